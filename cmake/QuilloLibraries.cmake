@@ -1,0 +1,32 @@
+# One static library per top folder. Sources are the folder's .cpp files; the
+# headers are reached as "<folder>/<sub>/<Type>.h" through an include root that
+# holds only that folder, so a library sees exactly the folders it depends on.
+
+function(quillo_add_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+    set(dir "${CMAKE_SOURCE_DIR}/${name}")
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    foreach(pattern IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    if(NOT sources)
+        # A library whose folder has no code yet still exists, so the graph stays whole.
+        set(empty "${CMAKE_BINARY_DIR}/quillo_${name}_empty.cpp")
+        file(WRITE "${empty}" "// ${name} has no sources yet.\n")
+        set(sources "${empty}")
+    endif()
+
+    set(root "${CMAKE_BINARY_DIR}/include/${name}")
+    file(MAKE_DIRECTORY "${root}")
+    if(NOT EXISTS "${root}/${name}")
+        file(CREATE_LINK "${dir}" "${root}/${name}" SYMBOLIC)
+    endif()
+
+    add_library(quillo_${name} STATIC ${sources})
+    target_include_directories(quillo_${name} PUBLIC "${root}")
+    target_compile_options(quillo_${name} PRIVATE ${QUILLO_WARNINGS})
+    target_link_libraries(quillo_${name} PUBLIC quillo_juce)
+    foreach(dep IN LISTS ARG_DEPENDS)
+        target_link_libraries(quillo_${name} PUBLIC quillo_${dep})
+    endforeach()
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillo::test
+{
+// A host transport the test sets by hand and advances block by block.
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+    int numerator = 4;
+    int denominator = 4;
+    bool playing = false;
+    bool recording = false;
+    double ppqPosition = 0.0;
+    juce::int64 timeInSamples = 0;
+    double sampleRate = 44100.0;
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    // Moves the transport on by one block (position moves only while playing).
+    void advance (int numSamples, double rate);
+
+    double barStartPpq() const;
+};
+} // namespace quillo::test

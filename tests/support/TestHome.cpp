@@ -1,0 +1,55 @@
+#include "tests/support/TestHome.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace quillo::test
+{
+namespace
+{
+    std::string& homePath()
+    {
+        static std::string path;
+        return path;
+    }
+} // namespace
+
+void TestHome::install()
+{
+    const char* tmp = std::getenv ("TMPDIR");
+    std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quillo-test-home-XXXXXX";
+    std::vector<char> buffer (pattern.begin(), pattern.end());
+    buffer.push_back (0);
+    if (mkdtemp (buffer.data()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary home folder");
+
+    homePath() = buffer.data();
+    setenv ("HOME", homePath().c_str(), 1);
+
+    std::vector<std::string> xdgNames;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text (*entry);
+        if (text.rfind ("XDG_", 0) == 0)
+            xdgNames.push_back (text.substr (0, text.find ('=')));
+    }
+    for (const auto& name : xdgNames)
+        unsetenv (name.c_str());
+}
+
+void TestHome::remove()
+{
+    if (homePath().empty() || std::getenv ("QUILLO_KEEP_TEST_HOME") != nullptr)
+        return;
+    juce::File (homePath()).deleteRecursively();
+}
+
+juce::File TestHome::folder()
+{
+    return juce::File (homePath());
+}
+} // namespace quillo::test

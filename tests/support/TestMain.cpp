@@ -1,0 +1,24 @@
+// The test program's entry: a private home folder first, then JUCE's GUI support
+// (headless unless a display is set), then every test.
+#include "tests/support/TestHome.h"
+#include "tests/support/XErrorHandler.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    quillo::test::TestHome::install();
+    quillo::test::installXErrorHandlerIfDisplay();
+
+    testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    quillo::test::TestHome::remove();
+    return result;
+}
