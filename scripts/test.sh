@@ -9,14 +9,10 @@ quillo_install_packages
 quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
 
-run_ctest() {
-    ctest --test-dir "$QUILLO_TEST_BUILD_DIR" --output-on-failure --parallel "$(quillo_jobs)" "$@"
-}
+ctest_command=(ctest --test-dir "$QUILLO_TEST_BUILD_DIR" --output-on-failure --parallel "$(quillo_jobs)" "$@")
 
 if [ -z "${DISPLAY:-}" ]; then
-    export -f run_ctest quillo_jobs
-    export QUILLO_TEST_BUILD_DIR
-    xvfb-run -a -s "-screen 0 1600x1000x24" bash -c 'run_ctest "$@"' run_ctest "$@"
+    xvfb-run -a -s "-screen 0 1600x1000x24" "${ctest_command[@]}"
 else
-    run_ctest "$@"
+    "${ctest_command[@]}"
 fi
