@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The one way MIDI files are read from disk. After a failed plain read it
+// repairs, in memory only, files whose header declares more tracks than they
+// hold intact or that carry bytes after their declared tracks. Stateless; any
+// thread.
+struct MidiFileLoader
+{
+    struct LoadResult
+    {
+        bool ok = false;       // the target holds the file's content
+        bool opened = false;   // the file opened for reading at the first attempt
+        bool repaired = false; // the content came from the recovery
+        int tracksLoaded = 0;
+        int declaredTracks = 0;
+        int fileType = -1;     // SMF type 0, 1 or 2; -1 when no read succeeded
+    };
+
+    // Recovery reads no more than this much of a file.
+    static constexpr size_t maxRecoveryBytes = 200u * 1024u * 1024u;
+
+    // createMatchingNoteOffs goes unchanged to every juce::MidiFile::readFrom.
+    // After any failure the target is empty.
+    static LoadResult load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <ostream>
+
+namespace quillo::test
+{
+// How many lines the shared log holds now; lines after this mark are new.
+int logLineCount();
+
+// Messages containing text that were written after the mark, without their
+// time stamp, oldest first.
+juce::StringArray logMessagesSince (int mark, const juce::String& text);
+} // namespace quillo::test
+
+namespace juce
+{
+// Readable gtest failure output for the log tests.
+inline void PrintTo (const StringArray& lines, std::ostream* os)
+{
+    *os << "[" << lines.joinIntoString (" | ").toStdString() << "]";
+}
+} // namespace juce
