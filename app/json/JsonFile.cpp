@@ -1,0 +1,158 @@
+#include "app/json/JsonFile.h"
+
+#include "app/platform/FileSystem.h"
+
+#include <cmath>
+
+namespace quillo::JsonFile
+{
+namespace
+{
+    const char* const newLine = "\r\n";
+    constexpr int indentSize = 2;
+
+    void writeEscaped (juce::MemoryOutputStream& out, juce::uint32 unit)
+    {
+        out << "\\u" << juce::String::toHexString ((int) unit).paddedLeft ('0', 4);
+    }
+
+    void writeString (juce::MemoryOutputStream& out, const juce::String& text)
+    {
+        out << '"';
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto c = t.getAndAdvance();
+            switch (c)
+            {
+                case '"':  out << "\\\""; break;
+                case '\\': out << "\\\\"; break;
+                case '\b': out << "\\b"; break;
+                case '\f': out << "\\f"; break;
+                case '\t': out << "\\t"; break;
+                case '\r': out << "\\r"; break;
+                case '\n': out << "\\n"; break;
+                default:
+                    if (c >= 32 && c < 127)
+                        out << (char) c;
+                    else if (c > 0xffff)
+                    {
+                        const auto v = (juce::uint32) c - 0x10000;
+                        writeEscaped (out, 0xd800 + (v >> 10));
+                        writeEscaped (out, 0xdc00 + (v & 0x3ff));
+                    }
+                    else
+                        writeEscaped (out, (juce::uint32) c);
+                    break;
+            }
+        }
+        out << '"';
+    }
+
+    juce::String formatNumber (double value)
+    {
+        if (! std::isfinite (value))
+            return "null";
+
+        // The framework gives up to 20 decimals below 1; cap those at 15 and drop
+        // trailing zeros. Every other magnitude already has at most 15.
+        const auto magnitude = std::abs (value);
+        if (magnitude >= 1.0 || magnitude <= 1.0e-5)
+            return juce::JSON::toString (juce::var (value));
+
+        auto text = juce::String (value, 15);
+        auto end = text.length();
+        while (end > 1 && text[end - 1] == '0' && text[end - 2] != '.')
+            --end;
+        return text.substring (0, end);
+    }
+
+    void writeSpaces (juce::MemoryOutputStream& out, int count)
+    {
+        out.writeRepeatedByte (' ', (size_t) count);
+    }
+
+    void writeValue (juce::MemoryOutputStream& out, const juce::var& value, int indent);
+
+    void writeArray (juce::MemoryOutputStream& out, const juce::Array<juce::var>& items, int indent)
+    {
+        out << '[';
+        if (! items.isEmpty())
+        {
+            out << newLine;
+            for (int i = 0; i < items.size(); ++i)
+            {
+                writeSpaces (out, indent + indentSize);
+                writeValue (out, items.getReference (i), indent + indentSize);
+                out << (i < items.size() - 1 ? "," : "") << newLine;
+            }
+            writeSpaces (out, indent);
+        }
+        out << ']';
+    }
+
+    void writeObject (juce::MemoryOutputStream& out, juce::DynamicObject& object, int indent)
+    {
+        const auto& properties = object.getProperties();
+        out << '{' << newLine;
+        for (int i = 0; i < properties.size(); ++i)
+        {
+            writeSpaces (out, indent + indentSize);
+            writeString (out, properties.getName (i).toString());
+            out << ": ";
+            writeValue (out, properties.getValueAt (i), indent + indentSize);
+            out << (i < properties.size() - 1 ? "," : "") << newLine;
+        }
+        writeSpaces (out, indent);
+        out << '}';
+    }
+
+    void writeValue (juce::MemoryOutputStream& out, const juce::var& value, int indent)
+    {
+        if (value.isString())
+            writeString (out, value.toString());
+        else if (value.isBool())
+            out << ((bool) value ? "true" : "false");
+        else if (value.isInt() || value.isInt64())
+            out << juce::String ((juce::int64) value);
+        else if (value.isDouble())
+            out << formatNumber ((double) value);
+        else if (const auto* items = value.getArray())
+            writeArray (out, *items, indent);
+        else if (auto* object = value.getDynamicObject())
+            writeObject (out, *object, indent);
+        else
+            // void, and what JSON cannot hold (methods, binary data, undefined),
+            // written as null so the file stays readable.
+            out << "null";
+    }
+} // namespace
+
+juce::String toText (const juce::var& value)
+{
+    juce::MemoryOutputStream out (1024);
+    writeValue (out, value, 0);
+    return out.toString();
+}
+
+bool replaceWithText (const juce::File& target, const juce::String& text)
+{
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        if (! stream.openedOk())
+            return false;
+        // Bytes as given: toText already ends its lines with CR LF.
+        if (! stream.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return platform::renameReplacing (temporary.getFile(), target);
+}
+
+bool write (const juce::File& target, const juce::var& value)
+{
+    return replaceWithText (target, toText (value));
+}
+} // namespace quillo::JsonFile

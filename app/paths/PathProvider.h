@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The names of the data folder's shared files and working folders, and the
+// user's personal folders. A plain value over one data folder; build one in
+// place where a name is needed: PathProvider { PathProvider::defaultDataFolder() }.
+// Immutable once built; any thread.
+struct PathProvider
+{
+    juce::File dataFolder;
+
+    // The data folder every process of the system uses for this user; the one
+    // place where it is worked out.
+    static juce::File defaultDataFolder();
+    static PathProvider forUser() { return { defaultDataFolder() }; }
+
+    juce::File getDatabaseFile() const;
+    juce::File getGroovesDirectory() const;
+    juce::File getTransformsDirectory() const;
+    // Creates the folder (ignoring failure) before returning it.
+    juce::File getMidiPresetsFolder() const;
+
+    // Creates the data folder and its working folders; false at the first one
+    // that cannot be created.
+    bool ensureDirectories() const;
+
+    // The system-wide copy of the tool program when one is installed, else the
+    // per-user copy, whether or not that exists.
+    juce::File getMcpHelperFile() const;
+
+    // A child of the earlier generation's folder; empty name gives the folder itself.
+    static juce::File legacyChild (const juce::String& name);
+
+    static juce::File getMusicFolder();
+    static juce::File getDownloadsFolder();
+    static juce::File getDesktopFolder();
+};

@@ -1,0 +1,55 @@
+#include "app/platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillo::platform
+{
+bool appendToFile (const juce::File& file, const void* data, size_t size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data);
+    size_t written = 0;
+    bool ok = true;
+    while (written < size)
+    {
+        const auto n = ::write (fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            ok = false;
+            break;
+        }
+        written += (size_t) n;
+    }
+    ::close (fd);
+    return ok;
+}
+
+bool renameReplacing (const juce::File& source, const juce::File& target)
+{
+    return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    const auto* from = source.getFullPathName().toRawUTF8();
+    const auto* to = target.getFullPathName().toRawUTF8();
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+
+    // File systems without the flag: a hard link fails when the target exists.
+    if (::link (from, to) != 0)
+        return false;
+    ::unlink (from);
+    return true;
+}
+} // namespace quillo::platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// File operations whose exact system semantics matter to callers. Any thread.
+namespace quillo::platform
+{
+// Appends the bytes to the file in one append-mode write, creating the file
+// (not its folder) when missing, so lines of several processes never overwrite
+// each other. False when the file cannot be opened or written.
+bool appendToFile (const juce::File& file, const void* data, size_t size);
+
+// Renames `source` over `target` in one step: a reader sees the old or the new
+// file, never none. Both must be on one file system.
+bool renameReplacing (const juce::File& source, const juce::File& target);
+
+// Renames `source` to `target` only when nothing stands at `target`.
+bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
+} // namespace quillo::platform

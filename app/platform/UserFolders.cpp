@@ -1,0 +1,98 @@
+#include "app/platform/UserFolders.h"
+
+#include <cstdlib>
+
+namespace quillo::platform
+{
+namespace
+{
+    const char* const productFolderName = "Quillo";
+
+    juce::File homeFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    // An XDG base-directory variable counts only when it holds an absolute path.
+    juce::File xdgFolder (const char* variable, const char* homeRelativeDefault)
+    {
+        if (const char* value = std::getenv (variable); value != nullptr && value[0] == '/')
+            return juce::File (juce::String::fromUTF8 (value));
+        return homeFolder().getChildFile (homeRelativeDefault);
+    }
+
+    // One entry of "user-dirs.dirs": XDG_MUSIC_DIR="$HOME/Music" or an absolute path.
+    juce::File userDirFromConfig (const juce::String& key)
+    {
+        const auto config = xdgFolder ("XDG_CONFIG_HOME", ".config").getChildFile ("user-dirs.dirs");
+        if (! config.existsAsFile())
+            return {};
+
+        juce::StringArray lines;
+        config.readLines (lines);
+        for (auto line : lines)
+        {
+            line = line.trim();
+            if (! line.startsWith (key + "="))
+                continue;
+
+            auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+            if (value.startsWith ("$HOME"))
+            {
+                const auto rest = value.substring (5);
+                if (rest.isNotEmpty() && ! rest.startsWithChar ('/'))
+                    continue;
+                value = homeFolder().getFullPathName() + rest;
+            }
+            if (! value.startsWithChar ('/'))
+                continue;
+
+            const juce::File folder (value);
+            // xdg-user-dirs writes the home folder itself for a disabled entry.
+            if (folder == homeFolder())
+                return {};
+            return folder;
+        }
+        return {};
+    }
+
+    juce::File userFolder (const char* key, const char* fallbackName)
+    {
+        if (auto folder = userDirFromConfig (key); folder != juce::File())
+            return folder;
+        return homeFolder().getChildFile (fallbackName);
+    }
+} // namespace
+
+juce::File userDataFolder()
+{
+    return xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile (productFolderName);
+}
+
+juce::File systemDataFolder()
+{
+    juce::String first = "/usr/local/share";
+    if (const char* dirs = std::getenv ("XDG_DATA_DIRS"); dirs != nullptr)
+    {
+        const auto entry = juce::String::fromUTF8 (dirs).upToFirstOccurrenceOf (":", false, false);
+        if (entry.startsWithChar ('/'))
+            first = entry;
+    }
+    return juce::File (first).getChildFile (productFolderName);
+}
+
+juce::File userMusicFolder()
+{
+    return userFolder ("XDG_MUSIC_DIR", "Music");
+}
+
+juce::File userDownloadsFolder()
+{
+    return userFolder ("XDG_DOWNLOAD_DIR", "Downloads");
+}
+
+juce::File userDesktopFolder()
+{
+    return userFolder ("XDG_DESKTOP_DIR", "Desktop");
+}
+} // namespace quillo::platform

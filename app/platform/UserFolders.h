@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where this platform keeps a user's application data and personal folders.
+// Nothing is cached: each call reads the environment again. Any thread.
+namespace quillo::platform
+{
+// The folder that holds the system's shared state for this user.
+juce::File userDataFolder();
+
+// The system-wide counterpart of userDataFolder(), for files an installer places.
+juce::File systemDataFolder();
+
+juce::File userMusicFolder();
+juce::File userDownloadsFolder();
+juce::File userDesktopFolder();
+} // namespace quillo::platform

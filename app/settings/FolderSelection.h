@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The library sidebar's folder selection: whole watched folders (roots) and
+// subfolders by path prefix. A plain value; the thread that owns it.
+struct FolderSelection
+{
+    // Library folder ids in the order they were added; never 0, no repeats.
+    std::vector<juce::int64> rootFolderIds;
+    // Subfolder path prefixes in the order they were added.
+    std::vector<juce::String> subfolderPathPrefixes;
+
+    // Appends the id unless it is 0 or already a root.
+    void addRoot (juce::int64 folderId);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Unicode case rules that do not depend on the C library's locale (which in a
+// host that never set one covers ASCII only). Any thread.
+namespace quillo::text
+{
+// Full Unicode lower-casing with the root locale's rules.
+juce::String toLowerCase (const juce::String& text);
+
+// Equality after Unicode default case folding.
+bool equalsIgnoringCase (const juce::String& a, const juce::String& b);
+} // namespace quillo::text

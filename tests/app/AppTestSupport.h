@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillo::test
+{
+// Sets (or, with nothing, unsets) an environment variable for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* name, std::optional<std::string> value);
+    ~ScopedEnv();
+
+    ScopedEnv (const ScopedEnv&) = delete;
+    ScopedEnv& operator= (const ScopedEnv&) = delete;
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+// A fresh empty folder inside the test's home.
+juce::File freshFolder (const juce::String& name);
+
+std::string readBytes (const juce::File& file);
+void writeBytes (const juce::File& file, const std::string& bytes);
+// Grows or cuts the file to exactly `size` bytes.
+void resizeFile (const juce::File& file, juce::int64 size);
+
+// Log text with each line's "hh:mm:ss.mmm" stamp replaced by "T" and each
+// well-formed header line by "HEADER", so tests can compare it exactly.
+std::string maskLogText (const juce::String& text);
+
+// The lines of the shared log that contain `needle`.
+juce::StringArray logLinesContaining (const juce::String& needle);
+
+// Runs this test program again as a child that runs only `gtestFilter`, with the
+// extra environment entries; the parent's data folder is handed on so both
+// processes share it. The child's exit code (-1 when its test did not run), or
+// nothing when it did not end in time.
+std::optional<int> runChildTest (const std::string& gtestFilter, const std::vector<std::string>& environment);
+
+// In a child started by runChildTest: the role it was given, or empty in a normal run.
+// Points this process at the parent's data folder.
+std::string childRole();
+} // namespace quillo::test

@@ -1,0 +1,207 @@
+#include "app/settings/QuilloSettings.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/settings/SettingsFileStore.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::freshFolder;
+using quillo::test::logLinesContaining;
+using quillo::test::readBytes;
+using quillo::test::writeBytes;
+
+namespace
+{
+juce::Array<juce::File> quarantined (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, false, "settings.json*.corrupt-*");
+}
+} // namespace
+
+TEST (QuilloSettings, MissingFileGivesDefaultsAndTheFirstSetterWritesOnlyItsKey)
+{
+    const auto folder = freshFolder ("settings-missing");
+    QuilloSettings settings (folder);
+    EXPECT_EQ (settings.getBrowseWindowW(), 880);
+    EXPECT_EQ (settings.getPlaybackQuantization(), "beat");
+    EXPECT_EQ (settings.getUsageConsent(), "unset");
+    EXPECT_EQ (settings.getUiLanguage(), "auto");
+    EXPECT_FALSE (settings.getSettingsFile().exists());
+
+    settings.setTooltipsEnabled (false);
+    EXPECT_EQ (readBytes (settings.getSettingsFile()), "{\r\n  \"tooltipsEnabled\": false\r\n}");
+}
+
+TEST (QuilloSettings, UnreadableFilesAreQuarantinedAndReplacedByAnEmptyObject)
+{
+    struct Case { const char* name; std::string bytes; bool parserMessage; };
+    const Case cases[] = {
+        { "zero bytes", "", false },
+        { "blanks", "  \r\n\t ", false },
+        { "array", "[1, 2]", false },
+        { "null", "null", true },
+        { "string", "\"text\"", true },
+        { "broken", "{\"a\": ", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = freshFolder ("settings-quarantine");
+        QuilloSettings settings (folder);
+        writeBytes (settings.getSettingsFile(), c.bytes);
+
+        EXPECT_EQ (settings.getBrowseWindowW(), 880) << c.name;
+        EXPECT_EQ (readBytes (settings.getSettingsFile()), "{}") << c.name;
+
+        const auto moved = quarantined (folder);
+        ASSERT_EQ (moved.size(), 1) << c.name;
+        EXPECT_TRUE (moved[0].getFileName().startsWith ("settings.json.corrupt-")) << c.name;
+        EXPECT_EQ (readBytes (moved[0]), c.bytes) << c.name;
+
+        const auto lines = logLinesContaining ("QuilloSettings: quarantined unreadable settings.json to " + moved[0].getFileName() + " - ");
+        ASSERT_GE (lines.size(), 1) << c.name;
+        EXPECT_EQ (lines[lines.size() - 1].endsWith (" - "), ! c.parserMessage) << lines[lines.size() - 1];
+    }
+}
+
+TEST (QuilloSettings, QuarantineNeverOverwritesAnEarlierQuarantinedFile)
+{
+    const auto folder = freshFolder ("settings-quarantine-names");
+    const auto file = folder.getChildFile ("settings.json");
+    EXPECT_EQ (quillo::SettingsFileStore::quarantineNameFor (file, 1234).getFileName(), "settings.json.corrupt-1234");
+
+    writeBytes (folder.getChildFile ("settings.json.corrupt-1234"), "first");
+    EXPECT_EQ (quillo::SettingsFileStore::quarantineNameFor (file, 1234).getFileName(), "settings.json (2).corrupt-1234");
+    writeBytes (folder.getChildFile ("settings.json (2).corrupt-1234"), "second");
+    EXPECT_EQ (quillo::SettingsFileStore::quarantineNameFor (file, 1234).getFileName(), "settings.json (3).corrupt-1234");
+
+    // Two unreadable files in a row: both are kept.
+    QuilloSettings settings (folder);
+    writeBytes (file, "[1]");
+    settings.loadObject();
+    writeBytes (file, "[2]");
+    settings.loadObject();
+    EXPECT_EQ (quarantined (folder).size(), 4);
+    EXPECT_EQ (readBytes (folder.getChildFile ("settings.json.corrupt-1234")), "first");
+}
+
+TEST (QuilloSettings, AWriteNeverReplacesAFileThatBecameUnreadable)
+{
+    const auto folder = freshFolder ("settings-refuse");
+    QuilloSettings settings (folder);
+    settings.setAutoPlayEnabled (true);
+    const auto object = settings.loadObject();
+
+    writeBytes (settings.getSettingsFile(), "{\"broken\": ");
+    settings.writeObject (object);
+    EXPECT_EQ (readBytes (settings.getSettingsFile()), "{\"broken\": ");
+    EXPECT_EQ (logLinesContaining ("QuilloSettings: refusing to overwrite unreadable settings.json - ").size(), 1);
+
+    // The next read quarantines it.
+    EXPECT_FALSE (settings.getAutoPlayEnabled());
+    EXPECT_EQ (quarantined (folder).size(), 1);
+}
+
+TEST (QuilloSettings, AFolderInPlaceOfTheFileGivesDefaultsAndFailedWrites)
+{
+    const auto folder = freshFolder ("settings-folder");
+    QuilloSettings settings (folder);
+    ASSERT_TRUE (settings.getSettingsFile().createDirectory());
+
+    EXPECT_TRUE (settings.getStopPlaybackOnDrag());
+    const auto before = logLinesContaining ("QuilloSettings: failed to write settings.json").size();
+    settings.setStopPlaybackOnDrag (false);
+    EXPECT_TRUE (settings.getStopPlaybackOnDrag());
+    EXPECT_TRUE (settings.getSettingsFile().isDirectory());
+    EXPECT_EQ (logLinesContaining ("QuilloSettings: failed to write settings.json").size(), before + 1);
+}
+
+TEST (QuilloSettings, RewriteKeepsKeyOrderAndUnknownKeysAndAppendsNewKeys)
+{
+    const auto folder = freshFolder ("settings-rewrite");
+    QuilloSettings settings (folder);
+    writeBytes (settings.getSettingsFile(), R"({"zeta": 1, "futureKey": {"list": [1, "x"]}, "tooltipsEnabled": true, "name": "Zoë"})");
+
+    settings.setTooltipsEnabled (false);
+    settings.setAutoPlayEnabled (true);
+
+    EXPECT_EQ (readBytes (settings.getSettingsFile()),
+               "{\r\n"
+               "  \"zeta\": 1,\r\n"
+               "  \"futureKey\": {\r\n"
+               "    \"list\": [\r\n"
+               "      1,\r\n"
+               "      \"x\"\r\n"
+               "    ]\r\n"
+               "  },\r\n"
+               "  \"tooltipsEnabled\": false,\r\n"
+               "  \"name\": \"Zo\\u00eb\",\r\n"
+               "  \"autoPlayEnabled\": true\r\n"
+               "}");
+    // Only the settings file and the lock folder; no temporary file is left.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
+    EXPECT_TRUE (folder.getChildFile ("locks").isDirectory());
+}
+
+TEST (QuilloSettings, ConvertsSettingsXmlOnceWhileNoSettingsJsonExists)
+{
+    const char* xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                      "  <VALUE name=\"uiScaleFactor\" val=\"3\"/>\n"
+                      "  <VALUE name=\"drawerHeightStep\" val=\"4\"/>\n"
+                      "  <VALUE name=\"otherKey\" val=\"x\"/>\n"
+                      "</PROPERTIES>\n";
+    {
+        const auto folder = freshFolder ("settings-xml");
+        writeBytes (folder.getChildFile ("settings.xml"), xml);
+        QuilloSettings settings (folder);
+        EXPECT_EQ (readBytes (settings.getSettingsFile()), "{\r\n  \"uiScaleFactor\": 2.0,\r\n  \"drawerHeightStep\": 1\r\n}");
+        EXPECT_TRUE (folder.getChildFile ("settings.xml").existsAsFile());
+        EXPECT_GE (logLinesContaining ("QuilloSettings: migrated settings.xml -> settings.json").size(), 1);
+
+        settings.setUiLanguage ("de");
+        QuilloSettings again (folder);
+        EXPECT_EQ (again.getUiLanguage(), "de") << "never converted a second time";
+    }
+    {
+        // A quarantined file beside it stops the conversion.
+        const auto folder = freshFolder ("settings-xml-quarantined");
+        writeBytes (folder.getChildFile ("settings.xml"), xml);
+        writeBytes (folder.getChildFile ("settings.json.corrupt-99"), "[");
+        QuilloSettings settings (folder);
+        EXPECT_FALSE (settings.getSettingsFile().exists());
+    }
+    {
+        const auto folder = freshFolder ("settings-xml-values");
+        writeBytes (folder.getChildFile ("settings.xml"), "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"big\"/>"
+                                                          "<VALUE name=\"drawerHeightStep\" val=\"0\"/>"
+                                                          "<VALUE name=\"drawerCollapsed\" val=\"1\"/></PROPERTIES>");
+        QuilloSettings settings (folder);
+        EXPECT_EQ (readBytes (settings.getSettingsFile()),
+                   "{\r\n  \"uiScaleFactor\": 1.0,\r\n  \"drawerHeightStep\": 0,\r\n  \"drawerCollapsed\": true\r\n}");
+    }
+}
+
+TEST (QuilloSettings, GenresAndCollectionsFallBackToTheEarlierGenerationsConfig)
+{
+    writeBytes (PathProvider::legacyChild ("config.json"),
+                R"({"genres": [{"name": "House"}],
+                    "collections": {"Bass": {"terms": ["bass"]}, "PLUCKS": {"exclude_drums": false}, "drums": {"terms": []}, "list": [1]},
+                    "flexible_collections": {"pad": {}},
+                    "dawSyncEnabled": true})");
+    QuilloSettings settings (freshFolder ("settings-legacy"));
+
+    EXPECT_EQ (juce::JSON::toString (settings.getGenres(), true), R"([{"name": "House"}])");
+    const auto collections = settings.getFlexibleCollections();
+    EXPECT_TRUE ((bool) collections["Bass"]["exclude_drums"]);
+    EXPECT_TRUE ((bool) collections["PLUCKS"]["exclude_drums"]);
+    EXPECT_FALSE (collections["drums"].getDynamicObject()->hasProperty ("exclude_drums"));
+    EXPECT_FALSE (collections.getDynamicObject()->hasProperty ("pad")) << "only \"collections\" is read";
+    EXPECT_TRUE ((bool) settings.loadLegacyConfigValue ("dawSyncEnabled", {}));
+    EXPECT_TRUE (settings.loadLegacyConfigValue ("missing", {}).isVoid());
+
+    settings.setGenres (juce::Array<juce::var>());
+    EXPECT_EQ (juce::JSON::toString (settings.getGenres(), true), "[]") << "a stored empty list does not fall back";
+
+    PathProvider::legacyChild ("config.json").deleteFile();
+    EXPECT_TRUE (QuilloSettings (freshFolder ("settings-legacy-none")).getFlexibleCollections().isVoid());
+}
