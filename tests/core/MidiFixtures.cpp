@@ -1,0 +1,34 @@
+#include "tests/core/MidiFixtures.h"
+
+namespace quillo::test
+{
+juce::File fixtureFile (const juce::String& relativePath)
+{
+    auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fixtures").getChildFile (relativePath);
+    file.getParentDirectory().createDirectory();
+    return file;
+}
+
+juce::MidiFile readFixture (const MidiFileBuilder& builder, bool matchNoteOffs)
+{
+    const auto bytes = builder.toBytes();
+    juce::MemoryInputStream in (bytes, false);
+    juce::MidiFile file;
+    if (! file.readFrom (in, matchNoteOffs))
+        jassertfalse;
+    return file;
+}
+
+juce::MidiMessageSequence noteSequence (const std::vector<SequenceNote>& notes, bool matchPairs)
+{
+    juce::MidiMessageSequence sequence;
+    for (const auto& note : notes)
+    {
+        sequence.addEvent (juce::MidiMessage::noteOn (note.channel, note.pitch, (juce::uint8) note.velocity), note.startTick);
+        sequence.addEvent (juce::MidiMessage::noteOff (note.channel, note.pitch), note.startTick + note.lengthTicks);
+    }
+    if (matchPairs)
+        sequence.updateMatchedPairs();
+    return sequence;
+}
+} // namespace quillo::test
