@@ -1,0 +1,39 @@
+#include "core/drummaps/DrumPresetSeeder.h"
+
+#include "core/split/BulkExportPaths.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
+
+int DrumPresetSeeder::seedPresets (const juce::File& drumMappingsFolder, const std::vector<BuiltInFile>& builtIns)
+{
+    const auto presets = drumMappingsFolder.getChildFile ("presets");
+    if (presets.exists())
+        return 0;
+
+    int written = 0;
+    bool placed = false;
+    if (drumMappingsFolder.createDirectory().wasOk() && drumMappingsFolder.isDirectory())
+    {
+        // Written aside and moved in whole, so a half-seeded folder is never seen as seeded.
+        const auto temporary = drumMappingsFolder.getNonexistentChildFile (".presets_seed_tmp", {}, false);
+        if (temporary.createDirectory().wasOk())
+        {
+            for (const auto& builtIn : builtIns)
+            {
+                if (! builtIn.fileName.endsWithIgnoreCase (".csv") || builtIn.data == nullptr)
+                    continue;
+                const auto target = BulkExportPaths::plainChildFile (temporary, builtIn.fileName);
+                if (target != juce::File() && target.replaceWithData (builtIn.data, builtIn.size))
+                    ++written;
+            }
+            placed = written > 0 && quillo::platform::renameWithoutReplacing (temporary, presets);
+            if (! placed)
+                temporary.deleteRecursively();
+        }
+    }
+
+    const auto seeded = placed ? written : 0;
+    QuilloLog::write ("drum presets: seeded " + juce::String (seeded) + " bundled factory presets");
+    return seeded;
+}

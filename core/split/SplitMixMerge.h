@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// Joins split part files into one file for a mixed audition. Static, no state;
+// the caller's thread.
+struct SplitMixMerge
+{
+    // The first file whole, with the notes and controllers of the others added to
+    // its part track. An empty file (no tracks) for no files or mixed time formats.
+    static juce::MidiFile merge (const std::vector<juce::MidiFile>& files);
+};
