@@ -32,6 +32,9 @@ public:
     // The exit code, or nothing when the process has not ended in time (it is then killed).
     std::optional<int> waitForExit (std::chrono::milliseconds timeout);
 
+    // The child's process id; -1 before start and after it was reaped.
+    pid_t processId() const { return pid; }
+
 private:
     pid_t pid = -1;
     int stdinFd = -1;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// Fields of the shared mapping that other threads or processes read without the
+// registry lock are only ever touched through these, on naturally aligned fields.
+namespace quillo::registry
+{
+template <typename T>
+std::atomic_ref<T> atomicRef (T& field) noexcept
+{
+    static_assert (std::atomic_ref<T>::is_always_lock_free, "registry fields are shared between processes");
+    return std::atomic_ref<T> (field);
+}
+
+// Reads through a const view; the mapping itself is always writable.
+template <typename T>
+T atomicLoad (const T& field, std::memory_order order = std::memory_order_acquire) noexcept
+{
+    return atomicRef (const_cast<T&> (field)).load (order);
+}
+
+template <typename T>
+void atomicStore (T& field, T value, std::memory_order order = std::memory_order_release) noexcept
+{
+    atomicRef (field).store (value, order);
+}
+
+template <typename T>
+T atomicExchange (T& field, T value) noexcept
+{
+    return atomicRef (field).exchange (value, std::memory_order_acq_rel);
+}
+
+template <typename T>
+T atomicIncrement (T& field) noexcept
+{
+    // The counters wrap; the new value is worked out without signed overflow.
+    const T old = atomicRef (field).fetch_add (1, std::memory_order_acq_rel);
+    return (T) ((std::make_unsigned_t<T>) old + 1u);
+}
+
+template <typename T>
+bool atomicCompareExchange (T& field, T expected, T desired) noexcept
+{
+    return atomicRef (field).compare_exchange_strong (expected, desired, std::memory_order_acq_rel);
+}
+
+// Claims the first free slot (active flag 0 -> 1 by compare-and-swap, so a claim
+// another process makes at the same moment is never taken twice); -1 when all are in use.
+template <typename Slot, size_t N>
+int claimFirstFreeSlot (Slot (&slots)[N]) noexcept
+{
+    for (size_t i = 0; i < N; ++i)
+        if (atomicCompareExchange (slots[i].active, (uint8_t) 0, (uint8_t) 1))
+            return (int) i;
+    return -1;
+}
+} // namespace quillo::registry
