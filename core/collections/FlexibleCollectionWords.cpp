@@ -1,0 +1,95 @@
+// The file-name words of FlexibleCollection: tokenizers and drum/melodic word tests.
+#include "core/collections/FlexibleCollection.h"
+
+#include "app/text/CaseMapping.h"
+#include "core/analysis/UnicodeText.h"
+
+namespace
+{
+juce::StringArray tokenize (const juce::String& text, bool splitAtCaseChange)
+{
+    juce::StringArray words;
+    std::u32string word;
+    auto finish = [&] {
+        if (! word.empty())
+            words.add (quillo::text::toLowerCase (UnicodeText::fromCodePoints (word)));
+        word.clear();
+    };
+
+    for (const auto c : UnicodeText::toCodePoints (text))
+    {
+        const auto ch = (juce::juce_wchar) c;
+        const bool digit = UnicodeText::isAsciiDigit (ch);
+        if (! digit && ! UnicodeText::isLetter (ch))
+        {
+            finish();
+            continue;
+        }
+        if (! word.empty())
+        {
+            const auto previous = (juce::juce_wchar) word.back();
+            const bool previousDigit = UnicodeText::isAsciiDigit (previous);
+            const bool caseChange = splitAtCaseChange && ! previousDigit && UnicodeText::isLowerCase (previous) && UnicodeText::isUpperCase (ch);
+            if (digit != previousDigit || caseChange)
+                finish();
+        }
+        word.push_back (c);
+    }
+    finish();
+    return words;
+}
+
+bool anyWordIn (const juce::StringArray& words, const juce::StringArray& list)
+{
+    for (const auto& word : words)
+        if (list.contains (word))
+            return true;
+    return false;
+}
+} // namespace
+
+juce::StringArray FlexibleCollection::tokenizeFileName (const juce::String& text)
+{
+    return tokenize (text, false);
+}
+
+juce::StringArray FlexibleCollection::tokenizeFileNameSplittingCase (const juce::String& text)
+{
+    return tokenize (text, true);
+}
+
+bool FlexibleCollection::hasDrumIndicatorsInFilename (const juce::String& fileName)
+{
+    const auto words = tokenizeFileName (fileName);
+    return anyWordIn (words, drumFilenameWords()) && ! anyWordIn (words, melodicFilenameWords());
+}
+
+bool FlexibleCollection::fileNameHasDrumWord (const juce::String& fileName)
+{
+    return anyWordIn (tokenizeFileNameSplittingCase (fileName), drumFilenameWords());
+}
+
+bool FlexibleCollection::fileNameHasMelodicWord (const juce::String& fileName)
+{
+    return anyWordIn (tokenizeFileNameSplittingCase (fileName), melodicFilenameWords());
+}
+
+const juce::StringArray& FlexibleCollection::drumFilenameWords()
+{
+    static const juce::StringArray words {
+        "drum", "drums", "kick", "kicks", "snare", "snares", "hihat", "hihats", "hat", "hats",
+        "perc", "percussion", "beat", "beats", "clap", "claps", "groove", "grooves", "fill", "fills",
+        "ride", "crash", "shuffle", "kit", "roll", "rolls", "808", "909", "tom", "toms",
+        "cymbal", "cymbals", "cym", "cyms", "stick", "sticks", "sidestick", "shaker", "shakers", "conga",
+        "congas", "bongo", "bongos", "timbale", "timbales", "surdo", "cowbell", "tambourine", "rim", "rims",
+        "cajon", "djembe", "tabla", "taiko", "cabasa", "guiro", "clave", "claves", "woodblock", "backbeat",
+        "breakbeat", "brushes", "hh", "hhs",
+    };
+    return words;
+}
+
+const juce::StringArray& FlexibleCollection::melodicFilenameWords()
+{
+    static const juce::StringArray words { "melody", "melodic", "chord", "bass", "lead", "synth", "piano", "hook", "topline" };
+    return words;
+}
