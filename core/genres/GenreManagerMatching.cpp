@@ -1,0 +1,165 @@
+// Genre matching: the prepared tables and the one rule by which any file path
+// gets its genre.
+#include "core/genres/GenreManager.h"
+
+#include "app/text/CaseMapping.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace
+{
+std::string_view utf8 (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+bool isWordCharacter (juce::juce_wchar c)
+{
+    return u_isalnum ((UChar32) c) != 0; // Unicode letters and decimal digits, in every host
+}
+
+// Byte search is safe on UTF-8: a match of valid text always starts and ends on
+// character boundaries, so nothing is allocated per test.
+bool containsWordIn (std::string_view text, std::string_view word)
+{
+    if (word.empty())
+        return false;
+
+    for (auto position = text.find (word); position != std::string_view::npos; position = text.find (word, position + word.size()))
+    {
+        if (position > 0)
+        {
+            auto before = juce::CharPointer_UTF8 (text.data() + position);
+            --before;
+            if (isWordCharacter (*before))
+                continue;
+        }
+        const auto end = position + word.size();
+        if (end < text.size() && isWordCharacter (juce::CharPointer_UTF8 (text.data() + end).getAndAdvance()))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool startsFolder (std::string_view path, std::string_view folder)
+{
+    if (path.substr (0, folder.size()) != folder)
+        return false;
+    if (path.size() == folder.size())
+        return true;
+    const auto next = path[folder.size()];
+    return next == '/' || next == '\\';
+}
+
+const juce::String* firstKeywordHit (const juce::String& name, const std::vector<GenreManager::KeywordEntry>& keywords)
+{
+    const auto normalised = GenreManager::normalizeForMatching (name);
+    if (normalised.isEmpty())
+        return nullptr;
+    const auto text = utf8 (normalised);
+    for (const auto& entry : keywords)
+        if (containsWordIn (text, utf8 (entry.keyword)))
+            return &entry.genre;
+    return nullptr;
+}
+} // namespace
+
+juce::String GenreManager::normalizeForMatching (const juce::String& text)
+{
+    auto result = quillo::text::toLowerCase (text)
+                      .replace ("&", " and ")
+                      .replace ("-", " ")
+                      .replace ("_", " ")
+                      .replace (juce::String::charToString (0x00e4), "ae")
+                      .replace (juce::String::charToString (0x00f6), "oe")
+                      .replace (juce::String::charToString (0x00fc), "ue")
+                      .replace (juce::String::charToString (0x00df), "ss");
+    while (result.contains ("  "))
+        result = result.replace ("  ", " ");
+    return result.trim();
+}
+
+bool GenreManager::containsWord (const juce::String& text, const juce::String& word)
+{
+    return containsWordIn (utf8 (text), utf8 (word));
+}
+
+void GenreManager::buildMatchEntries (const std::vector<GenreDefinition>& genres,
+                                      std::vector<KeywordEntry>& keywords,
+                                      std::vector<PinnedFolderEntry>& pinnedFolders)
+{
+    keywords.clear();
+    pinnedFolders.clear();
+
+    for (const auto& genre : genres)
+    {
+        if (! genre.enabled)
+            continue;
+        for (const auto& keyword : genre.keywords)
+            if (auto normalised = normalizeForMatching (keyword); normalised.isNotEmpty())
+                keywords.push_back ({ normalised, genre.name });
+        for (const auto& folder : genre.pinnedFolders)
+            if (folder.isNotEmpty())
+                pinnedFolders.push_back ({ GenreDefinition::withoutTrailingSeparators (folder), genre.name });
+    }
+
+    // Longer keywords first, so "deep house" wins over "house"; equal lengths by genre name.
+    std::stable_sort (keywords.begin(), keywords.end(), [] (const KeywordEntry& a, const KeywordEntry& b)
+    {
+        const auto lengthA = a.keyword.length(), lengthB = b.keyword.length();
+        return lengthA != lengthB ? lengthA > lengthB : a.genre < b.genre;
+    });
+    // Deeper pins first, so nested pins give the innermost genre.
+    std::stable_sort (pinnedFolders.begin(), pinnedFolders.end(), [] (const PinnedFolderEntry& a, const PinnedFolderEntry& b)
+    {
+        return a.folder.length() > b.folder.length();
+    });
+}
+
+GenreManager::MatchSnapshot GenreManager::buildMatchSnapshot (const std::vector<GenreDefinition>& genres)
+{
+    MatchSnapshot snapshot;
+    buildMatchEntries (genres, snapshot.keywords, snapshot.pinnedFolders);
+    return snapshot;
+}
+
+juce::String GenreManager::matchGenre (const juce::String& filePath,
+                                       const std::vector<KeywordEntry>& keywords,
+                                       const std::vector<PinnedFolderEntry>& pinnedFolders)
+{
+    if (filePath.isEmpty())
+        return {};
+
+    const auto path = utf8 (filePath);
+    for (const auto& entry : pinnedFolders)
+        if (startsFolder (path, utf8 (entry.folder)))
+            return entry.genre;
+
+    auto slash = filePath.lastIndexOfChar ('/');
+    const auto fileName = filePath.substring (slash + 1);
+    const auto dot = fileName.lastIndexOfChar ('.');
+    if (const auto* genre = firstKeywordHit (dot >= 0 ? fileName.substring (0, dot) : fileName, keywords))
+        return *genre;
+
+    // Enclosing folders, nearest first, up to (not including) the root.
+    auto folder = filePath.substring (0, juce::jmax (0, slash));
+    while (folder.isNotEmpty())
+    {
+        slash = folder.lastIndexOfChar ('/');
+        if (const auto* genre = firstKeywordHit (folder.substring (slash + 1), keywords))
+            return *genre;
+        if (slash < 0)
+            break;
+        folder = folder.substring (0, slash);
+    }
+    return {};
+}
+
+juce::String GenreManager::matchGenre (const juce::String& filePath, const MatchSnapshot& snapshot)
+{
+    return matchGenre (filePath, snapshot.keywords, snapshot.pinnedFolders);
+}

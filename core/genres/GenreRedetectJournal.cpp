@@ -1,0 +1,49 @@
+#include "core/genres/GenreRedetectJournal.h"
+
+#include "app/json/JsonFile.h"
+#include "app/settings/SettingsValues.h"
+
+GenreRedetectJournalFile::GenreRedetectJournalFile (const juce::File& dataFolder)
+    : file (dataFolder.getChildFile ("genre_redetect_pending.json"))
+{
+}
+
+std::optional<GenreRedetectJournal> GenreRedetectJournalFile::read() const
+{
+    if (! file.existsAsFile())
+        return std::nullopt;
+
+    GenreRedetectJournal journal;
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return journal;
+
+    journal.revision = (juce::int64) object->getProperty ("revision");
+    journal.processed = (int) object->getProperty ("processed");
+    journal.total = (int) object->getProperty ("total");
+    if (const auto* steps = object->getProperty ("steps").getArray())
+        for (const auto& step : *steps)
+            journal.steps.push_back ({ step.getProperty ("from", {}).toString(), step.getProperty ("to", {}).toString() });
+    return journal;
+}
+
+bool GenreRedetectJournalFile::write (const GenreRedetectJournal& journal) const
+{
+    namespace SettingsValues = quillo::SettingsValues;
+    const auto steps = SettingsValues::arrayOf (journal.steps, [] (const GenreRedetectJournal::Step& step)
+    {
+        return SettingsValues::objectWith ({ { "from", step.from }, { "to", step.to } });
+    });
+    const auto root = SettingsValues::objectWith (
+        { { "revision", journal.revision }, { "processed", journal.processed }, { "total", journal.total }, { "steps", steps } });
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    return quillo::JsonFile::write (file, root);
+}
+
+bool GenreRedetectJournalFile::remove() const
+{
+    return file.deleteFile() && ! file.exists();
+}
