@@ -1,0 +1,117 @@
+#include "library/db/GalaxyBlobCodec.h"
+
+#include "app/log/QuilloLog.h"
+
+#include <cstring>
+#include <zlib.h>
+
+namespace
+{
+// A rhythm blob holds a few thousand onsets at most; refusing larger outputs keeps a
+// corrupt stream from inflating without bound.
+constexpr size_t maxInflatedBytes = 64u * 1024u * 1024u;
+
+bool inflateWhole (const void* bytes, size_t byteCount, juce::MemoryBlock& out)
+{
+    z_stream stream {};
+    if (inflateInit (&stream) != Z_OK)
+        return false;
+
+    stream.next_in = static_cast<Bytef*> (const_cast<void*> (bytes));
+    stream.avail_in = (uInt) byteCount;
+
+    unsigned char chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK)
+    {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof (chunk);
+        rc = inflate (&stream, Z_NO_FLUSH);
+        const size_t produced = sizeof (chunk) - stream.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        if (out.getSize() + produced > maxInflatedBytes)
+        {
+            rc = Z_DATA_ERROR;
+            break;
+        }
+        out.append (chunk, produced);
+    }
+    // A truncated stream ends with Z_BUF_ERROR: no input left and no stream end seen.
+    inflateEnd (&stream);
+    return rc == Z_STREAM_END;
+}
+} // namespace
+
+juce::MemoryBlock GalaxyBlobCodec::encodeF32LE (const std::vector<float>& values)
+{
+    juce::MemoryBlock block (values.size() * 4);
+    auto* out = static_cast<char*> (block.getData());
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &values[i], 4);
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        std::memcpy (out + i * 4, &bits, 4);
+    }
+    return block;
+}
+
+std::vector<float> GalaxyBlobCodec::decodeF32LE (const void* bytes, size_t byteCount)
+{
+    if (bytes == nullptr || byteCount == 0)
+        return {};
+    if (byteCount % 4 != 0)
+    {
+        QuilloLog::write ("GalaxyBlobCodec corrupt f32 blob size: " + juce::String ((juce::int64) byteCount));
+        return {};
+    }
+
+    std::vector<float> values (byteCount / 4);
+    const auto* in = static_cast<const char*> (bytes);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, in + i * 4, 4);
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        std::memcpy (&values[i], &bits, 4);
+    }
+    return values;
+}
+
+juce::MemoryBlock GalaxyBlobCodec::encodeF32LEZlib (const std::vector<float>& values)
+{
+    if (values.empty())
+        return {};
+
+    const auto plain = encodeF32LE (values);
+    uLongf size = compressBound ((uLong) plain.getSize());
+    juce::MemoryBlock block ((size_t) size);
+    if (compress2 (static_cast<Bytef*> (block.getData()), &size, static_cast<const Bytef*> (plain.getData()),
+                   (uLong) plain.getSize(), 6)
+        != Z_OK)
+        return {};
+    block.setSize ((size_t) size);
+    return block;
+}
+
+std::vector<float> GalaxyBlobCodec::decodeF32LEZlib (const void* bytes, size_t byteCount)
+{
+    if (bytes == nullptr || byteCount == 0)
+        return {};
+
+    juce::MemoryBlock plain;
+    if (! inflateWhole (bytes, byteCount, plain) || plain.getSize() == 0)
+    {
+        QuilloLog::write ("GalaxyBlobCodec corrupt zlib rhythm blob size: " + juce::String ((juce::int64) byteCount));
+        return {};
+    }
+    return decodeF32LE (plain.getData(), plain.getSize());
+}
+
+std::vector<float> GalaxyBlobCodec::decodeRhythmOnsets (const void* bytes, size_t byteCount, int rhythmCodec)
+{
+    if (rhythmCodec == 1)
+        return decodeF32LEZlib (bytes, byteCount);
+    return decodeF32LE (bytes, byteCount);
+}

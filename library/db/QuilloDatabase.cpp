@@ -1,0 +1,134 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+
+#include <sqlite3.h>
+
+QuilloDatabase::~QuilloDatabase()
+{
+    close();
+}
+
+bool QuilloDatabase::open (const juce::File& file)
+{
+    excludedSubfoldersAvailable = false;
+    if (db != nullptr)
+        close();
+
+    databaseFile = file;
+    identityKnown = false;
+    fileDevice = 0;
+    fileInode = 0;
+    openError.clear();
+    ftsRebuildPending = false;
+
+    const auto folder = file.getParentDirectory();
+    if (folder.createDirectory().failed() || ! folder.isDirectory())
+    {
+        openError = "could not create db directory " + folder.getFullPathName();
+        QuilloLog::write ("DB open failed: " + openError);
+        return false;
+    }
+
+    // Fold a log left by an earlier process into the file before the real open. A fresh
+    // connection learns that the file is in WAL mode only when it first reads it; until
+    // then SQLite treats a checkpoint as a no-op.
+    if (file.existsAsFile())
+    {
+        sqlite3* probe = nullptr;
+        if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        {
+            sqlite3_exec (probe, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+            checkpointTruncate (probe, "open");
+        }
+        if (probe != nullptr)
+            sqlite3_close_v2 (probe);
+    }
+
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle, flags, nullptr) != SQLITE_OK)
+    {
+        openError = "sqlite open failed: "
+                    + (handle != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (handle)) : juce::String ("unknown error"));
+        QuilloLog::write ("DB open failed: " + openError);
+        if (handle != nullptr)
+            sqlite3_close_v2 (handle);
+        return false;
+    }
+    db = handle;
+
+    const auto identity = getFileIdentity (file);
+    if (identity.known)
+    {
+        identityKnown = true;
+        fileDevice = identity.device;
+        fileInode = identity.inode;
+    }
+
+    // The open steps in their order; the first that fails ends the open.
+    struct OpenStep
+    {
+        const char* name;
+        bool (QuilloDatabase::*run)();
+    };
+    static const OpenStep steps[] = {
+        { "configure connection", &QuilloDatabase::configureConnection },
+        { "fts shape", &QuilloDatabase::ensureFtsShape },
+        { "create schema", &QuilloDatabase::createSchema },
+        { "fts rebuild", &QuilloDatabase::rebuildFtsWhenPending },
+        { "collection membership", &QuilloDatabase::ensureCollectionMembershipSchema },
+        { "genre columns", &QuilloDatabase::ensureGenreColumns },
+        { "key_source column", &QuilloDatabase::ensureKeySourceColumn },
+        { "key_unsure column", &QuilloDatabase::ensureKeyUnsureColumn },
+        { "classification_source col", &QuilloDatabase::ensureClassificationSourceColumn },
+        { "time_signature column", &QuilloDatabase::ensureTimeSignatureColumn },
+        { "semitone_offset column", &QuilloDatabase::ensureSemitoneOffsetColumn },
+        { "midi_classification column", &QuilloDatabase::ensureMidiClassificationColumn },
+        { "rhythm_codec column", &QuilloDatabase::ensureRhythmCodecColumn },
+        { "note_count index", &QuilloDatabase::ensureNoteCountIndex },
+        { "collection browse indexes", &QuilloDatabase::ensureCollectionBrowseIndexes },
+        { "display_order column", &QuilloDatabase::ensureWatchedFolderDisplayOrderColumn },
+        { "is_drum column", &QuilloDatabase::ensureWatchedFolderIsDrumColumn },
+        { "chord fingerprint columns", &QuilloDatabase::ensureChordFingerprintColumns },
+        { "earth coords columns", &QuilloDatabase::ensureEarthCoordsColumns },
+        { "schema sanity check", &QuilloDatabase::schemaSanityCheck },
+        { "runtime pragmas", &QuilloDatabase::verifyRuntimePragmas },
+    };
+
+    for (const auto& step : steps)
+    {
+        if ((this->*step.run)())
+            continue;
+
+        if (openError.isEmpty())
+            openError = juce::String (step.name) + " failed: " + lastError();
+        QuilloLog::write ("DB open failed: " + openError);
+        excludedSubfoldersAvailable = false;
+        close();
+        return false;
+    }
+
+    excludedSubfoldersAvailable = hasTable ("excluded_subfolder_paths");
+    removeDuplicateFilePathIndex();
+    return true;
+}
+
+void QuilloDatabase::close()
+{
+    excludedSubfoldersAvailable = false;
+    if (db == nullptr)
+        return;
+
+    if (sqlite3_db_readonly (db, "main") == 0)
+        sqlite3_exec (db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    sqlite3_close_v2 (db);
+    db = nullptr;
+}
+
+bool QuilloDatabase::removeDuplicateFilePathIndex()
+{
+    if (db == nullptr)
+        return false;
+    return execute ("DROP INDEX IF EXISTS idx_midi_files_path");
+}

@@ -1,0 +1,199 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/platform/LibraryPlatform.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+constexpr int busyTimeoutMs = 30000;
+constexpr int cancelCheckInstructions = 10000;
+} // namespace
+
+int checkpointTruncate (sqlite3* connection, const char* label)
+{
+    int logFrames = 0;
+    int checkpointed = 0;
+    const int rc = sqlite3_wal_checkpoint_v2 (connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed);
+    if (rc != SQLITE_OK)
+        QuilloLog::write ("WAL checkpoint(TRUNCATE) [" + juce::String (label) + "]: rc=" + juce::String (rc)
+                          + (rc == SQLITE_BUSY ? " (BUSY)" : "") + " log=" + juce::String (logFrames)
+                          + " ckpt=" + juce::String (checkpointed));
+    return rc;
+}
+
+bool QuilloDatabase::execute (const char* sql)
+{
+    if (db == nullptr)
+        return false;
+
+    char* message = nullptr;
+    if (sqlite3_exec (db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+
+    const auto text = message != nullptr ? juce::String::fromUTF8 (message) : lastError();
+    sqlite3_free (message);
+    QuilloLog::write ("DB SQL failed: " + text);
+    return false;
+}
+
+bool QuilloDatabase::executeAll (const char* const* statements)
+{
+    for (auto* const* sql = statements; *sql != nullptr; ++sql)
+        if (! execute (*sql))
+            return false;
+    return true;
+}
+
+bool QuilloDatabase::commitOrRollback()
+{
+    if (execute ("COMMIT"))
+        return true;
+    execute ("ROLLBACK");
+    return false;
+}
+
+bool QuilloDatabase::rowExists (const char* sql, const char* first, const char* second) const
+{
+    Statement query (db, sql);
+    if (! query)
+        return false;
+    query.bind (1, juce::String::fromUTF8 (first));
+    query.bind (2, juce::String::fromUTF8 (second));
+    return query.stepRow();
+}
+
+bool QuilloDatabase::hasObject (const char* type, const char* name) const
+{
+    return rowExists ("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ? LIMIT 1", type, name);
+}
+
+bool QuilloDatabase::hasTable (const char* name) const
+{
+    return hasObject ("table", name);
+}
+
+bool QuilloDatabase::hasColumn (const char* table, const char* column) const
+{
+    return rowExists ("SELECT 1 FROM pragma_table_info(?) WHERE name = ? LIMIT 1", table, column);
+}
+
+bool QuilloDatabase::stepDoneOrLog (Statement& statement, const char* failurePrefix)
+{
+    if (statement.stepDone())
+        return true;
+    QuilloLog::write (failurePrefix + lastError());
+    return false;
+}
+
+juce::String QuilloDatabase::lastError() const
+{
+    if (db == nullptr)
+        return "database not open";
+    return juce::String::fromUTF8 (sqlite3_errmsg (db));
+}
+
+bool QuilloDatabase::configureConnection()
+{
+    if (db == nullptr)
+        return false;
+
+    static const char* const settings[] = {
+        "PRAGMA journal_mode=WAL",   "PRAGMA synchronous=NORMAL",  "PRAGMA cache_size=-64000",
+        "PRAGMA temp_store=MEMORY",  "PRAGMA mmap_size=268435456", "PRAGMA busy_timeout=30000",
+        "PRAGMA foreign_keys=ON",    nullptr,
+    };
+    if (! executeAll (settings) || ! registerCustomFunctions())
+        return false;
+
+    sqlite3_busy_timeout (db, busyTimeoutMs);
+    return true;
+}
+
+juce::String QuilloDatabase::findPragmaProblem() const
+{
+    {
+        Statement query (db, "PRAGMA journal_mode");
+        if (! query || ! query.stepRow() || query.columnText (0).toLowerCase() != "wal")
+            return "journal_mode is not WAL";
+    }
+    {
+        Statement query (db, "PRAGMA foreign_keys");
+        if (! query || ! query.stepRow() || query.columnInt (0) != 1)
+            return "foreign_keys is not ON";
+    }
+    {
+        Statement query (db, "PRAGMA busy_timeout");
+        if (! query || ! query.stepRow() || query.columnInt (0) < busyTimeoutMs)
+            return "busy_timeout is too low";
+    }
+    return {};
+}
+
+bool QuilloDatabase::failOpenStep (const juce::String& problem, const char* logPrefix)
+{
+    openError = problem;
+    QuilloLog::write (logPrefix + problem);
+    return false;
+}
+
+bool QuilloDatabase::verifyRuntimePragmas()
+{
+    const auto problem = findPragmaProblem();
+    return problem.isEmpty() || failOpenStep (problem, "DB pragma check failed: ");
+}
+
+void QuilloDatabase::setCancelFlag (const std::atomic<bool>* flag)
+{
+    cancelFlag = flag;
+    installCancelFlagHandler();
+}
+
+void QuilloDatabase::installCancelFlagHandler()
+{
+    if (db == nullptr)
+        return;
+    if (cancelFlag != nullptr)
+        sqlite3_progress_handler (db, cancelCheckInstructions, progressCancelCallback, this);
+    else
+        sqlite3_progress_handler (db, 0, nullptr, nullptr);
+}
+
+int QuilloDatabase::progressCancelCallback (void* context)
+{
+    const auto* self = static_cast<const QuilloDatabase*> (context);
+    if (self == nullptr || self->cancelFlag == nullptr)
+        return 0;
+    return self->cancelFlag->load() ? 1 : 0;
+}
+
+const FlexibleCollection* QuilloDatabase::setActiveCollection (const FlexibleCollection* collection) noexcept
+{
+    return std::exchange (activeCollection, collection);
+}
+
+const KeyFilterState* QuilloDatabase::setActiveKeyFilter (const KeyFilterState* filter) noexcept
+{
+    return std::exchange (activeKeyFilter, filter);
+}
+
+QuilloDatabase::FileIdentity QuilloDatabase::getFileIdentity (const juce::File& file)
+{
+    const auto info = LibraryPlatform::statFile (file);
+    if (! info.ok || info.inode == 0)
+        return {};
+    return { true, info.device, info.inode };
+}
+
+int QuilloDatabase::stillSameFile() const
+{
+    const auto now = LibraryPlatform::statFile (databaseFile);
+    if (! now.ok || ! identityKnown || now.inode == 0)
+        return 2;
+    if (now.device == fileDevice && now.inode == fileInode)
+        return 0;
+
+    QuilloLog::write ("DB file replaced while open: " + databaseFile.getFullPathName());
+    return 1;
+}

@@ -1,0 +1,209 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+
+#include <sqlite3.h>
+
+bool QuilloDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint>& points)
+{
+    if (db == nullptr)
+        return false;
+    if (points.empty())
+        return true;
+    if (! execute ("BEGIN TRANSACTION"))
+        return false;
+
+    int skipped = 0;
+    juce::String firstSkipError;
+    {
+        Statement insert (db, "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
+        if (! insert)
+        {
+            execute ("ROLLBACK");
+            return false;
+        }
+
+        for (const auto& point : points)
+        {
+            insert.resetAndClear();
+            insert.bind (1, point.fileId);
+            insert.bind (2, point.layoutVersion);
+            insert.bind (3, (double) point.x);
+            insert.bind (4, (double) point.y);
+            const int rc = insert.step();
+            if (rc == SQLITE_DONE)
+                continue;
+
+            // A point of a file deleted since the layout was computed is left out.
+            if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            {
+                if (skipped++ == 0)
+                    firstSkipError = lastError();
+                insert.reset();
+                continue;
+            }
+
+            QuilloLog::write ("DB galaxy layout batch store failed: " + lastError());
+            insert.reset();
+            execute ("ROLLBACK");
+            return false;
+        }
+    }
+
+    const auto total = (int) points.size();
+    if (skipped == total)
+    {
+        QuilloLog::write ("DB galaxy layout batch store: all " + juce::String (total) + " rows skipped (" + firstSkipError
+                          + ") - aborting");
+        execute ("ROLLBACK");
+        return false;
+    }
+    if (skipped > 0)
+        QuilloLog::write ("DB galaxy layout batch store: skipped " + juce::String (skipped) + " of " + juce::String (total)
+                          + " rows (" + firstSkipError + ")");
+    return commitOrRollback();
+}
+
+std::int64_t QuilloDatabase::getGalaxyLayoutVersion() const
+{
+    Statement query (db, "SELECT MAX(layout_version) FROM galaxy_layout");
+    if (! query || ! query.stepRow() || query.isNull (0))
+        return 0;
+    return query.columnInt64 (0);
+}
+
+std::int64_t QuilloDatabase::reserveGalaxyLayoutVersion()
+{
+    if (db == nullptr || ! execute ("BEGIN IMMEDIATE"))
+        return 0;
+
+    auto fail = [this] (const char* stage) -> std::int64_t
+    {
+        const auto error = lastError();
+        execute ("ROLLBACK");
+        QuilloLog::write ("DB galaxy layout version reserve failed at " + juce::String (stage) + ": " + error);
+        return 0;
+    };
+
+    std::int64_t counter = 0;
+    {
+        Statement select (db, "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
+        if (! select)
+            return fail ("prepare counter select");
+        const int rc = select.step();
+        if (rc == SQLITE_ROW)
+            counter = select.columnText (0).trim().getLargeIntValue();
+        else if (rc != SQLITE_DONE)
+            return fail ("step counter select");
+    }
+
+    std::int64_t storedMax = 0;
+    {
+        Statement select (db, "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
+        if (! select)
+            return fail ("prepare layout max select");
+        if (! select.stepRow())
+            return fail ("step layout max select");
+        storedMax = select.columnInt64 (0);
+    }
+
+    // Above every number handed out or stored, so versions are never reused after a clear.
+    const auto version = juce::jmax (counter, storedMax) + 1;
+    {
+        Statement upsert (db, "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1)"
+                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        if (! upsert)
+            return fail ("prepare counter upsert");
+        upsert.bind (1, juce::String (version));
+        if (! upsert.stepDone())
+            return fail ("step counter upsert");
+    }
+
+    return commitOrRollback() ? version : 0;
+}
+
+std::vector<std::int64_t> QuilloDatabase::getGalaxyLayoutFileIds (std::int64_t layoutVersion) const
+{
+    std::vector<std::int64_t> ids;
+    Statement query (db, layoutVersion < 0
+                             ? "SELECT file_id FROM galaxy_layout WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)"
+                             : "SELECT file_id FROM galaxy_layout WHERE layout_version = ?1");
+    if (! query)
+        return ids;
+    if (layoutVersion >= 0)
+        query.bind (1, layoutVersion);
+    while (query.stepRow())
+        ids.push_back (query.columnInt64 (0));
+    return ids;
+}
+
+bool QuilloDatabase::clearGalaxyLayout (std::int64_t layoutVersion)
+{
+    Statement remove (db, "DELETE FROM galaxy_layout WHERE layout_version = ?1");
+    if (! remove)
+        return false;
+    remove.bind (1, layoutVersion);
+    return stepDoneOrLog (remove, "DB galaxy layout clear failed: ");
+}
+
+bool QuilloDatabase::deleteGalaxyLayoutPoints (std::int64_t layoutVersion, const std::vector<std::int64_t>& fileIds)
+{
+    if (db == nullptr)
+        return false;
+    if (fileIds.empty())
+        return true;
+    if (! execute ("BEGIN TRANSACTION"))
+        return false;
+
+    {
+        Statement remove (db, "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
+        if (! remove)
+        {
+            execute ("ROLLBACK");
+            return false;
+        }
+        for (const auto fileId : fileIds)
+        {
+            remove.resetAndClear();
+            remove.bind (1, layoutVersion);
+            remove.bind (2, fileId);
+            if (! remove.stepDone())
+            {
+                QuilloLog::write ("DB galaxy layout point delete failed: " + lastError());
+                remove.reset();
+                execute ("ROLLBACK");
+                return false;
+            }
+        }
+    }
+    return commitOrRollback();
+}
+
+juce::String QuilloDatabase::getLatestGalaxyLayoutMethod() const
+{
+    Statement query (db, "SELECT method FROM galaxy_layout_meta"
+                         " WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout) LIMIT 1");
+    if (! query || ! query.stepRow())
+        return {};
+    return query.columnText (0);
+}
+
+bool QuilloDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
+{
+    // The grid size of a replaced row is carried over; a new version gets 0.
+    Statement insert (db, "INSERT OR REPLACE INTO galaxy_layout_meta"
+                          " (layout_version, vector_count, method, interpolated_count, duration_ms, trigger_reason, updated_at, earth_grid_size)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'),"
+                          " COALESCE((SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?7), 0))");
+    if (! insert)
+        return false;
+
+    insert.bind (1, meta.layoutVersion);
+    insert.bind (2, meta.vectorCount);
+    insert.bind (3, meta.method);
+    insert.bind (4, meta.interpolatedCount);
+    insert.bind (5, meta.durationMs);
+    insert.bind (6, meta.triggerReason);
+    insert.bind (7, meta.layoutVersion);
+    return stepDoneOrLog (insert, "DB galaxy layout meta store failed: ");
+}

@@ -1,0 +1,175 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/GalaxyBlobCodec.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+constexpr int currentVectorVersion = 2;
+constexpr int anchorVectorBytes = 58 * 4;
+} // namespace
+
+bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint)
+{
+    if (db == nullptr || fingerprint.fileId < 1)
+        return false;
+
+    const auto onsets = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
+    Statement insert (db, "INSERT OR REPLACE INTO midi_fingerprints"
+                          " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees, chord_count, articulation_score)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    if (! insert)
+        return false;
+
+    insert.bind (1, fingerprint.fileId);
+    insert.bind (2, fingerprint.version);
+    insert.bindBlob (3, fingerprint.melodyIntervals.data(), fingerprint.melodyIntervals.size());
+    insert.bindBlob (4, onsets.getData(), onsets.getSize());
+    insert.bind (5, 1);
+    insert.bindBlob (6, fingerprint.chordDegrees.data(), fingerprint.chordDegrees.size());
+    insert.bind (7, (int) fingerprint.chordCount);
+    insert.bind (8, (int) fingerprint.articulationScore);
+    return stepDoneOrLog (insert, "DB fingerprint store failed: ");
+}
+
+bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
+{
+    if (db == nullptr || record.fileId <= 0 || record.vector.empty())
+        return false;
+
+    const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
+    // A vector recomputed from stored data alone takes the new numbers but keeps the
+    // better grade of one computed from the file.
+    Statement upsert (db, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5)"
+                          " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
+                          " snippet_offset = excluded.snippet_offset, quality = MAX(quality, excluded.quality)");
+    if (! upsert)
+        return false;
+
+    upsert.bind (1, record.fileId);
+    upsert.bind (2, record.version);
+    upsert.bindBlob (3, blob.getData(), blob.getSize());
+    upsert.bind (4, (double) record.snippetOffset);
+    upsert.bind (5, record.quality);
+    return stepDoneOrLog (upsert, "DB galaxy vector store failed: ");
+}
+
+std::vector<std::pair<std::int64_t, std::vector<float>>> QuilloDatabase::getAllGalaxyVectors (int minQuality) const
+{
+    std::vector<std::pair<std::int64_t, std::vector<float>>> result;
+    Statement query (db, "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
+    if (! query)
+        return result;
+
+    query.bind (1, minQuality);
+    query.bind (2, currentVectorVersion);
+    while (query.stepRow())
+    {
+        auto vector = GalaxyBlobCodec::decodeF32LE (query.columnBlob (1), (size_t) query.columnBytes (1));
+        if (! vector.empty())
+            result.emplace_back (query.columnInt64 (0), std::move (vector));
+    }
+    return result;
+}
+
+int QuilloDatabase::getGalaxyVectorCount (int minQuality) const
+{
+    Statement query (db, "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
+    if (! query)
+        return 0;
+    query.bind (1, minQuality);
+    return query.stepRow() ? query.columnInt (0) : 0;
+}
+
+std::vector<std::int64_t> QuilloDatabase::getGalaxyVectorFileIds (int minQuality) const
+{
+    std::vector<std::int64_t> ids;
+    Statement query (db, "SELECT file_id FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2");
+    if (! query)
+        return ids;
+    query.bind (1, minQuality);
+    query.bind (2, currentVectorVersion);
+    while (query.stepRow())
+        ids.push_back (query.columnInt64 (0));
+    return ids;
+}
+
+bool QuilloDatabase::hasStaleGalaxyRows (int currentVersion) const
+{
+    if (db == nullptr)
+        return false;
+
+    Statement query (db, "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
+    if (! query)
+    {
+        QuilloLog::write ("hasStaleGalaxyRows: prepare failed errmsg=" + lastError());
+        return false;
+    }
+    query.bind (1, currentVersion);
+    const int rc = query.step();
+    if (rc != SQLITE_ROW)
+    {
+        QuilloLog::write ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
+                          + " errmsg=" + lastError() + " -> treating as no stale rows this cycle");
+        return false;
+    }
+    return query.columnInt (0) != 0;
+}
+
+std::vector<QuilloDatabase::GalaxyAnchor> QuilloDatabase::getAnchorVectorsWithPositions (std::int64_t layoutVersion,
+                                                                                         int minQuality) const
+{
+    std::vector<GalaxyAnchor> anchors;
+    Statement query (db, "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv"
+                         " JOIN galaxy_layout gl ON gl.file_id = gv.file_id"
+                         " WHERE gl.layout_version = ?1 AND gv.quality >= ?2 AND gv.version = ?3");
+    if (! query)
+        return anchors;
+
+    query.bind (1, layoutVersion);
+    query.bind (2, minQuality);
+    query.bind (3, currentVectorVersion);
+    while (query.stepRow())
+    {
+        // The size is tested first, so a wrong-sized blob is never decoded.
+        if (query.isNull (1) || query.columnBytes (1) != anchorVectorBytes)
+            continue;
+        GalaxyAnchor anchor;
+        anchor.fileId = query.columnInt64 (0);
+        anchor.vector = GalaxyBlobCodec::decodeF32LE (query.columnBlob (1), anchorVectorBytes);
+        anchor.x = (float) query.columnDouble (2);
+        anchor.y = (float) query.columnDouble (3);
+        anchors.push_back (std::move (anchor));
+    }
+    return anchors;
+}
+
+std::vector<std::int64_t> QuilloDatabase::deleteParentlessGalaxyVectors (const std::vector<std::int64_t>& fileIds)
+{
+    if (db == nullptr || fileIds.empty() || ! execute ("BEGIN TRANSACTION"))
+        return {};
+
+    std::vector<std::int64_t> deleted;
+    bool ok = true;
+    {
+        Statement remove (db, "DELETE FROM galaxy_vectors WHERE file_id = ?1 AND NOT EXISTS (SELECT 1 FROM midi_files WHERE id = ?1)");
+        ok = (bool) remove;
+        for (size_t i = 0; ok && i < fileIds.size(); ++i)
+        {
+            remove.resetAndClear();
+            remove.bind (1, fileIds[i]);
+            ok = remove.stepDone();
+            if (ok && sqlite3_changes (db) > 0)
+                deleted.push_back (fileIds[i]);
+        }
+    }
+    if (! ok)
+    {
+        execute ("ROLLBACK");
+        return {};
+    }
+    return commitOrRollback() ? deleted : std::vector<std::int64_t> {};
+}

@@ -1,0 +1,307 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+constexpr int chunkSize = 1000;
+
+void pauseBeforeAttempt (int attempt)
+{
+    juce::Thread::sleep (25 * attempt);
+}
+
+const char* const renameSql =
+    "UPDATE midi_files SET file_path = ?1, file_name = ?2,"
+    " relative_path = CASE WHEN relative_path IS NOT NULL AND length(relative_path) >= length(file_name)"
+    " AND substr(relative_path, length(relative_path) - length(file_name) + 1) = file_name"
+    " THEN substr(relative_path, 1, length(relative_path) - length(file_name)) || ?2 ELSE relative_path END"
+    " WHERE id = ?3";
+} // namespace
+
+int QuilloDatabase::singleAttemptWrite (const char* sql, const std::function<void (Statement&)>& bindValues)
+{
+    if (db == nullptr)
+        return -1;
+    Statement update (db, sql);
+    if (! update)
+        return -1;
+    bindValues (update);
+    if (! update.stepDone())
+        return -1;
+    return sqlite3_changes (db) > 0 ? 1 : 0;
+}
+
+bool QuilloDatabase::retryWrite (const std::function<int()>& attempt)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0)
+            pauseBeforeAttempt (i);
+        const int result = attempt();
+        if (result >= 0)
+            return result == 1;
+    }
+    return false;
+}
+
+int QuilloDatabase::setFileRatingStmt (std::int64_t id, int rating)
+{
+    return singleAttemptWrite ("UPDATE midi_files SET rating = ?1 WHERE id = ?2", [&] (Statement& s) {
+        s.bind (1, rating);
+        s.bind (2, id);
+    });
+}
+
+int QuilloDatabase::updatePlaybackTrackingStmt (std::int64_t id)
+{
+    const auto now = (std::int64_t) juce::Time::currentTimeMillis();
+    return singleAttemptWrite ("UPDATE midi_files SET last_played = ?, last_accessed = ?,"
+                               " play_count = COALESCE(play_count, 0) + 1 WHERE id = ?",
+                               [&] (Statement& s) {
+                                   s.bind (1, now);
+                                   s.bind (2, now);
+                                   s.bind (3, id);
+                               });
+}
+
+int QuilloDatabase::updateDescriptionStmt (std::int64_t id, const juce::String& text)
+{
+    return singleAttemptWrite ("UPDATE midi_files SET description = ?1 WHERE id = ?2", [&] (Statement& s) {
+        s.bind (1, text);
+        s.bind (2, id);
+    });
+}
+
+int QuilloDatabase::updateOctaveOffsetStmt (std::int64_t id, int offset)
+{
+    return singleAttemptWrite ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", [&] (Statement& s) {
+        s.bind (1, offset);
+        s.bind (2, id);
+    });
+}
+
+int QuilloDatabase::updateSemitoneOffsetStmt (std::int64_t id, int offset)
+{
+    return singleAttemptWrite ("UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2", [&] (Statement& s) {
+        s.bind (1, offset);
+        s.bind (2, id);
+    });
+}
+
+bool QuilloDatabase::setFileRating (std::int64_t id, int rating)
+{
+    if (db == nullptr || id < 1 || rating < 0 || rating > 5)
+        return false;
+    return retryWrite ([&] { return setFileRatingStmt (id, rating); });
+}
+
+bool QuilloDatabase::updatePlaybackTracking (std::int64_t id)
+{
+    if (db == nullptr || id < 1)
+        return false;
+    return retryWrite ([&] { return updatePlaybackTrackingStmt (id); });
+}
+
+bool QuilloDatabase::updateDescription (std::int64_t id, const juce::String& text)
+{
+    if (db == nullptr || id < 1)
+        return false;
+    return retryWrite ([&] { return updateDescriptionStmt (id, text); });
+}
+
+bool QuilloDatabase::updateOctaveOffset (std::int64_t id, int offset)
+{
+    if (db == nullptr)
+        return false;
+    const int clamped = juce::jlimit (-4, 4, offset);
+    return retryWrite ([&] { return updateOctaveOffsetStmt (id, clamped); });
+}
+
+bool QuilloDatabase::updateSemitoneOffset (std::int64_t id, int offset)
+{
+    if (db == nullptr)
+        return false;
+    const int clamped = juce::jlimit (-11, 11, offset);
+    return retryWrite ([&] { return updateSemitoneOffsetStmt (id, clamped); });
+}
+
+int QuilloDatabase::getFileRating (std::int64_t id) const
+{
+    if (id < 1)
+        return -1;
+    Statement query (db, "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
+    if (! query)
+        return -1;
+    query.bind (1, id);
+    return query.stepRow() ? query.columnInt (0) : -1;
+}
+
+bool QuilloDatabase::setFilesRating (const std::vector<std::int64_t>& ids, int rating)
+{
+    if (rating < 0 || rating > 5 || db == nullptr || ids.empty())
+        return false;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (attempt > 0)
+            pauseBeforeAttempt (attempt);
+        if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+            continue;
+
+        bool anyChanged = false;
+        bool allDone = true;
+        for (const auto id : ids)
+        {
+            const int result = setFileRatingStmt (id, rating);
+            if (result < 0)
+            {
+                allDone = false;
+                break;
+            }
+            anyChanged = anyChanged || result == 1;
+        }
+
+        if (allDone && execute ("COMMIT"))
+            return anyChanged;
+        execute ("ROLLBACK");
+    }
+    return false;
+}
+
+bool QuilloDatabase::updateTempo (std::int64_t id, int tempo)
+{
+    if (id < 1 || tempo < 20 || tempo > 1000)
+        return false;
+    return singleAttemptWrite ("UPDATE midi_files SET tempo = ?1 WHERE id = ?2", [&] (Statement& s) {
+               s.bind (1, tempo);
+               s.bind (2, id);
+           })
+           == 1;
+}
+
+bool QuilloDatabase::updateFilePathName (std::int64_t id, const juce::String& newPath, const juce::String& newName)
+{
+    if (id < 1 || newPath.isEmpty() || newName.isEmpty())
+        return false;
+    return singleAttemptWrite (renameSql, [&] (Statement& s) {
+               s.bind (1, newPath);
+               s.bind (2, newName);
+               s.bind (3, id);
+           })
+           == 1;
+}
+
+bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& updates)
+{
+    if (db == nullptr || updates.empty() || ! execute ("BEGIN IMMEDIATE TRANSACTION"))
+        return false;
+
+    bool ok = true;
+    {
+        Statement park (db, "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
+        Statement rename (db, renameSql);
+        ok = park && rename;
+
+        // Every row first moves to a path of its own, so the batch may swap or rotate
+        // paths among its files without breaking the uniqueness of file_path.
+        for (size_t i = 0; ok && i < updates.size(); ++i)
+        {
+            const auto& update = updates[i];
+            ok = update.id >= 1 && update.newPath.isNotEmpty() && update.newName.isNotEmpty();
+            if (! ok)
+                break;
+            park.resetAndClear();
+            park.bind (1, "__rename_tmp__/" + juce::String (update.id));
+            park.bind (2, update.id);
+            ok = park.stepDone() && sqlite3_changes (db) == 1;
+        }
+        for (size_t i = 0; ok && i < updates.size(); ++i)
+        {
+            const auto& update = updates[i];
+            rename.resetAndClear();
+            rename.bind (1, update.newPath);
+            rename.bind (2, update.newName);
+            rename.bind (3, update.id);
+            ok = rename.stepDone() && sqlite3_changes (db) == 1;
+        }
+        park.reset();
+        rename.reset();
+    }
+
+    if (! ok)
+    {
+        execute ("ROLLBACK");
+        return false;
+    }
+    return commitOrRollback();
+}
+
+int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::int64_t>& ids, int value)
+{
+    if (db == nullptr)
+        return -1;
+
+    int total = 0;
+    for (size_t start = 0; start < ids.size(); start += chunkSize)
+    {
+        const size_t end = juce::jmin (ids.size(), start + (size_t) chunkSize);
+        int chunkChanges = -1;
+        for (int attempt = 0; attempt < 3 && chunkChanges < 0; ++attempt)
+        {
+            if (attempt > 0)
+                pauseBeforeAttempt (attempt);
+            if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+                continue;
+
+            int changes = 0;
+            bool ok = true;
+            {
+                Statement update (db, sql);
+                ok = (bool) update;
+                for (size_t i = start; ok && i < end; ++i)
+                {
+                    update.reset();
+                    update.bind (1, value);
+                    update.bind (2, ids[i]);
+                    ok = update.stepDone();
+                    if (ok)
+                        changes += sqlite3_changes (db);
+                }
+            }
+            if (ok && execute ("COMMIT"))
+                chunkChanges = changes;
+            else
+                execute ("ROLLBACK");
+        }
+        if (chunkChanges < 0)
+            return -1;
+        total += chunkChanges;
+    }
+    return total;
+}
+
+bool QuilloDatabase::deleteMidiFilesByPath (const juce::StringArray& paths)
+{
+    if (db == nullptr)
+        return false;
+    if (paths.isEmpty())
+        return true;
+
+    Statement remove (db, "DELETE FROM midi_files WHERE file_path = ?1");
+    if (! remove)
+        return false;
+    for (const auto& path : paths)
+    {
+        remove.resetAndClear();
+        remove.bind (1, path);
+        if (! remove.stepDone())
+        {
+            QuilloLog::write ("DB midi file delete failed: " + lastError());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,263 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/LibrarySchema.h"
+
+#include <sqlite3.h>
+
+
+
+bool QuilloDatabase::ensureFtsShape()
+{
+    if (db == nullptr)
+        return false;
+    if (! hasTable ("midi_files_fts") || hasColumn ("midi_files_fts", "instruments_data"))
+        return true;
+
+    QuilloLog::write ("DB migrating legacy midi_files_fts shape (missing instruments_data)");
+
+    // One transaction, so no other connection ever writes while the triggers are gone
+    // but the old table is still there.
+    static const char* const drops[] = {
+        "DROP TRIGGER IF EXISTS midi_files_ai", "DROP TRIGGER IF EXISTS midi_files_ad",
+        "DROP TRIGGER IF EXISTS midi_files_au", "DROP TABLE midi_files_fts", nullptr,
+    };
+    if (! execute ("BEGIN IMMEDIATE"))
+        return false;
+    if (! executeAll (drops) || ! execute ("COMMIT"))
+    {
+        execute ("ROLLBACK");
+        return false;
+    }
+    ftsRebuildPending = true;
+    return true;
+}
+
+bool QuilloDatabase::createSchema()
+{
+    if (db == nullptr)
+        return false;
+    return executeAll (LibrarySchema::createStatements)
+           && execute (LibrarySchema::createFtsTable)
+           && ensureFtsTriggers()
+           && executeAll (LibrarySchema::createStatementsAfterFts);
+}
+
+bool QuilloDatabase::ensureFtsTriggers()
+{
+    bool intact = true;
+    for (const auto& trigger : LibrarySchema::ftsTriggers)
+    {
+        Statement query (db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+        if (! query)
+            return false;
+        query.bind (1, juce::String (trigger.name));
+        intact = intact && query.stepRow() && query.columnText (0) == trigger.createSql;
+    }
+    if (intact)
+        return true;
+
+    // Replaced in one write transaction: a write of another connection can never fall
+    // between a drop and its create and so bypass the full-text index.
+    if (! execute ("BEGIN IMMEDIATE"))
+        return false;
+    for (const auto& trigger : LibrarySchema::ftsTriggers)
+    {
+        const auto drop = juce::String ("DROP TRIGGER IF EXISTS ") + trigger.name;
+        if (! execute (drop.toRawUTF8()) || ! execute (trigger.createSql))
+        {
+            execute ("ROLLBACK");
+            return false;
+        }
+    }
+    if (! execute ("COMMIT"))
+    {
+        execute ("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool QuilloDatabase::rebuildFtsWhenPending()
+{
+    if (ftsRebuildPending && ! execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild')"))
+        QuilloLog::write ("DB fts rebuild after shape migration failed (non-fatal) -- search may need a manual rescan");
+    return true;
+}
+
+bool QuilloDatabase::ensureCollectionMembershipSchema()
+{
+    if (db == nullptr)
+        return false;
+
+    {
+        Statement info (db, "PRAGMA table_info(collection_membership)");
+        if (! info)
+        {
+            QuilloLog::write ("collection_membership schema check failed: " + lastError());
+            return false;
+        }
+        while (info.stepRow())
+            if (info.columnText (1) == "collection_ref")
+                return true;
+    }
+
+    // The older shape keyed memberships by text; its rows are a cache the build refills.
+    if (! execute ("DROP TABLE IF EXISTS collection_membership")
+        || ! execute (LibrarySchema::createCollectionMembership)
+        || ! execute (LibrarySchema::createCollectionMembershipIndex))
+        return false;
+
+    QuilloLog::write ("collection_membership migrated to int-normalized shape");
+    return true;
+}
+
+bool QuilloDatabase::ensureColumns (LibrarySchema::ColumnStep step)
+{
+    if (db == nullptr)
+        return false;
+
+    for (const auto& addition : LibrarySchema::columnAdditions)
+    {
+        if (addition.step != step || hasColumn (addition.column.table, addition.column.column))
+            continue;
+        if (! execute (addition.alterSql))
+            return false;
+        QuilloLog::write (addition.logLine);
+    }
+    for (const auto& statement : LibrarySchema::columnStepIndexes)
+        if (statement.step == step && ! execute (statement.sql))
+            return false;
+    return true;
+}
+
+bool QuilloDatabase::ensureGenreColumns()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::genre);
+}
+
+bool QuilloDatabase::ensureKeySourceColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::keySource);
+}
+
+bool QuilloDatabase::ensureKeyUnsureColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::keyUnsure);
+}
+
+bool QuilloDatabase::ensureClassificationSourceColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::classificationSource);
+}
+
+bool QuilloDatabase::ensureTimeSignatureColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::timeSignature);
+}
+
+bool QuilloDatabase::ensureSemitoneOffsetColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::semitoneOffset);
+}
+
+bool QuilloDatabase::ensureMidiClassificationColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::midiClassification);
+}
+
+bool QuilloDatabase::ensureRhythmCodecColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::rhythmCodec);
+}
+
+bool QuilloDatabase::ensureNoteCountIndex()
+{
+    return execute ("CREATE INDEX IF NOT EXISTS idx_midi_files_note_count ON midi_files(note_count)");
+}
+
+bool QuilloDatabase::ensureCollectionBrowseIndexes()
+{
+    return execute ("CREATE INDEX IF NOT EXISTS idx_midi_files_fav_name ON midi_files(file_name COLLATE NOCASE, id) WHERE rating > 0")
+           && execute ("CREATE INDEX IF NOT EXISTS idx_midi_files_recent_name ON midi_files(file_name COLLATE NOCASE, id) WHERE last_played > 0");
+}
+
+bool QuilloDatabase::ensureWatchedFolderDisplayOrderColumn()
+{
+    if (db == nullptr)
+        return false;
+    if (hasColumn ("watched_folders", "display_order"))
+        return true;
+
+    if (! execute ("ALTER TABLE watched_folders ADD COLUMN display_order INTEGER DEFAULT 0") || ! execute ("BEGIN IMMEDIATE"))
+        return false;
+
+    int position = 0;
+    bool ok = true;
+    {
+        std::vector<std::int64_t> ids;
+        Statement select (db, "SELECT id FROM watched_folders ORDER BY display_name");
+        ok = (bool) select;
+        while (ok && select.stepRow())
+            ids.push_back (select.columnInt64 (0));
+
+        Statement update (db, "UPDATE watched_folders SET display_order = ? WHERE id = ?");
+        ok = ok && (bool) update;
+        for (size_t i = 0; ok && i < ids.size(); ++i, ++position)
+        {
+            update.bind (1, position);
+            update.bind (2, ids[i]);
+            ok = update.stepDone();
+            update.resetAndClear();
+        }
+    }
+    if (! ok || ! execute ("COMMIT"))
+    {
+        execute ("ROLLBACK");
+        return false;
+    }
+
+    QuilloLog::write ("DB added display_order column to watched_folders (backfilled " + juce::String (position) + " rows)");
+    return true;
+}
+
+bool QuilloDatabase::ensureWatchedFolderIsDrumColumn()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::watchedFolderIsDrum);
+}
+
+bool QuilloDatabase::ensureChordFingerprintColumns()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::chordFingerprint);
+}
+
+bool QuilloDatabase::ensureEarthCoordsColumns()
+{
+    return ensureColumns (LibrarySchema::ColumnStep::earthCoords);
+}
+
+juce::String QuilloDatabase::findMissingSchemaObject() const
+{
+    for (auto* table : LibrarySchema::requiredTables)
+        if (! hasTable (table))
+            return juce::String ("missing table ") + table;
+    for (auto* trigger : LibrarySchema::requiredTriggers)
+        if (! hasObject ("trigger", trigger))
+            return juce::String ("missing trigger ") + trigger;
+    for (auto* index : LibrarySchema::requiredIndexes)
+        if (! hasObject ("index", index))
+            return juce::String ("missing index ") + index;
+    for (const auto& column : LibrarySchema::requiredColumns)
+        if (! hasColumn (column.table, column.column))
+            return juce::String ("missing column ") + column.table + "." + column.column;
+    return {};
+}
+
+bool QuilloDatabase::schemaSanityCheck()
+{
+    if (db == nullptr)
+        return false;
+
+    const auto missing = findMissingSchemaObject();
+    return missing.isEmpty() || failOpenStep (missing, "DB schema check failed: ");
+}

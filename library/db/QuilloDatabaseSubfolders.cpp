@@ -1,0 +1,242 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/GenreListSql.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+// The framework's absolute-path form (no trailing separator); empty for a relative path,
+// which names no folder of the library.
+juce::String normalisedPath (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    return juce::File (path).getFullPathName();
+}
+
+juce::StringArray readPaths (sqlite3* db, const char* sql, std::int64_t folderId)
+{
+    juce::StringArray paths;
+    QuilloDatabase::Statement query (db, sql);
+    if (! query)
+        return paths;
+    if (folderId != 0)
+        query.bind (1, folderId);
+    while (query.stepRow())
+        paths.add (query.columnText (0));
+    return paths;
+}
+
+juce::String parentFolderOf (const juce::String& filePath)
+{
+    return juce::File::isAbsolutePath (filePath) ? juce::File (filePath).getParentDirectory().getFullPathName()
+                                                 : filePath.upToLastOccurrenceOf ("/", false, false);
+}
+} // namespace
+
+int QuilloDatabase::runSubfolderStatement (const char* sql, std::int64_t folderId, const juce::String& path)
+{
+    Statement statement (db, sql);
+    if (! statement)
+        return -1;
+    statement.bind (1, folderId);
+    statement.bind (2, path);
+    return statement.stepDone() ? sqlite3_changes (db) : -1;
+}
+
+bool QuilloDatabase::addDrumSubfolderPath (std::int64_t folderId, const juce::String& path)
+{
+    if (folderId < 1 || path.isEmpty())
+        return false;
+    return runSubfolderStatement ("INSERT OR IGNORE INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
+                                  folderId, path)
+           >= 0;
+}
+
+bool QuilloDatabase::removeDrumSubfolderPath (std::int64_t folderId, const juce::String& path)
+{
+    return runSubfolderStatement ("DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
+                                  folderId, path)
+           > 0;
+}
+
+juce::StringArray QuilloDatabase::getDrumSubfolderPathsForFolder (std::int64_t folderId) const
+{
+    if (folderId < 1)
+        return {};
+    return readPaths (db, "SELECT subfolder_path FROM drum_subfolder_paths WHERE watched_folder_id = ?", folderId);
+}
+
+juce::StringArray QuilloDatabase::getAllDrumSubfolderPaths() const
+{
+    return readPaths (db, "SELECT subfolder_path FROM drum_subfolder_paths", 0);
+}
+
+bool QuilloDatabase::addExcludedSubfolder (std::int64_t folderId, const juce::String& path)
+{
+    const auto normalised = normalisedPath (path);
+    if (! excludedSubfoldersAvailable || folderId < 1 || normalised.isEmpty())
+        return false;
+    return runSubfolderStatement ("INSERT OR IGNORE INTO excluded_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
+                                  folderId, normalised)
+           >= 0;
+}
+
+bool QuilloDatabase::removeExcludedSubfolder (std::int64_t folderId, const juce::String& path)
+{
+    const auto normalised = normalisedPath (path);
+    if (! excludedSubfoldersAvailable || folderId < 1 || normalised.isEmpty())
+        return false;
+    return runSubfolderStatement ("DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
+                                  folderId, normalised)
+           > 0;
+}
+
+juce::StringArray QuilloDatabase::getExcludedSubfoldersForFolder (std::int64_t folderId) const
+{
+    if (! excludedSubfoldersAvailable)
+        return {};
+    return readPaths (db, "SELECT subfolder_path FROM excluded_subfolder_paths WHERE watched_folder_id = ?1", folderId);
+}
+
+std::vector<std::pair<std::int64_t, juce::String>> QuilloDatabase::getAllExcludedSubfolders() const
+{
+    std::vector<std::pair<std::int64_t, juce::String>> result;
+    if (! excludedSubfoldersAvailable)
+        return result;
+    Statement query (db, "SELECT watched_folder_id, subfolder_path FROM excluded_subfolder_paths");
+    if (! query)
+        return result;
+    while (query.stepRow())
+        result.emplace_back (query.columnInt64 (0), query.columnText (1));
+    return result;
+}
+
+int QuilloDatabase::purgeExcludedBlock (std::int64_t folderId, const juce::String& subfolder, juce::String& cursor)
+{
+    const auto normalised = normalisedPath (subfolder);
+    if (folderId < 1 || db == nullptr || normalised.isEmpty())
+        return -1;
+
+    // Every path under the prefix sorts strictly between it and the bound ("/" + 1 = "0").
+    const auto separator = juce::File::getSeparatorString();
+    const auto prefix = normalised.endsWith (separator) ? normalised : normalised + separator;
+    const auto upperBound = prefix.dropLastCharacters (1) + juce::String::charToString (prefix.getLastCharacter() + 1);
+
+    std::vector<std::int64_t> ids;
+    {
+        Statement block (db, "SELECT id, file_path, watched_folder_id FROM midi_files"
+                             " WHERE file_path > ?1 AND file_path < ?2 ORDER BY file_path LIMIT 2000");
+        if (! block)
+            return -1;
+        block.bind (1, cursor.isNotEmpty() ? cursor : prefix);
+        block.bind (2, upperBound);
+
+        int rc = SQLITE_OK;
+        while ((rc = block.step()) == SQLITE_ROW)
+        {
+            cursor = block.columnText (1);
+            // Files of another watched folder that share the path range stay.
+            if (block.columnInt64 (2) == folderId)
+                ids.push_back (block.columnInt64 (0));
+        }
+        if (rc != SQLITE_DONE)
+            return -1;
+    }
+    if (ids.empty())
+        return 0;
+
+    if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+        return -1;
+
+    juce::StringArray placeholders;
+    for (size_t i = 0; i < ids.size(); ++i)
+        placeholders.add ("?");
+    const auto list = placeholders.joinIntoString (",");
+    static const char* const tables[][2] = {
+        { "galaxy_layout", "file_id" }, { "galaxy_vectors", "file_id" },      { "midi_fingerprints", "file_id" },
+        { "collection_membership", "file_id" }, { "midi_files", "id" },
+    };
+    for (const auto& table : tables)
+    {
+        const auto sql = juce::String ("DELETE FROM ") + table[0] + " WHERE " + table[1] + " IN (" + list + ")";
+        Statement remove (db, sql.toRawUTF8());
+        bool ok = (bool) remove;
+        for (size_t i = 0; ok && i < ids.size(); ++i)
+            remove.bind ((int) i + 1, ids[i]);
+        if (! ok || ! remove.stepDone())
+        {
+            const auto error = lastError();
+            remove.reset();
+            execute ("ROLLBACK");
+            QuilloLog::write ("excluded folder purge failed: " + error);
+            return -1;
+        }
+    }
+
+    return commitOrRollback() ? (int) ids.size() : -1;
+}
+
+juce::StringArray QuilloDatabase::getDrumFolderPaths() const
+{
+    juce::StringArray paths;
+    auto append = [&paths] (const juce::String& path)
+    {
+        const auto normalised = normalisedPath (path);
+        if (normalised.isNotEmpty())
+            paths.add (normalised.trimCharactersAtEnd ("/"));
+    };
+
+    for (const auto& folder : getWatchedFolders (false))
+        if (folder.isDrum)
+            append (folder.folderPath);
+    for (const auto& path : getAllDrumSubfolderPaths())
+        append (path);
+    return paths;
+}
+
+void QuilloDatabase::streamParentFolderNames (const std::function<void (const juce::String&)>& callback) const
+{
+    if (db == nullptr || ! callback)
+        return;
+    Statement query (db, "SELECT file_path FROM midi_files");
+    if (! query)
+        return;
+    while (query.stepRow())
+    {
+        const auto path = query.columnText (0);
+        if (path.isEmpty())
+            continue;
+        const auto name = parentFolderOf (path).fromLastOccurrenceOf ("/", false, false);
+        if (name.isNotEmpty())
+            callback (name);
+    }
+}
+
+std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+{
+    std::vector<std::pair<juce::String, int>> result;
+    if (db == nullptr || genre.isEmpty() || maxCount <= 0)
+        return result;
+
+    const auto sql = juce::String ("SELECT file_path FROM midi_files WHERE ") + GenreListSql::hasMember;
+    Statement query (db, sql.toRawUTF8());
+    if (! query)
+        return result;
+    query.bind (1, genre);
+
+    std::map<juce::String, int> perFolder;
+    while (query.stepRow())
+        ++perFolder[parentFolderOf (query.columnText (0))];
+
+    result.assign (perFolder.begin(), perFolder.end());
+    std::stable_sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
+    if ((int) result.size() > maxCount)
+        result.resize ((size_t) maxCount);
+    return result;
+}

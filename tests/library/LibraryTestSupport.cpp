@@ -1,0 +1,187 @@
+#include "tests/library/LibraryTestSupport.h"
+
+#include "app/log/QuilloLog.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <sqlite3.h>
+
+#include <iostream>
+#include <unistd.h>
+
+namespace quillo::test
+{
+juce::File freshLibraryFile (const juce::String& name)
+{
+    return freshFolder (name).getChildFile ("db").getChildFile ("Quillo_Library.db");
+}
+
+ScopedLogCapture::ScopedLogCapture()
+{
+    QuilloLog::ensureInstalled();
+    previous = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (this);
+}
+
+ScopedLogCapture::~ScopedLogCapture()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+void ScopedLogCapture::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock scope (lock);
+    captured.add (message);
+}
+
+juce::StringArray ScopedLogCapture::lines() const
+{
+    const juce::ScopedLock scope (lock);
+    return captured;
+}
+
+bool ScopedLogCapture::contains (const juce::String& exactLine) const
+{
+    return lines().contains (exactLine);
+}
+
+int ScopedLogCapture::countStartingWith (const juce::String& prefix) const
+{
+    int count = 0;
+    for (const auto& line : lines())
+        if (line.startsWith (prefix))
+            ++count;
+    return count;
+}
+
+RawSqlite::RawSqlite (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_busy_timeout (db, 30000);
+}
+
+RawSqlite::~RawSqlite()
+{
+    sqlite3_close_v2 (db);
+}
+
+bool RawSqlite::exec (const juce::String& sql)
+{
+    return sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::int64_t RawSqlite::queryInt (const juce::String& sql)
+{
+    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    return query && query.stepRow() ? query.columnInt64 (0) : -999;
+}
+
+juce::String RawSqlite::queryText (const juce::String& sql)
+{
+    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    return query && query.stepRow() ? (query.isNull (0) ? juce::String ("<null>") : query.columnText (0)) : "<no row>";
+}
+
+juce::StringArray RawSqlite::queryColumn (const juce::String& sql)
+{
+    juce::StringArray values;
+    QuilloDatabase::Statement query (db, sql.toRawUTF8());
+    while (query && query.stepRow())
+        values.add (query.isNull (0) ? juce::String ("<null>") : query.columnText (0));
+    return values;
+}
+
+std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name)
+{
+    return db.upsertWatchedFolder (path, name.isNotEmpty() ? name : path.fromLastOccurrenceOf ("/", false, false), false);
+}
+
+std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre,
+                      const juce::String& instruments)
+{
+    QuilloDatabase::Statement insert (db.connection(),
+                                      "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
+                                      " genre, instruments_data) VALUES (?1, ?2, ?3, ?1, 1, ?4, ?5)");
+    if (! insert)
+        return 0;
+    insert.bind (1, path.fromLastOccurrenceOf ("/", false, false));
+    insert.bind (2, path);
+    if (folderId > 0)
+        insert.bind (3, folderId);
+    else
+        insert.bindNull (3);
+    if (genre.isNotEmpty())
+        insert.bind (4, genre);
+    insert.bind (5, instruments);
+    if (! insert.stepDone())
+        return 0;
+    return (std::int64_t) sqlite3_last_insert_rowid (db.connection());
+}
+
+QuilloDatabase::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion)
+{
+    QuilloDatabase::GalaxyLayoutPoint point;
+    point.fileId = fileId;
+    point.x = x;
+    point.y = y;
+    point.layoutVersion = layoutVersion;
+    return point;
+}
+
+bool LibraryChild::start (const std::string& gtestFilter, const std::string& role, const std::vector<std::string>& environment)
+{
+    char self[4096] = {};
+    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
+    if (length <= 0)
+        return false;
+
+    const auto dataHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+    auto childEnvironment = environment;
+    childEnvironment.push_back ("QUILLO_TEST_CHILD_ROLE=" + role);
+    childEnvironment.push_back ("QUILLO_TEST_DATA_HOME=" + dataHome.getFullPathName().toStdString());
+    return pipe.start (std::string (self, (size_t) length), { "--gtest_filter=" + gtestFilter }, childEnvironment);
+}
+
+bool LibraryChild::waitFor (const std::string& message, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const auto line = pipe.readLine (left);
+        if (! line)
+            return false;
+        if (*line == "CHILD " + message)
+            return true;
+    }
+}
+
+bool LibraryChild::poll (const std::string& message)
+{
+    bool seen = false;
+    while (const auto line = pipe.readLine (std::chrono::milliseconds (10)))
+        seen = seen || *line == "CHILD " + message;
+    return seen;
+}
+
+bool LibraryChild::send (const std::string& line)
+{
+    return pipe.writeToStdin (line + "\n");
+}
+
+std::optional<int> LibraryChild::finish()
+{
+    pipe.closeStdin();
+    while (pipe.readLine (std::chrono::seconds (60)))
+    {
+    }
+    return pipe.waitForExit (std::chrono::seconds (60));
+}
+
+void tellParent (const std::string& message)
+{
+    std::cout << "CHILD " << message << std::endl;
+}
+} // namespace quillo::test

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+#include "tests/support/ChildProcessPipe.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Readable failure messages for the framework's strings.
+namespace juce
+{
+inline void PrintTo (const String& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo (const StringArray& texts, std::ostream* out)
+{
+    *out << "[" << texts.joinIntoString ("|").toStdString() << "]";
+}
+} // namespace juce
+
+namespace quillo::test
+{
+// A library file path in a fresh folder of the test's home (the folder "db" is not made).
+juce::File freshLibraryFile (const juce::String& name);
+
+// Collects the shared log's messages for its lifetime (any thread may log).
+class ScopedLogCapture : private juce::Logger
+{
+public:
+    ScopedLogCapture();
+    ~ScopedLogCapture() override;
+
+    juce::StringArray lines() const;
+    bool contains (const juce::String& exactLine) const;
+    int countStartingWith (const juce::String& prefix) const;
+
+private:
+    void logMessage (const juce::String& message) override;
+
+    juce::Logger* previous = nullptr;
+    mutable juce::CriticalSection lock;
+    juce::StringArray captured;
+};
+
+// A plain SQLite connection for building fixtures and looking at files behind the
+// library's back.
+class RawSqlite
+{
+public:
+    explicit RawSqlite (const juce::File& file);
+    ~RawSqlite();
+    RawSqlite (const RawSqlite&) = delete;
+    RawSqlite& operator= (const RawSqlite&) = delete;
+
+    bool exec (const juce::String& sql);
+    std::int64_t queryInt (const juce::String& sql);
+    juce::String queryText (const juce::String& sql);
+    juce::StringArray queryColumn (const juce::String& sql);
+    sqlite3* handle() const { return db; }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// Rows written straight into an open library (values bound, never spliced).
+std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name = {});
+std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre = {},
+                      const juce::String& instruments = {});
+
+QuilloDatabase::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, float y, std::int64_t layoutVersion = 1);
+
+// This test program run again as a child process with a role (see childRole in
+// tests/app/AppTestSupport.h); it shares the parent's data folder. Lines the child
+// prints that start with "CHILD " are its messages to the parent.
+class LibraryChild
+{
+public:
+    bool start (const std::string& gtestFilter, const std::string& role, const std::vector<std::string>& environment);
+    // Reads the child's output until its message `message` (without "CHILD ").
+    bool waitFor (const std::string& message, std::chrono::milliseconds timeout);
+    // Reads what the child printed so far without waiting; true when `message` was among it.
+    bool poll (const std::string& message);
+    bool send (const std::string& line);
+    // Closes its input, drains its output and returns its exit code.
+    std::optional<int> finish();
+
+private:
+    ChildProcessPipe pipe;
+};
+
+// Prints a message for the parent, from inside a child role.
+void tellParent (const std::string& message);
+} // namespace quillo::test

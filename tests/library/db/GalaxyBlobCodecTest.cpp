@@ -1,0 +1,58 @@
+#include "library/db/GalaxyBlobCodec.h"
+
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::ScopedLogCapture;
+
+namespace
+{
+std::vector<unsigned char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const unsigned char*> (block.getData());
+    return { data, data + block.getSize() };
+}
+} // namespace
+
+TEST (GalaxyBlobCodec, PlainAndZlibFormsOfTheSameValues)
+{
+    const std::vector<float> values { 1.0f, -2.5f };
+    const auto plain = GalaxyBlobCodec::encodeF32LE (values);
+    EXPECT_EQ (bytesOf (plain), (std::vector<unsigned char> { 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0 }));
+    EXPECT_EQ (GalaxyBlobCodec::decodeF32LE (plain.getData(), plain.getSize()), values);
+
+    const auto packed = GalaxyBlobCodec::encodeF32LEZlib (values);
+    ASSERT_GT (packed.getSize(), 2u);
+    EXPECT_EQ (bytesOf (packed)[0], 0x78);
+    EXPECT_EQ (bytesOf (packed)[1], 0x9C);
+    juce::MemoryOutputStream inflated;
+    {
+        juce::MemoryInputStream source (packed, false);
+        juce::GZIPDecompressorInputStream zlib (&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        inflated.writeFromInputStream (zlib, -1);
+    }
+    EXPECT_EQ (bytesOf (inflated.getMemoryBlock()), bytesOf (plain)) << "one plain RFC 1950 stream";
+    EXPECT_EQ (GalaxyBlobCodec::decodeF32LEZlib (packed.getData(), packed.getSize()), values);
+    EXPECT_EQ (GalaxyBlobCodec::decodeRhythmOnsets (packed.getData(), packed.getSize(), 1), values);
+    EXPECT_EQ (GalaxyBlobCodec::decodeRhythmOnsets (plain.getData(), plain.getSize(), 0), values);
+
+    EXPECT_EQ (GalaxyBlobCodec::encodeF32LEZlib ({}).getSize(), 0u);
+}
+
+TEST (GalaxyBlobCodec, CorruptBlobsDecodeToNothingWithOneLine)
+{
+    const unsigned char seven[7] = { 1, 2, 3, 4, 5, 6, 7 };
+    const auto truncated = GalaxyBlobCodec::encodeF32LEZlib (std::vector<float> (64, 0.25f));
+
+    ScopedLogCapture log;
+    EXPECT_TRUE (GalaxyBlobCodec::decodeF32LE (seven, sizeof (seven)).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeF32LEZlib (seven, sizeof (seven)).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeF32LEZlib (truncated.getData(), truncated.getSize() - 3).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeF32LE (nullptr, 0).empty());
+    EXPECT_TRUE (GalaxyBlobCodec::decodeF32LEZlib (seven, 0).empty());
+    const juce::String expected[] = { "GalaxyBlobCodec corrupt f32 blob size: 7", "GalaxyBlobCodec corrupt zlib rhythm blob size: 7",
+                                      "GalaxyBlobCodec corrupt zlib rhythm blob size: " + juce::String ((int) truncated.getSize() - 3) };
+    EXPECT_EQ (log.lines(), juce::StringArray (expected, 3))
+        << log.lines().joinIntoString ("\n");
+}

@@ -1,0 +1,98 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using quillo::test::freshLibraryFile;
+using quillo::test::LibraryChild;
+using quillo::test::RawSqlite;
+
+namespace
+{
+// The full-text update trigger with the same work in a different text, as an older
+// release might have left it.
+const char* const olderUpdateTrigger =
+    "BEGIN IMMEDIATE;"
+    "DROP TRIGGER midi_files_au;"
+    "CREATE TRIGGER midi_files_au AFTER UPDATE ON midi_files BEGIN"
+    "  INSERT INTO midi_files_fts(midi_files_fts, rowid, file_name, description, instruments_data)"
+    "  VALUES ('delete', old.id, old.file_name, old.description, old.instruments_data);"
+    "  INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
+    "  VALUES (new.id, new.file_name, new.description, new.instruments_data);"
+    " END;"
+    "COMMIT;";
+} // namespace
+
+// Child side: inserts, updates and deletes rows of QUILLO_TEST_DB through its own connection.
+TEST (LibraryChildProcess, WriteRows)
+{
+    if (quillo::test::childRole() != "write-rows")
+        GTEST_SKIP() << "runs only as the child of a cross-process test";
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
+    quillo::test::tellParent ("ready");
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto id = quillo::test::addFile (db, 0, "/w/" + juce::String (i) + ".mid", {}, "Piano; Violin");
+        ASSERT_GT (id, 0) << db.lastError();
+        if (i % 3 == 0)
+        {
+            ASSERT_TRUE (db.updateDescription (id, "take " + juce::String (i)));
+        }
+        if (i % 5 == 0)
+        {
+            ASSERT_TRUE (db.deleteMidiFilesByPath ({ "/w/" + juce::String (i / 2) + ".mid" }));
+        }
+    }
+    quillo::test::tellParent ("done");
+}
+
+TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
+{
+    const auto file = freshLibraryFile ("concurrency");
+    {
+        QuilloDatabase first;
+        ASSERT_TRUE (first.open (file));
+    }
+
+    LibraryChild child;
+    ASSERT_TRUE (child.start ("LibraryChildProcess.WriteRows", "write-rows",
+                              { "QUILLO_TEST_DB=" + file.getFullPathName().toStdString() }));
+    ASSERT_TRUE (child.waitFor ("ready", std::chrono::seconds (60)));
+
+    int reopens = 0;
+    bool done = false;
+    for (; ! done && reopens < 3000; ++reopens)
+    {
+        if (reopens % 4 == 0)
+        {
+            ASSERT_TRUE (RawSqlite (file).exec (olderUpdateTrigger));
+        }
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file)) << db.getOpenError();
+        QuilloDatabase::Statement search (db.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin'");
+        ASSERT_TRUE (search.stepRow()) << db.lastError();
+        done = child.poll ("done");
+        // Leaves the writer room: SQLite's busy wait backs off while this loop keeps
+        // taking the write lock.
+        juce::Thread::sleep (3);
+    }
+    EXPECT_TRUE (done);
+    EXPECT_EQ (child.finish(), 0);
+    EXPECT_GT (reopens, 1);
+
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (file));
+    EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
+    QuilloDatabase::Statement counts (db.connection(),
+                                      "SELECT (SELECT COUNT(*) FROM midi_files WHERE instruments_data LIKE '%Violin%'),"
+                                      " (SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin')");
+    ASSERT_TRUE (counts.stepRow());
+    EXPECT_EQ (counts.columnInt (0), counts.columnInt (1));
+    EXPECT_GT (counts.columnInt (0), 0);
+}

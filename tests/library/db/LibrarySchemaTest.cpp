@@ -1,0 +1,118 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::addFile;
+using quillo::test::addFolder;
+using quillo::test::freshLibraryFile;
+using quillo::test::RawSqlite;
+
+namespace
+{
+juce::String ftsMatches (QuilloDatabase& db, const juce::String& term)
+{
+    QuilloDatabase::Statement query (db.connection(),
+                                     "SELECT group_concat(rowid, ',') FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
+    query.bind (1, term);
+    return query.stepRow() && ! query.isNull (0) ? query.columnText (0) : "<none>";
+}
+} // namespace
+
+TEST (LibrarySchema, RangeChecksRejectOutOfRangeValues)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("schema-checks")));
+    const auto id = addFile (db, 0, "/x/a.mid");
+    ASSERT_GT (id, 0);
+
+    const struct
+    {
+        const char* column;
+        int value;
+        bool accepted;
+    } cases[] = {
+        { "rating", 5, true },           { "rating", 6, false },          { "rating", -1, false },
+        { "octave_offset", -4, true },   { "octave_offset", 5, false },   { "semitone_offset", 11, true },
+        { "semitone_offset", 12, false }, { "semitone_offset", -12, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto sql = "UPDATE midi_files SET " + juce::String (c.column) + " = ?1 WHERE id = ?2";
+        QuilloDatabase::Statement update (db.connection(), sql.toRawUTF8());
+        update.bind (1, c.value);
+        update.bind (2, id);
+        EXPECT_EQ (update.stepDone(), c.accepted) << c.column << " = " << c.value;
+    }
+}
+
+TEST (LibrarySchema, FullTextIndexFollowsInsertsUpdatesAndDeletes)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("schema-fts")));
+    const auto a = addFile (db, 0, "/x/deep_groove.mid", {}, "Rhodes; Bass");
+    const auto b = addFile (db, 0, "/x/other.mid", {}, "Strings");
+    EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (a));
+    EXPECT_EQ (ftsMatches (db, "other"), juce::String (b));
+
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET description = 'warm rhodes pad', instruments_data = 'Organ' WHERE id = 2"));
+    EXPECT_EQ (ftsMatches (db, "organ"), juce::String (b));
+    EXPECT_EQ (ftsMatches (db, "strings"), "<none>");
+    EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (a) + "," + juce::String (b));
+
+    ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 1"));
+    EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (b));
+    EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
+}
+
+TEST (LibrarySchema, NextOpenRepairsDroppedOrAlteredObjects)
+{
+    const auto file = freshLibraryFile ("schema-repair");
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        addFile (db, 0, "/x/first.mid");
+    }
+    {
+        RawSqlite raw (file);
+        ASSERT_TRUE (raw.exec ("DROP TRIGGER midi_files_au; DROP TABLE collection_stats; DROP TRIGGER midi_files_ai;"
+                               "CREATE TRIGGER midi_files_ai AFTER INSERT ON midi_files BEGIN SELECT 1; END;"));
+    }
+
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (file)) << db.getOpenError();
+    EXPECT_TRUE (db.hasObject ("trigger", "midi_files_au"));
+    EXPECT_TRUE (db.hasTable ("collection_stats"));
+
+    addFile (db, 0, "/x/second.mid");
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET file_name = 'renamed.mid' WHERE id = 1"));
+    EXPECT_EQ (ftsMatches (db, "second"), "2") << "the altered insert trigger was replaced";
+    EXPECT_EQ (ftsMatches (db, "renamed"), "1");
+    EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
+}
+
+TEST (LibrarySchema, DeletingAFolderRowCascadesToEveryDependentRow)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("schema-cascade")));
+    const auto folder = addFolder (db, "/lib/Drums");
+    const auto file = addFile (db, folder, "/lib/Drums/k.mid");
+    ASSERT_TRUE (db.storeFingerprint ({ file, 2, { 1 }, { 0.5f }, { 3 }, 1, 100 }));
+    ASSERT_TRUE (db.storeGalaxyVector ({ file, 2, std::vector<float> (58, 0.1f), 0.0f, 1 }));
+    ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ quillo::test::layoutPoint (file, 1.0f, 2.0f) }));
+    ASSERT_TRUE (db.addDrumSubfolderPath (folder, "/lib/Drums/Kicks"));
+    ASSERT_TRUE (db.addExcludedSubfolder (folder, "/lib/Drums/Old"));
+    ASSERT_TRUE (db.execute ("INSERT INTO collection_keys (collection_key) VALUES ('bass');"
+                             "INSERT INTO collection_membership (collection_ref, file_id) VALUES (1, 1)"));
+
+    ASSERT_TRUE (db.execute ("DELETE FROM watched_folders"));
+    for (auto* table : { "midi_files", "midi_fingerprints", "galaxy_vectors", "galaxy_layout", "collection_membership",
+                         "drum_subfolder_paths", "excluded_subfolder_paths" })
+    {
+        const auto sql = juce::String ("SELECT COUNT(*) FROM ") + table;
+        QuilloDatabase::Statement count (db.connection(), sql.toRawUTF8());
+        ASSERT_TRUE (count.stepRow());
+        EXPECT_EQ (count.columnInt (0), 0) << table;
+    }
+}
