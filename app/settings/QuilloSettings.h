@@ -168,6 +168,17 @@ public:
     int getHooksTolerance() const;
     int getHooksMinFrequency() const;
 
+    // The maker's web addresses and access tokens. Their defaults are the built-in
+    // values; the keys exist so a build or a test can point elsewhere. The tokens
+    // are secrets: never log or show them.
+    juce::String getUpdateCheckUrl() const;
+    juce::String getChangelogUrl() const;
+    juce::String getDownloadUrl() const;
+    juce::String getFeedbackUrl() const;
+    juce::String getFeedbackToken() const;
+    juce::String getUsageIngestUrl() const;
+    juce::String getUsageIngestToken() const;
+
     //==============================================================================
     // Browse state: tabs, pinned items, last collection, folder tree.
     void setBrowseTabs (const std::vector<BrowseTabPersisted>& tabs);

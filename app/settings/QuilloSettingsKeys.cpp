@@ -208,3 +208,38 @@ int QuilloSettings::getHooksMinLen() const { return juce::jlimit (2, 6, (int) ge
 int QuilloSettings::getHooksMaxLen() const { return juce::jlimit (6, 12, (int) getValue ("hooksMaxLen", 12)); }
 int QuilloSettings::getHooksTolerance() const { return juce::jlimit (0, 3, (int) getValue ("hooksTolerance", 2)); }
 int QuilloSettings::getHooksMinFrequency() const { return juce::jlimit (2, 4, (int) getValue ("hooksMinFrequency", 2)); }
+
+juce::String QuilloSettings::getUpdateCheckUrl() const
+{
+    return getValue ("updateCheckUrl", "https://quillo.app/downloads/version.json").toString();
+}
+
+juce::String QuilloSettings::getChangelogUrl() const
+{
+    return getValue ("changelogUrl", "https://quillo.app/downloads/changelog.txt").toString();
+}
+
+juce::String QuilloSettings::getDownloadUrl() const
+{
+    return getValue ("downloadUrl", "https://quillo.app/downloads/Quillo.dmg").toString();
+}
+
+juce::String QuilloSettings::getFeedbackUrl() const
+{
+    return getValue ("feedbackUrl", "https://api.quillo.app/quillo/feedback").toString();
+}
+
+juce::String QuilloSettings::getFeedbackToken() const
+{
+    return getValue ("feedbackToken", "b7dd45cede5a0ff12a7060a3951212784617cdbcf00f015e47faddfac97f42be").toString();
+}
+
+juce::String QuilloSettings::getUsageIngestUrl() const
+{
+    return getValue ("usageIngestUrl", "https://api.quillo.app/quillo/usage").toString();
+}
+
+juce::String QuilloSettings::getUsageIngestToken() const
+{
+    return getValue ("usageIngestToken", "6d79eb2f837ab6022f92894f67b197fb56f0bd818bfc1c28d3af76987a8a9c50").toString();
+}

@@ -1,0 +1,119 @@
+#include "app/usage/UsageDiskState.h"
+
+#include <climits>
+
+namespace
+{
+int saturated (juce::int64 value)
+{
+    return (int) juce::jlimit ((juce::int64) INT_MIN, (juce::int64) INT_MAX, value);
+}
+
+UsageDiskState::Counts countsFromJson (const juce::var& json)
+{
+    UsageDiskState::Counts counts;
+    if (auto* object = json.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            if (const auto key = property.name.toString(); key.isNotEmpty())
+                counts[key] = saturated ((juce::int64) property.value);
+    return counts;
+}
+} // namespace
+
+UsageDiskState UsageDiskState::fromJson (const juce::var& json)
+{
+    UsageDiskState state;
+    const auto* object = json.getDynamicObject();
+    if (object == nullptr)
+        return state;
+
+    state.periodStart = (juce::int64) object->getProperty ("periodStart");
+    state.sessions = saturated ((juce::int64) object->getProperty ("sessions"));
+    state.lastSendMs = (juce::int64) object->getProperty ("lastSendMs");
+    state.counts = countsFromJson (object->getProperty ("counts"));
+
+    if (const auto* claim = object->getProperty ("claim").getDynamicObject())
+    {
+        state.hasClaim = true;
+        state.claimedAt = (juce::int64) claim->getProperty ("claimedAt");
+        state.attempt = saturated ((juce::int64) claim->getProperty ("attempt"));
+        state.ownerPid = saturated ((juce::int64) claim->getProperty ("ownerPid"));
+        state.batchId = claim->getProperty ("batchId").toString();
+        state.claimSessions = saturated ((juce::int64) claim->getProperty ("sessions"));
+        state.claimPeriodStart = (juce::int64) claim->getProperty ("periodStart");
+        state.claimPeriodEnd = (juce::int64) claim->getProperty ("periodEnd");
+        state.claimEvents = countsFromJson (claim->getProperty ("events"));
+    }
+    return state;
+}
+
+juce::var UsageDiskState::countsToJson (const Counts& counts)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var json (object);
+    for (const auto& [key, count] : counts)
+        object->setProperty (key, count);
+    return json;
+}
+
+juce::var UsageDiskState::toJson() const
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var json (object);
+    object->setProperty ("periodStart", periodStart);
+    object->setProperty ("sessions", sessions);
+    object->setProperty ("lastSendMs", lastSendMs);
+    object->setProperty ("counts", countsToJson (counts));
+    if (hasClaim)
+    {
+        auto* claim = new juce::DynamicObject();
+        object->setProperty ("claim", juce::var (claim));
+        claim->setProperty ("claimedAt", claimedAt);
+        claim->setProperty ("attempt", attempt);
+        claim->setProperty ("ownerPid", ownerPid);
+        claim->setProperty ("batchId", batchId);
+        claim->setProperty ("sessions", claimSessions);
+        claim->setProperty ("periodStart", claimPeriodStart);
+        claim->setProperty ("periodEnd", claimPeriodEnd);
+        claim->setProperty ("events", countsToJson (claimEvents));
+    }
+    return json;
+}
+
+void UsageDiskState::add (Counts& counts, const juce::String& key, juce::int64 amount)
+{
+    auto& count = counts[key];
+    count = saturated ((juce::int64) count + amount);
+}
+
+void UsageDiskState::addCounts (const Counts& more)
+{
+    for (const auto& [key, count] : more)
+        add (counts, key, count);
+}
+
+void UsageDiskState::addSessions (juce::int64 more)
+{
+    sessions = saturated ((juce::int64) sessions + more);
+}
+
+void UsageDiskState::clearClaim()
+{
+    hasClaim = false;
+    claimedAt = 0;
+    attempt = 0;
+    ownerPid = 0;
+    batchId.clear();
+    claimEvents.clear();
+    claimSessions = 0;
+    claimPeriodStart = 0;
+    claimPeriodEnd = 0;
+}
+
+void UsageDiskState::purge()
+{
+    counts.clear();
+    sessions = 0;
+    periodStart = 0;
+    clearClaim();
+}

@@ -1,0 +1,80 @@
+#include "app/usage/UsageStore.h"
+
+#include "app/json/JsonFile.h"
+#include "app/locks/NamedLock.h"
+#include "app/log/QuilloLog.h"
+#include "app/usage/UsageBatch.h"
+
+#include <limits>
+
+UsageStore::UsageStore (const juce::File& dataFolder)
+    : usageLock (quillo::NamedLock::forFile (quillo::NamedLock::lockFileFor (dataFolder, "QuilloUsageAnalyticsLock"))),
+      counts (dataFolder.getChildFile ("usage_counts.json")),
+      install (dataFolder.getChildFile ("usage_install.json"))
+{
+}
+
+bool UsageStore::withLocks (const juce::String& failureLine, const std::function<void()>& work)
+{
+    const juce::ScopedLock processScope (fileLock);
+    const quillo::ScopedNamedLock systemScope (usageLock, std::numeric_limits<int>::max());
+    if (! systemScope.isEntered())
+    {
+        QuilloLog::write (failureLine);
+        return false;
+    }
+    work();
+    return true;
+}
+
+UsageDiskState UsageStore::readCountsLocked() const
+{
+    if (! counts.existsAsFile())
+        return {};
+    return UsageDiskState::fromJson (juce::JSON::parse (counts.loadFileAsString()));
+}
+
+bool UsageStore::writeCountsLocked (const UsageDiskState& state) const
+{
+    if (counts.getParentDirectory().createDirectory().failed())
+    {
+        QuilloLog::write ("UsageMetrics: failed to create data directory for usage_counts.json");
+        return false;
+    }
+    if (! quillo::JsonFile::write (counts, state.toJson()))
+    {
+        QuilloLog::write ("UsageMetrics: failed to write usage_counts.json");
+        return false;
+    }
+    return true;
+}
+
+void UsageStore::purgeCountsLocked() const
+{
+    // Nothing was ever counted here: leave no file behind.
+    if (! counts.exists())
+        return;
+    auto state = readCountsLocked();
+    state.purge();
+    writeCountsLocked (state);
+}
+
+juce::String UsageStore::ensureInstallIdLocked() const
+{
+    if (install.existsAsFile())
+    {
+        const auto stored = juce::JSON::parse (install.loadFileAsString());
+        if (const auto* object = stored.getDynamicObject())
+            if (const auto id = object->getProperty ("installId").toString(); id.isNotEmpty())
+                return id;
+    }
+
+    const auto id = UsageBatch::newInstallId();
+    auto* object = new juce::DynamicObject();
+    const juce::var json (object);
+    object->setProperty ("installId", id);
+    install.getParentDirectory().createDirectory();
+    if (! quillo::JsonFile::write (install, json))
+        QuilloLog::write ("UsageMetrics: failed to write usage_install.json");
+    return id;
+}
