@@ -1,5 +1,7 @@
 #include "app/json/JsonFile.h"
 
+#include "app/json/JsonString.h"
+
 #include "app/platform/FileSystem.h"
 
 #include <cmath>
@@ -11,41 +13,9 @@ namespace
     const char* const newLine = "\r\n";
     constexpr int indentSize = 2;
 
-    void writeEscaped (juce::MemoryOutputStream& out, juce::uint32 unit)
-    {
-        out << "\\u" << juce::String::toHexString ((int) unit).paddedLeft ('0', 4);
-    }
-
     void writeString (juce::MemoryOutputStream& out, const juce::String& text)
     {
-        out << '"';
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        {
-            const auto c = t.getAndAdvance();
-            switch (c)
-            {
-                case '"':  out << "\\\""; break;
-                case '\\': out << "\\\\"; break;
-                case '\b': out << "\\b"; break;
-                case '\f': out << "\\f"; break;
-                case '\t': out << "\\t"; break;
-                case '\r': out << "\\r"; break;
-                case '\n': out << "\\n"; break;
-                default:
-                    if (c >= 32 && c < 127)
-                        out << (char) c;
-                    else if (c > 0xffff)
-                    {
-                        const auto v = (juce::uint32) c - 0x10000;
-                        writeEscaped (out, 0xd800 + (v >> 10));
-                        writeEscaped (out, 0xdc00 + (v & 0x3ff));
-                    }
-                    else
-                        writeEscaped (out, (juce::uint32) c);
-                    break;
-            }
-        }
-        out << '"';
+        json::writeQuotedString (out, text, json::NonAscii::escape);
     }
 
     juce::String formatNumber (double value)

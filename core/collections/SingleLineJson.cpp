@@ -1,32 +1,12 @@
 #include "core/collections/SingleLineJson.h"
 
+#include "app/json/JsonString.h"
+
 namespace
 {
 void writeString (juce::MemoryOutputStream& out, const juce::String& text)
 {
-    out << '"';
-    for (auto t = text.getCharPointer(); ! t.isEmpty();)
-    {
-        const auto c = t.getAndAdvance();
-        switch (c)
-        {
-            case '"':  out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\b': out << "\\b"; break;
-            case '\f': out << "\\f"; break;
-            case '\t': out << "\\t"; break;
-            case '\r': out << "\\r"; break;
-            case '\n': out << "\\n"; break;
-            default:
-                // Control characters stay escaped; everything else is written as it is.
-                if (c < 32 || c == 127)
-                    out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
-                else
-                    out << juce::String::charToString (c);
-                break;
-        }
-    }
-    out << '"';
+    quillo::json::writeQuotedString (out, text, quillo::json::NonAscii::plain);
 }
 
 void writeValue (juce::MemoryOutputStream& out, const juce::var& value)
