@@ -1,5 +1,7 @@
 #include "app/platform/FileLock.h"
 
+#include "app/platform/FileSystem.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +20,7 @@ FileLock::Result FileLock::tryLock()
 {
     if (fd < 0)
     {
-        const auto folder = file.getParentDirectory();
-        if (! folder.isDirectory())
-        {
-            folder.getParentDirectory().createDirectory();
-            ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
-        }
+        createFolderTree (file.getParentDirectory(), 0700);
 
         fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)

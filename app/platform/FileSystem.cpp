@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillo::platform
@@ -35,6 +36,18 @@ bool appendToFile (const juce::File& file, const void* data, size_t size)
 bool renameReplacing (const juce::File& source, const juce::File& target)
 {
     return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool createFolderTree (const juce::File& folder, int mode)
+{
+    if (folder.isDirectory())
+        return true;
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder && ! createFolderTree (parent, 0755))
+        return false;
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), (mode_t) mode) == 0 || errno == EEXIST)
+        return folder.isDirectory();
+    return false;
 }
 
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target)

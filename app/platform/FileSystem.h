@@ -16,6 +16,11 @@ bool appendToFile (const juce::File& file, const void* data, size_t size);
 // file, never none. Both must be on one file system.
 bool renameReplacing (const juce::File& source, const juce::File& target);
 
+// Creates the folder and its missing parents. Unlike juce::File::createDirectory
+// it tolerates another thread or process creating the same folders at the same
+// time. True when the folder exists afterwards.
+bool createFolderTree (const juce::File& folder, int mode = 0755);
+
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 } // namespace quillo::platform

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileSystem.h"
 #include "app/settings/BrowseStateCodec.h"
 #include "app/settings/LegacyConfig.h"
 #include "app/settings/SettingsFileStore.h"
@@ -19,7 +20,7 @@ quillo::SettingsFileStore storeOf (const juce::File& settingsFile)
 QuilloSettings::QuilloSettings (const juce::File& dataFolder)
 {
     const auto folder = dataFolder.getFullPathName().isEmpty() ? PathProvider::defaultDataFolder() : dataFolder;
-    folder.createDirectory();
+    quillo::platform::createFolderTree (folder);
     settingsFile = folder.getChildFile ("settings.json");
     legacySettingsFile = folder.getChildFile ("settings.xml");
     migrateFromLegacyIfNeeded();
