@@ -1,6 +1,7 @@
 // The event pass of FileAnalysis: tempo and metre maps, meta texts, controllers and programs.
 #include "core/analysis/FileAnalysisSteps.h"
 
+#include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/MidiMetadata.h"
 #include "core/model/TickTime.h"
 #include "core/split/MidiTextDecoder.h"
@@ -15,14 +16,6 @@ using Report = FileAnalysis::AnalysisReport;
 
 constexpr int drumChannel = 10;
 constexpr int maxListedTexts = 8;
-
-// Numerator and denominator; a denominator exponent too large for an int gives 0 (unusable).
-std::pair<int, int> timeSignatureOf (const juce::MidiMessage& message)
-{
-    const auto* data = message.getMetaEventData();
-    const auto exponent = (int) data[1];
-    return { (int) data[0], exponent <= 30 ? 1 << exponent : 0 };
-}
 
 // Quarter notes per bar of the file's first time signature (4/4 without one); 0 when unusable.
 double barQuarters (const juce::MidiFile& file)

@@ -1,5 +1,7 @@
 #include "core/chords/ChordFitProcessor.h"
 
+#include "core/midi/MidiFileTimeSignature.h"
+
 #include "core/analysis/MusicTheory.h"
 #include "core/chords/SnapToNearestPitchClass.h"
 #include "core/model/TickTime.h"
@@ -166,8 +168,7 @@ bool ChordFitProcessor::validateTimeSignature (const juce::MidiFile& file)
         {
             if (! holder->message.isTimeSignatureMetaEvent())
                 continue;
-            int numerator = 0, denominator = 0;
-            holder->message.getTimeSignatureInfo (numerator, denominator);
+            const auto [numerator, denominator] = timeSignatureOf (holder->message);
             if (numerator != 4 || denominator != 4)
                 return false;
         }

@@ -2,6 +2,13 @@
 
 #include "core/midi/MidiFileLoader.h"
 
+std::pair<int, int> timeSignatureOf (const juce::MidiMessage& message)
+{
+    const auto* data = message.getMetaEventData();
+    const auto exponent = (int) data[1];
+    return { (int) data[0], exponent <= 30 ? 1 << exponent : 0 };
+}
+
 std::pair<int, int> midiFileTimeSignature (const juce::MidiFile& file)
 {
     for (int t = 0; t < file.getNumTracks(); ++t)
@@ -13,11 +20,7 @@ std::pair<int, int> midiFileTimeSignature (const juce::MidiFile& file)
         for (const auto* holder : *track)
         {
             if (holder->message.isTimeSignatureMetaEvent())
-            {
-                int numerator = 4, denominator = 4;
-                holder->message.getTimeSignatureInfo (numerator, denominator);
-                return { numerator, denominator };
-            }
+                return timeSignatureOf (holder->message);
         }
     }
     return { 4, 4 };

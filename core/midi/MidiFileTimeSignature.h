@@ -4,6 +4,11 @@
 
 #include <utility>
 
+// {numerator, denominator} of one time-signature meta event. The denominator is
+// 2 to the power of the event's second byte, or 0 (unusable) when that power does
+// not fit an int: JUCE's own reading shifts by the raw byte. Any thread.
+std::pair<int, int> timeSignatureOf (const juce::MidiMessage& timeSignatureEvent);
+
 // The first time signature of a file as {numerator, denominator}: tracks in
 // order, events in order; 4/4 when there is none. Stateless; any thread.
 std::pair<int, int> midiFileTimeSignature (const juce::MidiFile& file);

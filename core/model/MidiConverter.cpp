@@ -1,5 +1,9 @@
 #include "core/model/MidiConverter.h"
 
+#include "core/midi/MidiFileTimeSignature.h"
+
+#include <tuple>
+
 #include "core/midi/MidiTempoMap.h"
 #include "core/model/TickTime.h"
 
@@ -104,7 +108,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
         {
             TimeSignatureEvent ts;
             ts.tick = tick;
-            m.getTimeSignatureInfo (ts.numerator, ts.denominator);
+            std::tie (ts.numerator, ts.denominator) = timeSignatureOf (m);
             pattern.timeSignatures.push_back (ts);
         }
         else if (m.isController())
