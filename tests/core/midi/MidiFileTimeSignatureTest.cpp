@@ -33,3 +33,12 @@ TEST (MidiFileTimeSignature, FileOnDisk)
     EXPECT_EQ (midiFileTimeSignature (broken), std::make_pair (4, 4));
     EXPECT_EQ (midiFileTimeSignature (folder.getChildFile ("missing.mid")), std::make_pair (4, 4));
 }
+
+TEST (MidiFileTimeSignature, DenominatorPowerTooLargeIsUnusable)
+{
+    // A damaged file's exponent byte would be an undefined shift in JUCE's reading.
+    const juce::uint8 bytes[][7] = { { 0xff, 0x58, 0x04, 7, 3, 24, 8 }, { 0xff, 0x58, 0x04, 3, 30, 24, 8 }, { 0xff, 0x58, 0x04, 3, 31, 24, 8 }, { 0xff, 0x58, 0x04, 3, 255, 24, 8 } };
+    const std::pair<int, int> expected[] = { { 7, 8 }, { 3, 1 << 30 }, { 3, 0 }, { 3, 0 } };
+    for (size_t i = 0; i < std::size (bytes); ++i)
+        EXPECT_EQ (timeSignatureOf (juce::MidiMessage (bytes[i], 7)), expected[i]) << i;
+}
