@@ -1,0 +1,168 @@
+#include "core/rename/RenamePlanCheck.h"
+
+#include "app/text/CaseMapping.h"
+
+
+namespace QuilloRename
+{
+namespace
+{
+    struct Facts
+    {
+        juce::String folder;
+        juce::String oldName;
+        juce::String newLower;
+        juce::String oldLower;
+        bool changes = false;
+    };
+
+    juce::String folderKey (const juce::String& folder, const juce::String& name)
+    {
+        return folder + "/" + name;
+    }
+
+    bool hasNothingBeforeExtension (const juce::String& name)
+    {
+        const auto lastDot = name.lastIndexOfChar ('.');
+        const auto stem = lastDot >= 0 ? name.substring (0, lastDot) : name;
+        // "." and ".." name the folder itself or its parent, never a file.
+        return stem.isEmpty() || name == "." || name == "..";
+    }
+
+    PlanStatus firstStatus (const PlanEntry& entry, const Facts& facts)
+    {
+        if (! entry.included)
+            return PlanStatus::Excluded;
+        if (entry.newName == facts.oldName)
+            return PlanStatus::Unchanged;
+        if (hasNothingBeforeExtension (entry.newName))
+            return PlanStatus::EmptyName;
+        if (entry.newName.getNumBytesAsUTF8() > maxNameBytes)
+            return PlanStatus::NameTooLong;
+        if (entry.folderReadOnly)
+            return PlanStatus::FolderReadOnly;
+        if (entry.missing)
+            return PlanStatus::FileMissing;
+        return PlanStatus::Rename;
+    }
+} // namespace
+
+bool isConflict (PlanStatus status)
+{
+    return (int) status > 2;
+}
+
+juce::String planStatusLabel (PlanStatus status)
+{
+    switch (status)
+    {
+        case PlanStatus::Rename: return {};
+        case PlanStatus::Unchanged: return "Unchanged";
+        case PlanStatus::Excluded: return "Excluded";
+        case PlanStatus::NameExists: return "Name already exists";
+        case PlanStatus::NameUsedTwice: return "Name used twice";
+        case PlanStatus::EmptyName: return "Empty name";
+        case PlanStatus::NameTooLong: return "Name too long";
+        case PlanStatus::FolderReadOnly: return "Folder is read-only";
+        case PlanStatus::FileMissing: return "File missing";
+    }
+    return {};
+}
+
+juce::String planStatusCode (PlanStatus status)
+{
+    switch (status)
+    {
+        case PlanStatus::NameExists: return "exists";
+        case PlanStatus::NameUsedTwice: return "duplicate";
+        case PlanStatus::EmptyName: return "empty";
+        case PlanStatus::NameTooLong: return "too_long";
+        case PlanStatus::FolderReadOnly: return "read_only";
+        case PlanStatus::FileMissing: return "missing";
+        case PlanStatus::Rename:
+        case PlanStatus::Unchanged:
+        case PlanStatus::Excluded: break;
+    }
+    return "unknown";
+}
+
+juce::String parentFolderOf (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path).getParentDirectory().getFullPathName();
+    return path.upToLastOccurrenceOf ("/", false, false);
+}
+
+juce::String fileNameOf (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path).getFileName();
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+PlanCheckResult checkRenamePlan (const std::vector<PlanEntry>& entries, const NamesByFolder& namesByFolder)
+{
+    PlanCheckResult result;
+    result.entries.resize (entries.size());
+
+    std::vector<Facts> facts;
+    facts.reserve (entries.size());
+    for (const auto& entry : entries)
+    {
+        Facts f;
+        f.folder = parentFolderOf (entry.path);
+        f.oldName = fileNameOf (entry.path);
+        f.newLower = quillo::text::toLowerCase (entry.newName);
+        f.oldLower = quillo::text::toLowerCase (f.oldName);
+        f.changes = entry.included && entry.newName != f.oldName;
+        facts.push_back (std::move (f));
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        result.entries[i].status = firstStatus (entries[i], facts[i]);
+
+    // Names wanted twice in one folder, letter case ignored.
+    std::map<juce::String, std::vector<size_t>> wanted;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (facts[i].changes)
+            wanted[folderKey (facts[i].folder, facts[i].newLower)].push_back (i);
+    for (const auto& [key, group] : wanted)
+        if (group.size() > 1)
+            for (const auto i : group)
+                if (! isConflict (result.entries[i].status))
+                    result.entries[i].status = PlanStatus::NameUsedTwice;
+
+    // Names taken now. Counting the holders of a name (rather than asking whether one
+    // exists) keeps two files that differ only in case on a case-sensitive volume apart.
+    std::map<juce::String, int> holders;
+    for (const auto& [folder, names] : namesByFolder)
+        for (const auto& name : names)
+            ++holders[folderKey (folder, quillo::text::toLowerCase (name))];
+    std::map<juce::String, int> leaving;
+    for (const auto& f : facts)
+        if (f.changes)
+            ++leaving[folderKey (f.folder, f.oldLower)];
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        auto& entryResult = result.entries[i];
+        if (! facts[i].changes || isConflict (entryResult.status))
+            continue;
+        const auto key = folderKey (facts[i].folder, facts[i].newLower);
+        const auto held = holders.find (key);
+        if (held == holders.end())
+            continue;
+        const auto left = leaving.find (key);
+        const int leavingCount = left != leaving.end() ? left->second : 0;
+        if (held->second > leavingCount)
+            entryResult.status = PlanStatus::NameExists;
+        else
+            entryResult.targetInUse = true;
+    }
+
+    for (const auto& entryResult : result.entries)
+        if (isConflict (entryResult.status))
+            result.ok = false;
+    return result;
+}
+} // namespace QuilloRename

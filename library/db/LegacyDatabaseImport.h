@@ -1,0 +1,62 @@
+#pragma once
+
+#include "library/db/LegacyImportFiles.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// One import of the earlier generation's library file over the current one: copy,
+// check, upgrade, compact and check again beside the target, then swap under the
+// library lock, keeping the current library as a backup until the new file opened and
+// passed its check. Holds the library lock for the whole import, so two imports cannot
+// sweep each other's copy and no tool writes into a library about to be replaced.
+// Runs on one worker thread, which it blocks; the cancel flag may be set from any thread.
+class LegacyDatabaseImport
+{
+public:
+    using Result = QuilloDatabase::DbImportResult;
+    using Progress = std::function<void (QuilloDatabase::DbImportProgress)>;
+
+    static constexpr int lockTimeoutMs = 60000;
+
+    LegacyDatabaseImport (juce::File source, juce::File target, Progress progress, std::atomic<bool>& cancel,
+                          LegacyImportFiles::FileLayer files = LegacyImportFiles::systemFileLayer());
+
+    Result run();
+
+    void setLockTimeout (int milliseconds) noexcept { lockTimeout = milliseconds; }
+
+private:
+    std::optional<Result> copySource();
+    std::optional<Result> checkCopy (const char* openFailure, const char* checkFailure, const char* passedLine, bool reportVerifying);
+    std::optional<Result> upgradeCopy();
+    Result swapIn();
+    std::optional<Result> backUpTarget();
+    bool moveBackupBack();
+    Result finishAfterSwap();
+
+    Result fail (const juce::String& text);
+    Result cancelled();
+    void dropCopy();
+    void report (int phase, std::int64_t done, std::int64_t total) const;
+    bool moveIfPresent (const juce::File& from, const juce::File& to);
+    juce::String keptBackupNote() const;
+
+    juce::File source;
+    juce::File target;
+    Progress progress;
+    std::atomic<bool>& cancel;
+    LegacyImportFiles::FileLayer files;
+    int lockTimeout = lockTimeoutMs;
+
+    juce::File copy;
+    juce::File backup; // set once the current library was moved aside
+    bool targetExisted = false;
+    std::int64_t bytesTotal = 0;
+    std::int64_t bytesCopied = 0;
+};

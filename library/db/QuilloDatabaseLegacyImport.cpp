@@ -1,0 +1,16 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "library/db/LegacyDatabaseImport.h"
+#include "library/db/LegacyImportFiles.h"
+
+QuilloDatabase::DbImportResult QuilloDatabase::importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
+                                                                        const std::function<void (DbImportProgress)>& progress,
+                                                                        std::atomic<bool>& cancel)
+{
+    return LegacyDatabaseImport (source, target, progress, cancel).run();
+}
+
+bool QuilloDatabase::deleteSidecars (const juce::File& file)
+{
+    return LegacyImportFiles::deleteSidecars (file);
+}

@@ -1,0 +1,168 @@
+#include "library/db/RelocatePlan.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/PathPrefixRelocator.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace RelocatePlan
+{
+namespace
+{
+    using Item = QuilloDatabase::RelocateItem;
+    using Result = QuilloDatabase::RelocateCheckResult;
+
+    Result problem (const char* reason, const juce::String& detail)
+    {
+        return { false, reason, detail };
+    }
+
+    bool isValid (const Item& item)
+    {
+        // A relative path would be resolved against whatever folder the process runs in.
+        return item.folderId >= 1 && item.oldPath.isNotEmpty() && item.newPath.isNotEmpty()
+               && juce::File::isAbsolutePath (item.oldPath) && juce::File::isAbsolutePath (item.newPath);
+    }
+
+    std::optional<Result> checkItems (const std::vector<Item>& items)
+    {
+        std::set<std::int64_t> folderIds;
+        std::set<juce::String> targets;
+        for (const auto& item : items)
+        {
+            if (! isValid (item))
+                return problem ("invalid-relocate-item", item.oldPath + " -> " + item.newPath);
+            if (! folderIds.insert (item.folderId).second)
+                return problem ("duplicate-folder", juce::String (item.folderId));
+            if (! targets.insert (PathPrefixRelocator::normalisedPath (item.newPath)).second)
+                return problem ("stack-overlap", item.newPath);
+        }
+
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = 0; j < items.size(); ++j)
+                if (i != j
+                    && (PathPrefixRelocator::isChildPath (items[i].newPath, items[j].oldPath)
+                        || PathPrefixRelocator::normalisedPath (items[i].newPath) == PathPrefixRelocator::normalisedPath (items[j].oldPath)))
+                    return problem ("stack-overlap", items[i].newPath);
+        for (const auto& item : items)
+            if (PathPrefixRelocator::isChildPath (item.newPath, item.oldPath))
+                return problem ("stack-overlap", item.newPath);
+        return {};
+    }
+
+    std::optional<Result> checkTargets (const QuilloDatabase& database, const std::vector<Item>& items)
+    {
+        std::set<std::int64_t> requested;
+        for (const auto& item : items)
+            requested.insert (item.folderId);
+
+        QuilloDatabase::Statement query (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
+        if (! query)
+            return problem ("prepare-failed", "watched-folder-check");
+        for (const auto& item : items)
+        {
+            query.resetAndClear();
+            query.bind (1, item.newPath);
+            if (query.stepRow() && requested.count (query.columnInt64 (0)) == 0)
+                return problem ("target-exists", item.newPath);
+        }
+        return {};
+    }
+
+    std::optional<Result> planFiles (const QuilloDatabase& database, const std::vector<Item>& items, std::vector<RelocateRowUpdate>& files)
+    {
+        QuilloDatabase::Statement query (database.connection(),
+                                         "SELECT id, file_path, COALESCE(relative_path, '') FROM midi_files"
+                                         " WHERE watched_folder_id = ?1 ORDER BY id");
+        if (! query)
+            return problem ("prepare-failed", "relocate-row-check");
+
+        files.reserve (1024);
+        for (const auto& item : items)
+        {
+            query.resetAndClear();
+            query.bind (1, item.folderId);
+            while (query.stepRow())
+            {
+                RelocateRowUpdate row { query.columnInt64 (0), item.folderId, item.oldPath, item.newPath, query.columnText (1), {}, false };
+                row.newFilePath = PathPrefixRelocator::buildRelocatedFilePath (item.oldPath, item.newPath, row.oldFilePath,
+                                                                               query.columnText (2), &row.usedFallback);
+                if (row.usedFallback)
+                    QuilloLog::write ("Relocate check: empty relative_path fallback for " + row.oldFilePath);
+                if (row.newFilePath.isEmpty())
+                    return problem ("relative-path-derive-failed", row.oldFilePath);
+                files.push_back (std::move (row));
+            }
+        }
+        return {};
+    }
+
+    std::optional<Result> checkCollisions (const QuilloDatabase& database, const std::vector<RelocateRowUpdate>& files)
+    {
+        std::map<juce::String, std::int64_t> planned;
+        std::set<std::int64_t> moving;
+        for (const auto& row : files)
+        {
+            const auto [at, added] = planned.emplace (row.newFilePath, row.fileId);
+            if (! added && at->second != row.fileId)
+                return problem ("file-path-collision", row.newFilePath);
+            moving.insert (row.fileId);
+        }
+
+        QuilloDatabase::Statement query (database.connection(), "SELECT id FROM midi_files WHERE file_path = ?1 LIMIT 1");
+        if (! query)
+            return problem ("prepare-failed", "relocate-path-check");
+        for (const auto& row : files)
+        {
+            query.resetAndClear();
+            query.bind (1, row.newFilePath);
+            if (query.stepRow())
+            {
+                const auto holder = query.columnInt64 (0);
+                if (holder != row.fileId && moving.count (holder) == 0)
+                    return problem ("file-path-collision", row.newFilePath);
+            }
+        }
+        return {};
+    }
+} // namespace
+
+QuilloDatabase::RelocateCheckResult check (const QuilloDatabase& database, const std::vector<QuilloDatabase::RelocateItem>& items,
+                                           std::vector<RelocateRowUpdate>* files)
+{
+    if (! database.isOpen() || items.empty())
+        return problem ("invalid-relocate-request", {});
+
+    std::vector<RelocateRowUpdate> planned;
+    if (auto found = checkItems (items))
+        return *found;
+    if (auto found = checkTargets (database, items))
+        return *found;
+    if (auto found = planFiles (database, items, planned))
+        return *found;
+    if (auto found = checkCollisions (database, planned))
+        return *found;
+
+    if (files != nullptr)
+        *files = std::move (planned);
+    return { true, {}, {} };
+}
+
+bool subfolderRows (const QuilloDatabase& database, const char* sql, const QuilloDatabase::RelocateItem& item,
+                    std::vector<RelocateDrumPathUpdate>& rows)
+{
+    QuilloDatabase::Statement query (database.connection(), sql);
+    if (! query)
+        return false;
+    query.bind (1, item.folderId);
+    while (query.stepRow())
+    {
+        const auto path = query.columnText (1);
+        if (const auto moved = PathPrefixRelocator::relocatePathByPrefix (path, { { item.oldPath, item.newPath } }))
+            rows.push_back ({ query.columnInt64 (0), path, *moved });
+    }
+    return true;
+}
+} // namespace RelocatePlan
