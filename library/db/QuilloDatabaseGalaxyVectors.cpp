@@ -40,12 +40,12 @@ bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
         return false;
 
     const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
-    // A vector recomputed from stored data alone takes the new numbers but keeps the
-    // better grade of one computed from the file.
+    // The quality always describes the stored numbers: a failed re-read stores zeroed
+    // content slots, which must not keep the grade of a vector read from the file.
     Statement upsert (db, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
                           " VALUES (?1, ?2, ?3, ?4, ?5)"
                           " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
-                          " snippet_offset = excluded.snippet_offset, quality = MAX(quality, excluded.quality)");
+                          " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
     if (! upsert)
         return false;
 

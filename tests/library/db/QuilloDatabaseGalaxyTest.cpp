@@ -55,10 +55,16 @@ TEST_F (GalaxyLibrary, FingerprintRowIsExactlyTheRecord)
     EXPECT_EQ (log.countStartingWith ("DB fingerprint store failed: FOREIGN KEY constraint failed"), 1);
 }
 
-TEST_F (GalaxyLibrary, VectorQualityNeverGoesDown)
+TEST_F (GalaxyLibrary, VectorQualityMatchesTheStoredVector)
 {
     ASSERT_TRUE (db.storeGalaxyVector ({ 1, 1, vector58 (1.0f), 0.5f, 1 }));
     ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.0f, 0 }));
+    EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 2);
+    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (0.0f), 0.0f, -1 }));
+    EXPECT_EQ (scalar ("SELECT quality FROM galaxy_vectors WHERE file_id = 1"), -1)
+        << "a failed re-read's zeroed vector does not keep a good grade";
+    EXPECT_TRUE (db.getGalaxyVectorFileIds (0).empty()) << "so it takes no part in a layout";
+    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.0f, 1 }));
     EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 12);
     EXPECT_EQ (db.getAllGalaxyVectors (0)[0].second, vector58 (2.0f));
     EXPECT_EQ (scalar ("SELECT length(vector) FROM galaxy_vectors"), 232);

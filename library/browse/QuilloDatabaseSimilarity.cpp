@@ -1,0 +1,239 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/galaxy/FingerprintSimilarity.h"
+#include "library/browse/SuggestionRecordFromRow.h"
+#include "library/db/GalaxyBlobCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Mode = QuilloDatabase::SimilarityMode;
+using Record = QuilloDatabase::SuggestionRecord;
+
+constexpr int candidatePool = 1500;
+constexpr int minimumChords = 4;
+constexpr float nearCopyScore = 0.98f;
+
+const char* const fingerprintSql = "SELECT file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees,"
+                                   " chord_count, articulation_score"
+                                   " FROM midi_fingerprints"
+                                   " WHERE file_id = ?1";
+
+struct Weights
+{
+    float melody = 0.0f;
+    float rhythm = 0.0f;
+    float chord = 0.0f;
+};
+
+struct ScoredRecord
+{
+    Record record;
+    float score = 0.0f;
+};
+
+juce::String modeName (Mode mode)
+{
+    switch (mode)
+    {
+        case Mode::Melody: return "Melody";
+        case Mode::Rhythm: return "Rhythm";
+        case Mode::Chords: return "Chords";
+        case Mode::Arpeggios: return "Arpeggios";
+        case Mode::Combined: break;
+    }
+    return "Combined";
+}
+
+Weights weightsOf (Mode mode)
+{
+    switch (mode)
+    {
+        case Mode::Combined: return { 0.4f, 0.3f, 0.3f };
+        case Mode::Melody: return { 1.0f, 0.0f, 0.0f };
+        case Mode::Rhythm: return { 0.0f, 1.0f, 0.0f };
+        case Mode::Chords:
+        case Mode::Arpeggios: return { 0.0f, 0.0f, 1.0f };
+    }
+    return { 0.6f, 0.4f, 0.0f };
+}
+
+bool passesModeFilter (Mode mode, const juce::String& classification)
+{
+    if (mode == Mode::Arpeggios)
+        return classification.contains ("arpeggios");
+    if (mode == Mode::Chords)
+        return classification.contains ("chord") || classification.contains ("pad");
+    return true;
+}
+
+// The same file under another name, or the same name: never offered as "similar".
+bool isDuplicateOf (const Record& source, const Record& candidate)
+{
+    return candidate.fileName == source.fileName
+           || (candidate.fileSize == source.fileSize && candidate.noteCount == source.noteCount
+               && std::abs (candidate.duration - source.duration) < 0.01);
+}
+
+std::vector<std::int8_t> signedBytes (const void* bytes, int count)
+{
+    if (bytes == nullptr || count <= 0)
+        return {};
+    const auto* begin = static_cast<const std::int8_t*> (bytes);
+    return { begin, begin + count };
+}
+
+std::vector<std::int8_t> asSigned (const std::vector<std::uint8_t>& bytes)
+{
+    return { bytes.begin(), bytes.end() };
+}
+
+// One fingerprint row by a prepared statement of fingerprintSql, reset for the next use.
+std::unique_ptr<QuilloDatabase::GalaxyFingerprint> readFingerprint (QuilloDatabase::Statement& query, std::int64_t fileId)
+{
+    query.resetAndClear();
+    query.bind (1, fileId);
+    if (! query.stepRow())
+        return nullptr;
+
+    auto fingerprint = std::make_unique<QuilloDatabase::GalaxyFingerprint>();
+    fingerprint->fileId = query.columnInt64 (0);
+    fingerprint->version = query.columnInt (1);
+    fingerprint->melodyIntervals = signedBytes (query.columnBlob (2), query.columnBytes (2));
+    fingerprint->rhythmOnsets = GalaxyBlobCodec::decodeRhythmOnsets (query.columnBlob (3), (size_t) query.columnBytes (3),
+                                                                     query.columnInt (4));
+    const auto* degrees = static_cast<const std::uint8_t*> (query.columnBlob (5));
+    if (degrees != nullptr)
+        fingerprint->chordDegrees.assign (degrees, degrees + query.columnBytes (5));
+    fingerprint->chordCount = (std::uint8_t) query.columnInt64 (6);
+    fingerprint->articulationScore = (std::uint8_t) query.columnInt64 (7);
+    return fingerprint;
+}
+
+// Scores the candidate against the source and fills its similarity members.
+float scoreCandidate (Mode mode, const QuilloDatabase::GalaxyFingerprint& source,
+                      const QuilloDatabase::GalaxyFingerprint& candidate, Record& record)
+{
+    auto weights = weightsOf (mode);
+    const float melody = FingerprintSimilarity::compareMelodyIntervals (source.melodyIntervals, candidate.melodyIntervals);
+    const float rhythm = FingerprintSimilarity::compareRhythmOnsets (source.rhythmOnsets, candidate.rhythmOnsets);
+
+    const bool bothHaveChords = source.chordCount >= minimumChords && candidate.chordCount >= minimumChords;
+    const bool compared = bothHaveChords && weights.chord > 0.0f;
+    const float chord = compared ? FingerprintSimilarity::compareChordDegrees (asSigned (source.chordDegrees),
+                                                                               asSigned (candidate.chordDegrees))
+                                 : 0.0f;
+    if (mode == Mode::Combined && ! bothHaveChords)
+        weights = { 0.6f, 0.4f, 0.0f };
+
+    record.melodySimilarity = melody;
+    record.rhythmSimilarity = rhythm;
+    record.chordSimilarity = compared ? chord : (bothHaveChords ? 0.0f : -1.0f);
+    return weights.chord * chord + weights.melody * melody + weights.rhythm * rhythm;
+}
+
+void logRanking (Mode mode, const std::vector<Record>& results)
+{
+    auto line = "[Similarity] " + modeName (mode) + " | " + juce::String ((int) results.size()) + " results |";
+    for (size_t i = 0; i < std::min<size_t> (results.size(), 5); ++i)
+        line << " #" << juce::String ((int) i + 1) << " " << results[i].fileName << "(" << juce::String (results[i].score, 2) << ")";
+    QuilloLog::write (line);
+}
+} // namespace
+
+std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarByMetadata (std::int64_t fileId, int limit) const
+{
+    std::vector<SuggestionRecord> result;
+    const auto source = getSuggestionRecordById (fileId);
+    if (source.id == 0)
+        return result;
+
+    // Unknown tempo, note count or length gives no distance: such files come last.
+    Statement query (db, "SELECT id, file_name, file_path, COALESCE(key, ''), COALESCE(duration, 0), COALESCE(tempo, 0),"
+                         " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(file_size, 0),"
+                         " COALESCE(midi_classification, ''), COALESCE(last_modified, 0),"
+                         " ABS(tempo - ?1) / 140.0 +"
+                         " ABS(note_count - ?2) / 5000.0 +"
+                         " ABS(duration - ?3) / 32.0 +"
+                         " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
+                         " FROM midi_files"
+                         " WHERE id != ?5"
+                         " ORDER BY distance IS NULL, distance"
+                         " LIMIT ?6");
+    if (! query)
+        return result;
+    query.bind (1, source.tempo);
+    query.bind (2, source.noteCount);
+    query.bind (3, source.duration);
+    query.bind (4, source.key);
+    query.bind (5, source.id);
+    query.bind (6, limit);
+    while (query.stepRow())
+        result.push_back (suggestionRecordFromRow (query));
+    return result;
+}
+
+std::unique_ptr<QuilloDatabase::GalaxyFingerprint> QuilloDatabase::getFingerprint (std::int64_t fileId) const
+{
+    Statement query (db, fingerprintSql);
+    return query ? readFingerprint (query, fileId) : nullptr;
+}
+
+std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarWithFingerprints (std::int64_t fileId, int limit,
+                                                                                          SimilarityMode mode) const
+{
+    std::vector<SuggestionRecord> result;
+    auto candidates = findSimilarByMetadata (fileId, candidatePool);
+    if (candidates.empty())
+        return result;
+
+    const auto source = getSuggestionRecordById (fileId);
+    Statement fingerprints (db, fingerprintSql);
+    if (! fingerprints)
+        return result;
+    const auto sourcePrint = readFingerprint (fingerprints, fileId);
+
+    if (sourcePrint == nullptr || (sourcePrint->melodyIntervals.empty() && sourcePrint->rhythmOnsets.empty()))
+    {
+        QuilloLog::write ("[Similarity] " + modeName (mode) + " source has no fingerprint; metadata fallback");
+        for (const auto& candidate : candidates)
+        {
+            if ((int) result.size() >= limit)
+                break;
+            if (! isDuplicateOf (source, candidate))
+                result.push_back (candidate);
+        }
+        return result;
+    }
+
+    std::vector<ScoredRecord> scored;
+    scored.reserve (candidates.size());
+    for (auto& candidate : candidates)
+    {
+        ScoredRecord entry { std::move (candidate), 0.0f };
+        if (const auto print = readFingerprint (fingerprints, entry.record.id))
+            entry.score = scoreCandidate (mode, *sourcePrint, *print, entry.record);
+        scored.push_back (std::move (entry));
+    }
+    // Stable, so equal scores stay in metadata order.
+    std::stable_sort (scored.begin(), scored.end(), [] (const ScoredRecord& a, const ScoredRecord& b) { return a.score > b.score; });
+
+    for (auto& entry : scored)
+    {
+        if ((int) result.size() >= limit)
+            break;
+        if (! (entry.score > 0.0f))
+            continue;
+        if (entry.score >= nearCopyScore && isDuplicateOf (source, entry.record))
+            continue;
+        if (! passesModeFilter (mode, entry.record.midiClassification))
+            continue;
+        entry.record.score = entry.score;
+        result.push_back (std::move (entry.record));
+    }
+    logRanking (mode, result);
+    return result;
+}

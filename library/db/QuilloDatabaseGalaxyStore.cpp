@@ -1,0 +1,12 @@
+#include "library/db/QuilloDatabase.h"
+
+std::int64_t QuilloDatabase::getGalaxyLayoutVersionBelow (std::int64_t layoutVersion) const
+{
+    Statement query (db, "SELECT MAX(layout_version) FROM galaxy_layout WHERE layout_version < ?1");
+    if (! query)
+        return 0;
+    query.bind (1, layoutVersion);
+    if (! query.stepRow() || query.isNull (0))
+        return 0;
+    return query.columnInt64 (0);
+}
