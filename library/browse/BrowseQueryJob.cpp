@@ -1,0 +1,190 @@
+#include "library/browse/BrowseQueryJob.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/browse/BrowseBusyCheck.h"
+#include "library/browse/BrowseDensityProbe.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseQueryMode.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::String genText (int g)
+{
+    return "(gen " + juce::String (g) + ")";
+}
+
+std::int64_t indexIn (const BrowseIdCache::IdList& ids, std::int64_t fileId)
+{
+    if (ids == nullptr)
+        return -1;
+    const auto found = std::find (ids->begin(), ids->end(), fileId);
+    return found == ids->end() ? -1 : (std::int64_t) (found - ids->begin());
+}
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+} // namespace
+
+void BrowseQueryJob::log (const juce::String& what) const
+{
+    QuilloLog::write ("file-list query: " + what);
+}
+
+void BrowseQueryJob::postFinish() const
+{
+    link.postIfOpen ([] (BrowseQueryEngine& engine) { engine.finishPass(); });
+}
+
+void BrowseQueryJob::checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q)
+{
+    if (snapshot.collection == nullptr || ! membershipEligible)
+        return;
+
+    const auto ref = reader->internCollectionKey (db, snapshot.collection->id);
+    if (ref <= 0)
+        return;
+
+    const auto stored = reader->getCollectionMembershipToken (db, ref);
+    if (expectedToken.isEmpty() || expectedToken != stored)
+    {
+        log ("membership MISS -> build (ref " + juce::String (ref) + ")");
+        if (isCurrent())
+            link.postIfCurrent ([ref, collection = *snapshot.collection, token = expectedToken] (BrowseQueryEngine& engine)
+                                {
+                                    if (engine.onMembershipBuildNeeded)
+                                        engine.onMembershipBuildNeeded (ref, collection, token);
+                                });
+        return;
+    }
+
+    q.collectionRef = ref;
+    log ("membership HIT (ref " + juce::String (ref) + ")");
+    if (isCurrent())
+        link.postIfCurrent ([ref] (BrowseQueryEngine& engine) { engine.pending.query.collectionRef = ref; });
+    // A key-term search keeps its id list even with membership rows.
+    idListMode = BrowseQueryMode::usesIdList (q, *reader);
+}
+
+void BrowseQueryJob::probeDensity (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q)
+{
+    const auto hint = BrowseDensityProbe::run (db, *reader, q);
+    if (! hint.has_value())
+        return;
+    q.denseFilterHint = *hint;
+    if (isCurrent())
+        link.postIfCurrent ([value = *hint] (BrowseQueryEngine& engine) { engine.pending.query.denseFilterHint = value; });
+}
+
+void BrowseQueryJob::run()
+{
+    const auto g = link.g;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+    {
+        log ("DB open failed " + genText (g));
+        postFinish();
+        return;
+    }
+    db.setCancelFlag (queryCancel.get());
+
+    BrowseQueryEngine::QueryResult result;
+    result.passStart = now();
+    log ("pass start (gen " + juce::String (g) + ", filters " + (snapshot.filters != nullptr ? "1" : "0") + ")");
+
+    auto q = snapshot.query;
+    checkMembership (db, q);
+
+    const auto t1 = now();
+    if (idListMode)
+    {
+        result.ids = hitIds != nullptr ? hitIds
+                                       : std::make_shared<const std::vector<std::int64_t>> (reader->browseMidiFileIds (db, q));
+        result.total = (std::int64_t) result.ids->size();
+    }
+    else
+    {
+        probeDensity (db, q);
+        auto window = q;
+        window.limit = BrowseQueryEngine::pageSize + 1;
+        window.offset = 0;
+        auto rows = reader->browseMidiFiles (db, window);
+        if ((int) rows.size() > BrowseQueryEngine::pageSize)
+        {
+            rows.resize ((size_t) BrowseQueryEngine::pageSize);
+            if (isCurrent())
+                link.postIfCurrent ([g, rows = std::move (rows)] (BrowseQueryEngine& engine) mutable
+                                    {
+                                        if (engine.onFirstPage)
+                                            engine.onFirstPage (g, BrowseQueryEngine::pageSize + 1, std::move (rows));
+                                    });
+            result.total = reader->getBrowseCount (db, q);
+        }
+        else
+        {
+            result.total = (std::int64_t) rows.size();
+            result.rows = std::move (rows);
+        }
+    }
+    const auto t2 = now();
+
+    if (isDatabaseBusyOrLocked (db))
+    {
+        log ("busy while counting rows " + genText (g));
+        if (queryCancel->load())
+            log ("cancelled " + genText (g));
+        postFinish();
+        return;
+    }
+    if (queryCancel->load())
+    {
+        log ("cancelled " + genText (g));
+        postFinish();
+        return;
+    }
+    if (! link.isGenerationCurrent())
+    {
+        log ("cancelled before rank resolve " + genText (g));
+        postFinish();
+        return;
+    }
+
+    const auto r0 = now();
+    const auto rankOf = [&] (std::int64_t fileId)
+    { return idListMode ? indexIn (result.ids, fileId) : reader->getBrowseRank (db, q, fileId); };
+    result.revealFileId = revealFileId;
+    result.selectedFileId = selectedFileId;
+    if (revealFileId != 0)
+        result.revealRow = rankOf (revealFileId);
+    else if (selectedFileId != 0)
+        result.selectedRow = rankOf (selectedFileId);
+    const auto r1 = now();
+
+    log ("timing " + genText (g) + " count " + juce::String (t2 - t1, 1) + "ms rank " + juce::String (r1 - r0, 1)
+         + "ms scan " + (scanning ? "1" : "0") + " sel " + (revealFileId != 0 || selectedFileId != 0 ? "1" : "0"));
+
+    if (queryCancel->load())
+    {
+        log ("cancelled after rank resolve " + genText (g));
+        postFinish();
+        return;
+    }
+    if (! idListMode && isDatabaseBusyOrLocked (db))
+    {
+        log ("busy while resolving rank " + genText (g));
+        postFinish();
+        return;
+    }
+
+    result.idListMode = idListMode;
+    result.cacheHit = hitIds != nullptr;
+    result.key = key;
+    if (! idListMode)
+        result.ids = nullptr;
+    link.postIfOpen ([g, result = std::move (result)] (BrowseQueryEngine& engine) mutable
+                     { engine.deliverResult (g, std::move (result)); });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "library/browse/BrowseIdCache.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The shared back end of every file-list query of one browse window: a query pool of two
+// threads (each job opens its own connection), a page pool of one thread with the page
+// connection kept open between pages, and the id-list cache.
+// Threads: construct and destroy on the message thread; the id-list cache is message
+// thread only; getPageConnection is for page jobs on the page pool only.
+class BrowseQueryService
+{
+public:
+    BrowseQueryService();
+    // Stops the query pool (2000 ms), then the page pool (without limit), then closes the
+    // page connection and frees the cache.
+    ~BrowseQueryService();
+
+    BrowseQueryService (const BrowseQueryService&) = delete;
+    BrowseQueryService& operator= (const BrowseQueryService&) = delete;
+
+    BrowseIdCache::IdList lookupIds (const juce::String& key) { return idCache.lookupIds (key); }
+    void storeIds (const juce::String& key, BrowseIdCache::IdList ids) { idCache.storeIds (key, std::move (ids)); }
+    const BrowseIdCache& getIdCache() const noexcept { return idCache; }
+
+    // The open page connection when it is on this file (path compared without case),
+    // otherwise a new one; null when the file does not open (nothing is kept then).
+    QuilloDatabase* getPageConnection (const juce::File& databaseFile);
+
+    juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
+    juce::ThreadPool& getPagePool() noexcept { return pagePool; }
+
+private:
+    juce::ThreadPool queryPool { 2 };
+    juce::ThreadPool pagePool { 1 };
+    std::unique_ptr<QuilloDatabase> pageConnection;
+    juce::String pageConnectionPath;
+    BrowseIdCache idCache;
+};

@@ -1,0 +1,68 @@
+#include "library/browse/QuilloDatabaseBrowseReader.h"
+
+#include "library/browse/BrowseSqlSupport.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <sqlite3.h>
+
+BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+{
+    return db.browseMidiFiles (query);
+}
+
+std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+{
+    return db.browseMidiFileIds (query);
+}
+
+std::int64_t QuilloDatabaseBrowseReader::getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+{
+    return db.getBrowseCount (query);
+}
+
+std::int64_t QuilloDatabaseBrowseReader::getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                        std::int64_t fileId) const
+{
+    return db.getBrowseRank (query, fileId);
+}
+
+std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds (QuilloDatabase& db,
+                                                                                  const std::vector<std::int64_t>& ids) const
+{
+    auto rows = db.getBrowseRowsByIds (ids);
+    // The database answers a failed read with no rows; tell that apart from ids that
+    // were all deleted by the connection's last result code.
+    if (rows.empty() && ! ids.empty() && db.connection() != nullptr)
+    {
+        const auto code = sqlite3_errcode (db.connection());
+        if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+            return std::nullopt;
+    }
+    return rows;
+}
+
+std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                                int limit) const
+{
+    return db.probeKeyFilterDensity (query, limit);
+}
+
+std::int64_t QuilloDatabaseBrowseReader::internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const
+{
+    return db.internCollectionKey (collectionId);
+}
+
+juce::String QuilloDatabaseBrowseReader::getCollectionMembershipToken (QuilloDatabase& db, std::int64_t collectionRef) const
+{
+    return db.getCollectionMembershipToken (collectionRef);
+}
+
+juce::String QuilloDatabaseBrowseReader::flexibleCollectionFtsTermString (const FlexibleCollection& collection) const
+{
+    return ::flexibleCollectionFtsTermString (collection);
+}
+
+bool QuilloDatabaseBrowseReader::isFlexibleCollectionSargableExcludeDrums (const FlexibleCollection& collection) const
+{
+    return ::isFlexibleCollectionSargableExcludeDrums (collection);
+}

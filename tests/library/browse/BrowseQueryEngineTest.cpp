@@ -1,0 +1,266 @@
+#include "library/browse/BrowseQueryEngine.h"
+
+#include "tests/library/browse/BrowseEngineFixture.h"
+#include "tests/support/MessagePump.h"
+
+#include <thread>
+
+namespace quillo::test
+{
+namespace
+{
+using LibraryBrowse::BrowseQuery;
+
+class BrowseQueryEngineTest : public BrowseEngineFixture
+{
+protected:
+    // Starts a query that only an interrupt ends and waits until its pass has begun.
+    void startSlow (BrowseQueryEngine& engine, const ScopedLogCapture& log, bool idList);
+};
+
+LibraryBrowse::BrowseQuery slowQuery (bool idList)
+{
+    auto query = idList ? BrowseEngineFixture::idListQuery() : BrowseQuery();
+    query.text = BrowseTestReader::slowText;
+    return query;
+}
+
+void BrowseQueryEngineTest::startSlow (BrowseQueryEngine& engine, const ScopedLogCapture& log, bool idList)
+{
+    engine.startQuery (slowQuery (idList), {}, false);
+    const auto passStart = "file-list query: pass start (gen " + juce::String (engine.getGeneration()) + ", filters 0)";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (passStart); }, guardTimeout));
+}
+
+TEST_F (BrowseQueryEngineTest, NewerQueryInterruptsTheRunningStatementAndWins)
+{
+    addFiles (30);
+    for (const bool idList : { true, false })
+    {
+        ScopedLogCapture log;
+        BrowseEngineEvents events;
+        auto engine = makeEngine (events);
+        startSlow (*engine, log, idList);
+        const int slowGeneration = engine->getGeneration();
+
+        // The slow statement only ends when interrupted; the newer query is parked until then.
+        auto query = idList ? idListQuery ("file001") : BrowseQuery();
+        query.text = "file001";
+        engine->startQuery (query, {}, false);
+        EXPECT_EQ (events.started.size(), 1u);
+        ASSERT_TRUE (waitIdle (*engine, events, 2));
+
+        EXPECT_TRUE (log.contains ("file-list query: cancelled (gen " + juce::String (slowGeneration) + ")"));
+        ASSERT_EQ (events.results.size(), 1u);
+        EXPECT_EQ (events.results[0].generation, engine->getGeneration());
+        EXPECT_EQ (events.results[0].total, 10);
+        EXPECT_EQ (events.idle, 2);
+        EXPECT_EQ (events.started.size(), 2u);
+        engine.reset();
+        drain();
+    }
+}
+
+TEST_F (BrowseQueryEngineTest, OnlyTheNewestParkedQueryRuns)
+{
+    addFiles (12);
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    startSlow (*engine, log, true);
+    for (const auto* text : { "file0001", "file0002", "file001" })
+    {
+        auto query = idListQuery (text);
+        engine->startQuery (query, {}, false);
+    }
+    ASSERT_TRUE (waitIdle (*engine, events, 2));
+    drain();
+    events.order.removeString ("busy");
+    EXPECT_EQ (events.order, juce::StringArray ({ "started", "idle", "started", "result", "idle" }));
+    ASSERT_EQ (events.results.size(), 1u);
+    EXPECT_EQ (events.results[0].generation, 4);
+    EXPECT_EQ (events.results[0].total, 2);
+    EXPECT_FALSE (log.contains ("file-list query: pass start (gen 2, filters 0)"));
+}
+
+TEST_F (BrowseQueryEngineTest, ClosedTabReceivesNothing)
+{
+    addFiles (5);
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    startSlow (*engine, log, false);
+    events.order.clear();
+    engine->closeTab();
+    drain();
+    EXPECT_TRUE (log.contains ("file-list query: cancelled (gen 1)"));
+    EXPECT_TRUE (events.order.isEmpty());
+    EXPECT_TRUE (engine->isRunning());
+}
+
+TEST_F (BrowseQueryEngineTest, DestroyedEngineReceivesNothing)
+{
+    addFiles (5);
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    engine->startQuery (idListQuery(), {}, false);
+    engine.reset();
+    drain();
+    EXPECT_EQ (events.order, juce::StringArray ({ "started" }));
+}
+
+TEST_F (BrowseQueryEngineTest, RowWindowFirstPageBoundary)
+{
+    struct Case
+    {
+        int files;
+        juce::StringArray order;
+        std::int64_t total;
+        size_t resultRows;
+    };
+    const Case cases[] = {
+        { 500, { "started", "result", "idle" }, 500, 500 },
+        { 501, { "started", "firstPage", "result", "idle" }, 501, 0 },
+        { 0, { "started", "result", "idle" }, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.files);
+        ASSERT_TRUE (db->execute ("DELETE FROM midi_files"));
+        fileIds.clear();
+        addFiles (c.files);
+        BrowseEngineEvents events;
+        auto engine = makeEngine (events);
+        ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery()));
+        events.order.removeString ("busy");
+        EXPECT_EQ (events.order, c.order);
+        ASSERT_EQ (events.results.size(), 1u);
+        EXPECT_EQ (events.results[0].total, c.total);
+        EXPECT_EQ (events.results[0].rows.size(), c.resultRows);
+        if (! events.firstPages.empty())
+        {
+            EXPECT_EQ (events.firstPages[0].first, 501);
+            EXPECT_EQ (events.firstPages[0].second.size(), 500u);
+        }
+        EXPECT_EQ (engine->getCachedIds(), nullptr);
+    }
+}
+
+TEST_F (BrowseQueryEngineTest, IdListCacheHitsUntilTheLibraryChanges)
+{
+    addFiles (20);
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+
+    const auto run = [&] (int idleCount)
+    {
+        engine->startQuery (idListQuery ("file000"), {}, false);
+        return waitIdle (*engine, events, idleCount);
+    };
+    ASSERT_TRUE (run (1));
+    ASSERT_TRUE (run (2));
+    changeCounter = 1;
+    ASSERT_TRUE (run (3));
+
+    EXPECT_EQ (events.started, (std::vector<bool> { true, false, true }));
+    EXPECT_EQ (log.countStartingWith ("file-list query: idcache miss keytime "), 2);
+    EXPECT_EQ (log.countStartingWith ("file-list query: idcache HIT keytime "), 1);
+    EXPECT_EQ (reader->idListReads.load(), 2);
+    EXPECT_EQ (service->getIdCache().entries().size(), 2u);
+    ASSERT_NE (engine->getCachedIds(), nullptr);
+    EXPECT_EQ (engine->getCachedIds()->size(), 10u);
+    EXPECT_EQ (engine->getCachedIdsGeneration(), engine->getGeneration());
+}
+
+TEST_F (BrowseQueryEngineTest, RevealAndSelectedRows)
+{
+    addFiles (8);
+    struct Case
+    {
+        std::pair<int, int> selectionIndex; // -1 none, -2 an id not in the result
+        std::int64_t revealRow;
+        std::int64_t selectedRow;
+    };
+    const Case cases[] = { { { 3, 5 }, 3, -1 }, { { -1, 6 }, -1, 6 }, { { -2, 6 }, -1, -1 }, { { -1, -1 }, -1, -1 } };
+    for (const bool idList : { true, false })
+        for (const auto& c : cases)
+        {
+            const auto idAt = [this] (int index) -> std::int64_t
+            { return index == -1 ? 0 : index == -2 ? 99999 : fileIds[(size_t) index]; };
+            selection = { idAt (c.selectionIndex.first), idAt (c.selectionIndex.second) };
+            BrowseEngineEvents events;
+            auto engine = makeEngine (events);
+            ASSERT_TRUE (runToIdle (*engine, events, idList ? idListQuery() : BrowseQuery()));
+            ASSERT_EQ (events.results.size(), 1u);
+            EXPECT_EQ (events.results[0].revealRow, c.revealRow);
+            EXPECT_EQ (events.results[0].selectedRow, c.selectedRow);
+        }
+}
+
+TEST_F (BrowseQueryEngineTest, MembershipHitSwitchesToRowWindowAndIsKept)
+{
+    addFiles (6);
+    FlexibleCollection collection ("grooves", "Grooves", "icon", { "file" });
+    collection.searchTermsUseAnd = true;
+    reader->collectionRef = 5;
+    reader->storedToken = "token:grooves";
+
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    BrowseQuery query;
+    query.smartCollection = &collection;
+    ASSERT_TRUE (runToIdle (*engine, events, query));
+    EXPECT_EQ (events.started, (std::vector<bool> { true }));
+    EXPECT_TRUE (log.contains ("file-list query: membership HIT (ref 5)"));
+    EXPECT_EQ (engine->getPending().query.collectionRef, 5);
+    EXPECT_EQ (reader->idListReads.load(), 0);
+    EXPECT_EQ (engine->getCachedIds(), nullptr);
+
+    // The next pass takes the row window at once; a stale token asks for a rebuild but
+    // keeps the stored reference.
+    reader->storedToken = "old";
+    engine->dispatch();
+    ASSERT_TRUE (waitIdle (*engine, events, 2));
+    EXPECT_EQ (events.started, (std::vector<bool> { true, false }));
+    EXPECT_TRUE (log.contains ("file-list query: membership MISS -> build (ref 5)"));
+    EXPECT_TRUE (events.order.contains ("membership"));
+    EXPECT_EQ (engine->getPending().query.collectionRef, 5);
+}
+
+TEST_F (BrowseQueryEngineTest, DatabaseThatFailsToOpenGivesIdleOnly)
+{
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    const auto folder = libraryFile.getParentDirectory().getChildFile ("not-a-file");
+    ASSERT_TRUE (folder.createDirectory());
+    libraryFile = folder; // a folder cannot be opened as a library
+    auto engine = makeEngine (events);
+    ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery()));
+    events.order.removeString ("busy");
+    EXPECT_EQ (events.order, juce::StringArray ({ "started", "idle" }));
+    EXPECT_TRUE (log.contains ("file-list query: DB open failed (gen 1)"));
+}
+
+TEST_F (BrowseQueryEngineTest, ImportInProgressDispatchesNothing)
+{
+    addFiles (3);
+    BrowseEngineEvents events;
+    auto importing = std::make_shared<std::atomic<bool>> (true);
+    BrowseQueryHost host;
+    host.getDatabaseFile = [this] { return libraryFile; };
+    BrowseQueryEngine engine (service.get(), host, reader, nullptr, importing);
+    engine.onQueryStarted = [&] (bool) { events.order.add ("started"); };
+    engine.onIdle = [&] { ++events.idle; };
+    engine.startQuery (BrowseQuery(), {}, false);
+    engine.requestPage (0);
+    drain();
+    EXPECT_TRUE (events.order.isEmpty());
+    importing->store (false);
+    engine.dispatch();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return events.idle == 1; }, guardTimeout));
+}
+} // namespace
+} // namespace quillo::test
