@@ -1,10 +1,22 @@
 #pragma once
 
+#include "library/browse/BrowseQuery.h"
+#include "library/browse/BrowseRow.h"
+#include "library/browse/CollectionCounts.h"
+#include "library/browse/FileRecord.h"
+#include "library/browse/FolderFileItem.h"
+#include "library/browse/StaticKeyGenreCounts.h"
+#include "library/browse/SuggestionRecord.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -16,6 +28,7 @@ struct sqlite3_value;
 
 struct FlexibleCollection;
 struct KeyFilterState;
+struct TypeFilterState;
 
 namespace LibrarySchema
 {
@@ -182,6 +195,65 @@ public:
         juce::String newName;
     };
 
+    // The browse read side's records (defined in library/browse/).
+    using BrowseQuery = LibraryBrowse::BrowseQuery;
+    using BrowseRow = LibraryBrowse::BrowseRow;
+    using FileRecord = LibraryBrowse::FileRecord;
+    using SuggestionRecord = LibraryBrowse::SuggestionRecord;
+    using FolderFileItem = LibraryBrowse::FolderFileItem;
+    using CollectionCounts = LibraryBrowse::CollectionCounts;
+    using StaticKeyGenreCounts = LibraryBrowse::StaticKeyGenreCounts;
+
+    // Which fingerprint lists the similarity ranking weighs; any other value ranks by
+    // melody 0.6 and rhythm 0.4.
+    enum class SimilarityMode
+    {
+        Combined = 0,
+        Melody = 1,
+        Rhythm = 2,
+        Chords = 3,
+        Arpeggios = 4
+    };
+
+    // A watched folder moved on disk: where it is stored now and where it is.
+    struct RelocateItem
+    {
+        std::int64_t folderId = 0;
+        juce::String oldPath;
+        juce::String newPath;
+    };
+
+    // reason: a problem code ("stack-overlap", "file-path-collision", ...), empty when ok.
+    struct RelocateCheckResult
+    {
+        bool ok = false;
+        juce::String reason;
+        juce::String detail;
+    };
+
+    // All 0 when the probe could not run.
+    struct RelocateProbeResult
+    {
+        int sampled = 0;
+        int found = 0;
+        int total = 0;
+    };
+
+    // phase: 0 copying, 1 verifying, 2 optimizing, 3 compacting.
+    struct DbImportProgress
+    {
+        std::int64_t done = 0;
+        std::int64_t total = 0;
+        int phase = 0;
+    };
+
+    // status: 0 imported, 1 cancelled, 2 failed, 3 not enough disk space.
+    struct DbImportResult
+    {
+        int status = 0;
+        juce::String message;
+    };
+
     using CancelQuery = std::function<bool()>;
     using ProgressCallback = std::function<void (int done, int total)>;
 
@@ -237,6 +309,80 @@ public:
     int getReadyTableCount() const;
 
     //==============================================================================
+    // Browse reads. Each runs on the connection's own thread, holds the query's smart
+    // collection and key column filter as the connection's current ones while it runs,
+    // and answers a default (empty, 0 or -1) when no database is open or a statement fails.
+
+    // One page (limit clamped to 1..1000) in sort order.
+    std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query) const;
+    // Every matching id in sort order.
+    std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query) const;
+    std::int64_t getBrowseCount (const BrowseQuery& query) const;
+    // Matches counted up to 20000; -1 on failure. The second argument has no effect.
+    std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;
+    // The file's zero-based position in sort order; -1 when it does not match.
+    std::int64_t getBrowseRank (const BrowseQuery& query, std::int64_t fileId) const;
+    // The rows in the order of the ids (repeats kept, missing ids skipped).
+    std::vector<BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
+
+    // The stored texts that pass a filter, turned into IN lists by the browse SQL. No list
+    // (as opposed to an empty one) when the statement could not run.
+    juce::StringArray keyStringsMatchingRoot (const juce::String& root, int keyRootMode) const;
+    std::optional<juce::StringArray> columnGenreStringsMatching (const std::set<juce::String>& genres) const;
+    std::optional<juce::StringArray> columnKeyStringsMatching (const KeyFilterState& filter) const;
+    std::optional<juce::StringArray> columnTypeStringsMatching (const TypeFilterState& filter) const;
+
+    //==============================================================================
+    // Smart-collection membership, the library content sequence and the sidebar counts.
+
+    // The collection key's reference, created when missing; -1 on failure.
+    std::int64_t internCollectionKey (const juce::String& collectionKey);
+    juce::String getCollectionMembershipToken (std::int64_t collectionRef) const;
+    // Replaces the stored members, then stores the token; no token is left when it fails
+    // or is cancelled part way.
+    bool rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token);
+    std::vector<std::int64_t> collectionMemberIds (const FlexibleCollection& collection) const;
+    std::int64_t getLibraryContentSeq() const;
+    bool bumpLibraryContentSeq();
+    CollectionCounts getCollectionCounts (std::int64_t recentSince) const;
+    // (genre, files) merged ignoring case, sorted by name ignoring case.
+    std::vector<std::pair<juce::String, int>> getGenreCounts() const;
+    using FlexibleCountCallback = std::function<void (const juce::String& collectionId, int count)>;
+    // Every collection by the cheapest way its rule allows. staleIds receives the collections
+    // that had an expected token but whose stored rows could not be used.
+    std::map<juce::String, int> computeFlexibleCounts (const std::vector<FlexibleCollection>& collections,
+                                                       const std::map<juce::String, juce::String>& expectedTokens,
+                                                       std::vector<juce::String>* staleIds,
+                                                       const FlexibleCountCallback& onCount);
+
+    //==============================================================================
+    // File records and folder items
+
+    FileRecord getMidiFileById (std::int64_t id) const;
+    FileRecord getMidiFileByPath (const juce::String& path) const;
+    std::vector<FileRecord> getAllFiles() const;
+    SuggestionRecord getSuggestionRecordById (std::int64_t id) const;
+    // Every file at any depth under the folder, unordered.
+    std::vector<FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
+    int countFilesUnderPath (const juce::String& folderPath) const;
+    int getFileCountForFolder (std::int64_t folderId) const;
+    int getMidiFileCount() const;
+
+    //==============================================================================
+    // Similar files, cell suggestions and random picks (reads; the connection's thread)
+
+    std::vector<SuggestionRecord> findSimilarByMetadata (std::int64_t fileId, int limit) const;
+    // Most similar first, with the score members filled.
+    std::vector<SuggestionRecord> findSimilarWithFingerprints (std::int64_t fileId, int limit, SimilarityMode mode) const;
+    std::unique_ptr<GalaxyFingerprint> getFingerprint (std::int64_t fileId) const;
+    std::vector<SuggestionRecord> findSuggestionsForCell (const juce::String& rowType, int tempo, const juce::String& key,
+                                                          std::int64_t sourceFileId, int limit,
+                                                          const std::vector<std::int64_t>& excludedIds, bool fillFromMetadata) const;
+    // A key of the library, each file's key equally likely.
+    juce::String getRandomKeyWeighted() const;
+    std::vector<std::int64_t> getRandomDrumIds (int count, const std::vector<std::int64_t>& excludedIds) const;
+
+    //==============================================================================
     // Maintenance
 
     bool optimize (const std::function<void (OptimizeStep)>& progress, const CancelQuery& cancel,
@@ -267,6 +413,8 @@ public:
     juce::String getLatestGalaxyLayoutMethod() const;
     std::vector<GalaxyAnchor> getAnchorVectorsWithPositions (std::int64_t layoutVersion, int minQuality) const;
     bool storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta);
+    // The largest stored layout version below the given one; 0 when there is none.
+    std::int64_t getGalaxyLayoutVersionBelow (std::int64_t layoutVersion) const;
 
     //==============================================================================
     // Watched folders and subfolder lists
@@ -320,7 +468,54 @@ public:
     int backfillTimeSignatures (const CancelQuery& cancel, const ProgressCallback& progress);
     int backfillRhythmCodec (const CancelQuery& cancel, const ProgressCallback& progress);
 
+    //==============================================================================
+    // Folder relocation
+
+    // How many of up to sampleCount of the folder's files (spread over its rows) exist
+    // under the candidate root. Read-only.
+    RelocateProbeResult probeRelocate (std::int64_t folderId, const juce::String& newRoot, int sampleCount) const;
+    // The first problem of the request, or ok. Read-only.
+    RelocateCheckResult checkRelocate (const std::vector<RelocateItem>& items) const;
+    // Checks again, then rewrites folder, file and subfolder paths in one transaction
+    // (ratings, timestamps and the full-text index untouched); movedFiles gets the
+    // number of file rows rewritten after the commit.
+    bool relocateFolders (const std::vector<RelocateItem>& items, int* movedFiles = nullptr);
+
+    //==============================================================================
+    // Import of the earlier generation's library file
+
+    // Replaces the target library with a checked and upgraded copy of the source,
+    // keeping the target until the new file passed its check (and while anything still
+    // holds it open). Connections registered with LibraryConnectionRegistry are closed
+    // before the swap; others notice it through stillSameFile. Blocks the calling worker
+    // thread; uses no connection of the caller; never throws.
+    static DbImportResult importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
+                                                    const std::function<void (DbImportProgress)>& progress,
+                                                    std::atomic<bool>& cancel);
+    // Deletes the file's "-wal" and "-shm"; a missing one counts as deleted.
+    static bool deleteSidecars (const juce::File& file);
+
 private:
+    // Holds a browse read's collection and key filter as the current ones for its length
+    // and puts the previous ones back on every path.
+    class ScopedBrowseSlots
+    {
+    public:
+        ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection, const KeyFilterState* keyFilter);
+        ~ScopedBrowseSlots();
+        ScopedBrowseSlots (const ScopedBrowseSlots&) = delete;
+        ScopedBrowseSlots& operator= (const ScopedBrowseSlots&) = delete;
+
+    private:
+        const QuilloDatabase& owner;
+        const FlexibleCollection* previousCollection;
+        const KeyFilterState* previousKeyFilter;
+    };
+
+    bool isCancelled() const noexcept { return cancelFlag != nullptr && cancelFlag->load(); }
+    // A smart collection's count from its stored rows when their token is the expected one.
+    std::optional<int> membershipDirectCount (const juce::String& collectionId, const juce::String& expectedToken);
+
     // Open steps 2 to 20.
     bool ensureFtsShape();
     bool createSchema();
@@ -380,8 +575,9 @@ private:
     std::uint64_t fileInode = 0;
     juce::String openError;
     bool ftsRebuildPending = false;
-    const FlexibleCollection* activeCollection = nullptr;
-    const KeyFilterState* activeKeyFilter = nullptr;
+    // Browse reads are const yet hold their query's rules here while they run.
+    mutable const FlexibleCollection* activeCollection = nullptr;
+    mutable const KeyFilterState* activeKeyFilter = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
     int maintenanceLockTimeoutMs = 60000;
 };

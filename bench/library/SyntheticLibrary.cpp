@@ -1,0 +1,59 @@
+#include "bench/library/SyntheticLibrary.h"
+
+#include "library/db/QuilloDatabase.h"
+
+#include <cstdlib>
+
+namespace quillo::bench
+{
+namespace
+{
+// One statement writes every row; the values cycle with different periods so that
+// filters and sorts meet realistic mixes.
+const char* const fillSql
+    = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999),"
+      " f(i, name) AS (SELECT i, (CASE i % 7 WHEN 0 THEN 'Kick' WHEN 1 THEN 'Bass' WHEN 2 THEN 'Lead' WHEN 3 THEN 'Pad'"
+      "   WHEN 4 THEN 'Chords' WHEN 5 THEN 'Arp' ELSE 'Groove' END) || ' ' || (i * 7919 % 100000) || '.mid' FROM n)"
+      " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, key, tempo, duration,"
+      "   track_count, note_count, rating, genre, midi_classification, time_signature, instruments_data)"
+      " SELECT name, '/bench/Library/' || (i % 100) || '/' || i || '_' || name, ?1, name, 1,"
+      "   CASE WHEN i % 29 = 0 THEN NULL ELSE"
+      "   (CASE i % 12 WHEN 0 THEN 'C' WHEN 1 THEN 'C#' WHEN 2 THEN 'D' WHEN 3 THEN 'Eb' WHEN 4 THEN 'E' WHEN 5 THEN 'F'"
+      "    WHEN 6 THEN 'F#' WHEN 7 THEN 'G' WHEN 8 THEN 'Ab' WHEN 9 THEN 'A' WHEN 10 THEN 'Bb' ELSE 'B' END)"
+      "   || CASE WHEN (i / 12) % 2 = 0 THEN ' major' ELSE ' minor' END END,"
+      "   CASE WHEN i % 31 = 0 THEN NULL ELSE 60 + (i * 7) % 121 END, ((i % 8) + 1) * 2.0, 1 + i % 6, 16 + i % 400, i % 6,"
+      "   CASE i % 5 WHEN 0 THEN 'House' WHEN 1 THEN 'House;Techno' WHEN 2 THEN 'Hip Hop' WHEN 3 THEN 'Ambient;Downtempo'"
+      "    ELSE 'Pop' END,"
+      "   CASE i % 7 WHEN 0 THEN 'drums' WHEN 1 THEN 'bass' WHEN 2 THEN 'melody' WHEN 3 THEN 'pad' WHEN 4 THEN 'chord'"
+      "    WHEN 5 THEN 'arpeggios' ELSE 'drums;bass' END,"
+      "   CASE WHEN i % 10 = 0 THEN '6/8' ELSE '4/4' END,"
+      "   CASE i % 4 WHEN 0 THEN 'Drums' WHEN 1 THEN 'Bass; Piano' WHEN 2 THEN 'Synth Lead' ELSE 'Strings' END"
+      " FROM f";
+} // namespace
+
+SyntheticLibrary::SyntheticLibrary()
+{
+    // A private data folder, so a run never touches a user's files or log.
+    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-synthetic", {}, false);
+    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    file = folder.getChildFile ("db").getChildFile ("Quillo_Library.db");
+
+    QuilloDatabase db;
+    if (! db.open (file))
+        return;
+    QuilloDatabase::Statement fill (db.connection(), fillSql);
+    fill.bind (1, db.upsertWatchedFolder ("/bench/Library", "Library", false));
+    ready = fill.stepDone() && db.execute ("ANALYZE");
+}
+
+SyntheticLibrary::~SyntheticLibrary()
+{
+    folder.deleteRecursively();
+}
+
+const SyntheticLibrary& SyntheticLibrary::get()
+{
+    static const SyntheticLibrary library;
+    return library;
+}
+} // namespace quillo::bench

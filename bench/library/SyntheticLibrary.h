@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quillo::bench
+{
+// A 100,000-file synthetic library with varied metadata (names, keys in all roots and
+// modes, tempos, lengths, ratings, genre lists, types, time signatures), built once per
+// run in a private temporary data folder and removed at exit. Message thread or the
+// benchmark's thread.
+struct SyntheticLibrary
+{
+    static constexpr int files = 100000;
+
+    static const SyntheticLibrary& get();
+
+    juce::File folder;
+    juce::File file;
+    bool ready = false;
+
+private:
+    SyntheticLibrary();
+    ~SyntheticLibrary();
+};
+} // namespace quillo::bench

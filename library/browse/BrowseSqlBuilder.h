@@ -1,0 +1,31 @@
+#pragma once
+
+#include "library/browse/BrowseQuery.h"
+#include "library/browse/BrowseSqlParts.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+// The one way a file-list request becomes SQL: every browse read (pages, id lists,
+// counts, the density probe, ranks, collection members) builds its statement here and
+// binds it with bindBrowseSql. No value is ever spliced into the text. Pure functions on
+// the caller's thread.
+
+// The filter lists come from the connection beforehand: keyRootKeys (stored keys with the
+// query's key root), genreValues, keyValues and typeValues (stored texts passing that
+// column filter; no list when it was not asked for, or the type set holds "song").
+// selectedRootPaths are the folder paths of the query's folder ids, passed only by callers
+// that allow the UNION ALL plan.
+BrowseSqlParts buildBrowseSql (const LibraryBrowse::BrowseQuery& query, const juce::String& selectList, bool paged, SearchMode mode,
+                               const juce::StringArray& keyRootKeys, const std::optional<juce::StringArray>& genreValues,
+                               const std::optional<juce::StringArray>& keyValues, const std::optional<juce::StringArray>& typeValues,
+                               bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths);
+
+// Binds every parameter except the paging pair and returns the next free index (from 1).
+int bindBrowseSql (sqlite3_stmt* statement, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts);
+
+// Adds one more AND condition to the statement's WHERE, before its ORDER BY.
+void addBrowseWhereClause (BrowseSqlParts& parts, const juce::String& condition);

@@ -1,0 +1,215 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "library/browse/BrowseRunContext.h"
+#include "library/browse/ColumnFilterState.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+using BrowseRun::logLine;
+
+// The density probe stops counting here; callers take more than 19 999 as dense.
+constexpr int densityCap = 20000;
+
+// Nothing but the collection narrows the query, so its stored rows give the count.
+bool onlyCollectionNarrows (const QuilloDatabase::BrowseQuery& q)
+{
+    return q.collectionRef >= 0 && q.searchAlt.empty() && q.text.isEmpty() && q.fileNameText.isEmpty() && q.descText.isEmpty()
+           && q.key.isEmpty() && q.keyRoot.isEmpty() && q.folderIds.empty() && q.pathPrefixes.empty() && q.minT == 0 && q.maxT == 0
+           && q.tR.empty() && q.minR < 0 && q.maxR < 0 && q.recent == 0 && q.genre.isEmpty()
+           && (q.columnFilters == nullptr || ! q.columnFilters->hasActiveFilters());
+}
+
+juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
+{
+    if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
+        return getSelectedFolderPaths (db, query.folderIds);
+    return {};
+}
+} // namespace
+
+QuilloDatabase::ScopedBrowseSlots::ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection,
+                                                      const KeyFilterState* keyFilter)
+    : owner (database), previousCollection (std::exchange (database.activeCollection, collection)),
+      previousKeyFilter (std::exchange (database.activeKeyFilter, keyFilter))
+{
+}
+
+QuilloDatabase::ScopedBrowseSlots::~ScopedBrowseSlots()
+{
+    owner.activeCollection = previousCollection;
+    owner.activeKeyFilter = previousKeyFilter;
+}
+
+std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const BrowseQuery& query) const
+{
+    std::vector<BrowseRow> rows;
+    if (db == nullptr)
+        return rows;
+    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (*this, query);
+    const auto roots = rootPathsFor (db, query);
+    const int pageSize = juce::jlimit (1, 1000, query.limit);
+    const int offset = juce::jmax (0, query.offset);
+
+    BrowseRun::withLikeFallback (query, "DB browse FTS failed; using LIKE fallback", [&] (SearchMode mode) {
+        rows.clear();
+        const auto parts = BrowseRun::build (query, BrowseRun::browseRowSelectList(), true, mode, lists, false, true, roots);
+        Statement statement (db, parts.sql.toRawUTF8());
+        if (! statement)
+        {
+            logLine ("DB browse prepare failed: " + lastError());
+            return false;
+        }
+        const int next = bindBrowseSql (statement.get(), query, parts);
+        statement.bind (next, pageSize);
+        statement.bind (next + 1, offset);
+
+        rows.reserve ((size_t) pageSize);
+        int rc = SQLITE_OK;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            rows.push_back (BrowseRun::browseRowFrom (statement));
+        if (rc == SQLITE_DONE)
+            return true;
+        logLine ("DB browse step failed: " + lastError());
+        rows.clear();
+        return false;
+    });
+    return rows;
+}
+
+std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query) const
+{
+    std::vector<std::int64_t> ids;
+    if (db == nullptr)
+        return ids;
+    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (*this, query);
+    const auto roots = rootPathsFor (db, query);
+
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
+        const auto parts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
+        return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
+    });
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    if (elapsed > 5.0)
+        logLine ("[GalaxyBridge] browseMidiFileIds: " + juce::String (elapsed, 1) + "ms, result=" + juce::String ((int) ids.size()));
+    return ids;
+}
+
+std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
+{
+    if (db == nullptr)
+        return 0;
+    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+
+    if (onlyCollectionNarrows (query))
+    {
+        Statement direct (db, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        if (direct)
+            direct.bind (1, query.collectionRef);
+        if (direct && direct.stepRow())
+            return direct.columnInt64 (0);
+        logLine ("DB browse count (membership-direct) failed: " + lastError());
+    }
+
+    const auto lists = BrowseRun::filterListsFor (*this, query);
+    std::int64_t count = 0;
+    BrowseRun::withLikeFallback (query, "DB browse count FTS failed; using LIKE fallback", [&] (SearchMode mode) {
+        const auto parts = BrowseRun::build (query, "COUNT(*)", false, mode, lists);
+        Statement statement (db, parts.sql.toRawUTF8());
+        if (! statement)
+        {
+            logLine ("DB browse count prepare failed: " + lastError());
+            return false;
+        }
+        bindBrowseSql (statement.get(), query, parts);
+        const int rc = statement.step();
+        if (rc == SQLITE_ROW)
+        {
+            count = statement.columnInt64 (0);
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            logLine ("DB browse count step failed: " + lastError());
+        return false;
+    });
+    return count;
+}
+
+std::int64_t QuilloDatabase::probeKeyFilterDensity (const BrowseQuery& query, int) const
+{
+    if (db == nullptr)
+        return -1;
+    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (*this, query, true);
+    const auto parts = BrowseRun::build (query, "1", false, SearchMode::fullText, lists, true);
+
+    const auto sql = "SELECT COUNT(*) FROM (" + parts.sql + " LIMIT " + juce::String (densityCap) + ")";
+    Statement statement (db, sql.toRawUTF8());
+    if (! statement)
+    {
+        logLine ("DB key filter density probe prepare failed: " + lastError());
+        return -1;
+    }
+    bindBrowseSql (statement.get(), query, parts);
+    if (statement.stepRow())
+        return statement.columnInt64 (0);
+    logLine ("DB key filter density probe step failed: " + lastError());
+    return -1;
+}
+
+std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
+{
+    std::vector<BrowseRow> result;
+    if (db == nullptr || ids.empty())
+        return result;
+
+    std::vector<std::int64_t> distinct;
+    std::unordered_set<std::int64_t> seen (ids.size());
+    for (const auto id : ids)
+        if (seen.insert (id).second)
+            distinct.push_back (id);
+
+    // One statement binds at most the connection's parameter limit, so a longer list is
+    // asked in several statements; every id is answered.
+    const auto chunkSize = (size_t) juce::jmax (1, sqlite3_limit (db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    std::unordered_map<std::int64_t, BrowseRow> rowsById (ids.size());
+    for (size_t start = 0; start < distinct.size(); start += chunkSize)
+    {
+        const auto count = juce::jmin (chunkSize, distinct.size() - start);
+        const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
+                         + " FROM midi_files m LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.id IN ("
+                         + parameterList (count) + ")";
+        Statement statement (db, sql.toRawUTF8());
+        if (! statement)
+        {
+            logLine ("DB browse-by-ids prepare failed: " + lastError());
+            return {};
+        }
+        for (size_t i = 0; i < count; ++i)
+            statement.bind ((int) i + 1, distinct[start + i]);
+        int rc = SQLITE_OK;
+        while ((rc = statement.step()) == SQLITE_ROW)
+        {
+            auto row = BrowseRun::browseRowFrom (statement);
+            rowsById.try_emplace (row.id, std::move (row));
+        }
+        if (rc != SQLITE_DONE)
+        {
+            logLine ("DB browse-by-ids step failed: " + lastError());
+            return {};
+        }
+    }
+
+    result.reserve (ids.size());
+    for (const auto id : ids)
+        if (const auto found = rowsById.find (id); found != rowsById.end())
+            result.push_back (found->second);
+    return result;
+}

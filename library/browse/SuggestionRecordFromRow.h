@@ -1,0 +1,8 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+
+// The light record from a statement on a row whose columns begin with id, file name, file
+// path, key, duration, tempo, note count, track count, file size, classification and (when
+// present) last modified; the score members keep their defaults. The statement's thread.
+QuilloDatabase::SuggestionRecord suggestionRecordFromRow (const QuilloDatabase::Statement& statement);

@@ -1,0 +1,423 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "core/collections/FlexibleCollection.h"
+#include "library/browse/ColumnFilterEngine.h"
+#include "library/browse/ColumnFilterState.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using quillo::test::BrowseLibrary;
+using quillo::test::ScopedLogCapture;
+using BrowseQuery = QuilloDatabase::BrowseQuery;
+
+namespace
+{
+struct BrowseQueries : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (library.build ("browse-queries")); }
+
+    std::vector<std::int64_t> pagedIds (BrowseQuery query, int pageSize)
+    {
+        std::vector<std::int64_t> ids;
+        query.limit = pageSize;
+        for (query.offset = 0;; query.offset += pageSize)
+        {
+            const auto rows = db.browseMidiFiles (query);
+            for (const auto& row : rows)
+                ids.push_back (row.id);
+            if ((int) rows.size() < pageSize)
+                return ids;
+        }
+    }
+
+    juce::StringArray names (const std::vector<QuilloDatabase::BrowseRow>& rows)
+    {
+        juce::StringArray result;
+        for (const auto& row : rows)
+            result.add (row.fileName);
+        return result;
+    }
+
+    juce::StringArray namesOf (const std::vector<std::int64_t>& ids) { return names (db.getBrowseRowsByIds (ids)); }
+
+    static std::vector<std::int64_t> sorted (std::vector<std::int64_t> ids)
+    {
+        std::sort (ids.begin(), ids.end());
+        return ids;
+    }
+
+    BrowseLibrary library;
+    QuilloDatabase& db = library.db;
+};
+} // namespace
+
+TEST_F (BrowseQueries, DefaultQueryListsTheLibraryByName)
+{
+    const auto rows = db.browseMidiFiles ({});
+    ASSERT_EQ (rows.size(), library.ids.size());
+    EXPECT_EQ (db.getBrowseCount ({}), (std::int64_t) library.ids.size());
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LE (rows[i - 1].fileName.compareIgnoreCase (rows[i].fileName), 0) << rows[i].fileName;
+
+    // Equal names ignoring case go by id.
+    const auto both = names (rows);
+    EXPECT_EQ (both.indexOf ("Kick Loop.mid") + 1, both.indexOf ("kick loop.mid"));
+
+    const auto nulls = std::find_if (rows.begin(), rows.end(), [] (const auto& r) { return r.fileName == "nulls.mid"; });
+    ASSERT_NE (nulls, rows.end());
+    EXPECT_EQ (nulls->key, "");
+    EXPECT_EQ (nulls->tempo, 0);
+    EXPECT_EQ (nulls->genre, "");
+    EXPECT_FALSE (nulls->drumFolder);
+    const auto shaker = std::find_if (rows.begin(), rows.end(), [] (const auto& r) { return r.fileName == "Shaker.mid"; });
+    ASSERT_NE (shaker, rows.end());
+    EXPECT_TRUE (shaker->drumFolder);
+    EXPECT_EQ (shaker->filePath, "/lib/Main/Perc/Shaker.mid");
+}
+
+TEST_F (BrowseQueries, PageSizeAndOffsetAreClamped)
+{
+    BrowseQuery query;
+    query.limit = 0;
+    EXPECT_EQ (db.browseMidiFiles (query).size(), 1u);
+    query.limit = 5000;
+    query.offset = -3;
+    EXPECT_EQ (db.browseMidiFiles (query).size(), library.ids.size());
+    query.limit = 5;
+    query.offset = 3;
+    EXPECT_EQ (db.browseMidiFiles (query).front().id, db.browseMidiFileIds ({})[3]);
+}
+
+TEST_F (BrowseQueries, RankIsThePositionInTheIdListAndThePages)
+{
+    ColumnFilterState filters;
+    filters.rating.ratings = { 0, 2, 3, 4, 5 };
+    for (const juce::String text : { "", "kick", "drums OR bass", "mid" })
+        for (const int sort : { 0, 1, 2, 3, 4, 7 })
+            for (const bool fwd : { true, false })
+                for (const bool filtered : { false, true })
+                {
+                    BrowseQuery query;
+                    query.text = text;
+                    query.sort = sort;
+                    query.fwd = fwd;
+                    query.logic = text.contains (" OR ") ? 1 : 0;
+                    if (filtered)
+                        query.columnFilters = &filters;
+                    const auto label = "'" + text + "' sort " + juce::String (sort) + (fwd ? " up" : " down") + (filtered ? " filtered" : "");
+
+                    const auto ids = db.browseMidiFileIds (query);
+                    EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size()) << label;
+                    EXPECT_EQ (pagedIds (query, 4), ids) << label;
+                    for (size_t i = 0; i < ids.size(); ++i)
+                        EXPECT_EQ (db.getBrowseRank (query, ids[i]), (std::int64_t) i) << label << " id " << ids[i];
+                    if (text == "kick" || filtered)
+                    {
+                        EXPECT_LT (ids.size(), library.ids.size()) << label;
+                    }
+                }
+}
+
+TEST_F (BrowseQueries, EmptyValuesSortLastInBothDirections)
+{
+    for (const bool fwd : { true, false })
+    {
+        BrowseQuery query;
+        query.sort = 2;
+        query.fwd = fwd;
+        const auto rows = db.browseMidiFiles (query);
+        bool emptySeen = false;
+        for (const auto& row : rows)
+        {
+            if (row.tempo == 0)
+                emptySeen = true;
+            else
+                EXPECT_FALSE (emptySeen) << row.fileName << (fwd ? " up" : " down");
+        }
+        EXPECT_TRUE (emptySeen);
+    }
+
+    // NULL keys come before empty keys going up and after them going down.
+    for (const bool fwd : { true, false })
+    {
+        BrowseQuery query;
+        query.sort = 1;
+        query.fwd = fwd;
+        const auto all = names (db.browseMidiFiles (query));
+        const auto nullKey = all.indexOf ("nulls.mid"), emptyKey = all.indexOf ("back\\slash.mid");
+        EXPECT_EQ (nullKey < emptyKey, fwd);
+        EXPECT_GT (juce::jmin (nullKey, emptyKey), all.indexOf ("Guitar.mid"));
+    }
+}
+
+TEST_F (BrowseQueries, RankOfFilesOutsideTheResult)
+{
+    ScopedLogCapture log;
+    BrowseQuery query;
+    query.text = "kick";
+    EXPECT_EQ (db.getBrowseRank (query, library.ids.back()), -1);
+    EXPECT_EQ (db.getBrowseRank (query, 0), -1);
+    EXPECT_EQ (db.getBrowseRank (query, 99999), -1);
+    EXPECT_EQ (log.countStartingWith ("DB browse rank"), 0);
+}
+
+TEST_F (BrowseQueries, SqlFiltersAgreeWithTheInMemoryTest)
+{
+    std::vector<std::int64_t> everyId;
+    for (const auto& row : db.getBrowseRowsByIds (library.ids))
+        everyId.push_back (row.id);
+    const auto allRows = db.getBrowseRowsByIds (everyId);
+    ASSERT_EQ (allRows.size(), library.ids.size());
+
+    std::vector<std::pair<const char*, ColumnFilterState>> states;
+    auto add = [&states] (const char* label, auto&& change) {
+        ColumnFilterState state;
+        change (state);
+        states.emplace_back (label, state);
+    };
+    add ("key C both", [] (auto& s) { s.key = { { 0 }, 0 }; });
+    add ("key C# minor", [] (auto& s) { s.key = { { 1 }, 2 }; });
+    add ("key A major", [] (auto& s) { s.key = { { 9 }, 1 }; });
+    add ("key E, F#", [] (auto& s) { s.key = { { 4, 6 }, 0 }; });
+    add ("tempo from 100", [] (auto& s) { s.tempo.min = 100; });
+    add ("tempo 100..128", [] (auto& s) { s.tempo.min = 100, s.tempo.max = 128; });
+    add ("tempo exactly 120", [] (auto& s) { s.tempo.type = NumberFilterState::exactType, s.tempo.exact = 120; });
+    add ("tempo below 100", [] (auto& s) { s.tempo.type = NumberFilterState::belowType, s.tempo.max = 100; });
+    add ("tracks 2..4", [] (auto& s) { s.tracks.min = 2, s.tracks.max = 4; });
+    add ("bars at most 8", [] (auto& s) { s.duration = { DurationFilterState::belowType, 0.0, 8.0 }; });
+    add ("bars at least 16", [] (auto& s) { s.duration = { DurationFilterState::aboveType, 16.0, 0.0 }; });
+    add ("bars 4..16", [] (auto& s) { s.duration = { DurationFilterState::rangeType, 4.0, 16.0 }; });
+    add ("genre House", [] (auto& s) { s.genre.genres = { "House" }; });
+    add ("genre house, Ambient", [] (auto& s) { s.genre.genres = { "house", "Ambient" }; });
+    add ("genre Deep", [] (auto& s) { s.genre.genres = { "Deep" }; });
+    add ("genre none stored", [] (auto& s) { s.genre.genres = { "Polka" }; });
+    add ("type song", [] (auto& s) { s.type.types = { "song" }; });
+    add ("type unclassified", [] (auto& s) { s.type.types = { "" }; });
+    add ("type drums", [] (auto& s) { s.type.types = { "drums" }; });
+    add ("type chord, unclassified", [] (auto& s) { s.type.types = { "chord", "" }; });
+    add ("type bass, song", [] (auto& s) { s.type.types = { "bass", "song" }; });
+    add ("type none stored", [] (auto& s) { s.type.types = { "vocals" }; });
+    add ("rating unrated", [] (auto& s) { s.rating.ratings = { 0 }; });
+    add ("rating 3, 5", [] (auto& s) { s.rating.ratings = { 3, 5 }; });
+    add ("time 4/4", [] (auto& s) { s.timeSignature.signatures = { "4/4" }; });
+    add ("time 6/8, 3/4", [] (auto& s) { s.timeSignature.signatures = { "6/8", "3/4" }; });
+    add ("combined", [] (auto& s) {
+        s.key = { { 0, 9 }, 0 };
+        s.genre.genres = { "house" };
+        s.rating.ratings = { 0, 5 };
+        s.tempo.min = 110;
+    });
+
+    for (const auto& [label, state] : states)
+    {
+        std::vector<std::int64_t> expected;
+        for (const auto& row : allRows)
+            if (ColumnFilterEngine::passesAllColumnFilters (row, state))
+                expected.push_back (row.id);
+
+        BrowseQuery query;
+        query.columnFilters = &state;
+        const auto ids = db.browseMidiFileIds (query);
+        EXPECT_EQ (sorted (ids), sorted (expected)) << label << ": " << namesOf (ids).joinIntoString (",") << " vs "
+                                                    << namesOf (expected).joinIntoString (",");
+        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << label;
+        EXPECT_EQ ((std::int64_t) names (db.browseMidiFiles (query)).size(), (std::int64_t) juce::jmin ((size_t) 200, expected.size()))
+            << label;
+    }
+}
+
+TEST_F (BrowseQueries, FolderSelectionsAreByteRanges)
+{
+    auto namesFor = [this] (std::vector<std::int64_t> folderIds, std::vector<juce::String> prefixes) {
+        BrowseQuery query;
+        query.folderIds = std::move (folderIds);
+        query.pathPrefixes = std::move (prefixes);
+        query.limit = 1000;
+        auto listed = names (db.browseMidiFiles (query));
+        EXPECT_EQ (db.getBrowseCount (query), listed.size());
+        EXPECT_EQ (db.browseMidiFileIds (query).size(), (size_t) listed.size());
+        listed.sort (false);
+        return listed.joinIntoString (",");
+    };
+
+    // A folder id lists its own rows only; the nested watched folder has its own id.
+    EXPECT_EQ (namesFor ({ library.subFolder }, {}), "Arp Fast.mid,Pad Warm.mid,Pluck.mid");
+    // A prefix lists the whole subtree at any depth, and not the sibling folder /lib/Main2.
+    const auto main = namesFor ({}, { "/lib/Main/" });
+    EXPECT_TRUE (main.contains ("Pluck.mid"));
+    EXPECT_TRUE (main.contains ("Shaker.mid"));
+    EXPECT_FALSE (main.contains ("Sibling.mid"));
+    EXPECT_EQ (namesFor ({}, { "/lib/Main/Perc" }), "Conga Song.mid,Shaker.mid");
+    EXPECT_EQ (namesFor ({}, { "/lib/Main/Perc", "/lib/Main/Perc/", "/lib/Main/Perc/Deeper" }), "Conga Song.mid,Shaker.mid");
+    EXPECT_EQ (namesFor ({}, { "/lib/Main2" }), "Other Kick.mid,Sibling.mid,Stray.mid,kick loop.mid");
+
+    // Several ranges with a folder id: the UNION ALL plan. Stray.mid belongs to the selected
+    // folder and lies in a selected range, and is listed once.
+    const auto unionNames = namesFor ({ library.mainFolder }, { "/lib/Main2", "/lib/Drums", "/lib/Loose" });
+    EXPECT_EQ (unionNames.indexOf ("Stray.mid"), unionNames.lastIndexOf ("Stray.mid"));
+    EXPECT_TRUE (unionNames.contains ("Break 01.mid"));
+    EXPECT_TRUE (unionNames.contains ("Orphan Melody.mid"));
+    EXPECT_FALSE (unionNames.contains ("Pad Warm.mid"));
+    auto expected = juce::StringArray::fromTokens (namesFor ({ library.mainFolder }, {}), ",", "");
+    expected.addArray (juce::StringArray::fromTokens (namesFor ({}, { "/lib/Main2", "/lib/Drums", "/lib/Loose" }), ",", ""));
+    expected.removeDuplicates (false);
+    expected.sort (false);
+    EXPECT_EQ (unionNames, expected.joinIntoString (","));
+}
+
+TEST_F (BrowseQueries, RowsByIdsFollowTheRequest)
+{
+    const auto rows = db.getBrowseRowsByIds ({ library.ids[4], library.ids[2], library.ids[4], 99999 });
+    ASSERT_EQ (rows.size(), 3u);
+    EXPECT_EQ (rows[0].id, library.ids[4]);
+    EXPECT_EQ (rows[1].id, library.ids[2]);
+    EXPECT_EQ (rows[2].id, library.ids[4]);
+    EXPECT_TRUE (db.getBrowseRowsByIds ({}).empty());
+}
+
+TEST_F (BrowseQueries, RowsByIdsAnswerMoreIdsThanOneStatementBinds)
+{
+    const int previous = sqlite3_limit (db.connection(), SQLITE_LIMIT_VARIABLE_NUMBER, 5);
+    auto requested = library.ids;
+    std::reverse (requested.begin(), requested.end());
+    const auto rows = db.getBrowseRowsByIds (requested);
+    sqlite3_limit (db.connection(), SQLITE_LIMIT_VARIABLE_NUMBER, previous);
+    ASSERT_EQ (rows.size(), requested.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ (rows[i].id, requested[i]);
+}
+
+TEST_F (BrowseQueries, BrokenFullTextIndexFallsBackToLike)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("DROP TABLE midi_files_fts"));
+
+    ScopedLogCapture log;
+    auto find = [this] (const juce::String& text) {
+        BrowseQuery query;
+        query.text = text;
+        auto found = names (db.browseMidiFiles (query));
+        EXPECT_EQ (db.getBrowseCount (query), found.size()) << text;
+        EXPECT_EQ (db.browseMidiFileIds (query).size(), (size_t) found.size()) << text;
+        return found.joinIntoString (",");
+    };
+    EXPECT_EQ (find ("100%"), "Chords 100% Pure.mid");
+    EXPECT_EQ (find ("_"), "Lead_under score.mid");
+    EXPECT_EQ (find ("\\"), "back\\slash.mid");
+    EXPECT_EQ (find ("50%"), "Lead_under score.mid"); // its description
+    EXPECT_EQ (find ("KICK loop"), "Kick Loop.mid,kick loop.mid");
+    EXPECT_EQ (log.countStartingWith ("DB browse FTS failed; using LIKE fallback"), 5);
+    EXPECT_EQ (log.countStartingWith ("DB browse count FTS failed; using LIKE fallback"), 5);
+    EXPECT_EQ (log.countStartingWith ("DB browse ids FTS failed; using LIKE fallback"), 5);
+    // The first statement may find the missing table only when it steps.
+    EXPECT_EQ (log.countStartingWith ("DB browse prepare failed: no such table: midi_files_fts")
+                   + log.countStartingWith ("DB browse step failed: no such table: midi_files_fts"),
+               5);
+
+    // Without a text search there is no second attempt.
+    FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
+    BrowseQuery query;
+    query.smartCollection = &kicks;
+    EXPECT_TRUE (db.browseMidiFiles (query).empty());
+    EXPECT_EQ (db.getBrowseCount (query), 0);
+    EXPECT_EQ (log.countStartingWith ("DB browse FTS failed"), 5);
+    EXPECT_EQ (log.countStartingWith ("DB browse count prepare failed: "), 6);
+}
+
+TEST_F (BrowseQueries, AwkwardSearchTextsNeedNoFallback)
+{
+    ScopedLogCapture log;
+    auto count = [this] (const juce::String& text) {
+        BrowseQuery query;
+        query.text = text;
+        return db.getBrowseCount (query);
+    };
+    EXPECT_EQ (count ("hip-hop"), 1);     // the description "hip-hop feel"
+    EXPECT_EQ (count ("\"kick"), 3);      // an unbalanced quote ends the text
+    EXPECT_EQ (count ("*"), 0);
+    EXPECT_EQ (count ("say\"s"), 0);
+    EXPECT_EQ (count (juce::String::fromUTF8 ("grüße")), 1);
+    EXPECT_EQ (log.countStartingWith ("DB browse count FTS failed"), 0);
+}
+
+TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
+{
+    BrowseQuery query;
+    ParsedSearch::SearchTerm key;
+    key.kind = 3;
+    key.text = "C";
+    key.keyMode = 1;
+    ParsedSearch::SearchTerm fast;
+    fast.kind = 4;
+    fast.minimum = 170;
+    query.searchAlt = { key, fast };
+    query.text = "ignored";
+    auto found = names (db.browseMidiFiles (query));
+    found.sort (true);
+    EXPECT_EQ (found.joinIntoString (","), "Arp Fast.mid,Break 01.mid,Break 02.mid,Kick Loop.mid,Lead_under score.mid,Reese.mid,"
+                                           "Sibling.mid,Toms.mid");
+
+    query = {};
+    query.keyRoot = "Db";
+    query.keyRootMode = BrowseQuery::minorOnly;
+    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Bass Line.mid");
+    query.keyRoot = "C";
+    query.keyRootMode = BrowseQuery::eitherMode;
+    query.keyRootExcludeDrums = true;
+    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Lead_under score.mid,Sibling.mid");
+
+    query = {};
+    query.minR = 0;
+    query.maxR = 0;
+    EXPECT_EQ (db.getBrowseCount (query), 19);
+    query = {};
+    query.recent = 6000;
+    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Vocal Chop.mid");
+    query = {};
+    query.genre = "HOUSE"; // whole members only, as stored
+    EXPECT_EQ (db.getBrowseCount (query), 5);
+    query = {};
+    query.tR = { { 0, 70 }, { 172, 0 } };
+    EXPECT_EQ (db.getBrowseCount (query), 6);
+}
+
+TEST_F (BrowseQueries, CurrentSlotsArePutBack)
+{
+    FlexibleCollection before ("before", "Before", {}, { "x" });
+    KeyFilterState keyBefore;
+    db.setActiveCollection (&before);
+    db.setActiveKeyFilter (&keyBefore);
+
+    FlexibleCollection rule ("rule", "Rule", {}, { "kick" });
+    rule.searchInFilePath = true;
+    ColumnFilterState filters;
+    filters.key.roots = { 0 };
+    BrowseQuery query;
+    query.smartCollection = &rule;
+    query.columnFilters = &filters;
+    EXPECT_EQ (db.getBrowseCount (query), 3);
+    db.browseMidiFiles (query);
+    db.browseMidiFileIds (query);
+    db.probeKeyFilterDensity (query);
+    db.getBrowseRank (query, library.ids[0]);
+    EXPECT_EQ (db.setActiveCollection (nullptr), &before);
+    EXPECT_EQ (db.setActiveKeyFilter (nullptr), &keyBefore);
+}
+
+TEST (BrowseQueriesClosed, AnswerDefaults)
+{
+    const QuilloDatabase db;
+    EXPECT_TRUE (db.browseMidiFiles ({}).empty());
+    EXPECT_TRUE (db.browseMidiFileIds ({}).empty());
+    EXPECT_EQ (db.getBrowseCount ({}), 0);
+    EXPECT_EQ (db.probeKeyFilterDensity ({}), -1);
+    EXPECT_EQ (db.getBrowseRank ({}, 1), -1);
+    EXPECT_TRUE (db.getBrowseRowsByIds ({ 1 }).empty());
+    EXPECT_TRUE (db.keyStringsMatchingRoot ("C", 0).isEmpty());
+    EXPECT_EQ (db.columnGenreStringsMatching ({ "House" }), juce::StringArray());
+}

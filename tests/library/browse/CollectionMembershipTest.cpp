@@ -1,0 +1,191 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "core/collections/FlexibleCollection.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::addFileRow;
+using quillo::test::BrowseLibrary;
+using quillo::test::ScopedLogCapture;
+
+namespace
+{
+struct Membership : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (library.build ("membership")); }
+
+    std::vector<std::int64_t> storedMembers (std::int64_t ref)
+    {
+        std::vector<std::int64_t> ids;
+        QuilloDatabase::Statement query (db.connection(), "SELECT file_id FROM collection_membership WHERE collection_ref = ?1 ORDER BY file_id");
+        query.bind (1, ref);
+        while (query.stepRow())
+            ids.push_back (query.columnInt64 (0));
+        return ids;
+    }
+
+    BrowseLibrary library;
+    QuilloDatabase& db = library.db;
+    FlexibleCollection kicks { "kicks", "Kicks", {}, { "kick" } };
+};
+} // namespace
+
+TEST_F (Membership, InterningGivesOneReferencePerKey)
+{
+    const auto first = db.internCollectionKey ("kicks");
+    EXPECT_GT (first, 0);
+    EXPECT_EQ (db.internCollectionKey ("kicks"), first);
+    EXPECT_NE (db.internCollectionKey ("other"), first);
+    EXPECT_EQ (quillo::test::RawSqlite (db.getDatabaseFile()).queryInt ("SELECT COUNT(*) FROM collection_keys"), 2);
+    EXPECT_EQ (QuilloDatabase().internCollectionKey ("kicks"), -1);
+}
+
+TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
+{
+    const auto ref = db.internCollectionKey (kicks.id);
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "seq=1"));
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "seq=1");
+    const auto members = db.collectionMemberIds (kicks);
+    EXPECT_EQ (members.size(), 3u);
+    auto expected = members;
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (storedMembers (ref), expected);
+
+    // Browsing with the reference reads the rows; a count narrowed by nothing else counts
+    // them directly, so a row written behind the rule's back shows.
+    QuilloDatabase::BrowseQuery query;
+    query.smartCollection = &kicks;
+    query.collectionRef = ref;
+    EXPECT_EQ (db.browseMidiFiles (query).size(), 3u);
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("INSERT INTO collection_membership (collection_ref, file_id) VALUES (" + juce::String (ref) + ", "
+                           + juce::String (library.ids.back()) + ")"));
+    EXPECT_EQ (db.getBrowseCount (query), 4);
+    query.collectionRef = -1;
+    EXPECT_EQ (db.getBrowseCount (query), 3);
+    // With no collection set the reference adds no condition.
+    QuilloDatabase::BrowseQuery bare;
+    bare.collectionRef = ref;
+    bare.minR = 5;
+    EXPECT_EQ (db.getBrowseCount (bare), 3);
+
+    // A rebuild that finds nothing clears the old rows and still stores its token.
+    FlexibleCollection nothing ("kicks", "Kicks", {}, { "zzzz" });
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, nothing, "seq=2"));
+    EXPECT_TRUE (storedMembers (ref).empty());
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "seq=2");
+
+    EXPECT_FALSE (db.rebuildCollectionMembership (0, kicks, "seq=3"));
+    EXPECT_FALSE (QuilloDatabase().rebuildCollectionMembership (ref, kicks, "seq=3"));
+}
+
+TEST_F (Membership, CancelledRebuildLeavesNoToken)
+{
+    const auto ref = db.internCollectionKey (kicks.id);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "old"));
+    std::atomic<bool> cancel { true };
+    db.setCancelFlag (&cancel);
+    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "new"));
+    db.setCancelFlag (nullptr);
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+}
+
+TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
+{
+    FlexibleCollection excluding ("melodic", "Melodic", {}, { "kick", "loop" });
+    excluding.excludeDrums = true;
+    FlexibleCollection drums ("drums", "Drums", {}, { "break" });
+    drums.drumFolderPaths = { "/lib/Drums", "/lib/Main/Perc" };
+    FlexibleCollection typed ("chords", "Chords", {}, {});
+    typed.aiClassificationTypes = { "chord" };
+    FlexibleCollection both ("both", "Both", {}, { "kick", "loop" });
+    both.searchTermsUseAnd = true;
+
+    const auto ref = db.internCollectionKey (kicks.id);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "current"));
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("DELETE FROM collection_membership WHERE collection_ref = " + juce::String (ref) + " AND file_id = (SELECT MIN(file_id)"
+                           " FROM collection_membership)"));
+
+    ScopedLogCapture log;
+    std::vector<juce::String> stale;
+    std::vector<std::pair<juce::String, int>> reported;
+    auto counts = db.computeFlexibleCounts ({ kicks, excluding, drums, typed, both }, { { "kicks", "current" }, { "chords", "old" } }, &stale,
+                                            [&] (const juce::String& id, int count) { reported.emplace_back (id, count); });
+    EXPECT_EQ (counts["kicks"], 2); // the stored rows, one of them removed
+    EXPECT_EQ (counts["melodic"], 0); // every kick or loop file here is a drum file
+    EXPECT_EQ (counts["drums"], 6);
+    EXPECT_EQ (counts["chords"], 7);
+    EXPECT_EQ (counts["both"], 2);
+    EXPECT_EQ (stale, (std::vector<juce::String> { "chords" }));
+    EXPECT_EQ (reported.size(), 5u);
+    EXPECT_EQ (log.countStartingWith ("collection counts: flexible 'kicks' membership-direct = 2 in "), 1);
+    EXPECT_EQ (log.countStartingWith ("collection counts: flexible 'melodic' tier=2a = 0 in "), 1);
+    EXPECT_EQ (log.countStartingWith ("collection counts: flexible 'drums' tier=sargable = 6 in "), 1);
+    EXPECT_EQ (log.countStartingWith ("collection counts: flexible tier=2b full-scan [chords, both] "), 1);
+
+    stale.clear();
+    counts = db.computeFlexibleCounts ({ kicks }, { { "kicks", "newer" } }, &stale, {});
+    EXPECT_EQ (counts["kicks"], 3);
+    EXPECT_EQ (stale, (std::vector<juce::String> { "kicks" }));
+    EXPECT_EQ (log.countStartingWith ("collection counts: flexible 'kicks' tier=1 = 3 in "), 1);
+}
+
+TEST_F (Membership, ContentSequence)
+{
+    EXPECT_EQ (db.getLibraryContentSeq(), 0);
+    EXPECT_TRUE (db.bumpLibraryContentSeq());
+    EXPECT_EQ (db.getLibraryContentSeq(), 1);
+    EXPECT_TRUE (db.bumpLibraryContentSeq());
+    EXPECT_EQ (db.getLibraryContentSeq(), 2);
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("UPDATE app_config SET value = ' 41x' WHERE key = 'library_content_seq'"));
+    EXPECT_EQ (db.getLibraryContentSeq(), 41);
+    ASSERT_TRUE (raw.exec ("UPDATE app_config SET value = 'many' WHERE key = 'library_content_seq'"));
+    EXPECT_EQ (db.getLibraryContentSeq(), 0);
+    EXPECT_FALSE (QuilloDatabase().bumpLibraryContentSeq());
+    EXPECT_EQ (QuilloDatabase().getLibraryContentSeq(), 0);
+}
+
+TEST (LibraryCounts, GenresMergeIgnoringCaseAndSortByName)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("genre-counts")));
+    int n = 0;
+    for (const char* genre : { "House;Techno", " house ;;  ;ambient", "beta", "Alpha", "alpha2", "House;house" })
+        ASSERT_GT (addFileRow (db, { .path = "/g/" + juce::String (n++) + ".mid", .genre = genre }), 0);
+
+    const auto counts = db.getGenreCounts();
+    juce::StringArray lines;
+    for (const auto& [name, count] : counts)
+        lines.add (name + "=" + juce::String (count));
+    // GROUP BY reads " house ..." first, so its spelling names the merged entry.
+    EXPECT_EQ (lines.joinIntoString (","), "Alpha=1,alpha2=1,ambient=1,beta=1,house=4,Techno=1");
+}
+
+TEST (LibraryCounts, FixedCollectionCounts)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("collection-counts")));
+    const struct
+    {
+        int tempo, rating;
+        std::int64_t lastPlayed;
+    } rows[] = { { 100, 0, 0 }, { 140, 3, 500 }, { 60, 5, 100 }, { 99, quillo::test::nullInt, 0 }, { 200, 1, 0 } };
+    int n = 0;
+    for (const auto& r : rows)
+        ASSERT_GT (addFileRow (db, { .path = "/c/" + juce::String (n++) + ".mid", .tempo = r.tempo, .rating = r.rating, .lastPlayed = r.lastPlayed }), 0);
+
+    const auto counts = db.getCollectionCounts (200);
+    EXPECT_EQ (counts.total, 5);
+    EXPECT_EQ (counts.rated, 3);
+    EXPECT_EQ (counts.unrated, 2);
+    EXPECT_EQ (counts.recentlyPlayed, 1);
+    EXPECT_EQ (counts.tempo60to100, 3);
+    EXPECT_EQ (counts.tempo100to140, 2);
+    EXPECT_EQ (counts.tempo140Up, 2);
+    EXPECT_EQ (QuilloDatabase().getCollectionCounts (0).total, 0);
+}

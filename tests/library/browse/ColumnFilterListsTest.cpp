@@ -1,0 +1,81 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "library/browse/KeyFilterState.h"
+#include "library/browse/TypeFilterState.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::addFileRow;
+
+namespace
+{
+struct ColumnFilterLists : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("filter-lists")));
+        const struct
+        {
+            const char* key;
+            const char* genre;
+            const char* classification;
+        } rows[] = {
+            { "Db major", "Deep;house", "drumloop;bass" }, { "C# minor", "Tech House", "bass" }, { "A minor (C major)", " house ", "chord" },
+            { "C major", "", "" },                         { nullptr, nullptr, nullptr },       { "c major", "HOUSE;Pop", "Bass;pad" },
+        };
+        int n = 0;
+        for (const auto& r : rows)
+            ASSERT_GT (addFileRow (db, { .path = "/f/" + juce::String (n++) + ".mid", .key = r.key, .genre = r.genre, .classification = r.classification }), 0);
+    }
+
+    static juce::StringArray sorted (juce::StringArray values)
+    {
+        values.sort (false);
+        return values;
+    }
+
+    QuilloDatabase db;
+};
+} // namespace
+
+TEST_F (ColumnFilterLists, KeysByRootAndByFilter)
+{
+    EXPECT_EQ (sorted (db.keyStringsMatchingRoot (" Db ", 0)), (juce::StringArray { "C# minor", "Db major" }));
+    EXPECT_EQ (sorted (db.keyStringsMatchingRoot ("C#", 1)), (juce::StringArray { "Db major" }));
+    EXPECT_EQ (sorted (db.keyStringsMatchingRoot ("C", 0)), (juce::StringArray { "A minor (C major)", "C major", "c major" }));
+    EXPECT_TRUE (db.keyStringsMatchingRoot ("  ", 0).isEmpty());
+
+    EXPECT_EQ (sorted (*db.columnKeyStringsMatching ({ { 1 }, 0 })), (juce::StringArray { "C# minor", "Db major" }));
+    EXPECT_EQ (sorted (*db.columnKeyStringsMatching ({ { 1 }, 1 })), (juce::StringArray { "Db major" }));
+    EXPECT_EQ (sorted (*db.columnKeyStringsMatching ({ { 0 }, 2 })), (juce::StringArray { "A minor (C major)" }));
+    EXPECT_TRUE (db.columnKeyStringsMatching ({ {}, 0 })->isEmpty());
+}
+
+TEST_F (ColumnFilterLists, GenresAreWholeItemsIgnoringCaseAndBlanks)
+{
+    EXPECT_EQ (sorted (*db.columnGenreStringsMatching ({ "House" })), (juce::StringArray { " house ", "Deep;house", "HOUSE;Pop" }));
+    EXPECT_EQ (sorted (*db.columnGenreStringsMatching ({ "pop", "tech house" })), (juce::StringArray { "HOUSE;Pop", "Tech House" }));
+    EXPECT_TRUE (db.columnGenreStringsMatching ({ "Deep House" })->isEmpty());
+    EXPECT_TRUE (db.columnGenreStringsMatching ({})->isEmpty());
+}
+
+TEST_F (ColumnFilterLists, TypesIgnoreBlanksAndKeepCase)
+{
+    EXPECT_EQ (sorted (*db.columnTypeStringsMatching ({ { "drum loop" } })), (juce::StringArray { "drumloop;bass" }));
+    EXPECT_EQ (sorted (*db.columnTypeStringsMatching ({ { "bass" } })), (juce::StringArray { "bass", "drumloop;bass" }));
+    EXPECT_EQ (sorted (*db.columnTypeStringsMatching ({ { "Bass" } })), (juce::StringArray { "Bass;pad" }));
+    // Only "song" and the empty type: nothing to look up.
+    EXPECT_TRUE (db.columnTypeStringsMatching ({ { "song", "" } })->isEmpty());
+}
+
+TEST_F (ColumnFilterLists, NoListWhenTheStatementCannotRun)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("ALTER TABLE midi_files RENAME COLUMN genre TO genre_gone"));
+    // Any statement makes the connection read the changed schema.
+    db.execute ("SELECT COUNT(*) FROM midi_files");
+    EXPECT_FALSE (db.columnGenreStringsMatching ({ "House" }).has_value());
+    EXPECT_TRUE (db.columnKeyStringsMatching ({ { 1 }, 0 }).has_value());
+}
