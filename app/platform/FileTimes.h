@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// File times at the precision the system keeps them. The framework gives whole
+// seconds on Linux; scan plans and plan ids compare milliseconds, so every
+// process reads them here. Any thread.
+namespace quillo::platform
+{
+// Modification time in milliseconds since 1970 (following links); 0 when the
+// file's status cannot be read.
+std::int64_t modificationTimeMs (const juce::File& file);
+} // namespace quillo::platform

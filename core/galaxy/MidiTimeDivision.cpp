@@ -1,0 +1,20 @@
+#include "core/galaxy/MidiTimeDivision.h"
+
+namespace MidiTimeDivision
+{
+bool canTimeEvents (const juce::MidiFile& file)
+{
+    const auto format = (int) file.getTimeFormat();
+    if (format > 0)
+        return true;
+    return format < 0 && (format & 0xff) > 0;
+}
+
+bool convertTicksToSeconds (juce::MidiFile& file)
+{
+    if (! canTimeEvents (file))
+        return false;
+    file.convertTimestampTicksToSeconds();
+    return true;
+}
+} // namespace MidiTimeDivision

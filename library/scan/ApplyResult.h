@@ -1,0 +1,17 @@
+#pragma once
+
+namespace LibraryScan
+{
+// The counts of one write of scan results (or of a deferred retry).
+struct ApplyResult
+{
+    int written = 0; // added + updated
+    int added = 0;
+    int updated = 0;
+    int removed = 0;
+    int failed = 0;
+    int corrupted = 0;
+    bool changed = false; // the deferred retry stored at least one record
+    bool folderOffline = false;
+};
+} // namespace LibraryScan

@@ -1,0 +1,40 @@
+#include "library/scan/DrumPathPrefixes.h"
+
+namespace LibraryScan
+{
+juce::String drumPathPrefix (const juce::String& folderPath)
+{
+    if (folderPath.isEmpty())
+        return {};
+    const auto absolute = juce::File::isAbsolutePath (folderPath)
+                              ? folderPath
+                              : juce::File::getCurrentWorkingDirectory().getChildFile (folderPath).getFullPathName();
+    const auto stripped = absolute.trimCharactersAtEnd ("/");
+    return stripped.isEmpty() ? juce::String() : stripped + "/";
+}
+
+juce::StringArray buildDrumPathPrefixes (const QuilloDatabase& db)
+{
+    juce::StringArray prefixes;
+    auto append = [&prefixes] (const juce::String& path)
+    {
+        const auto prefix = drumPathPrefix (path);
+        if (prefix.isNotEmpty())
+            prefixes.add (prefix);
+    };
+    for (const auto& folder : db.getWatchedFolders (true))
+        if (folder.isDrum)
+            append (folder.folderPath);
+    for (const auto& path : db.getAllDrumSubfolderPaths())
+        append (path);
+    return prefixes;
+}
+
+bool isInDrumFolder (const juce::String& filePath, const juce::StringArray& drumPathPrefixes)
+{
+    for (const auto& prefix : drumPathPrefixes)
+        if (filePath.startsWith (prefix))
+            return true;
+    return false;
+}
+} // namespace LibraryScan

@@ -1,0 +1,27 @@
+#include "library/scan/FingerprintConversion.h"
+
+namespace LibraryScan
+{
+GalaxyFingerprintData toFeatureFingerprint (const QuilloDatabase::GalaxyFingerprint& stored)
+{
+    GalaxyFingerprintData data;
+    data.melodyIntervals = stored.melodyIntervals;
+    data.rhythmOnsets = stored.rhythmOnsets;
+    data.chordDegrees.assign (stored.chordDegrees.begin(), stored.chordDegrees.end());
+    data.chordCount = stored.chordCount;
+    data.articulationScore = stored.articulationScore;
+    return data;
+}
+
+QuilloDatabase::GalaxyFingerprint toFingerprintRow (const GalaxyFingerprintData& data, int version)
+{
+    QuilloDatabase::GalaxyFingerprint row;
+    row.version = version;
+    row.melodyIntervals = data.melodyIntervals;
+    row.rhythmOnsets = data.rhythmOnsets;
+    row.chordDegrees.assign (data.chordDegrees.begin(), data.chordDegrees.end());
+    row.chordCount = data.chordCount;
+    row.articulationScore = data.articulationScore;
+    return row;
+}
+} // namespace LibraryScan

@@ -1,0 +1,116 @@
+#include "library/scan/FolderScanPlanner.h"
+
+#include "app/platform/FileTimes.h"
+#include "library/scan/FolderWalk.h"
+
+#include <map>
+
+namespace LibraryScan
+{
+namespace
+{
+struct StoredRow
+{
+    std::int64_t lastModified = 0;
+    std::int64_t fileSize = 0;
+};
+
+QuilloDatabase::Statement rowsQuery (QuilloDatabase& db, const juce::String& path, std::int64_t folderId,
+                                     bool wholeWatchedFolder)
+{
+    if (wholeWatchedFolder)
+    {
+        QuilloDatabase::Statement query (db.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0)\n"
+                                                          "FROM midi_files\n"
+                                                          "WHERE watched_folder_id = ?1");
+        query.bind (1, folderId);
+        return query;
+    }
+    QuilloDatabase::Statement query (db.connection(),
+                                     "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id\n"
+                                     "FROM midi_files\n"
+                                     "WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
+    query.bind (1, path);
+    query.bind (2, path + "/");
+    query.bind (3, path + "0"); // the character after "/"
+    return query;
+}
+} // namespace
+
+ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
+                     bool force, const std::function<bool()>& shouldStop)
+{
+    auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
+    ScanPlan plan;
+    const auto path = folder.getFullPathName();
+    if (path.isEmpty() || ! folder.isDirectory())
+    {
+        plan.rootMissing = true;
+        return plan;
+    }
+    const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
+
+    const double loadStart = juce::Time::getMillisecondCounterHiRes();
+    std::map<juce::String, StoredRow> rows;
+    {
+        auto query = rowsQuery (db, path, folderId, wholeWatchedFolder);
+        while (query)
+        {
+            if (stopped())
+            {
+                plan.cancelled = true;
+                return plan;
+            }
+            if (! query.stepRow())
+                break;
+            if (! wholeWatchedFolder && query.columnInt64 (4) != folderId)
+                continue;
+            const auto rowPath = query.columnText (1);
+            if (isUnderExcludedFolder (rowPath, excluded))
+                continue;
+            rows[rowPath] = { query.columnInt64 (2), query.columnInt64 (3) };
+            plan.existingPaths.add (rowPath);
+        }
+    }
+    if (! wholeWatchedFolder)
+        plan.dbLoadMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
+    plan.root = folder;
+    plan.existingCount = plan.existingPaths.size();
+
+    const double walkStart = juce::Time::getMillisecondCounterHiRes();
+    bool walkCancelled = false;
+    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded);
+    if (walkCancelled)
+    {
+        plan.cancelled = true;
+        return plan;
+    }
+    if (! wholeWatchedFolder)
+        plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
+
+    for (const auto& file : files)
+    {
+        if (stopped())
+        {
+            plan.cancelled = true;
+            return plan;
+        }
+        const auto found = rows.find (file.getFullPathName());
+        if (found == rows.end())
+        {
+            plan.toAdd.push_back (file);
+            continue;
+        }
+        const auto timeMs = quillo::platform::modificationTimeMs (file);
+        const bool sameTime = found->second.lastModified == timeMs || found->second.lastModified == timeMs / 1000;
+        if (! force && sameTime && found->second.fileSize == file.getSize())
+            ++plan.unchangedCount;
+        else
+            plan.toUpdate.push_back (file);
+        rows.erase (found);
+    }
+    for (const auto& [rowPath, row] : rows)
+        plan.toDelete.add (rowPath);
+    return plan;
+}
+} // namespace LibraryScan

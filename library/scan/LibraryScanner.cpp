@@ -1,0 +1,307 @@
+#include "library/scan/LibraryScanner.h"
+
+#include "app/log/QuilloLog.h"
+
+namespace
+{
+int parseThreads()
+{
+    return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
+}
+
+int backgroundThreads()
+{
+    return juce::jmax (1, juce::SystemStats::getNumCpus() / 4);
+}
+
+LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& request)
+{
+    LibraryScanner::Completion completion;
+    completion.type = (int) request.type;
+    completion.requestId = request.requestId;
+    completion.folderId = request.folderId;
+    completion.origin = request.origin;
+    return completion;
+}
+} // namespace
+
+LibraryScanner::LibraryScanner (const juce::File& file)
+    : juce::Thread ("Quillo Library Scanner"), databaseFile (file), parsePool (parseThreads()),
+      backgroundPool (backgroundThreads())
+{
+}
+
+LibraryScanner::~LibraryScanner()
+{
+    shutdownFlag->store (true);
+    {
+        const juce::ScopedLock lock (callbackLock);
+        onProgress = nullptr;
+        onComplete = nullptr;
+    }
+    signalThreadShouldExit();
+    {
+        QuilloLog::ScopedTiming timing ("dtor scanner parsePool drain");
+        parsePool.removeAllJobs (true, -1);
+        backgroundPool.removeAllJobs (true, -1);
+    }
+    {
+        QuilloLog::ScopedTiming timing ("dtor scanner thread join");
+        stopThread (-1);
+    }
+    {
+        QuilloLog::ScopedTiming timing ("dtor scanner scannerDb close");
+        scannerDb.close();
+    }
+}
+
+void LibraryScanner::setScanWork (ScanWork work)
+{
+    scanWork = std::move (work);
+}
+
+void LibraryScanner::setMaintenanceQuiesce (std::function<bool()> quiesce)
+{
+    maintenanceQuiesce = std::move (quiesce);
+}
+
+void LibraryScanner::setOnComplete (std::function<void (const Completion&)> callback)
+{
+    const juce::ScopedLock lock (callbackLock);
+    onComplete = std::move (callback);
+}
+
+void LibraryScanner::setOnProgress (std::function<void (int, int, ScanPhase)> callback)
+{
+    const juce::ScopedLock lock (callbackLock);
+    onProgress = std::move (callback);
+}
+
+void LibraryScanner::setFreeSpaceQuery (std::function<std::int64_t (const juce::File&)> query)
+{
+    freeSpaceQuery = std::move (query);
+}
+
+void LibraryScanner::setGenreSnapshot (GenreManager::MatchSnapshot snapshot)
+{
+    const juce::ScopedLock lock (snapshotLock);
+    genreSnapshot = std::move (snapshot);
+}
+
+GenreManager::MatchSnapshot LibraryScanner::copyGenreSnapshot() const
+{
+    const juce::ScopedLock lock (snapshotLock);
+    return genreSnapshot;
+}
+
+//==============================================================================
+std::int64_t LibraryScanner::requestScanFolder (const juce::File& folder, std::int64_t folderId, bool reportCorrupted,
+                                                LibraryScan::ScanOrigin origin)
+{
+    if (folderId <= 0 || folder.getFullPathName().isEmpty())
+        return 0;
+    ScanRequest request;
+    request.type = RequestType::FolderScan;
+    request.folder = folder;
+    request.folderId = folderId;
+    request.requestId = takeRequestId();
+    request.reportCorrupted = reportCorrupted;
+    request.origin = origin;
+    enqueue (request);
+    return request.requestId;
+}
+
+std::int64_t LibraryScanner::requestGalaxyBuild (bool coalesce)
+{
+    std::int64_t id = 0;
+    {
+        const juce::ScopedLock lock (queueLock);
+        if (coalesce && ! queue.empty() && queue.back().type == RequestType::GalaxyBuild)
+            return queue.back().requestId;
+        ScanRequest request;
+        request.type = RequestType::GalaxyBuild;
+        request.requestId = id = takeRequestId();
+        queue.push_back (request);
+    }
+    wakeWorker();
+    return id;
+}
+
+std::int64_t LibraryScanner::requestRecomputeStale (bool force)
+{
+    ScanRequest request;
+    request.type = RequestType::RecomputeStale;
+    request.force = force;
+    request.requestId = takeRequestId();
+    enqueue (request);
+    return request.requestId;
+}
+
+void LibraryScanner::requestPurgeExcluded()
+{
+    ScanRequest request;
+    request.type = RequestType::PurgeExcluded;
+    request.requestId = takeRequestId();
+    enqueue (request);
+}
+
+void LibraryScanner::enqueue (const ScanRequest& request)
+{
+    {
+        const juce::ScopedLock lock (queueLock);
+        queue.push_back (request);
+    }
+    wakeWorker();
+}
+
+void LibraryScanner::wakeWorker()
+{
+    if (workerActive.exchange (true))
+        return;
+    if (! isThreadRunning())
+    {
+        startThread();
+        return;
+    }
+    if (waitForThreadToExit (2000))
+    {
+        startThread();
+        return;
+    }
+    QuilloLog::write ("scanner: worker still running while inactive-flagged -- request stays queued");
+    // The old run has already decided to end; clear the flag and try again shortly, so the
+    // queued request is not left waiting for a later one.
+    workerActive.store (false);
+    scheduleWakeRetry();
+}
+
+void LibraryScanner::scheduleWakeRetry()
+{
+    auto flag = shutdownFlag;
+    juce::Timer::callAfterDelay (100,
+                                 [this, flag]
+                                 {
+                                     if (flag->load())
+                                         return;
+                                     bool pending = false;
+                                     {
+                                         const juce::ScopedLock lock (queueLock);
+                                         pending = ! queue.empty();
+                                     }
+                                     if (pending)
+                                         wakeWorker();
+                                 });
+}
+
+//==============================================================================
+bool LibraryScanner::stopRequested() const
+{
+    if (threadShouldExit())
+        return true;
+    const auto run = currentRunId.load();
+    return run != 0 && preemptRunId.load() == run;
+}
+
+LibraryScanner::StopTest LibraryScanner::stopTest() const
+{
+    return [this] { return stopRequested(); };
+}
+
+void LibraryScanner::postProgress (int done, int total, ScanPhase phase, bool force)
+{
+    if (! progressThrottle.admit (juce::Time::getMillisecondCounter(), force))
+        return;
+    std::function<void (int, int, ScanPhase)> sink;
+    {
+        const juce::ScopedLock lock (callbackLock);
+        sink = onProgress;
+    }
+    if (sink)
+        sink (done, total, phase);
+}
+
+void LibraryScanner::postCompletion (const Completion& completion)
+{
+    std::function<void (const Completion&)> sink;
+    {
+        const juce::ScopedLock lock (callbackLock);
+        sink = onComplete;
+    }
+    if (! sink)
+        return;
+    auto flag = shutdownFlag;
+    juce::MessageManager::callAsync (
+        [flag, sink = std::move (sink), completion]
+        {
+            if (! flag->load())
+                sink (completion);
+        });
+}
+
+//==============================================================================
+bool LibraryScanner::takeOldest (ScanRequest& request)
+{
+    const juce::ScopedLock lock (queueLock);
+    if (queue.empty())
+        return false;
+    request = queue.front();
+    queue.erase (queue.begin());
+    return true;
+}
+
+void LibraryScanner::failQueuedRequests()
+{
+    std::vector<ScanRequest> taken;
+    {
+        const juce::ScopedLock lock (queueLock);
+        taken.swap (queue);
+    }
+    for (const auto& request : taken)
+        postCompletion (completionFor (request));
+}
+
+void LibraryScanner::run()
+{
+    if (! scannerDb.isOpen() && ! scannerDb.open (databaseFile))
+    {
+        QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());
+        failQueuedRequests();
+        workerActive.store (false);
+        return;
+    }
+
+    for (;;)
+    {
+        ScanRequest request;
+        if (! takeOldest (request))
+        {
+            const juce::ScopedLock lock (queueLock);
+            if (queue.empty())
+            {
+                workerActive.store (false);
+                return;
+            }
+            continue;
+        }
+
+        currentRunId.store (++runCounter);
+        currentRequestType.store ((int) request.type);
+        currentRequestId.store (request.requestId);
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+
+        auto completion = completionFor (request);
+        completion.ok = true;
+        doWork (request, completion);
+
+        completion.elapsedMs = (std::int64_t) (juce::Time::getMillisecondCounterHiRes() - startMs);
+        currentRunId.store (0);
+        currentRequestId.store (0);
+
+        if (threadShouldExit())
+            break;
+        if (request.type != RequestType::Optimize && scannerDb.isOpen())
+            scannerDb.execute ("PRAGMA wal_checkpoint(PASSIVE)");
+        postCompletion (completion);
+    }
+    workerActive.store (false);
+}

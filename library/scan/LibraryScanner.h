@@ -1,0 +1,214 @@
+#pragma once
+
+#include "core/genres/GenreManager.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/ApplyResult.h"
+#include "library/scan/FailedWrite.h"
+#include "library/scan/MidiFileWrite.h"
+#include "library/scan/ProgressThrottle.h"
+#include "library/scan/ScanOrigin.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The one background worker for the long jobs on the library: scans, galaxy builds, stale
+// recompute, optimisation, clearing the recent list and the excluded-folder purge. A
+// thread "Quillo Library Scanner" that exists only while its FIFO queue has work, with a
+// connection of its own. Request operations: any thread (the owner uses the message
+// thread). Callbacks: onComplete on the message thread in queue order; onProgress on the
+// worker or a pool thread.
+namespace LibraryScan
+{
+class ScanRejectContext;
+}
+
+class LibraryScanner : public juce::Thread
+{
+public:
+    enum class RequestType : std::uint32_t
+    {
+        FullScan = 0,
+        FolderScan = 1,
+        GalaxyBuild = 2,
+        Optimize = 3,
+        ClearRecent = 4,
+        RecomputeStale = 5,
+        PurgeExcluded = 6
+    };
+
+    enum class ScanPhase : int
+    {
+        Parsing = 0,
+        Galaxy = 1,
+        Optimizing = 2
+    };
+
+    enum class ScanOutcome : int
+    {
+        Done = 0,
+        Cancelled = 1,
+        DiskRefused = 2
+    };
+
+    struct ScanRequest
+    {
+        RequestType type = RequestType::FullScan;
+        juce::File folder;
+        std::int64_t folderId = 0;
+        bool force = false;
+        std::int64_t requestId = 0;
+        bool reportCorrupted = true;
+        LibraryScan::ScanOrigin origin = LibraryScan::ScanOrigin::Foreground;
+    };
+
+    struct ScanResult : LibraryScan::ApplyResult
+    {
+        ScanOutcome outcome = ScanOutcome::Done;
+        std::int64_t diskNeededBytes = 0;
+        std::int64_t diskFreeBytes = 0;
+    };
+
+    struct Completion
+    {
+        int written = 0, added = 0, updated = 0, removed = 0, failed = 0, corrupted = 0;
+        bool changed = false, folderOffline = false;
+        int type = 0;
+        std::int64_t requestId = 0;
+        std::int64_t folderId = 0;
+        bool ok = false;
+        std::int64_t bytesBefore = 0, bytesAfter = 0;
+        int maintenanceStatus = 0;
+        juce::String message;
+        std::int64_t elapsedMs = 0;
+        ScanOutcome outcome = ScanOutcome::Done;
+        LibraryScan::ScanOrigin origin = LibraryScan::ScanOrigin::Foreground;
+        std::int64_t diskNeededBytes = 0, diskFreeBytes = 0;
+    };
+
+    using StopTest = std::function<bool()>;
+
+    // Stand-ins for parts of the work (tests replace them to hold a job at a known point);
+    // each runs on the worker thread with its connection. An empty hook runs the real work.
+    struct ScanWork
+    {
+        // Plans, analyses and writes the folders of a full scan (force: analyse every file).
+        std::function<ScanResult (LibraryScanner&, QuilloDatabase&, bool force)> scanWatchedFolders;
+        // Plans, analyses and writes one folder.
+        std::function<ScanResult (LibraryScanner&, QuilloDatabase&, const ScanRequest&)> scanFolder;
+        // Brings the galaxy layout up to date; true when the layout changed (empty: the
+        // galaxy layout coordinator).
+        std::function<bool (LibraryScanner&, QuilloDatabase&)> buildGalaxy;
+        // Rewrites stale galaxy rows; the number of files rewritten.
+        std::function<int (LibraryScanner&, QuilloDatabase&, bool force)> recomputeStale;
+    };
+
+    explicit LibraryScanner (const juce::File& databaseFile);
+    ~LibraryScanner() override;
+
+    // Owner set-up, before the first request.
+    void setScanWork (ScanWork work);
+    void setMaintenanceQuiesce (std::function<bool()> quiesce);
+    void setOnComplete (std::function<void (const Completion&)> callback);
+    void setOnProgress (std::function<void (int done, int total, ScanPhase phase)> callback);
+    // Free bytes of the volume holding a folder (tests stand in a nearly full disk).
+    void setFreeSpaceQuery (std::function<std::int64_t (const juce::File&)> query);
+    void setGenreSnapshot (GenreManager::MatchSnapshot snapshot);
+    GenreManager::MatchSnapshot copyGenreSnapshot() const;
+
+    // Request operations: the request id (0 when nothing was queued).
+    std::int64_t requestScanFolder (const juce::File& folder, std::int64_t folderId, bool reportCorrupted,
+                                    LibraryScan::ScanOrigin origin);
+    std::int64_t requestGalaxyBuild (bool coalesce);
+    std::int64_t requestRecomputeStale (bool force);
+    void requestPurgeExcluded();
+    // Full scans, optimisations and clearing the recent list: the owner builds the request
+    // with an id from takeRequestId and queues it here.
+    std::int64_t takeRequestId() noexcept { return ++nextRequestId; }
+    void enqueue (const ScanRequest& request);
+    void wakeWorker();
+
+    // Delivers progress to onProgress, at most once per 30 ms unless forced.
+    void postProgress (int done, int total, ScanPhase phase, bool force);
+    // True when the thread must exit or the owner preempted the running request.
+    bool stopRequested() const;
+    StopTest stopTest() const;
+
+    // Owner's view of the running request, for preemption and the busy display.
+    bool isWorkerActive() const noexcept { return workerActive.load(); }
+    std::int64_t getCurrentRunId() const noexcept { return currentRunId.load(); }
+    std::int64_t getCurrentRequestId() const noexcept { return currentRequestId.load(); }
+    int getCurrentRequestType() const noexcept { return currentRequestType.load(); }
+    void preempt (std::int64_t runId) noexcept { preemptRunId.store (runId); }
+
+    // Worker thread, for the scans: the disk estimate over the planned counts (refreshing
+    // the cached galaxy row count when stale), and lowering the cache after a write.
+    std::optional<ScanResult> checkDiskEstimate (std::int64_t adds, std::int64_t updates, std::int64_t deletes);
+    void lowerGalaxyCount (int removedRows);
+
+    // Analyses the files on a pool (backgroundPool when background), appending one record
+    // per analysed file to out in completion order; the files without a record. Worker.
+    int parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
+                            const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& snapshot,
+                            std::vector<MidiFileWrite>& out, int& done, int total, bool background,
+                            LibraryScan::ScanRejectContext& rejectContext);
+
+    juce::ThreadPool& getParsePool() noexcept { return parsePool; }
+    juce::ThreadPool& getBackgroundPool() noexcept { return backgroundPool; }
+
+    // Size of the database file with its "-wal" and "-shm" siblings.
+    static std::int64_t databaseBytes (const juce::File& databaseFile);
+
+private:
+    void run() override;
+    void failQueuedRequests();
+    bool takeOldest (ScanRequest& request);
+    void postCompletion (const Completion& completion);
+    void scheduleWakeRetry();
+
+    // The work of one request (LibraryScannerWork.cpp).
+    void doWork (const ScanRequest& request, Completion& completion);
+    ScanResult runFullScan (bool force);
+    ScanResult runFolderScan (const ScanRequest& request);
+    bool runGalaxyBuild();
+    int runPurgeExcluded();
+    void runVacuum (Completion& completion);
+    bool clearRecentFiles();
+    std::int64_t freeBytesForDatabase() const;
+    // The scans themselves (LibraryScannerScans.cpp).
+    ScanResult scanFolderContents (const ScanRequest& request);
+    ScanResult scanWatchedFolders (bool force);
+    LibraryScan::ApplyResult retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites);
+
+    QuilloDatabase scannerDb;
+    juce::File databaseFile;
+    juce::ThreadPool parsePool;
+    juce::ThreadPool backgroundPool;
+    juce::CriticalSection callbackLock;
+    juce::CriticalSection queueLock;
+    std::vector<ScanRequest> queue;
+    std::function<void (int, int, ScanPhase)> onProgress;
+    std::function<void (const Completion&)> onComplete;
+    std::function<bool()> maintenanceQuiesce;
+    std::function<std::int64_t (const juce::File&)> freeSpaceQuery;
+    ScanWork scanWork;
+    juce::CriticalSection snapshotLock;
+    GenreManager::MatchSnapshot genreSnapshot;
+    std::int64_t galaxyCountCache = -1;
+    double galaxyCountCachedAt = 0.0;
+    std::shared_ptr<std::atomic<bool>> shutdownFlag = std::make_shared<std::atomic<bool>> (false);
+    std::atomic<bool> workerActive { false };
+    std::atomic<std::int64_t> nextRequestId { 0 };
+    std::atomic<std::int64_t> runCounter { 0 };
+    std::atomic<std::int64_t> currentRunId { 0 };
+    std::atomic<std::int64_t> currentRequestId { 0 };
+    std::atomic<int> currentRequestType { 0 };
+    std::atomic<std::int64_t> preemptRunId { 0 };
+    LibraryScan::ProgressThrottle progressThrottle;
+};

@@ -1,0 +1,263 @@
+#include "library/scan/LibraryScanner.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/scan/CorruptedFilesReport.h"
+#include "library/scan/DeferredWriteRetry.h"
+#include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/FolderScanPlanner.h"
+#include "library/scan/ScanAnalysis.h"
+#include "library/scan/ScanRejectContext.h"
+#include "library/scan/ScanResultWriter.h"
+
+#include <mutex>
+
+// Full and folder scans; worker thread only.
+
+namespace
+{
+using Outcome = LibraryScanner::ScanOutcome;
+
+LibraryScanner::ScanResult withOutcome (Outcome outcome)
+{
+    LibraryScanner::ScanResult result;
+    result.outcome = outcome;
+    return result;
+}
+
+juce::String wholeMs (double ms)
+{
+    return juce::String (juce::roundToInt (ms));
+}
+
+void addCounts (LibraryScan::ApplyResult& into, const LibraryScan::ApplyResult& counts)
+{
+    into.written += counts.written;
+    into.added += counts.added;
+    into.updated += counts.updated;
+    into.removed += counts.removed;
+    into.changed = into.changed || counts.changed;
+}
+
+// The corrupted files of the run: counted, logged, and reported when asked.
+void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanRejectContext& rejects, bool report)
+{
+    result.corrupted = rejects.getCorruptedCount();
+    if (result.corrupted <= 0)
+        return;
+    QuilloLog::write ("Scan complete: " + juce::String (result.corrupted) + " corrupted file(s)");
+    if (report)
+        LibraryScan::saveCorruptedFilesReport (rejects);
+}
+
+// Analysis inputs shared by every folder of one scan.
+struct ScanInputs
+{
+    juce::StringArray drumPathPrefixes;
+    GenreManager::MatchSnapshot snapshot;
+    LibraryScan::ScanRejectContext rejects;
+};
+} // namespace
+
+int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
+                                        const juce::StringArray& drumPathPrefixes,
+                                        const GenreManager::MatchSnapshot& snapshot, std::vector<MidiFileWrite>& out,
+                                        int& done, int total, bool background,
+                                        LibraryScan::ScanRejectContext& rejectContext)
+{
+    if (files.empty())
+        return 0;
+    auto& pool = background ? backgroundPool : parsePool;
+    juce::WaitableEvent allDone;
+    std::mutex outLock;
+    std::atomic<int> remaining { (int) files.size() };
+    std::atomic<int> failed { 0 };
+    std::atomic<int> processed { 0 };
+    const int doneAtStart = done;
+
+    for (const auto& file : files)
+        pool.addJob (
+            [&, file]
+            {
+                if (stopRequested())
+                {
+                    ++failed;
+                }
+                else if (auto record = LibraryScan::createWriteRecord (file, root, folderId, drumPathPrefixes, snapshot,
+                                                                       &rejectContext))
+                {
+                    const std::lock_guard<std::mutex> lock (outLock);
+                    out.push_back (std::move (*record));
+                }
+                else
+                {
+                    ++failed;
+                }
+                postProgress (doneAtStart + ++processed, total, ScanPhase::Parsing, false);
+                if (--remaining == 0)
+                    allDone.signal();
+            });
+
+    bool stopped = false;
+    while (! allDone.wait (50))
+        if ((stopped = stopRequested()))
+            break;
+    if (stopped)
+        pool.removeAllJobs (true, -1); // no job may outlive the lists it fills
+    else
+        done += processed.load();
+    return failed.load();
+}
+
+LibraryScan::ApplyResult LibraryScanner::retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites)
+{
+    return LibraryScan::runDeferredWriteRetry (scannerDb, failedWrites, stopTest());
+}
+
+LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest& request)
+{
+    const auto stop = stopTest();
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    auto root = request.folder;
+    for (const auto& folder : scannerDb.getWatchedFolders (true))
+        if (folder.id == request.folderId)
+            root = juce::File (folder.folderPath);
+    const double rootMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    const double planStart = juce::Time::getMillisecondCounterHiRes();
+    const auto plan = LibraryScan::planFolder (scannerDb, request.folder, request.folderId, false, false, stop);
+    const double planMs = juce::Time::getMillisecondCounterHiRes() - planStart;
+    if (plan.cancelled)
+        return withOutcome (Outcome::Cancelled);
+    if (plan.rootMissing)
+    {
+        scannerDb.setWatchedFolderOnline (request.folderId, false);
+        QuilloLog::write ("scan: subtree offline, skipped: " + request.folder.getFullPathName());
+        auto result = withOutcome (Outcome::Done);
+        result.folderOffline = true;
+        return result;
+    }
+
+    const double preflightStart = juce::Time::getMillisecondCounterHiRes();
+    if (auto refused = checkDiskEstimate ((std::int64_t) plan.toAdd.size(), (std::int64_t) plan.toUpdate.size(),
+                                          plan.toDelete.size()))
+        return *refused;
+    const double preflightMs = juce::Time::getMillisecondCounterHiRes() - preflightStart;
+
+    const double prepStart = juce::Time::getMillisecondCounterHiRes();
+    ScanInputs inputs { LibraryScan::buildDrumPathPrefixes (scannerDb), copyGenreSnapshot(), {} };
+    const double prepMs = juce::Time::getMillisecondCounterHiRes() - prepStart;
+
+    const double parseStart = juce::Time::getMillisecondCounterHiRes();
+    const int total = (int) (plan.toAdd.size() + plan.toUpdate.size());
+    int done = 0;
+    const bool background = request.origin == LibraryScan::ScanOrigin::Background;
+    std::vector<MidiFileWrite> newWrites, changedWrites;
+    newWrites.reserve (plan.toAdd.size());
+    changedWrites.reserve (plan.toUpdate.size());
+    int failed = parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+                                     newWrites, done, total, background, inputs.rejects);
+    if (stopRequested())
+        return withOutcome (Outcome::Cancelled);
+    failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+                                  changedWrites, done, total, background, inputs.rejects);
+    if (stopRequested())
+        return withOutcome (Outcome::Cancelled);
+    const double parseMs = juce::Time::getMillisecondCounterHiRes() - parseStart;
+
+    std::vector<LibraryScan::FailedWrite> failedWrites;
+    LibraryScan::ApplyTiming timing;
+    const auto applied = LibraryScan::applyScanResults (scannerDb, newWrites, changedWrites, plan, request.folderId,
+                                                        &failedWrites, stop, {}, &timing);
+    auto result = withOutcome (Outcome::Done);
+    addCounts (result, applied);
+    result.failed = failed;
+    lowerGalaxyCount (applied.removed);
+
+    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+    QuilloLog::write ("scan '" + request.folder.getFileName() + "': " + juce::String (found) + " files, "
+                      + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms" + " | root=" + wholeMs (rootMs)
+                      + " preflight=" + wholeMs (preflightMs) + " plan=" + wholeMs (planMs) + " (dbread="
+                      + wholeMs (plan.dbLoadMs) + " walk=" + wholeMs (plan.walkMs) + ")" + " prep=" + wholeMs (prepMs)
+                      + " parse=" + wholeMs (parseMs) + " (+" + juce::String (total) + ")" + " write="
+                      + wholeMs (timing.writeMs) + " wal=" + wholeMs (timing.checkpointMs) + " tries="
+                      + juce::String (timing.attempts) + (timing.usedFallback ? " fallback" : ""));
+
+    if (! stopRequested() && ! failedWrites.empty())
+        addCounts (result, retryFailedWrites (failedWrites));
+    if (! stopRequested())
+        finishRejects (result, inputs.rejects, request.reportCorrupted);
+    return result;
+}
+
+LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
+{
+    const auto stop = stopTest();
+    ScanInputs inputs { LibraryScan::buildDrumPathPrefixes (scannerDb), copyGenreSnapshot(), {} };
+
+    struct Planned
+    {
+        QuilloDatabase::WatchedFolder folder;
+        LibraryScan::ScanPlan plan;
+    };
+    std::vector<Planned> planned;
+    int total = 0;
+    std::int64_t adds = 0, updates = 0, deletes = 0;
+    for (const auto& folder : scannerDb.getWatchedFolders (true))
+    {
+        if (stopRequested())
+            return withOutcome (Outcome::Cancelled);
+        auto plan = LibraryScan::planFolder (scannerDb, juce::File (folder.folderPath), folder.id, true, force, stop);
+        if (plan.cancelled)
+            return withOutcome (Outcome::Cancelled);
+        total += (int) (plan.toAdd.size() + plan.toUpdate.size());
+        adds += (std::int64_t) plan.toAdd.size();
+        updates += (std::int64_t) plan.toUpdate.size();
+        deletes += plan.toDelete.size();
+        planned.push_back ({ folder, std::move (plan) });
+    }
+    if (auto refused = checkDiskEstimate (adds, updates, deletes))
+        return *refused;
+
+    auto result = withOutcome (Outcome::Done);
+    std::vector<LibraryScan::FailedWrite> failedWrites;
+    int done = 0;
+    for (const auto& [folder, plan] : planned)
+    {
+        if (stopRequested())
+            return withOutcome (Outcome::Cancelled);
+        if (plan.rootMissing)
+        {
+            scannerDb.setWatchedFolderOnline (folder.id, false);
+            QuilloLog::write ("scan: folder offline, skipped: " + folder.folderPath);
+            result.folderOffline = true;
+            continue;
+        }
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        const juce::File root (folder.folderPath);
+        std::vector<MidiFileWrite> newWrites, changedWrites;
+        newWrites.reserve (plan.toAdd.size());
+        changedWrites.reserve (plan.toUpdate.size());
+        int failed = parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
+                                         done, total, false, inputs.rejects);
+        failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
+                                      changedWrites, done, total, false, inputs.rejects);
+        if (stopRequested())
+            return withOutcome (Outcome::Cancelled);
+
+        const auto applied = LibraryScan::applyScanResults (scannerDb, newWrites, changedWrites, plan, folder.id,
+                                                            &failedWrites, stop, {}, nullptr);
+        lowerGalaxyCount (applied.removed);
+        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+        QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "
+                          + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
+        addCounts (result, applied);
+        result.failed += failed;
+    }
+
+    if (! stopRequested() && ! failedWrites.empty())
+        addCounts (result, retryFailedWrites (failedWrites));
+    // The galaxy build follows in runFullScan, for the stand-in scans too.
+    if (! stopRequested())
+        finishRejects (result, inputs.rejects, true);
+    return result;
+}

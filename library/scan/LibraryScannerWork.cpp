@@ -1,0 +1,240 @@
+#include "library/scan/LibraryScanner.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/scan/DiskPreflight.h"
+#include "library/scan/ExcludedFolderPurge.h"
+#include "library/galaxy/GalaxyLayoutCoordinator.h"
+#include "library/scan/GalaxyLayoutParameters.h"
+#include "library/scan/StaleGalaxyRecompute.h"
+
+// The work of each request type; worker thread only.
+
+namespace
+{
+LibraryScanner::ScanResult refusal (const LibraryScan::DiskRefusal& refused)
+{
+    LibraryScanner::ScanResult result;
+    result.outcome = LibraryScanner::ScanOutcome::DiskRefused;
+    result.diskNeededBytes = refused.neededBytes;
+    result.diskFreeBytes = refused.freeBytes;
+    return result;
+}
+
+LibraryScanner::ScanResult cancelled()
+{
+    LibraryScanner::ScanResult result;
+    result.outcome = LibraryScanner::ScanOutcome::Cancelled;
+    return result;
+}
+
+void copyScanResult (const LibraryScanner::ScanResult& result, LibraryScanner::Completion& completion)
+{
+    completion.written = result.written;
+    completion.added = result.added;
+    completion.updated = result.updated;
+    completion.removed = result.removed;
+    completion.failed = result.failed;
+    completion.corrupted = result.corrupted;
+    completion.changed = result.changed;
+    completion.folderOffline = result.folderOffline;
+    completion.outcome = result.outcome;
+    completion.diskNeededBytes = result.diskNeededBytes;
+    completion.diskFreeBytes = result.diskFreeBytes;
+}
+
+std::int64_t fileBytes (const juce::File& file)
+{
+    return file.existsAsFile() ? file.getSize() : 0;
+}
+} // namespace
+
+void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
+{
+    switch (request.type)
+    {
+        case RequestType::FullScan:
+        case RequestType::FolderScan:
+        {
+            auto result = request.type == RequestType::FullScan ? runFullScan (request.force) : runFolderScan (request);
+            if (result.outcome == ScanOutcome::Done && stopRequested())
+                result.outcome = ScanOutcome::Cancelled;
+            copyScanResult (result, completion);
+            completion.ok = result.outcome == ScanOutcome::Done;
+            break;
+        }
+        case RequestType::GalaxyBuild:
+            completion.changed = runGalaxyBuild();
+            completion.ok = ! stopRequested();
+            break;
+        case RequestType::Optimize:
+            runVacuum (completion);
+            break;
+        case RequestType::ClearRecent:
+            completion.ok = completion.changed = clearRecentFiles();
+            break;
+        case RequestType::RecomputeStale:
+            if (! threadShouldExit())
+            {
+                postProgress (0, 1, ScanPhase::Galaxy, true);
+                if (scanWork.recomputeStale)
+                    scanWork.recomputeStale (*this, scannerDb, request.force);
+                else
+                    LibraryScan::recomputeStaleGalaxy (
+                        scannerDb, stopTest(),
+                        [this] (int done, int total)
+                        {
+                            if (! stopRequested())
+                                postProgress (done, total, ScanPhase::Galaxy, false);
+                        },
+                        [] (const juce::String& line) { QuilloLog::write (line); }, request.force);
+            }
+            galaxyCountCache = -1;
+            completion.changed = true;
+            completion.ok = ! stopRequested();
+            break;
+        case RequestType::PurgeExcluded:
+        {
+            const int removed = runPurgeExcluded();
+            completion.ok = completion.changed = removed >= 0;
+            completion.removed = juce::jmax (0, removed);
+            break;
+        }
+    }
+}
+
+std::int64_t LibraryScanner::freeBytesForDatabase() const
+{
+    const auto folder = databaseFile.getParentDirectory();
+    return freeSpaceQuery ? freeSpaceQuery (folder) : LibraryScan::freeBytesOnVolume (folder);
+}
+
+LibraryScanner::ScanResult LibraryScanner::runFullScan (bool force)
+{
+    if (runPurgeExcluded() < 0)
+        return cancelled();
+    if (const auto refused = LibraryScan::checkDiskHardFloor (freeBytesForDatabase()))
+        return refusal (*refused);
+    auto result = scanWork.scanWatchedFolders ? scanWork.scanWatchedFolders (*this, scannerDb, force)
+                                              : scanWatchedFolders (force);
+    if (result.outcome == ScanOutcome::Done && ! stopRequested())
+        runGalaxyBuild();
+    return result;
+}
+
+LibraryScanner::ScanResult LibraryScanner::runFolderScan (const ScanRequest& request)
+{
+    if (const auto refused = LibraryScan::checkDiskHardFloor (freeBytesForDatabase()))
+        return refusal (*refused);
+    return scanWork.scanFolder ? scanWork.scanFolder (*this, scannerDb, request) : scanFolderContents (request);
+}
+
+std::optional<LibraryScanner::ScanResult> LibraryScanner::checkDiskEstimate (std::int64_t adds, std::int64_t updates,
+                                                                             std::int64_t deletes)
+{
+    if (adds + updates + deletes > 500)
+        galaxyCountCache = -1;
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (galaxyCountCache < 0 || now - galaxyCountCachedAt >= 600000.0)
+    {
+        galaxyCountCache = scannerDb.getGalaxyVectorCount (0);
+        galaxyCountCachedAt = now;
+    }
+    if (const auto refused =
+            LibraryScan::fineDiskPreflight (galaxyCountCache, freeBytesForDatabase(), adds, updates, deletes))
+        return refusal (*refused);
+    return std::nullopt;
+}
+
+void LibraryScanner::lowerGalaxyCount (int removedRows)
+{
+    if (galaxyCountCache >= 0 && removedRows > 0)
+        galaxyCountCache = juce::jmax ((std::int64_t) 0, galaxyCountCache - removedRows);
+}
+
+bool LibraryScanner::runGalaxyBuild()
+{
+    if (threadShouldExit())
+        return false;
+    postProgress (0, 1, ScanPhase::Galaxy, true);
+    if (scanWork.buildGalaxy)
+        return scanWork.buildGalaxy (*this, scannerDb);
+
+    const auto result = GalaxyLayoutCoordinator::run (
+        scannerDb, LibraryScan::galaxyLayoutEngine(), {}, stopTest(), [] (const juce::String& line) { QuilloLog::write (line); },
+        [this] (int done, int total)
+        {
+            if (! stopRequested())
+                postProgress (done, total, ScanPhase::Galaxy, false);
+        });
+    return result.status == GalaxyLayoutCoordinator::Status::Interpolated
+           || result.status == GalaxyLayoutCoordinator::Status::FullRecompute;
+}
+
+int LibraryScanner::runPurgeExcluded()
+{
+    return LibraryScan::purgeExcludedFolders (scannerDb, stopTest());
+}
+
+std::int64_t LibraryScanner::databaseBytes (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    return fileBytes (file) + fileBytes (juce::File (path + "-wal")) + fileBytes (juce::File (path + "-shm"));
+}
+
+void LibraryScanner::runVacuum (Completion& completion)
+{
+    bool ok = false;
+    int status = 0;
+    juce::String message;
+    const auto before = databaseBytes (databaseFile);
+    auto after = before;
+
+    if (threadShouldExit())
+    {
+        status = 1;
+    }
+    else if (! maintenanceQuiesce || maintenanceQuiesce())
+    {
+        QuilloDatabase::OptimizeStatus optimizeStatus;
+        ok = scannerDb.optimize ([this] (QuilloDatabase::OptimizeStep step)
+                                 { postProgress ((int) step, 6, ScanPhase::Optimizing, true); },
+                                 stopTest(), true, &optimizeStatus);
+        after = databaseBytes (databaseFile);
+        if (! ok)
+        {
+            status = optimizeStatus.code == 1 ? 2 : (optimizeStatus.code == 3 ? 4 : 3);
+            message = optimizeStatus.detail;
+        }
+    }
+    else
+    {
+        QuilloLog::write ("runVacuum: aborted -- background backfill did not quiesce");
+        status = 1;
+    }
+
+    galaxyCountCache = -1;
+    completion.ok = ok;
+    completion.bytesBefore = before;
+    completion.bytesAfter = after;
+    completion.maintenanceStatus = status;
+    completion.message = message;
+}
+
+bool LibraryScanner::clearRecentFiles()
+{
+    if (threadShouldExit())
+        return false;
+    if (! scannerDb.isOpen())
+    {
+        QuilloLog::write ("clearRecentFiles skipped: database not open");
+        return false;
+    }
+    QuilloDatabase::Statement update (scannerDb.connection(), "UPDATE midi_files SET last_played = 0");
+    if (update && update.stepDone())
+    {
+        QuilloLog::write ("clearRecentFiles: last_played reset for all files");
+        return true;
+    }
+    QuilloLog::write ("clearRecentFiles failed: " + scannerDb.lastError());
+    return false;
+}

@@ -1,0 +1,177 @@
+#include "library/scan/ScanAnalysis.h"
+
+#include "app/platform/FileTimes.h"
+#include "core/analysis/InstrumentMetadata.h"
+#include "core/analysis/KeyEvidence.h"
+#include "core/analysis/MidiClassification.h"
+#include "core/analysis/MidiClassifier.h"
+#include "core/galaxy/GalaxyFeatureExtractor.h"
+#include "core/galaxy/GalaxyFingerprintExtractor.h"
+#include "core/galaxy/MidiTimeDivision.h"
+#include "core/midi/MidiMetadata.h"
+#include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/FingerprintConversion.h"
+#include "library/scan/GalaxyFileInfo.h"
+#include "library/scan/ScanFileChecks.h"
+#include "library/scan/ScanRejectContext.h"
+#include "library/scan/TimedMidiReader.h"
+
+#include <exception>
+#include <set>
+
+namespace LibraryScan
+{
+namespace
+{
+    constexpr int soundingScanEvents = 10000;
+
+    // Rejects are recorded for the user; those marked "skip" are not analysed again in the run.
+    struct Rejects
+    {
+        ScanRejectContext& context;
+        const juce::String& path;
+
+        std::optional<MidiFileWrite> reject (const juce::String& reason) const
+        {
+            context.recordCorrupted (path, reason);
+            return std::nullopt;
+        }
+
+        std::optional<MidiFileWrite> skipAndReject (const juce::String& reason) const
+        {
+            context.addSkip (path);
+            return reject (reason);
+        }
+    };
+
+    KeyEvidence::Evidence toKeyEvidence (const MidiMetadata::KeyAnalysis& analysis)
+    {
+        KeyEvidence::Evidence evidence;
+        evidence.key = analysis.name;
+        evidence.weights = analysis.pitchClassWeights;
+        evidence.noteCount = analysis.notesAnalysed;
+        evidence.fromContent = analysis.fromContent;
+        evidence.confidence = analysis.confidence;
+        return evidence;
+    }
+
+    // Tracks with a sounding note-on among their first events.
+    std::set<int> soundingTracksOf (const juce::MidiFile& midi)
+    {
+        std::set<int> tracks;
+        for (int i = 0; i < midi.getNumTracks(); ++i)
+        {
+            const auto* track = midi.getTrack (i);
+            const auto scanned = std::min (track->getNumEvents(), soundingScanEvents);
+            for (int e = 0; e < scanned; ++e)
+                if (track->getEventPointer (e)->message.isNoteOn())
+                {
+                    tracks.insert (i);
+                    break;
+                }
+        }
+        return tracks;
+    }
+
+    // From the read on; anything thrown here becomes a reject of the caller.
+    std::optional<MidiFileWrite> analyseReadableFile (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
+                                                      const juce::StringArray& drumPathPrefixes,
+                                                      const GenreManager::MatchSnapshot& genreSnapshot, const Rejects& rejects)
+    {
+        juce::String readError;
+        auto midi = readMidiFileWithTimeout (file, readError);
+        // A division that cannot time events would turn every later time into infinity.
+        if (midi == nullptr || ! MidiTimeDivision::canTimeEvents (*midi))
+            return rejects.skipAndReject (reasonParseFailed);
+
+        juce::String timestampReason;
+        if (! hasSaneInitialTimestamps (*midi, &timestampReason))
+            return rejects.reject (timestampReason);
+
+        const auto classificationTempo = MidiClassifier::getTempoFromFile (*midi);
+        auto tempo = MidiMetadata::extractTempoFromFilename (file.getFileName());
+        if (tempo == 0)
+            tempo = MidiMetadata::detectTempo (*midi);
+        const auto keyAnalysis = MidiMetadata::analyzeKey (*midi);
+        const auto soundingTracks = soundingTracksOf (*midi);
+        const auto key = KeyEvidence::decide (toKeyEvidence (keyAnalysis), file.getFileName());
+        const auto fingerprint = extractGalaxyFingerprint (*midi, key.key);
+
+        MidiTimeDivision::convertTicksToSeconds (*midi);
+        const auto summary = MidiMetadata::analyzeSecondsFile (*midi, tempo, keyAnalysis.name);
+        const auto baseName = file.getFileNameWithoutExtension();
+
+        MidiFileWrite record;
+        record.fileName = file.getFileName();
+        record.filePath = file.getFullPathName();
+        record.relativePath = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
+        record.key = key.key;
+        record.keyUnsure = key.unsure;
+        record.watchedFolderId = watchedFolderId;
+        record.duration = summary.bars;
+        record.tempo = summary.bpm;
+        record.noteCount = summary.noteCount;
+        record.trackCount = summary.voiceCount;
+        record.timeSignature = juce::String (summary.timeSigNumerator) + "/" + juce::String (summary.timeSigDenominator);
+        record.fileSize = file.getSize();
+        record.lastModified = quillo::platform::modificationTimeMs (file);
+        record.midiClassification = MidiClassification::classifyForLibrary (*midi, classificationTempo, baseName);
+        record.instrumentsData = extractInstrumentMetadata (*midi, baseName, soundingTracks);
+        if (! genreSnapshot.keywords.empty() || ! genreSnapshot.pinnedFolders.empty())
+            record.genre = GenreManager::matchGenre (record.filePath, genreSnapshot.keywords, genreSnapshot.pinnedFolders);
+        record.fingerprint = toFingerprintRow (fingerprint);
+
+        if (! validateMidiFileInfo (record))
+            return rejects.reject (reasonValidationFailed);
+
+        const auto info = galaxyFileInfo (record, isInDrumFolder (record.filePath, drumPathPrefixes));
+
+        // Unreadable features still give a vector (quality -1): the library keeps the better stored one.
+        const auto features = GalaxyFeatureExtractor::computeFromFile (file, toFeatureFingerprint (record.fingerprint), info);
+        record.galaxyVector.version = currentGalaxyVersion;
+        record.galaxyVector.vector.assign (features.features.begin(), features.features.end());
+        record.galaxyVector.snippetOffset = features.snippetOffset;
+        record.galaxyVector.quality = features.quality;
+        record.hasGalaxyVector = true;
+        return record;
+    }
+} // namespace
+
+std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
+                                                const juce::StringArray& drumPathPrefixes,
+                                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejectContext)
+{
+    ScanRejectContext privateContext;
+    const auto path = file.getFullPathName();
+    const Rejects rejects { rejectContext != nullptr ? *rejectContext : privateContext, path };
+
+    if (rejects.context.isSkipped (path))
+        return std::nullopt;
+    if (! isValidMidiFile (file))
+        return rejects.skipAndReject (reasonInvalidFormat);
+    if (! checkMagicBytes (file))
+        return rejects.skipAndReject (reasonInvalidHeader);
+
+    return rejectOnException (rejects.context, path, [&] {
+        return analyseReadableFile (file, root, watchedFolderId, drumPathPrefixes, genreSnapshot, rejects);
+    });
+}
+
+std::optional<MidiFileWrite> rejectOnException (ScanRejectContext& context, const juce::String& path,
+                                                const std::function<std::optional<MidiFileWrite>()>& analysis)
+{
+    const Rejects rejects { context, path };
+    try
+    {
+        return analysis();
+    }
+    catch (const std::exception& e)
+    {
+        return rejects.skipAndReject ("Exception: " + juce::String::fromUTF8 (e.what()));
+    }
+    catch (...)
+    {
+        return rejects.skipAndReject (reasonUnknownException);
+    }
+}
+} // namespace LibraryScan

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace LibraryScan
+{
+// A folder walk compared with the folder's library rows: what to analyse and
+// add, what to analyse and update, and which rows to delete. Filled by one
+// scan on one thread and then handed on; a plain value.
+struct ScanPlan
+{
+    std::vector<juce::File> toAdd;     // found, no row
+    std::vector<juce::File> toUpdate;  // row whose time or size no longer matches (all rows on a forced rescan)
+    juce::StringArray toDelete;        // rows the walk did not find
+    juce::File root;
+    juce::StringArray existingPaths;   // rows compared (those under excluded subfolders left out)
+    int existingCount = 0;
+    int unchangedCount = 0;
+    bool rootMissing = false;          // not an existing folder (an offline volume); nothing else planned
+    bool cancelled = false;            // cut short: the lists are incomplete and not applied
+    double dbLoadMs = 0.0;
+    double walkMs = 0.0;
+};
+} // namespace LibraryScan

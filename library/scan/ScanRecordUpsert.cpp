@@ -1,0 +1,125 @@
+#include "library/scan/ScanRecordUpsert.h"
+
+#include "app/log/QuilloLog.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace LibraryScan
+{
+namespace
+{
+constexpr const char* upsertSql =
+    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, duration, tempo,"
+    " note_count, track_count, file_size, last_modified, midi_classification, instruments_data, genre,"
+    " genre_source, date_added, time_signature, key_source, classification_source, key_unsure)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"
+    " ON CONFLICT(file_path) DO UPDATE SET"
+    " time_signature = excluded.time_signature,"
+    " file_name = excluded.file_name,"
+    " watched_folder_id = excluded.watched_folder_id,"
+    " relative_path = excluded.relative_path,"
+    " key = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key ELSE excluded.key END,"
+    " key_source = CASE WHEN midi_files.key_source = 'manual' THEN 'manual' ELSE excluded.key_source END,"
+    " key_unsure = CASE WHEN midi_files.key_source = 'manual' THEN midi_files.key_unsure ELSE excluded.key_unsure END,"
+    " duration = excluded.duration,"
+    " tempo = excluded.tempo,"
+    " note_count = excluded.note_count,"
+    " track_count = excluded.track_count,"
+    " file_size = excluded.file_size,"
+    " last_modified = excluded.last_modified,"
+    " midi_classification = CASE WHEN midi_files.classification_source = 'manual'"
+    " THEN midi_files.midi_classification ELSE excluded.midi_classification END,"
+    " classification_source = CASE WHEN midi_files.classification_source = 'manual'"
+    " THEN 'manual' ELSE excluded.classification_source END,"
+    " instruments_data = excluded.instruments_data,"
+    " genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END,"
+    " genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END";
+
+std::int64_t wallClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
+{
+    if (! db.isOpen() || record.filePath.isEmpty())
+        return false;
+
+    {
+        QuilloDatabase::Statement upsert (db.connection(), upsertSql);
+        if (! upsert)
+            return false;
+        upsert.bind (1, record.fileName);
+        upsert.bind (2, record.filePath);
+        upsert.bind (3, record.watchedFolderId);
+        upsert.bind (4, record.relativePath);
+        upsert.bind (5, record.key);
+        upsert.bind (6, record.duration);
+        upsert.bind (7, record.tempo);
+        upsert.bind (8, record.noteCount);
+        upsert.bind (9, record.trackCount);
+        upsert.bind (10, record.fileSize);
+        upsert.bind (11, record.lastModified);
+        upsert.bind (12, record.midiClassification);
+        upsert.bind (13, record.instrumentsData);
+        upsert.bind (14, record.genre);
+        upsert.bind (15, record.genreSource);
+        upsert.bind (16, wallClockMs());
+        if (record.timeSignature.isEmpty())
+            upsert.bindNull (17);
+        else
+            upsert.bind (17, record.timeSignature);
+        upsert.bind (18, record.keySource);
+        upsert.bind (19, record.classificationSource);
+        upsert.bind (20, record.keyUnsure ? 1 : 0);
+        if (! upsert.stepDone())
+        {
+            QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
+            return false;
+        }
+    }
+
+    std::int64_t fileId = 0;
+    bool manual = false;
+    {
+        QuilloDatabase::Statement readBack (db.connection(),
+                                            "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')"
+                                            " FROM midi_files WHERE file_path = ?1 LIMIT 1");
+        if (! readBack)
+            return false;
+        readBack.bind (1, record.filePath);
+        if (! readBack.stepRow())
+            return false;
+        fileId = readBack.columnInt64 (0);
+        manual = readBack.columnText (1) == "manual" || readBack.columnText (2) == "manual";
+    }
+    if (fileId < 1)
+        return false;
+
+    // Version 0 makes the rows of a hand-edited file stale, so the recompute rebuilds them
+    // from the key and type the user chose.
+    auto fingerprint = record.fingerprint;
+    fingerprint.fileId = fileId;
+    if (manual)
+        fingerprint.version = 0;
+    if (! db.storeFingerprint (fingerprint))
+        return false;
+
+    if (! record.hasGalaxyVector)
+        return true;
+    auto vector = record.galaxyVector;
+    vector.fileId = fileId;
+    if (manual)
+        vector.version = 0;
+    return db.storeGalaxyVector (vector);
+}
+
+bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)
+{
+    return db.updateWatchedFolderAfterScan (folderId, db.getFileCountForFolder (folderId));
+}
+} // namespace LibraryScan

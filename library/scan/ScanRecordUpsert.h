@@ -1,0 +1,15 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/MidiFileWrite.h"
+
+namespace LibraryScan
+{
+// Writes one record: the midi_files row (keeping the values the user set by hand, and
+// date_added, rating and description of an existing row), its fingerprint and its
+// galaxy vector. Joins the caller's transaction and never opens one. The thread of `db`.
+bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record);
+
+// Counts the folder's rows and stores the count (with the scan time) on its row.
+bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId);
+} // namespace LibraryScan

@@ -1,0 +1,187 @@
+#include "library/scan/ScanResultWriter.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/scan/FolderWalk.h"
+#include "library/scan/DeleteGuard.h"
+#include "library/scan/ScanRecordUpsert.h"
+
+namespace LibraryScan
+{
+namespace
+{
+using Records = std::vector<MidiFileWrite>;
+
+bool stopped (const StopTest& shouldCancel)
+{
+    return shouldCancel && shouldCancel();
+}
+
+int countIncluded (const Records& records, const juce::StringArray& excluded)
+{
+    int count = 0;
+    for (const auto& record : records)
+        if (! isUnderExcludedFolder (record.filePath, excluded))
+            ++count;
+    return count;
+}
+
+// Everything the writer needs about one call, so the steps below take one argument.
+struct ApplyCall
+{
+    QuilloDatabase& db;
+    const Records& newWrites;
+    const Records& changedWrites;
+    const ScanPlan& deletes;
+    std::int64_t folderId;
+    const StopTest& shouldCancel;
+    const DeleteGuardPolicy& policy;
+    juce::StringArray excluded;
+    bool deletesAllowed = false;
+};
+
+bool rollBack (QuilloDatabase& db)
+{
+    db.execute ("ROLLBACK");
+    return false;
+}
+
+// One attempt of the whole folder; removed is set only when it committed.
+bool writeBatch (const ApplyCall& call, int& removed)
+{
+    auto& db = call.db;
+    if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
+        return false;
+    for (const auto* list : { &call.newWrites, &call.changedWrites })
+        for (const auto& record : *list)
+            if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
+                return rollBack (db);
+
+    juce::StringArray toRemove;
+    if (call.deletesAllowed
+        && deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy, DeleteStage::beforeDelete))
+        toRemove = call.deletes.toDelete;
+    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, call.folderId))
+        return rollBack (db);
+    if (! db.execute ("COMMIT"))
+        return rollBack (db);
+    removed = toRemove.size();
+    return true;
+}
+
+void writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
+                           std::vector<FailedWrite>* failedWrites)
+{
+    for (const auto& record : records)
+    {
+        if (stopped (call.shouldCancel))
+            return;
+        if (isUnderExcludedFolder (record.filePath, call.excluded))
+            continue;
+        const bool ok = retryWriteStep ([&] { return writeRecordInOwnTransaction (call.db, record); },
+                                        call.shouldCancel, false);
+        if (ok)
+        {
+            ++written;
+            continue;
+        }
+        ++failed;
+        if (failedWrites != nullptr)
+            failedWrites->push_back ({ record, kind });
+    }
+}
+
+void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<FailedWrite>* failedWrites,
+                  ApplyTiming* timing)
+{
+    if (timing != nullptr)
+        timing->usedFallback = true;
+    QuilloLog::write ("scan: batch write contended, per-record fallback folder=" + juce::String (call.folderId));
+
+    int failedRecords = 0;
+    writeRecordsOneByOne (call, call.newWrites, 0, result.added, failedRecords, failedWrites);
+    writeRecordsOneByOne (call, call.changedWrites, 1, result.updated, failedRecords, failedWrites);
+
+    bool deletesDone = false;
+    bool deletesRan = false;
+    if (! call.deletesAllowed)
+    {
+        deletesDone = ! stopped (call.shouldCancel);
+    }
+    else if (! deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy,
+                                             DeleteStage::beforeFallbackDelete))
+    {
+        deletesDone = ! stopped (call.shouldCancel);
+    }
+    else if (! stopped (call.shouldCancel))
+    {
+        deletesRan = true;
+        deletesDone = retryWriteStep ([&] { return call.db.deleteMidiFilesByPath (call.deletes.toDelete); },
+                                      call.shouldCancel, false);
+    }
+
+    bool folderDone = false;
+    if (! stopped (call.shouldCancel))
+        folderDone = retryWriteStep ([&] { return storeFolderFileCount (call.db, call.folderId); }, call.shouldCancel, false);
+
+    if (failedRecords > 0 || ! deletesDone || ! folderDone)
+        QuilloLog::write ("scan: fallback incomplete folder=" + juce::String (call.folderId) + " failedRecords="
+                          + juce::String (failedRecords) + (deletesDone ? "" : " deletesFailed")
+                          + (folderDone ? "" : " folderCountFailed"));
+
+    result.written = result.added + result.updated;
+    result.removed = (deletesRan && deletesDone) ? call.deletes.toDelete.size() : 0;
+}
+
+void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
+{
+    const double checkpointStart = juce::Time::getMillisecondCounterHiRes();
+    if (db.isOpen())
+        db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (timing != nullptr)
+    {
+        timing->checkpointMs += now - checkpointStart;
+        timing->writeMs = (now - startMs) - timing->checkpointMs;
+    }
+}
+} // namespace
+
+ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, const Records& changedWrites,
+                              const ScanPlan& deletes, std::int64_t watchedFolderId,
+                              std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
+                              const DeleteGuardPolicy& policy, ApplyTiming* timing)
+{
+    const double startMs = juce::Time::getMillisecondCounterHiRes();
+    ApplyCall call { db, newWrites, changedWrites, deletes, watchedFolderId, shouldCancel, policy, {}, false };
+    call.excluded = db.getExcludedSubfoldersForFolder (watchedFolderId);
+    call.deletesAllowed = deletesAllowed (deletes, policy, call.excluded);
+
+    ApplyResult result;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        if (timing != nullptr)
+            timing->attempts = attempt;
+        int removed = 0;
+        if (writeBatch (call, removed))
+        {
+            result.added = countIncluded (newWrites, call.excluded);
+            result.updated = countIncluded (changedWrites, call.excluded);
+            result.written = result.added + result.updated;
+            result.removed = removed;
+            closingCheckpoint (db, startMs, timing);
+            return result;
+        }
+        if (attempt == 3)
+            break;
+        if (stopped (shouldCancel))
+            return {};
+        juce::Thread::sleep (attempt * 25);
+        if (stopped (shouldCancel))
+            return {};
+    }
+
+    runFallback (call, result, failedWrites, timing);
+    closingCheckpoint (db, startMs, timing);
+    return result;
+}
+} // namespace LibraryScan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "library/scan/ReaderPool.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <memory>
+
+// Library files are read on one process-wide reader pool under a deadline, so
+// a file on a stalled volume cannot hold up a scan: 5 seconds, 10 on external
+// and network volumes. A read that outlives its deadline is not waited for: it
+// runs to its end on the pool and its result is dropped. Any thread may call
+// these; each call blocks its own thread until its read ends or times out.
+
+// What a timed read uses of the world; tests replace the loader and the clock.
+struct TimedReadHooks
+{
+    // Fills the file; false when it cannot be read as MIDI.
+    std::function<bool (const juce::File&, juce::MidiFile&)> load;
+    // A steady clock in milliseconds, and the pause between two looks at the read,
+    // which may end early when the read signals that it has ended.
+    std::function<double()> nowMs;
+    std::function<void (juce::WaitableEvent& readEnded, int milliseconds)> pause;
+
+    // MidiFileLoader with matching note-offs, the steady clock, and a pause that
+    // wakes as soon as the read ends.
+    static TimedReadHooks standard();
+};
+
+// The parsed file, or none with error set to "File read timed out" or to
+// "Invalid MIDI file format".
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error);
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks);
+
+// 5000 ms, or 10000 ms for a file on an external or network volume.
+int readTimeoutMsFor (const juce::File& file);
+
+// Created on first use and kept until the process ends.
+ReaderPool& sharedReaderPool();
+// min(max(P, 3) - 1, 8) for P logical processors.
+int readerPoolSizeFor (int logicalProcessors);

@@ -1,0 +1,141 @@
+#include "library/scan/LibraryScanner.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class FolderScanLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("folderscan");
+        ASSERT_TRUE (db.open (libraryFile));
+        root = freshScanFolder ("Grooves");
+        folderId = addFolder (db, root.getFullPathName());
+        scanner = std::make_unique<LibraryScanner> (libraryFile);
+        scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
+        scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
+    }
+
+    void TearDown() override { scanner.reset(); }
+
+    LibraryScanner::Completion scanFolder (const juce::File& folder)
+    {
+        const auto before = completions.size();
+        scanner->requestScanFolder (folder, folderId, false, LibraryScan::ScanOrigin::Foreground);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
+        return completions.empty() ? LibraryScanner::Completion {} : completions.back();
+    }
+
+    std::int64_t number (const juce::String& sql) { return RawSqlite (libraryFile).queryInt (sql); }
+    juce::String text (const juce::String& sql) { return RawSqlite (libraryFile).queryText (sql); }
+
+    juce::File libraryFile, root;
+    QuilloDatabase db;
+    std::int64_t folderId = 0;
+    std::unique_ptr<LibraryScanner> scanner;
+    std::vector<LibraryScanner::Completion> completions;
+};
+} // namespace
+
+TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
+{
+    for (auto* name : { "a.mid", "b.mid", "sub/c.MID", "sub/d.midi" })
+        writeScanMidi (root.getChildFile (name), 4);
+    ASSERT_TRUE (root.getChildFile ("._a.mid").replaceWithText ("not midi"));
+    writeScanMidi (root.getParentDirectory().getChildFile ("GroovesOld/x.mid"));
+
+    ScopedLogCapture log;
+    const auto first = scanFolder (root);
+    EXPECT_TRUE (first.ok);
+    EXPECT_EQ (first.outcome, LibraryScanner::ScanOutcome::Done);
+    EXPECT_EQ (first.added, 4);
+    EXPECT_EQ (first.updated, 0);
+    EXPECT_EQ (first.removed, 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 4);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_fingerprints"), 4);
+    EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 4 files, "), 1);
+
+    RawSqlite raw (libraryFile);
+    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = 'F#m', key_source = 'manual', rating = 5, description = 'keep',"
+                           " date_added = 7 WHERE file_name = 'a.mid'"));
+    writeScanMidi (root.getChildFile ("a.mid"), 9); // changed
+    ASSERT_TRUE (root.getChildFile ("b.mid").deleteFile());
+    writeScanMidi (root.getChildFile ("e.kar"), 3);
+
+    const auto second = scanFolder (root);
+    EXPECT_TRUE (second.ok);
+    EXPECT_EQ (second.added, 1);
+    EXPECT_EQ (second.updated, 1);
+    EXPECT_EQ (second.removed, 1);
+    EXPECT_EQ (text ("SELECT key || '|' || key_source || '|' || rating || '|' || description || '|' || date_added"
+                     " FROM midi_files WHERE file_name = 'a.mid'"),
+               "F#m|manual|5|keep|7");
+    EXPECT_EQ (number ("SELECT file_count FROM watched_folders WHERE id = " + juce::String (folderId)), 4);
+
+    // The manual key made the rows stale; the recompute brings them back to version 2.
+    const auto a = juce::String (number ("SELECT id FROM midi_files WHERE file_name = 'a.mid'"));
+    EXPECT_EQ (number ("SELECT version FROM galaxy_vectors WHERE file_id = " + a), 0);
+    const auto before = completions.size();
+    scanner->requestRecomputeStale (false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
+    EXPECT_TRUE (completions.back().ok);
+    EXPECT_EQ (number ("SELECT version FROM galaxy_vectors WHERE file_id = " + a), 2);
+    EXPECT_EQ (number ("SELECT version FROM midi_fingerprints WHERE file_id = " + a), 2);
+    EXPECT_TRUE (log.contains ("[Galaxy] recomputeStaleGalaxy: recomputed 1 stale fingerprint/vector rows"));
+
+    // Nothing changed: nothing analysed, nothing written.
+    const auto third = scanFolder (root);
+    EXPECT_EQ (third.written, 0);
+    EXPECT_EQ (third.removed, 0);
+    EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 4 files, "), 3);
+}
+
+TEST_F (FolderScanLibrary, AMissingFolderIsMarkedOfflineAndKeepsItsRows)
+{
+    writeScanMidi (root.getChildFile ("a.mid"));
+    EXPECT_EQ (scanFolder (root).added, 1);
+    ASSERT_TRUE (root.deleteRecursively());
+    ScopedLogCapture log;
+    const auto offline = scanFolder (root);
+    EXPECT_TRUE (offline.ok);
+    EXPECT_TRUE (offline.folderOffline);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+    EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (folderId)), 0);
+    EXPECT_TRUE (log.contains ("scan: subtree offline, skipped: " + root.getFullPathName()));
+}
+
+TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
+{
+    for (auto* name : { "a.mid", "Loops/b.mid", "Loops/c.mid" })
+        writeScanMidi (root.getChildFile (name));
+    ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("Loops").getFullPathName()));
+    const auto missing = root.getParentDirectory().getChildFile ("Unplugged");
+    const auto missingId = addFolder (db, missing.getFullPathName());
+
+    ScopedLogCapture log;
+    LibraryScanner::ScanRequest request;
+    request.type = LibraryScanner::RequestType::FullScan;
+    request.requestId = scanner->takeRequestId();
+    scanner->enqueue (request);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! completions.empty(); }, 60s));
+    const auto& full = completions.back();
+    EXPECT_TRUE (full.ok);
+    EXPECT_EQ (full.added, 1);
+    EXPECT_TRUE (full.folderOffline);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+    EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (missingId)), 0);
+    EXPECT_TRUE (log.contains ("scan: folder offline, skipped: " + missing.getFullPathName()));
+    EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 1 files, "), 1);
+    bool phasesLogged = false;
+    for (const auto& line : log.lines())
+        phasesLogged = phasesLogged || (line.startsWith ("scan 'Grooves'") && line.contains (" | root="));
+    EXPECT_FALSE (phasesLogged);
+}

@@ -1,0 +1,111 @@
+#include "library/scan/FolderWalk.h"
+
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+
+namespace
+{
+void touch (const juce::File& file)
+{
+    writeBytes (file, "x");
+}
+
+// Paths relative to root, sorted, so the listing order does not matter.
+juce::StringArray walk (const juce::File& root, const juce::StringArray& excluded = {}, std::function<bool()> cancel = {},
+                        bool* cancelledOut = nullptr)
+{
+    bool cancelled = true;
+    juce::StringArray paths;
+    for (const auto& file : collectMidiFiles (root, cancel, cancelled, excluded))
+        paths.add (file.getRelativePathFrom (root));
+    paths.sort (true);
+    if (cancelledOut != nullptr)
+        *cancelledOut = cancelled;
+    return paths;
+}
+} // namespace
+
+TEST (FolderWalk, ExcludedFolderTable)
+{
+    const juce::StringArray excluded { "/M/Ex", "/M/Deep/Er", "" };
+    const std::pair<const char*, bool> cases[] {
+        { "/M/Ex", true }, { "/M/Ex/a.mid", true }, { "/M/Ex/Sub/b.mid", true }, { "/M/Ex2/a.mid", false },
+        { "/M/Exa.mid", false }, { "/M/ex/a.mid", false }, { "/M/Deep/Er/x.mid", true }, { "/M/a.mid", false },
+    };
+    for (const auto& [path, under] : cases)
+        EXPECT_EQ (LibraryScan::isUnderExcludedFolder (path, excluded), under) << path;
+    EXPECT_FALSE (LibraryScan::isUnderExcludedFolder ("/M/Ex/a.mid", {}));
+}
+
+TEST (FolderWalk, ListsMidiFilesAndLeavesOutExcludedFoldersAndCompanions)
+{
+    const auto root = freshFolder ("walk");
+    for (const auto* name : { "a.mid", "B.MID", "c.midi", "d.Smf", "e.kar", ".hidden.mid", "._a.mid", "notes.txt", "f.mid.bak",
+                              "Sub/g.mid", "Sub/Deeper/h.mid", "Ex/i.mid", "Ex/Sub/j.mid", "Ex2/k.mid", "dir.mid/l.mid", "Sub/._m.mid" })
+        touch (root.getChildFile (name));
+
+    const juce::StringArray excluded { root.getChildFile ("Ex").getFullPathName() };
+    EXPECT_EQ (walk (root, excluded), (juce::StringArray { ".hidden.mid", "a.mid", "B.MID", "c.midi", "d.Smf", "dir.mid/l.mid", "e.kar",
+                                                           "Ex2/k.mid", "Sub/Deeper/h.mid", "Sub/g.mid" }));
+}
+
+TEST (FolderWalk, MissingRootsAndExcludedRootsGiveNothing)
+{
+    const auto root = freshFolder ("walk-roots");
+    touch (root.getChildFile ("a.mid"));
+    bool cancelled = true;
+
+    EXPECT_TRUE (walk (root.getChildFile ("absent"), {}, {}, &cancelled).isEmpty());
+    EXPECT_FALSE (cancelled);
+    EXPECT_TRUE (walk (root.getChildFile ("a.mid"), {}, {}, &cancelled).isEmpty());
+    EXPECT_FALSE (cancelled);
+    EXPECT_TRUE (walk (juce::File(), {}, {}, &cancelled).isEmpty());
+    EXPECT_TRUE (walk (root, { root.getParentDirectory().getFullPathName() }, {}, &cancelled).isEmpty());
+    EXPECT_FALSE (cancelled);
+}
+
+TEST (FolderWalk, CancellingReturnsNothingRatherThanAPart)
+{
+    const auto root = freshFolder ("walk-cancel");
+    for (int i = 0; i < 10; ++i)
+        touch (root.getChildFile ("Sub" + juce::String (i % 3) + "/f" + juce::String (i) + ".mid"));
+
+    for (const int allowed : { 0, 1, 3, 8 })
+    {
+        int asked = 0;
+        bool cancelled = false;
+        EXPECT_TRUE (walk (root, {}, [&] { return ++asked > allowed; }, &cancelled).isEmpty()) << allowed;
+        EXPECT_TRUE (cancelled) << allowed;
+    }
+
+    bool cancelled = true;
+    EXPECT_EQ (walk (root, {}, [] { return false; }, &cancelled).size(), 10);
+    EXPECT_FALSE (cancelled);
+}
+
+TEST (FolderWalk, EachRealFolderIsWalkedOnceThroughLinks)
+{
+    const auto root = freshFolder ("walk-links");
+    touch (root.getChildFile ("top.mid"));
+    touch (root.getChildFile ("A/a.mid"));
+    touch (root.getChildFile ("B/b.mid"));
+    // A loop back to the root and a second way into B.
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("A/loop"), true));
+    ASSERT_TRUE (root.getChildFile ("B").createSymbolicLink (root.getChildFile ("A/toB"), true));
+    // A link to a file is a file of its own.
+    ASSERT_TRUE (root.getChildFile ("top.mid").createSymbolicLink (root.getChildFile ("A/alias.mid"), true));
+    // A dangling link is listed; the analysis rejects it later.
+    ASSERT_TRUE (root.getChildFile ("gone.mid").createSymbolicLink (root.getChildFile ("A/dangling.mid"), true));
+
+    const auto paths = walk (root);
+    EXPECT_EQ (paths.size(), 5) << paths.joinIntoString (", ");
+    for (const auto* expected : { "top.mid", "A/a.mid", "A/alias.mid", "A/dangling.mid" })
+        EXPECT_TRUE (paths.contains (expected)) << expected;
+    // B's file is listed once, under whichever of its two paths the walk reached first.
+    EXPECT_TRUE (paths.contains ("B/b.mid") != paths.contains ("A/toB/b.mid"));
+    for (const auto& path : paths)
+        EXPECT_FALSE (path.startsWith ("A/loop")) << path;
+}

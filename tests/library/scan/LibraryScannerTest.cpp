@@ -1,0 +1,292 @@
+#include "library/scan/LibraryScanner.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+using Scanner = LibraryScanner;
+
+namespace
+{
+class ScannerLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("scanner");
+        ASSERT_TRUE (db.open (libraryFile));
+        folderId = addFolder (db, "/lib/Music");
+        scanner = std::make_unique<Scanner> (libraryFile);
+        scanner->setOnComplete ([this] (const Scanner::Completion& completion) { completions.push_back (completion); });
+        // The test machine's own disk must not decide the outcome; 0 means unknown.
+        scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
+    }
+
+    void TearDown() override { scanner.reset(); }
+
+    bool waitForCompletions (size_t count)
+    {
+        return pumpMessagesUntil ([&] { return completions.size() >= count; }, 20s);
+    }
+
+    // A scan that runs until released or stopped, telling the test it started.
+    Scanner::ScanWork blockingFolderScan()
+    {
+        Scanner::ScanWork work;
+        work.scanFolder = [this] (Scanner& owner, QuilloDatabase&, const Scanner::ScanRequest& request)
+        {
+            Scanner::ScanResult result;
+            if (request.folderId == blockingFolder)
+            {
+                started.signal();
+                while (! release.wait (5) && ! owner.stopRequested())
+                {
+                }
+            }
+            result.added = 3;
+            result.written = 3;
+            return result;
+        };
+        work.buildGalaxy = [this] (Scanner&, QuilloDatabase&)
+        {
+            ++galaxyBuilds;
+            return true;
+        };
+        return work;
+    }
+
+    juce::File libraryFile;
+    QuilloDatabase db;
+    std::int64_t folderId = 0;
+    std::int64_t blockingFolder = 99;
+    std::unique_ptr<Scanner> scanner;
+    std::vector<Scanner::Completion> completions;
+    juce::WaitableEvent started, release;
+    std::atomic<int> galaxyBuilds { 0 };
+};
+} // namespace
+
+TEST_F (ScannerLibrary, FolderScanRequestsNeedAFolderAndAnId)
+{
+    EXPECT_EQ (scanner->requestScanFolder (juce::File ("/lib/Music"), 0, true, LibraryScan::ScanOrigin::Foreground), 0);
+    EXPECT_EQ (scanner->requestScanFolder (juce::File ("/lib/Music"), -3, true, LibraryScan::ScanOrigin::Foreground), 0);
+    EXPECT_EQ (scanner->requestScanFolder (juce::File(), folderId, true, LibraryScan::ScanOrigin::Foreground), 0);
+    EXPECT_FALSE (scanner->isWorkerActive());
+}
+
+TEST_F (ScannerLibrary, RequestsCoalesceAndCompleteInQueueOrder)
+{
+    scanner->setScanWork (blockingFolderScan());
+    const auto first = scanner->requestScanFolder (juce::File ("/lib/Music/Slow"), blockingFolder, true,
+                                                   LibraryScan::ScanOrigin::Background);
+    ASSERT_TRUE (started.wait (10000));
+    const auto galaxy = scanner->requestGalaxyBuild (true);
+    EXPECT_EQ (scanner->requestGalaxyBuild (true), galaxy);
+    const auto folder = scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false,
+                                                    LibraryScan::ScanOrigin::Foreground);
+    const auto afterFolder = scanner->requestGalaxyBuild (true);
+    const auto uncoalesced = scanner->requestGalaxyBuild (false);
+    EXPECT_NE (afterFolder, galaxy);
+    EXPECT_NE (uncoalesced, afterFolder);
+    release.signal();
+
+    ASSERT_TRUE (waitForCompletions (5));
+    const std::vector<std::int64_t> expected { first, galaxy, folder, afterFolder, uncoalesced };
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (completions[i].requestId, expected[i]) << i;
+        EXPECT_TRUE (completions[i].ok) << i;
+    }
+    EXPECT_EQ (completions[0].origin, LibraryScan::ScanOrigin::Background);
+    EXPECT_EQ (completions[0].added, 3);
+    EXPECT_EQ (completions[1].type, (int) Scanner::RequestType::GalaxyBuild);
+    EXPECT_TRUE (completions[1].changed);
+    EXPECT_EQ (completions[2].folderId, folderId);
+    EXPECT_EQ (galaxyBuilds.load(), 3);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, 10s));
+
+    // A request after the worker ended starts a new run.
+    scanner->requestPurgeExcluded();
+    ASSERT_TRUE (waitForCompletions (6));
+    EXPECT_TRUE (completions[5].ok);
+    EXPECT_EQ (completions[5].type, (int) Scanner::RequestType::PurgeExcluded);
+}
+
+TEST_F (ScannerLibrary, AnUnopenableDatabaseAnswersEveryRequestWithOkFalse)
+{
+    auto blocker = libraryFile.getParentDirectory().getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto badFile = blocker.getChildFile ("Quillo_Library.db");
+    scanner = std::make_unique<Scanner> (badFile);
+    scanner->setOnComplete ([this] (const Scanner::Completion& completion) { completions.push_back (completion); });
+
+    ScopedLogCapture log;
+    const auto a = scanner->requestGalaxyBuild (false);
+    const auto b = scanner->requestRecomputeStale (true);
+    const auto c = scanner->requestScanFolder (juce::File ("/lib/Music"), 4, true, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (waitForCompletions (3));
+    EXPECT_EQ (completions[0].requestId, a);
+    EXPECT_EQ (completions[1].requestId, b);
+    EXPECT_EQ (completions[2].requestId, c);
+    EXPECT_EQ (completions[2].folderId, 4);
+    for (const auto& completion : completions)
+        EXPECT_FALSE (completion.ok);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, 10s));
+    EXPECT_GE (log.countStartingWith ("scanner DB open failed: " + badFile.getFullPathName()), 1);
+}
+
+TEST_F (ScannerLibrary, APreemptedScanIsReportedCancelledAndTheNextRequestRuns)
+{
+    scanner->setScanWork (blockingFolderScan());
+    const auto preempted = scanner->requestScanFolder (juce::File ("/lib/Music/Slow"), blockingFolder, true,
+                                                       LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (started.wait (10000));
+    const auto next = scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, true, LibraryScan::ScanOrigin::Foreground);
+    EXPECT_EQ (scanner->getCurrentRequestId(), preempted);
+    EXPECT_EQ (scanner->getCurrentRequestType(), (int) Scanner::RequestType::FolderScan);
+    scanner->preempt (scanner->getCurrentRunId());
+
+    ASSERT_TRUE (waitForCompletions (2));
+    EXPECT_EQ (completions[0].requestId, preempted);
+    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::Cancelled);
+    EXPECT_FALSE (completions[0].ok);
+    EXPECT_EQ (completions[1].requestId, next);
+    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
+    EXPECT_TRUE (completions[1].ok);
+}
+
+TEST_F (ScannerLibrary, DestructionDuringAScanDeliversNothingMore)
+{
+    scanner->setScanWork (blockingFolderScan());
+    scanner->requestPurgeExcluded(); // finishes and posts, never delivered
+    scanner->requestScanFolder (juce::File ("/lib/Music/Slow"), blockingFolder, true, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (started.wait (10000));
+    ScopedLogCapture log;
+    scanner.reset();
+    pumpMessagesFor (50ms);
+    EXPECT_TRUE (completions.empty());
+    EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner parsePool drain took "), 1);
+    EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner thread join took "), 1);
+    EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner scannerDb close took "), 1);
+}
+
+TEST_F (ScannerLibrary, ScansRefuseOnANearlyFullDisk)
+{
+    const std::int64_t almostFull = 1073741824LL * 9 / 10;
+    std::int64_t freeBytes = almostFull;
+    scanner->setFreeSpaceQuery ([&freeBytes] (const juce::File&) { return freeBytes; });
+    scanner->setScanWork (blockingFolderScan());
+    ScopedLogCapture log;
+    scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, true, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (waitForCompletions (1));
+    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::DiskRefused);
+    EXPECT_FALSE (completions[0].ok);
+    EXPECT_EQ (completions[0].diskNeededBytes, 1073741824);
+    EXPECT_EQ (completions[0].diskFreeBytes, almostFull);
+    EXPECT_EQ (completions[0].added, 0);
+
+    freeBytes = 0; // unknown never refuses
+    scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, true, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (waitForCompletions (2));
+    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
+    EXPECT_EQ (completions[1].added, 3);
+}
+
+TEST_F (ScannerLibrary, AFullScanPurgesFirstAndBuildsTheGalaxyLast)
+{
+    addFile (db, folderId, "/lib/Music/Loops/a.mid");
+    ASSERT_TRUE (db.addExcludedSubfolder (folderId, "/lib/Music/Loops"));
+    auto work = blockingFolderScan();
+    std::int64_t rowsSeenByScan = -1;
+    work.scanWatchedFolders = [&rowsSeenByScan] (Scanner&, QuilloDatabase& connection, bool force)
+    {
+        QuilloDatabase::Statement count (connection.connection(), "SELECT COUNT(*) FROM midi_files");
+        rowsSeenByScan = count.stepRow() ? count.columnInt64 (0) : -1;
+        Scanner::ScanResult result;
+        result.updated = force ? 1 : 0;
+        return result;
+    };
+    scanner->setScanWork (work);
+    Scanner::ScanRequest request;
+    request.type = Scanner::RequestType::FullScan;
+    request.force = true;
+    request.requestId = scanner->takeRequestId();
+    scanner->enqueue (request);
+    ASSERT_TRUE (waitForCompletions (1));
+    EXPECT_TRUE (completions[0].ok);
+    EXPECT_EQ (completions[0].updated, 1);
+    EXPECT_EQ (rowsSeenByScan, 0);
+    EXPECT_EQ (galaxyBuilds.load(), 1);
+}
+
+TEST_F (ScannerLibrary, OptimisationAndClearingTheRecentList)
+{
+    const auto id = addFile (db, folderId, "/lib/Music/a.mid");
+    RawSqlite (libraryFile).exec ("UPDATE midi_files SET last_played = 1234 WHERE id = " + juce::String (id));
+
+    bool quiet = false;
+    scanner->setMaintenanceQuiesce ([&quiet] { return quiet; });
+    ScopedLogCapture log;
+    auto queue = [this] (Scanner::RequestType type)
+    {
+        Scanner::ScanRequest request;
+        request.type = type;
+        request.requestId = scanner->takeRequestId();
+        scanner->enqueue (request);
+    };
+    queue (Scanner::RequestType::Optimize);
+    queue (Scanner::RequestType::ClearRecent);
+    ASSERT_TRUE (waitForCompletions (2));
+    EXPECT_FALSE (completions[0].ok);
+    EXPECT_EQ (completions[0].maintenanceStatus, 1);
+    EXPECT_EQ (completions[0].bytesBefore, completions[0].bytesAfter);
+    EXPECT_GT (completions[0].bytesBefore, 0);
+    EXPECT_TRUE (log.contains ("runVacuum: aborted -- background backfill did not quiesce"));
+    EXPECT_TRUE (completions[1].ok);
+    EXPECT_TRUE (completions[1].changed);
+    EXPECT_TRUE (log.contains ("clearRecentFiles: last_played reset for all files"));
+    EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT last_played FROM midi_files"), 0);
+
+    quiet = true;
+    std::vector<int> steps;
+    scanner->setOnProgress ([&steps] (int done, int total, Scanner::ScanPhase phase)
+                            {
+                                if (phase == Scanner::ScanPhase::Optimizing && total == 6)
+                                    steps.push_back (done);
+                            });
+    queue (Scanner::RequestType::Optimize);
+    ASSERT_TRUE (waitForCompletions (3));
+    EXPECT_TRUE (completions[2].ok) << completions[2].message;
+    EXPECT_EQ (completions[2].maintenanceStatus, 0);
+    EXPECT_FALSE (steps.empty());
+}
+
+TEST_F (ScannerLibrary, DatabaseBytesCountOnlyExistingSiblingFiles)
+{
+    const auto folder = libraryFile.getParentDirectory().getChildFile ("sizes");
+    const auto file = folder.getChildFile ("x.db");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("12345"));
+    EXPECT_EQ (Scanner::databaseBytes (file), 5);
+    ASSERT_TRUE (folder.getChildFile ("x.db-wal").replaceWithText ("123"));
+    ASSERT_TRUE (folder.getChildFile ("x.db-shm").createDirectory()); // not a file
+    EXPECT_EQ (Scanner::databaseBytes (file), 8);
+}
+
+TEST (ProgressThrottle, OneReportPerThirtyMillisecondsUnlessForced)
+{
+    LibraryScan::ProgressThrottle throttle;
+    struct Step
+    {
+        std::uint32_t now;
+        bool force, delivered;
+    };
+    for (const auto& step : { Step { 1000, false, true }, Step { 1010, false, false }, Step { 1010, true, true },
+                              Step { 1035, false, false }, Step { 1040, false, true }, Step { 0xFFFFFFF0u, true, true },
+                              Step { 0x0000000Du, false, false }, Step { 0x0000000Eu, false, true } })
+        EXPECT_EQ (throttle.admit (step.now, step.force), step.delivered) << step.now;
+}

@@ -1,0 +1,361 @@
+#include "library/scan/ScanAnalysis.h"
+
+#include "app/platform/FileTimes.h"
+#include "library/scan/FingerprintConversion.h"
+#include "library/scan/ScanFileChecks.h"
+#include "library/scan/ScanRejectContext.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/scan/ScanTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace quillo::test;
+
+namespace
+{
+std::string bytesOf (const MidiFileBuilder& builder)
+{
+    const auto block = builder.toBytes();
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+std::string twoNoteFile()
+{
+    MidiFileBuilder builder;
+    builder.notes (0, { { 60, 0, 480 }, { 64, 480, 480 } });
+    return bytesOf (builder);
+}
+
+std::string withByte (std::string bytes, size_t at, char value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+std::string bigEndian32 (std::uint32_t value)
+{
+    return { (char) (value >> 24), (char) (value >> 16), (char) (value >> 8), (char) value };
+}
+
+// One format-0 track of the given event bytes (each after its own delta), then its end.
+std::string singleTrackFile (const std::string& events, std::uint16_t division = 480)
+{
+    const auto body = events + std::string ("\x00\xff\x2f\x00", 4);
+    return std::string ("MThd\x00\x00\x00\x06\x00\x00\x00\x01", 12) + std::string { (char) (division >> 8), (char) division } + "MTrk"
+           + bigEndian32 ((std::uint32_t) body.size()) + body;
+}
+
+// Empty text events: `early` at delta 0, then four at the largest delta (0x0FFFFFFF ticks each).
+std::string lateEventsFile (int early)
+{
+    std::string events;
+    for (int i = 0; i < early; ++i)
+        events += std::string ("\x00\xff\x01\x00", 4);
+    for (int i = 0; i < 4; ++i)
+        events += std::string ("\xff\xff\xff\x7f\xff\x01\x00", 7);
+    return singleTrackFile (events);
+}
+
+std::optional<MidiFileWrite> analyse (const juce::File& file, const juce::File& root, LibraryScan::ScanRejectContext* context,
+                                      const juce::StringArray& drumPrefixes = {}, const GenreManager::MatchSnapshot& genres = {})
+{
+    return LibraryScan::createWriteRecord (file, root, 7, drumPrefixes, genres, context);
+}
+} // namespace
+
+TEST (ScanAnalysis, AMidiFileBecomesOneCheckedRecord)
+{
+    const auto root = freshFolder ("scan-good");
+    MidiFileBuilder builder;
+    builder.tempo (100).timeSignature (3, 4);
+    TestTrack lead;
+    lead.name = "Lead";
+    lead.program = 0;
+    for (int i = 0; i < 8; ++i)
+        lead.notes.push_back ({ 60 + (i % 4) * 2, i * 480, 240 });
+    builder.track (lead);
+    const auto named = builder.writeTo (root.getChildFile ("House/Bright Lead 124bpm.mid"));
+    const auto plain = builder.writeTo (root.getChildFile ("Plain/Bright.mid"));
+
+    GenreManager::MatchSnapshot genres;
+    genres.keywords.push_back ({ "house", "House" });
+    LibraryScan::ScanRejectContext context;
+    const auto record = analyse (named, root, &context, { root.getFullPathName() + "/" }, genres);
+    ASSERT_TRUE (record.has_value());
+
+    EXPECT_EQ (record->fileName, "Bright Lead 124bpm.mid");
+    EXPECT_EQ (record->filePath, named.getFullPathName());
+    EXPECT_EQ (record->relativePath, "House/Bright Lead 124bpm.mid");
+    EXPECT_EQ (record->watchedFolderId, 7);
+    EXPECT_EQ (record->tempo, 124); // the name wins over the file's tempo
+    EXPECT_EQ (record->timeSignature, "3/4");
+    EXPECT_EQ (record->noteCount, 8);
+    EXPECT_EQ (record->trackCount, 1);
+    EXPECT_GT (record->duration, 0.0);
+    EXPECT_EQ (record->fileSize, named.getSize());
+    EXPECT_EQ (record->lastModified, quillo::platform::modificationTimeMs (named));
+    EXPECT_TRUE (record->midiClassification.contains ("melody")) << record->midiClassification;
+    EXPECT_TRUE (record->instrumentsData.isNotEmpty());
+    EXPECT_EQ (record->genre, "House");
+    EXPECT_EQ (record->genreSource, "auto");
+    EXPECT_EQ (record->keySource, "auto");
+    EXPECT_EQ (record->classificationSource, "auto");
+
+    EXPECT_EQ (record->fingerprint.fileId, 0);
+    EXPECT_EQ (record->fingerprint.version, 2);
+    EXPECT_EQ (record->fingerprint.melodyIntervals.size(), 7u);
+    EXPECT_TRUE (record->hasGalaxyVector);
+    EXPECT_EQ (record->galaxyVector.version, 2);
+    EXPECT_EQ (record->galaxyVector.quality, 1);
+    ASSERT_EQ (record->galaxyVector.vector.size(), 58u);
+    EXPECT_FLOAT_EQ (record->galaxyVector.vector[24], 124.0f / 200.0f);
+    EXPECT_EQ (record->galaxyVector.vector[30], 1.0f); // under the drum prefix
+    EXPECT_EQ (context.getCorruptedCount(), 0);
+
+    // Without a tempo in the name the file's own tempo counts; no genre entries, no genre.
+    const auto fromContent = analyse (plain, root, &context, { root.getFullPathName() + "/House/" });
+    ASSERT_TRUE (fromContent.has_value());
+    EXPECT_EQ (fromContent->tempo, 100);
+    EXPECT_EQ (fromContent->genre, "");
+    EXPECT_EQ (fromContent->galaxyVector.vector[30], 0.0f);
+}
+
+TEST (ScanAnalysis, RejectionTable)
+{
+    const auto root = freshFolder ("scan-rejects");
+    const auto good = twoNoteFile();
+    std::string pastEnd = good;
+    pastEnd.replace (18, 4, bigEndian32 ((std::uint32_t) (good.size() - 22 + 1)));
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+        bool skipped;
+    };
+    const Case cases[] {
+        { "wrong.mdi", good, "Invalid MIDI file format", true },
+        { "noextension", good, "Invalid MIDI file format", true },
+        { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format", true },
+        { "riff.mid", "RIFF" + good.substr (4), "Invalid MIDI header (no MThd)", true },
+        { "length7.mid", withByte (good, 7, 7), "Invalid MIDI header (no MThd)", true },
+        { "first-chunk.mid", withByte (good, 14, 'X'), "Invalid MIDI header (no MThd)", true },
+        { "past-end.mid", pastEnd, "Invalid MIDI header (no MThd)", true },
+        { "format3.mid", withByte (good, 9, 3), "Failed to parse MIDI data (timeout or corrupted)", true },
+        { "division0.mid", withByte (withByte (good, 12, 0), 13, 0), "Failed to parse MIDI data (timeout or corrupted)", true },
+        { "smpte-no-ticks.mid", withByte (withByte (good, 12, (char) 0xe7), 13, 0), "Failed to parse MIDI data (timeout or corrupted)", true },
+        { "late.mid", lateEventsFile (0), "Invalid event timestamp: 1.07374e+09", false },
+    };
+
+    LibraryScan::ScanRejectContext context;
+    for (const auto& c : cases)
+    {
+        const auto file = root.getChildFile (c.name);
+        writeBytes (file, c.bytes);
+        const auto path = file.getFullPathName();
+
+        EXPECT_FALSE (analyse (file, root, &context).has_value()) << c.name;
+        const auto files = context.getCorruptedFiles();
+        ASSERT_FALSE (files.empty()) << c.name;
+        EXPECT_EQ (files.back().path, path) << c.name;
+        EXPECT_EQ (files.back().reason, c.reason) << c.name;
+        EXPECT_EQ (context.isSkipped (path), c.skipped) << c.name;
+        EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (path, c.reason)) << c.name;
+
+        // A skipped path reports nothing the second time; the others are analysed and reported again.
+        const auto before = context.getCorruptedCount();
+        EXPECT_FALSE (analyse (file, root, &context).has_value()) << c.name;
+        EXPECT_EQ (context.getCorruptedCount(), before + (c.skipped ? 0 : 1)) << c.name;
+    }
+
+    // Links and folders that only look like MIDI files.
+    const auto dangling = root.getChildFile ("dangling.mid");
+    ASSERT_TRUE (root.getChildFile ("gone.mid").createSymbolicLink (dangling, true));
+    const auto folder = root.getChildFile ("folder.mid");
+    folder.createDirectory();
+    for (const auto& file : { dangling, folder })
+    {
+        EXPECT_FALSE (analyse (file, root, &context).has_value());
+        EXPECT_EQ (context.getCorruptedFiles().back().reason, "Invalid MIDI file format");
+        EXPECT_TRUE (context.isSkipped (file.getFullPathName()));
+    }
+}
+
+TEST (ScanAnalysis, EdgeFilesThatAreAccepted)
+{
+    const auto root = freshFolder ("scan-accepted");
+    const auto good = twoNoteFile();
+    const std::pair<const char*, std::string> cases[] {
+        { "CAPS.MID", good },
+        { "header-only.mid", std::string ("MThd\x00\x00\x00\x06\x00\x01\x00\x00\x01\xe0", 14) },
+        { "foreign-chunk-after-track.mid", good + "XFIL" + bigEndian32 (2) + "ab" },
+        { "late-after-ten.mid", lateEventsFile (10) }, // the eleventh event on is not examined
+        { "smpte.mid", withByte (withByte (good, 12, (char) 0xe7), 13, 0x28) },
+    };
+    LibraryScan::ScanRejectContext context;
+    for (const auto& [name, bytes] : cases)
+    {
+        const auto file = root.getChildFile (name);
+        writeBytes (file, bytes);
+        const auto record = analyse (file, root, &context);
+        EXPECT_TRUE (record.has_value()) << name;
+        if (record)
+        {
+            EXPECT_EQ (record->tempo, 120) << name; // no tempo event and none in the name
+        }
+    }
+    EXPECT_EQ (context.getCorruptedCount(), 0);
+}
+
+TEST (ScanAnalysis, SizeLimits)
+{
+    const auto root = freshFolder ("scan-sizes");
+    const auto file = root.getChildFile ("big.mid");
+    writeBytes (file, twoNoteFile());
+    resizeFile (file, LibraryScan::maxMidiFileBytes);
+    EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
+    resizeFile (file, LibraryScan::maxMidiFileBytes + 1);
+    EXPECT_FALSE (LibraryScan::isValidMidiFile (file));
+    resizeFile (file, 14);
+    EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
+    EXPECT_FALSE (LibraryScan::checkMagicBytes (root.getChildFile ("absent.mid")));
+}
+
+TEST (ScanAnalysis, InitialTimestampsInTicks)
+{
+    const auto fileWith = [] (int position, double time) {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 12; ++i)
+            track.addEvent (juce::MidiMessage::textMetaEvent (1, "x"), 10.0 * i);
+        // Set in place: adding the event would sort it to the front.
+        track.getEventPointer (position)->message.setTimeStamp (time);
+        juce::MidiFile midi;
+        midi.addTrack (juce::MidiMessageSequence());
+        midi.addTrack (track);
+        return midi;
+    };
+    juce::String reason;
+    EXPECT_FALSE (LibraryScan::hasSaneInitialTimestamps (fileWith (3, -1.0), &reason));
+    EXPECT_EQ (reason, "Invalid event timestamp: -1");
+    EXPECT_FALSE (LibraryScan::hasSaneInitialTimestamps (fileWith (9, 1000000000.5), &reason));
+    EXPECT_EQ (reason, "Invalid event timestamp: 1e+09");
+    EXPECT_TRUE (LibraryScan::hasSaneInitialTimestamps (fileWith (9, 1000000000.0)));
+    EXPECT_TRUE (LibraryScan::hasSaneInitialTimestamps (fileWith (10, -1.0)));
+}
+
+TEST (ScanAnalysis, ValidationTable)
+{
+    MidiFileWrite valid;
+    valid.fileName = "a.mid";
+    valid.filePath = "/m/a.mid";
+    valid.tempo = 120;
+    valid.fileSize = 100;
+    EXPECT_TRUE (LibraryScan::validateMidiFileInfo (valid));
+
+    const std::pair<const char*, std::function<void (MidiFileWrite&)>> cases[] {
+        { "no path", [] (MidiFileWrite& r) { r.filePath = {}; } },
+        { "no name", [] (MidiFileWrite& r) { r.fileName = {}; } },
+        { "slow", [] (MidiFileWrite& r) { r.tempo = 19; } },
+        { "fast", [] (MidiFileWrite& r) { r.tempo = 301; } },
+        { "endless", [] (MidiFileWrite& r) { r.duration = std::numeric_limits<double>::infinity(); } },
+        { "not a number", [] (MidiFileWrite& r) { r.duration = std::nan (""); } },
+        { "negative length", [] (MidiFileWrite& r) { r.duration = -0.5; } },
+        { "tracks", [] (MidiFileWrite& r) { r.trackCount = 1001; } },
+        { "negative tracks", [] (MidiFileWrite& r) { r.trackCount = -1; } },
+        { "negative notes", [] (MidiFileWrite& r) { r.noteCount = -1; } },
+        { "empty file", [] (MidiFileWrite& r) { r.fileSize = 0; } },
+    };
+    for (const auto& [what, change] : cases)
+    {
+        auto record = valid;
+        change (record);
+        EXPECT_FALSE (LibraryScan::validateMidiFileInfo (record)) << what;
+    }
+    const std::vector<std::function<void (MidiFileWrite&)>> passing {
+        [] (MidiFileWrite& r) { r.duration = -0.0; },
+        [] (MidiFileWrite& r) { r.tempo = 20; r.trackCount = 1000; },
+        [] (MidiFileWrite& r) { r.tempo = 300; r.fileSize = 1; },
+    };
+    for (const auto& change : passing)
+    {
+        auto record = valid;
+        change (record);
+        EXPECT_TRUE (LibraryScan::validateMidiFileInfo (record));
+    }
+}
+
+TEST (ScanAnalysis, ExceptionsBecomeSkippedRejects)
+{
+    LibraryScan::ScanRejectContext context;
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/a.mid", []() -> std::optional<MidiFileWrite> {
+                      throw std::runtime_error ("broken chunk");
+                  }).has_value());
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/b.mid", []() -> std::optional<MidiFileWrite> { throw 42; }).has_value());
+    const auto files = context.getCorruptedFiles();
+    ASSERT_EQ (files.size(), 2u);
+    EXPECT_EQ (files[0].reason, "Exception: broken chunk");
+    EXPECT_EQ (files[1].reason, "Unknown exception during analysis");
+    EXPECT_TRUE (context.isSkipped ("/m/a.mid"));
+    EXPECT_TRUE (context.isSkipped ("/m/b.mid"));
+
+    MidiFileWrite record;
+    record.fileName = "c.mid";
+    const auto passed = LibraryScan::rejectOnException (context, "/m/c.mid", [&] { return std::optional<MidiFileWrite> (record); });
+    ASSERT_TRUE (passed.has_value());
+    EXPECT_EQ (passed->fileName, "c.mid");
+    EXPECT_EQ (context.getCorruptedCount(), 2);
+}
+
+TEST (ScanAnalysis, WithoutAContextTheLogStillHearsOfRejects)
+{
+    const auto root = freshFolder ("scan-null-context");
+    const auto file = root.getChildFile ("short.mid");
+    writeBytes (file, "MThd");
+    EXPECT_FALSE (analyse (file, root, nullptr).has_value());
+    EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (file.getFullPathName(), "Invalid MIDI file format"));
+}
+
+TEST (ScanAnalysis, UnreadableFeaturesStillGiveAVector)
+{
+    // The loader repairs a header that declares two tracks for one; the feature reader does not.
+    const auto root = freshFolder ("scan-features");
+    const auto file = root.getChildFile ("two-declared.mid");
+    writeBytes (file, withByte (twoNoteFile(), 11, 2));
+
+    const auto record = analyse (file, root, nullptr);
+    ASSERT_TRUE (record.has_value());
+    EXPECT_TRUE (record->hasGalaxyVector);
+    EXPECT_EQ (record->galaxyVector.quality, -1);
+    EXPECT_EQ (record->galaxyVector.vector.size(), 58u);
+    EXPECT_EQ (record->noteCount, 2);
+}
+
+TEST (ScanAnalysis, StoredFingerprintConversionRoundTrips)
+{
+    GalaxyFingerprintData data;
+    data.melodyIntervals = { 2, -3, 127 };
+    data.rhythmOnsets = { 960.0f, 0.0f };
+    data.chordDegrees = { 0, 7, 5 };
+    data.chordCount = 3;
+    data.articulationScore = 200;
+
+    const auto row = LibraryScan::toFingerprintRow (data);
+    EXPECT_EQ (row.fileId, 0);
+    EXPECT_EQ (row.version, 2);
+    const auto back = LibraryScan::toFeatureFingerprint (row);
+    EXPECT_EQ (back.melodyIntervals, data.melodyIntervals);
+    EXPECT_EQ (back.rhythmOnsets, data.rhythmOnsets);
+    EXPECT_EQ (back.chordDegrees, data.chordDegrees);
+    EXPECT_EQ (back.chordCount, 3);
+    EXPECT_EQ (back.articulationScore, 200);
+
+    const auto empty = LibraryScan::toFeatureFingerprint (QuilloDatabase::GalaxyFingerprint { 5, 2, {}, {}, {}, 9, 17 });
+    EXPECT_TRUE (empty.melodyIntervals.empty());
+    EXPECT_EQ (empty.chordCount, 9);
+    EXPECT_EQ (empty.articulationScore, 17);
+}
