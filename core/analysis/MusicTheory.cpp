@@ -1,5 +1,7 @@
 #include "core/analysis/MusicTheory.h"
 
+#include "core/theory/KeyProfiles.h"
+
 #include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
@@ -11,9 +13,8 @@ namespace MidiAlgorithms
 {
 namespace
 {
-    // Krumhansl-Kessler probe-tone ratings, tonic first.
-    constexpr std::array<double, 12> majorProfile { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
-    constexpr std::array<double, 12> minorProfile { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
+    constexpr const auto& majorProfile = krumhanslMajorProfile;
+    constexpr const auto& minorProfile = krumhanslMinorProfile;
 
     std::vector<NoteEvent> sortedByStart (std::vector<NoteEvent> notes)
     {

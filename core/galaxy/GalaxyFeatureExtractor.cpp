@@ -2,7 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/galaxy/GalaxyNumbers.h"
-#include "core/galaxy/MidiTimeDivision.h"
+#include "core/midi/MidiTimeDivision.h"
 
 #include <algorithm>
 #include <cmath>

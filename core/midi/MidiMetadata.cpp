@@ -1,5 +1,7 @@
 #include "core/midi/MidiMetadata.h"
 
+#include "core/midi/MidiTimeDivision.h"
+
 #include "core/analysis/KeyDetector.h"
 #include "core/analysis/KeyNoteScore.h"
 #include "core/midi/MidiFileTimeSignature.h"
@@ -45,14 +47,6 @@ std::optional<int> tempoOf (const juce::String& digits)
         return std::nullopt;
     return value;
 }
-
-// A file whose time format says nothing about time (0, or SMPTE without ticks
-// per frame) cannot be turned into seconds.
-bool hasTimeBase (const juce::MidiFile& file)
-{
-    const auto timeFormat = file.getTimeFormat();
-    return timeFormat > 0 || (timeFormat < 0 && (timeFormat & 0xff) > 0);
-}
 } // namespace
 
 std::optional<MidiMetadata::Summary> MidiMetadata::analyzeFile (const juce::File& file)
@@ -71,13 +65,12 @@ std::optional<MidiMetadata::Summary> MidiMetadata::analyzeStream (juce::InputStr
 
     const auto bpm = detectTempo (file);
     const auto key = analyzeKey (file).name;
-    if (! hasTimeBase (file))
+    if (! MidiTimeDivision::convertTicksToSeconds (file))
     {
         auto summary = analyzeSecondsFile (file, bpm, key);
         summary.bars = 0.0; // the stamps are still ticks
         return summary;
     }
-    file.convertTimestampTicksToSeconds();
     return analyzeSecondsFile (file, bpm, key);
 }
 

@@ -1,4 +1,4 @@
-#include "core/galaxy/MidiTimeDivision.h"
+#include "core/midi/MidiTimeDivision.h"
 
 namespace MidiTimeDivision
 {
