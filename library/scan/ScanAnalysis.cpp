@@ -7,7 +7,7 @@
 #include "core/analysis/MidiClassifier.h"
 #include "core/galaxy/GalaxyFeatureExtractor.h"
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
-#include "core/galaxy/MidiTimeDivision.h"
+#include "core/midi/MidiTimeDivision.h"
 #include "core/midi/MidiMetadata.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FingerprintConversion.h"
