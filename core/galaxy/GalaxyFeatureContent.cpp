@@ -1,6 +1,8 @@
 // The content slots of the galaxy feature vector (34..57) and the snippet offset.
 #include "core/galaxy/GalaxyFeatureExtractor.h"
 
+#include "core/midi/MidiFileTimeSignature.h"
+
 #include "core/galaxy/GalaxyNumbers.h"
 
 #include <algorithm>
@@ -53,8 +55,7 @@ Metre readMetre (const juce::MidiFile& file)
             }
             else if (message.isTimeSignatureMetaEvent())
             {
-                int numerator = 0, denominator = 0;
-                message.getTimeSignatureInfo (numerator, denominator);
+                const auto numerator = timeSignatureOf (message).first;
                 if (numerator > 0)
                     metre.beatsPerBar = numerator;
             }
