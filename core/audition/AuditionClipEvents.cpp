@@ -1,26 +1,18 @@
 #include "core/audition/AuditionClipEvents.h"
 
+#include "core/midi/MidiChannelUtils.h"
+
 #include <algorithm>
 
 namespace
 {
 constexpr int drumChannel = 10;
-
-bool isProgramOrBank (const juce::MidiMessage& message)
-{
-    return message.isProgramChange() || AuditionClipEvents::isBankSelect (message);
-}
 } // namespace
-
-bool AuditionClipEvents::isBankSelect (const juce::MidiMessage& message)
-{
-    return message.isController() && (message.getControllerNumber() == 0 || message.getControllerNumber() == 32);
-}
 
 void AuditionClipEvents::forceEventsToChannel (std::vector<AuditionEvent>& events, int channel)
 {
     const int target = std::clamp (channel, 1, 16);
-    std::erase_if (events, [] (const AuditionEvent& e) { return e.message.getChannel() > 0 && isProgramOrBank (e.message); });
+    std::erase_if (events, [] (const AuditionEvent& e) { return e.message.getChannel() > 0 && MidiChannelUtils::isProgramOrBankSelect (e.message); });
     for (auto& e : events)
         if (e.message.getChannel() > 0)
             e.message.setChannel (target);
@@ -49,7 +41,7 @@ void AuditionClipEvents::setEventsToProgram (std::vector<AuditionEvent>& events,
         }
         if (e.message.isNoteOnOrOff())
             used[(size_t) channel] = true;
-        if (! isProgramOrBank (e.message))
+        if (! MidiChannelUtils::isProgramOrBankSelect (e.message))
             kept.push_back (std::move (e));
     }
 
@@ -72,7 +64,7 @@ void injectChannelPrograms (juce::MidiMessageSequence& sequence, const std::arra
         for (int i = sequence.getNumEvents(); --i >= 0;)
         {
             const auto& message = sequence.getEventPointer (i)->message;
-            if (message.getChannel() == channel && isProgramOrBank (message))
+            if (message.getChannel() == channel && MidiChannelUtils::isProgramOrBankSelect (message))
                 sequence.deleteEvent (i, false);
         }
         sequence.addEvent (juce::MidiMessage::programChange (channel, program));

@@ -18,8 +18,6 @@ struct AuditionClipEvents
     // values change nothing): the channels' own programs and bank selects go and
     // one program change per channel leads the list. Channel 10 is left alone.
     static void setEventsToProgram (std::vector<AuditionEvent>& events, int program);
-
-    static bool isBankSelect (const juce::MidiMessage& message);
 };
 
 // Programs per channel (index 0 = channel 1; negative or above 127 = leave the

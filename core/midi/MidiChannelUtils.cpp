@@ -1,5 +1,15 @@
 #include "core/midi/MidiChannelUtils.h"
 
+bool MidiChannelUtils::isBankSelect (const juce::MidiMessage& message)
+{
+    return message.isController() && (message.getControllerNumber() == 0 || message.getControllerNumber() == 32);
+}
+
+bool MidiChannelUtils::isProgramOrBankSelect (const juce::MidiMessage& message)
+{
+    return message.isProgramChange() || isBankSelect (message);
+}
+
 juce::MidiMessageSequence MidiChannelUtils::remapSequenceChannel (const juce::MidiMessageSequence& source, int channel)
 {
     const auto target = juce::jlimit (1, 16, channel);
@@ -13,7 +23,7 @@ juce::MidiMessageSequence MidiChannelUtils::remapSequenceChannel (const juce::Mi
             result.addEvent (m);
             continue;
         }
-        if (m.isProgramChange() || (m.isController() && (m.getControllerNumber() == 0 || m.getControllerNumber() == 32)))
+        if (isProgramOrBankSelect (m))
             continue;
         if (m.isNoteOnOrOff() || m.isController() || m.isPitchWheel() || m.isChannelPressure() || m.isAftertouch())
             m.setChannel (target);

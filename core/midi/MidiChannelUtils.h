@@ -6,6 +6,12 @@
 // Stateless; any thread.
 struct MidiChannelUtils
 {
+    // Bank select (controller 0 or 32).
+    static bool isBankSelect (const juce::MidiMessage& message);
+
+    // The messages that choose an instrument: program changes and bank selects.
+    static bool isProgramOrBankSelect (const juce::MidiMessage& message);
+
     // channel is 1-based, limited to 1..16. Program changes and bank selects go:
     // they would re-voice the target instrument.
     static juce::MidiMessageSequence remapSequenceChannel (const juce::MidiMessageSequence& source, int channel);

@@ -1,6 +1,6 @@
 #include "core/split/ChannelExtractor.h"
 
-#include "core/split/MidiEventOrder.h"
+#include "core/midi/MidiEventOrder.h"
 #include "core/split/MidiTextDecoder.h"
 
 #include <algorithm>

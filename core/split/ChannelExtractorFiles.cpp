@@ -1,7 +1,7 @@
 #include "core/split/ChannelExtractor.h"
 
 #include "core/midi/MidiChannelUtils.h"
-#include "core/split/MidiEventOrder.h"
+#include "core/midi/MidiEventOrder.h"
 
 #include <algorithm>
 
@@ -10,11 +10,6 @@ namespace
 bool isNameMeta (const juce::MidiMessage& m)
 {
     return m.isMetaEvent() && (m.getMetaEventType() == 0x03 || m.getMetaEventType() == 0x04);
-}
-
-bool isBankSelectOrProgram (const juce::MidiMessage& m)
-{
-    return m.isProgramChange() || (m.isController() && (m.getControllerNumber() == 0 || m.getControllerNumber() == 32));
 }
 
 bool isMaskedVoiceEvent (const juce::MidiMessage& m, juce::uint16 channelMask)
@@ -96,7 +91,7 @@ juce::MidiFile ChannelExtractor::createFilteredMidiFile (const juce::MidiFile& s
         for (const auto* holder : *sourceTrack)
         {
             const auto& m = holder->message;
-            if (! isBankSelectOrProgram (m) && ! isMaskedVoiceEvent (m, channelMask))
+            if (! MidiChannelUtils::isProgramOrBankSelect (m) && ! isMaskedVoiceEvent (m, channelMask))
                 track.addEvent (m);
         }
         track.sort();

@@ -1,6 +1,7 @@
 // Reading cell files into sequences.
 #include "core/stack/MidiStackBuilder.h"
 
+#include "core/midi/MidiEventOrder.h"
 #include "core/midi/MidiFileLoader.h"
 
 #include "app/log/QuilloLog.h"
@@ -90,13 +91,8 @@ juce::MidiMessageSequence MidiStackBuilder::mergeAllTracksFromMidiFile (const ju
                 if (keepsEvent (holder->message, forAudition))
                     collected.push_back (holder->message);
 
-    std::stable_sort (collected.begin(), collected.end(),
-                      [] (const juce::MidiMessage& a, const juce::MidiMessage& b) { return a.getTimeStamp() < b.getTimeStamp(); });
-
     juce::MidiMessageSequence merged;
-    for (const auto& message : collected)
-        merged.addEvent (message);
-    merged.sort();
+    MidiEventOrder::appendInTimeOrder (std::move (collected), merged);
     merged.updateMatchedPairs();
     return merged;
 }

@@ -1,4 +1,4 @@
-#include "core/split/MidiEventOrder.h"
+#include "core/midi/MidiEventOrder.h"
 
 #include <algorithm>
 
