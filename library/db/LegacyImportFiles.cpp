@@ -3,7 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
-#include "library/db/platform/WalSharedMemoryProbe.h"
+#include "library/db/WalSharedMemoryProbe.h"
 
 #include <sqlite3.h>
 

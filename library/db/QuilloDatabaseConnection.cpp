@@ -1,7 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/platform/LibraryPlatform.h"
+#include "app/platform/FileIdentity.h"
 
 #include <sqlite3.h>
 
@@ -180,7 +180,7 @@ const KeyFilterState* QuilloDatabase::setActiveKeyFilter (const KeyFilterState* 
 
 QuilloDatabase::FileIdentity QuilloDatabase::getFileIdentity (const juce::File& file)
 {
-    const auto info = LibraryPlatform::statFile (file);
+    const auto info = quillo::platform::identityOf (file);
     if (! info.ok || info.inode == 0)
         return {};
     return { true, info.device, info.inode };
@@ -188,7 +188,7 @@ QuilloDatabase::FileIdentity QuilloDatabase::getFileIdentity (const juce::File& 
 
 int QuilloDatabase::stillSameFile() const
 {
-    const auto now = LibraryPlatform::statFile (databaseFile);
+    const auto now = quillo::platform::identityOf (databaseFile);
     if (! now.ok || ! identityKnown || now.inode == 0)
         return 2;
     if (now.device == fileDevice && now.inode == fileInode)

@@ -2,7 +2,7 @@
 
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
-#include "library/db/platform/LibraryPlatform.h"
+#include "app/platform/FileIdentity.h"
 
 #include <map>
 #include <memory>
@@ -56,7 +56,7 @@ ScopedLibraryDbLock::~ScopedLibraryDbLock()
 
 juce::String ScopedLibraryDbLock::canonicalKeyFor (const juce::File& databaseFile)
 {
-    return LibraryPlatform::followSymbolicLinks (databaseFile, maxSymbolicLinks).getFullPathName();
+    return quillo::platform::followSymbolicLinks (databaseFile, maxSymbolicLinks).getFullPathName();
 }
 
 juce::String ScopedLibraryDbLock::lockNameFor (const juce::String& key)

@@ -1,6 +1,6 @@
 #include "library/scan/FolderWalk.h"
 
-#include "library/db/platform/LibraryPlatform.h"
+#include "app/platform/FileIdentity.h"
 #include "library/scan/ScanFileChecks.h"
 
 #include <set>
@@ -46,7 +46,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
         const juce::File folder (pending.back());
         pending.pop_back();
 
-        if (const auto identity = LibraryPlatform::statFile (folder); identity.ok && ! walked.insert ({ identity.device, identity.inode }).second)
+        if (const auto identity = quillo::platform::identityOf (folder); identity.ok && ! walked.insert ({ identity.device, identity.inode }).second)
             continue;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,

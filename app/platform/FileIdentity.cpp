@@ -1,10 +1,10 @@
-#include "library/db/platform/LibraryPlatform.h"
+#include "app/platform/FileIdentity.h"
 
 #include <sys/stat.h>
 
-namespace LibraryPlatform
+namespace quillo::platform
 {
-FileStat statFile (const juce::File& file)
+FileIdentity identityOf (const juce::File& file)
 {
     struct stat info {};
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
@@ -19,4 +19,4 @@ juce::File followSymbolicLinks (const juce::File& file, int maxLinks)
         current = current.getLinkedTarget();
     return current;
 }
-} // namespace LibraryPlatform
+} // namespace quillo::platform
