@@ -99,6 +99,10 @@ bool QuilloDatabase::configureConnection()
     if (db == nullptr)
         return false;
 
+    // First: switching a brand-new file to WAL takes an exclusive lock, and another
+    // connection opening the same file at that moment must wait for it, not fail.
+    sqlite3_busy_timeout (db, busyTimeoutMs);
+
     static const char* const settings[] = {
         "PRAGMA journal_mode=WAL",   "PRAGMA synchronous=NORMAL",  "PRAGMA cache_size=-64000",
         "PRAGMA temp_store=MEMORY",  "PRAGMA mmap_size=268435456", "PRAGMA busy_timeout=30000",

@@ -121,7 +121,22 @@ bool QuilloDatabase::ensureColumns (LibrarySchema::ColumnStep step)
     {
         if (addition.step != step || hasColumn (addition.column.table, addition.column.column))
             continue;
+        // Probed again under the write lock: another connection opening a new library at
+        // the same moment may have just added it.
+        if (! execute ("BEGIN IMMEDIATE"))
+            return false;
+        if (hasColumn (addition.column.table, addition.column.column))
+        {
+            if (! commitOrRollback())
+                return false;
+            continue;
+        }
         if (! execute (addition.alterSql))
+        {
+            execute ("ROLLBACK");
+            return false;
+        }
+        if (! commitOrRollback())
             return false;
         QuilloLog::write (addition.logLine);
     }
@@ -189,8 +204,16 @@ bool QuilloDatabase::ensureWatchedFolderDisplayOrderColumn()
     if (hasColumn ("watched_folders", "display_order"))
         return true;
 
-    if (! execute ("ALTER TABLE watched_folders ADD COLUMN display_order INTEGER DEFAULT 0") || ! execute ("BEGIN IMMEDIATE"))
+    if (! execute ("BEGIN IMMEDIATE"))
         return false;
+    // Probed again under the write lock, as for the other columns.
+    if (hasColumn ("watched_folders", "display_order"))
+        return commitOrRollback();
+    if (! execute ("ALTER TABLE watched_folders ADD COLUMN display_order INTEGER DEFAULT 0"))
+    {
+        execute ("ROLLBACK");
+        return false;
+    }
 
     int position = 0;
     bool ok = true;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 using quillo::test::freshLibraryFile;
 using quillo::test::LibraryChild;
@@ -95,4 +98,37 @@ TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
     ASSERT_TRUE (counts.stepRow());
     EXPECT_EQ (counts.columnInt (0), counts.columnInt (1));
     EXPECT_GT (counts.columnInt (0), 0);
+}
+
+// A library nobody opened before, opened by several connections at the same moment
+// (a Doruvu, its scanner and the browse pages starting together): every open succeeds.
+TEST (LibraryConcurrency, ABrandNewLibraryOpensFromSeveralThreadsAtOnce)
+{
+    constexpr int threads = 8;
+    for (int round = 0; round < 10; ++round)
+    {
+        const auto file = freshLibraryFile ("fresh-open-" + juce::String (round));
+        // The folder is made beforehand: only the database file itself is new.
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+        std::atomic<int> waiting { threads };
+        std::vector<juce::String> errors ((size_t) threads);
+        std::vector<std::thread> openers;
+        for (int t = 0; t < threads; ++t)
+            openers.emplace_back ([&, t]
+                                  {
+                                      QuilloDatabase db;
+                                      --waiting;
+                                      while (waiting.load() > 0)
+                                          std::this_thread::yield();
+                                      if (! db.open (file))
+                                          errors[(size_t) t] = db.getOpenError();
+                                  });
+        for (auto& opener : openers)
+            opener.join();
+
+        for (int t = 0; t < threads; ++t)
+            EXPECT_EQ (errors[(size_t) t], juce::String()) << "round " << round << " thread " << t;
+        EXPECT_EQ (RawSqlite (file).queryText ("PRAGMA journal_mode"), "wal");
+    }
 }
