@@ -66,8 +66,8 @@ void BrowsePageJob::run()
         return;
     }
 
-    auto* db = service->getPageConnection (databaseFile);
-    if (db == nullptr)
+    const auto db = service->getPageConnection (databaseFile);
+    if (! db.isOpen())
     {
         QuilloLog::write ("file-list page: DB open failed " + pageText (g, page));
         reportFailure();

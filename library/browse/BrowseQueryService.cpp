@@ -10,24 +10,16 @@ BrowseQueryService::~BrowseQueryService()
     // A running page job uses the page connection: wait for it however long it takes.
     pagePool.removeAllJobs (true, -1);
     pageConnection.reset();
-    pageConnectionPath.clear();
     idCache.clear();
 }
 
-QuilloDatabase* BrowseQueryService::getPageConnection (const juce::File& databaseFile)
+LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile)
 {
-    const auto path = databaseFile.getFullPathName();
-    if (pageConnection != nullptr && quillo::text::equalsIgnoringCase (pageConnectionPath, path))
-        return pageConnection.get();
-
-    pageConnection.reset();
-    pageConnectionPath.clear();
-
-    auto connection = std::make_unique<QuilloDatabase>();
-    if (! connection->open (databaseFile))
-        return nullptr;
-
-    pageConnection = std::move (connection);
-    pageConnectionPath = path;
-    return pageConnection.get();
+    if (pageConnection == nullptr
+        || ! quillo::text::equalsIgnoringCase (pageConnection->getDatabaseFile().getFullPathName(), databaseFile.getFullPathName()))
+    {
+        pageConnection.reset();
+        pageConnection = std::make_unique<LibraryConnectionSlot> (databaseFile);
+    }
+    return LibraryConnectionSlot::Use (*pageConnection);
 }

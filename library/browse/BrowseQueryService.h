@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/browse/BrowseIdCache.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryConnectionSlot.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,9 +27,10 @@ public:
     void storeIds (const juce::String& key, BrowseIdCache::IdList ids) { idCache.storeIds (key, std::move (ids)); }
     const BrowseIdCache& getIdCache() const noexcept { return idCache; }
 
-    // The open page connection when it is on this file (path compared without case),
-    // otherwise a new one; null when the file does not open (nothing is kept then).
-    QuilloDatabase* getPageConnection (const juce::File& databaseFile);
+    // The page connection, held for one page: the kept one when it is on this file (path
+    // compared without case), otherwise one on the new file. It follows a swapped library
+    // file; not open when the file does not open.
+    LibraryConnectionSlot::Use getPageConnection (const juce::File& databaseFile);
 
     juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
     juce::ThreadPool& getPagePool() noexcept { return pagePool; }
@@ -37,7 +38,6 @@ public:
 private:
     juce::ThreadPool queryPool { 2 };
     juce::ThreadPool pagePool { 1 };
-    std::unique_ptr<QuilloDatabase> pageConnection;
-    juce::String pageConnectionPath;
+    std::unique_ptr<LibraryConnectionSlot> pageConnection;
     BrowseIdCache idCache;
 };

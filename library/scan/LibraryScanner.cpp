@@ -1,9 +1,14 @@
 #include "library/scan/LibraryScanner.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/ScopedLibraryDbLock.h"
+
+#include <optional>
 
 namespace
 {
+constexpr int optimizeLockTimeoutMs = 60000;
+
 int parseThreads()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
@@ -26,8 +31,8 @@ LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& req
 } // namespace
 
 LibraryScanner::LibraryScanner (const juce::File& file)
-    : juce::Thread ("Quillo Library Scanner"), databaseFile (file), parsePool (parseThreads()),
-      backgroundPool (backgroundThreads())
+    : juce::Thread ("Quillo Library Scanner"), databaseFile (file), scannerConnection (file),
+      scannerDb (scannerConnection.database()), parsePool (parseThreads()), backgroundPool (backgroundThreads())
 {
 }
 
@@ -51,7 +56,7 @@ LibraryScanner::~LibraryScanner()
     }
     {
         QuilloLog::ScopedTiming timing ("dtor scanner scannerDb close");
-        scannerDb.close();
+        scannerConnection.close();
     }
 }
 
@@ -262,14 +267,6 @@ void LibraryScanner::failQueuedRequests()
 
 void LibraryScanner::run()
 {
-    if (! scannerDb.isOpen() && ! scannerDb.open (databaseFile))
-    {
-        QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());
-        failQueuedRequests();
-        workerActive.store (false);
-        return;
-    }
-
     for (;;)
     {
         ScanRequest request;
@@ -283,6 +280,26 @@ void LibraryScanner::run()
             }
             continue;
         }
+
+        // Optimising takes the library lock: taken before the connection, in the order the
+        // legacy import takes them, so neither waits on the other.
+        std::optional<ScopedLibraryDbLock> maintenanceLock;
+        if (request.type == RequestType::Optimize)
+            maintenanceLock.emplace (databaseFile, optimizeLockTimeoutMs);
+
+        // Held for the request: an import's swap closes the connection between requests,
+        // and it opens here again on whatever file is now under the path.
+        const LibraryConnectionSlot::Use connection (scannerConnection);
+        if (! connection.isOpen())
+        {
+            QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());
+            postCompletion (completionFor (request));
+            failQueuedRequests();
+            workerActive.store (false);
+            return;
+        }
+        if (maintenanceLock)
+            connection->setMaintenanceLockTimeout (maintenanceLock->isHeld() ? optimizeLockTimeoutMs : 0);
 
         currentRunId.store (++runCounter);
         currentRequestType.store ((int) request.type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/genres/GenreManager.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/FailedWrite.h"
@@ -186,8 +187,10 @@ private:
     ScanResult scanWatchedFolders (bool force);
     LibraryScan::ApplyResult retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites);
 
-    QuilloDatabase scannerDb;
     juce::File databaseFile;
+    LibraryConnectionSlot scannerConnection;
+    // The slot's connection, touched only inside the Use that run() holds for a request.
+    QuilloDatabase& scannerDb;
     juce::ThreadPool parsePool;
     juce::ThreadPool backgroundPool;
     juce::CriticalSection callbackLock;

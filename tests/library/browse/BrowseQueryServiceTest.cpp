@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <utility>
 #include <thread>
 
 namespace quillo::test
@@ -23,27 +24,77 @@ auto onPagePool (BrowseQueryService& service, Function function)
     return future.get();
 }
 
+// What one page job was handed: the connection and whether it was open.
+struct PageConnection
+{
+    QuilloDatabase* db = nullptr;
+    bool open = false;
+};
+
+PageConnection pageConnectionFor (BrowseQueryService& service, const juce::File& file)
+{
+    return onPagePool (service,
+                       [&]
+                       {
+                           const auto use = service.getPageConnection (file);
+                           return PageConnection { &*use, use.isOpen() };
+                       });
+}
+
 TEST (BrowseQueryServiceTest, PageConnectionIsReusedForTheSameFileIgnoringCase)
 {
     const auto first = freshLibraryFile ("browse-service-a");
     const auto second = freshLibraryFile ("browse-service-b");
     BrowseQueryService service;
-    auto* a = onPagePool (service, [&] { return service.getPageConnection (first); });
-    ASSERT_NE (a, nullptr);
-    EXPECT_EQ (a->getDatabaseFile(), first);
+    const auto a = pageConnectionFor (service, first);
+    ASSERT_TRUE (a.open);
+    EXPECT_EQ (a.db->getDatabaseFile(), first);
     const juce::File shouted (first.getFullPathName().toUpperCase());
-    EXPECT_EQ (onPagePool (service, [&] { return service.getPageConnection (shouted); }), a);
+    EXPECT_EQ (pageConnectionFor (service, shouted).db, a.db);
 
-    auto* b = onPagePool (service, [&] { return service.getPageConnection (second); });
-    ASSERT_NE (b, nullptr);
-    EXPECT_EQ (b->getDatabaseFile(), second);
+    const auto b = pageConnectionFor (service, second);
+    ASSERT_TRUE (b.open);
+    EXPECT_EQ (b.db->getDatabaseFile(), second);
 
     // A file that cannot be opened keeps no connection; the next request opens anew.
     const auto folder = second.getParentDirectory();
-    EXPECT_EQ (onPagePool (service, [&] { return service.getPageConnection (folder); }), nullptr);
-    auto* again = onPagePool (service, [&] { return service.getPageConnection (second); });
-    ASSERT_NE (again, nullptr);
-    EXPECT_TRUE (again->isOpen());
+    EXPECT_FALSE (pageConnectionFor (service, folder).open);
+    const auto again = pageConnectionFor (service, second);
+    EXPECT_TRUE (again.open);
+    EXPECT_EQ (again.db->getDatabaseFile(), second);
+}
+
+// The page connection stays open between pages; after an import swapped the library
+// file, the next page reads the imported library, not the old one moved aside.
+TEST (BrowseQueryServiceTest, PageConnectionFollowsAnImportedLibrary)
+{
+    const auto target = freshLibraryFile ("browse-service-swap");
+    const auto source = freshLibraryFile ("browse-service-swap-source");
+    for (const auto& [file, folders] : { std::pair { target, 1 }, std::pair { source, 3 } })
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        for (int i = 0; i < folders; ++i)
+            addFolder (db, "/Swap/" + juce::String (i));
+    }
+
+    BrowseQueryService service;
+    auto foldersSeen = [&]
+    {
+        return onPagePool (service,
+                           [&]
+                           {
+                               const auto use = service.getPageConnection (target);
+                               return use.isOpen() ? (int) use->getWatchedFolders (false).size() : -1;
+                           });
+    };
+    ASSERT_EQ (foldersSeen(), 1);
+
+    std::atomic<bool> cancel { false };
+    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    ASSERT_EQ (result.status, 0) << result.message;
+    EXPECT_EQ (result.message, "imported with backup") << "the page connection let go of the old file";
+    EXPECT_EQ (foldersSeen(), 3);
 }
 
 TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)
@@ -57,11 +108,11 @@ TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)
     auto* owner = service.get();
     pool->addJob ([&, owner]
                   {
-                      auto* db = owner->getPageConnection (file);
+                      const auto db = owner->getPageConnection (file);
                       started = true;
                       while (! release.load())
                           std::this_thread::yield();
-                      stillOpen = db != nullptr && db->isOpen();
+                      stillOpen = db.isOpen();
                       jobEnded = ++sequence;
                   });
     while (! started.load())
