@@ -13,5 +13,6 @@ struct ApplyResult
     int corrupted = 0;
     bool changed = false; // the deferred retry stored at least one record
     bool folderOffline = false;
+    bool libraryFull = false; // a write found no room (SQLITE_FULL); nothing more was tried
 };
 } // namespace LibraryScan

@@ -46,7 +46,13 @@ ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedW
             ++skippedStale;
             continue;
         }
-        if (! retryWriteStep ([&] { return writeRecordInOwnTransaction (db, record); }, shouldStop, true))
+        const auto attempt = retryWriteStep ([&] { return writeRecordInOwnTransaction (db, record); }, shouldStop, true);
+        if (attempt == WriteAttempt::noRoom)
+        {
+            result.libraryFull = true;
+            break;
+        }
+        if (attempt != WriteAttempt::written)
             continue;
         touchedFolders.insert (record.watchedFolderId);
         ++(failed.kind == 1 ? result.updated : result.added);
@@ -56,7 +62,12 @@ ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedW
     {
         if (stop())
             return {};
-        retryWriteStep ([&] { return storeFolderFileCount (db, folderId); }, shouldStop, true);
+        if (retryWriteStep ([&] { return attemptOf (db, storeFolderFileCount (db, folderId)); }, shouldStop, true)
+            == WriteAttempt::noRoom)
+        {
+            result.libraryFull = true;
+            break;
+        }
     }
 
     if (db.isOpen())

@@ -55,7 +55,10 @@ public:
     {
         Done = 0,
         Cancelled = 1,
-        DiskRefused = 2
+        DiskRefused = 2,
+        // The library's disk filled up while the results were written (SQLITE_FULL): the
+        // scan stopped there; everything committed before stays.
+        LibraryFull = 3
     };
 
     struct ScanRequest

@@ -38,6 +38,15 @@ void addCounts (LibraryScan::ApplyResult& into, const LibraryScan::ApplyResult& 
     into.changed = into.changed || counts.changed;
 }
 
+// A write found the library's disk full: one line, and the scan ends with what it
+// committed so far.
+void stopForFullLibrary (LibraryScanner::ScanResult& result, const juce::String& where)
+{
+    result.outcome = Outcome::LibraryFull;
+    QuilloLog::write ("scan: stopped, the library's disk is full (" + where
+                      + "); what was written is kept, the rest waits for the next scan");
+}
+
 // The corrupted files of the run: counted, logged, and reported when asked.
 void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanRejectContext& rejects, bool report)
 {
@@ -181,9 +190,22 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
                       + " parse=" + wholeMs (parseMs) + " (+" + juce::String (total) + ")" + " write="
                       + wholeMs (timing.writeMs) + " wal=" + wholeMs (timing.checkpointMs) + " tries="
                       + juce::String (timing.attempts) + (timing.usedFallback ? " fallback" : ""));
+    if (applied.libraryFull)
+    {
+        stopForFullLibrary (result, "folder " + request.folder.getFullPathName());
+        return result;
+    }
 
     if (! stopRequested() && ! failedWrites.empty())
-        addCounts (result, retryFailedWrites (failedWrites));
+    {
+        const auto retried = retryFailedWrites (failedWrites);
+        addCounts (result, retried);
+        if (retried.libraryFull)
+        {
+            stopForFullLibrary (result, "folder " + request.folder.getFullPathName());
+            return result;
+        }
+    }
     if (! stopRequested())
         finishRejects (result, inputs.rejects, request.reportCorrupted);
     return result;
@@ -252,10 +274,23 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
                           + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
         addCounts (result, applied);
         result.failed += failed;
+        if (applied.libraryFull)
+        {
+            stopForFullLibrary (result, "folder " + folder.folderPath);
+            return result;
+        }
     }
 
     if (! stopRequested() && ! failedWrites.empty())
-        addCounts (result, retryFailedWrites (failedWrites));
+    {
+        const auto retried = retryFailedWrites (failedWrites);
+        addCounts (result, retried);
+        if (retried.libraryFull)
+        {
+            stopForFullLibrary (result, "retrying deferred writes");
+            return result;
+        }
+    }
     // The galaxy build follows in runFullScan, for the stand-in scans too.
     if (! stopRequested())
         finishRejects (result, inputs.rejects, true);

@@ -39,55 +39,53 @@ struct ApplyCall
     bool deletesAllowed = false;
 };
 
-bool rollBack (QuilloDatabase& db)
-{
-    db.execute ("ROLLBACK");
-    return false;
-}
-
 // One attempt of the whole folder; removed is set only when it committed.
-bool writeBatch (const ApplyCall& call, int& removed)
+WriteAttempt writeBatch (const ApplyCall& call, int& removed)
 {
     auto& db = call.db;
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
-        return false;
+        return attemptOf (db, false);
     for (const auto* list : { &call.newWrites, &call.changedWrites })
         for (const auto& record : *list)
             if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
-                return rollBack (db);
+                return rollBackFailedWrite (db);
 
     juce::StringArray toRemove;
     if (call.deletesAllowed
         && deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy, DeleteStage::beforeDelete))
         toRemove = call.deletes.toDelete;
     if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, call.folderId))
-        return rollBack (db);
+        return rollBackFailedWrite (db);
     if (! db.execute ("COMMIT"))
-        return rollBack (db);
+        return rollBackFailedWrite (db);
     removed = toRemove.size();
-    return true;
+    return WriteAttempt::written;
 }
 
-void writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
+// False once the library had no room: the rest is left for the next scan.
+bool writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
                            std::vector<FailedWrite>* failedWrites)
 {
     for (const auto& record : records)
     {
         if (stopped (call.shouldCancel))
-            return;
+            return true;
         if (isUnderExcludedFolder (record.filePath, call.excluded))
             continue;
-        const bool ok = retryWriteStep ([&] { return writeRecordInOwnTransaction (call.db, record); },
-                                        call.shouldCancel, false);
-        if (ok)
+        const auto attempt = retryWriteStep ([&] { return writeRecordInOwnTransaction (call.db, record); },
+                                             call.shouldCancel, false);
+        if (attempt == WriteAttempt::written)
         {
             ++written;
             continue;
         }
+        if (attempt == WriteAttempt::noRoom)
+            return false;
         ++failed;
         if (failedWrites != nullptr)
             failedWrites->push_back ({ record, kind });
     }
+    return true;
 }
 
 void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<FailedWrite>* failedWrites,
@@ -98,8 +96,13 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     QuilloLog::write ("scan: batch write contended, per-record fallback folder=" + juce::String (call.folderId));
 
     int failedRecords = 0;
-    writeRecordsOneByOne (call, call.newWrites, 0, result.added, failedRecords, failedWrites);
-    writeRecordsOneByOne (call, call.changedWrites, 1, result.updated, failedRecords, failedWrites);
+    if (! writeRecordsOneByOne (call, call.newWrites, 0, result.added, failedRecords, failedWrites)
+        || ! writeRecordsOneByOne (call, call.changedWrites, 1, result.updated, failedRecords, failedWrites))
+    {
+        result.libraryFull = true;
+        result.written = result.added + result.updated;
+        return;
+    }
 
     bool deletesDone = false;
     bool deletesRan = false;
@@ -115,13 +118,16 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     else if (! stopped (call.shouldCancel))
     {
         deletesRan = true;
-        deletesDone = retryWriteStep ([&] { return call.db.deleteMidiFilesByPath (call.deletes.toDelete); },
-                                      call.shouldCancel, false);
+        deletesDone = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.toDelete)); },
+                                      call.shouldCancel, false)
+                      == WriteAttempt::written;
     }
 
     bool folderDone = false;
     if (! stopped (call.shouldCancel))
-        folderDone = retryWriteStep ([&] { return storeFolderFileCount (call.db, call.folderId); }, call.shouldCancel, false);
+        folderDone = retryWriteStep ([&] { return attemptOf (call.db, storeFolderFileCount (call.db, call.folderId)); },
+                                     call.shouldCancel, false)
+                     == WriteAttempt::written;
 
     if (failedRecords > 0 || ! deletesDone || ! folderDone)
         QuilloLog::write ("scan: fallback incomplete folder=" + juce::String (call.folderId) + " failedRecords="
@@ -162,7 +168,15 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
         if (timing != nullptr)
             timing->attempts = attempt;
         int removed = 0;
-        if (writeBatch (call, removed))
+        const auto outcome = writeBatch (call, removed);
+        if (outcome == WriteAttempt::noRoom)
+        {
+            // Rolled back whole: what earlier scans wrote stays, and this folder waits for
+            // a scan with room.
+            result.libraryFull = true;
+            return result;
+        }
+        if (outcome == WriteAttempt::written)
         {
             result.added = countIncluded (newWrites, call.excluded);
             result.updated = countIncluded (changedWrites, call.excluded);

@@ -2,6 +2,8 @@
 
 #include "library/scan/ScanRecordUpsert.h"
 
+#include <sqlite3.h>
+
 namespace LibraryScan
 {
 namespace
@@ -25,37 +27,54 @@ bool sleepUnlessStopped (int milliseconds, const StopTest& shouldStop)
     return ! stopped (shouldStop);
 }
 
-bool retryWriteStep (const std::function<bool()>& attempt, const StopTest& shouldStop, bool slicedWaits)
+WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded)
+{
+    if (succeeded)
+        return WriteAttempt::written;
+    return db.isOpen() && (sqlite3_errcode (db.connection()) & 0xff) == SQLITE_FULL ? WriteAttempt::noRoom
+                                                                                     : WriteAttempt::failed;
+}
+
+WriteAttempt rollBackFailedWrite (QuilloDatabase& db)
+{
+    const auto attempt = attemptOf (db, false);
+    // SQLite may have rolled a full transaction back itself already.
+    if (db.isOpen() && sqlite3_get_autocommit (db.connection()) == 0)
+        db.execute ("ROLLBACK");
+    return attempt;
+}
+
+WriteAttempt retryWriteStep (const std::function<WriteAttempt()>& attempt, const StopTest& shouldStop, bool slicedWaits)
 {
     for (int i = 1; i <= 3; ++i)
     {
         if (stopped (shouldStop))
-            return false;
-        if (attempt())
-            return true;
+            return WriteAttempt::failed;
+        const auto outcome = attempt();
+        if (outcome != WriteAttempt::failed)
+            return outcome;
         if (i == 3)
             break;
         const int waitMs = i * 25;
         if (slicedWaits)
         {
             if (! sleepUnlessStopped (waitMs, shouldStop))
-                return false;
+                return WriteAttempt::failed;
         }
         else
         {
             juce::Thread::sleep (waitMs);
         }
     }
-    return false;
+    return WriteAttempt::failed;
 }
 
-bool writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record)
+WriteAttempt writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record)
 {
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
-        return false;
+        return attemptOf (db, false);
     if (upsertAndStoreFingerprint (db, record) && db.execute ("COMMIT"))
-        return true;
-    db.execute ("ROLLBACK");
-    return false;
+        return WriteAttempt::written;
+    return rollBackFailedWrite (db);
 }
 } // namespace LibraryScan

@@ -11,13 +11,30 @@ namespace LibraryScan
 {
 using StopTest = std::function<bool()>;
 
-// Up to three attempts, asking the stop test before each (stop: failed). Waits 25 ms after
-// the first failure and 50 ms after the second; with slicedWaits the waits are cut into
-// slices of at most 20 ms with the stop test between them.
-bool retryWriteStep (const std::function<bool()>& attempt, const StopTest& shouldStop, bool slicedWaits);
+// How a write ended. noRoom: SQLite answered SQLITE_FULL (the disk, or the file's page
+// limit): unlike contention, waiting and trying again cannot help.
+enum class WriteAttempt
+{
+    written,
+    failed,
+    noRoom
+};
+
+// The attempt of a step that just returned; asked before anything else runs on the
+// connection, since a rollback or the next statement replaces its error.
+WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded);
+
+// Rolls back the open transaction after a failed step, telling a full library apart.
+WriteAttempt rollBackFailedWrite (QuilloDatabase& db);
+
+// Up to three attempts, asking the stop test before each (stop: failed); a write that
+// found no room is not tried again. Waits 25 ms after the first failure and 50 ms after
+// the second; with slicedWaits the waits are cut into slices of at most 20 ms with the
+// stop test between them.
+WriteAttempt retryWriteStep (const std::function<WriteAttempt()>& attempt, const StopTest& shouldStop, bool slicedWaits);
 
 // One record in a transaction of its own; rolled back on any failure.
-bool writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record);
+WriteAttempt writeRecordInOwnTransaction (QuilloDatabase& db, const MidiFileWrite& record);
 
 // Sleeps in slices of at most 20 ms; false as soon as the stop test holds.
 bool sleepUnlessStopped (int milliseconds, const StopTest& shouldStop);

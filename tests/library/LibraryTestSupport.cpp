@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <iostream>
+#include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace quillo::test
@@ -126,6 +128,40 @@ QuilloDatabase::GalaxyLayoutPoint layoutPoint (std::int64_t fileId, float x, flo
     point.y = y;
     point.layoutVersion = layoutVersion;
     return point;
+}
+
+namespace
+{
+std::mutex fullLibraryLock;
+std::string fullLibraryPath;
+
+int limitPagesOnOpen (sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    const std::lock_guard<std::mutex> guard (fullLibraryLock);
+    const char* name = sqlite3_db_filename (db, "main");
+    // A limit below the present size is raised to it.
+    if (name != nullptr && fullLibraryPath == name)
+        sqlite3_exec (db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+using AutoExtension = void (*)();
+} // namespace
+
+ScopedFullLibrary::ScopedFullLibrary (const juce::File& file)
+{
+    {
+        const std::lock_guard<std::mutex> guard (fullLibraryLock);
+        fullLibraryPath = file.getFullPathName().toStdString();
+    }
+    sqlite3_auto_extension (reinterpret_cast<AutoExtension> (limitPagesOnOpen));
+}
+
+ScopedFullLibrary::~ScopedFullLibrary()
+{
+    sqlite3_cancel_auto_extension (reinterpret_cast<AutoExtension> (limitPagesOnOpen));
+    const std::lock_guard<std::mutex> guard (fullLibraryLock);
+    fullLibraryPath.clear();
 }
 
 bool LibraryChild::start (const std::string& gtestFilter, const std::string& role, const std::vector<std::string>& environment)

@@ -71,6 +71,18 @@ private:
     sqlite3* db = nullptr;
 };
 
+// For its lifetime every connection this process opens on the file gets SQLite's page
+// limit at the file's size then ("PRAGMA max_page_count"), so the first write that grows
+// the file fails with SQLITE_FULL, as on a full disk. Connections already open keep room.
+class ScopedFullLibrary
+{
+public:
+    explicit ScopedFullLibrary (const juce::File& file);
+    ~ScopedFullLibrary();
+    ScopedFullLibrary (const ScopedFullLibrary&) = delete;
+    ScopedFullLibrary& operator= (const ScopedFullLibrary&) = delete;
+};
+
 // Rows written straight into an open library (values bound, never spliced).
 std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name = {});
 std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre = {},

@@ -139,3 +139,41 @@ TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
         phasesLogged = phasesLogged || (line.startsWith ("scan 'Grooves'") && line.contains (" | root="));
     EXPECT_FALSE (phasesLogged);
 }
+
+// A disk that fills up during the writes is no contention: the scan stops at once with one
+// line, keeps every row it had, and leaves the rest for a scan with room.
+TEST_F (FolderScanLibrary, AFullLibraryStopsTheScanWithOneMessageAndKeepsItsRows)
+{
+    writeScanMidi (root.getChildFile ("kept.mid"), 4);
+    ASSERT_TRUE (scanFolder (root).ok);
+    ASSERT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+    // A fresh scanner, so its connection opens under the page limit.
+    scanner = std::make_unique<LibraryScanner> (libraryFile);
+    scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
+    scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
+
+    for (int i = 0; i < 40; ++i)
+        writeScanMidi (root.getChildFile ("new " + juce::String (i) + ".mid"), 64);
+    ScopedLogCapture log;
+    LibraryScanner::Completion full;
+    {
+        const ScopedFullLibrary noRoom (libraryFile);
+        full = scanFolder (root);
+        scanner.reset();
+    }
+
+    EXPECT_FALSE (full.ok);
+    EXPECT_EQ (full.outcome, LibraryScanner::ScanOutcome::LibraryFull);
+    EXPECT_EQ (full.written, 0);
+    EXPECT_EQ (log.countStartingWith ("scan: stopped, the library's disk is full (folder "), 1);
+    int fullLines = 0;
+    for (const auto& line : log.lines())
+        fullLines += line.contains ("database or disk is full") ? 1 : 0;
+    EXPECT_LE (fullLines, 2) << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (log.countStartingWith ("scan: batch write contended"), 0);
+    EXPECT_EQ (log.countStartingWith ("deferred write retry"), 0);
+
+    EXPECT_EQ (text ("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ (text ("SELECT file_name FROM midi_files"), "kept.mid");
+    EXPECT_EQ (number ("SELECT file_count FROM watched_folders WHERE id = " + juce::String (folderId)), 1);
+}

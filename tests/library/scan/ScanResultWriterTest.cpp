@@ -202,3 +202,51 @@ TEST_F (ScanWriterLibrary, TheDeferredRetryLogsAlsoWhenEveryRecordIsStale)
     EXPECT_FALSE (retried.changed);
     EXPECT_TRUE (log.contains ("deferred write retry: 0 recovered (1 skipped-stale); failed deletes wait for the next scan"));
 }
+
+// No room (SQLITE_FULL) is not contention: the batch, the per-record fallback and the
+// deferred retry each give up at the first such failure instead of trying every record
+// three times, and what was committed before stays.
+TEST_F (ScanWriterLibrary, AFullLibraryIsNotRetried)
+{
+    ASSERT_EQ (apply ({ record ("kept.mid") }, {}).written, 1);
+    ASSERT_TRUE (db.execute ("PRAGMA max_page_count = 1")); // raised to the present size
+    std::vector<MidiFileWrite> many;
+    std::vector<LibraryScan::FailedWrite> asFailed;
+    for (int i = 0; i < 30; ++i)
+    {
+        many.push_back (record ("n" + juce::String (i) + ".mid", 64));
+        asFailed.push_back ({ many.back(), 0 });
+    }
+
+    auto fullLines = [] (const ScopedLogCapture& log)
+    {
+        int count = 0;
+        for (const auto& line : log.lines())
+            count += line.contains ("database or disk is full") ? 1 : 0;
+        return count;
+    };
+
+    {
+        ScopedLogCapture log;
+        std::vector<LibraryScan::FailedWrite> failed;
+        LibraryScan::ApplyTiming timing;
+        const auto result = apply (many, {}, {}, &failed, {}, &timing);
+        EXPECT_TRUE (result.libraryFull);
+        EXPECT_EQ (result.written, 0);
+        EXPECT_EQ (timing.attempts, 1);
+        EXPECT_FALSE (timing.usedFallback);
+        EXPECT_TRUE (failed.empty());
+        EXPECT_LE (fullLines (log), 1) << log.lines().joinIntoString ("\n");
+    }
+    EXPECT_EQ (text ("SELECT group_concat(file_name) FROM midi_files"), "kept.mid");
+
+    // One record at a time, the first few may still fit in the pages' free space.
+    ScopedLogCapture log;
+    const auto retried = LibraryScan::runDeferredWriteRetry (db, asFailed, {});
+    EXPECT_TRUE (retried.libraryFull);
+    EXPECT_LT (retried.written, 30);
+    EXPECT_LE (fullLines (log), 1) << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1 + retried.written);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE file_name = 'kept.mid'"), 1);
+    EXPECT_EQ (text ("PRAGMA integrity_check"), "ok");
+}
