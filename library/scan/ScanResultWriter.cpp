@@ -118,16 +118,20 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     else if (! stopped (call.shouldCancel))
     {
         deletesRan = true;
-        deletesDone = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.toDelete)); },
-                                      call.shouldCancel, false)
-                      == WriteAttempt::written;
+        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.toDelete)); },
+                                              call.shouldCancel, false);
+        deletesDone = deletion == WriteAttempt::written;
+        result.libraryFull = deletion == WriteAttempt::noRoom;
     }
 
     bool folderDone = false;
-    if (! stopped (call.shouldCancel))
-        folderDone = retryWriteStep ([&] { return attemptOf (call.db, storeFolderFileCount (call.db, call.folderId)); },
-                                     call.shouldCancel, false)
-                     == WriteAttempt::written;
+    if (! stopped (call.shouldCancel) && ! result.libraryFull)
+    {
+        const auto count = retryWriteStep ([&] { return attemptOf (call.db, storeFolderFileCount (call.db, call.folderId)); },
+                                           call.shouldCancel, false);
+        folderDone = count == WriteAttempt::written;
+        result.libraryFull = count == WriteAttempt::noRoom;
+    }
 
     if (failedRecords > 0 || ! deletesDone || ! folderDone)
         QuilloLog::write ("scan: fallback incomplete folder=" + juce::String (call.folderId) + " failedRecords="
