@@ -4,12 +4,12 @@
 
 namespace
 {
-int parseThreads()
+int parseThreadCount()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
 }
 
-int backgroundThreads()
+int backgroundThreadCount()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus() / 4);
 }
@@ -26,8 +26,8 @@ LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& req
 } // namespace
 
 LibraryScanner::LibraryScanner (const juce::File& file)
-    : juce::Thread ("Quillo Library Scanner"), databaseFile (file), parsePool (parseThreads()),
-      backgroundPool (backgroundThreads())
+    : juce::Thread ("Quillo Library Scanner"), databaseFile (file), parseThreads (parseThreadCount()),
+      backgroundThreads (backgroundThreadCount())
 {
 }
 
@@ -41,9 +41,9 @@ LibraryScanner::~LibraryScanner()
     }
     signalThreadShouldExit();
     {
+        // The analysis threads end inside the scan that started them, which the join below
+        // waits for; the step stays timed for the shutdown log.
         QuilloLog::ScopedTiming timing ("dtor scanner parsePool drain");
-        parsePool.removeAllJobs (true, -1);
-        backgroundPool.removeAllJobs (true, -1);
     }
     {
         QuilloLog::ScopedTiming timing ("dtor scanner thread join");

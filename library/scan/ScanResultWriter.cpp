@@ -55,17 +55,7 @@ bool writeBatch (const ApplyCall& call, int& removed)
         for (const auto& record : *list)
             if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
                 return rollBack (db);
-
-    juce::StringArray toRemove;
-    if (call.deletesAllowed
-        && deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy, DeleteStage::beforeDelete))
-        toRemove = call.deletes.toDelete;
-    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, call.folderId))
-        return rollBack (db);
-    if (! db.execute ("COMMIT"))
-        return rollBack (db);
-    removed = toRemove.size();
-    return true;
+    return finishBatch (db, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
 }
 
 void writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
@@ -132,6 +122,22 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     result.removed = (deletesRan && deletesDone) ? call.deletes.toDelete.size() : 0;
 }
 
+} // namespace
+
+bool finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int64_t watchedFolderId,
+                  const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
+{
+    juce::StringArray toRemove;
+    if (deletesAllowed && deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::beforeDelete))
+        toRemove = deletes.toDelete;
+    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, watchedFolderId))
+        return rollBack (db);
+    if (! db.execute ("COMMIT"))
+        return rollBack (db);
+    removed = toRemove.size();
+    return true;
+}
+
 void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
 {
     const double checkpointStart = juce::Time::getMillisecondCounterHiRes();
@@ -144,7 +150,6 @@ void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
         timing->writeMs = (now - startMs) - timing->checkpointMs;
     }
 }
-} // namespace
 
 ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, const Records& changedWrites,
                               const ScanPlan& deletes, std::int64_t watchedFolderId,
