@@ -49,8 +49,8 @@ void writeVariedTree (const juce::File& root, int files, int seed)
     ASSERT_TRUE (root.getChildFile ("broken.mid").replaceWithText ("MThd but not really"));
 }
 
-// Every stored value of every file, keyed by path (ids and the time a row was added differ
-// between two libraries by design).
+// Every stored value of every file, keyed by path (ids and the times a row was added or
+// changed differ between two libraries by design).
 juce::StringArray storedValues (const juce::File& libraryFile)
 {
     RawSqlite raw (libraryFile);
@@ -63,7 +63,7 @@ juce::StringArray storedValues (const juce::File& libraryFile)
         return columns.joinIntoString (" || '|' || ");
     };
     juce::StringArray values;
-    values.addArray (raw.queryColumn ("SELECT " + quoted ("midi_files", "m", { "id", "date_added" })
+    values.addArray (raw.queryColumn ("SELECT " + quoted ("midi_files", "m", { "id", "date_added", "created_at", "updated_at" })
                                       + " FROM midi_files m ORDER BY m.file_path"));
     values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("midi_fingerprints", "f", { "file_id" })
                                       + " FROM midi_fingerprints f JOIN midi_files m ON m.id = f.file_id ORDER BY m.file_path"));
