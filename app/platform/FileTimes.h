@@ -12,4 +12,14 @@ namespace quillo::platform
 // Modification time in milliseconds since 1970 (following links); 0 when the
 // file's status cannot be read.
 std::int64_t modificationTimeMs (const juce::File& file);
+
+struct FileStatus
+{
+    std::int64_t sizeBytes = 0;
+    std::int64_t modificationTimeMs = 0;
+};
+
+// Size and modification time from one status read (following links), for the scan's
+// comparison of every file with its row; zeros when the status cannot be read.
+FileStatus fileStatus (const juce::File& file);
 } // namespace quillo::platform

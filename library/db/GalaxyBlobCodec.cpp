@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 
+#include <climits>
 #include <cstring>
 #include <zlib.h>
 
@@ -10,6 +11,42 @@ namespace
 // A rhythm blob holds a few thousand onsets at most; refusing larger outputs keeps a
 // corrupt stream from inflating without bound.
 constexpr size_t maxInflatedBytes = 64u * 1024u * 1024u;
+
+// One deflate state per thread, reset for each blob: setting up and releasing compress2's
+// few hundred kilobytes of state for every small blob cost the scan's single writer more
+// than the deflate itself. Level 6 with zlib's default window, memory level and strategy,
+// as compress2 uses, so the bytes are the same.
+class ThreadDeflater
+{
+public:
+    ThreadDeflater() { ready = deflateInit (&stream, 6) == Z_OK; }
+    ~ThreadDeflater()
+    {
+        if (ready)
+            deflateEnd (&stream);
+    }
+    ThreadDeflater (const ThreadDeflater&) = delete;
+    ThreadDeflater& operator= (const ThreadDeflater&) = delete;
+
+    // False when the output does not fit or zlib fails; outSize in: capacity, out: used.
+    bool compress (const void* input, size_t inputSize, void* output, size_t& outSize)
+    {
+        if (! ready || deflateReset (&stream) != Z_OK || inputSize > UINT_MAX || outSize > UINT_MAX)
+            return false;
+        stream.next_in = static_cast<Bytef*> (const_cast<void*> (input));
+        stream.avail_in = (uInt) inputSize;
+        stream.next_out = static_cast<Bytef*> (output);
+        stream.avail_out = (uInt) outSize;
+        if (deflate (&stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        outSize = (size_t) stream.total_out;
+        return true;
+    }
+
+private:
+    z_stream stream {};
+    bool ready = false;
+};
 
 bool inflateWhole (const void* bytes, size_t byteCount, juce::MemoryBlock& out)
 {
@@ -85,13 +122,12 @@ juce::MemoryBlock GalaxyBlobCodec::encodeF32LEZlib (const std::vector<float>& va
         return {};
 
     const auto plain = encodeF32LE (values);
-    uLongf size = compressBound ((uLong) plain.getSize());
-    juce::MemoryBlock block ((size_t) size);
-    if (compress2 (static_cast<Bytef*> (block.getData()), &size, static_cast<const Bytef*> (plain.getData()),
-                   (uLong) plain.getSize(), 6)
-        != Z_OK)
+    auto size = (size_t) compressBound ((uLong) plain.getSize());
+    juce::MemoryBlock block (size);
+    thread_local ThreadDeflater deflater;
+    if (! deflater.compress (plain.getData(), plain.getSize(), block.getData(), size))
         return {};
-    block.setSize ((size_t) size);
+    block.setSize (size);
     return block;
 }
 

@@ -1,8 +1,11 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/PreparedStatementCache.h"
 
 #include <sqlite3.h>
+
+QuilloDatabase::QuilloDatabase() = default;
 
 QuilloDatabase::~QuilloDatabase()
 {
@@ -122,6 +125,8 @@ void QuilloDatabase::close()
 
     if (sqlite3_db_readonly (db, "main") == 0)
         sqlite3_exec (db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    if (statementCache != nullptr)
+        statementCache->clear();
     sqlite3_close_v2 (db);
     db = nullptr;
 }

@@ -27,6 +27,7 @@ struct sqlite3_context;
 struct sqlite3_value;
 
 struct FlexibleCollection;
+class PreparedStatementCache;
 struct KeyFilterState;
 struct TypeFilterState;
 
@@ -257,7 +258,7 @@ public:
     using CancelQuery = std::function<bool()>;
     using ProgressCallback = std::function<void (int done, int total)>;
 
-    QuilloDatabase() = default;
+    QuilloDatabase();
     ~QuilloDatabase();
     QuilloDatabase (const QuilloDatabase&) = delete;
     QuilloDatabase& operator= (const QuilloDatabase&) = delete;
@@ -273,6 +274,10 @@ public:
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
     // Why the last open failed; empty after a successful open.
     const juce::String& getOpenError() const noexcept { return openError; }
+    // A statement for a write repeated once per file of a long job, prepared once and kept
+    // until close; reset with its bindings cleared. sql must be a string literal (its
+    // address is the key). Null when it does not prepare.
+    Statement* reusableStatement (const char* sql);
     bool areExcludedSubfoldersAvailable() const noexcept { return excludedSubfoldersAvailable; }
 
     bool execute (const char* sql);
@@ -580,4 +585,5 @@ private:
     mutable const KeyFilterState* activeKeyFilter = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
     int maintenanceLockTimeoutMs = 60000;
+    std::unique_ptr<PreparedStatementCache> statementCache;
 };

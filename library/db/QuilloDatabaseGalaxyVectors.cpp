@@ -17,11 +17,14 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint)
         return false;
 
     const auto onsets = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
-    Statement insert (db, "INSERT OR REPLACE INTO midi_fingerprints"
-                          " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees, chord_count, articulation_score)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    if (! insert)
+    // Kept prepared: the scans store one fingerprint per file.
+    auto* statement = reusableStatement ("INSERT OR REPLACE INTO midi_fingerprints"
+                                         " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees,"
+                                         " chord_count, articulation_score)"
+                                         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    if (statement == nullptr)
         return false;
+    auto& insert = *statement;
 
     insert.bind (1, fingerprint.fileId);
     insert.bind (2, fingerprint.version);
@@ -42,12 +45,13 @@ bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
     const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
     // The quality always describes the stored numbers: a failed re-read stores zeroed
     // content slots, which must not keep the grade of a vector read from the file.
-    Statement upsert (db, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5)"
-                          " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
-                          " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
-    if (! upsert)
+    auto* statement = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+                                         " VALUES (?1, ?2, ?3, ?4, ?5)"
+                                         " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
+                                         " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
+    if (statement == nullptr)
         return false;
+    auto& upsert = *statement;
 
     upsert.bind (1, record.fileId);
     upsert.bind (2, record.version);

@@ -3,7 +3,7 @@
 #include "app/platform/FileTimes.h"
 #include "library/scan/FolderWalk.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace LibraryScan
 {
@@ -13,6 +13,11 @@ struct StoredRow
 {
     std::int64_t lastModified = 0;
     std::int64_t fileSize = 0;
+};
+
+struct PathHash
+{
+    std::size_t operator() (const juce::String& path) const noexcept { return (std::size_t) path.hashCode64(); }
 };
 
 QuilloDatabase::Statement rowsQuery (QuilloDatabase& db, const juce::String& path, std::int64_t folderId,
@@ -51,7 +56,9 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
 
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
-    std::map<juce::String, StoredRow> rows;
+    // Hashed: a rescan looks up every file of a large library here.
+    std::unordered_map<juce::String, StoredRow, PathHash> rows;
+    rows.reserve (4096);
     {
         auto query = rowsQuery (db, path, folderId, wholeWatchedFolder);
         while (query)
@@ -101,9 +108,10 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
             plan.toAdd.push_back (file);
             continue;
         }
-        const auto timeMs = quillo::platform::modificationTimeMs (file);
+        const auto status = quillo::platform::fileStatus (file);
+        const auto timeMs = status.modificationTimeMs;
         const bool sameTime = found->second.lastModified == timeMs || found->second.lastModified == timeMs / 1000;
-        if (! force && sameTime && found->second.fileSize == file.getSize())
+        if (! force && sameTime && found->second.fileSize == status.sizeBytes)
             ++plan.unchangedCount;
         else
             plan.toUpdate.push_back (file);
@@ -111,6 +119,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     }
     for (const auto& [rowPath, row] : rows)
         plan.toDelete.add (rowPath);
+    plan.toDelete.sort (false); // path order
     return plan;
 }
 } // namespace LibraryScan

@@ -9,12 +9,12 @@ namespace
 {
 constexpr int optimizeLockTimeoutMs = 60000;
 
-int parseThreads()
+int parseThreadCount()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
 }
 
-int backgroundThreads()
+int backgroundThreadCount()
 {
     return juce::jmax (1, juce::SystemStats::getNumCpus() / 4);
 }
@@ -32,7 +32,8 @@ LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& req
 
 LibraryScanner::LibraryScanner (const juce::File& file)
     : juce::Thread ("Quillo Library Scanner"), databaseFile (file), scannerConnection (file),
-      scannerDb (scannerConnection.database()), parsePool (parseThreads()), backgroundPool (backgroundThreads())
+      scannerDb (scannerConnection.database()), parseThreads (parseThreadCount()),
+      backgroundThreads (backgroundThreadCount())
 {
 }
 
@@ -46,9 +47,9 @@ LibraryScanner::~LibraryScanner()
     }
     signalThreadShouldExit();
     {
+        // The analysis threads end inside the scan that started them, which the join below
+        // waits for; the step stays timed for the shutdown log.
         QuilloLog::ScopedTiming timing ("dtor scanner parsePool drain");
-        parsePool.removeAllJobs (true, -1);
-        backgroundPool.removeAllJobs (true, -1);
     }
     {
         QuilloLog::ScopedTiming timing ("dtor scanner thread join");

@@ -156,15 +156,14 @@ public:
     std::optional<ScanResult> checkDiskEstimate (std::int64_t adds, std::int64_t updates, std::int64_t deletes);
     void lowerGalaxyCount (int removedRows);
 
-    // Analyses the files on a pool (backgroundPool when background), appending one record
-    // per analysed file to out in completion order; the files without a record. Worker.
+    // Analyses the files on the parse threads (the background ones when background),
+    // appending one record per analysed file to out in completion order and handing each
+    // to written (may be empty) as it arrives; the files without a record. Worker.
     int parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
                             const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& snapshot,
                             std::vector<MidiFileWrite>& out, int& done, int total, bool background,
-                            LibraryScan::ScanRejectContext& rejectContext);
-
-    juce::ThreadPool& getParsePool() noexcept { return parsePool; }
-    juce::ThreadPool& getBackgroundPool() noexcept { return backgroundPool; }
+                            LibraryScan::ScanRejectContext& rejectContext,
+                            const std::function<void (const MidiFileWrite&)>& written = {});
 
     // Size of the database file with its "-wal" and "-shm" siblings.
     static std::int64_t databaseBytes (const juce::File& databaseFile);
@@ -194,8 +193,9 @@ private:
     LibraryConnectionSlot scannerConnection;
     // The slot's connection, touched only inside the Use that run() holds for a request.
     QuilloDatabase& scannerDb;
-    juce::ThreadPool parsePool;
-    juce::ThreadPool backgroundPool;
+    // Analysis threads of a scan: they live only inside parseFilesParallel.
+    const int parseThreads;
+    const int backgroundThreads;
     juce::CriticalSection callbackLock;
     juce::CriticalSection queueLock;
     std::vector<ScanRequest> queue;

@@ -6,10 +6,9 @@
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderScanPlanner.h"
 #include "library/scan/ScanAnalysis.h"
+#include "library/scan/ScanPipeline.h"
 #include "library/scan/ScanRejectContext.h"
-#include "library/scan/ScanResultWriter.h"
-
-#include <mutex>
+#include "library/scan/StreamedFolderWrite.h"
 
 // Full and folder scans; worker thread only.
 
@@ -71,50 +70,32 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
                                         const juce::StringArray& drumPathPrefixes,
                                         const GenreManager::MatchSnapshot& snapshot, std::vector<MidiFileWrite>& out,
                                         int& done, int total, bool background,
-                                        LibraryScan::ScanRejectContext& rejectContext)
+                                        LibraryScan::ScanRejectContext& rejectContext,
+                                        const std::function<void (const MidiFileWrite&)>& written)
 {
     if (files.empty())
         return 0;
-    auto& pool = background ? backgroundPool : parsePool;
-    juce::WaitableEvent allDone;
-    std::mutex outLock;
-    std::atomic<int> remaining { (int) files.size() };
-    std::atomic<int> failed { 0 };
-    std::atomic<int> processed { 0 };
     const int doneAtStart = done;
+    LibraryScan::AnalysisPipeline pipeline;
+    pipeline.analyse = [&] (int index)
+    {
+        return LibraryScan::createWriteRecord (files[(size_t) index], root, folderId, drumPathPrefixes, snapshot,
+                                               &rejectContext);
+    };
+    pipeline.onProcessed = [&] (int processed) { postProgress (doneAtStart + processed, total, ScanPhase::Parsing, false); };
+    pipeline.deliver = [&] (MidiFileWrite&& record)
+    {
+        out.push_back (std::move (record));
+        if (written)
+            written (out.back());
+    };
+    pipeline.stop = [this] { return stopRequested(); };
 
-    for (const auto& file : files)
-        pool.addJob (
-            [&, file]
-            {
-                if (stopRequested())
-                {
-                    ++failed;
-                }
-                else if (auto record = LibraryScan::createWriteRecord (file, root, folderId, drumPathPrefixes, snapshot,
-                                                                       &rejectContext))
-                {
-                    const std::lock_guard<std::mutex> lock (outLock);
-                    out.push_back (std::move (*record));
-                }
-                else
-                {
-                    ++failed;
-                }
-                postProgress (doneAtStart + ++processed, total, ScanPhase::Parsing, false);
-                if (--remaining == 0)
-                    allDone.signal();
-            });
-
-    bool stopped = false;
-    while (! allDone.wait (50))
-        if ((stopped = stopRequested()))
-            break;
-    if (stopped)
-        pool.removeAllJobs (true, -1); // no job may outlive the lists it fills
-    else
-        done += processed.load();
-    return failed.load();
+    const auto counts = LibraryScan::runAnalysisPipeline ((int) files.size(), background ? backgroundThreads : parseThreads,
+                                                          pipeline);
+    if (! counts.stopped)
+        done += counts.processed;
+    return counts.failed;
 }
 
 LibraryScan::ApplyResult LibraryScanner::retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites)
@@ -163,20 +144,23 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     std::vector<MidiFileWrite> newWrites, changedWrites;
     newWrites.reserve (plan.toAdd.size());
     changedWrites.reserve (plan.toUpdate.size());
+    // The records are written while the analysis goes on; a stop rolls the folder back.
+    LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
     int failed = parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
-                                     newWrites, done, total, background, inputs.rejects);
+                                     newWrites, done, total, background, inputs.rejects,
+                                     [&write] (const MidiFileWrite& record) { write.write (record, false); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
-                                  changedWrites, done, total, background, inputs.rejects);
+                                  changedWrites, done, total, background, inputs.rejects,
+                                  [&write] (const MidiFileWrite& record) { write.write (record, true); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     const double parseMs = juce::Time::getMillisecondCounterHiRes() - parseStart;
 
     std::vector<LibraryScan::FailedWrite> failedWrites;
     LibraryScan::ApplyTiming timing;
-    const auto applied = LibraryScan::applyScanResults (scannerDb, newWrites, changedWrites, plan, request.folderId,
-                                                        &failedWrites, stop, {}, &timing);
+    const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, &timing);
     auto result = withOutcome (Outcome::Done);
     addCounts (result, applied);
     result.failed = failed;
@@ -259,15 +243,17 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         std::vector<MidiFileWrite> newWrites, changedWrites;
         newWrites.reserve (plan.toAdd.size());
         changedWrites.reserve (plan.toUpdate.size());
+        LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
         int failed = parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
-                                         done, total, false, inputs.rejects);
+                                         done, total, false, inputs.rejects,
+                                         [&write] (const MidiFileWrite& record) { write.write (record, false); });
         failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
-                                      changedWrites, done, total, false, inputs.rejects);
+                                      changedWrites, done, total, false, inputs.rejects,
+                                      [&write] (const MidiFileWrite& record) { write.write (record, true); });
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
 
-        const auto applied = LibraryScan::applyScanResults (scannerDb, newWrites, changedWrites, plan, folder.id,
-                                                            &failedWrites, stop, {}, nullptr);
+        const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr);
         lowerGalaxyCount (applied.removed);
         const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "

@@ -37,6 +37,9 @@ constexpr const char* upsertSql =
     " genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END,"
     " genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END";
 
+constexpr const char* readBackSql = "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')"
+                                   " FROM midi_files WHERE file_path = ?1 LIMIT 1";
+
 std::int64_t wallClockMs()
 {
     using namespace std::chrono;
@@ -50,9 +53,10 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
         return false;
 
     {
-        QuilloDatabase::Statement upsert (db.connection(), upsertSql);
-        if (! upsert)
+        auto* statement = db.reusableStatement (upsertSql);
+        if (statement == nullptr)
             return false;
+        auto& upsert = *statement;
         upsert.bind (1, record.fileName);
         upsert.bind (2, record.filePath);
         upsert.bind (3, record.watchedFolderId);
@@ -86,16 +90,20 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
     std::int64_t fileId = 0;
     bool manual = false;
     {
-        QuilloDatabase::Statement readBack (db.connection(),
-                                            "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')"
-                                            " FROM midi_files WHERE file_path = ?1 LIMIT 1");
-        if (! readBack)
+        auto* statement = db.reusableStatement (readBackSql);
+        if (statement == nullptr)
             return false;
+        auto& readBack = *statement;
         readBack.bind (1, record.filePath);
-        if (! readBack.stepRow())
+        const bool found = readBack.stepRow();
+        if (found)
+        {
+            fileId = readBack.columnInt64 (0);
+            manual = readBack.columnText (1) == "manual" || readBack.columnText (2) == "manual";
+        }
+        readBack.resetAndClear(); // a kept statement must not hold its read open
+        if (! found)
             return false;
-        fileId = readBack.columnInt64 (0);
-        manual = readBack.columnText (1) == "manual" || readBack.columnText (2) == "manual";
     }
     if (fileId < 1)
         return false;

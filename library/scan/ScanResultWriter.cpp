@@ -49,17 +49,7 @@ WriteAttempt writeBatch (const ApplyCall& call, int& removed)
         for (const auto& record : *list)
             if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
                 return rollBackFailedWrite (db);
-
-    juce::StringArray toRemove;
-    if (call.deletesAllowed
-        && deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy, DeleteStage::beforeDelete))
-        toRemove = call.deletes.toDelete;
-    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, call.folderId))
-        return rollBackFailedWrite (db);
-    if (! db.execute ("COMMIT"))
-        return rollBackFailedWrite (db);
-    removed = toRemove.size();
-    return WriteAttempt::written;
+    return finishBatch (db, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
 }
 
 // False once the library had no room: the rest is left for the next scan.
@@ -142,6 +132,22 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     result.removed = (deletesRan && deletesDone) ? call.deletes.toDelete.size() : 0;
 }
 
+} // namespace
+
+WriteAttempt finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int64_t watchedFolderId,
+                          const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
+{
+    juce::StringArray toRemove;
+    if (deletesAllowed && deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::beforeDelete))
+        toRemove = deletes.toDelete;
+    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, watchedFolderId))
+        return rollBackFailedWrite (db);
+    if (! db.execute ("COMMIT"))
+        return rollBackFailedWrite (db);
+    removed = toRemove.size();
+    return WriteAttempt::written;
+}
+
 void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
 {
     const double checkpointStart = juce::Time::getMillisecondCounterHiRes();
@@ -154,7 +160,6 @@ void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
         timing->writeMs = (now - startMs) - timing->checkpointMs;
     }
 }
-} // namespace
 
 ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, const Records& changedWrites,
                               const ScanPlan& deletes, std::int64_t watchedFolderId,

@@ -21,4 +21,14 @@ ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrit
                               const ScanPlan& plan, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
                               const DeleteGuardPolicy& policy, ApplyTiming* timing);
+
+// The end of one batch attempt inside its open transaction: the deletions the guard
+// allows, the folder's file count and COMMIT; rolled back on any failure. removed is set
+// only when it committed.
+WriteAttempt finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int64_t watchedFolderId,
+                          const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed);
+
+// The passive checkpoint that closes every write of a folder; sets the timing (may be
+// null) from startMs, the high-resolution counter when the write began.
+void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing);
 } // namespace LibraryScan

@@ -3,6 +3,9 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <thread>
 
 using quillo::test::ScopedLogCapture;
 
@@ -55,4 +58,36 @@ TEST (GalaxyBlobCodec, CorruptBlobsDecodeToNothingWithOneLine)
                                       "GalaxyBlobCodec corrupt zlib rhythm blob size: " + juce::String ((int) truncated.getSize() - 3) };
     EXPECT_EQ (log.lines(), juce::StringArray (expected, 3))
         << log.lines().joinIntoString ("\n");
+}
+
+TEST (GalaxyBlobCodec, TheReusedDeflateStateWritesCompress2sBytesOnEveryThread)
+{
+    // The stored rhythm blobs must stay byte for byte what compress2 at level 6 wrote.
+    const auto compress2Bytes = [] (const std::vector<float>& values)
+    {
+        const auto plain = GalaxyBlobCodec::encodeF32LE (values);
+        uLongf size = compressBound ((uLong) plain.getSize());
+        std::vector<unsigned char> out (size);
+        EXPECT_EQ (compress2 (out.data(), &size, static_cast<const Bytef*> (plain.getData()), (uLong) plain.getSize(), 6), Z_OK);
+        out.resize (size);
+        return out;
+    };
+    std::vector<std::vector<float>> inputs { { 0.0f }, { 1.0f, -2.5f, 1.0f, -2.5f } };
+    juce::Random random (11);
+    for (const int count : { 64, 300, 5000 })
+    {
+        std::vector<float> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back (random.nextInt (4) == 0 ? random.nextFloat() : (float) (i % 16) / 4.0f);
+        inputs.push_back (values);
+    }
+    const auto checkAll = [&]
+    {
+        for (int round = 0; round < 2; ++round)
+            for (const auto& values : inputs)
+                EXPECT_EQ (bytesOf (GalaxyBlobCodec::encodeF32LEZlib (values)), compress2Bytes (values));
+    };
+    checkAll();
+    std::thread other (checkAll);
+    other.join();
 }

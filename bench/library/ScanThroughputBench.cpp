@@ -1,0 +1,214 @@
+// Files per second of a cold folder scan (empty library) of generated trees of 3,000 and
+// 50,000 small MIDI files, and of an unchanged rescan of 100,000, through the scanner
+// worker as the application runs it. Each cold scan also measures, on the same tree in
+// the same run, how fast one thread reads every file from the page cache (the read limit)
+// and reads and parses every file, and prints the scan's ratio to the read limit.
+#include "app/log/QuilloLog.h"
+#include "bench/library/GeneratedMidiTree.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/LibraryScanner.h"
+#include "library/scan/ScanAnalysis.h"
+#include "library/scan/ScanRecordUpsert.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using quillo::bench::GeneratedMidiTree;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double> (Clock::now() - start).count();
+}
+
+const GeneratedMidiTree& treeOf (int files)
+{
+    static std::map<int, std::unique_ptr<GeneratedMidiTree>> trees;
+    auto& tree = trees[files];
+    if (tree == nullptr)
+        tree = std::make_unique<GeneratedMidiTree> (files);
+    return *tree;
+}
+
+// Echoes the scan's phase timing lines to stderr for the length of a benchmark.
+class ScanLogEcho : private juce::Logger
+{
+public:
+    ScanLogEcho()
+    {
+        QuilloLog::ensureInstalled();
+        previous = juce::Logger::getCurrentLogger();
+        juce::Logger::setCurrentLogger (this);
+    }
+    ~ScanLogEcho() override { juce::Logger::setCurrentLogger (previous); }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("scan '"))
+            std::fprintf (stderr, "  %s\n", message.toRawUTF8());
+    }
+
+    juce::Logger* previous = nullptr;
+};
+
+// A fresh library that watches the tree, with its own data folder (log, reports).
+struct BenchLibrary
+{
+    BenchLibrary (const GeneratedMidiTree& tree, const juce::String& name)
+    {
+        const auto home = tree.folder.getChildFile (name);
+        home.deleteRecursively();
+        ::setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        databaseFile = home.getChildFile ("db").getChildFile ("Quillo_Library.db");
+        QuilloDatabase db;
+        if (db.open (databaseFile))
+            folderId = db.upsertWatchedFolder (tree.root.getFullPathName(), "Library", false);
+    }
+
+    int rowCount() const
+    {
+        QuilloDatabase db;
+        if (! db.open (databaseFile))
+            return -1;
+        QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files");
+        return count.stepRow() ? count.columnInt (0) : -1;
+    }
+
+    juce::File databaseFile;
+    std::int64_t folderId = 0;
+};
+
+// One foreground folder scan of the tree's root; waits for the worker (no message loop).
+double scanSeconds (LibraryScanner& scanner, const GeneratedMidiTree& tree, std::int64_t folderId)
+{
+    const auto start = Clock::now();
+    scanner.requestScanFolder (tree.root, folderId, false, LibraryScan::ScanOrigin::Foreground);
+    while (scanner.isWorkerActive())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return secondsSince (start);
+}
+
+double readLimitFilesPerSecond (const GeneratedMidiTree& tree)
+{
+    const auto start = Clock::now();
+    juce::MemoryBlock data;
+    std::int64_t bytes = 0;
+    for (const auto& file : tree.files)
+    {
+        data.reset();
+        file.loadFileAsData (data);
+        bytes += (std::int64_t) data.getSize();
+    }
+    benchmark::DoNotOptimize (bytes);
+    return tree.files.size() / secondsSince (start);
+}
+
+double parseFilesPerSecond (const GeneratedMidiTree& tree)
+{
+    const auto start = Clock::now();
+    int parsed = 0;
+    for (const auto& file : tree.files)
+    {
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        if (in.openedOk() && midi.readFrom (in, true))
+            ++parsed;
+    }
+    benchmark::DoNotOptimize (parsed);
+    return tree.files.size() / secondsSince (start);
+}
+
+void BM_ScanColdFolder (benchmark::State& state)
+{
+    const auto& tree = treeOf ((int) state.range (0));
+    const int cores = juce::SystemStats::getNumCpus();
+    ScanLogEcho echo;
+    for (auto _ : state)
+    {
+        BenchLibrary library (tree, "cold");
+        double seconds = 0.0;
+        {
+            LibraryScanner scanner (library.databaseFile);
+            seconds = scanSeconds (scanner, tree, library.folderId);
+        }
+        state.SetIterationTime (seconds);
+        const double rate = tree.files.size() / seconds;
+        const double readLimit = readLimitFilesPerSecond (tree);
+        state.counters["files_per_s"] = rate;
+        state.counters["files_per_s_per_core"] = rate / cores;
+        state.counters["read_limit_files_per_s"] = readLimit;
+        state.counters["parse_1thread_files_per_s"] = parseFilesPerSecond (tree);
+        state.counters["ratio_to_read_limit"] = rate / readLimit;
+        state.counters["rows"] = library.rowCount();
+    }
+    state.counters["cores"] = cores;
+}
+BENCHMARK (BM_ScanColdFolder)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+
+// The writer alone: records of analysed files stored one after another in one
+// transaction, as the scan's writer thread stores them (copies under new paths beyond
+// the analysed ones).
+void BM_ScanWriteRecords (benchmark::State& state)
+{
+    const auto& tree = treeOf (3000);
+    static std::vector<MidiFileWrite> analysed;
+    if (analysed.empty())
+        for (int i = 0; i < 300; ++i)
+            if (auto record = LibraryScan::createWriteRecord (tree.files[i], tree.root, 1, {}, {}, nullptr))
+                analysed.push_back (std::move (*record));
+    const int records = (int) state.range (0);
+    for (auto _ : state)
+    {
+        BenchLibrary library (tree, "write");
+        QuilloDatabase db;
+        db.open (library.databaseFile);
+        const auto start = Clock::now();
+        db.execute ("BEGIN IMMEDIATE TRANSACTION");
+        for (int i = 0; i < records; ++i)
+        {
+            auto record = analysed[(size_t) i % analysed.size()];
+            record.filePath = tree.root.getFullPathName() + "/copies/" + juce::String (i) + ".mid";
+            record.watchedFolderId = library.folderId;
+            LibraryScan::upsertAndStoreFingerprint (db, record);
+        }
+        db.execute ("COMMIT");
+        const double seconds = secondsSince (start);
+        state.SetIterationTime (seconds);
+        state.counters["records_per_s"] = records / seconds;
+    }
+}
+BENCHMARK (BM_ScanWriteRecords)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+
+void BM_ScanUnchangedRescan (benchmark::State& state)
+{
+    const auto& tree = treeOf ((int) state.range (0));
+    // The library is scanned once for all repetitions; only the rescans are timed.
+    static std::unique_ptr<BenchLibrary> library;
+    if (library == nullptr)
+    {
+        library = std::make_unique<BenchLibrary> (tree, "rescan");
+        LibraryScanner scanner (library->databaseFile);
+        scanSeconds (scanner, tree, library->folderId);
+    }
+    ScanLogEcho echo;
+    for (auto _ : state)
+    {
+        LibraryScanner scanner (library->databaseFile);
+        const double seconds = scanSeconds (scanner, tree, library->folderId);
+        state.SetIterationTime (seconds);
+        state.counters["files_per_s"] = tree.files.size() / seconds;
+        state.counters["rows"] = library->rowCount();
+    }
+}
+BENCHMARK (BM_ScanUnchangedRescan)->Arg (100000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+} // namespace

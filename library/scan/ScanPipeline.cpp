@@ -1,0 +1,123 @@
+#include "library/scan/ScanPipeline.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace LibraryScan
+{
+namespace
+{
+// Enough records to keep the writer busy through a slow file, few enough to bound memory.
+constexpr std::size_t queueCapacity = 512;
+
+class RecordQueue
+{
+public:
+    // Blocks while full; false when the run was abandoned.
+    bool push (MidiFileWrite&& record)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        notFull.wait (lock, [this] { return abandoned || records.size() < queueCapacity; });
+        if (abandoned)
+            return false;
+        records.push_back (std::move (record));
+        notEmpty.notify_one();
+        return true;
+    }
+
+    void producerEnded()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++endedProducers;
+        notEmpty.notify_one();
+    }
+
+    void abandon()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        abandoned = true;
+        records.clear();
+        notFull.notify_all();
+    }
+
+    // Moves the queued records into batch; waits up to 50 ms for one. False when every
+    // producer has ended and nothing is left.
+    bool take (std::deque<MidiFileWrite>& batch, int producers)
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        notEmpty.wait_for (lock, std::chrono::milliseconds (50),
+                           [&] { return ! records.empty() || endedProducers == producers; });
+        if (records.empty())
+            return endedProducers != producers;
+        batch.swap (records);
+        notFull.notify_all();
+        return true;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable notEmpty, notFull;
+    std::deque<MidiFileWrite> records;
+    int endedProducers = 0;
+    bool abandoned = false;
+};
+
+bool stopped (const AnalysisPipeline& pipeline)
+{
+    return pipeline.stop && pipeline.stop();
+}
+} // namespace
+
+PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPipeline& pipeline)
+{
+    PipelineCounts counts;
+    if (fileCount <= 0)
+        return counts;
+
+    RecordQueue queue;
+    std::atomic<int> nextIndex { 0 }, failed { 0 }, processed { 0 };
+    const int producers = juce::jlimit (1, fileCount, threads);
+    std::vector<std::thread> workers;
+    workers.reserve ((std::size_t) producers);
+    for (int t = 0; t < producers; ++t)
+        workers.emplace_back (
+            [&]
+            {
+                for (int index = nextIndex++; index < fileCount && ! stopped (pipeline); index = nextIndex++)
+                {
+                    auto record = pipeline.analyse (index);
+                    if (! record)
+                        ++failed;
+                    if (pipeline.onProcessed)
+                        pipeline.onProcessed (++processed);
+                    else
+                        ++processed;
+                    if (record && ! queue.push (std::move (*record)))
+                        break;
+                }
+                queue.producerEnded();
+            });
+
+    std::deque<MidiFileWrite> batch;
+    while (! (counts.stopped = stopped (pipeline)) && queue.take (batch, producers))
+    {
+        for (auto& record : batch)
+            if (pipeline.deliver)
+                pipeline.deliver (std::move (record));
+        batch.clear();
+    }
+    if (counts.stopped)
+        queue.abandon();
+    for (auto& worker : workers)
+        worker.join();
+
+    counts.failed = failed.load();
+    counts.processed = processed.load();
+    return counts;
+}
+} // namespace LibraryScan

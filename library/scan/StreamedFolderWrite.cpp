@@ -1,0 +1,116 @@
+#include "library/scan/StreamedFolderWrite.h"
+
+#include "library/scan/DeleteGuard.h"
+#include "library/scan/FolderWalk.h"
+#include "library/scan/ScanRecordUpsert.h"
+#include "library/scan/ScanResultWriter.h"
+
+namespace LibraryScan
+{
+namespace
+{
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+} // namespace
+
+StreamedFolderWrite::StreamedFolderWrite (QuilloDatabase& database, const ScanPlan& folderPlan, std::int64_t watchedFolderId,
+                                          const DeleteGuardPolicy& guardPolicy, bool streamedWrite)
+    : db (database), plan (folderPlan), folderId (watchedFolderId), policy (guardPolicy), streamed (streamedWrite)
+{
+    failed = ! streamed;
+    if (! streamed)
+        return;
+    excluded = db.getExcludedSubfoldersForFolder (folderId);
+    deletesAllowed = LibraryScan::deletesAllowed (plan, policy, excluded);
+}
+
+StreamedFolderWrite::~StreamedFolderWrite()
+{
+    abandon();
+}
+
+bool StreamedFolderWrite::begin()
+{
+    if (! open && ! failed)
+    {
+        open = db.execute ("BEGIN IMMEDIATE TRANSACTION");
+        failed = ! open;
+    }
+    return open;
+}
+
+void StreamedFolderWrite::rollBack()
+{
+    if (open)
+        rollBackFailedWrite (db);
+    open = false;
+}
+
+void StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
+{
+    if (failed || isUnderExcludedFolder (record.filePath, excluded))
+        return;
+    const double start = nowMs();
+    if (begin() && upsertAndStoreFingerprint (db, record))
+        ++(changed ? updated : added);
+    else
+    {
+        libraryFull = open && attemptOf (db, false) == WriteAttempt::noRoom;
+        rollBack();
+        failed = true;
+    }
+    writeMs += nowMs() - start;
+}
+
+ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& newWrites,
+                                         const std::vector<MidiFileWrite>& changedWrites,
+                                         std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
+                                         ApplyTiming* timing)
+{
+    const double start = nowMs();
+    int removed = 0;
+    const auto attempt = begin() ? finishBatch (db, plan, folderId, policy, deletesAllowed, removed)
+                                 : WriteAttempt::failed;
+    if (attempt == WriteAttempt::written)
+    {
+        open = false;
+        if (timing != nullptr)
+            timing->attempts = 1;
+        ApplyResult result;
+        result.added = added;
+        result.updated = updated;
+        result.written = added + updated;
+        result.removed = removed;
+        closingCheckpoint (db, start - writeMs, timing);
+        return result;
+    }
+    open = false; // finishBatch rolled back
+    failed = true;
+    if (libraryFull || attempt == WriteAttempt::noRoom)
+    {
+        // Nothing of this folder is kept; it waits for a scan with room.
+        ApplyResult result;
+        result.libraryFull = true;
+        return result;
+    }
+
+    if (! streamed)
+        return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing);
+
+    // The streamed attempt lost (contention): the whole folder again from the lists.
+    if (! sleepUnlessStopped (25, shouldCancel))
+        return {};
+    auto result = applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing);
+    if (timing != nullptr)
+        ++timing->attempts;
+    return result;
+}
+
+void StreamedFolderWrite::abandon()
+{
+    rollBack();
+    failed = true;
+}
+} // namespace LibraryScan

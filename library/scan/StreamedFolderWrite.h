@@ -1,0 +1,58 @@
+#pragma once
+
+#include "library/scan/ApplyResult.h"
+#include "library/scan/ApplyTiming.h"
+#include "library/scan/DeleteGuardPolicy.h"
+#include "library/scan/FailedWrite.h"
+#include "library/scan/ScanPlan.h"
+#include "library/scan/ScanWriteSteps.h"
+
+#include <vector>
+
+namespace LibraryScan
+{
+// The first batch attempt of one folder's write, made while the folder's files are still
+// being analysed: the immediate transaction begins with the first record, and each record
+// is upserted as it arrives (new files first, then changed ones, each in completion
+// order). finish adds the plan's deletions and the folder's file count and commits, so
+// the folder is still written in one transaction; when any step of the attempt failed it
+// hands both lists to applyScanResults (its batch attempts and per-record fallback). A
+// stopped scan abandons it, which rolls the folder back: nothing is written. Unstreamed
+// (background scans, whose few analysis threads would hold the write lock for long),
+// write is ignored and finish is applyScanResults. Scanner worker thread, over its own
+// connection.
+class StreamedFolderWrite
+{
+public:
+    StreamedFolderWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t watchedFolderId,
+                         const DeleteGuardPolicy& policy, bool streamed);
+    ~StreamedFolderWrite();
+    StreamedFolderWrite (const StreamedFolderWrite&) = delete;
+    StreamedFolderWrite& operator= (const StreamedFolderWrite&) = delete;
+
+    // Upserts one record of the new-files list (changed false) or the changed-files list.
+    void write (const MidiFileWrite& record, bool changed);
+    // Ends the folder's write; the lists hold every record given to write.
+    ApplyResult finish (const std::vector<MidiFileWrite>& newWrites, const std::vector<MidiFileWrite>& changedWrites,
+                        std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel, ApplyTiming* timing);
+    // Rolls back what was written.
+    void abandon();
+
+private:
+    bool begin();
+    void rollBack();
+
+    QuilloDatabase& db;
+    const ScanPlan& plan;
+    std::int64_t folderId;
+    const DeleteGuardPolicy policy;
+    juce::StringArray excluded;
+    bool streamed = true;
+    bool deletesAllowed = false;
+    bool open = false;
+    bool failed = false;
+    bool libraryFull = false; // a streamed record found no room
+    int added = 0, updated = 0;
+    double writeMs = 0.0;
+};
+} // namespace LibraryScan

@@ -1,0 +1,244 @@
+#include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/FolderScanPlanner.h"
+#include "library/scan/LibraryScanner.h"
+#include "library/scan/ScanAnalysis.h"
+#include "library/scan/ScanPipeline.h"
+#include "library/scan/ScanRejectContext.h"
+#include "library/scan/ScanResultWriter.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+// A small library of varied files: drum patterns on channel 10 and melodic parts, several
+// tempos, metres and lengths, names with tempo and key words, and one file that is not MIDI.
+void writeVariedTree (const juce::File& root, int files, int seed)
+{
+    juce::Random random (seed);
+    const char* genres[] = { "House", "Hip Hop", "Jazz", "Techno" };
+    for (int i = 0; i < files; ++i)
+    {
+        const bool drums = i % 3 == 0;
+        const int bpm = 80 + random.nextInt (90);
+        MidiFileBuilder builder;
+        builder.ticksPerQuarter (i % 2 == 0 ? 480 : 96).tempo (bpm).timeSignature (i % 5 == 0 ? 3 : 4, 4);
+        std::vector<TestNote> notes;
+        const int ppq = i % 2 == 0 ? 480 : 96;
+        for (int n = 0; n < 8 + random.nextInt (40); ++n)
+            notes.push_back ({ drums ? (n % 2 == 0 ? 36 : 42) : 48 + random.nextInt (30), n * ppq / 2, ppq / 3,
+                               60 + random.nextInt (60) });
+        builder.notes (drums ? 9 : random.nextInt (8), notes, drums ? "Drums" : "Keys");
+        if (i % 4 == 1)
+            builder.notes (1, { { 36, 0, ppq * 2 }, { 43, ppq * 2, ppq * 2 } }, "Bass");
+        const auto name = juce::String (genres[i % 4]) + " " + (drums ? "Beat " : "Chords ") + juce::String (i)
+                          + (i % 2 == 0 ? " " + juce::String (bpm) + "bpm" : juce::String ("")) + (i % 3 == 1 ? " Am" : "");
+        builder.writeTo (root.getChildFile (juce::String (genres[i % 4]) + " Loops").getChildFile (name + ".mid"));
+    }
+    ASSERT_TRUE (root.getChildFile ("broken.mid").replaceWithText ("MThd but not really"));
+}
+
+// Every stored value of every file, keyed by path (ids and the times a row was added or
+// changed differ between two libraries by design).
+juce::StringArray storedValues (const juce::File& libraryFile)
+{
+    RawSqlite raw (libraryFile);
+    const auto quoted = [&raw] (const juce::String& table, const juce::String& alias, const juce::StringArray& skip)
+    {
+        juce::StringArray columns;
+        for (const auto& column : raw.queryColumn ("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
+            if (! skip.contains (column))
+                columns.add ("'" + column + "=' || quote(" + alias + "." + column + ")");
+        return columns.joinIntoString (" || '|' || ");
+    };
+    juce::StringArray values;
+    values.addArray (raw.queryColumn ("SELECT " + quoted ("midi_files", "m", { "id", "date_added", "created_at", "updated_at" })
+                                      + " FROM midi_files m ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("midi_fingerprints", "f", { "file_id" })
+                                      + " FROM midi_fingerprints f JOIN midi_files m ON m.id = f.file_id ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("galaxy_vectors", "g", { "file_id" })
+                                      + " FROM galaxy_vectors g JOIN midi_files m ON m.id = g.file_id ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT folder_path || '|' || file_count FROM watched_folders ORDER BY id"));
+    return values;
+}
+
+// The same scan of the folder, one file after another on this thread, written in one batch.
+void referenceScan (QuilloDatabase& db, const juce::File& root, std::int64_t folderId)
+{
+    const auto plan = LibraryScan::planFolder (db, root, folderId, false, false, {});
+    const auto prefixes = LibraryScan::buildDrumPathPrefixes (db);
+    LibraryScan::ScanRejectContext rejects;
+    std::vector<MidiFileWrite> added, changed;
+    for (const auto& file : plan.toAdd)
+        if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
+            added.push_back (*record);
+    for (const auto& file : plan.toUpdate)
+        if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
+            changed.push_back (*record);
+    LibraryScan::applyScanResults (db, added, changed, plan, folderId, nullptr, {}, {}, nullptr);
+}
+
+class ScanPipelineLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("pipeline");
+        referenceFile = freshLibraryFile ("pipeline-reference");
+        ASSERT_TRUE (db.open (libraryFile));
+        ASSERT_TRUE (referenceDb.open (referenceFile));
+        root = freshScanFolder ("Loops");
+        folderId = addFolder (db, root.getFullPathName());
+        ASSERT_EQ (addFolder (referenceDb, root.getFullPathName()), folderId);
+        scanner = std::make_unique<LibraryScanner> (libraryFile);
+        scanner->setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
+        scanner->setOnComplete ([this] (const LibraryScanner::Completion& completion) { completions.push_back (completion); });
+    }
+
+    void TearDown() override { scanner.reset(); }
+
+    LibraryScanner::Completion scanFolder()
+    {
+        const auto before = completions.size();
+        scanner->requestScanFolder (root, folderId, false, LibraryScan::ScanOrigin::Foreground);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 120s));
+        return completions.empty() ? LibraryScanner::Completion {} : completions.back();
+    }
+
+    juce::File libraryFile, referenceFile, root;
+    QuilloDatabase db, referenceDb;
+    std::int64_t folderId = 0;
+    std::unique_ptr<LibraryScanner> scanner;
+    std::vector<LibraryScanner::Completion> completions;
+};
+} // namespace
+
+TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewChangedAndRemovedFiles)
+{
+    writeVariedTree (root, 240, 3);
+    const auto first = scanFolder();
+    EXPECT_TRUE (first.ok);
+    EXPECT_EQ (first.added, 240);
+    EXPECT_EQ (first.failed, 1);
+    referenceScan (referenceDb, root, folderId);
+    const auto scanned = storedValues (libraryFile);
+    ASSERT_EQ (scanned.size(), 3 * 240 + 1);
+    EXPECT_EQ (scanned, storedValues (referenceFile));
+
+    // Changed and vanished files go through the update and delete paths of both.
+    juce::Array<juce::File> files;
+    root.findChildFiles (files, juce::File::findFiles, true, "*.mid");
+    files.sort();
+    for (int i = 0; i < 30; ++i)
+        writeScanMidi (files[i * 7], 5 + i);
+    for (int i = 1; i < 4; ++i)
+        ASSERT_TRUE (files[i * 7 + 3].deleteFile());
+    const auto second = scanFolder();
+    EXPECT_TRUE (second.ok);
+    EXPECT_EQ (second.updated, 30);
+    EXPECT_EQ (second.removed, 3);
+    referenceScan (referenceDb, root, folderId);
+    EXPECT_EQ (storedValues (libraryFile), storedValues (referenceFile));
+}
+
+TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouched)
+{
+    writeVariedTree (root, 400, 5);
+    std::atomic<bool> preempted { false };
+    scanner->setOnProgress (
+        [this, &preempted] (int done, int, LibraryScanner::ScanPhase)
+        {
+            // Some records are already written into the open transaction by now.
+            if (done >= 150 && ! preempted.exchange (true))
+                scanner->preempt (scanner->getCurrentRunId());
+        });
+    const auto stopped = scanFolder();
+    EXPECT_TRUE (preempted.load());
+    EXPECT_EQ (stopped.outcome, LibraryScanner::ScanOutcome::Cancelled);
+    RawSqlite raw (libraryFile);
+    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 0);
+    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_fingerprints"), 0);
+
+    // The connection left no transaction open: the next scan writes everything.
+    scanner->setOnProgress ({});
+    const auto again = scanFolder();
+    EXPECT_TRUE (again.ok);
+    EXPECT_EQ (again.added, 400);
+    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 400);
+}
+
+TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompletionOrder)
+{
+    for (const int threads : { 1, 3, 16 })
+    {
+        const int files = 3000;
+        std::vector<std::atomic<int>> analysed (files);
+        std::set<int> delivered;
+        const auto caller = std::this_thread::get_id();
+        bool onCaller = true;
+        LibraryScan::AnalysisPipeline pipeline;
+        pipeline.analyse = [&] (int index) -> std::optional<MidiFileWrite>
+        {
+            ++analysed[(size_t) index];
+            if (index % 10 == 9)
+                return std::nullopt;
+            MidiFileWrite record;
+            record.noteCount = index;
+            return record;
+        };
+        pipeline.deliver = [&] (MidiFileWrite&& record)
+        {
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            // A slow writer: the bounded queue holds the analysis back without losing records.
+            if (record.noteCount % 500 == 0)
+                std::this_thread::sleep_for (5ms);
+            EXPECT_TRUE (delivered.insert (record.noteCount).second);
+        };
+        const auto counts = LibraryScan::runAnalysisPipeline (files, threads, pipeline);
+        EXPECT_FALSE (counts.stopped);
+        EXPECT_EQ (counts.processed, files);
+        EXPECT_EQ (counts.failed, files / 10);
+        EXPECT_EQ ((int) delivered.size(), files - files / 10);
+        EXPECT_TRUE (onCaller);
+        for (auto& count : analysed)
+            EXPECT_EQ (count.load(), 1);
+    }
+}
+
+TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
+{
+    std::atomic<int> running { 0 }, started { 0 };
+    std::atomic<bool> stop { false };
+    LibraryScan::AnalysisPipeline pipeline;
+    pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
+    {
+        ++running;
+        if (++started == 200)
+            stop = true;
+        std::this_thread::sleep_for (1ms);
+        --running;
+        return MidiFileWrite {};
+    };
+    int delivered = 0;
+    pipeline.deliver = [&] (MidiFileWrite&&) { ++delivered; };
+    pipeline.stop = [&] { return stop.load(); };
+    const auto counts = LibraryScan::runAnalysisPipeline (100000, 8, pipeline);
+    EXPECT_TRUE (counts.stopped);
+    EXPECT_EQ (running.load(), 0);
+    EXPECT_LT (started.load(), 1000);
+    EXPECT_LE (delivered, counts.processed);
+    const int afterReturn = started.load();
+    std::this_thread::sleep_for (20ms);
+    EXPECT_EQ (started.load(), afterReturn);
+}
