@@ -49,6 +49,15 @@ void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanR
         LibraryScan::saveCorruptedFilesReport (rejects);
 }
 
+// Files whose names cannot be stored are rejects of the run, counted with the
+// files the analysis failed.
+int recordUnnamable (const LibraryScan::ScanPlan& plan, LibraryScan::ScanRejectContext& rejects)
+{
+    for (const auto& file : plan.unnamable)
+        rejects.recordCorrupted (file.path, file.reason);
+    return (int) plan.unnamable.size();
+}
+
 // Analysis inputs shared by every folder of one scan.
 struct ScanInputs
 {
@@ -154,8 +163,9 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     std::vector<MidiFileWrite> newWrites, changedWrites;
     newWrites.reserve (plan.toAdd.size());
     changedWrites.reserve (plan.toUpdate.size());
-    int failed = parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
-                                     newWrites, done, total, background, inputs.rejects);
+    int failed = recordUnnamable (plan, inputs.rejects);
+    failed += parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+                                  newWrites, done, total, background, inputs.rejects);
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
@@ -173,7 +183,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     result.failed = failed;
     lowerGalaxyCount (applied.removed);
 
-    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
     QuilloLog::write ("scan '" + request.folder.getFileName() + "': " + juce::String (found) + " files, "
                       + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms" + " | root=" + wholeMs (rootMs)
                       + " preflight=" + wholeMs (preflightMs) + " plan=" + wholeMs (planMs) + " (dbread="
@@ -237,8 +247,9 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         std::vector<MidiFileWrite> newWrites, changedWrites;
         newWrites.reserve (plan.toAdd.size());
         changedWrites.reserve (plan.toUpdate.size());
-        int failed = parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
-                                         done, total, false, inputs.rejects);
+        int failed = recordUnnamable (plan, inputs.rejects);
+        failed += parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
+                                      done, total, false, inputs.rejects);
         failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
                                       changedWrites, done, total, false, inputs.rejects);
         if (stopRequested())
@@ -247,7 +258,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         const auto applied = LibraryScan::applyScanResults (scannerDb, newWrites, changedWrites, plan, folder.id,
                                                             &failedWrites, stop, {}, nullptr);
         lowerGalaxyCount (applied.removed);
-        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "
                           + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
         addCounts (result, applied);
