@@ -1,5 +1,6 @@
 #include "registry/RegistryFile.h"
 
+#include "app/platform/FileSystem.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/platform/ReservedFile.h"
 
@@ -23,7 +24,7 @@ RegistryFile::~RegistryFile() = default;
 
 void RegistryFile::initializeSharedMemory()
 {
-    if (! file.getParentDirectory().createDirectory())
+    if (! quillo::platform::createFolderTree (file.getParentDirectory()))
         return;
 
     bool fresh = false;

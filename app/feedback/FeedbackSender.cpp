@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
+#include "app/text/Utf8Text.h"
 
 #include <cstring>
 
@@ -95,7 +96,7 @@ juce::String FeedbackSender::readTail (const juce::File& file, int maxBytes)
             return {};
         start = (size_t) (newline - data) + 1;
     }
-    return juce::String::fromUTF8 (data + start, (int) (size - start));
+    return quillo::text::decodeUtf8Replacing (data + start, size - start);
 }
 
 juce::String FeedbackSender::buildBody (const Payload& payload, const juce::String& logTail, const juce::String& activityTail)

@@ -1,5 +1,7 @@
 #include "app/legacy/LegacyLayout.h"
 
+#include "app/platform/DirectoryReader.h"
+
 namespace quillo::LegacyLayout
 {
 const juce::StringArray& playbackKeys()
@@ -34,8 +36,7 @@ juce::Array<juce::File> listFiles (const juce::File& folder, const juce::String&
 {
     if (! folder.isDirectory())
         return {};
-    // A link back up the tree would otherwise make a recursive search endless.
-    auto files = folder.findChildFiles (juce::File::findFiles, recursive, wildcard, juce::File::FollowSymlinks::noCycles);
+    auto files = platform::listFiles (folder, wildcard, recursive);
     files.sort();
     return files;
 }

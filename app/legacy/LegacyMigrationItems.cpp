@@ -1,5 +1,6 @@
 // The import's single items: settings keys, single files and folders of files.
 #include "app/legacy/LegacyMigration.h"
+#include "app/text/Utf8Text.h"
 
 #include "app/legacy/LegacyLayout.h"
 #include "app/platform/FileSystem.h"
@@ -141,7 +142,7 @@ LegacyMigration::ItemResult LegacyMigration::migrateFolder (Item item, const juc
 
 bool LegacyMigration::copyFileAtomically (const juce::File& source, const juce::File& destination)
 {
-    if (destination.getParentDirectory().createDirectory().failed())
+    if (! quillo::platform::createFolderTree (destination.getParentDirectory()))
         return false;
 
     const auto temporary = destination.getSiblingFile (destination.getFileName() + ".migration.tmp");
@@ -165,7 +166,7 @@ bool LegacyMigration::targetSettingsHasKey (const juce::String& key) const
     const auto file = targetFolder.getChildFile ("settings.json");
     if (! file.existsAsFile())
         return false;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
     const auto* object = parsed.getDynamicObject();
     return object != nullptr && object->hasProperty (key);
 }

@@ -22,9 +22,10 @@ bool appendText (const juce::File& logFile, const juce::String& text)
 {
     if (! logFile.existsAsFile())
     {
-        if (logFile.exists())
+        // Asked again: another writer may have created the file since the first look.
+        if (logFile.exists() && ! logFile.existsAsFile())
             return false;
-        if (logFile.getParentDirectory().createDirectory().failed())
+        if (! quillo::platform::createFolderTree (logFile.getParentDirectory()))
             return false;
     }
 

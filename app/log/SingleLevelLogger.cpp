@@ -2,6 +2,7 @@
 
 #include "app/log/LogFiles.h"
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/SystemInfo.h"
 
 namespace QuilloLog
@@ -25,7 +26,7 @@ SingleLevelLogger::SingleLevelLogger (juce::File file)
     try
     {
         logFile = std::move (file);
-        logFile.getParentDirectory().createDirectory();
+        quillo::platform::createFolderTree (logFile.getParentDirectory());
         deleteIfOversized (logFile);
     }
     catch (...)

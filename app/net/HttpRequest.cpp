@@ -1,5 +1,7 @@
 #include "app/net/HttpRequest.h"
 
+#include "app/text/Utf8Text.h"
+
 namespace quillo::net
 {
 namespace
@@ -16,7 +18,7 @@ namespace
                 break;
             bytes.write (buffer, (size_t) got);
         }
-        body = juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getDataSize());
+        body = quillo::text::decodeUtf8Replacing (bytes.getData(), bytes.getDataSize());
     }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/paths/PathProvider.h"
 
+#include "app/platform/FileSystem.h"
 #include "app/platform/UserFolders.h"
 
 juce::File PathProvider::defaultDataFolder()
@@ -25,7 +26,7 @@ juce::File PathProvider::getTransformsDirectory() const
 juce::File PathProvider::getMidiPresetsFolder() const
 {
     const auto folder = dataFolder.getChildFile ("midi_presets");
-    folder.createDirectory();
+    quillo::platform::createFolderTree (folder);
     return folder;
 }
 
@@ -42,7 +43,7 @@ bool PathProvider::ensureDirectories() const
     };
 
     for (const auto& folder : folders)
-        if (folder.createDirectory().failed() || ! folder.isDirectory())
+        if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
             return false;
     return true;
 }

@@ -50,6 +50,13 @@ bool createFolderTree (const juce::File& folder, int mode)
     return false;
 }
 
+juce::File plainChildFile (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File() || name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\"))
+        return {};
+    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
+}
+
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     const auto* from = source.getFullPathName().toRawUTF8();

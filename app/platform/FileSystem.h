@@ -21,6 +21,11 @@ bool renameReplacing (const juce::File& source, const juce::File& target);
 // time. True when the folder exists afterwards.
 bool createFolderTree (const juce::File& folder, int mode = 0755);
 
+// The child of folder called name, or an empty file when the name could leave
+// the folder: empty, ".", "..", or holding a path separator. Built by appending,
+// so a leading "~" stays part of the name (getChildFile reads it as a home path).
+juce::File plainChildFile (const juce::File& folder, const juce::String& name);
+
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 } // namespace quillo::platform

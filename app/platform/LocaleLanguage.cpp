@@ -1,5 +1,7 @@
 #include "app/platform/LocaleLanguage.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -16,7 +18,7 @@ namespace
             const char* value = std::getenv (variable);
             if (value == nullptr)
                 continue;
-            const auto first = juce::String::fromUTF8 (value).upToFirstOccurrenceOf (":", false, false);
+            const auto first = text::decodeUtf8Replacing (value).upToFirstOccurrenceOf (":", false, false);
             if (auto language = languageOfLocaleName (first); language.isNotEmpty())
                 return language;
         }

@@ -1,5 +1,7 @@
 #include "app/platform/SystemInfo.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <sys/utsname.h>
 
 namespace quillo::platform
@@ -9,6 +11,6 @@ juce::String operatingSystemText()
     utsname names {};
     if (::uname (&names) != 0)
         return "Linux";
-    return "Linux " + juce::String::fromUTF8 (names.release);
+    return "Linux " + text::decodeUtf8Replacing (names.release);
 }
 } // namespace quillo::platform

@@ -45,7 +45,7 @@ namespace
     {
         if (folder.isDirectory())
             return true;
-        if (! folder.getParentDirectory().createDirectory().wasOk())
+        if (! createFolderTree (folder.getParentDirectory()))
             return false;
         return ::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
     }

@@ -1,6 +1,9 @@
 #include "app/platform/UserFolders.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <cstdlib>
+#include <cstring>
 
 namespace quillo::platform
 {
@@ -16,7 +19,9 @@ namespace
     // An XDG base-directory variable counts only when it holds an absolute path.
     juce::File xdgFolder (const char* variable, const char* homeRelativeDefault)
     {
-        if (const char* value = std::getenv (variable); value != nullptr && value[0] == '/')
+        // A path that is not valid UTF-8 cannot be named as a juce::File.
+        if (const char* value = std::getenv (variable);
+            value != nullptr && value[0] == '/' && text::isValidUtf8 (value, std::strlen (value)))
             return juce::File (juce::String::fromUTF8 (value));
         return homeFolder().getChildFile (homeRelativeDefault);
     }
@@ -28,9 +33,7 @@ namespace
         if (! config.existsAsFile())
             return {};
 
-        juce::StringArray lines;
-        config.readLines (lines);
-        for (auto line : lines)
+        for (auto line : juce::StringArray::fromLines (text::loadTextFile (config)))
         {
             line = line.trim();
             if (! line.startsWith (key + "="))
@@ -74,7 +77,7 @@ juce::File systemDataFolder()
     juce::String first = "/usr/local/share";
     if (const char* dirs = std::getenv ("XDG_DATA_DIRS"); dirs != nullptr)
     {
-        const auto entry = juce::String::fromUTF8 (dirs).upToFirstOccurrenceOf (":", false, false);
+        const auto entry = text::decodeUtf8Replacing (dirs).upToFirstOccurrenceOf (":", false, false);
         if (entry.startsWithChar ('/'))
             first = entry;
     }

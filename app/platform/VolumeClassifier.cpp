@@ -1,5 +1,7 @@
 #include "app/platform/VolumeClassifier.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -29,7 +31,7 @@ namespace
                 out.push_back (field[i]);
             }
         }
-        return juce::String::fromUTF8 (out.data(), (int) out.size());
+        return text::decodeUtf8Replacing (out.data(), out.size());
     }
 
     std::shared_ptr<const std::vector<VolumeClassifier::Mount>> cachedMounts()
@@ -119,6 +121,7 @@ std::vector<VolumeClassifier::Mount> VolumeClassifier::currentMounts()
         return {};
     std::ostringstream text;
     text << in.rdbuf();
-    return parseMountTable (juce::String::fromUTF8 (text.str().c_str()));
+    const auto table = text.str();
+    return parseMountTable (quillo::text::decodeUtf8Replacing (table.data(), table.size()));
 }
 } // namespace quillo::platform

@@ -2,6 +2,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/Utf8Text.h"
 
 namespace quillo::LegacyConfig
 {
@@ -12,7 +13,7 @@ juce::var readObject (const juce::File& configFile)
         return {};
 
     juce::var parsed;
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || parsed.getDynamicObject() == nullptr)
+    if (juce::JSON::parse (quillo::text::loadTextFile (file), parsed).failed() || parsed.getDynamicObject() == nullptr)
         return {};
     return parsed;
 }

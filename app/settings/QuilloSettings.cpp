@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
 #include "app/settings/BrowseStateCodec.h"
 #include "app/settings/LegacyConfig.h"
@@ -64,7 +65,7 @@ void QuilloSettings::migrateFromLegacyIfNeeded()
     const auto needed = [this]
     {
         return ! settingsFile.existsAsFile() && legacySettingsFile.existsAsFile()
-               && settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "settings.json.corrupt-*").isEmpty();
+               && quillo::platform::listFiles (settingsFile.getParentDirectory(), "settings.json.corrupt-*").isEmpty();
     };
     if (! needed())
         return;

@@ -4,6 +4,7 @@
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 
 namespace quillo
 {
@@ -20,7 +21,7 @@ SettingsFileStore::SettingsFileStore (juce::File settingsFile) : file (std::move
 SettingsFileStore::Parsed SettingsFileStore::parse() const
 {
     juce::var parsed;
-    const auto result = juce::JSON::parse (file.loadFileAsString(), parsed);
+    const auto result = juce::JSON::parse (quillo::text::loadTextFile (file), parsed);
     if (result.wasOk() && parsed.getDynamicObject() != nullptr)
         return { parsed, {} };
     return { {}, result.getErrorMessage() };

@@ -1,4 +1,5 @@
 // The usage metrics' batches: the claim, the sender and the preview.
+#include "app/platform/FileSystem.h"
 #include "app/usage/UsageMetrics.h"
 
 #include "app/json/JsonFile.h"
@@ -76,7 +77,7 @@ bool UsageMetrics::doWritePayloadPreview (const juce::File& file)
         const juce::ScopedLock scope (identityLock);
         text = UsageBatch::previewText (state, { installId, appVersion, os, dawWrapper }, nowMs());
     }
-    if (file.getParentDirectory().createDirectory().failed())
+    if (! quillo::platform::createFolderTree (file.getParentDirectory()))
         return false;
     return quillo::JsonFile::replaceWithText (file, text);
 }

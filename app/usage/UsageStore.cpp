@@ -3,6 +3,8 @@
 #include "app/json/JsonFile.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 #include "app/usage/UsageBatch.h"
 
 #include <limits>
@@ -31,12 +33,12 @@ UsageDiskState UsageStore::readCountsLocked() const
 {
     if (! counts.existsAsFile())
         return {};
-    return UsageDiskState::fromJson (juce::JSON::parse (counts.loadFileAsString()));
+    return UsageDiskState::fromJson (juce::JSON::parse (quillo::text::loadTextFile (counts)));
 }
 
 bool UsageStore::writeCountsLocked (const UsageDiskState& state) const
 {
-    if (counts.getParentDirectory().createDirectory().failed())
+    if (! quillo::platform::createFolderTree (counts.getParentDirectory()))
     {
         QuilloLog::write ("UsageMetrics: failed to create data directory for usage_counts.json");
         return false;
@@ -63,7 +65,7 @@ juce::String UsageStore::ensureInstallIdLocked() const
 {
     if (install.existsAsFile())
     {
-        const auto stored = juce::JSON::parse (install.loadFileAsString());
+        const auto stored = juce::JSON::parse (quillo::text::loadTextFile (install));
         if (const auto* object = stored.getDynamicObject())
             if (const auto id = object->getProperty ("installId").toString(); id.isNotEmpty())
                 return id;
@@ -73,7 +75,7 @@ juce::String UsageStore::ensureInstallIdLocked() const
     auto* object = new juce::DynamicObject();
     const juce::var json (object);
     object->setProperty ("installId", id);
-    install.getParentDirectory().createDirectory();
+    quillo::platform::createFolderTree (install.getParentDirectory());
     if (! quillo::JsonFile::write (install, json))
         QuilloLog::write ("UsageMetrics: failed to write usage_install.json");
     return id;

@@ -1,5 +1,6 @@
 #include "core/algorithms/AlgorithmManager.h"
 
+#include "app/platform/FileSystem.h"
 #include "core/algorithms/BassFromChordAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
@@ -108,7 +109,7 @@ juce::File AlgorithmManager::getTempFolder()
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_variations");
     if (! folder.isDirectory())
-        folder.createDirectory();
+        quillo::platform::createFolderTree (folder);
     return folder;
 }
 
@@ -208,7 +209,7 @@ AlgorithmManager::AllVariantsResult AlgorithmManager::generateAllVariations (con
     if (outputFolder != juce::File())
     {
         if (! outputFolder.isDirectory())
-            outputFolder.createDirectory();
+            quillo::platform::createFolderTree (outputFolder);
         folder = outputFolder;
     }
 

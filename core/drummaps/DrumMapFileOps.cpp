@@ -1,5 +1,6 @@
 #include "core/drummaps/DrumMapFileOps.h"
 
+#include "app/platform/DirectoryReader.h"
 #include "core/split/BulkExportPaths.h"
 
 #include "app/platform/FileSystem.h"
@@ -57,7 +58,7 @@ DrumMapFileOps::RenameResult DrumMapFileOps::renameMapping (const juce::File& fo
         return RenameResult::SameName;
 
     const auto caseOnly = quillo::text::equalsIgnoringCase (newFileName, oldFileName);
-    for (const auto& other : folder.findChildFiles (juce::File::findFiles, false))
+    for (const auto& other : quillo::platform::listFiles (folder, "*"))
         if (other.getFileName() != oldFileName && quillo::text::equalsIgnoringCase (other.getFileName(), newFileName))
             return RenameResult::NameTaken;
 
@@ -106,7 +107,7 @@ bool DrumMapFileOps::writeMappingFile (const juce::File& file, const std::vector
 
     const auto text = DrumMapProcessor::Parser::toCSV (rows).replace ("\n", "\r\n");
     const auto folder = file.getParentDirectory();
-    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+    if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create folder " + folder.getFullPathName());
 
     const auto temporary = BulkExportPaths::plainChildFile (folder, "." + file.getFileName() + ".tmp-" + juce::Uuid().toString());

@@ -1,5 +1,6 @@
 #include "core/drummaps/DrumNameLookup.h"
 
+#include "app/text/Utf8Text.h"
 #include "core/drummaps/DrumMapProcessor.h"
 
 #include <map>
@@ -11,7 +12,7 @@ DrumNameFunction buildDrumNameLookup (const juce::File& file, DrumNameFunction f
         return {};
 
     auto names = std::make_shared<std::map<int, juce::String>>();
-    for (const auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
+    for (const auto& line : juce::StringArray::fromLines (quillo::text::loadTextFile (file)))
     {
         const auto start = line.trimStart();
         if (start.startsWithChar ('#') || start.startsWith ("//"))

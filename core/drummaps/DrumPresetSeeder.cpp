@@ -13,11 +13,11 @@ int DrumPresetSeeder::seedPresets (const juce::File& drumMappingsFolder, const s
 
     int written = 0;
     bool placed = false;
-    if (drumMappingsFolder.createDirectory().wasOk() && drumMappingsFolder.isDirectory())
+    if (quillo::platform::createFolderTree (drumMappingsFolder) && drumMappingsFolder.isDirectory())
     {
         // Written aside and moved in whole, so a half-seeded folder is never seen as seeded.
         const auto temporary = drumMappingsFolder.getNonexistentChildFile (".presets_seed_tmp", {}, false);
-        if (temporary.createDirectory().wasOk())
+        if (quillo::platform::createFolderTree (temporary))
         {
             for (const auto& builtIn : builtIns)
             {

@@ -1,7 +1,9 @@
 #include "core/genres/GenreRedetectJournal.h"
 
 #include "app/json/JsonFile.h"
+#include "app/platform/FileSystem.h"
 #include "app/settings/SettingsValues.h"
+#include "app/text/Utf8Text.h"
 
 GenreRedetectJournalFile::GenreRedetectJournalFile (const juce::File& dataFolder)
     : file (dataFolder.getChildFile ("genre_redetect_pending.json"))
@@ -14,7 +16,7 @@ std::optional<GenreRedetectJournal> GenreRedetectJournalFile::read() const
         return std::nullopt;
 
     GenreRedetectJournal journal;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return journal;
@@ -38,7 +40,7 @@ bool GenreRedetectJournalFile::write (const GenreRedetectJournal& journal) const
     const auto root = SettingsValues::objectWith (
         { { "revision", journal.revision }, { "processed", journal.processed }, { "total", journal.total }, { "steps", steps } });
 
-    if (! file.getParentDirectory().createDirectory())
+    if (! quillo::platform::createFolderTree (file.getParentDirectory()))
         return false;
     return quillo::JsonFile::write (file, root);
 }

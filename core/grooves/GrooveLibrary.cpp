@@ -1,7 +1,9 @@
 #include "core/grooves/GrooveLibrary.h"
 
 #include "app/json/JsonFile.h"
+#include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 
 #include <algorithm>
 
@@ -73,11 +75,10 @@ void GrooveLibrary::reloadUserGrooves()
         return;
 
     // Hidden files are the writer's temporary files, never presets.
-    const auto files = groovesFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json",
-                                                     juce::File::FollowSymlinks::yes);
+    const auto files = quillo::platform::listFiles (groovesFolder, "*.json", false, false);
     for (const auto& file : files)
     {
-        auto entry = entryFromJsonString (file.loadFileAsString(), file);
+        auto entry = entryFromJsonString (quillo::text::loadTextFile (file), file);
         if (entry.grooveTemplate.isUsable())
             userEntries.push_back (std::move (entry));
     }
@@ -92,9 +93,10 @@ juce::File GrooveLibrary::collisionSafeFileForName (const juce::String& name, co
     if (stem.isEmpty())
         stem = "Groove";
 
-    auto candidate = groovesFolder.getChildFile (stem + ".json");
+    // Appended, not getChildFile: a name starting with "~" would become a home path.
+    auto candidate = quillo::platform::plainChildFile (groovesFolder, stem + ".json");
     for (int n = 2; candidate.exists() && candidate != mayKeep; ++n)
-        candidate = groovesFolder.getChildFile (stem + " (" + juce::String (n) + ").json");
+        candidate = quillo::platform::plainChildFile (groovesFolder, stem + " (" + juce::String (n) + ").json");
     return candidate;
 }
 
@@ -105,7 +107,7 @@ GrooveEntry GrooveLibrary::addUserGroove (const GrooveTemplate& grooveTemplate, 
         return {};
 
     const auto target = collisionSafeFileForName (name, {});
-    if (! groovesFolder.isDirectory() && ! groovesFolder.createDirectory().wasOk())
+    if (! groovesFolder.isDirectory() && ! quillo::platform::createFolderTree (groovesFolder))
         return {};
 
     const auto text = presetToJsonString (grooveTemplate, settings, name, sourceExt);
@@ -127,7 +129,7 @@ juce::File GrooveLibrary::renameUserGroove (const juce::File& presetFile, const 
     // Only presets of this library's folder are renamed.
     if (presetFile.getParentDirectory() != groovesFolder || ! presetFile.existsAsFile())
         return {};
-    const auto entry = entryFromJsonString (presetFile.loadFileAsString(), presetFile);
+    const auto entry = entryFromJsonString (quillo::text::loadTextFile (presetFile), presetFile);
     if (! entry.grooveTemplate.isUsable())
         return {};
 

@@ -1,5 +1,7 @@
 #include "core/split/BulkExportPaths.h"
 
+#include "app/platform/FileSystem.h"
+
 bool BulkExportPaths::isSameOrInside (const juce::File& folder, const juce::File& candidate)
 {
     if (folder == juce::File() || candidate == juce::File())
@@ -39,8 +41,5 @@ juce::File BulkExportPaths::uniqueChildFolder (const juce::File& parent, const j
 
 juce::File BulkExportPaths::plainChildFile (const juce::File& folder, const juce::String& name)
 {
-    if (folder == juce::File() || name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\"))
-        return {};
-    // Built by hand: getChildFile would read a name starting with "~" as a home path.
-    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
+    return quillo::platform::plainChildFile (folder, name);
 }

@@ -107,7 +107,7 @@ bool SplitPartWriter::writeParts (const juce::File& folder, const juce::String& 
     };
 
     written.clear();
-    if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
+    if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create transforms directory");
 
     auto count = (int) parts.size();

@@ -1,4 +1,6 @@
 // The set document of MidiStackModel: toJson, fromJson and the set file.
+#include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 #include "core/stack/MidiStackModel.h"
 
 #include "app/json/JsonFile.h"
@@ -201,7 +203,7 @@ bool MidiStackModel::saveToFile (const juce::File& file)
 {
     const auto path = file.getFullPathName();
     const auto folder = file.getParentDirectory();
-    if ((folder.isDirectory() || folder.createDirectory().wasOk()) && quillo::JsonFile::write (file, toJson()))
+    if ((folder.isDirectory() || quillo::platform::createFolderTree (folder)) && quillo::JsonFile::write (file, toJson()))
     {
         QuilloLog::write ("MidiStackModel: Saved set to " + path);
         dirty = false;
@@ -221,7 +223,7 @@ bool MidiStackModel::loadFromFile (const juce::File& file)
     }
 
     // Text that is not JSON parses to a non-object and is rejected by fromJson.
-    if (! fromJson (juce::JSON::parse (file.loadFileAsString())))
+    if (! fromJson (juce::JSON::parse (quillo::text::loadTextFile (file))))
     {
         QuilloLog::write ("MidiStackModel: Failed to parse set from " + path);
         return false;

@@ -1,6 +1,7 @@
 #include "core/stack/MidiStackSetFiles.h"
 
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileSystem.h"
 
 juce::File MidiStackSetFiles::getSetsFolder()
 {
@@ -21,7 +22,8 @@ juce::File MidiStackSetFiles::fileForSetName (const juce::String& setName, const
 {
     if (setsFolder == juce::File())
         return {};
-    const auto file = setsFolder.getChildFile (legalSetFileStem (setName) + ".json");
+    // Appended, not getChildFile: a name starting with "~" would become a home path.
+    const auto file = quillo::platform::plainChildFile (setsFolder, legalSetFileStem (setName) + ".json");
     return file.getParentDirectory() == setsFolder ? file : juce::File();
 }
 

@@ -1,6 +1,7 @@
 #include "library/db/LegacyDatabaseImport.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
 #include "library/db/ScopedLibraryDbLock.h"
 
 #include <sqlite3.h>
@@ -49,7 +50,7 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::run()
         return fail ("legacy source is missing or empty");
 
     const auto folder = target.getParentDirectory();
-    if (folder.createDirectory().failed() || ! folder.isDirectory())
+    if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create target directory " + folder.getFullPathName());
 
     const ScopedLibraryDbLock lock (target, lockTimeout);

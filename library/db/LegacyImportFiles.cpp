@@ -1,6 +1,7 @@
 #include "library/db/LegacyImportFiles.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WalSharedMemoryProbe.h"
@@ -61,7 +62,7 @@ void sweepStaleTemporaries (const juce::File& folder)
 {
     int deleted = 0;
     int failed = 0;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "Quillo_Library.import*"))
+    for (const auto& file : quillo::platform::listFiles (folder, "Quillo_Library.import*"))
         ++(file.deleteFile() ? deleted : failed);
     if (deleted > 0 || failed > 0)
         QuilloLog::write ("DB safe import: swept stale temps deleted=" + juce::String (deleted) + " failed=" + juce::String (failed));

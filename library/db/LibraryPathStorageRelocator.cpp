@@ -3,7 +3,9 @@
 #include "app/json/JsonFile.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/DirectoryReader.h"
 #include "app/settings/QuilloSettings.h"
+#include "app/text/Utf8Text.h"
 #include "core/stack/MidiStackModel.h"
 
 namespace LibraryPathStorageRelocator
@@ -34,7 +36,7 @@ namespace
     {
         if (! file.existsAsFile())
             return true;
-        const auto parsed = juce::JSON::parse (file.loadFileAsString());
+        const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
         auto* regions = parsed.getDynamicObject();
         if (regions == nullptr)
             return fail (result, "loop-regions-parse-failed", file.getFullPathName());
@@ -65,7 +67,7 @@ namespace
     {
         if (! setsFolder.isDirectory())
             return true;
-        auto files = setsFolder.findChildFiles (juce::File::findFiles, false, "*.json");
+        auto files = quillo::platform::listFiles (setsFolder, "*.json");
         files.sort();
         for (const auto& file : files)
         {

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
 #include "library/db/PreparedStatementCache.h"
 
 #include <sqlite3.h>
@@ -26,7 +27,7 @@ bool QuilloDatabase::open (const juce::File& file)
     ftsRebuildPending = false;
 
     const auto folder = file.getParentDirectory();
-    if (folder.createDirectory().failed() || ! folder.isDirectory())
+    if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
     {
         openError = "could not create db directory " + folder.getFullPathName();
         QuilloLog::write ("DB open failed: " + openError);

@@ -86,7 +86,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
     bool walkCancelled = false;
-    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded);
+    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded, &plan.unnamable);
     if (walkCancelled)
     {
         plan.cancelled = true;

@@ -1,13 +1,18 @@
 #include "library/scan/FolderWalk.h"
 
+#include "app/platform/DirectoryReader.h"
 #include "app/platform/FileIdentity.h"
+#include "app/text/Utf8Text.h"
 #include "library/scan/ScanFileChecks.h"
 
 #include <set>
+#include <string>
 #include <utility>
 
 namespace LibraryScan
 {
+const char* const unnamablePathReason = "File path is not valid UTF-8";
+
 bool isUnderExcludedFolder (const juce::String& path, const juce::StringArray& excludedFolders)
 {
     for (const auto& folder : excludedFolders)
@@ -18,8 +23,23 @@ bool isUnderExcludedFolder (const juce::String& path, const juce::StringArray& e
 }
 } // namespace LibraryScan
 
+namespace
+{
+struct PendingFolder
+{
+    std::string path; // raw bytes: a folder with a bad name is still walked for its rejects
+    std::pair<std::int64_t, std::uint64_t> identity;
+};
+
+juce::String shownPath (const std::string& path)
+{
+    return quillo::text::decodeUtf8Replacing (path.data(), path.size());
+}
+} // namespace
+
 std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                          const juce::StringArray& excludedFolders)
+                                          const juce::StringArray& excludedFolders,
+                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable)
 {
     cancelled = false;
     const auto rootPath = root.getFullPathName();
@@ -36,35 +56,49 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
     };
 
     std::vector<juce::File> found;
-    std::vector<juce::String> pending { rootPath };
+    std::vector<LibraryScan::CorruptedFileInfo> rejected;
+    const auto rootIdentity = quillo::platform::identityOf (root);
+    std::vector<PendingFolder> pending { { rootPath.toStdString(),
+                                           { rootIdentity.ok ? rootIdentity.device : -1, rootIdentity.inode } } };
+    // Folders met through a link wait until no real folder is left, so a folder
+    // reachable both ways is recorded under its real path whatever the listing order.
+    std::vector<PendingFolder> linked;
     std::set<std::pair<std::int64_t, std::uint64_t>> walked; // (device, inode)
 
-    while (! pending.empty())
+    while (! pending.empty() || ! linked.empty())
     {
         if (stopped())
             return {};
-        const juce::File folder (pending.back());
-        pending.pop_back();
+        auto& from = pending.empty() ? linked : pending;
+        const auto folder = std::move (from.back());
+        from.pop_back();
 
-        if (const auto identity = quillo::platform::identityOf (folder); identity.ok && ! walked.insert ({ identity.device, identity.inode }).second)
+        if (folder.identity.first >= 0 && ! walked.insert (folder.identity).second)
             continue;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                                juce::File::FollowSymlinks::yes))
+        for (const auto& entry : quillo::platform::readFolder (folder.path))
         {
             if (stopped())
                 return {};
-            const auto file = entry.getFile();
-            if (entry.isDirectory())
+            const auto rawPath = folder.path + (folder.path.back() == '/' ? "" : "/") + entry.name;
+            const bool named = quillo::text::isValidUtf8 (rawPath.data(), rawPath.size());
+            const auto path = shownPath (rawPath);
+            if (entry.isDirectory)
             {
-                if (! LibraryScan::isUnderExcludedFolder (file.getFullPathName(), excludedFolders))
-                    pending.push_back (file.getFullPathName());
+                if (! LibraryScan::isUnderExcludedFolder (path, excludedFolders))
+                    (entry.isLink ? linked : pending).push_back ({ rawPath, { entry.device, entry.inode } });
+                continue;
             }
-            else if (LibraryScan::hasMidiExtension (file) && ! file.getFileName().startsWith ("._"))
-            {
+            const juce::File file (path);
+            if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._"))
+                continue;
+            if (named)
                 found.push_back (file);
-            }
+            else
+                rejected.push_back ({ path, LibraryScan::unnamablePathReason });
         }
     }
+    if (unnamable != nullptr)
+        unnamable->insert (unnamable->end(), rejected.begin(), rejected.end());
     return found;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/scan/CorruptedFileInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -13,11 +15,22 @@ namespace LibraryScan
 bool isUnderExcludedFolder (const juce::String& path, const juce::StringArray& excludedFolders);
 } // namespace LibraryScan
 
+namespace LibraryScan
+{
+// The reject reason of a MIDI file whose path is not valid UTF-8.
+extern const char* const unnamablePathReason;
+} // namespace LibraryScan
+
 // The MIDI files below root in walk order (depth first, not sorted), hidden
 // files included, "._" companions and excluded folders left out. Symbolic
 // links are followed, but each real folder (device and inode) is walked once,
-// so a link back to an ancestor cannot multiply the files. The cancel
-// predicate is asked before every folder and every entry; a cancelled walk
-// returns nothing and sets cancelled. No state between calls; any thread.
+// so a link back to an ancestor cannot multiply the files; every folder
+// reachable without a link is walked before any linked one, so its files keep
+// their real paths. A MIDI file whose path is not valid UTF-8 cannot be stored
+// and opened again: it goes to unnamable (when given; the path shown with
+// U+FFFD for the bad bytes), never into the list. The cancel predicate is asked
+// before every folder and every entry; a cancelled walk returns nothing and
+// sets cancelled. No state between calls; any thread.
 std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                          const juce::StringArray& excludedFolders);
+                                          const juce::StringArray& excludedFolders,
+                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr);

@@ -57,6 +57,15 @@ void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanR
         LibraryScan::saveCorruptedFilesReport (rejects);
 }
 
+// Files whose names cannot be stored are rejects of the run, counted with the
+// files the analysis failed.
+int recordUnnamable (const LibraryScan::ScanPlan& plan, LibraryScan::ScanRejectContext& rejects)
+{
+    for (const auto& file : plan.unnamable)
+        rejects.recordCorrupted (file.path, file.reason);
+    return (int) plan.unnamable.size();
+}
+
 // Analysis inputs shared by every folder of one scan.
 struct ScanInputs
 {
@@ -146,9 +155,10 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     changedWrites.reserve (plan.toUpdate.size());
     // The records are written while the analysis goes on; a stop rolls the folder back.
     LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
-    int failed = parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
-                                     newWrites, done, total, background, inputs.rejects,
-                                     [&write] (const MidiFileWrite& record) { write.write (record, false); });
+    int failed = recordUnnamable (plan, inputs.rejects);
+    failed += parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+                                  newWrites, done, total, background, inputs.rejects,
+                                  [&write] (const MidiFileWrite& record) { write.write (record, false); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
@@ -166,7 +176,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     result.failed = failed;
     lowerGalaxyCount (applied.removed);
 
-    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
     QuilloLog::write ("scan '" + request.folder.getFileName() + "': " + juce::String (found) + " files, "
                       + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms" + " | root=" + wholeMs (rootMs)
                       + " preflight=" + wholeMs (preflightMs) + " plan=" + wholeMs (planMs) + " (dbread="
@@ -244,9 +254,10 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         newWrites.reserve (plan.toAdd.size());
         changedWrites.reserve (plan.toUpdate.size());
         LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
-        int failed = parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
-                                         done, total, false, inputs.rejects,
-                                         [&write] (const MidiFileWrite& record) { write.write (record, false); });
+        int failed = recordUnnamable (plan, inputs.rejects);
+        failed += parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
+                                      done, total, false, inputs.rejects,
+                                      [&write] (const MidiFileWrite& record) { write.write (record, false); });
         failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
                                       changedWrites, done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { write.write (record, true); });
@@ -255,7 +266,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
 
         const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr);
         lowerGalaxyCount (applied.removed);
-        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size()) + plan.unchangedCount;
+        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "
                           + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
         addCounts (result, applied);

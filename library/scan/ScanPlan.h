@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/scan/CorruptedFileInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -22,5 +24,6 @@ struct ScanPlan
     bool cancelled = false;            // cut short: the lists are incomplete and not applied
     double dbLoadMs = 0.0;
     double walkMs = 0.0;
+    std::vector<CorruptedFileInfo> unnamable; // found MIDI files whose path is not valid UTF-8: rejects, not rows
 };
 } // namespace LibraryScan

@@ -31,7 +31,8 @@ ScopedEnv::~ScopedEnv()
 juce::File freshFolder (const juce::String& name)
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("scratch").getChildFile (name);
-    folder.deleteRecursively();
+    std::error_code ignored; // by bytes: the framework's listing cannot take bad file names
+    std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
     folder.createDirectory();
     return folder;
 }

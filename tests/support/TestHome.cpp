@@ -1,6 +1,7 @@
 #include "tests/support/TestHome.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ void TestHome::remove()
 {
     if (homePath().empty() || std::getenv ("QUILLO_KEEP_TEST_HOME") != nullptr)
         return;
-    juce::File (homePath()).deleteRecursively();
+    // By bytes: the framework's listing cannot take the bad file names some tests create.
+    std::error_code ignored;
+    std::filesystem::remove_all (homePath(), ignored);
 }
 
 juce::File TestHome::folder()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace
@@ -262,4 +264,39 @@ TEST (GrooveLibrary, AFailedRewriteMovesThePresetBack)
     EXPECT_EQ (userNames (library), juce::StringArray ({ "Short" }));
 
     EXPECT_EQ (library.addUserGroove (sampleTemplate(), longName, {}, {}).file, juce::File());
+}
+
+TEST (GrooveLibrary, ANameStartingWithATildeSavesAndLoadsInTheGroovesFolder)
+{
+    const auto folder = freshFolder ("tilde").getChildFile ("grooves");
+    GrooveLibrary library (folder);
+
+    const auto saved = library.addUserGroove (sampleTemplate(), "~groove", "mid", {});
+    EXPECT_EQ (saved.file.getFileName(), "~groove.json");
+    EXPECT_EQ (saved.file.getParentDirectory(), folder);
+    ASSERT_TRUE (saved.file.existsAsFile());
+    const auto again = library.addUserGroove (sampleTemplate(), "~groove", "mid", {});
+    EXPECT_EQ (again.file.getFileName(), "~groove (2).json");
+    EXPECT_EQ (again.file.getParentDirectory(), folder);
+
+    const GrooveLibrary reloaded (folder);
+    EXPECT_EQ (userNames (reloaded), juce::StringArray ({ "~groove", "~groove" }));
+
+    const auto renamed = library.renameUserGroove (saved.file, "~renamed");
+    EXPECT_EQ (renamed.getParentDirectory(), folder);
+    EXPECT_EQ (renamed.getFileName(), "~renamed.json");
+}
+
+TEST (GrooveLibrary, PresetNamesThatAreNotUtf8AreLeftOutWithoutHarm)
+{
+    const auto folder = freshFolder ("bad-names");
+    GrooveLibrary library (folder);
+    library.addUserGroove (sampleTemplate(), "Kept", "mid", {});
+    const auto folderBytes = folder.getFullPathName().toStdString();
+    for (const std::string name : { "Am\xC0\x80 Bass.json", "caf\xE9.json" })
+        std::filesystem::copy_file (folderBytes + "/Kept.json", folderBytes + "/" + name);
+
+    const GrooveLibrary reloaded (folder);
+    EXPECT_EQ (userNames (reloaded), juce::StringArray ({ "Kept" }));
+    std::filesystem::remove_all (folderBytes);
 }

@@ -1,4 +1,5 @@
 #include "core/stack/MidiStackModel.h"
+#include "core/stack/MidiStackSetFiles.h"
 
 #include "tests/core/LogLines.h"
 #include "tests/core/MidiFixtures.h"
@@ -243,4 +244,19 @@ TEST (MidiStackModelJson, SetFilesOnDisk)
     EXPECT_FALSE (model.saveToFile (blocked));
     EXPECT_TRUE (model.dirty);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackModel: Failed to save set to ").size(), 1);
+}
+
+TEST (MidiStackModelJson, ASetNameStartingWithATildeSavesAndLoadsInTheSetsFolder)
+{
+    const auto sets = quillo::test::fixtureFile ("sets/tilde");
+    const auto file = MidiStackSetFiles::fileForSetName ("~Night", sets);
+    ASSERT_EQ (file.getParentDirectory(), sets);
+    EXPECT_EQ (file.getFileName(), "~Night.json");
+
+    auto model = sampleModel();
+    ASSERT_TRUE (model.saveToFile (file));
+    ASSERT_TRUE (juce::File (sets.getFullPathName() + "/~Night.json").existsAsFile());
+    MidiStackModel loaded;
+    ASSERT_TRUE (loaded.loadFromFile (file));
+    EXPECT_EQ (loaded.getCell (2, 3).dbId, 9876543210LL);
 }

@@ -23,6 +23,8 @@ TEST (MidiStackSetFiles, NamesBecomeLegalFilesInsideTheSetsFolder)
         { "", "Untitled Set.json" },
         { "   ", "Untitled Set.json" },
         { ".hidden", "hidden.json" },
+        { "~set", "~set.json" }, // not a home path
+        { "~/x", "~x.json" },
     };
     for (const auto& c : cases)
     {

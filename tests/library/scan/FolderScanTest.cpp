@@ -1,9 +1,13 @@
+#include "library/scan/FolderWalk.h"
 #include "library/scan/LibraryScanner.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -26,10 +30,10 @@ protected:
 
     void TearDown() override { scanner.reset(); }
 
-    LibraryScanner::Completion scanFolder (const juce::File& folder)
+    LibraryScanner::Completion scanFolder (const juce::File& folder, bool reportCorrupted = false)
     {
         const auto before = completions.size();
-        scanner->requestScanFolder (folder, folderId, false, LibraryScan::ScanOrigin::Foreground);
+        scanner->requestScanFolder (folder, folderId, reportCorrupted, LibraryScan::ScanOrigin::Foreground);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
         return completions.empty() ? LibraryScanner::Completion {} : completions.back();
     }
@@ -176,4 +180,38 @@ TEST_F (FolderScanLibrary, AFullLibraryStopsTheScanWithOneMessageAndKeepsItsRows
     EXPECT_EQ (text ("PRAGMA integrity_check"), "ok");
     EXPECT_EQ (text ("SELECT file_name FROM midi_files"), "kept.mid");
     EXPECT_EQ (number ("SELECT file_count FROM watched_folders WHERE id = " + juce::String (folderId)), 1);
+}
+
+TEST_F (FolderScanLibrary, FilesWhoseNamesAreNotUtf8AreReportedRejectsAndTheRestIsScanned)
+{
+    writeScanMidi (root.getChildFile ("good.mid"), 4);
+    // A real MIDI file under each bad name, so only the name is at fault.
+    const auto rootBytes = root.getFullPathName().toStdString();
+    for (const std::string name : { "Am\xC0\x80 Bass.mid", "caf\xE9.mid" })
+        std::filesystem::copy_file (rootBytes + "/good.mid", rootBytes + "/" + name);
+    const auto downloads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
+    ASSERT_TRUE (downloads.createDirectory());
+
+    ScopedLogCapture log;
+    const auto result = scanFolder (root, true);
+    EXPECT_TRUE (result.ok);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.corrupted, 2);
+    EXPECT_EQ (result.failed, 2);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+    EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 3 files, "), 1);
+    EXPECT_TRUE (log.contains ("Scan complete: 2 corrupted file(s)"));
+
+    const auto bad = juce::String (juce::CharPointer_UTF8 ("\xEF\xBF\xBD"));
+    const auto overlong = root.getFullPathName() + "/Am" + bad + bad + " Bass.mid";
+    const auto latin1 = root.getFullPathName() + "/caf" + bad + ".mid";
+    const auto lines = corruptedLogMessages();
+    EXPECT_TRUE (lines.contains (corruptedLine (overlong, LibraryScan::unnamablePathReason))) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains (corruptedLine (latin1, LibraryScan::unnamablePathReason))) << lines.joinIntoString ("\n");
+
+    const auto reports = downloads.findChildFiles (juce::File::findFiles, false, "*_Quillo-FileScan_corrupt_MIDI-files.txt");
+    ASSERT_EQ (reports.size(), 1);
+    const auto report = reports[0].loadFileAsString();
+    EXPECT_TRUE (report.contains ("Found 2 corrupted file(s):"));
+    EXPECT_TRUE (report.contains (latin1 + "; " + LibraryScan::unnamablePathReason));
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace quillo::test;
 
 namespace
@@ -11,6 +14,12 @@ namespace
 void touch (const juce::File& file)
 {
     writeBytes (file, "x");
+}
+
+// Written by bytes: a juce::File cannot name these.
+void touchRaw (const juce::File& folder, const std::string& name)
+{
+    std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
 }
 
 // Paths relative to root, sorted, so the listing order does not matter.
@@ -108,4 +117,71 @@ TEST (FolderWalk, EachRealFolderIsWalkedOnceThroughLinks)
     EXPECT_TRUE (paths.contains ("B/b.mid") != paths.contains ("A/toB/b.mid"));
     for (const auto& path : paths)
         EXPECT_FALSE (path.startsWith ("A/loop")) << path;
+}
+
+TEST (FolderWalk, NamesThatAreNotUtf8BecomeRejectsNeverCrashesOrSilentGaps)
+{
+    const auto root = freshFolder ("walk-bad-names");
+    touch (root.getChildFile ("good.mid"));
+    touchRaw (root, "Am\xC0\x80 Bass.mid");
+    touchRaw (root, "caf\xE9.mid");
+    touchRaw (root, "caf\xE9.txt"); // not a MIDI file: no reject either
+    touchRaw (root, "._caf\xE9.mid");
+    const auto badFolder = root.getFullPathName().toStdString() + "/Alb\xFCm";
+    std::filesystem::create_directory (badFolder);
+    std::ofstream (badFolder + "/inside.mid") << "x";
+    touch (root.getChildFile ("Sub/fine.mid"));
+
+    bool cancelled = true;
+    std::vector<LibraryScan::CorruptedFileInfo> rejects;
+    const auto files = collectMidiFiles (root, {}, cancelled, {}, &rejects);
+    EXPECT_FALSE (cancelled);
+    juce::StringArray found;
+    for (const auto& file : files)
+        found.add (file.getRelativePathFrom (root));
+    found.sort (true);
+    EXPECT_EQ (found, (juce::StringArray { "good.mid", "Sub/fine.mid" }));
+
+    juce::StringArray rejected;
+    for (const auto& reject : rejects)
+    {
+        EXPECT_EQ (reject.reason, LibraryScan::unnamablePathReason);
+        rejected.add (reject.path.fromFirstOccurrenceOf (root.getFullPathName() + "/", false, false));
+    }
+    rejected.sort (true);
+    const auto bad = juce::String (juce::CharPointer_UTF8 ("\xEF\xBF\xBD"));
+    EXPECT_EQ (rejected, (juce::StringArray { "Alb" + bad + "m/inside.mid", "Am" + bad + bad + " Bass.mid", "caf" + bad + ".mid" }));
+
+    // Callers that do not ask for the rejects still get the valid files.
+    EXPECT_EQ (walk (root), (juce::StringArray { "good.mid", "Sub/fine.mid" }));
+}
+
+TEST (FolderWalk, RealFoldersWinOverLinksWhateverTheListingOrder)
+{
+    // Each root holds a real folder and several other folders with a link to
+    // it; in whatever order a folder is listed, the real path must be the one recorded.
+    for (int round = 0; round < 6; ++round)
+    {
+        const auto root = freshFolder ("walk-real-first-" + juce::String (round));
+        touch (root.getChildFile ("Real/Inner/song.mid"));
+        touch (root.getChildFile ("Real/top.mid"));
+        for (int i = 0; i < 6; ++i)
+        {
+            const auto holder = root.getChildFile ("L" + juce::String (i));
+            holder.getChildFile ("a/b").createDirectory();
+            ASSERT_TRUE (root.getChildFile ("Real").createSymbolicLink (holder.getChildFile ("link"), true));
+            // A link to the inner folder too, met deeper than its real path.
+            ASSERT_TRUE (root.getChildFile ("Real/Inner").createSymbolicLink (holder.getChildFile ("a/b/inner"), true));
+        }
+        ASSERT_TRUE (root.getChildFile ("Real").createSymbolicLink (root.getChildFile ("A-link"), true));
+
+        EXPECT_EQ (walk (root), (juce::StringArray { "Real/Inner/song.mid", "Real/top.mid" })) << round;
+    }
+
+    // A folder reachable only through a link is still walked, under the link's path.
+    const auto outside = freshFolder ("walk-outside");
+    touch (outside.getChildFile ("x.mid"));
+    const auto root = freshFolder ("walk-through-link");
+    ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Linked"), true));
+    EXPECT_EQ (walk (root), (juce::StringArray { "Linked/x.mid" }));
 }

@@ -1,0 +1,110 @@
+#include "app/text/Utf8Text.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace quillo::text
+{
+namespace
+{
+// Length of the valid sequence at data[i], or 0 when it is invalid.
+size_t validSequenceLength (const unsigned char* data, size_t size, size_t i)
+{
+    const auto lead = data[i];
+    if (lead < 0x80)
+        return 1;
+
+    size_t extra = 0;
+    std::uint32_t code = 0;
+    std::uint32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, code = lead & 0x1Fu, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, code = lead & 0x0Fu, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, code = lead & 0x07u, minimum = 0x10000;
+    else
+        return 0;
+
+    if (i + extra >= size)
+        return 0;
+    for (size_t k = 1; k <= extra; ++k)
+    {
+        const auto next = data[i + k];
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+} // namespace
+
+bool isValidUtf8 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = validSequenceLength (bytes, size, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+juce::String decodeUtf8Replacing (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    if (isValidUtf8 (data, size))
+        return juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
+
+    // Rebuilt from checked pieces: valid runs as they are, each bad byte as U+FFFD.
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    juce::MemoryOutputStream clean (size + 16);
+    static constexpr unsigned char replacement[] { 0xEF, 0xBF, 0xBD };
+    for (size_t i = 0; i < size;)
+    {
+        if (const auto length = validSequenceLength (bytes, size, i); length > 0)
+        {
+            clean.write (bytes + i, length);
+            i += length;
+        }
+        else
+        {
+            clean.write (replacement, sizeof (replacement));
+            ++i;
+        }
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int) clean.getDataSize());
+}
+
+juce::String decodeUtf8Replacing (const char* nullTerminated)
+{
+    return nullTerminated == nullptr ? juce::String() : decodeUtf8Replacing (nullTerminated, std::strlen (nullTerminated));
+}
+
+juce::String decodeLatin1 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    juce::String text;
+    text.preallocateBytes (size * 2);
+    for (size_t i = 0; i < size; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    return text;
+}
+
+juce::String loadTextFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    const auto* data = static_cast<const unsigned char*> (bytes.getData());
+    size_t size = bytes.getSize();
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+        data += 3, size -= 3;
+    return decodeUtf8Replacing (data, size);
+}
+} // namespace quillo::text

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// The one gate for bytes from outside (file names, MIDI texts, files read from
+// disk) on their way into a juce::String: the framework's UTF-8 constructor
+// trusts its input, and an invalid sequence can make it write past its buffer.
+// Pure functions; any thread.
+namespace quillo::text
+{
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no
+// truncated sequence. An empty text is valid.
+bool isValidUtf8 (const void* data, size_t size);
+
+// The text of valid UTF-8 bytes; every invalid or incomplete sequence becomes
+// U+FFFD. Never hands invalid bytes to the framework.
+juce::String decodeUtf8Replacing (const void* data, size_t size);
+juce::String decodeUtf8Replacing (const char* nullTerminated); // null gives an empty text
+
+// One character per byte, the byte's value as its code point (ISO 8859-1).
+juce::String decodeLatin1 (const void* data, size_t size);
+
+// A text file's content (a UTF-8 byte-order mark dropped) decoded with
+// decodeUtf8Replacing; empty when the file cannot be read.
+juce::String loadTextFile (const juce::File& file);
+} // namespace quillo::text

@@ -1,0 +1,101 @@
+#include "app/platform/DirectoryReader.h"
+
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using quillo::test::freshFolder;
+
+namespace
+{
+// Written by bytes: a juce::File cannot name these.
+void touchRaw (const juce::File& folder, const std::string& name)
+{
+    std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
+}
+
+const quillo::platform::FolderEntry* find (const std::vector<quillo::platform::FolderEntry>& entries, const std::string& name)
+{
+    const auto found = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
+    return found == entries.end() ? nullptr : &*found;
+}
+} // namespace
+
+TEST (PlatformDirectoryReader, HandsOverRawNamesAndWhatEachEntryIs)
+{
+    const auto folder = freshFolder ("reader");
+    touchRaw (folder, "Am\xC0\x80 Bass.mid");
+    touchRaw (folder, "caf\xE9.mid");
+    touchRaw (folder, "plain.mid");
+    folder.getChildFile ("Sub").createDirectory();
+    ASSERT_TRUE (folder.getChildFile ("Sub").createSymbolicLink (folder.getChildFile ("toSub"), true));
+    ASSERT_TRUE (folder.getChildFile ("plain.mid").createSymbolicLink (folder.getChildFile ("toPlain.mid"), true));
+    ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), true));
+
+    bool opened = false;
+    const auto entries = quillo::platform::readFolder (folder.getFullPathName().toStdString(), &opened);
+    EXPECT_TRUE (opened);
+    EXPECT_EQ (entries.size(), 7u);
+
+    struct Expected
+    {
+        std::string name;
+        bool link, directory, known;
+    };
+    const Expected expected[] {
+        { "Am\xC0\x80 Bass.mid", false, false, true }, { "caf\xE9.mid", false, false, true }, { "plain.mid", false, false, true },
+        { "Sub", false, true, true },  { "toSub", true, true, true }, { "toPlain.mid", true, false, true },
+        { "dangling", true, false, false },
+    };
+    for (const auto& e : expected)
+    {
+        const auto* entry = find (entries, e.name);
+        ASSERT_NE (entry, nullptr) << e.name;
+        EXPECT_EQ (entry->isLink, e.link) << e.name;
+        EXPECT_EQ (entry->isDirectory, e.directory) << e.name;
+        EXPECT_EQ (entry->statusKnown, e.known) << e.name;
+    }
+    EXPECT_EQ (find (entries, "Sub")->inode, find (entries, "toSub")->inode);
+
+    quillo::platform::readFolder (folder.getChildFile ("absent").getFullPathName().toStdString(), &opened);
+    EXPECT_FALSE (opened);
+}
+
+TEST (PlatformDirectoryReader, FileListsLeaveOutAndCountNamesTheyCannotHold)
+{
+    const auto folder = freshFolder ("reader-list");
+    touchRaw (folder, "Am\xC0\x80 Bass.json");
+    touchRaw (folder, "caf\xE9.json");
+    touchRaw (folder, "~groove.json");
+    touchRaw (folder, ".hidden.json");
+    touchRaw (folder, "notes.txt");
+    folder.getChildFile ("Deep").createDirectory();
+    touchRaw (folder.getChildFile ("Deep"), "inner.json");
+    touchRaw (folder.getChildFile ("Deep"), "\xFF.json");
+    // A link back up must not make the recursive list endless.
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("Deep/up"), true));
+
+    int invalid = -1;
+    auto names = [&] (const juce::Array<juce::File>& files) {
+        juce::StringArray list;
+        for (const auto& file : files)
+            list.add (file.getRelativePathFrom (folder));
+        list.sort (false);
+        return list;
+    };
+    const auto top = quillo::platform::listFiles (folder, "*.json", false, true, &invalid);
+    EXPECT_EQ (names (top), (juce::StringArray { ".hidden.json", "~groove.json" }));
+    EXPECT_EQ (invalid, 2);
+    // "~" is part of the name, not the home folder.
+    for (const auto& file : top)
+        EXPECT_EQ (file.getParentDirectory(), folder);
+
+    EXPECT_EQ (names (quillo::platform::listFiles (folder, "*.json", false, false)), (juce::StringArray { "~groove.json" }));
+    EXPECT_EQ (names (quillo::platform::listFiles (folder, "*.json", true, true, &invalid)),
+               (juce::StringArray { ".hidden.json", "Deep/inner.json", "~groove.json" }));
+    EXPECT_EQ (invalid, 3);
+}
