@@ -6,6 +6,7 @@
 #include "library/scan/FailedWrite.h"
 #include "library/scan/MidiFileWrite.h"
 #include "library/scan/ProgressThrottle.h"
+#include "library/scan/ReaderPool.h"
 #include "library/scan/ScanOrigin.h"
 
 #include <juce_core/juce_core.h>
@@ -188,6 +189,7 @@ private:
 
     QuilloDatabase scannerDb;
     juce::File databaseFile;
+    ReaderPoolUser readerPoolUser; // outlives the parse pools, whose jobs read through it
     juce::ThreadPool parsePool;
     juce::ThreadPool backgroundPool;
     juce::CriticalSection callbackLock;
