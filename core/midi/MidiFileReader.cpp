@@ -314,11 +314,12 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
                 ++result.damagedTracks;
             sortForSequence (track.events);
 
-            juce::MidiMessageSequence sequence;
+            // Filled in place: adding a finished sequence would copy every event.
+            target.addTrack ({});
+            auto& sequence = const_cast<juce::MidiMessageSequence&> (*target.getTrack (target.getNumTracks() - 1));
             NoteOffLinker linker (sequence, createMatchingNoteOffs);
             for (auto& event : track.events)
                 linker.add (std::move (event));
-            target.addTrack (sequence);
             ++tracksRead;
         }
         pos += chunkSize;

@@ -76,11 +76,14 @@ juce::MemoryBlock withRawTrack (juce::MemoryBlock bytes, const std::vector<uint8
 {
     const auto* data = static_cast<const uint8_t*> (bytes.getData());
     const int declared = (data[10] << 8 | data[11]) + copies;
-    for (int i = 0; i < copies; ++i)
     {
-        const uint8_t head[] = { 'M', 'T', 'r', 'k', 0, 0, (uint8_t) (events.size() >> 8), (uint8_t) events.size() };
-        bytes.append (head, sizeof (head));
-        bytes.append (events.data(), events.size());
+        juce::MemoryOutputStream out (bytes, true); // grows the block in steps, not by each chunk
+        for (int i = 0; i < copies; ++i)
+        {
+            const uint8_t head[] = { 'M', 'T', 'r', 'k', 0, 0, (uint8_t) (events.size() >> 8), (uint8_t) events.size() };
+            out.write (head, sizeof (head));
+            out.write (events.data(), events.size());
+        }
     }
     return withDeclaredTracks (bytes, declared);
 }
