@@ -3,6 +3,7 @@
 #include "core/analysis/FileAnalysisSteps.h"
 #include "core/analysis/MidiClassifier.h"
 #include "core/midi/MidiFileLoader.h"
+#include "core/midi/MidiTempoMap.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ void measurePlaying (const juce::MidiFile& file, Report& report)
 {
     const auto tempo = MidiClassifier::getTempoFromFile (file);
     auto inSeconds = file;
-    inSeconds.convertTimestampTicksToSeconds();
+    MidiTempoMap::convertTicksToSeconds (inSeconds);
 
     int notes = 0;
     double noteBeats = 0.0, polyphonyTime = 0.0, soundingTime = 0.0, silenceTime = 0.0, span = 0.0;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/galaxy/GalaxyNumbers.h"
+#include "core/midi/MidiFileReader.h"
 #include "core/midi/MidiTimeDivision.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ void GalaxyFeatureExtractor::computeMetadataFeatures (const FileInfo& info, cons
 bool GalaxyFeatureExtractor::parseWithTrailingBytesRecovery (juce::InputStream& stream, juce::MidiFile& target)
 {
     const auto start = stream.getPosition();
-    if (target.readFrom (stream, true))
+    if (MidiFileReader::readFrom (stream, target, true).ok)
         return true;
 
     juce::MemoryBlock data;
@@ -197,5 +198,5 @@ bool GalaxyFeatureExtractor::parseWithTrailingBytesRecovery (juce::InputStream& 
         return false;
 
     juce::MemoryInputStream kept (data.getData(), (size_t) end, false);
-    return target.readFrom (kept, true);
+    return MidiFileReader::readFrom (kept, target, true).ok;
 }

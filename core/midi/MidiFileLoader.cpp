@@ -1,6 +1,7 @@
 #include "core/midi/MidiFileLoader.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/midi/MidiFileReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,13 @@ ChunkWalk walkTrackChunks (const uint8_t* data, size_t size, int declared)
     return walk;
 }
 
-MidiFileLoader::LoadResult recover (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs)
+void logRecovery (int kept, int declared, const juce::File& file)
+{
+    QuilloLog::write ("Recovered " + juce::String (kept) + "/" + juce::String (declared) + " tracks: " + file.getFileName());
+}
+
+MidiFileLoader::LoadResult recover (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs,
+                                    const MidiFileReader::StopQuery& shouldStop)
 {
     MidiFileLoader::LoadResult result;
     result.opened = true;
@@ -77,25 +84,30 @@ MidiFileLoader::LoadResult recover (const juce::File& file, juce::MidiFile& targ
     bytes[10] = (uint8_t) (walk.kept >> 8);
     bytes[11] = (uint8_t) (walk.kept & 0xff);
 
-    juce::MemoryInputStream repaired (bytes, walk.end, false);
-    int fileType = -1;
-    if (! target.readFrom (repaired, createMatchingNoteOffs, &fileType))
+    const auto read = MidiFileReader::read (bytes, walk.end, target, createMatchingNoteOffs, shouldStop);
+    if (! read.ok)
     {
         target = juce::MidiFile();
         return result;
     }
 
-    QuilloLog::write ("Recovered " + juce::String (walk.kept) + "/" + juce::String (declared) + " tracks: " + file.getFileName());
+    logRecovery (walk.kept, declared, file);
 
     result.ok = true;
     result.repaired = true;
     result.tracksLoaded = walk.kept;
-    result.fileType = fileType;
+    result.fileType = read.fileType;
     return result;
 }
 } // namespace
 
 MidiFileLoader::LoadResult MidiFileLoader::load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs)
+{
+    return load (file, target, createMatchingNoteOffs, {});
+}
+
+MidiFileLoader::LoadResult MidiFileLoader::load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs,
+                                                 const std::function<bool()>& shouldStop)
 {
     target = juce::MidiFile();
     LoadResult result;
@@ -106,18 +118,29 @@ MidiFileLoader::LoadResult MidiFileLoader::load (const juce::File& file, juce::M
             return result;
 
         juce::BufferedInputStream buffered (stream.release(), 8192, true);
-        int fileType = -1;
-        if (target.readFrom (buffered, createMatchingNoteOffs, &fileType))
+        const auto read = MidiFileReader::readFrom (buffered, target, createMatchingNoteOffs, shouldStop);
+        if (read.ok)
         {
             result.ok = true;
             result.opened = true;
             result.tracksLoaded = result.declaredTracks = target.getNumTracks();
-            result.fileType = fileType;
+            result.fileType = read.fileType;
+            // Tracks whose events stopped early lost the rest: a repair, not a clean read.
+            if (read.damagedTracks > 0)
+            {
+                result.repaired = true;
+                logRecovery (result.tracksLoaded, result.declaredTracks, file);
+            }
             return result;
         }
     }
 
     // The reader leaves what it had read so far in the target.
     target = juce::MidiFile();
-    return recover (file, target, createMatchingNoteOffs);
+    if (shouldStop && shouldStop())
+    {
+        result.opened = true;
+        return result;
+    }
+    return recover (file, target, createMatchingNoteOffs, shouldStop);
 }

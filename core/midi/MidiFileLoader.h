@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
+
 // The one way MIDI files are read from disk. After a failed plain read it
 // repairs, in memory only, files whose header declares more tracks than they
 // hold intact or that carry bytes after their declared tracks. Stateless; any
@@ -21,7 +23,13 @@ struct MidiFileLoader
     // Recovery reads no more than this much of a file.
     static constexpr size_t maxRecoveryBytes = 200u * 1024u * 1024u;
 
-    // createMatchingNoteOffs goes unchanged to every juce::MidiFile::readFrom.
+    // Reads through MidiFileReader; createMatchingNoteOffs goes unchanged to every
+    // read. Tracks whose events stop before their chunk ends (a data byte with no
+    // running status, an over-long length, an event cut by the chunk's end) keep
+    // what came before and count as a repair, with the recovery's log line.
     // After any failure the target is empty.
     static LoadResult load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs);
+    // The same; shouldStop is asked now and then, and true ends the load as failed.
+    static LoadResult load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs,
+                            const std::function<bool()>& shouldStop);
 };

@@ -4,6 +4,7 @@
 
 #include "core/analysis/KeyDetector.h"
 #include "core/analysis/KeyNoteScore.h"
+#include "core/midi/MidiFileReader.h"
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/rhythm/MidiContentDuration.h"
 #include "core/theory/PitchClassName.h"
@@ -60,7 +61,7 @@ std::optional<MidiMetadata::Summary> MidiMetadata::analyzeFile (const juce::File
 std::optional<MidiMetadata::Summary> MidiMetadata::analyzeStream (juce::InputStream& stream)
 {
     juce::MidiFile file;
-    if (! file.readFrom (stream, true))
+    if (! MidiFileReader::readFrom (stream, file, true).ok)
         return std::nullopt;
 
     const auto bpm = detectTempo (file);

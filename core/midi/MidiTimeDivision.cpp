@@ -1,5 +1,7 @@
 #include "core/midi/MidiTimeDivision.h"
 
+#include "core/midi/MidiTempoMap.h"
+
 namespace MidiTimeDivision
 {
 bool canTimeEvents (const juce::MidiFile& file)
@@ -14,7 +16,7 @@ bool convertTicksToSeconds (juce::MidiFile& file)
 {
     if (! canTimeEvents (file))
         return false;
-    file.convertTimestampTicksToSeconds();
+    MidiTempoMap::convertTicksToSeconds (file);
     return true;
 }
 } // namespace MidiTimeDivision

@@ -7,6 +7,7 @@
 #include "library/scan/FailedWrite.h"
 #include "library/scan/MidiFileWrite.h"
 #include "library/scan/ProgressThrottle.h"
+#include "library/scan/ReaderPool.h"
 #include "library/scan/ScanOrigin.h"
 
 #include <juce_core/juce_core.h>
@@ -190,6 +191,7 @@ private:
     LibraryScan::ApplyResult retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites);
 
     juce::File databaseFile;
+    ReaderPoolUser readerPoolUser; // outlives the analysis threads, whose reads go through it
     LibraryConnectionSlot scannerConnection;
     // The slot's connection, touched only inside the Use that run() holds for a request.
     QuilloDatabase& scannerDb;

@@ -16,6 +16,7 @@
 #include "library/scan/ScanRejectContext.h"
 #include "library/scan/TimedMidiReader.h"
 
+#include <chrono>
 #include <exception>
 #include <set>
 
@@ -42,6 +43,18 @@ namespace
             context.addSkip (path);
             return reject (reason);
         }
+    };
+
+    // The analysis after the read gets as long as the read had: a file that needs
+    // more is a reject, so one file can never stall a scan.
+    class StepBudget
+    {
+    public:
+        explicit StepBudget (int milliseconds) : end (std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds)) {}
+        bool spent() const { return std::chrono::steady_clock::now() >= end; }
+
+    private:
+        std::chrono::steady_clock::time_point end;
     };
 
     KeyEvidence::Evidence toKeyEvidence (const MidiMetadata::KeyAnalysis& analysis)
@@ -88,6 +101,9 @@ namespace
         if (! hasSaneInitialTimestamps (*midi, &timestampReason))
             return rejects.reject (timestampReason);
 
+        const StepBudget budget (readTimeoutMsFor (file));
+        const auto overBudget = [&rejects] { return rejects.skipAndReject (reasonParseFailed); };
+
         const auto classificationTempo = MidiClassifier::getTempoFromFile (*midi);
         auto tempo = MidiMetadata::extractTempoFromFilename (file.getFileName());
         if (tempo == 0)
@@ -96,9 +112,13 @@ namespace
         const auto soundingTracks = soundingTracksOf (*midi);
         const auto key = KeyEvidence::decide (toKeyEvidence (keyAnalysis), file.getFileName());
         const auto fingerprint = extractGalaxyFingerprint (*midi, key.key);
+        if (budget.spent())
+            return overBudget();
 
         MidiTimeDivision::convertTicksToSeconds (*midi);
         const auto summary = MidiMetadata::analyzeSecondsFile (*midi, tempo, keyAnalysis.name);
+        if (budget.spent())
+            return overBudget();
         const auto baseName = file.getFileNameWithoutExtension();
 
         MidiFileWrite record;
@@ -120,6 +140,8 @@ namespace
         if (! genreSnapshot.keywords.empty() || ! genreSnapshot.pinnedFolders.empty())
             record.genre = GenreManager::matchGenre (record.filePath, genreSnapshot.keywords, genreSnapshot.pinnedFolders);
         record.fingerprint = toFingerprintRow (fingerprint);
+        if (budget.spent())
+            return overBudget();
 
         if (! validateMidiFileInfo (record))
             return rejects.reject (reasonValidationFailed);
@@ -128,6 +150,8 @@ namespace
 
         // Unreadable features still give a vector (quality -1): the library keeps the better stored one.
         const auto features = GalaxyFeatureExtractor::computeFromFile (file, toFeatureFingerprint (record.fingerprint), info);
+        if (budget.spent())
+            return overBudget();
         record.galaxyVector.version = currentGalaxyVersion;
         record.galaxyVector.vector.assign (features.features.begin(), features.features.end());
         record.galaxyVector.snippetOffset = features.snippetOffset;

@@ -15,7 +15,8 @@ class ScanRejectContext;
 
 // Analyses one MIDI file into the record the library stores: metadata, key,
 // types, instruments, genre, fingerprint and galaxy vector. Cheap tests come
-// first, the full read runs on the shared reader pool under a deadline, and
+// first, the full read runs on the shared reader pool under a deadline, the
+// steps after it get as long again (a file over that is rejected), and
 // every failure ends with no record and a reason in the reject context (and in
 // "corrupted.log"). With a null context a private one is used, so failures
 // still reach the log. Called from several parse-pool threads at once: the

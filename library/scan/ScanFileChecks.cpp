@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <locale>
 #include <sstream>
 
 namespace LibraryScan
@@ -18,7 +19,9 @@ namespace
 
     juce::String defaultStreamText (double value)
     {
+        // The classic locale: a host's global locale would add digit groups or a decimal comma.
         std::ostringstream out;
+        out.imbue (std::locale::classic());
         out << value;
         return out.str();
     }

@@ -17,6 +17,7 @@ constexpr int pollIntervalMs = 20;
 struct ReadState
 {
     std::atomic<bool> done { false }; // set after file or error is stored
+    std::atomic<bool> abandoned { false }; // set by the waiter at its deadline: the read stops
     std::unique_ptr<juce::MidiFile> file;
     juce::String error;
     juce::WaitableEvent ended { true }; // signalled after done, so a waiter wakes at once
@@ -26,24 +27,14 @@ struct ReadState
 TimedReadHooks TimedReadHooks::standard()
 {
     TimedReadHooks hooks;
-    hooks.load = [] (const juce::File& file, juce::MidiFile& midi) { return MidiFileLoader::load (file, midi, true).ok; };
+    hooks.load = [] (const juce::File& file, juce::MidiFile& midi, const std::function<bool()>& shouldStop) {
+        return MidiFileLoader::load (file, midi, true, shouldStop).ok;
+    };
     hooks.nowMs = [] {
         return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     hooks.pause = [] (juce::WaitableEvent& readEnded, int milliseconds) { readEnded.wait (milliseconds); };
     return hooks;
-}
-
-int readerPoolSizeFor (int logicalProcessors)
-{
-    return std::min (std::max (logicalProcessors, 3) - 1, 8);
-}
-
-ReaderPool& sharedReaderPool()
-{
-    // Never destroyed: the process must not wait at its end for a read that stalled.
-    static auto* pool = new ReaderPool (readerPoolSizeFor (juce::SystemStats::getNumCpus()));
-    return *pool;
 }
 
 int readTimeoutMsFor (const juce::File& file)
@@ -62,12 +53,14 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
     const auto timeoutMs = readTimeoutMsFor (file);
     auto state = std::make_shared<ReadState>();
 
-    sharedReaderPool().addJob ([state, file, load = hooks.load] {
+    const auto pool = sharedReaderPool();
+    // The pool outlives its running jobs, so a job may look at it.
+    const auto queued = pool->addJob ([state, file, load = hooks.load, readers = pool.get()] {
         auto midi = std::make_unique<juce::MidiFile>();
         bool ok = false;
         try
         {
-            ok = load (file, *midi);
+            ok = load (file, *midi, [&state, readers] { return state->abandoned.load (std::memory_order_relaxed) || readers->isStopping(); });
         }
         catch (...)
         {
@@ -80,6 +73,11 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
         state->done.store (true, std::memory_order_release);
         state->ended.signal();
     });
+    if (! queued)
+    {
+        error = "Invalid MIDI file format";
+        return nullptr;
+    }
 
     const auto start = hooks.nowMs();
     for (;;)
@@ -87,6 +85,7 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
         // The deadline first: a read that ends after it counts as failed.
         if (hooks.nowMs() >= start + timeoutMs)
         {
+            state->abandoned.store (true, std::memory_order_relaxed);
             error = "File read timed out";
             return nullptr;
         }

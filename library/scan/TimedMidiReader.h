@@ -10,14 +10,15 @@
 // Library files are read on one process-wide reader pool under a deadline, so
 // a file on a stalled volume cannot hold up a scan: 5 seconds, 10 on external
 // and network volumes. A read that outlives its deadline is not waited for: it
-// runs to its end on the pool and its result is dropped. Any thread may call
-// these; each call blocks its own thread until its read ends or times out.
+// is told to stop, gives its pool thread back at its next look, and its result
+// is dropped. Any thread may call these; each call blocks its own thread until
+// its read ends or times out.
 
 // What a timed read uses of the world; tests replace the loader and the clock.
 struct TimedReadHooks
 {
-    // Fills the file; false when it cannot be read as MIDI.
-    std::function<bool (const juce::File&, juce::MidiFile&)> load;
+    // Fills the file; false when it cannot be read as MIDI or shouldStop said so.
+    std::function<bool (const juce::File&, juce::MidiFile&, const std::function<bool()>& shouldStop)> load;
     // A steady clock in milliseconds, and the pause between two looks at the read,
     // which may end early when the read signals that it has ended.
     std::function<double()> nowMs;
@@ -35,8 +36,3 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
 
 // 5000 ms, or 10000 ms for a file on an external or network volume.
 int readTimeoutMsFor (const juce::File& file);
-
-// Created on first use and kept until the process ends.
-ReaderPool& sharedReaderPool();
-// min(max(P, 3) - 1, 8) for P logical processors.
-int readerPoolSizeFor (int logicalProcessors);

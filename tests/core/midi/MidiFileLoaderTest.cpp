@@ -71,6 +71,23 @@ juce::MemoryBlock withFormat (juce::MemoryBlock bytes, int format)
     return bytes;
 }
 
+// Another track chunk holding the given event bytes, counted in the header.
+juce::MemoryBlock withRawTrack (juce::MemoryBlock bytes, const std::vector<uint8_t>& events, int copies = 1)
+{
+    const auto* data = static_cast<const uint8_t*> (bytes.getData());
+    const int declared = (data[10] << 8 | data[11]) + copies;
+    {
+        juce::MemoryOutputStream out (bytes, true); // grows the block in steps, not by each chunk
+        for (int i = 0; i < copies; ++i)
+        {
+            const uint8_t head[] = { 'M', 'T', 'r', 'k', 0, 0, (uint8_t) (events.size() >> 8), (uint8_t) events.size() };
+            out.write (head, sizeof (head));
+            out.write (events.data(), events.size());
+        }
+    }
+    return withDeclaredTracks (bytes, declared);
+}
+
 juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
 {
     const auto file = fixtureFolder().getChildFile (name);
@@ -118,6 +135,15 @@ TEST (MidiFileLoader, ReadsAndRecovers)
         // Intact chunks and a right count (here format 0 with two tracks): nothing to repair.
         { "nothing-to-repair", withFormat (two, 0), false, true, false, 0, 2, -1, nullptr },
         { "missing", {}, false, false, false, 0, 0, -1, nullptr },
+        // Tracks that stop before their chunk ends lose events: a repair, never a silent success.
+        { "no-running-status", withRawTrack (two, { 0x00, 0x3c, 0x64, 0x00, 0xff, 0x2f, 0x00 }), true, true, true, 3, 3, 1,
+          "Recovered 3/3 tracks: no-running-status.mid" },
+        { "five-byte-length", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x81, 0x80, 0x80, 0x80, 0x00, 0x80, 0x3c, 0x00 }), true, true,
+          true, 3, 3, 1, "Recovered 3/3 tracks: five-byte-length.mid" },
+        { "cut-event", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c }), true, true, true, 3, 3, 1,
+          "Recovered 3/3 tracks: cut-event.mid" },
+        // Track counts are unsigned 16-bit values.
+        { "many-tracks", withRawTrack (two, { 0x00, 0xff, 0x2f, 0x00 }, 32767), true, true, false, 32769, 32769, 1, nullptr },
     };
 
     for (const auto& c : cases)

@@ -99,3 +99,96 @@ TEST (MidiTempoMap, MicrosecondsStayInTheTempoField)
     EXPECT_EQ (MidiTempoMap::microsecondsPerQuarter (1.0, R::nearest), 16777215);
     EXPECT_EQ (MidiTempoMap::microsecondsPerQuarter (1e12, R::nearest), 1);
 }
+
+namespace
+{
+// Tempo and time-signature changes on two tracks, some at one tick, some
+// between notes, with notes before, on and after them.
+juce::MidiFile busyTempoMap (int division)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (division);
+    juce::MidiMessageSequence conductor, other, notes;
+    juce::Random random (7);
+    for (int i = 0; i < 400; ++i)
+    {
+        const double tick = (double) random.nextInt (20000);
+        (i % 3 == 0 ? other : conductor).addEvent (tempoAt (30.0 + random.nextInt (250), tick));
+        if (i % 5 == 0)
+        {
+            auto sig = juce::MidiMessage::timeSignatureMetaEvent (3, 8);
+            sig.setTimeStamp (i % 2 == 0 ? tick : tick + 7.0);
+            conductor.addEvent (sig);
+        }
+    }
+    for (int i = 0; i < 3000; ++i)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), (double) random.nextInt (22000));
+    notes.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), conductor.getEventTime (10));
+    file.addTrack (conductor);
+    file.addTrack (other);
+    file.addTrack (notes);
+    return file;
+}
+
+std::vector<double> timesOf (const juce::MidiFile& file)
+{
+    std::vector<double> times;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* e : *file.getTrack (t))
+            times.push_back (e->message.getTimeStamp());
+    return times;
+}
+} // namespace
+
+// The framework's own conversion is the reference: the results are the same doubles.
+TEST (MidiTempoMap, SecondsEqualTheFrameworksConversion)
+{
+    for (const auto& file : { busyTempoMap (480), busyTempoMap (96), busyTempoMap (1) })
+    {
+        auto ours = file;
+        auto reference = file;
+        MidiTempoMap::convertTicksToSeconds (ours);
+        reference.convertTimestampTicksToSeconds();
+        EXPECT_EQ (timesOf (ours), timesOf (reference));
+    }
+
+    auto smpte = busyTempoMap (480);
+    smpte.setSmpteTimeFormat (25, 40);
+    auto reference = smpte;
+    MidiTempoMap::convertTicksToSeconds (smpte);
+    reference.convertTimestampTicksToSeconds();
+    EXPECT_EQ (timesOf (smpte), timesOf (reference));
+
+    auto noTempo = juce::MidiFile();
+    noTempo.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 960.0);
+    noTempo.addTrack (notes);
+    MidiTempoMap::convertTicksToSeconds (noTempo);
+    EXPECT_EQ (noTempo.getTrack (0)->getEventTime (0), 1.0); // 120 bpm by default
+}
+
+// A real file's size of tempo map: the walk finishes and each event still
+// lands where the changes put it.
+TEST (MidiTempoMap, SecondsOfAFileWithTensOfThousandsOfTempoChanges)
+{
+    constexpr int changes = 77249;
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence conductor, notes;
+    for (int i = 0; i < changes; ++i)
+        conductor.addEvent (tempoAt (i % 2 == 0 ? 120.0 : 60.0, 480.0 * i)); // a quarter at 0.5 s, then at 1 s
+    for (int i = 0; i <= changes; i += 1000)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 480.0 * i + 240.0);
+    file.addTrack (conductor);
+    file.addTrack (notes);
+
+    MidiTempoMap::convertTicksToSeconds (file);
+    const auto& converted = *file.getTrack (1);
+    for (int e = 0; e < converted.getNumEvents(); ++e)
+    {
+        const auto quarter = e * 1000;
+        const auto expected = 1.5 * (quarter / 2) + (quarter % 2 == 0 ? 0.25 : 0.5);
+        EXPECT_NEAR (converted.getEventTime (e), expected, 1e-6) << quarter;
+    }
+}

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
 
 using namespace quillo::test;
 
@@ -246,6 +247,67 @@ TEST (ScanAnalysis, InitialTimestampsInTicks)
     EXPECT_EQ (reason, "Invalid event timestamp: 1e+09");
     EXPECT_TRUE (LibraryScan::hasSaneInitialTimestamps (fileWith (9, 1000000000.0)));
     EXPECT_TRUE (LibraryScan::hasSaneInitialTimestamps (fileWith (10, -1.0)));
+
+    // A host's global locale with a decimal comma and digit groups changes nothing.
+    struct HostNumbers : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const auto previous = std::locale::global (std::locale (std::locale::classic(), new HostNumbers));
+    EXPECT_FALSE (LibraryScan::hasSaneInitialTimestamps (fileWith (3, -1.5), &reason));
+    EXPECT_EQ (reason, "Invalid event timestamp: -1.5");
+    EXPECT_FALSE (LibraryScan::hasSaneInitialTimestamps (fileWith (3, -123456.0), &reason));
+    EXPECT_EQ (reason, "Invalid event timestamp: -123456");
+    std::locale::global (previous);
+}
+
+// Files whose framework reading or analysis was quadratic: each still becomes a
+// record, within one read deadline and without a stall in the analysis.
+TEST (ScanAnalysis, FilesWithHugeEventCountsBecomeRecords)
+{
+    const auto root = freshFolder ("scan-huge");
+    const auto manyEvents = [] (int count, std::vector<uint8_t> bytes, int spacing) {
+        TestTrack track;
+        for (int i = 0; i < count; ++i)
+            track.events.push_back ({ i * spacing, bytes });
+        track.notes.push_back ({ 60, 0, 480 });
+        return track;
+    };
+
+    struct Case
+    {
+        const char* name;
+        MidiFileBuilder builder;
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "note-ons.mid", MidiFileBuilder().track (manyEvents (150000, { 0x90, 60, 100 }, 1)) });
+    {
+        MidiFileBuilder tempos;
+        for (int i = 0; i < 77249; ++i)
+            tempos.tempo (i % 2 == 0 ? 120.0 : 90.0, i * 10);
+        tempos.notes (0, { { 60, 0, 480 }, { 64, 480, 480 } });
+        cases.push_back ({ "tempos.mid", tempos });
+    }
+    {
+        MidiFileBuilder signatures;
+        for (int i = 0; i < 50000; ++i)
+            signatures.timeSignature (i % 2 == 0 ? 4 : 3, 4, i * 10);
+        signatures.notes (0, { { 60, 0, 480 }, { 64, 480, 480 } });
+        cases.push_back ({ "signatures.mid", signatures });
+    }
+
+    for (const auto& c : cases)
+    {
+        const auto file = c.builder.writeTo (root.getChildFile (c.name));
+        LibraryScan::ScanRejectContext context;
+        const auto record = analyse (file, root, &context);
+        ASSERT_TRUE (record.has_value()) << c.name;
+        EXPECT_GT (record->noteCount, 0) << c.name;
+        EXPECT_TRUE (std::isfinite (record->duration)) << c.name;
+        EXPECT_EQ (record->galaxyVector.quality, 1) << c.name;
+    }
 }
 
 TEST (ScanAnalysis, ValidationTable)

@@ -33,7 +33,7 @@ struct BlockingLoader
 TimedReadHooks hooksFor (FakeClock& clock, BlockingLoader& loader)
 {
     TimedReadHooks hooks;
-    hooks.load = [&loader] (const juce::File&, juce::MidiFile&) {
+    hooks.load = [&loader] (const juce::File&, juce::MidiFile&, const std::function<bool()>&) {
         loader.release.wait();
         const auto result = loader.result;
         loader.finished.signal(); // the loader may be gone after this
@@ -114,7 +114,9 @@ TEST (TimedMidiReader, ReadsAFileOrReportsAFailedLoad)
     EXPECT_EQ (error, "Invalid MIDI file format");
 
     auto hooks = TimedReadHooks::standard();
-    hooks.load = [] (const juce::File&, juce::MidiFile&) -> bool { throw std::runtime_error ("loader broke"); };
+    hooks.load = [] (const juce::File&, juce::MidiFile&, const std::function<bool()>&) -> bool {
+        throw std::runtime_error ("loader broke");
+    };
     EXPECT_EQ (readMidiFileWithTimeout (file, error, hooks), nullptr);
     EXPECT_EQ (error, "Invalid MIDI file format");
 }
@@ -124,6 +126,28 @@ TEST (TimedMidiReader, PoolSizeTable)
     const std::pair<int, int> cases[] { { 1, 2 }, { 2, 2 }, { 3, 2 }, { 4, 3 }, { 8, 7 }, { 9, 8 }, { 64, 8 } };
     for (const auto& [processors, threads] : cases)
         EXPECT_EQ (readerPoolSizeFor (processors), threads) << processors;
-    EXPECT_EQ (sharedReaderPool().getNumThreads(), readerPoolSizeFor (juce::SystemStats::getNumCpus()));
-    EXPECT_EQ (&sharedReaderPool(), &sharedReaderPool());
+    EXPECT_EQ (sharedReaderPool()->getNumThreads(), readerPoolSizeFor (juce::SystemStats::getNumCpus()));
+    EXPECT_EQ (sharedReaderPool().get(), sharedReaderPool().get());
+}
+
+TEST (TimedMidiReader, AReadPastItsDeadlineIsToldToStopAndGivesItsThreadBack)
+{
+    juce::WaitableEvent stopped { true };
+    FakeClock clock;
+    TimedReadHooks hooks;
+    hooks.load = [&stopped] (const juce::File&, juce::MidiFile&, const std::function<bool()>& shouldStop) {
+        // A read far longer than its deadline, which looks at shouldStop as the loader does.
+        for (int i = 0; i < 20000 && ! shouldStop(); ++i)
+            juce::Thread::sleep (1);
+        if (shouldStop())
+            stopped.signal();
+        return true;
+    };
+    hooks.nowMs = [&clock] { return clock.now; };
+    hooks.pause = [&clock] (juce::WaitableEvent&, int milliseconds) { clock.now += milliseconds; };
+
+    juce::String error;
+    EXPECT_EQ (readMidiFileWithTimeout (juce::File ("/home/u/a.mid"), error, hooks), nullptr);
+    EXPECT_EQ (error, "File read timed out");
+    EXPECT_TRUE (stopped.wait (10000));
 }

@@ -1,0 +1,342 @@
+#include "core/midi/MidiFileReader.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace
+{
+constexpr size_t maxSensibleFileSize = 200u * 1024u * 1024u;
+constexpr int eventsBetweenStopQueries = 4096;
+
+uint32_t bigEndian32 (const uint8_t* p)
+{
+    return juce::ByteOrder::bigEndianInt (p);
+}
+
+uint16_t bigEndian16 (const uint8_t* p)
+{
+    return juce::ByteOrder::bigEndianShort (p);
+}
+
+bool isChunk (const uint8_t* p, const char* type)
+{
+    return bigEndian32 (p) == juce::ByteOrder::bigEndianInt (type);
+}
+
+// A variable-length quantity of at most four bytes, as the file format allows.
+struct Quantity
+{
+    uint32_t value = 0;
+    size_t bytesUsed = 0;
+};
+
+std::optional<Quantity> readQuantity (const uint8_t* data, size_t size)
+{
+    Quantity q;
+    for (size_t i = 0; i < 4 && i < size; ++i)
+    {
+        q.value = (q.value << 7) | (data[i] & 0x7fu);
+        if ((data[i] & 0x80) == 0)
+        {
+            q.bytesUsed = i + 1;
+            return q;
+        }
+    }
+    return std::nullopt; // cut by the end, or longer than four bytes
+}
+
+// Appends events in order and links note-ons to their note-offs on the way.
+class NoteOffLinker
+{
+public:
+    NoteOffLinker (juce::MidiMessageSequence& target, bool link) : sequence (target), linking (link) {}
+
+    void add (juce::MidiMessage&& message)
+    {
+        if (! linking || ! message.isNoteOnOrOff())
+        {
+            sequence.addEvent (std::move (message));
+            return;
+        }
+
+        auto*& open = pending[(size_t) ((message.getChannel() - 1) * 128 + (message.getNoteNumber() & 127))];
+        if (message.isNoteOn())
+        {
+            if (open != nullptr)
+            {
+                auto off = juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber());
+                off.setTimeStamp (message.getTimeStamp());
+                open->noteOffObject = sequence.addEvent (std::move (off));
+            }
+            open = sequence.addEvent (std::move (message));
+            open->noteOffObject = nullptr;
+        }
+        else
+        {
+            auto* added = sequence.addEvent (std::move (message));
+            if (open != nullptr)
+            {
+                open->noteOffObject = added;
+                open = nullptr;
+            }
+        }
+    }
+
+private:
+    juce::MidiMessageSequence& sequence;
+    bool linking;
+    std::array<juce::MidiMessageSequence::MidiEventHolder*, 16 * 128> pending {};
+};
+
+struct TrackRead
+{
+    std::vector<juce::MidiMessage> events;
+    bool complete = true;
+    bool stopped = false;
+};
+
+// Splices the data of an F7 continuation packet onto the open sysex message.
+void continueSysex (juce::MidiMessage& sysex, const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> joined (sysex.getRawData(), sysex.getRawData() + sysex.getRawDataSize());
+    joined.insert (joined.end(), data, data + size);
+    sysex = juce::MidiMessage (joined.data(), (int) joined.size(), sysex.getTimeStamp());
+}
+
+// What an F7 escape carries, kept when it is one channel message or a whole
+// sysex; anything else (real-time or common bytes) has no place in a track.
+std::optional<juce::MidiMessage> escapedMessage (const uint8_t* data, size_t size, double time)
+{
+    if (size == 0)
+        return std::nullopt;
+    if (data[0] >= 0x80 && data[0] < 0xf0 && (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (data[0]) == size)
+        return juce::MidiMessage (data, (int) size, time);
+    if (data[0] == 0xf0 && data[size - 1] == 0xf7)
+        return juce::MidiMessage (data, (int) size, time);
+    return std::nullopt;
+}
+
+TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReader::StopQuery& shouldStop)
+{
+    TrackRead track;
+    track.events.reserve (size / 3);
+    double time = 0.0;
+    uint8_t runningStatus = 0;
+    std::optional<size_t> openSysex; // index of a sysex still waiting for its F7 packets
+    size_t pos = 0;
+    int sinceStopQuery = 0;
+
+    while (pos < size)
+    {
+        if (shouldStop && ++sinceStopQuery >= eventsBetweenStopQueries)
+        {
+            sinceStopQuery = 0;
+            if (shouldStop())
+            {
+                track.stopped = true;
+                return track;
+            }
+        }
+
+        const auto delta = readQuantity (data + pos, size - pos);
+        if (! delta)
+        {
+            track.complete = false;
+            break;
+        }
+        pos += delta->bytesUsed;
+        time += delta->value;
+        if (pos >= size)
+            {
+            track.complete = false; // a time with no event
+            break;
+        }
+
+        const auto statusAt = pos;
+        auto status = data[pos];
+        if (status < 0x80)
+        {
+            if (runningStatus == 0)
+            {
+                track.complete = false; // a data byte with no status to run on
+                break;
+            }
+            status = runningStatus;
+        }
+        else
+        {
+            ++pos;
+        }
+
+        if (status == 0xff || status == 0xf0 || status == 0xf7)
+        {
+            if (status == 0xff && pos++ >= size)
+                {
+                track.complete = false; // no meta type
+                break;
+            }
+            const auto length = readQuantity (data + pos, size - pos);
+            if (! length || length->value > size - pos - length->bytesUsed)
+            {
+                track.complete = false;
+                break;
+            }
+            const auto* body = data + pos + length->bytesUsed;
+            pos += length->bytesUsed + length->value;
+
+            if (status == 0xff)
+            {
+                openSysex.reset();
+                track.events.emplace_back (data + statusAt, (int) (pos - statusAt), time);
+            }
+            else if (status == 0xf0)
+            {
+                std::vector<uint8_t> bytes { 0xf0 };
+                bytes.insert (bytes.end(), body, body + length->value);
+                track.events.emplace_back (bytes.data(), (int) bytes.size(), time);
+                openSysex.reset();
+                if (bytes.back() != 0xf7)
+                    openSysex = track.events.size() - 1;
+            }
+            else if (openSysex)
+            {
+                continueSysex (track.events[*openSysex], body, length->value);
+                if (length->value > 0 && body[length->value - 1] == 0xf7)
+                    openSysex.reset();
+            }
+            else if (auto escaped = escapedMessage (body, length->value, time))
+            {
+                track.events.push_back (std::move (*escaped));
+            }
+            continue;
+        }
+
+        openSysex.reset();
+        const auto messageSize = (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status);
+        const auto dataBytes = messageSize - 1;
+        if (dataBytes > size - pos)
+            {
+            track.complete = false; // cut by the end of the chunk
+            break;
+        }
+        uint8_t bytes[3] = { status, 0, 0 };
+        std::copy (data + pos, data + pos + dataBytes, bytes + 1);
+        pos += dataBytes;
+        track.events.emplace_back (bytes, (int) messageSize, time);
+
+        if (status < 0xf0)
+            runningStatus = status;
+    }
+    return track;
+}
+
+// Into time order with note-offs before note-ons at one time, as the
+// framework's reader sorts, so stable results stay the same.
+void sortForSequence (std::vector<juce::MidiMessage>& events)
+{
+    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
+        const auto t1 = a.getTimeStamp();
+        const auto t2 = b.getTimeStamp();
+        if (t1 < t2)
+            return true;
+        if (t2 < t1)
+            return false;
+        return a.isNoteOff() && b.isNoteOn();
+    });
+}
+} // namespace
+
+namespace MidiFileReader
+{
+Result read (const void* source, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
+{
+    target.clear();
+    Result result;
+    const auto* data = static_cast<const uint8_t*> (source);
+    size_t pos = 0;
+
+    if (size < 4)
+        return result;
+    if (! isChunk (data, "MThd"))
+    {
+        // A RIFF (RMID) wrapper holds the file a few words in.
+        if (! isChunk (data, "RIFF"))
+            return result;
+        bool found = false;
+        for (int i = 0; i < 8 && ! found; ++i)
+        {
+            pos += 4;
+            if (pos + 4 > size)
+                return result;
+            found = isChunk (data + pos, "MThd");
+        }
+        if (! found)
+            return result;
+    }
+    pos += 4;
+
+    if (size - pos < 4)
+        return result;
+    const auto headerLength = bigEndian32 (data + pos);
+    pos += 4;
+    if (headerLength > size - pos || size - pos < 6)
+        return result;
+
+    const auto fileType = bigEndian16 (data + pos);
+    const auto declaredTracks = bigEndian16 (data + pos + 2);
+    const auto timeFormat = bigEndian16 (data + pos + 4);
+    if (fileType > 2 || (fileType == 0 && declaredTracks != 1))
+        return result;
+    pos += std::max<size_t> (headerLength, 6);
+
+    target.setTicksPerQuarterNote ((int) (int16_t) timeFormat);
+
+    int tracksRead = 0;
+    while (tracksRead < declaredTracks)
+    {
+        if (size - pos < 8)
+            return result;
+        const auto chunkSize = bigEndian32 (data + pos + 4);
+        const bool isTrack = isChunk (data + pos, "MTrk");
+        pos += 8;
+        if (chunkSize > size - pos)
+            return result;
+
+        // Chunks of other types are skipped and are not tracks.
+        if (isTrack)
+        {
+            auto track = readTrackEvents (data + pos, chunkSize, shouldStop);
+            if (track.stopped)
+                return result;
+            if (! track.complete)
+                ++result.damagedTracks;
+            sortForSequence (track.events);
+
+            // Filled in place: adding a finished sequence would copy every event.
+            target.addTrack ({});
+            auto& sequence = const_cast<juce::MidiMessageSequence&> (*target.getTrack (target.getNumTracks() - 1));
+            NoteOffLinker linker (sequence, createMatchingNoteOffs);
+            for (auto& event : track.events)
+                linker.add (std::move (event));
+            ++tracksRead;
+        }
+        pos += chunkSize;
+    }
+
+    result.ok = pos == size;
+    if (result.ok)
+        result.fileType = fileType;
+    return result;
+}
+
+Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
+{
+    target.clear();
+    juce::MemoryBlock data;
+    if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
+        return {};
+    return read (data.getData(), data.getSize(), target, createMatchingNoteOffs, shouldStop);
+}
+} // namespace MidiFileReader

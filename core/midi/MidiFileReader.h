@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// Reads Standard MIDI Files into the framework's MidiFile by the file format's
+// own rules, where juce::MidiFile::readFrom misreads valid files: sysex (F0)
+// and escape (F7) events take their declared lengths, divided sysex packets are
+// joined, track counts go up to 65,535, a header's extra bytes are skipped and
+// foreign chunks do not count as tracks. Note-offs are matched in one pass.
+// Otherwise it takes and refuses the same files as the framework's reader
+// (a file must hold every declared track and nothing after them), so the
+// loader's repairs still apply. Stateless; any thread.
+namespace MidiFileReader
+{
+// Asked now and then during a read; true stops it (the read then fails).
+using StopQuery = std::function<bool()>;
+
+struct Result
+{
+    bool ok = false;       // the header and every declared track read, nothing after them
+    int fileType = -1;     // 0, 1 or 2 when ok
+    int damagedTracks = 0; // tracks whose events stopped before the end of their chunk
+};
+
+Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
+
+// Reads at most 200 MiB of the stream, like the framework's reader.
+Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
+
+} // namespace MidiFileReader
