@@ -1,6 +1,6 @@
-#include "library/browse/ColumnFilterKeyMatcher.h"
+#include "library/records/ColumnFilterKeyMatcher.h"
 
-#include "library/db/KeyRootMatch.h"
+#include "library/records/KeyRootMatch.h"
 
 namespace
 {

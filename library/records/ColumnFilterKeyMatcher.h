@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/browse/KeyFilterState.h"
+#include "library/records/KeyFilterState.h"
 
 #include <juce_core/juce_core.h>
 

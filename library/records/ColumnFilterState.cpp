@@ -1,4 +1,4 @@
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <cmath>
 

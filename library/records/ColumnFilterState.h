@@ -1,12 +1,12 @@
 #pragma once
 
-#include "library/browse/DurationFilterState.h"
-#include "library/browse/GenreFilterState.h"
-#include "library/browse/KeyFilterState.h"
-#include "library/browse/NumberFilterState.h"
-#include "library/browse/RatingFilterState.h"
-#include "library/browse/TimeSignatureFilterState.h"
-#include "library/browse/TypeFilterState.h"
+#include "library/records/DurationFilterState.h"
+#include "library/records/GenreFilterState.h"
+#include "library/records/KeyFilterState.h"
+#include "library/records/NumberFilterState.h"
+#include "library/records/RatingFilterState.h"
+#include "library/records/TimeSignatureFilterState.h"
+#include "library/records/TypeFilterState.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "library/browse/KeyRoots.h"
+#include "library/records/KeyRoots.h"
 
 const juce::StringArray& keyRoots()
 {

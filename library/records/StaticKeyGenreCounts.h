@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/browse/CollectionCounts.h"
+#include "library/records/CollectionCounts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "library/browse/ColumnFilterKeyMatcher.h"
+#include "library/records/ColumnFilterKeyMatcher.h"
 
 #include <gtest/gtest.h>
 

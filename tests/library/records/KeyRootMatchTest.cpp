@@ -1,4 +1,4 @@
-#include "library/db/KeyRootMatch.h"
+#include "library/records/KeyRootMatch.h"
 
 #include <gtest/gtest.h>
 
