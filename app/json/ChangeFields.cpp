@@ -1,4 +1,4 @@
-#include "core/collections/ChangeFields.h"
+#include "app/json/ChangeFields.h"
 
 #include "app/text/CaseMapping.h"
 

@@ -1,4 +1,4 @@
-#include "core/split/BulkExportPaths.h"
+#include "app/paths/BulkExportPaths.h"
 
 bool BulkExportPaths::isSameOrInside (const juce::File& folder, const juce::File& candidate)
 {

@@ -1,4 +1,4 @@
-#include "core/midi/MidiMetadata.h"
+#include "core/analysis/MidiMetadata.h"
 
 #include "core/midi/MidiTimeDivision.h"
 

@@ -1,6 +1,6 @@
 #include "core/drummaps/DrumMapFileOps.h"
 
-#include "core/split/BulkExportPaths.h"
+#include "app/paths/BulkExportPaths.h"
 
 #include "app/platform/FileSystem.h"
 #include "app/platform/Trash.h"

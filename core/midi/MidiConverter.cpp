@@ -1,4 +1,4 @@
-#include "core/model/MidiConverter.h"
+#include "core/midi/MidiConverter.h"
 
 #include "core/midi/MidiFileTimeSignature.h"
 

@@ -1,7 +1,7 @@
-#include "core/analysis/KeyShiftProcessor.h"
+#include "core/theory/KeyShiftProcessor.h"
 
 #include "app/text/CaseMapping.h"
-#include "core/chords/SnapToNearestPitchClass.h"
+#include "core/theory/SnapToNearestPitchClass.h"
 #include "core/model/NoteEvent.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/analysis/KeyResult.h"
+#include "core/theory/KeyResult.h"
 #include "core/model/ChordInfo.h"
 #include "core/model/NoteEvent.h"
 #include "core/model/ScaleInfo.h"

@@ -1,4 +1,4 @@
-#include "core/split/BulkExportPaths.h"
+#include "app/paths/BulkExportPaths.h"
 
 #include <gtest/gtest.h>
 

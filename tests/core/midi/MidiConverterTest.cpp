@@ -1,4 +1,4 @@
-#include "core/model/MidiConverter.h"
+#include "core/midi/MidiConverter.h"
 
 #include <gtest/gtest.h>
 

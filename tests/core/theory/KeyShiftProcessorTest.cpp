@@ -1,4 +1,4 @@
-#include "core/analysis/KeyShiftProcessor.h"
+#include "core/theory/KeyShiftProcessor.h"
 
 #include "tests/core/MidiFixtures.h"
 

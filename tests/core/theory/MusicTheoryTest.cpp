@@ -1,4 +1,4 @@
-#include "core/analysis/MusicTheory.h"
+#include "core/theory/MusicTheory.h"
 
 #include <gtest/gtest.h>
 

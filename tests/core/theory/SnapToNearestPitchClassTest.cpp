@@ -1,4 +1,4 @@
-#include "core/chords/SnapToNearestPitchClass.h"
+#include "core/theory/SnapToNearestPitchClass.h"
 
 #include <gtest/gtest.h>
 
