@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseEngineLink.h"
 #include "library/browse/BrowseIdCache.h"
@@ -135,4 +136,5 @@ private:
     std::atomic<bool> rerunPending { false };
     PendingFileQuery pending;
     int busyGeneration = -1;
+    quillo::ThreadRole messageThread { "the browse query engine (message thread)" }; // bound by the constructor
 };

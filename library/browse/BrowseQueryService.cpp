@@ -16,6 +16,7 @@ BrowseQueryService::~BrowseQueryService()
 
 QuilloDatabase* BrowseQueryService::getPageConnection (const juce::File& databaseFile)
 {
+    pageWorker.assertCurrentThread();
     const auto path = databaseFile.getFullPathName();
     if (pageConnection != nullptr && quillo::text::equalsIgnoringCase (pageConnectionPath, path))
         return pageConnection.get();

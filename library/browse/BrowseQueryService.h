@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseIdCache.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -40,4 +41,5 @@ private:
     std::unique_ptr<QuilloDatabase> pageConnection;
     juce::String pageConnectionPath;
     BrowseIdCache idCache;
+    quillo::ThreadRole pageWorker { "the browse page pool" }; // its one thread takes it on the first page
 };

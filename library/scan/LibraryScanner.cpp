@@ -262,6 +262,7 @@ void LibraryScanner::failQueuedRequests()
 
 void LibraryScanner::run()
 {
+    worker.bindToCurrentThread();
     if (! scannerDb.isOpen() && ! scannerDb.open (databaseFile))
     {
         QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());

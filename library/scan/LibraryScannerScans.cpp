@@ -64,6 +64,7 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
                                         int& done, int total, bool background,
                                         LibraryScan::ScanRejectContext& rejectContext)
 {
+    worker.assertCurrentThread();
     if (files.empty())
         return 0;
     auto& pool = background ? backgroundPool : parsePool;
