@@ -6,18 +6,10 @@
 
 using quillo::ThreadRole;
 
-namespace
-{
-void skipWithoutChecks()
+TEST (ThreadRoleDeathTest, AbortsOnAnyThreadButTheBoundOne)
 {
     if (! ThreadRole::checksEnabled)
         GTEST_SKIP() << "thread-role checks are compiled out of this build";
-}
-} // namespace
-
-TEST (ThreadRoleDeathTest, AbortsOnAnyThreadButTheBoundOne)
-{
-    skipWithoutChecks();
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_DEATH (
@@ -41,7 +33,8 @@ TEST (ThreadRoleDeathTest, AbortsOnAnyThreadButTheBoundOne)
 
 TEST (ThreadRole, BoundThreadPassesAndAReleasedRoleGoesToTheNextThread)
 {
-    skipWithoutChecks();
+    if (! ThreadRole::checksEnabled)
+        GTEST_SKIP() << "thread-role checks are compiled out of this build";
 
     ThreadRole role ("the scanner");
     std::thread ([&] {
