@@ -1,9 +1,11 @@
 # One static library per top folder. Sources are the folder's .cpp files; the
 # headers are reached as "<folder>/<sub>/<Type>.h" through an include root that
 # holds only that folder, so a library sees exactly the folders it depends on.
+# ORDER lists the library's folders from the bottom up; the FolderOrder test
+# (cmake/QuilloFolderOrder.cmake) keeps their includes pointing down that list.
 
 function(quillo_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;ORDER" ${ARGN})
     set(dir "${CMAKE_SOURCE_DIR}/${name}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     foreach(pattern IN LISTS ARG_EXCLUDE)
@@ -29,4 +31,8 @@ function(quillo_add_library name)
     foreach(dep IN LISTS ARG_DEPENDS)
         target_link_libraries(quillo_${name} PUBLIC quillo_${dep})
     endforeach()
+    if(ARG_ORDER)
+        set_property(GLOBAL APPEND PROPERTY QUILLO_ORDERED_LIBRARIES ${name})
+        set_property(GLOBAL PROPERTY QUILLO_FOLDER_ORDER_${name} "${ARG_ORDER}")
+    endif()
 endfunction()

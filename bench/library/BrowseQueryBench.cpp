@@ -2,7 +2,7 @@
 // median and 99th percentile over repeated single runs.
 #include "bench/library/SyntheticLibrary.h"
 
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "core/chords/ChordDetector.h"
 #include "core/midi/MidiFileLoader.h"
-#include "core/model/MidiConverter.h"
+#include "core/midi/MidiConverter.h"
 
 #include "app/log/QuilloLog.h"
 

@@ -2,7 +2,7 @@
 #include "core/analysis/FileAnalysisSteps.h"
 
 #include "core/midi/MidiFileTimeSignature.h"
-#include "core/midi/MidiMetadata.h"
+#include "core/analysis/MidiMetadata.h"
 #include "core/model/TickTime.h"
 #include "core/split/MidiTextDecoder.h"
 

@@ -2,7 +2,7 @@
 #include "core/analysis/FileAnalysisSteps.h"
 
 #include "app/text/CaseMapping.h"
-#include "core/analysis/MusicTheory.h"
+#include "core/theory/MusicTheory.h"
 #include "core/chords/ChordFitProcessor.h"
 #include "core/theory/MusicTheoryTables.h"
 #include "core/theory/PitchClassName.h"

@@ -1,8 +1,8 @@
 #include "core/analysis/MidiClassification.h"
 
 #include "app/text/CaseMapping.h"
+#include "core/analysis/FileNameWords.h"
 #include "core/analysis/MidiClassifier.h"
-#include "core/collections/FlexibleCollection.h"
 
 const std::vector<MidiClassification::TypeInfo>& MidiClassification::getAllTypes()
 {
@@ -83,7 +83,7 @@ juce::StringArray MidiClassification::applyDrumLock (const juce::StringArray& ty
 
 bool MidiClassification::fileNameHasTuneWord (const juce::String& fileName)
 {
-    for (const auto& word : FlexibleCollection::tokenizeFileNameSplittingCase (fileName))
+    for (const auto& word : fileNameWords (fileName, true))
         if (tuneFilenameWords().contains (word))
             return true;
     return false;

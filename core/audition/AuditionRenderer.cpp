@@ -77,6 +77,7 @@ void AuditionRenderer::setCursor (double beats) noexcept
 void AuditionRenderer::fillNextBlock (juce::MidiBuffer& buffer, int numSamples, double tempo, double sampleRate, const AuditionHostSync& rawSync,
                                       bool emitAllowed) noexcept
 {
+    audioThread.assertCurrentThread();
     const double s = sampleRate * 60.0 / tempo;
     if (numSamples <= 0 || ! (tempo > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (s) || ! (s > 0.0))
         return;

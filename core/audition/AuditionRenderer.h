@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "core/audition/AuditionClipHandover.h"
 #include "core/audition/AuditionControls.h"
 #include "core/audition/AuditionHeldNotes.h"
@@ -90,4 +91,5 @@ private:
     bool songAlignedActive = false;
     double prevHostPpqEnd = 0.0;
     bool prevHostRunning = false;
+    quillo::ThreadRole audioThread { "the audition renderer (audio thread)" }; // taken by the first block rendered
 };

@@ -144,6 +144,7 @@ void AuditionRenderer::rearmTransportStartClip (juce::MidiBuffer& buffer, const 
 
 bool AuditionRenderer::rearmActiveTransportStart (juce::MidiBuffer& buffer) noexcept
 {
+    audioThread.assertCurrentThread();
     const auto* clip = handover.currentClip();
     if (! cursor.active || waitingForLaunch || clip == nullptr || clip->generation != activeGeneration
         || clip->launchMode != AuditionLaunchMode::TransportStart)
@@ -196,6 +197,7 @@ bool AuditionRenderer::handoffWillResumeInPlace() const noexcept
 
 void AuditionRenderer::discardQuantizedLaunchesOnClockSourceChange (bool internalNow, bool force) noexcept
 {
+    audioThread.assertCurrentThread();
     const bool changed = clockSourceSeen && internalNow != clockSourceInternal;
     clockSourceSeen = true;
     clockSourceInternal = internalNow;

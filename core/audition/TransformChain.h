@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/analysis/KeyShiftProcessor.h"
+#include "core/theory/KeyShiftProcessor.h"
 #include "core/chords/ChordFitSettings.h"
 #include "core/grooves/GrooveProcessor.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/midi/MidiFileTimeSignature.h"
 
-#include "core/analysis/MusicTheory.h"
-#include "core/chords/SnapToNearestPitchClass.h"
+#include "core/theory/MusicTheory.h"
+#include "core/theory/SnapToNearestPitchClass.h"
 #include "core/model/TickTime.h"
 #include "core/theory/PitchClassName.h"
 

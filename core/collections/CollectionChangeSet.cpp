@@ -1,7 +1,7 @@
 #include "core/collections/CollectionChangeSet.h"
 
 #include "app/text/CaseMapping.h"
-#include "core/collections/ChangeFields.h"
+#include "app/json/ChangeFields.h"
 #include "core/collections/CollectionIds.h"
 
 namespace

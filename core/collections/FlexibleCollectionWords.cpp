@@ -1,44 +1,10 @@
 // The file-name words of FlexibleCollection: tokenizers and drum/melodic word tests.
 #include "core/collections/FlexibleCollection.h"
 
-#include "app/text/CaseMapping.h"
-#include "core/analysis/UnicodeText.h"
+#include "core/analysis/FileNameWords.h"
 
 namespace
 {
-juce::StringArray tokenize (const juce::String& text, bool splitAtCaseChange)
-{
-    juce::StringArray words;
-    std::u32string word;
-    auto finish = [&] {
-        if (! word.empty())
-            words.add (quillo::text::toLowerCase (UnicodeText::fromCodePoints (word)));
-        word.clear();
-    };
-
-    for (const auto c : UnicodeText::toCodePoints (text))
-    {
-        const auto ch = (juce::juce_wchar) c;
-        const bool digit = UnicodeText::isAsciiDigit (ch);
-        if (! digit && ! UnicodeText::isLetter (ch))
-        {
-            finish();
-            continue;
-        }
-        if (! word.empty())
-        {
-            const auto previous = (juce::juce_wchar) word.back();
-            const bool previousDigit = UnicodeText::isAsciiDigit (previous);
-            const bool caseChange = splitAtCaseChange && ! previousDigit && UnicodeText::isLowerCase (previous) && UnicodeText::isUpperCase (ch);
-            if (digit != previousDigit || caseChange)
-                finish();
-        }
-        word.push_back (c);
-    }
-    finish();
-    return words;
-}
-
 bool anyWordIn (const juce::StringArray& words, const juce::StringArray& list)
 {
     for (const auto& word : words)
@@ -50,12 +16,12 @@ bool anyWordIn (const juce::StringArray& words, const juce::StringArray& list)
 
 juce::StringArray FlexibleCollection::tokenizeFileName (const juce::String& text)
 {
-    return tokenize (text, false);
+    return fileNameWords (text, false);
 }
 
 juce::StringArray FlexibleCollection::tokenizeFileNameSplittingCase (const juce::String& text)
 {
-    return tokenize (text, true);
+    return fileNameWords (text, true);
 }
 
 bool FlexibleCollection::hasDrumIndicatorsInFilename (const juce::String& fileName)

@@ -1,7 +1,7 @@
 #include "core/drummaps/DrumMapFileOps.h"
 
+#include "app/paths/BulkExportPaths.h"
 #include "app/platform/DirectoryReader.h"
-#include "core/split/BulkExportPaths.h"
 
 #include "app/platform/FileSystem.h"
 #include "app/platform/Trash.h"

@@ -1,6 +1,6 @@
 #include "core/drummaps/DrumPresetSeeder.h"
 
-#include "core/split/BulkExportPaths.h"
+#include "app/paths/BulkExportPaths.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"

@@ -1,7 +1,7 @@
 #include "core/genres/GenreChangeSet.h"
 
 #include "app/text/CaseMapping.h"
-#include "core/collections/ChangeFields.h"
+#include "app/json/ChangeFields.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/split/SplitPartWriter.h"
 
-#include "core/split/BulkExportPaths.h"
+#include "app/paths/BulkExportPaths.h"
 #include "core/split/ChannelExtractor.h"
 
 #include "app/platform/FileSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/browse/BrowseQuery.h"
+#include "library/records/BrowseQuery.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "library/browse/BrowsePageJob.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseBusyCheck.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -59,6 +60,7 @@ std::optional<BrowseReader::Rows> BrowsePageJob::fetch (QuilloDatabase& db) cons
 
 void BrowsePageJob::run()
 {
+    quillo::ThreadRole::assertNotMessageThread();
     const auto g = link.g;
     if (! isCurrent())
     {

@@ -20,6 +20,7 @@ BrowseQueryEngine::BrowseQueryEngine (BrowseQueryService* queryService, BrowseQu
       tabClosed (closed != nullptr ? std::move (closed) : std::make_shared<std::atomic<bool>> (false)),
       importInProgress (importing != nullptr ? std::move (importing) : std::make_shared<std::atomic<bool>> (false))
 {
+    messageThread.bindToCurrentThread();
 }
 
 BrowseQueryEngine::~BrowseQueryEngine()
@@ -30,6 +31,7 @@ BrowseQueryEngine::~BrowseQueryEngine()
 
 void BrowseQueryEngine::timerCallback()
 {
+    messageThread.assertCurrentThread();
     stopTimer();
     if (! tabClosed->load() && generation->load() == busyGeneration && running.load() && onBusy)
         onBusy();
@@ -61,6 +63,7 @@ void BrowseQueryEngine::cancelForImport()
 
 void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilterState filters, bool filtersActive)
 {
+    messageThread.assertCurrentThread();
     pending.query = std::move (query);
     pending.filters = std::move (filters);
     pending.filtersActive = filtersActive;
@@ -79,6 +82,7 @@ void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilt
 
 void BrowseQueryEngine::dispatch()
 {
+    messageThread.assertCurrentThread();
     if (importInProgress->load() || tabClosed->load() || service == nullptr || reader == nullptr)
         return;
 
@@ -125,6 +129,7 @@ void BrowseQueryEngine::dispatch()
 
 void BrowseQueryEngine::deliverResult (int g, QueryResult result)
 {
+    messageThread.assertCurrentThread();
     if (generation->load() == g)
     {
         if (result.idListMode)
@@ -148,6 +153,7 @@ void BrowseQueryEngine::deliverResult (int g, QueryResult result)
 
 void BrowseQueryEngine::finishPass()
 {
+    messageThread.assertCurrentThread();
     running.exchange (false);
     if (onIdle)
         onIdle();
@@ -159,6 +165,7 @@ void BrowseQueryEngine::finishPass()
 
 void BrowseQueryEngine::requestPage (int page)
 {
+    messageThread.assertCurrentThread();
     if (importInProgress->load() || tabClosed->load() || service == nullptr || reader == nullptr)
         return;
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseEngineLink.h"
 #include "library/browse/BrowseIdCache.h"
-#include "library/browse/BrowseQuery.h"
+#include "library/records/BrowseQuery.h"
 #include "library/browse/BrowseQueryHost.h"
 #include "library/browse/BrowseReader.h"
-#include "library/browse/BrowseRow.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/BrowseRow.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -135,4 +136,5 @@ private:
     std::atomic<bool> rerunPending { false };
     PendingFileQuery pending;
     int busyGeneration = -1;
+    quillo::ThreadRole messageThread { "the browse query engine (message thread)" }; // bound by the constructor
 };

@@ -1,6 +1,7 @@
 #include "library/browse/BrowseQueryJob.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseBusyCheck.h"
 #include "library/browse/BrowseDensityProbe.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -82,6 +83,7 @@ void BrowseQueryJob::probeDensity (QuilloDatabase& db, LibraryBrowse::BrowseQuer
 
 void BrowseQueryJob::run()
 {
+    quillo::ThreadRole::assertNotMessageThread();
     const auto g = link.g;
     QuilloDatabase db;
     if (! db.open (databaseFile))

@@ -2,7 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseReader.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <algorithm>
 

@@ -15,6 +15,7 @@ BrowseQueryService::~BrowseQueryService()
 
 LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile)
 {
+    pageWorker.assertCurrentThread();
     if (pageConnection == nullptr
         || ! quillo::text::equalsIgnoringCase (pageConnection->getDatabaseFile().getFullPathName(), databaseFile.getFullPathName()))
     {

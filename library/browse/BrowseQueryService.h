@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseIdCache.h"
 #include "library/db/LibraryConnectionSlot.h"
 
@@ -40,4 +41,5 @@ private:
     juce::ThreadPool pagePool { 1 };
     std::unique_ptr<LibraryConnectionSlot> pageConnection;
     BrowseIdCache idCache;
+    quillo::ThreadRole pageWorker { "the browse page pool" }; // its one thread takes it on the first page
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/BrowseQuery.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/BrowseQuery.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <memory>
 

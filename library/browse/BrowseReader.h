@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/browse/BrowseQuery.h"
-#include "library/browse/BrowseRow.h"
+#include "library/records/BrowseQuery.h"
+#include "library/records/BrowseRow.h"
 
 #include <juce_core/juce_core.h>
 

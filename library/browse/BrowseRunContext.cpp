@@ -1,7 +1,7 @@
 #include "library/browse/BrowseRunContext.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
 

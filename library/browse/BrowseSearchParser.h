@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/browse/ParsedSearch.h"
+#include "library/records/ParsedSearch.h"
 
 #include <juce_core/juce_core.h>
 

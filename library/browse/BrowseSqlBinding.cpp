@@ -1,6 +1,6 @@
 #include "library/browse/BrowseSqlBuilder.h"
 
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "library/browse/BrowseSqlConditions.h"
 
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/browse/BrowseQuery.h"
+#include "library/records/BrowseQuery.h"
 #include "library/browse/BrowseSqlParts.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #include "library/browse/ColumnFilterEngine.h"
 
 #include "core/genres/GenreUtils.h"
-#include "library/browse/ColumnFilterKeyMatcher.h"
+#include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/browse/SongClassification.h"
 
 namespace

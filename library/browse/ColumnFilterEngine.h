@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/browse/BrowseRow.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/BrowseRow.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,9 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/ColumnFilterEngine.h"
-#include "library/browse/ColumnFilterKeyMatcher.h"
-#include "library/browse/TypeFilterState.h"
-#include "library/db/KeyRootMatch.h"
+#include "library/records/ColumnFilterKeyMatcher.h"
+#include "library/records/TypeFilterState.h"
+#include "library/records/KeyRootMatch.h"
 
 #include <sqlite3.h>
 

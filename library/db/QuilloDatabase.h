@@ -1,12 +1,12 @@
 #pragma once
 
-#include "library/browse/BrowseQuery.h"
-#include "library/browse/BrowseRow.h"
-#include "library/browse/CollectionCounts.h"
-#include "library/browse/FileRecord.h"
-#include "library/browse/FolderFileItem.h"
-#include "library/browse/StaticKeyGenreCounts.h"
-#include "library/browse/SuggestionRecord.h"
+#include "library/records/BrowseQuery.h"
+#include "library/records/BrowseRow.h"
+#include "library/records/CollectionCounts.h"
+#include "library/records/FileRecord.h"
+#include "library/records/FolderFileItem.h"
+#include "library/records/StaticKeyGenreCounts.h"
+#include "library/records/SuggestionRecord.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,8 +2,8 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/ColumnFilterKeyMatcher.h"
-#include "library/db/KeyRootMatch.h"
+#include "library/records/ColumnFilterKeyMatcher.h"
+#include "library/records/KeyRootMatch.h"
 
 #include <sqlite3.h>
 

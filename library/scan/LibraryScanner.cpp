@@ -268,6 +268,7 @@ void LibraryScanner::failQueuedRequests()
 
 void LibraryScanner::run()
 {
+    worker.bindToCurrentThread();
     for (;;)
     {
         ScanRequest request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
@@ -219,4 +220,5 @@ private:
     std::atomic<int> currentRequestType { 0 };
     std::atomic<std::int64_t> preemptRunId { 0 };
     LibraryScan::ProgressThrottle progressThrottle;
+    quillo::ThreadRole worker { "the library scanner's worker" }; // bound when the thread starts
 };

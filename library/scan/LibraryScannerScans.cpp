@@ -82,6 +82,7 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
                                         LibraryScan::ScanRejectContext& rejectContext,
                                         const std::function<void (const MidiFileWrite&)>& written)
 {
+    worker.assertCurrentThread();
     if (files.empty())
         return 0;
     const int doneAtStart = done;

@@ -50,6 +50,7 @@ std::int64_t fileBytes (const juce::File& file)
 
 void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
 {
+    worker.assertCurrentThread();
     switch (request.type)
     {
         case RequestType::FullScan:
@@ -131,6 +132,7 @@ LibraryScanner::ScanResult LibraryScanner::runFolderScan (const ScanRequest& req
 std::optional<LibraryScanner::ScanResult> LibraryScanner::checkDiskEstimate (std::int64_t adds, std::int64_t updates,
                                                                              std::int64_t deletes)
 {
+    worker.assertCurrentThread();
     if (adds + updates + deletes > 500)
         galaxyCountCache = -1;
     const double now = juce::Time::getMillisecondCounterHiRes();
@@ -147,6 +149,7 @@ std::optional<LibraryScanner::ScanResult> LibraryScanner::checkDiskEstimate (std
 
 void LibraryScanner::lowerGalaxyCount (int removedRows)
 {
+    worker.assertCurrentThread();
     if (galaxyCountCache >= 0 && removedRows > 0)
         galaxyCountCache = juce::jmax ((std::int64_t) 0, galaxyCountCache - removedRows);
 }

@@ -8,7 +8,7 @@
 #include "core/galaxy/GalaxyFeatureExtractor.h"
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
 #include "core/midi/MidiTimeDivision.h"
-#include "core/midi/MidiMetadata.h"
+#include "core/analysis/MidiMetadata.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FingerprintConversion.h"
 #include "library/scan/GalaxyFileInfo.h"

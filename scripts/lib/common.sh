@@ -1,9 +1,10 @@
 # Shared by the scripts: the Debian packages the build, the tests and the run need,
-# installed only when missing, and the two build folders.
+# installed only when missing, and the build folders.
 
 QUILLO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 QUILLO_BUILD_DIR="$QUILLO_ROOT/build"
 QUILLO_TEST_BUILD_DIR="$QUILLO_ROOT/build-test"
+QUILLO_TSAN_BUILD_DIR="$QUILLO_ROOT/build-tsan"
 
 QUILLO_PACKAGES=(
     g++ cmake ninja-build pkg-config
@@ -40,10 +41,15 @@ quillo_jobs() {
 
 # quillo_build <folder> <cmake options...>: configures once, then builds incrementally.
 quillo_build() {
-    local dir="$1"
-    shift
+    quillo_build_target "$1" all "${@:2}"
+}
+
+# quillo_build_target <folder> <target> <cmake options...>: the same for one target.
+quillo_build_target() {
+    local dir="$1" target="$2"
+    shift 2
     if [ ! -f "$dir/CMakeCache.txt" ]; then
         cmake -S "$QUILLO_ROOT" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" --parallel "$(quillo_jobs)"
+    cmake --build "$dir" --parallel "$(quillo_jobs)" --target "$target"
 }

@@ -9,11 +9,12 @@ namespace quillo::test
 // nothing. Other threads are never counted, so a test may publish clips from
 // its own thread while a guarded thread renders.
 //
-// Under AddressSanitizer the count comes from the sanitizer's allocator hooks,
-// which see operator new and delete as well as malloc, realloc and free (the
-// framework's containers use malloc directly). Replacing operator new there
-// would take new/delete mismatch checks away from every other test. Without
-// the sanitizer, a replaced global operator new and delete count instead.
+// Under AddressSanitizer or ThreadSanitizer the count comes from the sanitizer's
+// allocator hooks, which see operator new and delete as well as malloc, realloc
+// and free (the framework's containers use malloc directly). Replacing operator
+// new there would take the sanitizer's own new/delete tracking away from every
+// other test. Without a sanitizer, a replaced global operator new and delete
+// count instead.
 class ScopedAllocationGuard
 {
 public:

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,9 +13,10 @@ TEST (AllocationGuard, CountsNewAndMallocOnTheGuardedThread)
     int64_t afterNew = 0, afterDelete = 0, afterMalloc = 0, afterFree = 0;
     {
         ScopedAllocationGuard guard;
-        auto value = std::make_unique<int> (3);
+        // Through a volatile pointer, so an optimised build cannot drop the unused pair.
+        int* volatile value = new int (3);
         afterNew = guard.allocations();
-        value.reset();
+        delete value;
         afterDelete = guard.frees();
         // Volatile, so the pair is not optimised away.
         void* volatile raw = std::malloc (32);

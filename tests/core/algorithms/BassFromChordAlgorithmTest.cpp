@@ -1,5 +1,5 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
-#include "core/model/MidiConverter.h"
+#include "core/midi/MidiConverter.h"
 
 #include "tests/core/MidiFixtures.h"
 

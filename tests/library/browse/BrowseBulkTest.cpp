@@ -2,8 +2,8 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/ColumnFilterEngine.h"
-#include "library/browse/ColumnFilterState.h"
-#include "library/db/KeyRootMatch.h"
+#include "library/records/ColumnFilterState.h"
+#include "library/records/KeyRootMatch.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 

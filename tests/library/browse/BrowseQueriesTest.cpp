@@ -2,7 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/ColumnFilterEngine.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 

@@ -1,7 +1,7 @@
 #include "library/browse/BrowseQueryMode.h"
 
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "tests/library/LibraryTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "library/browse/BrowseSqlBuilder.h"
 
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "library/browse/ColumnFilterEngine.h"
 
-#include "library/browse/KeyRoots.h"
+#include "library/records/KeyRoots.h"
 #include "library/browse/SongClassification.h"
 
 #include <gtest/gtest.h>

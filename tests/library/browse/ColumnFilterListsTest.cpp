@@ -1,7 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
-#include "library/browse/KeyFilterState.h"
-#include "library/browse/TypeFilterState.h"
+#include "library/records/KeyFilterState.h"
+#include "library/records/TypeFilterState.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 

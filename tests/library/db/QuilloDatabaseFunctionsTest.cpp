@@ -1,5 +1,5 @@
 #include "core/collections/FlexibleCollection.h"
-#include "library/browse/KeyFilterState.h"
+#include "library/records/KeyFilterState.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/library/LibraryTestSupport.h"

@@ -1,7 +1,0 @@
-#include "library/browse/KeyRoots.h"
-
-const juce::StringArray& keyRoots()
-{
-    static const juce::StringArray roots { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return roots;
-}
