@@ -1,7 +1,7 @@
 #include "registry/RegistryFile.h"
 
 #include "registry/RegistryAtomics.h"
-#include "registry/platform/ReservedFile.h"
+#include "app/platform/ReservedFile.h"
 
 #include "app/log/QuilloLog.h"
 
@@ -75,8 +75,8 @@ bool RegistryFile::createFreshFile()
         return false;
     }
 
-    using Step = platform::ReserveResult::Step;
-    const auto reserved = platform::reserveFileSize (file, expectedSize);
+    using Step = quillo::platform::ReserveResult::Step;
+    const auto reserved = quillo::platform::reserveFileSize (file, expectedSize);
     switch (reserved.failedStep)
     {
         case Step::open:

@@ -5,13 +5,14 @@
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/RegistryChanges.h"
-#include "registry/RegistryClock.h"
 #include "registry/SnapshotTripleBuffer.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/ProcessInfo.h"
+#include "app/platform/WallClock.h"
 
 using namespace quillo::registry;
+using quillo::platform::wallClockMillis;
 
 SessionRegistry::SessionRegistry() : SessionRegistry (standardFile(), {}) {}
 

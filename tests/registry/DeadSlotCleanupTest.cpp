@@ -6,10 +6,10 @@
 #include "registry/MasterSlots.h"
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
-#include "registry/RegistryClock.h"
 #include "registry/SessionRegistry.h"
 
 #include "app/platform/ProcessInfo.h"
+#include "app/platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST (DeadSlotCleanup, KilledDoruvuIsClearedAndItsReceiversDetachedInOnePublicat
     const auto deadReceiver = claimAndAdopt (registry, "live-session", 3);
     const auto deadReceiver2 = claimAndAdopt (registry, "", -1);
     atomicStore (registry.layout()->receivers[deadReceiver.slot].pid, 0);
-    atomicStore (registry.layout()->receivers[deadReceiver2.slot].heartbeat, quillo::registry::wallClockMillis() - 60000);
+    atomicStore (registry.layout()->receivers[deadReceiver2.slot].heartbeat, quillo::platform::wallClockMillis() - 60000);
 
     auto& ring = registry.layout()->receivers[orphanA.slot];
     atomicStore (ring.ringWriteSequence, atomicLoad (ring.ringWriteSequence) + 3);
@@ -120,7 +120,7 @@ TEST (DeadSlotCleanup, ReceiversOfAnUnregisteredDoruvuAreDetached)
 TEST (DeadSlotCleanup, HeartbeatAgeBoundaryAndReusedPids)
 {
     SessionRegistry registry;
-    const int64_t now = quillo::registry::wallClockMillis();
+    const int64_t now = quillo::platform::wallClockMillis();
 
     struct Case
     {
