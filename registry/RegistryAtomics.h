@@ -49,6 +49,21 @@ bool atomicCompareExchange (T& field, T expected, T desired) noexcept
     return atomicRef (field).compare_exchange_strong (expected, desired, std::memory_order_acq_rel);
 }
 
+// Copies a record word by word with relaxed atomic loads and stores. For buffers
+// that one side may read while another rewrites them (an owner change resetting
+// them under a reader that checks the generation afterwards): the reader then gets
+// defined, possibly mixed, values that the check throws away, not a data race.
+template <typename T>
+void atomicCopy (T& to, const T& from) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+    static_assert (sizeof (T) % sizeof (uint64_t) == 0 && alignof (T) >= alignof (uint64_t));
+    auto* target = reinterpret_cast<uint64_t*> (&to);
+    auto* source = reinterpret_cast<uint64_t*> (const_cast<T*> (&from));
+    for (size_t i = 0; i < sizeof (T) / sizeof (uint64_t); ++i)
+        atomicRef (target[i]).store (atomicRef (source[i]).load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 // Claims the first free slot (active flag 0 -> 1 by compare-and-swap, so a claim
 // another process makes at the same moment is never taken twice); -1 when all are in use.
 template <typename Slot, size_t N>

@@ -7,6 +7,7 @@
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
+#include "registry/SnapshotIndexWord.h"
 
 #include "app/platform/ProcessInfo.h"
 #include "app/platform/WallClock.h"
@@ -28,7 +29,9 @@ namespace
         return ::testing::AssertionFailure() << "slot " << index << " is no longer active";
     if (SessionRegistry::readStr (slot.masterSessionId).isNotEmpty() || atomicLoad (slot.rowId) != -1)
         return ::testing::AssertionFailure() << "slot " << index << " still bound";
-    if (atomicLoad (slot.ringReadSequence) != atomicLoad (slot.ringWriteSequence) || atomicLoad (slot.snapshotIndexWord) != 2)
+    if (atomicLoad (slot.ringReadSequence) != atomicLoad (slot.ringWriteSequence)
+        || atomicLoad (slot.snapshotIndexWord)
+               != quillo::registry::SnapshotIndexWord::make (2, false, registry.streamGeneration (index)))
         return ::testing::AssertionFailure() << "slot " << index << " stream not reset";
     for (const auto& buffer : slot.snapshots)
         if (! (buffer == emptyCellSnapshot()))
