@@ -58,10 +58,13 @@ void atomicCopy (T& to, const T& from) noexcept
 {
     static_assert (std::is_trivially_copyable_v<T>);
     static_assert (sizeof (T) % sizeof (uint64_t) == 0 && alignof (T) >= alignof (uint64_t));
+    static_assert (std::atomic_ref<uint64_t>::is_always_lock_free);
     auto* target = reinterpret_cast<uint64_t*> (&to);
-    auto* source = reinterpret_cast<uint64_t*> (const_cast<T*> (&from));
+    const auto* source = reinterpret_cast<const uint64_t*> (&from);
+    // The builtins std::atomic_ref stands on: a record is 16,396 words, and without
+    // optimisation each atomic_ref call would stay a call.
     for (size_t i = 0; i < sizeof (T) / sizeof (uint64_t); ++i)
-        atomicRef (target[i]).store (atomicRef (source[i]).load (std::memory_order_relaxed), std::memory_order_relaxed);
+        __atomic_store_n (target + i, __atomic_load_n (source + i, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
 }
 
 // Claims the first free slot (active flag 0 -> 1 by compare-and-swap, so a claim
