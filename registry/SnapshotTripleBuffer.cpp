@@ -6,27 +6,23 @@
 #include "registry/audio/CellSnapshotSanitiser.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace quillo::registry
 {
-bool SnapshotTripleBuffer::publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot) noexcept
+bool SnapshotTripleBuffer::publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot,
+                                    CellSnapshot& scratch) noexcept
 {
     if (cursor.index > 2)
         return false;
 
     // Sanitised aside and then stored word by word: a consumer still copying across
     // an owner change may read this buffer at the same time.
-    const std::unique_ptr<CellSnapshot> sanitised (new (std::nothrow) CellSnapshot);
-    if (sanitised == nullptr)
-        return false;
-    std::memcpy (sanitised.get(), &snapshot, sizeof (CellSnapshot));
-    sanitiseCellSnapshot (*sanitised);
+    std::memcpy (&scratch, &snapshot, sizeof (CellSnapshot));
+    sanitiseCellSnapshot (scratch);
 
     // Such a consumer must see the owner change's generation once it sees these words.
     std::atomic_thread_fence (std::memory_order_release);
-    atomicCopy (slot.snapshots[cursor.index], *sanitised);
+    atomicCopy (slot.snapshots[cursor.index], scratch);
 
     const auto generation = atomicLoad (slot.streamGeneration);
     const auto old = atomicExchange (slot.snapshotIndexWord, SnapshotIndexWord::make (cursor.index, true, generation));

@@ -20,9 +20,11 @@ namespace quillo::registry
 // stores, since a consumer's copy may overlap a reset.
 struct SnapshotTripleBuffer
 {
-    // Copies the snapshot into the cursor's buffer, sanitises it there and makes it
-    // the fresh middle buffer; false for a cursor index above 2.
-    static bool publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot) noexcept;
+    // Sanitises the snapshot in `scratch` (the publisher's own record), copies it into
+    // the cursor's buffer and makes that the fresh middle buffer; false for a cursor
+    // index above 2.
+    static bool publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot,
+                         CellSnapshot& scratch) noexcept;
 
     enum class Pending
     {
