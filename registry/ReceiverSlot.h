@@ -51,7 +51,7 @@ struct ReceiverSlot
     int64_t heartbeat;        // wall-clock ms of the Receiver's last stamp
     int32_t rowId;            // -1 = none
     int32_t pid;
-    int32_t snapshotIndexWord; // bits 0-1 middle buffer, bit 2 fresh
+    int32_t snapshotIndexWord; // bits 0-1 middle buffer, bit 2 fresh, 3-31 generation (SnapshotIndexWord)
     uint8_t reserved180[4];
     CellSnapshot snapshots[3];
     uint32_t streamGeneration;

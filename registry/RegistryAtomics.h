@@ -49,6 +49,24 @@ bool atomicCompareExchange (T& field, T expected, T desired) noexcept
     return atomicRef (field).compare_exchange_strong (expected, desired, std::memory_order_acq_rel);
 }
 
+// Copies a record word by word with relaxed atomic loads and stores. For buffers
+// that one side may read while another rewrites them (an owner change resetting
+// them under a reader that checks the generation afterwards): the reader then gets
+// defined, possibly mixed, values that the check throws away, not a data race.
+template <typename T>
+void atomicCopy (T& to, const T& from) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+    static_assert (sizeof (T) % sizeof (uint64_t) == 0 && alignof (T) >= alignof (uint64_t));
+    static_assert (std::atomic_ref<uint64_t>::is_always_lock_free);
+    auto* target = reinterpret_cast<uint64_t*> (&to);
+    const auto* source = reinterpret_cast<const uint64_t*> (&from);
+    // The builtins std::atomic_ref stands on: a record is 16,396 words, and without
+    // optimisation each atomic_ref call would stay a call.
+    for (size_t i = 0; i < sizeof (T) / sizeof (uint64_t); ++i)
+        __atomic_store_n (target + i, __atomic_load_n (source + i, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+}
+
 // Claims the first free slot (active flag 0 -> 1 by compare-and-swap, so a claim
 // another process makes at the same moment is never taken twice); -1 when all are in use.
 template <typename Slot, size_t N>

@@ -2,7 +2,7 @@
 
 #include "app/platform/FileSystem.h"
 #include "registry/RegistryAtomics.h"
-#include "registry/platform/ReservedFile.h"
+#include "app/platform/ReservedFile.h"
 
 #include "app/log/QuilloLog.h"
 
@@ -76,8 +76,8 @@ bool RegistryFile::createFreshFile()
         return false;
     }
 
-    using Step = platform::ReserveResult::Step;
-    const auto reserved = platform::reserveFileSize (file, expectedSize);
+    using Step = quillo::platform::ReserveResult::Step;
+    const auto reserved = quillo::platform::reserveFileSize (file, expectedSize);
     switch (reserved.failedStep)
     {
         case Step::open:

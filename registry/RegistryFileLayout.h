@@ -33,7 +33,7 @@ struct RegistryFileLayout
     static constexpr int numReceiverSlots = 128;
     static constexpr int numMasterSlots = 8;
     static constexpr int64_t fileSize = 50734056;
-    static constexpr int32_t idleSnapshotIndexWord = 2;
+    static constexpr int32_t idleSnapshotIndexWord = 2; // middle buffer 2, nothing fresh, generation 0
 
     RegistryHeader header;
     ReceiverSlot receivers[numReceiverSlots];

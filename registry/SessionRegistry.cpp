@@ -5,19 +5,21 @@
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/RegistryChanges.h"
-#include "registry/RegistryClock.h"
 #include "registry/SnapshotTripleBuffer.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/ProcessInfo.h"
+#include "app/platform/WallClock.h"
 
 using namespace quillo::registry;
+using quillo::platform::wallClockMillis;
 
 SessionRegistry::SessionRegistry() : SessionRegistry (standardFile(), {}) {}
 
 SessionRegistry::SessionRegistry (juce::File registryFile, juce::String lockName, int lockTimeoutMs)
     : file (registryFile),
-      lock (lockName.isNotEmpty() ? lockName : RegistryLock::standardName (registryFile), lockTimeoutMs)
+      lock (lockName.isNotEmpty() ? lockName : RegistryLock::standardName (registryFile), lockTimeoutMs),
+      publishScratch (std::make_unique<CellSnapshot>())
 {
     emptyCellSnapshot(); // built here, never first on an audio thread
     ScopedRegistryLock guard (*this);
@@ -100,7 +102,7 @@ bool SessionRegistry::publishSnapshot (int slot, SnapshotProducerCursor& cursor,
 {
     if (! isMapped() || ! ReceiverSlots::isValidIndex (slot))
         return false;
-    return SnapshotTripleBuffer::publish (layout()->receivers[slot], cursor, snapshot);
+    return SnapshotTripleBuffer::publish (layout()->receivers[slot], cursor, snapshot, *publishScratch);
 }
 
 bool SessionRegistry::publishSnapshotIfMatches (int slot, const juce::String& receiverUuid, const juce::String& sessionId,
@@ -115,7 +117,7 @@ bool SessionRegistry::publishSnapshotIfMatches (int slot, const juce::String& re
             return false;
         // Checked here, under the lock: the slot may have changed hands since the caller looked.
         cursor.align (atomicLoad (target.streamGeneration));
-        return SnapshotTripleBuffer::publish (target, cursor, snapshot);
+        return SnapshotTripleBuffer::publish (target, cursor, snapshot, *publishScratch);
     });
 }
 

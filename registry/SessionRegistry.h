@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 // The handle on registry.dat, the one place where Masters, Receivers and the tool
@@ -174,4 +175,6 @@ private:
 
     quillo::registry::RegistryFile file;
     mutable quillo::registry::RegistryLock lock;
+    // Where a publication is sanitised before it goes into the slot; used under the lock.
+    std::unique_ptr<CellSnapshot> publishScratch;
 };

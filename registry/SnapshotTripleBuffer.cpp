@@ -2,30 +2,32 @@
 
 #include "registry/RegistryAtomics.h"
 #include "registry/RegistryFileLayout.h"
+#include "registry/SnapshotIndexWord.h"
 #include "registry/audio/CellSnapshotSanitiser.h"
 
 #include <cstring>
 
 namespace quillo::registry
 {
-namespace
-{
-    constexpr int32_t freshFlag = 4;
-    constexpr int32_t indexMask = 3;
-} // namespace
-
-bool SnapshotTripleBuffer::publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot) noexcept
+bool SnapshotTripleBuffer::publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot,
+                                    CellSnapshot& scratch) noexcept
 {
     if (cursor.index > 2)
         return false;
 
-    auto& back = slot.snapshots[cursor.index];
-    std::memcpy (&back, &snapshot, sizeof (CellSnapshot));
-    sanitiseCellSnapshot (back);
+    // Sanitised aside and then stored word by word: a consumer still copying across
+    // an owner change may read this buffer at the same time.
+    std::memcpy (&scratch, &snapshot, sizeof (CellSnapshot));
+    sanitiseCellSnapshot (scratch);
 
-    const auto old = atomicExchange (slot.snapshotIndexWord, (int32_t) cursor.index | freshFlag);
+    // Such a consumer must see the owner change's generation once it sees these words.
+    std::atomic_thread_fence (std::memory_order_release);
+    atomicCopy (slot.snapshots[cursor.index], scratch);
+
+    const auto generation = atomicLoad (slot.streamGeneration);
+    const auto old = atomicExchange (slot.snapshotIndexWord, SnapshotIndexWord::make (cursor.index, true, generation));
     // A damaged word can name buffer 3; the cursor then stays invalid until the next owner change.
-    cursor.index = (uint32_t) (old & indexMask);
+    cursor.index = SnapshotIndexWord::middle (old);
     return true;
 }
 
@@ -34,24 +36,26 @@ uint32_t SnapshotTripleBuffer::handOver (ReceiverSlot& slot, Pending pending) no
     // Odd while the buffers change: the consumer leaves them alone and drops any copy
     // it made across this.
     const uint32_t resetting = (atomicLoad (slot.streamGeneration) + 1) | 1u;
+    // 0 means "no generation" to every reader, so the wrap skips it.
+    const uint32_t settled = resetting + 1 != 0 ? resetting + 1 : 2;
     atomicStore (slot.streamGeneration, resetting);
     std::atomic_thread_fence (std::memory_order_release);
 
     const auto& empty = emptyCellSnapshot();
     const auto word = atomicLoad (slot.snapshotIndexWord);
-    const auto middle = word & indexMask;
-    const bool keepMiddle = pending == Pending::keep && (word & freshFlag) != 0 && middle != 3;
+    const auto middle = SnapshotIndexWord::middle (word);
+    const bool keepMiddle = pending == Pending::keep && SnapshotIndexWord::isFresh (word) && middle != 3;
 
     if (keepMiddle && middle != 2)
-        std::memcpy (&slot.snapshots[2], &slot.snapshots[middle], sizeof (CellSnapshot));
+        atomicCopy (slot.snapshots[2], slot.snapshots[middle]);
     for (int i = 0; i < 3; ++i)
         if (! (keepMiddle && i == 2))
-            std::memcpy (&slot.snapshots[i], &empty, sizeof (CellSnapshot));
+            atomicCopy (slot.snapshots[i], empty);
 
-    atomicStore (slot.snapshotIndexWord, RegistryFileLayout::idleSnapshotIndexWord | (keepMiddle ? freshFlag : 0));
-
-    // 0 means "no generation" to every reader, so the wrap skips it.
-    const uint32_t settled = resetting + 1 != 0 ? resetting + 1 : 2;
+    // The new generation goes into the word too, so a consumer's swap prepared
+    // against the old word fails.
+    atomicStore (slot.snapshotIndexWord,
+                 SnapshotIndexWord::make ((uint32_t) RegistryFileLayout::idleSnapshotIndexWord, keepMiddle, settled));
     atomicStore (slot.streamGeneration, settled);
     return settled;
 }

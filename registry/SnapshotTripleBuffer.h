@@ -14,12 +14,17 @@ namespace quillo::registry
 // start (producer 0, middle 2, consumer 1) and moves the stream generation on
 // around that reset: first to an odd value, then to the next even one, so a
 // consumer never takes a buffer while a reset runs and drops a copy that
-// overlapped one.
+// overlapped one. The index word carries the generation as well
+// (SnapshotIndexWord), so a consumer's swap prepared before an owner change
+// cannot succeed after it. The buffers are written with relaxed atomic word
+// stores, since a consumer's copy may overlap a reset.
 struct SnapshotTripleBuffer
 {
-    // Copies the snapshot into the cursor's buffer, sanitises it there and makes it
-    // the fresh middle buffer; false for a cursor index above 2.
-    static bool publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot) noexcept;
+    // Sanitises the snapshot in `scratch` (the publisher's own record), copies it into
+    // the cursor's buffer and makes that the fresh middle buffer; false for a cursor
+    // index above 2.
+    static bool publish (ReceiverSlot& slot, SnapshotProducerCursor& cursor, const CellSnapshot& snapshot,
+                         CellSnapshot& scratch) noexcept;
 
     enum class Pending
     {

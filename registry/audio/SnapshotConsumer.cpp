@@ -1,16 +1,13 @@
 #include "registry/audio/SnapshotConsumer.h"
 
 #include "registry/RegistryAtomics.h"
+#include "registry/SnapshotIndexWord.h"
 #include "registry/audio/CellSnapshotSanitiser.h"
-
-#include <cstring>
 
 namespace quillo::registry
 {
 namespace
 {
-    constexpr int32_t freshFlag = 4;
-    constexpr int32_t indexMask = 3;
     constexpr uint32_t startFrontIndex = 1;
 } // namespace
 
@@ -38,6 +35,8 @@ bool SnapshotConsumer::takeNewest (RegistryFileLayout* file, int slotIndex) noex
     const uint32_t seen = atomicLoad (shared.streamGeneration);
     if ((seen & 1) != 0)
         return false; // an owner change is resetting the buffers
+    if (! SnapshotIndexWord::belongsTo (word, seen))
+        return false; // an owner change came between the two reads
 
     if (! generationKnown || seen != generation)
     {
@@ -46,16 +45,20 @@ bool SnapshotConsumer::takeNewest (RegistryFileLayout* file, int slotIndex) noex
         generationKnown = true;
     }
 
-    if ((word & freshFlag) == 0 || (word & indexMask) == 3)
+    if (! SnapshotIndexWord::isFresh (word) || SnapshotIndexWord::middle (word) == 3)
         return false;
 
-    // Only a word still as read is swapped, so a reset in between is never undone.
-    if (! atomicCompareExchange (shared.snapshotIndexWord, word, (int32_t) front))
+    if (swapWindowHook != nullptr)
+        swapWindowHook (swapWindowContext);
+
+    // Only a word still as read, generation included, is swapped: after an owner
+    // change this fails instead of handing the new owner's buffers a stale index.
+    if (! atomicCompareExchange (shared.snapshotIndexWord, word, SnapshotIndexWord::make (front, false, seen)))
         return false;
-    front = (uint32_t) (word & indexMask);
+    front = SnapshotIndexWord::middle (word);
 
     auto& copy = copies[1 - currentCopy];
-    std::memcpy (&copy, &shared.snapshots[front], sizeof (CellSnapshot));
+    atomicCopy (copy, shared.snapshots[front]);
 
     std::atomic_thread_fence (std::memory_order_acquire);
     if (atomicLoad (shared.streamGeneration, std::memory_order_relaxed) != seen)
@@ -64,5 +67,11 @@ bool SnapshotConsumer::takeNewest (RegistryFileLayout* file, int slotIndex) noex
     sanitiseCellSnapshot (copy);
     currentCopy = 1 - currentCopy;
     return true;
+}
+
+void SnapshotConsumer::setSwapWindowHook (SwapWindowHook hook, void* context) noexcept
+{
+    swapWindowHook = hook;
+    swapWindowContext = context;
 }
 } // namespace quillo::registry

@@ -29,6 +29,12 @@ public:
     // The buffer this consumer owns (valid 0-2).
     uint32_t frontIndex() const noexcept { return front; }
 
+    // Called between reading the index word and swapping it, so a test can hold the
+    // consumer in that window while the slot changes hands. Set it before the audio
+    // thread runs; none by default.
+    using SwapWindowHook = void (*) (void* context) noexcept;
+    void setSwapWindowHook (SwapWindowHook hook, void* context) noexcept;
+
 private:
     std::unique_ptr<CellSnapshot[]> copies; // two: current and the one being filled
     int currentCopy = 0;
@@ -36,5 +42,7 @@ private:
     uint32_t front = 1;
     uint32_t generation = 0;
     bool generationKnown = false;
+    SwapWindowHook swapWindowHook = nullptr;
+    void* swapWindowContext = nullptr;
 };
 } // namespace quillo::registry

@@ -5,6 +5,7 @@
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
+#include "registry/SnapshotIndexWord.h"
 #include "registry/SnapshotProducerCursors.h"
 #include "registry/audio/CellSnapshotSanitiser.h"
 #include "registry/audio/SnapshotConsumer.h"
@@ -12,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace quillo::test;
 using quillo::registry::atomicLoad;
@@ -203,7 +207,8 @@ TEST (CellSnapshot, ChangeOfOwnerRestoresAValidPermutationOnBothSides)
     // The first Doruvu goes; another one adopts the Receiver.
     quillo::registry::ReceiverSlots::detach (slot);
     ASSERT_TRUE (registry.adoptReceiver (receiver.slot, receiver.uuid, receiver.ownerToken, "second", 0));
-    EXPECT_EQ (atomicLoad (slot.snapshotIndexWord), 2);
+    EXPECT_EQ (atomicLoad (slot.snapshotIndexWord),
+              quillo::registry::SnapshotIndexWord::make (2, false, registry.streamGeneration (receiver.slot)));
     EXPECT_EQ (secondDoruvu.cursorFor (&registry, receiver.slot).index, 0u);
     EXPECT_FALSE (consumer.takeNewest (registry.layout(), receiver.slot));
     EXPECT_EQ (consumer.frontIndex(), 1u);
@@ -256,11 +261,11 @@ TEST (CellSnapshot, StressEveryTakenSnapshotIsWhole)
     const auto receiver = claimAndAdopt (registry, "session-0", 0);
     auto& slot = registry.layout()->receivers[receiver.slot];
 
-    std::atomic<bool> done { false };
     int taken = 0, torn = 0;
-    std::thread consumerThread ([&] {
+    // Stopped and joined however the test leaves, a failed assertion included.
+    std::jthread consumerThread ([&] (std::stop_token stop) {
         SnapshotConsumer consumer;
-        while (! done.load())
+        while (! stop.stop_requested())
         {
             if (consumer.takeNewest (registry.layout(), receiver.slot))
             {
@@ -289,12 +294,208 @@ TEST (CellSnapshot, StressEveryTakenSnapshotIsWhole)
             SessionRegistry::ScopedRegistryLock lock (registry);
             quillo::registry::ReceiverSlots::detach (slot);
         }
+        // A slow build takes longer than the liveness limit; the Receiver's own
+        // heartbeat thread would keep stamping, so the test does.
+        registry.touchReceiver (receiver.slot, receiver.uuid, receiver.ownerToken);
         ASSERT_TRUE (registry.adoptReceiver (receiver.slot, receiver.uuid, receiver.ownerToken,
                                              "session-" + juce::String (owner + 1), 0));
     }
-    done.store (true);
+    consumerThread.request_stop();
     consumerThread.join();
 
     EXPECT_GT (taken, 0);
+    EXPECT_EQ (torn, 0);
+}
+
+namespace
+{
+// The Receiver's audio thread for the hand-over tests: runs takeNewest on its own
+// thread when asked and, on request, holds itself between reading the index word
+// and swapping it until released. Every call below is a handshake with it.
+class HoldableConsumerThread
+{
+public:
+    HoldableConsumerThread (SessionRegistry& r, int s) : registry (r), slot (s)
+    {
+        consumer.setSwapWindowHook (&HoldableConsumerThread::holdInWindow, this);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~HoldableConsumerThread()
+    {
+        {
+            const std::lock_guard lock (mutex);
+            quitting = true;
+            released = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    // Starts a take; with hold, returns true once the consumer is held in the swap
+    // window, false when the take ended without reaching it.
+    bool startTake (bool hold)
+    {
+        std::unique_lock lock (mutex);
+        holdNext = hold;
+        done = false;
+        requested = true;
+        changed.notify_all();
+        if (! hold)
+            return false;
+        changed.wait (lock, [this] { return held || done; });
+        return held;
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock (mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+
+    // What takeNewest returned.
+    bool finishTake()
+    {
+        std::unique_lock lock (mutex);
+        changed.wait (lock, [this] { return done; });
+        return took;
+    }
+
+    bool take()
+    {
+        startTake (false);
+        return finishTake();
+    }
+
+    // Read between takes only.
+    const SnapshotConsumer& state() const { return consumer; }
+
+private:
+    void run()
+    {
+        std::unique_lock lock (mutex);
+        for (;;)
+        {
+            changed.wait (lock, [this] { return requested || quitting; });
+            if (quitting)
+                return;
+            requested = false;
+            lock.unlock();
+            const bool result = consumer.takeNewest (registry.layout(), slot);
+            lock.lock();
+            took = result;
+            done = true;
+            changed.notify_all();
+        }
+    }
+
+    static void holdInWindow (void* context) noexcept
+    {
+        auto& self = *static_cast<HoldableConsumerThread*> (context);
+        std::unique_lock lock (self.mutex);
+        if (! self.holdNext)
+            return;
+        self.holdNext = false;
+        self.held = true;
+        self.changed.notify_all();
+        self.changed.wait (lock, [&self] { return self.released; });
+        self.released = self.quitting;
+        self.held = false;
+    }
+
+    SessionRegistry& registry;
+    const int slot;
+    SnapshotConsumer consumer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool requested = false, holdNext = false, held = false, released = false, done = false, took = false;
+    bool quitting = false;
+    std::thread thread;
+};
+
+#if defined(__SANITIZE_THREAD__)
+constexpr int heldSwapRounds = 2000; // every access is checked: the memory order, not the count, is what it tests
+#else
+constexpr int heldSwapRounds = 100000;
+#endif
+} // namespace
+
+// A consumer held between reading the index word and swapping it while the slot
+// changes hands, in both kinds of owner change. Its swap must fail: otherwise the
+// three buffers stop being a permutation for the new owner's whole period, and the
+// producer writes into the buffer the consumer reads (a torn copy nobody notices).
+TEST (CellSnapshot, SwapHeldAcrossOwnerChangeFails)
+{
+    SessionRegistry registry;
+    const auto receiver = claimAndAdopt (registry, "session-0", 0);
+    const auto& slot = registry.layout()->receivers[receiver.slot];
+    HoldableConsumerThread consumer (registry, receiver.slot);
+    quillo::registry::SnapshotProducerCursors cursors;
+
+    std::vector<std::unique_ptr<CellSnapshot>> snapshots;
+    for (uint64_t id = 1; id <= 8; ++id)
+        snapshots.push_back (makeTaggedSnapshot (id));
+    int owner = 0;
+    uint64_t next = 0;
+    const auto publish = [&]() -> uint64_t {
+        const auto& snapshot = *snapshots[next++ % snapshots.size()];
+        const bool published = registry.publishSnapshotIfMatches (receiver.slot, receiver.uuid,
+                                                                  "session-" + juce::String (owner), 0,
+                                                                  cursors.cursorFor (&registry, receiver.slot), snapshot);
+        return published ? snapshot.snapshotId : 0;
+    };
+    const auto lowBits = [&slot] { return atomicLoad (slot.snapshotIndexWord) & 7; };
+
+    int staleWordsMatched = 0, torn = 0;
+    for (int round = 0; round < heldSwapRounds; ++round)
+    {
+        // The new owner's publications name buffers 0 and 2 in turn, so the held
+        // word names one of those for the new owner to repeat.
+        for (int i = 0; i < 2 && (i == 0 || (lowBits() & 3) == 1); ++i)
+            ASSERT_NE (publish(), 0u);
+        const auto heldWord = lowBits();
+        ASSERT_TRUE (consumer.startTake (true));
+
+        if (round % 2 == 0)
+        {
+            // Another Doruvu adopts the Receiver.
+            {
+                SessionRegistry::ScopedRegistryLock lock (registry);
+                quillo::registry::ReceiverSlots::detach (registry.layout()->receivers[receiver.slot]);
+            }
+            registry.touchReceiver (receiver.slot, receiver.uuid, receiver.ownerToken);
+            ASSERT_TRUE (registry.adoptReceiver (receiver.slot, receiver.uuid, receiver.ownerToken,
+                                                 "session-" + juce::String (++owner), 0));
+        }
+        else
+        {
+            // The same Receiver claims its slot again and keeps its adoption.
+            ASSERT_EQ (registry.claimReceiverSlot (receiver.uuid, receiver.ownerToken, "Receiver").slot, receiver.slot);
+        }
+
+        // The new owner publishes until the word looks as the held consumer read it.
+        uint64_t newest = 0;
+        for (int i = 0; i < 3 && (newest == 0 || lowBits() != heldWord); ++i)
+            ASSERT_NE (newest = publish(), 0u);
+        staleWordsMatched += lowBits() == heldWord ? 1 : 0;
+
+        consumer.release();
+        EXPECT_FALSE (consumer.finishTake());
+
+        // The next block takes the new owner's snapshot, and the producer's next
+        // publication leaves the buffer the consumer then owns alone.
+        bool whole = consumer.take() && consumer.state().current().snapshotId == newest
+                     && isPermutation (cursors.cursorFor (&registry, receiver.slot).index, slot, consumer.state().frontIndex());
+        const auto id = whole ? publish() : 0;
+        whole = whole && id != 0 && slot.snapshots[consumer.state().frontIndex()].snapshotId == newest;
+        whole = whole && consumer.take() && consumer.state().current().snapshotId == id
+                && (round % 64 != 0 || isWholeTaggedSnapshot (consumer.state().current()));
+        torn += whole ? 0 : 1;
+    }
+
+    EXPECT_GT (staleWordsMatched, heldSwapRounds / 2);
     EXPECT_EQ (torn, 0);
 }

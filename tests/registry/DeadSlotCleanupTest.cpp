@@ -6,10 +6,11 @@
 #include "registry/MasterSlots.h"
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
-#include "registry/RegistryClock.h"
 #include "registry/SessionRegistry.h"
+#include "registry/SnapshotIndexWord.h"
 
 #include "app/platform/ProcessInfo.h"
+#include "app/platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@ namespace
         return ::testing::AssertionFailure() << "slot " << index << " is no longer active";
     if (SessionRegistry::readStr (slot.masterSessionId).isNotEmpty() || atomicLoad (slot.rowId) != -1)
         return ::testing::AssertionFailure() << "slot " << index << " still bound";
-    if (atomicLoad (slot.ringReadSequence) != atomicLoad (slot.ringWriteSequence) || atomicLoad (slot.snapshotIndexWord) != 2)
+    if (atomicLoad (slot.ringReadSequence) != atomicLoad (slot.ringWriteSequence)
+        || atomicLoad (slot.snapshotIndexWord)
+               != quillo::registry::SnapshotIndexWord::make (2, false, registry.streamGeneration (index)))
         return ::testing::AssertionFailure() << "slot " << index << " stream not reset";
     for (const auto& buffer : slot.snapshots)
         if (! (buffer == emptyCellSnapshot()))
@@ -62,7 +65,7 @@ TEST (DeadSlotCleanup, KilledDoruvuIsClearedAndItsReceiversDetachedInOnePublicat
     const auto deadReceiver = claimAndAdopt (registry, "live-session", 3);
     const auto deadReceiver2 = claimAndAdopt (registry, "", -1);
     atomicStore (registry.layout()->receivers[deadReceiver.slot].pid, 0);
-    atomicStore (registry.layout()->receivers[deadReceiver2.slot].heartbeat, quillo::registry::wallClockMillis() - 60000);
+    atomicStore (registry.layout()->receivers[deadReceiver2.slot].heartbeat, quillo::platform::wallClockMillis() - 60000);
 
     auto& ring = registry.layout()->receivers[orphanA.slot];
     atomicStore (ring.ringWriteSequence, atomicLoad (ring.ringWriteSequence) + 3);
@@ -120,7 +123,7 @@ TEST (DeadSlotCleanup, ReceiversOfAnUnregisteredDoruvuAreDetached)
 TEST (DeadSlotCleanup, HeartbeatAgeBoundaryAndReusedPids)
 {
     SessionRegistry registry;
-    const int64_t now = quillo::registry::wallClockMillis();
+    const int64_t now = quillo::platform::wallClockMillis();
 
     struct Case
     {

@@ -6,6 +6,7 @@
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
+#include "registry/SnapshotIndexWord.h"
 
 #include "app/platform/ProcessInfo.h"
 
@@ -124,7 +125,8 @@ TEST (ReceiverSlots, RegistrationNamesAndRepairs)
     EXPECT_GT (registry->streamGeneration (4), adoptedGeneration);
     EXPECT_EQ (atomicLoad (slot.ringReadSequence), atomicLoad (slot.ringWriteSequence));
     // The pending snapshot is still fresh, in the middle buffer a new producer expects.
-    EXPECT_EQ (atomicLoad (slot.snapshotIndexWord), 4 | 2);
+    EXPECT_EQ (atomicLoad (slot.snapshotIndexWord),
+              quillo::registry::SnapshotIndexWord::make (2, true, registry->streamGeneration (4)));
     EXPECT_EQ (slot.snapshots[2].snapshotId, 9u);
     EXPECT_EQ (log.count ("QuilloReceiverHB lost slot -> recovered slot=4 uuid=saved-uuid"), 1);
 }
@@ -156,7 +158,8 @@ TEST (ReceiverSlots, UuidOfALiveInstanceIsNotTakenAndADeadHoldersSlotIs)
     EXPECT_EQ (atomicLoad (firstSlot.rowId), -1);
     EXPECT_EQ (atomicLoad (firstSlot.pid), quillo::platform::currentProcessId());
     EXPECT_GT (takeover.streamGeneration, generation);
-    EXPECT_EQ (atomicLoad (firstSlot.snapshotIndexWord), 2);
+    EXPECT_EQ (atomicLoad (firstSlot.snapshotIndexWord),
+              quillo::registry::SnapshotIndexWord::make (2, false, takeover.streamGeneration));
 }
 
 TEST (ReceiverSlots, ClaimsRacingFromTwoProcessesGetDistinctSlots)

@@ -180,8 +180,9 @@ TEST (RegistryFile, ApiWritesLandAtTheDocumentedOffsets)
     EXPECT_GT (valueAt<int64_t> (bytes, slot + 160), 0);
     EXPECT_EQ (valueAt<int32_t> (bytes, slot + 168), 3);
     EXPECT_EQ (valueAt<int32_t> (bytes, slot + 172), quillo::platform::currentProcessId());
-    // Published from buffer 0: the word names it fresh, the producer now owns buffer 2.
-    EXPECT_EQ (valueAt<int32_t> (bytes, slot + 176), 4 | 0);
+    // Published from buffer 0: the word names it fresh in the slot's generation
+    // (bits 3-31), the producer now owns buffer 2.
+    EXPECT_EQ (valueAt<int32_t> (bytes, slot + 176), (int32_t) ((registry.streamGeneration (2) << 3) | 4 | 0));
     EXPECT_EQ (cursor.index, 2u);
     EXPECT_EQ (valueAt<uint64_t> (bytes, slot + 184), 77u);
     EXPECT_EQ (valueAt<int32_t> (bytes, slot + 184 + 84), snapshot->noteCount);

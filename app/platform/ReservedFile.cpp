@@ -1,11 +1,11 @@
-#include "registry/platform/ReservedFile.h"
+#include "app/platform/ReservedFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace quillo::registry::platform
+namespace quillo::platform
 {
 ReserveResult reserveFileSize (const juce::File& file, juce::int64 size)
 {
@@ -34,4 +34,4 @@ ReserveResult reserveFileSize (const juce::File& file, juce::int64 size)
         return { ReserveResult::Step::close, std::strerror (errno) };
     return {};
 }
-} // namespace quillo::registry::platform
+} // namespace quillo::platform

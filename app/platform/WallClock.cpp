@@ -1,8 +1,8 @@
-#include "registry/RegistryClock.h"
+#include "app/platform/WallClock.h"
 
 #include <sys/time.h>
 
-namespace quillo::registry
+namespace quillo::platform
 {
 int64_t wallClockMillis() noexcept
 {
@@ -10,4 +10,4 @@ int64_t wallClockMillis() noexcept
     ::gettimeofday (&now, nullptr);
     return (int64_t) now.tv_sec * 1000 + (int64_t) now.tv_usec / 1000;
 }
-} // namespace quillo::registry
+} // namespace quillo::platform

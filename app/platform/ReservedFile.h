@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace quillo::registry::platform
+namespace quillo::platform
 {
 // Gives an existing empty file its full size with its blocks reserved, so a full
 // disk fails here rather than as a fault in a process that later touches a mapping.
@@ -22,4 +22,4 @@ struct ReserveResult
 };
 
 ReserveResult reserveFileSize (const juce::File& file, juce::int64 size);
-} // namespace quillo::registry::platform
+} // namespace quillo::platform
