@@ -225,8 +225,24 @@ std::vector<float> oneFile (const Style& style, Draw& draw)
 
 GalaxyLayoutEngine::VectorList quillo::bench::realShapedVectors (int count, std::uint64_t seed)
 {
-    constexpr double jitter = 0.12;
     Draw draw (seed);
+    // Files of one style still differ, but their slots move together (they come from the
+    // same note lists): a few hidden traits per file, each loading on every slot.
+    constexpr int traits = 6;
+    constexpr double traitSpread = 0.12, slotNoise = 0.02;
+    std::array<std::array<double, traits>, 58> loading {};
+    for (auto& slot : loading)
+    {
+        double norm = 0.0;
+        for (auto& weight : slot)
+        {
+            weight = draw.normal();
+            norm += weight * weight;
+        }
+        for (auto& weight : slot)
+            weight /= std::sqrt (norm);
+    }
+
     // Styles are unevenly common, as in a real collection.
     constexpr std::array<double, 12> styleShare { 18, 12, 6, 8, 10, 7, 9, 5, 12, 4, 4, 5 };
     GalaxyLayoutEngine::VectorList vectors;
@@ -234,10 +250,17 @@ GalaxyLayoutEngine::VectorList quillo::bench::realShapedVectors (int count, std:
     for (int i = 0; i < count; ++i)
     {
         auto vector = oneFile (styles[(size_t) draw.weighted (styleShare)], draw);
-        // Files of one style still differ in every measured slot, not only in a few.
+        std::array<double, traits> trait {};
+        for (auto& value : trait)
+            value = draw.normal();
         for (size_t slot = 0; slot < vector.size(); ++slot)
             if (vector[slot] > 0.0f && (slot < 30 || slot > 33))
-                vector[slot] = clamp01 (vector[slot] + jitter * draw.normal());
+            {
+                double shift = 0.0;
+                for (int t = 0; t < traits; ++t)
+                    shift += loading[slot][(size_t) t] * trait[(size_t) t];
+                vector[slot] = clamp01 (vector[slot] + traitSpread * shift + slotNoise * draw.normal());
+            }
         vectors.emplace_back (i + 1, std::move (vector));
     }
     return vectors;
