@@ -1,18 +1,27 @@
-// Full galaxy layouts of 2,000, 10,000 and 50,000 synthetic feature vectors in a few
-// clusters (time and trustworthiness), and the interpolation of new files into a layout.
+// Full galaxy layouts of 3,089, 10,000 and 50,000 real-shaped feature vectors (wall time,
+// trustworthiness with k = 15, and the ratio to umap-learn on the same vectors and
+// settings), and the interpolation of new files into a layout.
+#include "bench/core/RealShapedVectors.h"
+#include "bench/core/UmapReference.h"
 #include "core/galaxy/GalaxyLayoutEngine.h"
 #include "core/galaxy/GalaxyVectorGroups.h"
 #include "core/galaxy/LayoutTrustworthiness.h"
+#include "core/galaxy/SplitMix64.h"
+#include "core/galaxy/UmapEmbedding.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <random>
+
+using namespace quillo::bench;
 
 namespace
 {
-constexpr int clusters = 6;
+constexpr int trustNeighbours = 15;
+constexpr int trustSamples = 1000;
+constexpr std::uint64_t librarySeed = 12345;
 
 // The log goes to a private folder, never a user's data folder.
 void useScratchDataFolder()
@@ -27,72 +36,80 @@ void useScratchDataFolder()
     juce::ignoreUnused (folder);
 }
 
-// Vectors around one of a few random centres (every third a drum cluster), values in 0..1.
-GalaxyLayoutEngine::VectorList syntheticLibrary (int count, unsigned seed)
+// The vectors as the layout sees them (drums flag weighted), row-major.
+std::vector<float> preparedRows (const GalaxyLayoutEngine::VectorList& vectors)
 {
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> centre (0.1f, 0.9f);
-    std::normal_distribution<float> spread (0.0f, 0.06f);
-    std::vector<std::vector<float>> centres ((size_t) clusters, std::vector<float> (58));
-    for (size_t c = 0; c < centres.size(); ++c)
+    std::vector<float> rows;
+    rows.reserve (vectors.size() * GalaxyVectorWeights::vectorSize);
+    for (const auto& entry : vectors)
     {
-        for (auto& value : centres[c])
-            value = centre (random);
-        centres[c][30] = c % 3 == 0 ? 1.0f : 0.0f;
+        const auto prepared = GalaxyVectorGroups::prepare (entry.second);
+        rows.insert (rows.end(), prepared->begin(), prepared->end());
     }
-
-    GalaxyLayoutEngine::VectorList vectors;
-    vectors.reserve ((size_t) count);
-    for (int i = 0; i < count; ++i)
-    {
-        auto vector = centres[(size_t) i % centres.size()];
-        for (size_t slot = 0; slot < vector.size(); ++slot)
-            if (slot != 30)
-                vector[slot] = juce::jlimit (0.0f, 1.0f, vector[slot] + spread (random));
-        vectors.emplace_back (i + 1, std::move (vector));
-    }
-    return vectors;
+    return rows;
 }
 
-// Trustworthiness in the space the layout sees (drums flag weighted).
-double trustworthiness (const GalaxyLayoutEngine::VectorList& vectors, const std::vector<GalaxyLayoutEngine::LayoutPoint>& points)
+std::vector<float> positionsOf (const std::vector<GalaxyLayoutEngine::LayoutPoint>& points)
 {
-    std::vector<float> rows, positions;
-    for (size_t i = 0; i < vectors.size() && i < points.size(); ++i)
+    std::vector<float> positions;
+    for (const auto& point : points)
     {
-        const auto prepared = GalaxyVectorGroups::prepare (vectors[i].second);
-        rows.insert (rows.end(), prepared->begin(), prepared->end());
-        positions.push_back (points[i].x);
-        positions.push_back (points[i].y);
+        positions.push_back (point.x);
+        positions.push_back (point.y);
     }
-    return LayoutTrustworthiness::measure (rows, 58, positions, 10, 300);
+    return positions;
+}
+
+double trustworthiness (const std::vector<float>& rows, const std::vector<float>& positions)
+{
+    return LayoutTrustworthiness::measure (rows, GalaxyVectorWeights::vectorSize, positions, trustNeighbours, trustSamples);
 }
 
 void fullLayout (benchmark::State& state)
 {
     useScratchDataFolder();
-    const auto vectors = syntheticLibrary ((int) state.range (0), 12345);
+    const auto count = (int) state.range (0);
+    const auto vectors = realShapedVectors (count, librarySeed);
+    const auto rows = preparedRows (vectors);
+    GalaxyVectorGroups groups;
+    std::vector<int> groupOfInput;
+    groups.addAll (vectors, groupOfInput);
+
     const GalaxyLayoutEngine engine;
     std::vector<GalaxyLayoutEngine::LayoutPoint> points;
+    double seconds = 0.0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         points = engine.computeFullLayout (vectors, {}, {});
+        seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize (points.data());
     }
     state.counters["points"] = (double) points.size();
-    state.counters["trustworthiness"] = trustworthiness (vectors, points);
+    state.counters["unique"] = (double) groups.size();
+    state.counters["seconds"] = seconds;
+    state.counters["trustworthiness"] = trustworthiness (rows, positionsOf (points));
+
+    const auto reference = UmapReference::run (rows, GalaxyVectorWeights::vectorSize, UmapEmbedding::defaultEpochCount (groups.size()));
+    if (reference.seconds > 0.0)
+    {
+        state.counters["reference seconds"] = reference.seconds;
+        state.counters["ratio"] = seconds / reference.seconds;
+    }
+    if (reference.measured)
+        state.counters["reference trustworthiness"] = trustworthiness (rows, reference.embedding);
+    state.SetLabel (reference.note.toStdString());
 }
 
 void interpolation (benchmark::State& state)
 {
     useScratchDataFolder();
-    const auto library = syntheticLibrary (10000, 777);
-    const auto newFiles = syntheticLibrary ((int) state.range (0), 999);
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> place (0.0f, 1.0f);
+    const auto library = realShapedVectors (10000, 777);
+    const auto newFiles = realShapedVectors ((int) state.range (0), 999);
+    SplitMix64 random (5);
     std::vector<GalaxyLayoutEngine::Anchor> anchors;
     for (const auto& [fileId, vector] : library)
-        anchors.push_back ({ fileId, vector, place (random), place (random) });
+        anchors.push_back ({ fileId, vector, (float) random.unit(), (float) random.unit() });
 
     const GalaxyLayoutEngine engine;
     for (auto _ : state)
@@ -102,5 +119,5 @@ void interpolation (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (fullLayout)->Arg (2000)->Arg (10000)->Arg (50000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullLayout)->Arg (3089)->Arg (10000)->Arg (50000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (interpolation)->Arg (500)->Unit (benchmark::kMillisecond);

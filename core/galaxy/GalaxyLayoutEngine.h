@@ -8,9 +8,11 @@
 // Turns galaxy feature vectors into positions on a 2-D map: a full layout of every vector
 // by UMAP, or the placement of new files by inverse-distance weighting of their nearest
 // placed files (anchors). A plain value with its three settings; both operations run to
-// completion on the calling thread (only the neighbour search and the fuzzy graph of a full
-// layout use more threads), share nothing between calls apart from the shared log, and
-// report failure by returning an empty list. The same input gives the same output.
+// completion on the calling thread (the neighbour search, the fuzzy graph and the epochs of
+// a full layout use more threads while it waits; progress and cancel are called on it
+// alone), share nothing between calls apart from the shared log, and report failure by
+// returning an empty list. The same input gives the same output, bit for bit, whatever
+// the thread count.
 class GalaxyLayoutEngine
 {
 public:

@@ -1,26 +1,53 @@
 #include "core/galaxy/UmapEmbedding.h"
 
-#include "core/galaxy/ParallelFor.h"
 #include "core/galaxy/SplitMix64.h"
 #include "core/galaxy/VantagePointTree.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <thread>
 
 namespace
 {
 constexpr float gradientClip = 4.0f;
+constexpr int pointsPerChunk = 64;
 
 // A NaN gradient (from a distance too small for the curve) moves nothing.
 float clip (float value)
 {
-    if (value > gradientClip)
-        return gradientClip;
-    if (value < -gradientClip)
-        return -gradientClip;
-    return value == value ? value : 0.0f;
+    return value == value ? std::clamp (value, -gradientClip, gradientClip) : 0.0f;
 }
 
+// base^exponent for base > 0 as 2^(exponent x log2 base), both by short polynomials
+// (relative error about 1e-4, far below the noise of the sampling): the library's powf
+// was most of an epoch.
+[[gnu::always_inline]] inline float power (float base, float exponent)
+{
+    const auto bits = std::bit_cast<std::uint32_t> (base);
+    const float t = std::bit_cast<float> ((bits & 0x7fffffu) | 0x3f800000u) - 1.0f;
+    const float t2 = t * t;
+    const float log2Base = (float) ((int) (bits >> 23) - 127)
+                           + t * ((1.43854797f - 0.67808944f * t) + t2 * (0.32364631f - 0.08429465f * t));
+
+    const float y = std::clamp (exponent * log2Base, -126.0f, 126.0f);
+    int whole = (int) y;
+    whole -= y < (float) whole ? 1 : 0;
+    const float f = y - (float) whole;
+    const float f2 = f * f;
+    const float fraction = (1.00000525f + 0.69297427f * f) + f2 * ((0.24150880f + 0.05198960f * f) + f2 * 0.01351155f);
+    return std::bit_cast<float> ((std::uint32_t) (whole + 127) << 23) * fraction;
+}
+
+// The negative samples of one point in one epoch: a stream of its own, so no point's
+// draws depend on the order in which points are moved.
+SplitMix64 negativeStream (std::uint64_t seed, int epoch, int point)
+{
+    SplitMix64 mixer (seed ^ ((std::uint64_t) (std::uint32_t) epoch << 32 | (std::uint32_t) point));
+    return SplitMix64 (mixer.next());
+}
 } // namespace
 
 int UmapEmbedding::defaultEpochCount (int count)
@@ -38,24 +65,19 @@ UmapEmbedding UmapEmbedding::initialize (int dims, int count, const float* data,
     result.epochTotal = settings.numEpochs > 0 ? settings.numEpochs : defaultEpochCount (result.points);
     result.neighbours = std::clamp (settings.numNeighbors, 1, std::max (result.points - 1, 1));
     result.fitted = UmapCurve::fit (settings.spread, settings.minDist);
-    result.negativeRandom = SplitMix64 (settings.optimiseSeed);
 
     SplitMix64 initial (settings.initialiseSeed);
     result.embedding.resize ((size_t) result.points * 2);
     for (auto& coordinate : result.embedding)
         coordinate = (float) (settings.initialRange * (2.0 * initial.unit() - 1.0));
+    result.nextEmbedding = result.embedding;
+    result.firstEdge.assign ((size_t) result.points + 1, 0);
 
     if (result.points < 2 || data == nullptr)
         return result;
 
     const VantagePointTree tree (dims, result.points, data);
-    std::vector<std::vector<VantagePointTree::Neighbour>> nearest ((size_t) result.points);
-    parallelFor (result.points, settings.threads,
-                 [&] (int begin, int end)
-                 {
-                     for (int i = begin; i < end; ++i)
-                         nearest[(size_t) i] = tree.search (data + (size_t) i * (size_t) dims, result.neighbours, i);
-                 });
+    const auto nearest = tree.searchEveryPoint (result.neighbours, settings.threads);
 
     const FuzzySimplicialSet::Settings graph { settings.localConnectivity, settings.bandwidth, settings.mixRatio };
     result.prepareSchedule (FuzzySimplicialSet::build (nearest, graph, settings.threads));
@@ -79,80 +101,143 @@ void UmapEmbedding::prepareSchedule (std::vector<FuzzySimplicialSet::Edge> edges
         tails.push_back (edge.tail);
         epochsPerSample.push_back (perSample);
         epochsPerNegative.push_back (perSample / settings.negativeSampleRate);
+        ++firstEdge[(size_t) edge.head + 1];
     }
+    for (size_t i = 1; i < firstEdge.size(); ++i)
+        firstEdge[i] += firstEdge[i - 1];
     nextSample = epochsPerSample;
     nextNegative = epochsPerNegative;
 }
 
 void UmapEmbedding::run (int epochLimit)
 {
+    const int first = epochCurrent;
     const int limit = std::min (epochLimit, epochTotal);
-    for (; epochCurrent < limit; ++epochCurrent)
-        runEpoch (epochCurrent);
+    if (first >= limit)
+        return;
+
+    // Work is handed out as tickets, chunk by chunk and epoch by epoch; a ticket is taken
+    // only once every chunk of the epoch before is done, so a thread that the system parks
+    // holds up the others only while it is in the middle of a chunk.
+    const int chunks = std::max ((points + pointsPerChunk - 1) / pointsPerChunk, 1);
+    const int tickets = chunks * (limit - first);
+    std::atomic<int> nextTicket { 0 };
+    std::atomic<int> chunksDone { 0 };
+    float* const buffers[2] = { embedding.data(), nextEmbedding.data() };
+
+    auto work = [&]
+    {
+        for (;;)
+        {
+            int ticket = nextTicket.load (std::memory_order_relaxed);
+            if (ticket >= tickets)
+                return;
+            const int needed = ticket / chunks * chunks;
+            int done = chunksDone.load (std::memory_order_acquire);
+            for (int spin = 0; done < needed && spin < 2000; ++spin)
+                done = chunksDone.load (std::memory_order_acquire);
+            if (done < needed)
+            {
+                chunksDone.wait (done, std::memory_order_acquire);
+                continue;
+            }
+            if (! nextTicket.compare_exchange_weak (ticket, ticket + 1, std::memory_order_relaxed))
+                continue;
+
+            const int round = ticket / chunks, chunk = ticket % chunks;
+            movePoints (first + round, chunk * pointsPerChunk, std::min ((chunk + 1) * pointsPerChunk, points),
+                        buffers[round % 2], buffers[(round + 1) % 2]);
+            if ((chunksDone.fetch_add (1, std::memory_order_acq_rel) + 1) % chunks == 0)
+                chunksDone.notify_all();
+        }
+    };
+
+    const int workers = std::clamp (settings.threads, 1, chunks);
+    std::vector<std::thread> team;
+    team.reserve ((size_t) workers - 1);
+    try
+    {
+        for (int t = 1; t < workers; ++t)
+            team.emplace_back (work);
+    }
+    catch (...)
+    {
+        // No thread to spare: the ones that started and this one share the work.
+    }
+    work();
+    for (auto& member : team)
+        member.join();
+
+    if ((limit - first) % 2 != 0)
+        std::swap (embedding, nextEmbedding);
+    epochCurrent = limit;
 }
 
-void UmapEmbedding::runEpoch (int epoch)
+void UmapEmbedding::movePoints (int epoch, int begin, int end, const float* before, float* after)
 {
     const auto a = (float) fitted.a;
     const auto b = (float) fitted.b;
     const auto repulsion = (float) settings.repulsionStrength;
     const auto alpha = (float) (settings.learningRate * (1.0 - (double) epoch / (double) epochTotal));
     const auto vertexCount = (std::uint64_t) points;
-    float* coordinates = embedding.data();
 
-    for (size_t e = 0; e < heads.size(); ++e)
+    for (int head = begin; head < end; ++head)
     {
-        if (nextSample[e] > (double) epoch)
-            continue;
+        float x = before[(size_t) head * 2];
+        float y = before[(size_t) head * 2 + 1];
+        auto negativeRandom = negativeStream (settings.optimiseSeed, epoch, head);
 
-        // The head's position is kept in registers and written back once; no other point
-        // shares its memory (a negative sample of the head itself is skipped).
-        const int head = heads[e];
-        float* other = coordinates + (size_t) tails[e] * 2;
-        float x = coordinates[(size_t) head * 2];
-        float y = coordinates[(size_t) head * 2 + 1];
-
-        // Attraction along the edge, moving both ends.
-        float dx = x - other[0], dy = y - other[1];
-        float distance = dx * dx + dy * dy;
-        if (distance > 0.0f)
+        for (size_t e = firstEdge[(size_t) head]; e < firstEdge[(size_t) head + 1]; ++e)
         {
-            const float powered = std::pow (distance, b);
-            const float coefficient = -2.0f * a * b * (powered / distance) / (a * powered + 1.0f);
-            const float gx = clip (coefficient * dx), gy = clip (coefficient * dy);
-            x += gx * alpha;
-            y += gy * alpha;
-            other[0] -= gx * alpha;
-            other[1] -= gy * alpha;
-        }
-        nextSample[e] += epochsPerSample[e];
-
-        // Repulsion from random points, moving this end only.
-        const auto negatives = (int) (((double) epoch - nextNegative[e]) / epochsPerNegative[e]);
-        for (int n = 0; n < negatives; ++n)
-        {
-            const auto target = (int) negativeRandom.below (vertexCount);
-            if (target == head)
+            if (nextSample[e] > (double) epoch)
                 continue;
-            other = coordinates + (size_t) target * 2;
-            dx = x - other[0];
-            dy = y - other[1];
-            distance = dx * dx + dy * dy;
+
+            // Attraction along the edge. Only this end moves: the reverse edge, of the same
+            // weight and so sampled in the same epochs, moves the other end, and the step is
+            // doubled because each end of a pair used to move on both of its edges.
+            const float* other = before + (size_t) tails[e] * 2;
+            float dx = x - other[0], dy = y - other[1];
+            float distance = dx * dx + dy * dy;
             if (distance > 0.0f)
             {
-                const float coefficient = 2.0f * repulsion * b / ((0.001f + distance) * (a * std::pow (distance, b) + 1.0f));
-                x += clip (coefficient * dx) * alpha;
-                y += clip (coefficient * dy) * alpha;
+                const float powered = power (distance, b);
+                const float coefficient = -2.0f * a * b * powered / (distance * (a * powered + 1.0f));
+                x += 2.0f * clip (coefficient * dx) * alpha;
+                y += 2.0f * clip (coefficient * dy) * alpha;
             }
-            else
+            nextSample[e] += epochsPerSample[e];
+
+            // Repulsion from random points, moving this end only. Every sample is judged from
+            // the same position, so their curve evaluations run side by side.
+            const auto negatives = (int) (((double) epoch - nextNegative[e]) / epochsPerNegative[e]);
+            float pushX = 0.0f, pushY = 0.0f;
+            for (int n = 0; n < negatives; ++n)
             {
-                // Two points on one spot: pushed apart by the largest step.
-                x += gradientClip * alpha;
-                y += gradientClip * alpha;
+                const auto target = (int) negativeRandom.below (vertexCount);
+                if (target == head)
+                    continue;
+                other = before + (size_t) target * 2;
+                dx = x - other[0];
+                dy = y - other[1];
+                distance = dx * dx + dy * dy;
+                if (distance > 0.0f)
+                {
+                    const float coefficient = 2.0f * repulsion * b / ((0.001f + distance) * (a * power (distance, b) + 1.0f));
+                    pushX += clip (coefficient * dx);
+                    pushY += clip (coefficient * dy);
+                }
+                else
+                {
+                    // Two points on one spot: pushed apart by the largest step.
+                    pushX += gradientClip;
+                    pushY += gradientClip;
+                }
             }
+            x += pushX * alpha;
+            y += pushY * alpha;
+            nextNegative[e] += negatives * epochsPerNegative[e];
         }
-        nextNegative[e] += negatives * epochsPerNegative[e];
-        coordinates[(size_t) head * 2] = x;
-        coordinates[(size_t) head * 2 + 1] = y;
+        after[(size_t) head * 2] = x;
+        after[(size_t) head * 2 + 1] = y;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/galaxy/FuzzySimplicialSet.h"
-#include "core/galaxy/SplitMix64.h"
 #include "core/galaxy/UmapCurve.h"
 
 #include <cstdint>
@@ -11,8 +10,13 @@
 // (vantage-point tree, Manhattan distance), builds the fuzzy graph and places every point at
 // random; run() then continues the epoch-sampled gradient descent with negative sampling up
 // to an epoch limit, so the caller can stop, report progress or cancel between chunks.
-// The epochs run on the calling thread in a fixed order, so the same input and settings
-// give the same coordinates. One object belongs to one thread at a time.
+// Each epoch moves every point from the positions the previous epoch left: a point's own
+// edges are applied in order, its neighbours and negative samples are read from the
+// previous epoch, and its negative samples come from a random stream of its own for that
+// epoch. So the points of an epoch are independent and run on settings.threads threads
+// (the calling thread among them) without locks, and the same input and settings give the
+// same coordinates bit for bit whatever the thread count. One object belongs to one
+// thread at a time.
 class UmapEmbedding
 {
 public:
@@ -31,7 +35,7 @@ public:
         std::uint64_t initialiseSeed = 42;
         std::uint64_t optimiseSeed = 1234567890;
         double initialRange = 10.0; // initial coordinates uniform in [-range, range)
-        int threads = 1;            // neighbour search and fuzzy graph only
+        int threads = 1;            // neighbour search, fuzzy graph and epochs
     };
 
     // data: count rows of dims floats, row-major, no two rows equal; the layout is 2-D.
@@ -55,7 +59,8 @@ public:
 private:
     UmapEmbedding() = default;
     void prepareSchedule (std::vector<FuzzySimplicialSet::Edge> edges);
-    void runEpoch (int epoch);
+    // Moves the points [begin, end) for one epoch from before into after (two points each).
+    void movePoints (int epoch, int begin, int end, const float* before, float* after);
 
     int points = 0;
     int neighbours = 0;
@@ -64,12 +69,13 @@ private:
     Settings settings;
     UmapCurve fitted;
     std::vector<float> embedding;
+    std::vector<float> nextEmbedding;
 
-    std::vector<int> heads;
+    std::vector<int> heads;          // edges ordered by head
+    std::vector<std::size_t> firstEdge; // the edges of point i: [firstEdge[i], firstEdge[i + 1])
     std::vector<int> tails;
     std::vector<double> epochsPerSample;
     std::vector<double> nextSample;
     std::vector<double> epochsPerNegative;
     std::vector<double> nextNegative;
-    SplitMix64 negativeRandom { 0 };
 };

@@ -1,11 +1,13 @@
 #include "core/galaxy/FuzzySimplicialSet.h"
 #include "core/galaxy/UmapCurve.h"
+#include "core/galaxy/UmapEmbedding.h"
 #include "core/galaxy/VantagePointTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -47,6 +49,23 @@ TEST (UmapLayer, VantagePointSearchIsExactWithTiesByIndex)
         }
     }
     EXPECT_EQ (tree.search (rows.data(), count + 5).size(), (size_t) count) << "k above the size returns every point";
+
+    // The all-points search starts from a bound of nearby points; it must find the same.
+    for (const int threads : { 1, 4 })
+    {
+        const auto every = tree.searchEveryPoint (k, threads);
+        ASSERT_EQ (every.size(), (size_t) count);
+        for (int query = 0; query < count; ++query)
+        {
+            const auto alone = tree.search (&rows[(size_t) query * dims], k, query);
+            ASSERT_EQ (every[(size_t) query].size(), alone.size());
+            for (size_t i = 0; i < alone.size(); ++i)
+            {
+                EXPECT_EQ (every[(size_t) query][i].index, alone[i].index) << "query " << query << " rank " << i;
+                EXPECT_EQ (every[(size_t) query][i].distance, alone[i].distance);
+            }
+        }
+    }
 }
 
 TEST (UmapLayer, SmoothKnnCalibrationAndFuzzyUnion)
@@ -99,4 +118,52 @@ TEST (UmapLayer, CurveFitMatchesTheKnownParameters)
     EXPECT_GT (galaxy.a, 0.0);
     EXPECT_GT (galaxy.b, 0.0);
     EXPECT_NEAR (1.0 / (1.0 + galaxy.a * std::pow (0.3, 2.0 * galaxy.b)), 0.9, 0.1) << "near 1 up to the minimum distance";
+}
+
+TEST (UmapLayer, EpochsGiveTheSameCoordinatesForAnyThreadCountAndChunking)
+{
+    // Enough points for many work chunks per epoch, so threads really share the epochs.
+    constexpr int count = 700, dims = 6;
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+    std::vector<float> rows ((size_t) count * dims);
+    for (auto& value : rows)
+        value = uniform (random);
+
+    UmapEmbedding::Settings settings;
+    settings.minDist = 0.3;
+    settings.numEpochs = 60;
+    auto layout = [&] (int threads, const std::vector<int>& limits)
+    {
+        settings.threads = threads;
+        auto embedding = UmapEmbedding::initialize (dims, count, rows.data(), settings);
+        for (const int limit : limits)
+            embedding.run (limit);
+        EXPECT_EQ (embedding.epochsDone(), 60);
+        return embedding.coordinates();
+    };
+
+    const auto serial = layout (1, { 60 });
+    ASSERT_EQ (serial.size(), (size_t) count * 2);
+    EXPECT_TRUE (std::all_of (serial.begin(), serial.end(), [] (float v) { return std::isfinite (v); }));
+    const auto start = UmapEmbedding::initialize (dims, count, rows.data(), settings).coordinates();
+    EXPECT_NE (std::memcmp (serial.data(), start.data(), serial.size() * sizeof (float)), 0) << "the epochs moved the points";
+
+    const struct
+    {
+        int threads;
+        std::vector<int> limits;
+    } cases[] = { { 1, { 60 } }, { 3, { 60 } }, { 8, { 60 } }, { 8, { 3, 4, 31, 60 } }, { 2, { 1, 59, 60, 60 } } };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases)
+        {
+            const auto other = layout (c.threads, c.limits);
+            ASSERT_EQ (other.size(), serial.size());
+            EXPECT_EQ (std::memcmp (other.data(), serial.data(), serial.size() * sizeof (float)), 0)
+                << c.threads << " threads in " << c.limits.size() << " runs, round " << round;
+        }
+
+    settings.optimiseSeed += 1;
+    EXPECT_NE (std::memcmp (layout (4, { 60 }).data(), serial.data(), serial.size() * sizeof (float)), 0)
+        << "the optimisation seed chooses the negative samples";
 }
