@@ -1,13 +1,16 @@
 // First pages and counts of the browse read side on the 100,000-file synthetic library:
-// median and 99th percentile over repeated single runs.
+// median and 99th percentile over repeated single runs. The query plan of every case is
+// printed once before the figures.
 #include "bench/library/SyntheticLibrary.h"
 
+#include "library/browse/BrowseRunContext.h"
 #include "library/records/ColumnFilterState.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -16,6 +19,21 @@ using quillo::bench::SyntheticLibrary;
 using BrowseQuery = QuilloDatabase::BrowseQuery;
 
 constexpr int runs = 200;
+
+enum Case
+{
+    byName,
+    commonTerm,
+    tempoDescending,
+    keyAndTempoFilters,
+    genreFilter,
+    sidebarGenre,
+    keyAndGenreFilters,
+    caseCount
+};
+
+const char* const caseNames[caseCount] = { "by name", "common full-text term", "tempo descending", "key and tempo filters",
+                                           "genre filter", "sidebar genre", "key and genre filters" };
 
 double percentile99 (const std::vector<double>& samples)
 {
@@ -27,7 +45,7 @@ double percentile99 (const std::vector<double>& samples)
 // Each query kind, timed as many single runs: the median and the 99th percentile.
 void singleRuns (benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->DenseRange (0, 2)
+    benchmark->DenseRange (0, caseCount - 1)
         ->Iterations (1)
         ->Repetitions (runs)
         ->ReportAggregatesOnly (true)
@@ -35,26 +53,80 @@ void singleRuns (benchmark::internal::Benchmark* benchmark)
         ->Unit (benchmark::kMillisecond);
 }
 
-const ColumnFilterState& twoFilters()
+const ColumnFilterState& filtersFor (int kind)
 {
-    static const ColumnFilterState filters = [] {
+    static const ColumnFilterState keyAndTempo = [] {
+        ColumnFilterState state;
+        state.key.roots = { 0 };
+        state.tempo.min = 100;
+        state.tempo.max = 130;
+        return state;
+    }();
+    static const ColumnFilterState genre = [] {
+        ColumnFilterState state;
+        state.genre.genres = { "Techno" };
+        return state;
+    }();
+    static const ColumnFilterState keyAndGenre = [] {
         ColumnFilterState state;
         state.key.roots = { 0 };
         state.genre.genres = { "House" };
         return state;
     }();
-    return filters;
+    return kind == keyAndTempoFilters ? keyAndTempo : kind == genreFilter ? genre : keyAndGenre;
 }
 
 BrowseQuery queryFor (int kind)
 {
     BrowseQuery query;
     query.limit = 500;
-    if (kind == 1)
-        query.text = "kick";
-    else if (kind == 2)
-        query.columnFilters = &twoFilters();
+    switch (kind)
+    {
+        case commonTerm:         query.text = "bass"; break;
+        case tempoDescending:    query.sort = 2; query.fwd = false; break;
+        case keyAndTempoFilters:
+        case genreFilter:
+        case keyAndGenreFilters: query.columnFilters = &filtersFor (kind); break;
+        case sidebarGenre:       query.genre = "Techno"; break;
+        default:                 break;
+    }
     return query;
+}
+
+void printPlan (const QuilloDatabase& db, const char* title, const BrowseQuery& query, const juce::String& selectList, bool paged)
+{
+    const auto lists = BrowseRun::filterListsFor (db, query);
+    const auto parts = BrowseRun::build (query, selectList, paged, SearchMode::fullText, lists, false, paged);
+    QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+    std::printf ("-- %s\n", title);
+    if (! plan)
+    {
+        std::printf ("   (does not prepare: %s)\n", db.lastError().toRawUTF8());
+        return;
+    }
+    const int next = bindBrowseSql (plan.get(), query, parts);
+    if (paged)
+    {
+        plan.bind (next, query.limit);
+        plan.bind (next + 1, 0);
+    }
+    while (plan.stepRow())
+        std::printf ("   %s\n", plan.columnText (3).toRawUTF8());
+}
+
+void printPlansOnce (const QuilloDatabase& db)
+{
+    static bool printed = false;
+    if (std::exchange (printed, true))
+        return;
+    std::printf ("Query plans on %d files\n", SyntheticLibrary::files);
+    for (int kind = 0; kind < caseCount; ++kind)
+    {
+        const auto query = queryFor (kind);
+        printPlan (db, (juce::String ("page: ") + caseNames[kind]).toRawUTF8(), query, BrowseRun::browseRowSelectList(), true);
+        printPlan (db, (juce::String ("count: ") + caseNames[kind]).toRawUTF8(), query, "COUNT(*)", false);
+    }
+    std::fflush (stdout);
 }
 
 void runOn (benchmark::State& state, const std::function<std::int64_t (const QuilloDatabase&, const BrowseQuery&)>& read)
@@ -63,14 +135,16 @@ void runOn (benchmark::State& state, const std::function<std::int64_t (const Qui
     QuilloDatabase db;
     if (! library.ready || ! db.open (library.file))
         return state.SkipWithError ("could not build the library");
+    printPlansOnce (db);
     const auto query = queryFor ((int) state.range (0));
+    state.SetLabel (caseNames[state.range (0)]);
     std::int64_t answered = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize (answered = read (db, query));
     state.counters["rows"] = (double) answered;
 }
 
-// 0: unfiltered, by name; 1: a full-text search; 2: a key and a genre column filter.
+// One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)
 {
     runOn (state, [] (const QuilloDatabase& db, const BrowseQuery& query) { return (std::int64_t) db.browseMidiFiles (query).size(); });

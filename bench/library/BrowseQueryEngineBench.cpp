@@ -5,8 +5,12 @@
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 
+#include "library/browse/ColumnFilterState.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -47,11 +51,42 @@ LibraryBrowse::BrowseQuery genreQuery()
     return query;
 }
 
+const ColumnFilterState& keyFilter()
+{
+    static const ColumnFilterState filters = [] {
+        ColumnFilterState state;
+        state.key.roots = { 0 };
+        return state;
+    }();
+    return filters;
+}
+
+// 0: sidebar genre, 1: unfiltered, 2: key column filter, 3: a common full-text term.
+LibraryBrowse::BrowseQuery coldQuery (std::int64_t kind)
+{
+    LibraryBrowse::BrowseQuery query;
+    if (kind == 0)
+        return genreQuery();
+    if (kind == 2)
+        query.columnFilters = &keyFilter();
+    else if (kind == 3)
+        query.text = "bass";
+    return query;
+}
+
+double percentile99 (const std::vector<double>& samples)
+{
+    auto sorted = samples;
+    std::sort (sorted.begin(), sorted.end());
+    return sorted[std::min (sorted.size() - 1, (size_t) ((double) sorted.size() * 0.99))];
+}
+
+// A fresh service each run: the first page after opening the library.
 void BM_BrowseFirstPageCold (benchmark::State& state)
 {
     if (! SyntheticLibrary::get().ready)
         return state.SkipWithError ("library not built");
-    const auto query = state.range (0) == 0 ? genreQuery() : LibraryBrowse::BrowseQuery();
+    const auto query = coldQuery (state.range (0));
     for (auto _ : state)
     {
         BrowseQueryService service;
@@ -59,7 +94,14 @@ void BM_BrowseFirstPageCold (benchmark::State& state)
             return state.SkipWithError ("no first page");
     }
 }
-BENCHMARK (BM_BrowseFirstPageCold)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_BrowseFirstPageCold)
+    ->DenseRange (0, 3)
+    ->Iterations (1)
+    ->Repetitions (50)
+    ->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("p99", percentile99)
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BrowseFirstPageCached (benchmark::State& state)
 {

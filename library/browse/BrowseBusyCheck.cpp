@@ -2,8 +2,18 @@
 
 #include "library/db/QuilloDatabase.h"
 
+#include <sqlite3.h>
+
 bool isDatabaseBusyOrLocked (const QuilloDatabase& db)
 {
     const auto error = db.lastError();
     return error.containsIgnoreCase ("busy") || error.containsIgnoreCase ("locked");
+}
+
+bool lastReadFailed (const QuilloDatabase& db)
+{
+    if (db.connection() == nullptr)
+        return true;
+    const auto code = sqlite3_errcode (db.connection());
+    return code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE;
 }

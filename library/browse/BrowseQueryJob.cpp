@@ -102,11 +102,13 @@ void BrowseQueryJob::run()
     checkMembership (db, q);
 
     const auto t1 = now();
+    bool readFailed = false;
     if (idListMode)
     {
         result.ids = hitIds != nullptr ? hitIds
                                        : std::make_shared<const std::vector<std::int64_t>> (reader->browseMidiFileIds (db, q));
         result.total = (std::int64_t) result.ids->size();
+        readFailed = hitIds == nullptr && result.ids->empty() && lastReadFailed (db);
     }
     else
     {
@@ -125,9 +127,11 @@ void BrowseQueryJob::run()
                                             engine.onFirstPage (g, BrowseQueryEngine::pageSize + 1, std::move (rows));
                                     });
             result.total = reader->getBrowseCount (db, q);
+            readFailed = result.total == 0 && lastReadFailed (db);
         }
         else
         {
+            readFailed = rows.empty() && lastReadFailed (db);
             result.total = (std::int64_t) rows.size();
             result.rows = std::move (rows);
         }
@@ -145,6 +149,13 @@ void BrowseQueryJob::run()
     if (queryCancel->load())
     {
         log ("cancelled " + genText (g));
+        postFinish();
+        return;
+    }
+    // A statement that failed delivers no result: the list keeps what it showed.
+    if (readFailed)
+    {
+        log ("query failed " + genText (g) + ": " + db.lastError());
         postFinish();
         return;
     }

@@ -12,6 +12,8 @@ FilterLists filterListsFor (const QuilloDatabase& db, const QuilloDatabase::Brow
     FilterLists lists;
     if (query.keyRoot.isNotEmpty())
         lists.keyRootKeys = db.keyStringsMatchingRoot (query.keyRoot, (int) query.keyRootMode);
+    if (query.genre.isNotEmpty() && ! keyListsOnly)
+        lists.genreListValues = db.columnGenreStringsMatching ({ query.genre });
     const auto* filters = query.columnFilters;
     if (filters == nullptr)
         return lists;
@@ -31,7 +33,7 @@ BrowseSqlParts build (const QuilloDatabase::BrowseQuery& query, const juce::Stri
                       const FilterLists& lists, bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths)
 {
     return buildBrowseSql (query, selectList, paged, mode, lists.keyRootKeys, lists.genreValues, lists.keyValues, lists.typeValues,
-                           withoutOrderBy, allowUnionPlan, selectedRootPaths);
+                           withoutOrderBy, allowUnionPlan, selectedRootPaths, lists.genreListValues);
 }
 
 void logLine (const juce::String& line)

@@ -17,6 +17,7 @@ struct FilterLists
 {
     juce::StringArray keyRootKeys;
     std::optional<juce::StringArray> genreValues;
+    std::optional<juce::StringArray> genreListValues; // the stored lists holding the query's genre
     std::optional<juce::StringArray> keyValues;
     std::optional<juce::StringArray> typeValues;
 };

@@ -197,7 +197,12 @@ int bindBrowseSql (sqlite3_stmt* statement, const BrowseQuery& query, const Brow
     if (parts.hasRecent)
         bind.integer (query.recent);
     if (parts.hasGenre)
-        bind.text (query.genre);
+    {
+        if (parts.genreListValues)
+            bind.texts (*parts.genreListValues);
+        else
+            bind.text (query.genre);
+    }
     bindCollection (bind, query, parts);
     if (query.columnFilters != nullptr)
         bindColumnFilters (bind, *query.columnFilters, parts);

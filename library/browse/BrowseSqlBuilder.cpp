@@ -166,12 +166,14 @@ juce::String simpleStatement (const juce::String& selectList, bool paged, bool w
 BrowseSqlParts buildBrowseSql (const BrowseQuery& query, const juce::String& selectList, bool paged, SearchMode mode,
                                const juce::StringArray& keyRootKeys, const std::optional<juce::StringArray>& genreValues,
                                const std::optional<juce::StringArray>& keyValues, const std::optional<juce::StringArray>& typeValues,
-                               bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths)
+                               bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths,
+                               const std::optional<juce::StringArray>& genreListValues)
 {
     BrowseSqlParts parts;
     parts.searchMode = mode;
     BrowseSql::prepareSearch (query, parts);
     BrowseSql::prepareFilters (query, keyRootKeys, genreValues, keyValues, typeValues, parts);
+    BrowseSql::prepareGenreList (genreListValues, parts);
     // Without an ORDER BY nothing orders by rank, so the rank need not be computed.
     parts.ordersByRank = mode == SearchMode::fullText && parts.searchTextInUse && query.sort == 0 && ! withoutOrderBy;
     parts.unionPlan = allowUnionPlan && chooseUnionPlan (query, selectedRootPaths, parts);

@@ -17,12 +17,14 @@ struct sqlite3_stmt;
 // The filter lists come from the connection beforehand: keyRootKeys (stored keys with the
 // query's key root), genreValues, keyValues and typeValues (stored texts passing that
 // column filter; no list when it was not asked for, or the type set holds "song").
-// selectedRootPaths are the folder paths of the query's folder ids, passed only by callers
+// genreListValues are the stored genre lists holding the query's genre (no list: the lists
+// are walked item by item in SQL). selectedRootPaths are the folder paths of the query's folder ids, passed only by callers
 // that allow the UNION ALL plan.
 BrowseSqlParts buildBrowseSql (const LibraryBrowse::BrowseQuery& query, const juce::String& selectList, bool paged, SearchMode mode,
                                const juce::StringArray& keyRootKeys, const std::optional<juce::StringArray>& genreValues,
                                const std::optional<juce::StringArray>& keyValues, const std::optional<juce::StringArray>& typeValues,
-                               bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths);
+                               bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths,
+                               const std::optional<juce::StringArray>& genreListValues = std::nullopt);
 
 // Binds every parameter except the paging pair and returns the next free index (from 1).
 int bindBrowseSql (sqlite3_stmt* statement, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts);

@@ -24,7 +24,7 @@ juce::String inList (const juce::String& column, size_t count)
 
 juce::String joinedOr (const juce::StringArray& pieces)
 {
-    return "(" + pieces.joinIntoString (" OR ") + ")";
+    return "(" + joinWithoutDeepNesting (pieces, " OR ") + ")";
 }
 
 Strategy collectionStrategyOf (const BrowseQuery& query, BrowseSqlParts& parts)
@@ -65,10 +65,11 @@ juce::String collectionCondition (const BrowseSqlParts& parts)
             return "EXISTS (SELECT 1 FROM collection_membership cm WHERE cm.collection_ref = ? AND cm.file_id = m.id)";
         case Strategy::drumFolders:
         {
-            juce::String condition = juce::String ("(") + ftsMember;
+            juce::StringArray pieces;
+            pieces.add (ftsMember);
             for (size_t i = 0; i < parts.drumFolderRanges.size(); ++i)
-                condition << " OR (m.file_path >= ? AND m.file_path < ?)";
-            return condition + ")";
+                pieces.add ("(m.file_path >= ? AND m.file_path < ?)");
+            return joinedOr (pieces);
         }
         case Strategy::fullTextAndRule: return juce::String (ftsMember) + " AND " + collectionRule;
         case Strategy::fullText:        return ftsMember;
@@ -244,6 +245,12 @@ void prepareFilters (const BrowseQuery& query, const juce::StringArray& keyRootK
     parts.typeFilterByInList = typeValues && typeValues->size() <= maxInListValues && ! typeFilterSelectsSong (query);
 }
 
+void prepareGenreList (const std::optional<juce::StringArray>& genreListValues, BrowseSqlParts& parts)
+{
+    if (parts.hasGenre && genreListValues && genreListValues->size() <= maxInListValues)
+        parts.genreListValues = genreListValues;
+}
+
 juce::String whereText (const BrowseQuery& query, const BrowseSqlParts& parts)
 {
     juce::StringArray conditions;
@@ -292,8 +299,11 @@ juce::String whereText (const BrowseQuery& query, const BrowseSqlParts& parts)
         conditions.add ("COALESCE(m.rating, 0) <= ?");
     if (parts.hasRecent)
         conditions.add ("(m.last_played >= ? AND m.last_played > 0)");
+    // Items are compared trimmed, as the genre counts list them.
     if (parts.hasGenre)
-        conditions.add ("instr(';' || lower(COALESCE(m.genre, '')) || ';', ';' || lower(?) || ';') > 0");
+        conditions.add (! parts.genreListValues ? makeGenreTokenAnyClause ("m.genre", 1)
+                        : parts.genreListValues->isEmpty() ? juce::String ("0")
+                                                           : inList ("m.genre", (size_t) parts.genreListValues->size()));
     if (const auto collection = collectionCondition (parts); collection.isNotEmpty())
         conditions.add (collection);
     if (query.columnFilters != nullptr)

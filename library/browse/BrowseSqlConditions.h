@@ -20,6 +20,10 @@ void prepareFilters (const LibraryBrowse::BrowseQuery& query, const juce::String
                      const std::optional<juce::StringArray>& genreValues, const std::optional<juce::StringArray>& keyValues,
                      const std::optional<juce::StringArray>& typeValues, BrowseSqlParts& parts);
 
+// How the query's genre is tested: an IN list of the stored lists that hold it, or the
+// lists walked item by item when none (or too many) were passed.
+void prepareGenreList (const std::optional<juce::StringArray>& genreListValues, BrowseSqlParts& parts);
+
 // The search condition: the alternatives when there are any, else the search text.
 juce::String searchCondition (const BrowseSqlParts& parts);
 

@@ -85,6 +85,7 @@ struct BrowseSqlParts
 
     juce::StringArray keyRootKeys;
     bool keyRootByFunction = false;
+    std::optional<juce::StringArray> genreListValues; // the query's genre, as an IN list
     std::optional<juce::StringArray> genreFilterValues;
     bool genreFilterByTokens = false;
     std::optional<juce::StringArray> keyFilterValues;

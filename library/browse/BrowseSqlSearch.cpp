@@ -135,7 +135,7 @@ void prepareSearch (const BrowseQuery& query, BrowseSqlParts& parts)
         addClauses (words.any, anyColumnLike, 3);
         addClauses (words.fileName, juce::String ("(") + fileNameLike + ")", 1);
         addClauses (words.description, juce::String ("(") + descriptionLike + ")", 1);
-        parts.likeClause = "(" + clauses.joinIntoString (query.logic == 1 ? " OR " : " AND ") + ")";
+        parts.likeClause = "(" + joinWithoutDeepNesting (clauses, query.logic == 1 ? " OR " : " AND ") + ")";
     }
 
     parts.hasSearchTerms = ! query.searchAlt.empty();
@@ -144,7 +144,7 @@ void prepareSearch (const BrowseQuery& query, BrowseSqlParts& parts)
         addAlternative (term, parts, alternatives);
     parts.hasAlternativesCondition = ! alternatives.isEmpty();
     if (parts.hasAlternativesCondition)
-        parts.alternativesSql = "(" + alternatives.joinIntoString (" OR ") + ")";
+        parts.alternativesSql = "(" + joinWithoutDeepNesting (alternatives, " OR ") + ")";
     // The search texts are not used when the query has search alternatives.
     parts.searchTextInUse = parts.hasSearchText && ! parts.hasSearchTerms;
 }

@@ -126,7 +126,7 @@ juce::String makeTokenAnyClause (const juce::String& columnExpression, int count
     juce::StringArray tests;
     for (int i = 0; i < count; ++i)
         tests.add ("instr(';' || " + value + " || ';', ';' || " + parameter + " || ';') > 0");
-    return "(" + tests.joinIntoString (" OR ") + ")";
+    return "(" + joinWithoutDeepNesting (tests, " OR ") + ")";
 }
 
 juce::String makeGenreTokenAnyClause (const juce::String& columnExpression, int count)
@@ -160,4 +160,16 @@ juce::String parameterList (size_t count)
     for (size_t i = 0; i < count; ++i)
         list << (i == 0 ? "?" : ",?");
     return list;
+}
+
+juce::String joinWithoutDeepNesting (const juce::StringArray& pieces, const juce::String& op)
+{
+    // Short lists keep the plain chain.
+    constexpr int groupSize = 32;
+    if (pieces.size() <= groupSize)
+        return pieces.joinIntoString (op);
+    juce::StringArray groups;
+    for (int start = 0; start < pieces.size(); start += groupSize)
+        groups.add ("(" + pieces.joinIntoString (op, start, juce::jmin (groupSize, pieces.size() - start)) + ")");
+    return joinWithoutDeepNesting (groups, op);
 }

@@ -67,3 +67,8 @@ juce::String songConditionSql();
 
 // "?,?,...,?" with count marks.
 juce::String parameterList (size_t count);
+
+// The pieces joined by the operator (" OR " or " AND "). SQLite counts a chain of n
+// operators as an expression n deep and refuses one deeper than 1000, so a long list is
+// joined in parenthesised groups: the same test, nested only a few levels.
+juce::String joinWithoutDeepNesting (const juce::StringArray& pieces, const juce::String& op);

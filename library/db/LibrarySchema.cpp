@@ -75,6 +75,28 @@ const char* const createFtsTable =
     "CREATE VIRTUAL TABLE IF NOT EXISTS midi_files_fts USING fts5("
     "file_name, description, instruments_data, content=midi_files, content_rowid=id)";
 
+const char* const browseSortIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_name_desc ON midi_files(file_name COLLATE NOCASE DESC, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_key ON midi_files((key IS NULL OR key=''), key COLLATE NOCASE,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_key_desc ON midi_files((key IS NULL OR key=''), key COLLATE NOCASE DESC,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_tempo ON midi_files((tempo IS NULL OR tempo=0), tempo,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_tempo_desc ON midi_files((tempo IS NULL OR tempo=0), tempo DESC,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_duration ON midi_files((duration IS NULL OR duration=0), duration,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_duration_desc ON midi_files((duration IS NULL OR duration=0), duration DESC,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_rating ON midi_files((rating IS NULL OR rating=0), rating,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_rating_desc ON midi_files((rating IS NULL OR rating=0), rating DESC,"
+    " file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_key_tempo ON midi_files(key, tempo)",
+    nullptr
+};
+
 const char* const createCollectionMembership =
     "CREATE TABLE IF NOT EXISTS collection_membership ("
     " collection_ref INTEGER NOT NULL,"

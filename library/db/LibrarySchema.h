@@ -59,6 +59,11 @@ extern const char* const createFtsTable;
 // The statements that come after the full-text triggers; null-terminated.
 extern const char* const createStatementsAfterFts[];
 
+// The file list's sort orders, each key exactly as the list orders by it (files without a
+// value last, then name and id), so a sorted first page walks an index and stops; and key
+// with tempo for the column filters. Null-terminated.
+extern const char* const browseSortIndexes[];
+
 extern const char* const createCollectionMembership;
 extern const char* const createCollectionMembershipIndex;
 

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
+#include "library/db/LibrarySchema.h"
 #include "library/db/PreparedStatementCache.h"
 
 #include <sqlite3.h>
@@ -70,11 +71,13 @@ bool QuilloDatabase::open (const juce::File& file)
         fileInode = identity.inode;
     }
 
-    // The open steps in their order; the first that fails ends the open.
+    // The open steps in their order; the first that fails ends the open. A step runs its
+    // member, or else its statements.
     struct OpenStep
     {
         const char* name;
         bool (QuilloDatabase::*run)();
+        const char* const* statements = nullptr;
     };
     static const OpenStep steps[] = {
         { "configure connection", &QuilloDatabase::configureConnection },
@@ -96,13 +99,14 @@ bool QuilloDatabase::open (const juce::File& file)
         { "is_drum column", &QuilloDatabase::ensureWatchedFolderIsDrumColumn },
         { "chord fingerprint columns", &QuilloDatabase::ensureChordFingerprintColumns },
         { "earth coords columns", &QuilloDatabase::ensureEarthCoordsColumns },
+        { "browse sort indexes", nullptr, LibrarySchema::browseSortIndexes },
         { "schema sanity check", &QuilloDatabase::schemaSanityCheck },
         { "runtime pragmas", &QuilloDatabase::verifyRuntimePragmas },
     };
 
     for (const auto& step : steps)
     {
-        if ((this->*step.run)())
+        if (step.run != nullptr ? (this->*step.run)() : executeAll (step.statements))
             continue;
 
         if (openError.isEmpty())

@@ -86,5 +86,39 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
     query.sort = 2;
     EXPECT_EQ (BrowseDensityProbe::run (*db, readSide, query), std::nullopt);
 }
+// The database's read side as it answers a statement that fails: no rows, the error left
+// on the connection.
+class FailingRowsReader : public QuilloDatabaseBrowseReader
+{
+public:
+    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery&) const override
+    {
+        QuilloDatabase::Statement failing (db.connection(), "SELECT no_such_column FROM midi_files");
+        return {};
+    }
+};
+
+// A read that failed is not an empty list: the pass delivers no result and says why.
+TEST_F (BrowseEngineReadSideTest, FailedReadDeliversNoResult)
+{
+    const auto folder = addFolder (*db, "/midi");
+    for (int i = 0; i < 3; ++i)
+        addFile (*db, folder, "/midi/groove" + juce::String (i) + ".mid");
+
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events, std::make_shared<FailingRowsReader>());
+    ASSERT_TRUE (runToIdle (*engine, events, {}));
+    EXPECT_TRUE (events.results.empty());
+    EXPECT_TRUE (events.firstPages.empty());
+    EXPECT_EQ (log.countStartingWith ("file-list query: query failed"), 1);
+
+    // The same pass on the real read side answers.
+    BrowseEngineEvents answered;
+    auto working = makeEngine (answered, std::make_shared<QuilloDatabaseBrowseReader>());
+    ASSERT_TRUE (runToIdle (*working, answered, {}));
+    ASSERT_EQ (answered.results.size(), 1u);
+    EXPECT_EQ (answered.results[0].total, 3);
+}
 } // namespace
 } // namespace quillo::test

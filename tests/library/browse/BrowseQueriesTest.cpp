@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "library/records/ColumnFilterState.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -270,6 +271,58 @@ TEST_F (BrowseQueries, FolderSelectionsAreByteRanges)
     EXPECT_EQ (unionNames, expected.joinIntoString (","));
 }
 
+// SQLite refuses an expression nested deeper than 1000: a thousand alternatives must still
+// answer, with the same files as the few that match, and never an empty success.
+TEST_F (BrowseQueries, AThousandFolderPrefixesOrSearchAlternativesAnswer)
+{
+    ScopedLogCapture log;
+    auto idsFor = [this] (const BrowseQuery& query) {
+        auto listed = query;
+        listed.limit = 1000;
+        std::vector<std::int64_t> ids;
+        for (const auto& row : db.browseMidiFiles (listed))
+            ids.push_back (row.id);
+        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size());
+        EXPECT_EQ (sorted (db.browseMidiFileIds (query)), sorted (ids));
+        return ids;
+    };
+
+    BrowseQuery few, many;
+    few.pathPrefixes = { "/lib/Main2", "/lib/Drums" };
+    many.pathPrefixes = few.pathPrefixes;
+    for (int i = 0; i < 998; ++i)
+        many.pathPrefixes.push_back ("/elsewhere/" + juce::String (i));
+    const auto fewIds = idsFor (few);
+    ASSERT_FALSE (fewIds.empty());
+    EXPECT_EQ (idsFor (many), fewIds);
+    // The same with another condition, which rules out the UNION ALL plan's branches.
+    few.maxR = 5;
+    many.maxR = 5;
+    EXPECT_EQ (idsFor (many), idsFor (few));
+
+    ParsedSearch::SearchTerm fast;
+    fast.kind = 4;
+    fast.minimum = 170;
+    ParsedSearch::SearchTerm kick;
+    kick.kind = 0;
+    kick.text = "kick";
+    BrowseQuery fewTerms, manyTerms;
+    fewTerms.searchAlt = { fast, kick };
+    manyTerms.searchAlt = fewTerms.searchAlt;
+    for (int i = 0; i < 999; ++i)
+    {
+        ParsedSearch::SearchTerm never;
+        never.kind = i % 2 == 0 ? 4 : 0;
+        never.minimum = 100000 + i;
+        never.text = "nothingcalled" + juce::String (i);
+        manyTerms.searchAlt.push_back (never);
+    }
+    const auto fewTermIds = idsFor (fewTerms);
+    ASSERT_FALSE (fewTermIds.empty());
+    EXPECT_EQ (idsFor (manyTerms), fewTermIds);
+    EXPECT_EQ (log.countStartingWith ("DB browse"), 0);
+}
+
 TEST_F (BrowseQueries, RowsByIdsFollowTheRequest)
 {
     const auto rows = db.getBrowseRowsByIds ({ library.ids[4], library.ids[2], library.ids[4], 99999 });
@@ -379,11 +432,75 @@ TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
     query.recent = 6000;
     EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Vocal Chop.mid");
     query = {};
-    query.genre = "HOUSE"; // whole members only, as stored
-    EXPECT_EQ (db.getBrowseCount (query), 5);
+    query.genre = "HOUSE"; // whole members, trimmed (" house " counts)
+    EXPECT_EQ (db.getBrowseCount (query), 6);
     query = {};
     query.tR = { { 0, 70 }, { 172, 0 } };
     EXPECT_EQ (db.getBrowseCount (query), 6);
+}
+
+// The genre list and the genre filter trim list items alike: each genre's count is the
+// number of files its filter lists, on every path the filter takes.
+TEST_F (BrowseQueries, GenreFilterAgreesWithTheGenreCounts)
+{
+    const auto counts = db.getGenreCounts();
+    ASSERT_GT (counts.size(), 5u);
+    for (const auto& [genre, count] : counts)
+    {
+        BrowseQuery query;
+        query.genre = genre;
+        EXPECT_EQ (db.getBrowseCount (query), count) << genre;
+        EXPECT_EQ ((int) db.browseMidiFileIds (query).size(), count) << genre;
+        query.genre = " " + genre.toLowerCase() + " ";
+        EXPECT_EQ (db.getBrowseCount (query), count) << genre;
+
+        // Without the stored lists the builder walks the items in SQL, trimmed as well.
+        const auto parts = buildBrowseSql (query, "COUNT(*)", false, SearchMode::fullText, {}, std::nullopt, std::nullopt,
+                                           std::nullopt, false, false, {});
+        QuilloDatabase::Statement walk (db.connection(), parts.sql.toRawUTF8());
+        ASSERT_TRUE ((bool) walk) << db.lastError();
+        bindBrowseSql (walk.get(), query, parts);
+        ASSERT_TRUE (walk.stepRow());
+        EXPECT_EQ (walk.columnInt (0), count) << genre;
+    }
+}
+
+// Every sort order has an index whose key is exactly the order, so the first page walks it
+// and stops instead of sorting the whole library; a library opened without them gets them.
+TEST_F (BrowseQueries, SortedPagesWalkAnIndexOfTheirOrder)
+{
+    auto planOf = [this] (const BrowseQuery& query) {
+        const auto parts = buildBrowseSql (query, "m.id", true, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt,
+                                           false, false, {});
+        QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+        juce::StringArray lines;
+        while (plan.stepRow())
+            lines.add (plan.columnText (3));
+        return lines.joinIntoString ("\n");
+    };
+    const char* const sorts[] = { "name", "key", "tempo", "duration", "rating" };
+    for (int sort = 0; sort < 5; ++sort)
+        for (const bool forward : { true, false })
+        {
+            BrowseQuery query;
+            query.sort = sort;
+            query.fwd = forward;
+            const auto plan = planOf (query);
+            const juce::String index = sort == 0 ? (forward ? "idx_midi_files_file_name" : "idx_midi_files_sort_name_desc")
+                                                 : juce::String ("idx_midi_files_sort_") + sorts[sort] + (forward ? "" : "_desc");
+            EXPECT_TRUE (plan.contains ("SCAN m USING INDEX " + index + "\n")) << sorts[sort] << forward << "\n" << plan;
+            EXPECT_EQ (plan.indexOf ("TEMP B-TREE"), plan.lastIndexOf ("TEMP B-TREE")) << plan; // the 500-row page only
+        }
+
+    for (auto* index : { "idx_midi_files_sort_tempo_desc", "idx_midi_files_key_tempo" })
+        ASSERT_TRUE (db.execute ((juce::String ("DROP INDEX ") + index).toRawUTF8()));
+    const auto file = juce::File (db.connection() != nullptr ? sqlite3_db_filename (db.connection(), "main") : "");
+    db.close();
+    ASSERT_TRUE (db.open (file));
+    QuilloDatabase::Statement indexes (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"
+                                                        " AND name IN ('idx_midi_files_sort_tempo_desc', 'idx_midi_files_key_tempo')");
+    ASSERT_TRUE (indexes.stepRow());
+    EXPECT_EQ (indexes.columnInt (0), 2);
 }
 
 TEST_F (BrowseQueries, CurrentSlotsArePutBack)
