@@ -5,7 +5,7 @@
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 
-#include "library/browse/ColumnFilterState.h"
+#include "library/records/ColumnFilterState.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
