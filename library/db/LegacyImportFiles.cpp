@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WalSharedMemoryProbe.h"
 
@@ -125,7 +126,7 @@ bool runSql (sqlite3* connection, const char* sql)
     char* message = nullptr;
     if (sqlite3_exec (connection, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
-    const auto text = message != nullptr ? juce::String::fromUTF8 (message) : juce::String::fromUTF8 (sqlite3_errmsg (connection));
+    const auto text = message != nullptr ? quillo::text::decodeUtf8Replacing (message) : quillo::text::decodeUtf8Replacing (sqlite3_errmsg (connection));
     sqlite3_free (message);
     QuilloLog::write ("DB SQL failed: " + text);
     return false;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
+#include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/PreparedStatementCache.h"
 
@@ -55,7 +56,7 @@ bool QuilloDatabase::open (const juce::File& file)
     if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle, flags, nullptr) != SQLITE_OK)
     {
         openError = "sqlite open failed: "
-                    + (handle != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (handle)) : juce::String ("unknown error"));
+                    + (handle != nullptr ? quillo::text::decodeUtf8Replacing (sqlite3_errmsg (handle)) : juce::String ("unknown error"));
         QuilloLog::write ("DB open failed: " + openError);
         if (handle != nullptr)
             sqlite3_close_v2 (handle);

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileIdentity.h"
+#include "app/text/Utf8Text.h"
 
 #include <sqlite3.h>
 
@@ -32,7 +33,7 @@ bool QuilloDatabase::execute (const char* sql)
     if (sqlite3_exec (db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
 
-    const auto text = message != nullptr ? juce::String::fromUTF8 (message) : lastError();
+    const auto text = message != nullptr ? quillo::text::decodeUtf8Replacing (message) : lastError();
     sqlite3_free (message);
     QuilloLog::write ("DB SQL failed: " + text);
     return false;
@@ -59,8 +60,8 @@ bool QuilloDatabase::rowExists (const char* sql, const char* first, const char* 
     Statement query (db, sql);
     if (! query)
         return false;
-    query.bind (1, juce::String::fromUTF8 (first));
-    query.bind (2, juce::String::fromUTF8 (second));
+    query.bind (1, quillo::text::decodeUtf8Replacing (first));
+    query.bind (2, quillo::text::decodeUtf8Replacing (second));
     return query.stepRow();
 }
 
@@ -91,7 +92,7 @@ juce::String QuilloDatabase::lastError() const
 {
     if (db == nullptr)
         return "database not open";
-    return juce::String::fromUTF8 (sqlite3_errmsg (db));
+    return quillo::text::decodeUtf8Replacing (sqlite3_errmsg (db));
 }
 
 bool QuilloDatabase::configureConnection()

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/records/KeyRootMatch.h"
@@ -15,7 +16,7 @@ juce::String argumentText (sqlite3_value* value)
     const int bytes = sqlite3_value_bytes (value);
     if (text == nullptr || bytes <= 0)
         return {};
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (text), bytes);
+    return quillo::text::decodeUtf8Replacing (text, (size_t) bytes);
 }
 
 void keyRootMatchSqlite (sqlite3_context* context, int argc, sqlite3_value** argv)

@@ -1,5 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <sqlite3.h>
 
 QuilloDatabase::Statement::Statement (sqlite3* connection, const char* sql)
@@ -118,7 +120,7 @@ juce::String QuilloDatabase::Statement::columnText (int column) const
     const int bytes = sqlite3_column_bytes (handle, column);
     if (text == nullptr || bytes <= 0)
         return {};
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (text), bytes);
+    return quillo::text::decodeUtf8Replacing (text, (size_t) bytes);
 }
 
 const void* QuilloDatabase::Statement::columnBlob (int column) const

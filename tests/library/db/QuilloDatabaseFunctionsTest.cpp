@@ -109,3 +109,33 @@ TEST (QuilloDatabaseFunctions, RegisteringOnAClosedObjectFailsQuietly)
     EXPECT_FALSE (closed.registerCustomFunctions());
     EXPECT_TRUE (log.lines().isEmpty());
 }
+
+// A library written by another program may hold text that is not UTF-8; it must reach
+// our code as replacement characters, never as bytes the framework trusts.
+TEST_F (FunctionLibrary, TextThatIsNotUtf8IsReadWithReplacementCharacters)
+{
+    const auto bad = juce::String (juce::CharPointer_UTF8 ("\xEF\xBF\xBD"));
+    const struct
+    {
+        const char* sql;
+        juce::String expected;
+    } cases[] = {
+        { "SELECT CAST(x'416dc080204261737327' AS TEXT)", "Am" + bad + bad + " Bass'" },
+        { "SELECT CAST(x'636166e9' AS TEXT)", "caf" + bad },
+        { "SELECT CAST(x'e282' AS TEXT)", bad + bad },
+        { "SELECT 'plain'", "plain" },
+    };
+    for (const auto& c : cases)
+    {
+        QuilloDatabase::Statement query (db.connection(), c.sql);
+        ASSERT_TRUE (query && query.stepRow()) << c.sql;
+        EXPECT_EQ (query.columnText (0), c.expected) << c.sql;
+    }
+
+    // The same holds for the arguments of our SQL functions.
+    const auto id = quillo::test::addFile (db, 0, "/k/latin.mid");
+    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = CAST(x'43e9' AS TEXT) WHERE id = ?1");
+    update.bind (1, id);
+    ASSERT_TRUE (update.stepDone());
+    EXPECT_EQ (scalar (db, "SELECT COUNT(*) FROM midi_files m WHERE quillo_key_root_match(m.key, 'C', 0) >= 0"), 6);
+}
