@@ -230,3 +230,28 @@ TEST (MasterProcessorTest, RendersRowsOnARenderThreadWithAndWithoutAPlayHead)
     EXPECT_GT (processor.getBlockClock().clockPpq.load(), 0.0);
 }
 } // namespace
+
+namespace
+{
+TEST (MasterProcessorTest, UnmappableRegistryLeavesTheDoruvuWithoutASlotButPlaying)
+{
+    // The data folder is a file: nothing below it can be created.
+    const auto blocker = juce::File::createTempFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    setenv ("XDG_DATA_HOME", blocker.getFullPathName().toRawUTF8(), 1);
+    {
+        QuilloMasterProcessor processor;
+        processor.prepareToPlay (0.0, 256);
+        EXPECT_EQ (processor.getMasterSlotIndex(), -1);
+        EXPECT_FALSE (processor.getSessionRegistry()->isMapped());
+        EXPECT_FALSE (processor.publishForRow (0));
+
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        processor.processBlock (audio, midi); // a zero sample rate renders nothing
+        EXPECT_TRUE (midi.isEmpty());
+    }
+    unsetenv ("XDG_DATA_HOME");
+    blocker.deleteFile();
+}
+} // namespace
