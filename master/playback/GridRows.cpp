@@ -65,7 +65,10 @@ void GridRows::reset()
         *state = GridCellScheduler::emptyState();
     latestSnapshots->fill (emptyCellSnapshot());
     for (auto& report : rowStartReports)
+    {
         report.reset ({});
+        report.write ({}); // the grid view starts from a fresh zero report
+    }
     for (auto& id : rowRestartSnapshotId)
         id.store (0);
     playingCellKey = {};

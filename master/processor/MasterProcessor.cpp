@@ -309,6 +309,7 @@ void QuilloMasterProcessor::ensureRegistered()
 
 void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
+    audioThread.release();
     stopAudition();
     sampleRate = newSampleRate;
     blockClock->reset();
@@ -330,6 +331,7 @@ void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBloc
 
 void QuilloMasterProcessor::releaseResources()
 {
+    audioThread.release();
     blockClock->transportRestarted = true;
     stopAudition();
     const QuilloLog::ScopedTiming timing ("MasterProcessor releaseResources internalGm");
@@ -348,6 +350,7 @@ QuilloMasterProcessor::AuditionOutputTarget QuilloMasterProcessor::auditionTarge
 
 void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    audioThread.assertCurrentThread();
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "master/playback/RowPublisher.h"
 #include "registry/CellSnapshot.h"
 
@@ -177,6 +178,8 @@ private:
     AuditionOutputTarget auditionTargetFor (UnifiedOutputMode mode) const noexcept;
 
     const Build build;
+    // processBlock's thread; a host may move it between prepares.
+    quillo::ThreadRole audioThread { "Doruvu audio thread" };
 
     juce::CriticalSection processorLock;
 
