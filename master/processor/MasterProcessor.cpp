@@ -11,6 +11,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/AuditionStream.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
 #include "master/processor/BlockClock.h"
@@ -82,6 +83,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
       gridRows (std::make_unique<quillo::master::GridRows>()),
       audition (std::make_unique<AuditionEngine>()),
       blockClock (std::make_unique<quillo::master::BlockClock>()),
+      auditionStream (std::make_unique<quillo::master::AuditionStream>()),
       flexibleCollections (std::make_unique<FlexibleCollectionManager>()),
       genres (std::make_unique<GenreManager>()),
       updateChecker (std::make_unique<UpdateChecker>()),
@@ -372,6 +374,11 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto& clock = *blockClock;
     clock.begin (host, n, sampleRate, clockSettings);
 
+    auto* registryLayout = static_cast<quillo::registry::RegistryFileLayout*> (audioRegistryLayout.load (std::memory_order_acquire));
+    auditionStream->beginBlock (target == AuditionOutputTarget::receiver ? auditionStream->auditionStreamTarget.load()
+                                                                         : quillo::master::AuditionStream::noTarget,
+                                auditionStreamFlushRequested.exchange (false), registryLayout);
+
     const double auditionTempo = clockSettings.customInternalBpm > 0.0 ? clockSettings.customInternalBpm
                                                                        : auditionSpeed.load() * clock.tempo();
     audition->discardQuantizedLaunchesOnClockSourceChange (clock.hostSync().clockInternal, clock.internalClockWasReset());
@@ -393,7 +400,7 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (! launchAllowed)
         warmupHeldBlocks.fetch_add (1, std::memory_order_relaxed);
     audition->fillNextBlock (auditionBuffer, n, auditionTempo, sampleRate, clock.hostSync(), launchAllowed);
-    routeAuditionBlock (midi, n, target);
+    routeAuditionBlock (midi, n, target, registryLayout);
 
     quillo::master::GridRows::Block block;
     block.numSamples = n;
@@ -404,7 +411,7 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     block.internalTempo = clock.internalTempo();
     block.numerator = clock.numerator();
     block.denominator = clock.denominator();
-    block.registry = static_cast<quillo::registry::RegistryFileLayout*> (audioRegistryLayout.load (std::memory_order_acquire));
+    block.registry = registryLayout;
     gridRows->render (block, *rowSnapshots, midi);
     clock.advanceInternal (n, sampleRate);
 
@@ -412,10 +419,13 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     synthFlushBuffer.clear();
 }
 
-void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target)
+void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target,
+                                                void* registryLayout)
 {
     if (target == AuditionOutputTarget::host)
         midi.addEvents (auditionBuffer, 0, numSamples, 0);
+    else if (target == AuditionOutputTarget::receiver)
+        auditionStream->stream (auditionBuffer, numSamples, static_cast<quillo::registry::RegistryFileLayout*> (registryLayout));
 }
 
 bool QuilloMasterProcessor::publishForRow (int row)

@@ -22,6 +22,7 @@ class UpdateChecker;
 namespace MidiStack { struct Cell; }
 namespace quillo::master
 {
+class AuditionStream;
 class BlockClock;
 class ForwardingTimer;
 class GridRows;
@@ -144,6 +145,8 @@ public:
     MidiStack::Cell& headroomCell (int row);
     quillo::master::GridRows& getGridRows() noexcept { return *gridRows; }
     quillo::master::BlockClock& getBlockClock() noexcept { return *blockClock; }
+    // The preview Receiver's stream; output routing sets its target.
+    quillo::master::AuditionStream& getAuditionStream() noexcept { return *auditionStream; }
     quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
@@ -174,7 +177,7 @@ private:
     void stopAudition();
     void ensureRegistryHandle();
     void postWithShutdownFlag (std::function<void()> call, const char* failureLogLine);
-    void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target);
+    void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target, void* registryLayout);
     AuditionOutputTarget auditionTargetFor (UnifiedOutputMode mode) const noexcept;
 
     const Build build;
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<quillo::master::GridRows> gridRows;
     std::unique_ptr<AuditionEngine> audition;
     std::unique_ptr<quillo::master::BlockClock> blockClock;
+    std::unique_ptr<quillo::master::AuditionStream> auditionStream;
 
     // Audio-thread working storage
     juce::MidiBuffer auditionBuffer, synthAuditionBuffer, synthInputBuffer, synthFlushBuffer, previewNoteBuffer;

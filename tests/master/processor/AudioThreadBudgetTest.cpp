@@ -3,6 +3,8 @@
 // thread edits the rows and Receivers come and go.
 #include "master/processor/MasterProcessor.h"
 
+#include "core/audition/AuditionEngine.h"
+#include "master/playback/AuditionStream.h"
 #include "master/playback/GridCellScheduler.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
@@ -136,6 +138,30 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
                                                                       quillo::registry::SnapshotTripleBuffer::Pending::drop);
                 receivers.pop_back();
             }
+            // Now and then an audition, streamed to a Receiver or played to the host.
+            if (round % 40 == 0)
+            {
+                auto clip = std::make_unique<AuditionClip>();
+                clip->lengthBeats = 4.0;
+                clip->dbId = round;
+                for (int i = 0; i < 64; ++i)
+                {
+                    clip->events.push_back ({ i / 16.0, juce::MidiMessage::noteOn (1, 40 + i % 24, (juce::uint8) 100) });
+                    clip->events.push_back ({ i / 16.0 + 0.05, juce::MidiMessage::noteOff (1, 40 + i % 24) });
+                }
+                processor.getAuditionEngine().playClip (std::move (clip));
+                const bool toReceiver = ! receivers.empty() && round % 80 == 0;
+                processor.getAuditionStream().auditionStreamTarget = toReceiver
+                    ? quillo::registry::MidiStreamProducer::makeTargetWord (receivers.front().slot,
+                                                                          registry.streamGeneration (receivers.front().slot))
+                    : quillo::master::AuditionStream::noTarget;
+                processor.applyUnifiedOutputMode (toReceiver ? QuilloMasterProcessor::UnifiedOutputMode::receiver
+                                                             : QuilloMasterProcessor::UnifiedOutputMode::direct,
+                                                  false);
+            }
+            if (round % 40 == 20)
+                processor.getAuditionEngine().stop();
+
             // Receivers read what they were sent.
             for (const auto& r : receivers)
             {
