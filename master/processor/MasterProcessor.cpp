@@ -1,12 +1,278 @@
 #include "master/processor/MasterProcessor.h"
 
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
+#include "app/platform/SystemInfo.h"
+#include "app/settings/QuilloSettings.h"
+#include "app/update/UpdateChecker.h"
+#include "app/usage/UsageMetrics.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "core/stack/MidiStackModel.h"
+#include "master/playback/AuditionStream.h"
+#include "master/playback/GridRows.h"
+#include "master/playback/RowSnapshots.h"
+#include "master/processor/BlockClock.h"
+#include "master/processor/GenerationsManager.h"
+#include "master/processor/HostKey.h"
+#include "master/processor/ProcessorIdentity.h"
+#include "master/processor/ProcessorTimers.h"
+#include "registry/MasterRegistration.h"
+#include "registry/SessionRegistry.h"
+
+#include <algorithm>
+
+namespace
+{
+// Node types and property names of the plug-in state tree.
+const juce::Identifier kSessionIdProp ("sessionId"), kVersionProp ("version");
+const juce::Identifier kRoutingTag ("Routing"), kRouteTag ("R"), kRouteUuidProp ("uuid"), kRouteRowProp ("row"),
+    kRouteNameProp ("name");
+const juce::Identifier kCellsTag ("Cells"), kCellTag ("C"), kCellRowProp ("rowId"), kCellColProp ("colId"),
+    kCellStateProp ("state"), kCellPathProp ("path"), kCellChannelProp ("channel"), kCellInstrumentProp ("instrument"),
+    kCellOctaveProp ("octaveOffset"), kCellLoopStartBeatsProp ("loopStartBeats"), kCellLoopLenBeatsProp ("loopLenBeats"),
+    kCellKeyShiftProp ("keyShiftEnabled"), kCellTempoProp ("tempo"), kCellKeyProp ("key"), kCellTypeProp ("type"),
+    kCellBarsProp ("bars"), kCellDbIdProp ("dbId"), kCellMissingProp ("fileMissing"), kCellTotalNotesProp ("totalNotes"),
+    kCellRawTicksProp ("rawTicks"), kCellSnappedTicksProp ("snappedTicks"), kCellSnappedBarsProp ("snappedBars"),
+    kCellWasSnappedProp ("wasSnapped");
+const juce::Identifier kRowsTag ("Rows"), kRowTag ("Row"), kRowIdProp ("rowId"), kRowActiveProp ("activeVariation"),
+    kRowMutedProp ("muted"), kRowSoloedProp ("soloed"), kRowChannelProp ("channel"), kRowInstrumentProp ("instrument"),
+    kRowInstrumentManualProp ("instrumentManual"), kRowLabelProp ("label"), kRowGmTargetProp ("gmTarget"),
+    kRowRememberedTargetUuidProp ("rememberedTargetUuid"), kRowRememberedTargetNameProp ("rememberedTargetName");
+const juce::Identifier kSetNameProp ("setName"), kMasterTempoProp ("masterTempo"), kMasterKeyProp ("masterKey"),
+    kKeyFitAnchorRowProp ("keyFitAnchorRow"), kFollowEnabledProp ("followEnabled"), kFollowModeProp ("followMode"),
+    kFollowPeriodBarsProp ("followPeriodBars");
+const juce::Identifier kAuditionOutputProp ("auditionOutput"), kUnifiedOutputModeProp ("unifiedOutputMode"),
+    kCustomInternalGmBpmProp ("customInternalGmBpm"), kAuditionReceiverProp ("auditionReceiverUuid"),
+    kAuditionReceiverNameProp ("auditionReceiverName"), kAuditionLoopProp ("auditionLoop"),
+    kAuditionGmInstrumentProp ("auditionGmInstrument"), kAuditionGmDrumsProp ("auditionGmDrums");
+const juce::Identifier kKeyShiftEnabledProp ("keyShiftEnabled"), kKeyShiftAlgorithmProp ("keyShiftAlgorithm"),
+    kKeyShiftTargetRootProp ("keyShiftTargetRoot"), kKeyShiftTargetRootChosenProp ("keyShiftTargetRootChosen"),
+    kKeyShiftScaleProp ("keyShiftScaleType"), kKeyShiftForeignProp ("keyShiftForeignNotesMode"),
+    kKeyShiftTransposeScaleProp ("keyShiftTransposeScale");
+const juce::Identifier kGrooveEnabledProp ("grooveEnabled"), kGrooveSwingProp ("grooveSwing"), kGrooveBaseProp ("grooveBase"),
+    kGrooveTimingProp ("grooveTiming"), kGrooveVelocityProp ("grooveVelocity"), kGrooveRandomProp ("grooveRandom"),
+    kGrooveQuantizeProp ("grooveQuantize"), kGrooveSeedProp ("grooveSeed"), kGrooveLaneStrengthProp ("grooveLaneStrength"),
+    kGrooveTemplateProp ("grooveTemplate"), kGroovePresetNameProp ("groovePresetName"),
+    kGroovePresetPathProp ("groovePresetPath"), kGroovePresetDirtyProp ("groovePresetDirty");
+const juce::Identifier kChordFitEnabledProp ("chordFitEnabled"), kStackChordFitEnabledProp ("stackChordFitEnabled"),
+    kChordFitMappingModeProp ("chordFitMappingMode"), kChordFitReferenceFileProp ("chordFitReferenceFile");
+const juce::Identifier kDrumMapEnabledProp ("drumMapEnabled"), kDrumMapActiveFileProp ("drumMapActiveFile"),
+    kDrumMapOctaveEquivProp ("drumMapOctaveEquiv");
+
+const juce::Identifier kGhostMopEnabledKey ("ghostMopEnabled");
+
+
+int normalisedUnifiedOutputMode (int stored)
+{
+    return stored >= 2 ? 2 : (stored == 1 ? 1 : 0);
+}
+} // namespace
+
 QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      build (b)
+      build (b),
+      sessionId (quillo::master::makePlainUuid()),
+      ownerToken (quillo::master::makePlainUuid()),
+      accessToken (quillo::master::makeAccessToken()),
+      headroomCells (std::make_unique<std::array<MidiStack::Cell, 16>>()),
+      stackModel (std::make_unique<MidiStackModel>()),
+      rowSnapshots (std::make_unique<quillo::master::RowSnapshots>()),
+      gridRows (std::make_unique<quillo::master::GridRows>()),
+      audition (std::make_unique<AuditionEngine>()),
+      blockClock (std::make_unique<quillo::master::BlockClock>()),
+      auditionStream (std::make_unique<quillo::master::AuditionStream>()),
+      flexibleCollections (std::make_unique<FlexibleCollectionManager>()),
+      genres (std::make_unique<GenreManager>()),
+      updateChecker (std::make_unique<UpdateChecker>()),
+      registration (std::make_unique<MasterRegistration> (ownerToken)),
+      generations (std::make_unique<GenerationsManager> (PathProvider::getMusicFolder().getChildFile ("Quillo-Generations")))
 {
+    rowPublisher = std::make_unique<quillo::master::RowPublisher> (quillo::master::RowPublisher::Owner {
+        processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry,
+        [this] { return getSessionId(); },
+        [] { return false; }, // grid launches come with the grid playback
+        [this] { return gridRows->internalClockActive(); } });
+    backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
+    adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
+    transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
+        [this] (uint32_t& count, double& changedMs) { transportFollowTick (count, changedMs); });
+    stackFollowTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { stackFollowTick(); });
+
+    const juce::PluginHostType host;
+    isBitwig = host.isBitwigStudio();
+
+    QuilloSettings settings;
+    auto stored = settings.loadObject();
+    if (auto* object = stored.getDynamicObject(); object != nullptr && ! object->hasProperty (kGhostMopEnabledKey))
+    {
+        object->setProperty (kGhostMopEnabledKey, true);
+        settings.writeObject (stored);
+    }
+    ghostMop = isBitwig && (bool) stored.getProperty (kGhostMopEnabledKey, true);
+    gridRows->isBitwig = isBitwig;
+    gridRows->ghostMop = ghostMop;
+    QuilloLog::write (juce::String ("[GhostMop] enabled=") + (ghostMop ? "1" : "0"));
+
+    syncLaunchQuantizationFromSettings();
+
+    QuilloLog::write ("QuilloMasterProcessor ctor: session=" + sessionId);
+    const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
+    UsageMetrics::initOnce ("v2.3.1", quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
+
+    refreshDawSyncMirrorsFromSettings();
+    auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
+    remoteControlEnabled = (bool) settings.getValue ("remoteControlEnabled", false);
+    synthMasterVolume = juce::jlimit (0.0f, 1.0f, (float) (double) settings.getValue ("synthMasterVolume", 0.5));
+
+    applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode ((int) settings.getValue ("unifiedOutputMode", 2)),
+                            false);
+
+    loadFlexibleCollectionsFromConfig();
+    loadGenresFromConfig();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (! shutdownFlag->load())
+            openDatabaseOnMessageThread();
+    }
+    else
+    {
+        postWithShutdownFlag ([this] { openDatabaseOnMessageThread(); }, "DB async init scheduling failed");
+    }
+    postWithShutdownFlag ([this] { scheduleAutoLoadLastSet(); }, nullptr);
+
+    transportFollowTimer->startTimer (100);
+    stackFollowTimer->startTimer (33);
 }
 
-QuilloMasterProcessor::~QuilloMasterProcessor() = default;
+QuilloMasterProcessor::~QuilloMasterProcessor()
+{
+    earlyShutdownFlag->store (true);
+    updateChecker->cancelPendingCheck();
+    UsageMetrics::flush();
+    backgroundScanTimer->stopTimer();
+    transportFollowTimer->stopTimer();
+    stackFollowTimer->stopTimer();
+    onControllerAction = nullptr;
+    onStackColumnFill = nullptr;
+    onStackCellFlash = nullptr;
+    shutdownFlag->store (true);
+
+    if (sessionRegistry != nullptr)
+        sessionRegistry->releaseMaintenance (ownerToken);
+    registration->signalStop();
+    adoptTimer->stopTimer();
+    registration->stopHeartbeat();
+    if (sessionRegistry != nullptr && registration->getSlotIndex() >= 0)
+        registration->unregister (sessionRegistry.get());
+}
+
+void QuilloMasterProcessor::postWithShutdownFlag (std::function<void()> call, const char* failureLogLine)
+{
+    // The flag outlives the processor, so a call that runs after it finds the flag set.
+    auto flag = shutdownFlag;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool posted = mm != nullptr && ! mm->hasStopMessageBeenSent()
+                        && juce::MessageManager::callAsync ([flag, call = std::move (call)] {
+                               if (! flag->load())
+                                   call();
+                           });
+    if (! posted && failureLogLine != nullptr)
+        QuilloLog::write (failureLogLine);
+}
+
+void QuilloMasterProcessor::openDatabaseOnMessageThread()
+{
+    // The library connection comes with the library operations; the request is recorded.
+    databaseOpenRequested = true;
+}
+
+void QuilloMasterProcessor::scheduleAutoLoadLastSet()
+{
+    if (shutdownFlag->load() || stateRestored)
+        return;
+    // Reloading "lastSetName" comes with the grid playback.
+}
+
+void QuilloMasterProcessor::transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs)
+{
+    const auto count = (uint32_t) blockClock->processBlockCount.load();
+    if (count != lastBlockCount)
+    {
+        lastBlockCount = count;
+        lastChangeMs = juce::Time::getMillisecondCounterHiRes();
+    }
+}
+
+void QuilloMasterProcessor::stackFollowTick() {}
+void QuilloMasterProcessor::registryPollTick() {}
+void QuilloMasterProcessor::backgroundScanTick() {}
+
+void QuilloMasterProcessor::loadFlexibleCollectionsFromConfig()
+{
+    QuilloSettings settings;
+    const auto stored = settings.getFlexibleCollections();
+    if (stored.isObject() || stored.isArray())
+        flexibleCollections->loadFromConfiguration (stored);
+    settings.setFlexibleCollections (flexibleCollections->saveToConfiguration());
+}
+
+void QuilloMasterProcessor::loadGenresFromConfig()
+{
+    QuilloSettings settings;
+    const auto stored = settings.getGenres();
+    if (stored.isArray())
+        genres->loadFromConfiguration (stored);
+    settings.setGenres (genres->saveToConfiguration());
+    QuilloLog::write ("GenreManager loaded " + juce::String ((int) genres->getAllGenres().size()) + " genres");
+}
+
+void QuilloMasterProcessor::refreshDawSyncMirrorsFromSettings()
+{
+    QuilloSettings settings;
+    dawSyncEnabled = settings.getDawSyncEnabled();
+    autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
+    auditionUsesFileTempo = settings.getAuditionUsesFileTempo();
+}
+
+void QuilloMasterProcessor::syncLaunchQuantizationFromSettings()
+{
+    const auto word = QuilloSettings().getPlaybackQuantization();
+    launchQuantization = (int) (word == "bar" ? LaunchQuantization::bar
+                                              : word == "song" ? LaunchQuantization::song : LaunchQuantization::beat);
+}
+
+void QuilloMasterProcessor::applyUnifiedOutputMode (UnifiedOutputMode mode, bool store)
+{
+    unifiedOutputMode = (int) mode;
+    if (store)
+        QuilloSettings().setValue ("unifiedOutputMode", (int) mode);
+}
+
+juce::String QuilloMasterProcessor::getSessionId() const
+{
+    const juce::ScopedLock held (processorLock);
+    return sessionId;
+}
+
+int QuilloMasterProcessor::getMasterSlotIndex() const noexcept
+{
+    return registration->getSlotIndex();
+}
+
+bool QuilloMasterProcessor::isAdoptTimerRunning() const
+{
+    return adoptTimer->isTimerRunning();
+}
+
+MidiStack::Cell& QuilloMasterProcessor::headroomCell (int row)
+{
+    return (*headroomCells)[(size_t) juce::jlimit (0, 15, row)];
+}
 
 const juce::String QuilloMasterProcessor::getName() const
 {
@@ -14,16 +280,164 @@ const juce::String QuilloMasterProcessor::getName() const
     return "Quillo Doruvu";
 }
 
-void QuilloMasterProcessor::prepareToPlay (double, int) {}
+juce::AudioProcessorEditor* QuilloMasterProcessor::createEditor()
+{
+    refreshDawSyncMirrorsFromSettings();
+    // The browse window comes with the editor; until then the host's generic view.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
 
-void QuilloMasterProcessor::releaseResources() {}
+void QuilloMasterProcessor::stopAudition()
+{
+    audition->stop();
+    auditionStreamFlushRequested = true;
+}
+
+void QuilloMasterProcessor::ensureRegistryHandle()
+{
+    if (sessionRegistry == nullptr)
+        sessionRegistry = std::make_unique<SessionRegistry>();
+    audioRegistryLayout.store (sessionRegistry->layout(), std::memory_order_release);
+}
+
+void QuilloMasterProcessor::ensureRegistered()
+{
+    ensureRegistryHandle();
+    const auto kept = registration->ensureRegistered (sessionRegistry, getSessionId());
+    const juce::ScopedLock held (processorLock);
+    if (kept.isNotEmpty())
+        sessionId = kept;
+}
+
+void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    audioThread.release();
+    stopAudition();
+    sampleRate = newSampleRate;
+    blockClock->reset();
+
+    const auto blockSize = (size_t) std::max (maximumBlockSize, 0);
+    for (auto* buffer : { &auditionBuffer, &synthAuditionBuffer, &synthInputBuffer, &synthFlushBuffer })
+        buffer->ensureSize (std::max (64 * blockSize, (size_t) 65536));
+    previewNoteBuffer.ensureSize (std::max (4 * blockSize, (size_t) 4096));
+    gridRows->prepare (maximumBlockSize);
+    gridRows->reset();
+
+    ensureRegistered();
+    if (! adoptTimer->isTimerRunning())
+        adoptTimer->startTimer (500);
+
+    if (! restorePublishPending)
+        rowPublisher->publishBaselines();
+}
+
+void QuilloMasterProcessor::releaseResources()
+{
+    audioThread.release();
+    blockClock->transportRestarted = true;
+    stopAudition();
+    const QuilloLog::ScopedTiming timing ("MasterProcessor releaseResources internalGm");
+}
+
+QuilloMasterProcessor::AuditionOutputTarget QuilloMasterProcessor::auditionTargetFor (UnifiedOutputMode mode) const noexcept
+{
+    switch (mode)
+    {
+        case UnifiedOutputMode::receiver: return AuditionOutputTarget::receiver;
+        case UnifiedOutputMode::direct: return AuditionOutputTarget::host;
+        case UnifiedOutputMode::systemSynth: break;
+    }
+    return AuditionOutputTarget::preview;
+}
 
 void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    audioThread.assertCurrentThread();
     juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+    const auto* host = position.hasValue() ? &*position : nullptr;
+
     buffer.clear();
     // Host MIDI is not an input of the Doruvu; controllers arrive through their own devices.
     midi.clear();
+
+    const auto mode = getUnifiedOutputMode();
+    const auto target = auditionTargetFor (mode);
+    quillo::master::BlockClock::Settings clockSettings;
+    clockSettings.dawSyncEnabled = dawSyncEnabled.load (std::memory_order_relaxed);
+    clockSettings.unifiedModeIsReceiver = mode == UnifiedOutputMode::receiver;
+    clockSettings.customInternalBpm = target == AuditionOutputTarget::preview ? customInternalGmBpm.load() : 0.0;
+    auto& clock = *blockClock;
+    clock.begin (host, n, sampleRate, clockSettings);
+
+    auto* registryLayout = static_cast<quillo::registry::RegistryFileLayout*> (audioRegistryLayout.load (std::memory_order_acquire));
+    auditionStream->beginBlock (target == AuditionOutputTarget::receiver ? auditionStream->auditionStreamTarget.load()
+                                                                         : quillo::master::AuditionStream::noTarget,
+                                auditionStreamFlushRequested.exchange (false), registryLayout);
+
+    const double auditionTempo = clockSettings.customInternalBpm > 0.0 ? clockSettings.customInternalBpm
+                                                                       : auditionSpeed.load() * clock.tempo();
+    audition->discardQuantizedLaunchesOnClockSourceChange (clock.hostSync().clockInternal, clock.internalClockWasReset());
+
+    if (target != lastAuditionTarget)
+    {
+        auditionBuffer.clear();
+        audition->emitFlush (auditionBuffer, 0);
+        if (lastAuditionTarget == AuditionOutputTarget::host)
+            midi.addEvents (auditionBuffer, 0, n, 0);
+        else if (lastAuditionTarget == AuditionOutputTarget::preview)
+            synthFlushBuffer.addEvents (auditionBuffer, 0, n, 0);
+        lastAuditionTarget = target;
+    }
+
+    auditionBuffer.clear();
+    // The synthesiser is not ready before its engine exists: a preview clip waits at its start.
+    const bool launchAllowed = target != AuditionOutputTarget::preview;
+    if (! launchAllowed)
+        warmupHeldBlocks.fetch_add (1, std::memory_order_relaxed);
+    audition->fillNextBlock (auditionBuffer, n, auditionTempo, sampleRate, clock.hostSync(), launchAllowed);
+    routeAuditionBlock (midi, n, target, registryLayout);
+
+    quillo::master::GridRows::Block block;
+    block.numSamples = n;
+    block.sampleRate = sampleRate;
+    block.hostPosition = host;
+    block.internalClock = clock.gridOnInternalClock();
+    block.internalClockPpq = clock.internalClockPpq();
+    block.internalTempo = clock.internalTempo();
+    block.numerator = clock.numerator();
+    block.denominator = clock.denominator();
+    block.registry = registryLayout;
+    gridRows->render (block, *rowSnapshots, midi);
+    clock.advanceInternal (n, sampleRate);
+
+    // The synthesiser's feed is consumed once its engine exists.
+    synthFlushBuffer.clear();
+}
+
+void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target,
+                                                void* registryLayout)
+{
+    if (target == AuditionOutputTarget::host)
+        midi.addEvents (auditionBuffer, 0, numSamples, 0);
+    else if (target == AuditionOutputTarget::receiver)
+        auditionStream->stream (auditionBuffer, numSamples, static_cast<quillo::registry::RegistryFileLayout*> (registryLayout));
+}
+
+bool QuilloMasterProcessor::publishForRow (int row)
+{
+    ensureRegistryHandle();
+    return rowPublisher->publishForRow (row);
+}
+
+bool QuilloMasterProcessor::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
+{
+    ensureRegistryHandle();
+    return rowPublisher->publishLocallyAndBroadcast (row, snapshot, playhead);
 }
 
 void QuilloMasterProcessor::getStateInformation (juce::MemoryBlock& destData)

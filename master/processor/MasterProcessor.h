@@ -1,9 +1,50 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
+#include "master/playback/RowPublisher.h"
+#include "registry/CellSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The Doruvu's audio processor. One object per plug-in instance the host creates;
-// the same class backs the music-device and the MIDI-effect builds.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class AuditionEngine;
+class FlexibleCollectionManager;
+class GenerationsManager;
+class GenreManager;
+class MasterRegistration;
+class MidiStackModel;
+class SessionRegistry;
+class UpdateChecker;
+namespace MidiStack { struct Cell; }
+namespace quillo::master
+{
+class AuditionStream;
+class BlockClock;
+class ForwardingTimer;
+class GridRows;
+class TransportFollowTimer;
+struct RowSnapshots;
+} // namespace quillo::master
+
+// The Doruvu's audio processor: one object per plug-in instance the host creates;
+// the same class backs the music-device and the MIDI-effect builds. A facade over
+// collaborators that each hold their own state.
+//
+// Threads:
+// - the constructor on whatever thread the wrapper uses; prepareToPlay and
+//   releaseResources on the host's calling thread; the timers, posted calls, row
+//   publishing and the getters on the message thread;
+// - processBlock on the audio thread: it takes no lock and allocates nothing past
+//   the buffers' reserve. The message thread reaches it through the row inboxes
+//   (triple buffers), the stream target lists (acquire/release atomics), one-shot
+//   request flags and plain configuration words; it answers through the
+//   transport and row-start triple buffers and counters.
+// - The processor lock (recursive) guards the stack model, the sixteen row cells
+//   and the routes on message and host threads; the audio thread never takes it.
 class QuilloMasterProcessor : public juce::AudioProcessor
 {
 public:
@@ -12,12 +53,50 @@ public:
         musicDevice,
         midiEffect
     };
+    enum class UnifiedOutputMode
+    {
+        systemSynth = 0,
+        receiver = 1,
+        direct = 2
+    };
+    enum class AuditionOutputTarget
+    {
+        host = 0,
+        receiver = 1,
+        preview = 2
+    };
+    enum class LaunchQuantization
+    {
+        bar = 0,
+        beat = 1,
+        song = 2
+    };
+    using PlayheadPublish = quillo::master::PlayheadPublish;
+
+    struct RemoteDefinitionChange
+    {
+        bool genres = false;
+        juce::String oldName;
+        juce::String newName;
+    };
 
     explicit QuilloMasterProcessor (Build build = Build::musicDevice);
     ~QuilloMasterProcessor() override;
 
-    const juce::String getName() const override;
+    //==== Editor callbacks (message thread) ====================================
+    std::function<bool()> onHostTransportStart;
+    std::function<bool()> onCommitArmedAudition;
+    std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> onLoopRegionKeysMoved;
+    std::function<void (int)> onControllerAction;
+    std::function<void (const RemoteDefinitionChange&)> onRemoteDefinitionChange;
+    std::function<bool (bool, const juce::String&)> onRemoteShowBrowse;
+    std::function<void (int)> onStackColumnFill;
+    std::function<void (int, int)> onStackCellFlash;
+    std::function<void()> onStackChordFitChanged;
+    std::function<void()> onUpdateAvailable;
 
+    //==== juce::AudioProcessor ================================================
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -27,8 +106,8 @@ public:
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return build == Build::midiEffect; }
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -41,8 +120,128 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==== Row publishing (message thread) =====================================
+    bool publishForRow (int row);
+    bool publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead);
+
+    //==== Registry (message thread) ===========================================
+    void ensureRegistered();
+
+    //==== Timer ticks (message thread) ========================================
+    void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs);
+    void stackFollowTick();
+    void registryPollTick();
+    void backgroundScanTick();
+
+    void loadFlexibleCollectionsFromConfig();
+    void loadGenresFromConfig();
+    void refreshDawSyncMirrorsFromSettings();
+    void syncLaunchQuantizationFromSettings();
+    void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
+
+    //==== Views ===============================================================
+    juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
+    MidiStackModel& getStackModel() noexcept { return *stackModel; }
+    MidiStack::Cell& headroomCell (int row);
+    quillo::master::GridRows& getGridRows() noexcept { return *gridRows; }
+    quillo::master::BlockClock& getBlockClock() noexcept { return *blockClock; }
+    // The preview Receiver's stream; output routing sets its target.
+    quillo::master::AuditionStream& getAuditionStream() noexcept { return *auditionStream; }
+    quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
+    AuditionEngine& getAuditionEngine() noexcept { return *audition; }
+    SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
+
+    juce::String getSessionId() const;
+    const juce::String& getOwnerToken() const noexcept { return ownerToken; }
+    const juce::String& getAccessToken() const noexcept { return accessToken; }
+    int getMasterSlotIndex() const noexcept;
+    bool isBitwigHost() const noexcept { return isBitwig; }
+    bool isGhostMopEnabled() const noexcept { return ghostMop; }
+    float getSynthMasterVolume() const noexcept { return synthMasterVolume; }
+    UnifiedOutputMode getUnifiedOutputMode() const noexcept { return (UnifiedOutputMode) unifiedOutputMode.load(); }
+    LaunchQuantization getLaunchQuantization() const noexcept { return (LaunchQuantization) launchQuantization.load(); }
+    bool isAdoptTimerRunning() const;
+    bool isDatabaseOpenRequested() const noexcept { return databaseOpenRequested; }
+    double getPreparedSampleRate() const noexcept { return sampleRate; }
+    // The shutdown flag that posted calls hold a share of.
+    std::shared_ptr<std::atomic<bool>> shutdownFlagShare() const { return shutdownFlag; }
+
+    //==== One-shot requests to the audio thread ===============================
+    std::atomic<bool> synthPanicRequested { false };
+    std::atomic<bool> auditionStreamFlushRequested { false };
+    std::atomic<int32_t> warmupHeldBlocks { 0 };
+
 private:
+    void openDatabaseOnMessageThread();
+    void scheduleAutoLoadLastSet();
+    void stopAudition();
+    void ensureRegistryHandle();
+    void postWithShutdownFlag (std::function<void()> call, const char* failureLogLine);
+    void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target, void* registryLayout);
+    AuditionOutputTarget auditionTargetFor (UnifiedOutputMode mode) const noexcept;
+
     const Build build;
+    // processBlock's thread; a host may move it between prepares.
+    quillo::ThreadRole audioThread { "Doruvu audio thread" };
+
+    juce::CriticalSection processorLock;
+
+    // Identity
+    juce::String sessionId;
+    const juce::String ownerToken;
+    const juce::String accessToken;
+
+    std::unique_ptr<std::array<MidiStack::Cell, 16>> headroomCells;
+    std::unique_ptr<MidiStackModel> stackModel;
+    std::unique_ptr<quillo::master::RowSnapshots> rowSnapshots;
+    std::unique_ptr<quillo::master::GridRows> gridRows;
+    std::unique_ptr<AuditionEngine> audition;
+    std::unique_ptr<quillo::master::BlockClock> blockClock;
+    std::unique_ptr<quillo::master::AuditionStream> auditionStream;
+
+    // Audio-thread working storage
+    juce::MidiBuffer auditionBuffer, synthAuditionBuffer, synthInputBuffer, synthFlushBuffer, previewNoteBuffer;
+    AuditionOutputTarget lastAuditionTarget = AuditionOutputTarget::host;
+    bool isBitwig = false;
+    bool ghostMop = false;
+    double sampleRate = 44100.0;
+
+    std::unique_ptr<FlexibleCollectionManager> flexibleCollections;
+    std::unique_ptr<GenreManager> genres;
+
+    // Audition and output settings
+    std::atomic<int> unifiedOutputMode { 0 };
+    std::atomic<int> launchQuantization { (int) LaunchQuantization::beat };
+    std::atomic<bool> dawSyncEnabled { false };
+    std::atomic<bool> autoFollowDAWTransport { false };
+    std::atomic<bool> auditionUsesFileTempo { true };
+    std::atomic<bool> auditionDrumsOnChannel10 { false };
+    std::atomic<double> auditionSpeed { 1.0 };
+    std::atomic<double> customInternalGmBpm { 0.0 };
+    bool remoteControlEnabled = false;
+
+    std::unique_ptr<UpdateChecker> updateChecker;
+    std::shared_ptr<std::atomic<bool>> earlyShutdownFlag = std::make_shared<std::atomic<bool>> (false);
+
+    // The registry handle and the audio thread's view of its mapping (set once).
+    std::unique_ptr<SessionRegistry> sessionRegistry;
+    std::atomic<void*> audioRegistryLayout { nullptr };
+    std::unique_ptr<MasterRegistration> registration;
+    bool stateRestored = false;
+    bool restorePublishPending = false;
+
+    std::shared_ptr<std::atomic<bool>> shutdownFlag = std::make_shared<std::atomic<bool>> (false);
+    float synthMasterVolume = 1.0f;
+    bool databaseOpenRequested = false;
+
+    std::unique_ptr<GenerationsManager> generations;
+    std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
+
+    // The four timers, last so that they go first.
+    std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;
+    std::unique_ptr<quillo::master::ForwardingTimer> adoptTimer;
+    std::unique_ptr<quillo::master::TransportFollowTimer> transportFollowTimer;
+    std::unique_ptr<quillo::master::ForwardingTimer> stackFollowTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloMasterProcessor)
 };

@@ -1,0 +1,60 @@
+#include "master/playback/AuditionStream.h"
+
+namespace quillo::master
+{
+using quillo::registry::MidiStreamProducer;
+
+void AuditionStream::beginBlock (uint64_t target, bool flushRequested, quillo::registry::RegistryFileLayout* registry) noexcept
+{
+    if (target != lastTarget)
+    {
+        flushStreamTarget (lastTarget, registry);
+        lastTarget = target;
+    }
+    else if (flushRequested)
+    {
+        flushStreamTarget (target, registry);
+    }
+}
+
+void AuditionStream::stream (const juce::MidiBuffer& audition, int numSamples,
+                             quillo::registry::RegistryFileLayout* registry) noexcept
+{
+    if (lastTarget == noTarget)
+        return;
+    MidiStreamProducer::countBlock (registry, lastTarget);
+    for (const auto meta : audition)
+    {
+        if (meta.samplePosition >= numSamples || meta.numBytes < 1 || meta.numBytes > 3)
+            continue;
+        auto& entry = batch[batched++];
+        entry.sampleOffset = meta.samplePosition;
+        entry.length = (uint8_t) meta.numBytes;
+        for (int i = 0; i < 3; ++i)
+            entry.data[i] = i < meta.numBytes ? meta.data[i] : 0;
+        const auto kind = meta.data[0] & 0xf0;
+        if (meta.numBytes == 3 && (kind == 0x80 || kind == 0x90) && meta.data[1] < 128)
+            held[(size_t) (meta.data[0] & 0x0f)].set ((size_t) meta.data[1], kind == 0x90 && meta.data[2] > 0);
+        if (batched == batch.size())
+            pushBatch (registry);
+    }
+    pushBatch (registry);
+}
+
+void AuditionStream::pushBatch (quillo::registry::RegistryFileLayout* registry) noexcept
+{
+    if (batched > 0)
+        if (auto* slot = MidiStreamProducer::targetSlot (registry, lastTarget))
+            for (size_t i = 0; i < batched; ++i)
+                MidiStreamProducer::append (*slot, batch[i].sampleOffset, batch[i].data, batch[i].length);
+    batched = 0;
+}
+
+void AuditionStream::flushStreamTarget (uint64_t target, quillo::registry::RegistryFileLayout* registry) noexcept
+{
+    if (target != noTarget && registry != nullptr)
+        if (auto* slot = MidiStreamProducer::targetSlot (registry, target))
+            MidiStreamProducer::appendFlush (*slot, held);
+    held = {};
+}
+} // namespace quillo::master

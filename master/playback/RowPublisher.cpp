@@ -1,0 +1,200 @@
+#include "master/playback/RowPublisher.h"
+
+#include "core/stack/MidiStackModel.h"
+#include "master/playback/CellSnapshotBuilder.h"
+#include "master/playback/SessionReceivers.h"
+#include "registry/SessionRegistry.h"
+
+namespace quillo::master
+{
+RowPublisher::RowPublisher (Owner o)
+    : owner (std::move (o)),
+      lastPublishedSnapshots (std::make_unique<std::array<CellSnapshot, RowSnapshots::numRows>>())
+{
+    lastPublishedSnapshots->fill (emptyCellSnapshot());
+}
+
+RowPublisher::~RowPublisher() = default;
+
+bool RowPublisher::copyRowCell (int row, MidiStack::Cell& cell, uint64_t& cellKey, bool& muted) const
+{
+    if (row < 0 || row >= RowSnapshots::numRows)
+        return false;
+    const juce::ScopedLock held (owner.lock);
+    cellKey = 0;
+    muted = false;
+    if (row < RowSnapshots::numGridRows)
+    {
+        const int column = owner.stack.getActiveVariation (row);
+        const bool columnInGrid = column >= 0 && column < 4;
+        cell = columnInGrid ? owner.stack.getCell (row, column) : MidiStack::Cell {};
+        muted = owner.stack.isRowEffectivelyMuted (row);
+        cellKey = columnInGrid ? (uint64_t) (row * 4 + column + 1) : 0;
+    }
+    else
+    {
+        cell = owner.headroomCells[(size_t) row];
+    }
+    return true;
+}
+
+bool RowPublisher::publishForRow (int row)
+{
+    MidiStack::Cell cell;
+    uint64_t cellKey = 0;
+    bool muted = false;
+    if (! copyRowCell (row, cell, cellKey, muted))
+        return false;
+
+    auto snapshot = std::make_unique<CellSnapshot>();
+    buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), 0.0, cellKey, row < RowSnapshots::numGridRows ? row : -1);
+    snapshot->muted = muted ? 1 : 0;
+    return publishLocallyAndBroadcast (row, *snapshot, nullptr);
+}
+
+void RowPublisher::adjustForReaders (CellSnapshot& copy) const
+{
+    if (! owner.launchPending() && copy.launchPosition == 0.0 && copy.transportStart == 0)
+        copy.playable = 0;
+}
+
+bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
+{
+    if (owner.registry == nullptr)
+        owner.registry = std::make_unique<SessionRegistry>();
+    if (row < 0 || row >= RowSnapshots::numRows)
+        return false;
+
+    auto copy = std::make_unique<CellSnapshot> (snapshot);
+    const juce::ScopedLock held (owner.lock);
+    adjustForReaders (*copy);
+
+    auto& inbox = owner.rows.inboxes[(size_t) row];
+    inbox.writeSlot() = *copy;
+    inbox.publish();
+
+    recordTotals (row, snapshot);
+    if (row < RowSnapshots::numGridRows)
+        updatePlayhead (row, *copy, playhead);
+    (*lastPublishedSnapshots)[(size_t) row] = *copy;
+    return broadcast (row, *copy);
+}
+
+void RowPublisher::recordTotals (int row, const CellSnapshot& passed)
+{
+    if (passed.playable == 0)
+        return;
+    const auto key = passed.cellKey;
+    if (key != 0 && (int) ((key - 1) / 4) == row && row < RowSnapshots::numGridRows)
+        owner.stack.setCellTotalNotes (row, (int) ((key - 1) % 4),
+                                       passed.sourceNoteCount > CellSnapshot::maxNotes ? passed.sourceNoteCount : 0);
+    if (passed.sourceNoteCount > CellSnapshot::maxNotes)
+    {
+        auto report = truncation.load();
+        uint64_t next;
+        do
+            next = ((((report >> 32) + 1) & 0xffffffffu) << 32) | (uint32_t) passed.sourceNoteCount;
+        while (! truncation.compare_exchange_weak (report, next));
+    }
+}
+
+void RowPublisher::updatePlayhead (int row, const CellSnapshot& copy, const PlayheadPublish* playhead)
+{
+    transportArmed[(size_t) row] = copy.playable != 0 && copy.transportStart != 0;
+    auto& record = playheads[(size_t) row];
+    record.playing = copy.playable != 0 && copy.muted == 0;
+    record.launchPpq = copy.launchPosition;
+    record.loopLengthBeats = copy.loopLength;
+
+    const auto& previous = (*lastPublishedSnapshots)[(size_t) row];
+    if (playhead != nullptr)
+    {
+        record.playheadLoopLengthBeats = playhead->loopLengthBeats;
+        record.playheadStartPpq = playhead->startPpq;
+        record.playheadInternalClock = playhead->internalClock;
+        record.snapshotId = copy.snapshotId;
+    }
+    else if (! (previous.playable != 0 && copy.playable != 0 && copy.cellKey != 0 && copy.cellKey == previous.cellKey))
+    {
+        record.playheadLoopLengthBeats = copy.loopLength;
+        record.playheadStartPpq = copy.launchPosition;
+        record.playheadInternalClock = owner.internalClockActive();
+        record.snapshotId = copy.snapshotId;
+    }
+}
+
+bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
+{
+    auto& registry = *owner.registry;
+    const auto sessionId = owner.sessionId();
+    if (! registry.isMapped() || sessionId.isEmpty())
+        return false;
+
+    bool locked = false;
+    const auto receivers = getReceiversForSession (registry, sessionId, &locked);
+    if (! locked)
+        return false;
+
+    const bool gridRow = row < RowSnapshots::numGridRows;
+    auto* targets = gridRow ? &owner.rows.streamTargets[(size_t) row] : nullptr;
+    if (targets != nullptr)
+        targets->count.store (0, std::memory_order_release);
+
+    bool anyTook = false;
+    int filled = 0;
+    for (const auto& receiver : receivers)
+    {
+        if (receiver.row != row)
+            continue;
+        anyTook = registry.publishSnapshotIfMatches (receiver.slot, receiver.uuid, sessionId, row,
+                                                     cursorFor (receiver.slot), copy)
+                  || anyTook;
+        if (targets != nullptr && filled < RowSnapshots::maxStreamTargets)
+            targets->entries[(size_t) filled++].store (
+                quillo::registry::MidiStreamProducer::makeTargetWord (receiver.slot, registry.streamGeneration (receiver.slot)),
+                std::memory_order_release);
+    }
+    if (targets != nullptr)
+    {
+        for (int i = filled; i < RowSnapshots::maxStreamTargets; ++i)
+            targets->entries[(size_t) i].store (RowSnapshots::noTarget, std::memory_order_release);
+        targets->count.store (filled, std::memory_order_release);
+    }
+    return anyTook;
+}
+
+quillo::registry::SnapshotProducerCursor& RowPublisher::cursorFor (int slot)
+{
+    auto& cursor = cursors[slot];
+    if (owner.registry != nullptr)
+        cursor.align (owner.registry->streamGeneration (slot));
+    return cursor;
+}
+
+void RowPublisher::publishBaselines()
+{
+    std::array<MidiStack::Cell, RowSnapshots::numRows> cells;
+    std::array<uint64_t, RowSnapshots::numRows> keys {};
+    {
+        const juce::ScopedLock held (owner.lock);
+        for (int row = 0; row < RowSnapshots::numRows; ++row)
+        {
+            bool muted = false;
+            copyRowCell (row, cells[(size_t) row], keys[(size_t) row], muted);
+        }
+    }
+
+    auto snapshot = std::make_unique<CellSnapshot>();
+    for (int row = 0; row < RowSnapshots::numRows; ++row)
+    {
+        const auto& cell = cells[(size_t) row];
+        if (cell.state == MidiStack::Cell::Empty && cell.filePath.isEmpty())
+            continue;
+        buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), 0.0, keys[(size_t) row],
+                               row < RowSnapshots::numGridRows ? row : -1);
+        const juce::ScopedLock held (owner.lock);
+        adjustForReaders (*snapshot);
+        owner.rows.inboxes[(size_t) row].write (*snapshot);
+    }
+}
+} // namespace quillo::master

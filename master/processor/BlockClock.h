@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/audition/AuditionHostSync.h"
+#include "master/playback/TripleBuffer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace quillo::master
+{
+// The timeline record the audio thread hands the message thread every block.
+struct TransportSnapshot
+{
+    bool playing = false;
+    bool internalClock = false;
+    bool hasPpq = false;
+    double ppq = 0.0;
+    bool hasLastBar = false;
+    double lastBarPpq = 0.0;
+    bool hasTimeSignature = false;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    double tempoBpm = 120.0;
+    double blockBeats = 0.0;
+};
+
+// The Doruvu's clocks for one block: the host's timeline when the host plays, else
+// an internal clock that runs at the host's last tempo (120 before any) in the
+// host's last time signature. It notices stops and jumps back (transportRestarted)
+// and fills the audition's HostSync.
+//
+// Threads: reset() on the preparing thread while no block runs; begin() and
+// advanceInternal() on the audio thread; the atomics and the snapshot buffers'
+// read side on the message thread.
+class BlockClock
+{
+public:
+    struct Settings
+    {
+        bool dawSyncEnabled = false;
+        bool unifiedModeIsReceiver = false;
+        double customInternalBpm = 0.0; // > 0 only when the audition goes to the preview path
+    };
+
+    void reset();
+
+    // Reads the host position (null: no play head or no position) for a block.
+    void begin (const juce::AudioPlayHead::PositionInfo* host, int numSamples, double sampleRate, const Settings& settings);
+
+    // The internal clock moves on after the grid rows used it.
+    void advanceInternal (int numSamples, double sampleRate) noexcept;
+
+    //==== This block ===========================================================
+    double tempo() const noexcept { return blockTempo; }
+    double internalTempo() const noexcept { return internalBpm; }
+    bool gridOnInternalClock() const noexcept { return internalDrives; }
+    bool internalClockWasReset() const noexcept { return wasReset; }
+    bool hasHostPosition() const noexcept { return hostPositionPresent; }
+    bool hostPlaying() const noexcept { return hostIsPlaying; }
+    bool hostStartedThisBlock() const noexcept { return hostIsPlaying && ! hostWasPlayingBefore; }
+    const AuditionHostSync& hostSync() const noexcept { return sync; }
+    int numerator() const noexcept { return lastNumerator; }
+    int denominator() const noexcept { return lastDenominator; }
+    double internalClockPpq() const noexcept { return internalPpq; }
+
+    //==== Shared ===============================================================
+    std::atomic<int32_t> processBlockCount { 0 };
+    std::atomic<bool> internalClockResetRequested { false };
+    std::atomic<bool> transportRestarted { true };
+    std::atomic<double> lastHostBpm { 0.0 };
+    std::atomic<double> clockPpq { 0.0 };
+    std::atomic<int32_t> auditionOnInternalClock { 0 };
+    std::atomic<int32_t> launchGridValid { 0 };
+    TripleBuffer<TransportSnapshot> hostTransportSnapshots;
+    TripleBuffer<TransportSnapshot> clockTimelineSnapshots;
+
+private:
+    double internalPpq = 0.0;
+    int lastNumerator = 4;
+    int lastDenominator = 4;
+    bool wasHostPlaying = false;
+    bool hadHostPpq = false;
+    double lastHostPpq = 0.0;
+
+    double blockTempo = 120.0;
+    double internalBpm = 120.0;
+    bool internalDrives = true;
+    bool wasReset = false;
+    bool hostPositionPresent = false;
+    bool hostIsPlaying = false;
+    bool hostWasPlayingBefore = false;
+    AuditionHostSync sync;
+};
+} // namespace quillo::master
