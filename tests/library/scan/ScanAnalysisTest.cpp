@@ -282,7 +282,9 @@ TEST (ScanAnalysis, FilesWithHugeEventCountsBecomeRecords)
         MidiFileBuilder builder;
     };
     std::vector<Case> cases;
-    cases.push_back ({ "note-ons.mid", MidiFileBuilder().track (manyEvents (150000, { 0x90, 60, 100 }, 1)) });
+    // 60,000 unclosed note-ons already took the quadratic matching past the 5 s read
+    // deadline; more only makes a loaded test machine's wall clock the subject.
+    cases.push_back ({ "note-ons.mid", MidiFileBuilder().track (manyEvents (60000, { 0x90, 60, 100 }, 1)) });
     {
         MidiFileBuilder tempos;
         for (int i = 0; i < 77249; ++i)
