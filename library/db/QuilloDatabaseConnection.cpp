@@ -104,8 +104,25 @@ bool QuilloDatabase::configureConnection()
     // connection opening the same file at that moment must wait for it, not fail.
     sqlite3_busy_timeout (db, busyTimeoutMs);
 
+    // Two connections switching a brand-new file at once can deadlock on the lock
+    // upgrade, and SQLite then answers BUSY at once without waiting: try again until
+    // the busy time-out has passed.
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + busyTimeoutMs;
+    for (;;)
+    {
+        const int rc = sqlite3_exec (db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            break;
+        if ((rc & 0xff) != SQLITE_BUSY || juce::Time::getMillisecondCounterHiRes() > giveUpAt)
+        {
+            QuilloLog::write ("DB SQL failed: " + lastError());
+            return false;
+        }
+        juce::Thread::sleep (5);
+    }
+
     static const char* const settings[] = {
-        "PRAGMA journal_mode=WAL",   "PRAGMA synchronous=NORMAL",  "PRAGMA cache_size=-64000",
+        "PRAGMA synchronous=NORMAL",  "PRAGMA cache_size=-64000",
         "PRAGMA temp_store=MEMORY",  "PRAGMA mmap_size=268435456", "PRAGMA busy_timeout=30000",
         "PRAGMA foreign_keys=ON",    nullptr,
     };
