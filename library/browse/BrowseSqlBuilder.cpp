@@ -123,6 +123,8 @@ juce::String unionStatement (const juce::String& selectList, bool paged, bool wi
     return sql;
 }
 
+// The page is cut over ids and sort keys only, so the sort never carries whole rows; the
+// full rows of the page are read afterwards by id.
 juce::String pagedSubqueryStatement (const juce::String& selectList, const juce::String& where, const juce::String& order,
                                      bool indexHint, const BrowseSqlParts& parts)
 {
@@ -131,11 +133,15 @@ juce::String pagedSubqueryStatement (const juce::String& selectList, const juce:
                                         "                 m.genre, m.description, m.last_played, m.created_at, m.watched_folder_id,\n"
                                         "                 m.time_signature, m.note_count, m.semitone_offset";
     if (parts.ordersByRank)
+        sql << ", page.search_rank";
+    sql << "\n          FROM (SELECT m.id AS page_id";
+    if (parts.ordersByRank)
         sql << rankColumn;
     sql << " FROM midi_files m" << (indexHint ? " INDEXED BY idx_midi_files_file_name" : "") << " ";
     if (parts.searchMode == SearchMode::fullText && parts.searchTextInUse)
         sql << ftsJoin;
     sql << where << " ORDER BY " << order << " LIMIT ? OFFSET ?";
+    sql << ") page CROSS JOIN midi_files m ON m.id = page.page_id";
     sql << "\n        ) m\n        LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id\n    ";
     sql << " ORDER BY " << order;
     return sql;

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/ColumnFilterEngine.h"
+#include "library/db/DistinctValueCache.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/records/TypeFilterState.h"
 #include "library/records/KeyRootMatch.h"
@@ -11,21 +12,22 @@
 
 namespace
 {
-// Steps until the first result that is not a row (a step error keeps what was read) and
-// keeps each value that passes; no list when the statement does not prepare.
+// Keeps each listed value that passes; no list when the statement does not prepare.
 template <typename Keep>
-std::optional<juce::StringArray> distinctValues (sqlite3* db, const char* sql, Keep&& keep)
+std::optional<juce::StringArray> keptValues (std::optional<juce::StringArray> listed, Keep&& keep)
 {
-    QuilloDatabase::Statement query (db, sql);
-    if (! query)
-        return std::nullopt;
-    juce::StringArray values;
-    while (query.stepRow())
-        if (const auto value = query.columnText (0); keep (value))
-            values.add (value);
-    return values;
+    if (listed)
+        listed->strings.removeIf ([&keep] (const juce::String& value) { return ! keep (value); });
+    return listed;
 }
 } // namespace
+
+std::optional<juce::StringArray> QuilloDatabase::distinctStoredValues (const char* sql) const
+{
+    if (distinctValueCache == nullptr)
+        distinctValueCache = std::make_unique<DistinctValueCache>();
+    return distinctValueCache->values (db, sql);
+}
 
 juce::StringArray QuilloDatabase::keyStringsMatchingRoot (const juce::String& root, int keyRootMode) const
 {
@@ -33,7 +35,7 @@ juce::StringArray QuilloDatabase::keyStringsMatchingRoot (const juce::String& ro
     if (db == nullptr || trimmedRoot.isEmpty())
         return {};
     const auto mode = keyRootMode == 1 ? KeyRootMatch::Mode::Major : keyRootMode == 2 ? KeyRootMatch::Mode::Minor : KeyRootMatch::Mode::Any;
-    return distinctValues (db, "SELECT DISTINCT key FROM midi_files WHERE key <> ''",
+    return keptValues (distinctStoredValues ("SELECT DISTINCT key FROM midi_files WHERE key <> ''"),
                            [&] (const juce::String& key) { return KeyRootMatch::matchesKeyRoot (key.trim(), trimmedRoot, mode); })
         .value_or (juce::StringArray());
 }
@@ -43,7 +45,7 @@ std::optional<juce::StringArray> QuilloDatabase::columnGenreStringsMatching (con
     if (db == nullptr || genres.empty())
         return juce::StringArray();
     // Each stored list is tested as the in-memory filter tests a row, so both agree.
-    return distinctValues (db, "SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''",
+    return keptValues (distinctStoredValues ("SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''"),
                            [&] (const juce::String& list) { return ColumnFilterEngine::genreListHasAny (list, genres); });
 }
 
@@ -51,7 +53,7 @@ std::optional<juce::StringArray> QuilloDatabase::columnKeyStringsMatching (const
 {
     if (db == nullptr || filter.roots.empty())
         return juce::StringArray();
-    return distinctValues (db, "SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''",
+    return keptValues (distinctStoredValues ("SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''"),
                            [&] (const juce::String& key) { return ColumnFilterKeyMatcher::matchesKeyString (key, filter); });
 }
 
@@ -66,9 +68,8 @@ std::optional<juce::StringArray> QuilloDatabase::columnTypeStringsMatching (cons
     if (patterns.isEmpty())
         return juce::StringArray();
 
-    return distinctValues (db,
-                           "SELECT DISTINCT midi_classification FROM midi_files"
-                           " WHERE midi_classification IS NOT NULL AND midi_classification <> ''",
+    return keptValues (distinctStoredValues ("SELECT DISTINCT midi_classification FROM midi_files"
+                           " WHERE midi_classification IS NOT NULL AND midi_classification <> ''"),
                            [&] (const juce::String& classification) {
                                const auto wrapped = ";" + classification.removeCharacters (" ") + ";";
                                return std::any_of (patterns.begin(), patterns.end(),

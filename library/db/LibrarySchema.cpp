@@ -93,7 +93,11 @@ const char* const browseSortIndexes[] = {
     " file_name COLLATE NOCASE, id)",
     "CREATE INDEX IF NOT EXISTS idx_midi_files_sort_rating_desc ON midi_files((rating IS NULL OR rating=0), rating DESC,"
     " file_name COLLATE NOCASE, id)",
-    "CREATE INDEX IF NOT EXISTS idx_midi_files_key_tempo ON midi_files(key, tempo)",
+    // Covering for the key, tempo and genre filtered pages and counts, which then read
+    // and sort ids and names only.
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_key_tempo ON midi_files(key, tempo, file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_genre_name ON midi_files(genre, file_name COLLATE NOCASE, id)",
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_key_genre ON midi_files(key, genre, file_name COLLATE NOCASE, id)",
     nullptr
 };
 

@@ -4,6 +4,7 @@
 #include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
+#include "library/db/DistinctValueCache.h"
 #include "library/db/PreparedStatementCache.h"
 
 #include <sqlite3.h>
@@ -133,6 +134,7 @@ void QuilloDatabase::close()
         sqlite3_exec (db, "PRAGMA optimize", nullptr, nullptr, nullptr);
     if (statementCache != nullptr)
         statementCache->clear();
+    distinctValueCache.reset();
     sqlite3_close_v2 (db);
     db = nullptr;
 }

@@ -28,6 +28,7 @@ struct sqlite3_value;
 
 struct FlexibleCollection;
 class PreparedStatementCache;
+class DistinctValueCache;
 struct KeyFilterState;
 struct TypeFilterState;
 
@@ -517,6 +518,9 @@ private:
         const KeyFilterState* previousKeyFilter;
     };
 
+    // The distinct values the statement lists, from this connection's cache while the
+    // library is unchanged.
+    std::optional<juce::StringArray> distinctStoredValues (const char* sql) const;
     bool isCancelled() const noexcept { return cancelFlag != nullptr && cancelFlag->load(); }
     // A smart collection's count from its stored rows when their token is the expected one.
     std::optional<int> membershipDirectCount (const juce::String& collectionId, const juce::String& expectedToken);
@@ -586,4 +590,6 @@ private:
     const std::atomic<bool>* cancelFlag = nullptr;
     int maintenanceLockTimeoutMs = 60000;
     std::unique_ptr<PreparedStatementCache> statementCache;
+    // Browse reads are const yet keep the distinct column values they list here.
+    mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
 };

@@ -488,7 +488,7 @@ TEST_F (BrowseQueries, SortedPagesWalkAnIndexOfTheirOrder)
             const auto plan = planOf (query);
             const juce::String index = sort == 0 ? (forward ? "idx_midi_files_file_name" : "idx_midi_files_sort_name_desc")
                                                  : juce::String ("idx_midi_files_sort_") + sorts[sort] + (forward ? "" : "_desc");
-            EXPECT_TRUE (plan.contains ("SCAN m USING INDEX " + index + "\n")) << sorts[sort] << forward << "\n" << plan;
+            EXPECT_TRUE (plan.contains ("SCAN m USING COVERING INDEX " + index + "\n")) << sorts[sort] << forward << "\n" << plan;
             EXPECT_EQ (plan.indexOf ("TEMP B-TREE"), plan.lastIndexOf ("TEMP B-TREE")) << plan; // the 500-row page only
         }
 
@@ -537,4 +537,74 @@ TEST (BrowseQueriesClosed, AnswerDefaults)
     EXPECT_TRUE (db.getBrowseRowsByIds ({ 1 }).empty());
     EXPECT_TRUE (db.keyStringsMatchingRoot ("C", 0).isEmpty());
     EXPECT_EQ (db.columnGenreStringsMatching ({ "House" }), juce::StringArray());
+}
+
+// The filtered pages cut over ids and sort keys, then read their rows: every page must
+// still follow the id list, which reads whole rows in one statement.
+TEST_F (BrowseQueries, FilteredPagesFollowTheIdList)
+{
+    ColumnFilterState keyAndTempo, genre, keyAndGenre;
+    keyAndTempo.key.roots = { 0 };
+    keyAndTempo.tempo.min = 100;
+    keyAndTempo.tempo.max = 130;
+    genre.genre.genres = { "House" };
+    keyAndGenre.key.roots = { 0 };
+    keyAndGenre.genre.genres = { "House", "Pop" };
+    const std::pair<const char*, const ColumnFilterState*> filters[] = { { "key and tempo", &keyAndTempo },
+                                                                          { "genre", &genre },
+                                                                          { "key and genre", &keyAndGenre },
+                                                                          { "sidebar genre", nullptr } };
+    for (const auto& [name, state] : filters)
+        for (const juce::String text : { "", "kick", "mid" })
+            for (const int sort : { 0, 2 })
+            {
+                BrowseQuery query;
+                query.text = text;
+                query.sort = sort;
+                query.columnFilters = state;
+                if (state == nullptr)
+                    query.genre = "house";
+                const auto label = juce::String (name) + " '" + text + "' sort " + juce::String (sort);
+                const auto ids = db.browseMidiFileIds (query);
+                EXPECT_FALSE (ids.empty()) << label;
+                EXPECT_EQ (pagedIds (query, 2), ids) << label;
+                EXPECT_EQ (pagedIds (query, 500), ids) << label;
+                EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size()) << label;
+            }
+}
+
+// The stored genre lists and keys a filter lists are kept by the connection; a file
+// written on it or on another connection must show at once.
+TEST_F (BrowseQueries, StoredListsFollowChangesFromAnyConnection)
+{
+    ColumnFilterState filters;
+    filters.genre.genres = { "Zydeco" };
+    BrowseQuery column;
+    column.columnFilters = &filters;
+    BrowseQuery sidebar;
+    sidebar.genre = "zydeco";
+    BrowseQuery keyRoot;
+    keyRoot.keyRoot = "G#";
+    auto counts = [&] { return std::vector<std::int64_t> { db.getBrowseCount (column), db.getBrowseCount (sidebar), db.getBrowseCount (keyRoot) }; };
+    const auto before = counts();
+    EXPECT_EQ (before[0], 0);
+    EXPECT_EQ (before[1], 0);
+
+    quillo::test::FileRow row;
+    row.path = "/lib/Main/Accordion.mid";
+    row.folderId = library.mainFolder;
+    row.key = "G# minor";
+    row.genre = "Cajun; Zydeco";
+    const auto own = quillo::test::addFileRow (db, row);
+    EXPECT_EQ (counts(), (std::vector<std::int64_t> { 1, 1, before[2] + 1 }));
+    EXPECT_EQ (db.browseMidiFileIds (column), std::vector<std::int64_t> { own });
+
+    QuilloDatabase other;
+    ASSERT_TRUE (other.open (juce::File (sqlite3_db_filename (db.connection(), "main"))));
+    row.path = "/lib/Main/Washboard.mid";
+    row.key = "G# major";
+    row.genre = "Zydeco;Blues";
+    const auto theirs = quillo::test::addFileRow (other, row);
+    EXPECT_EQ (counts(), (std::vector<std::int64_t> { 2, 2, before[2] + 2 }));
+    EXPECT_EQ (sorted (db.browseMidiFileIds (sidebar)), sorted ({ own, theirs }));
 }
