@@ -9,6 +9,7 @@
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
 #include "core/midi/MidiTimeDivision.h"
 #include "core/analysis/MidiMetadata.h"
+#include "library/db/GalaxyBlobCodec.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FingerprintConversion.h"
 #include "library/scan/GalaxyFileInfo.h"
@@ -162,6 +163,7 @@ namespace
         record.galaxyVector.snippetOffset = features.snippetOffset;
         record.galaxyVector.quality = features.quality;
         record.hasGalaxyVector = true;
+        record.storedRhythmOnsets = GalaxyBlobCodec::encodeF32LEZlib (record.fingerprint.rhythmOnsets);
         return record;
     }
 } // namespace
