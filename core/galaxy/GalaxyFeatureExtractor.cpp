@@ -106,6 +106,13 @@ void chordSlots (const std::vector<std::int8_t>& degrees, std::uint8_t chordCoun
 }
 
 // The end of the declared chunks walked from the header, or 0 when the bytes are too few.
+GalaxyFeatureExtractor::Result unreadable (const GalaxyFingerprintData& fingerprint, const GalaxyFeatureExtractor::FileInfo& info)
+{
+    auto result = GalaxyFeatureExtractor::computeFromDbOnly (fingerprint, info);
+    result.quality = -1;
+    return result;
+}
+
 juce::int64 endOfDeclaredChunks (const juce::MemoryBlock& data)
 {
     const auto size = (juce::int64) data.getSize();
@@ -124,29 +131,28 @@ juce::int64 endOfDeclaredChunks (const juce::MemoryBlock& data)
 GalaxyFeatureExtractor::Result GalaxyFeatureExtractor::computeFromFile (const juce::File& file, const GalaxyFingerprintData& fingerprint,
                                                                         const FileInfo& info)
 {
-    Result result;
-    result.quality = 1;
-    computeFingerprintStats (fingerprint, result.features);
-    computeMetadataFeatures (info, fingerprint, result.features);
-
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
     {
         QuilloLog::write ("Galaxy cannot open file: " + file.getFileName());
-        result.quality = -1;
-        return result;
+        return unreadable (fingerprint, info);
     }
 
     juce::MidiFile midi;
     if (! parseWithTrailingBytesRecovery (stream, midi) || ! MidiTimeDivision::convertTicksToSeconds (midi))
-    {
-        result.quality = -1;
-        return result;
-    }
+        return unreadable (fingerprint, info);
+    return computeFromSecondsFile (midi, fingerprint, info);
+}
 
-    computePitchHistogram (midi, result.features);
-    computeExtendedFeatures (midi, result.features);
-    result.snippetOffset = computeSnippetOffset (midi);
+GalaxyFeatureExtractor::Result GalaxyFeatureExtractor::computeFromSecondsFile (const juce::MidiFile& secondsFile,
+                                                                               const GalaxyFingerprintData& fingerprint,
+                                                                               const FileInfo& info)
+{
+    auto result = computeFromDbOnly (fingerprint, info);
+    result.quality = 1;
+    computePitchHistogram (secondsFile, result.features);
+    computeExtendedFeatures (secondsFile, result.features);
+    result.snippetOffset = computeSnippetOffset (secondsFile);
     return result;
 }
 

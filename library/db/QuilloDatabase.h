@@ -403,7 +403,9 @@ public:
     //==============================================================================
     // Fingerprints and galaxy data
 
-    bool storeFingerprint (const GalaxyFingerprint& fingerprint);
+    // storedRhythmOnsets: the onsets already in their zlib form (made on the caller's
+    // thread), or null to encode them here.
+    bool storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets = nullptr);
     bool storeGalaxyVector (const GalaxyVectorRecord& record);
     std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     int getGalaxyVectorCount (int minQuality) const;

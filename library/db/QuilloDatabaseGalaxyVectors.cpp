@@ -11,12 +11,13 @@ constexpr int currentVectorVersion = 2;
 constexpr int anchorVectorBytes = 58 * 4;
 } // namespace
 
-bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint)
+bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets)
 {
     if (db == nullptr || fingerprint.fileId < 1)
         return false;
 
-    const auto onsets = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
+    const auto onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets
+                                                      : GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
     // Kept prepared: the scans store one fingerprint per file.
     auto* statement = reusableStatement ("INSERT OR REPLACE INTO midi_fingerprints"
                                          " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees,"

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <optional>
 
 // One analysed MIDI file ready to store: the midi_files columns of the scan
 // upsert, its fingerprint row and its galaxy vector row. Holds no row id: the
@@ -32,6 +33,9 @@ struct MidiFileWrite
     juce::String keySource = "auto";
     juce::String classificationSource = "auto";
     QuilloDatabase::GalaxyFingerprint fingerprint;
+    // fingerprint.rhythmOnsets in its stored zlib form, compressed on the analysis thread
+    // so the one writer only binds it; none: the writer compresses.
+    std::optional<juce::MemoryBlock> storedRhythmOnsets;
     QuilloDatabase::GalaxyVectorRecord galaxyVector { 0, 1, {}, 0.0f, 0 };
     bool hasGalaxyVector = false;
 };

@@ -9,6 +9,7 @@
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
 #include "core/midi/MidiTimeDivision.h"
 #include "core/analysis/MidiMetadata.h"
+#include "library/db/GalaxyBlobCodec.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FingerprintConversion.h"
 #include "library/scan/GalaxyFileInfo.h"
@@ -92,7 +93,8 @@ namespace
                                                       const GenreManager::MatchSnapshot& genreSnapshot, const Rejects& rejects)
     {
         juce::String readError;
-        auto midi = readMidiFileWithTimeout (file, readError);
+        bool repaired = false;
+        auto midi = readMidiFileWithTimeout (file, readError, &repaired);
         // A division that cannot time events would turn every later time into infinity.
         if (midi == nullptr || ! MidiTimeDivision::canTimeEvents (*midi))
             return rejects.skipAndReject (reasonParseFailed);
@@ -148,8 +150,12 @@ namespace
 
         const auto info = galaxyFileInfo (record, isInDrumFolder (record.filePath, drumPathPrefixes));
 
-        // Unreadable features still give a vector (quality -1): the library keeps the better stored one.
-        const auto features = GalaxyFeatureExtractor::computeFromFile (file, toFeatureFingerprint (record.fingerprint), info);
+        // A file read as it stands is what the extractor's own read would give; a repaired one
+        // is read again by the extractor's own rules. Unreadable features still give a vector
+        // (quality -1): the library keeps the better stored one.
+        const auto featureFingerprint = toFeatureFingerprint (record.fingerprint);
+        const auto features = repaired ? GalaxyFeatureExtractor::computeFromFile (file, featureFingerprint, info)
+                                       : GalaxyFeatureExtractor::computeFromSecondsFile (*midi, featureFingerprint, info);
         if (budget.spent())
             return overBudget();
         record.galaxyVector.version = currentGalaxyVersion;
@@ -157,6 +163,7 @@ namespace
         record.galaxyVector.snippetOffset = features.snippetOffset;
         record.galaxyVector.quality = features.quality;
         record.hasGalaxyVector = true;
+        record.storedRhythmOnsets = GalaxyBlobCodec::encodeF32LEZlib (record.fingerprint.rhythmOnsets);
         return record;
     }
 } // namespace

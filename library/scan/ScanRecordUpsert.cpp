@@ -114,7 +114,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
     fingerprint.fileId = fileId;
     if (manual)
         fingerprint.version = 0;
-    if (! db.storeFingerprint (fingerprint))
+    if (! db.storeFingerprint (fingerprint, record.storedRhythmOnsets ? &*record.storedRhythmOnsets : nullptr))
         return false;
 
     if (! record.hasGalaxyVector)

@@ -1,7 +1,6 @@
 #include "library/scan/TimedMidiReader.h"
 
 #include "app/platform/VolumeClassifier.h"
-#include "core/midi/MidiFileLoader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@ struct ReadState
     std::atomic<bool> abandoned { false }; // set by the waiter at its deadline: the read stops
     std::unique_ptr<juce::MidiFile> file;
     juce::String error;
+    bool repaired = false;
     juce::WaitableEvent ended { true }; // signalled after done, so a waiter wakes at once
 };
 } // namespace
@@ -28,7 +28,7 @@ TimedReadHooks TimedReadHooks::standard()
 {
     TimedReadHooks hooks;
     hooks.load = [] (const juce::File& file, juce::MidiFile& midi, const std::function<bool()>& shouldStop) {
-        return MidiFileLoader::load (file, midi, true, shouldStop).ok;
+        return MidiFileLoader::load (file, midi, true, shouldStop);
     };
     hooks.nowMs = [] {
         return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -42,13 +42,14 @@ int readTimeoutMsFor (const juce::File& file)
     return quillo::platform::VolumeClassifier::isExternalOrNetwork (file.getFullPathName()) ? externalTimeoutMs : localTimeoutMs;
 }
 
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error)
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, bool* repaired)
 {
     static const auto hooks = TimedReadHooks::standard();
-    return readMidiFileWithTimeout (file, error, hooks);
+    return readMidiFileWithTimeout (file, error, hooks, repaired);
 }
 
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks)
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks,
+                                                         bool* repaired)
 {
     const auto timeoutMs = readTimeoutMsFor (file);
     auto state = std::make_shared<ReadState>();
@@ -57,17 +58,20 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
     // The pool outlives its running jobs, so a job may look at it.
     const auto queued = pool->addJob ([state, file, load = hooks.load, readers = pool.get()] {
         auto midi = std::make_unique<juce::MidiFile>();
-        bool ok = false;
+        MidiFileLoader::LoadResult loaded;
         try
         {
-            ok = load (file, *midi, [&state, readers] { return state->abandoned.load (std::memory_order_relaxed) || readers->isStopping(); });
+            loaded = load (file, *midi, [&state, readers] { return state->abandoned.load (std::memory_order_relaxed) || readers->isStopping(); });
         }
         catch (...)
         {
             // Nothing may escape a pool thread; a loader that throws did not read the file.
         }
-        if (ok)
+        if (loaded.ok)
+        {
             state->file = std::move (midi);
+            state->repaired = loaded.repaired;
+        }
         else
             state->error = "Invalid MIDI file format";
         state->done.store (true, std::memory_order_release);
@@ -92,6 +96,8 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
         if (state->done.load (std::memory_order_acquire))
         {
             error = state->error;
+            if (repaired != nullptr)
+                *repaired = state->repaired;
             return std::move (state->file);
         }
         hooks.pause (state->ended, pollIntervalMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/midi/MidiFileLoader.h"
 #include "library/scan/ReaderPool.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,8 +18,8 @@
 // What a timed read uses of the world; tests replace the loader and the clock.
 struct TimedReadHooks
 {
-    // Fills the file; false when it cannot be read as MIDI or shouldStop said so.
-    std::function<bool (const juce::File&, juce::MidiFile&, const std::function<bool()>& shouldStop)> load;
+    // Fills the file; not ok when it cannot be read as MIDI or shouldStop said so.
+    std::function<MidiFileLoader::LoadResult (const juce::File&, juce::MidiFile&, const std::function<bool()>& shouldStop)> load;
     // A steady clock in milliseconds, and the pause between two looks at the read,
     // which may end early when the read signals that it has ended.
     std::function<double()> nowMs;
@@ -30,9 +31,11 @@ struct TimedReadHooks
 };
 
 // The parsed file, or none with error set to "File read timed out" or to
-// "Invalid MIDI file format".
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error);
-std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks);
+// "Invalid MIDI file format". With repaired given, it says whether the loader had to
+// repair the file (a file read as it stands may be shared with other readers of it).
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, bool* repaired = nullptr);
+std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, const TimedReadHooks& hooks,
+                                                         bool* repaired = nullptr);
 
 // 5000 ms, or 10000 ms for a file on an external or network volume.
 int readTimeoutMsFor (const juce::File& file);

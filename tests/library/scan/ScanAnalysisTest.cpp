@@ -2,6 +2,7 @@
 
 #include "app/platform/FileTimes.h"
 #include "library/scan/FingerprintConversion.h"
+#include "library/scan/GalaxyFileInfo.h"
 #include "library/scan/ScanFileChecks.h"
 #include "library/scan/ScanRejectContext.h"
 #include "tests/app/AppTestSupport.h"
@@ -397,6 +398,37 @@ TEST (ScanAnalysis, UnreadableFeaturesStillGiveAVector)
     EXPECT_EQ (record->galaxyVector.quality, -1);
     EXPECT_EQ (record->galaxyVector.vector.size(), 58u);
     EXPECT_EQ (record->noteCount, 2);
+}
+
+TEST (ScanAnalysis, TheVectorIsWhatTheExtractorsOwnReadGives)
+{
+    // The analysis shares its parse with the extractor only where the extractor's own read
+    // would parse the same; the loader's repairs must not reach the vector.
+    MidiFileBuilder chords;
+    chords.tempo (96.0).notes (0, { { 48, 0, 960 }, { 55, 0, 960 }, { 64, 960, 480 }, { 67, 1440, 480 }, { 72, 1920, 240 } });
+    // A text whose length runs past the chunk's end: the track keeps its notes.
+    const auto damaged = singleTrackFile (std::string ("\x00\x90\x3c\x64\x83\x60\x80\x3c\x00\x00\xff\x01\x7f", 13));
+    const std::pair<const char*, std::string> cases[] {
+        { "plain.mid", twoNoteFile() },
+        { "chords.mid", bytesOf (chords) },
+        { "trailing-8.mid", twoNoteFile() + std::string (8, '\0') },    // both readers drop the bytes
+        { "trailing-40.mid", twoNoteFile() + std::string (40, '\0') },  // only the loader does
+        { "two-declared.mid", withByte (twoNoteFile(), 11, 2) },        // only the loader repairs it
+        { "damaged.mid", damaged },
+    };
+    const auto root = freshFolder ("scan-shared-parse");
+    for (const auto& [name, bytes] : cases)
+    {
+        const auto file = root.getChildFile (name);
+        writeBytes (file, bytes);
+        const auto record = analyse (file, root, nullptr);
+        ASSERT_TRUE (record.has_value()) << name;
+        const auto own = GalaxyFeatureExtractor::computeFromFile (file, LibraryScan::toFeatureFingerprint (record->fingerprint),
+                                                                  LibraryScan::galaxyFileInfo (*record, false));
+        EXPECT_EQ (record->galaxyVector.vector, std::vector<float> (own.features.begin(), own.features.end())) << name;
+        EXPECT_EQ (record->galaxyVector.snippetOffset, own.snippetOffset) << name;
+        EXPECT_EQ (record->galaxyVector.quality, own.quality) << name;
+    }
 }
 
 TEST (ScanAnalysis, StoredFingerprintConversionRoundTrips)

@@ -35,7 +35,8 @@ TimedReadHooks hooksFor (FakeClock& clock, BlockingLoader& loader)
     TimedReadHooks hooks;
     hooks.load = [&loader] (const juce::File&, juce::MidiFile&, const std::function<bool()>&) {
         loader.release.wait();
-        const auto result = loader.result;
+        MidiFileLoader::LoadResult result;
+        result.ok = loader.result;
         loader.finished.signal(); // the loader may be gone after this
         return result;
     };
@@ -114,7 +115,7 @@ TEST (TimedMidiReader, ReadsAFileOrReportsAFailedLoad)
     EXPECT_EQ (error, "Invalid MIDI file format");
 
     auto hooks = TimedReadHooks::standard();
-    hooks.load = [] (const juce::File&, juce::MidiFile&, const std::function<bool()>&) -> bool {
+    hooks.load = [] (const juce::File&, juce::MidiFile&, const std::function<bool()>&) -> MidiFileLoader::LoadResult {
         throw std::runtime_error ("loader broke");
     };
     EXPECT_EQ (readMidiFileWithTimeout (file, error, hooks), nullptr);
@@ -141,7 +142,9 @@ TEST (TimedMidiReader, AReadPastItsDeadlineIsToldToStopAndGivesItsThreadBack)
             juce::Thread::sleep (1);
         if (shouldStop())
             stopped.signal();
-        return true;
+        MidiFileLoader::LoadResult result;
+        result.ok = true;
+        return result;
     };
     hooks.nowMs = [&clock] { return clock.now; };
     hooks.pause = [&clock] (juce::WaitableEvent&, int milliseconds) { clock.now += milliseconds; };
