@@ -2,6 +2,7 @@
 
 #include "core/galaxy/SplitMix64.h"
 #include "core/galaxy/VantagePointTree.h"
+#include "core/galaxy/WideVectors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@ namespace
 {
 constexpr float gradientClip = 4.0f;
 constexpr int pointsPerChunk = 64;
+constexpr int negativeBatch = 8;
 
 // A NaN gradient (from a distance too small for the curve) moves nothing.
 float clip (float value)
@@ -40,6 +42,69 @@ float clip (float value)
     const float fraction = (1.00000525f + 0.69297427f * f) + f2 * ((0.24150880f + 0.05198960f * f) + f2 * 0.01351155f);
     return std::bit_cast<float> ((std::uint32_t) (whole + 127) << 23) * fraction;
 }
+
+// Eight negative samples side by side, in the compiler's vector types: the same operations,
+// lane by lane, as the one-sample functions above, so each lane rounds as they do.
+using Lanes = float __attribute__ ((vector_size (32)));
+using IntLanes = std::int32_t __attribute__ ((vector_size (32)));
+static_assert (sizeof (Lanes) == negativeBatch * sizeof (float));
+#if defined(__GNUC__) && ! defined(__clang__)
+// These helpers are always inlined, so no vector ever crosses a call: the ABI note is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+[[gnu::always_inline]] inline Lanes select (IntLanes mask, Lanes yes, Lanes no) noexcept
+{
+    return (Lanes) ((mask & (IntLanes) yes) | (~mask & (IntLanes) no));
+}
+
+[[gnu::always_inline]] inline Lanes within (Lanes value, float limit) noexcept
+{
+    const Lanes high = limit - Lanes {};
+    const Lanes low = -limit - Lanes {};
+    return select (value < low, low, select (high < value, high, value));
+}
+
+[[gnu::always_inline]] inline Lanes clip (Lanes value) noexcept
+{
+    return select (value == value, within (value, gradientClip), Lanes {});
+}
+
+[[gnu::always_inline]] inline Lanes power (Lanes base, float exponent) noexcept
+{
+    const auto bits = (IntLanes) base;
+    const auto t = (Lanes) ((bits & 0x7fffff) | 0x3f800000) - 1.0f;
+    const auto t2 = t * t;
+    const auto log2Base = __builtin_convertvector ((bits >> 23) - 127, Lanes)
+                          + t * ((1.43854797f - 0.67808944f * t) + t2 * (0.32364631f - 0.08429465f * t));
+
+    const auto y = within (exponent * log2Base, 126.0f);
+    auto whole = __builtin_convertvector (y, IntLanes);
+    whole += y < __builtin_convertvector (whole, Lanes); // true is -1: rounds down
+    const auto f = y - __builtin_convertvector (whole, Lanes);
+    const auto f2 = f * f;
+    const auto fraction = (1.00000525f + 0.69297427f * f) + f2 * ((0.24150880f + 0.05198960f * f) + f2 * 0.01351155f);
+    return (Lanes) ((whole + 127) << 23) * fraction;
+}
+
+// Up to negativeBatch negative samples of one point, as offsets from it; push() turns
+// each offset into its clipped repulsion in place.
+struct RepulsionBatch
+{
+    Lanes dx {};
+    Lanes dy {};
+    bool counts[negativeBatch] = {};
+
+    [[gnu::always_inline]] inline void push (float a, float b, float repulsion) noexcept
+    {
+        const Lanes distance = dx * dx + dy * dy;
+        const Lanes coefficient = 2.0f * repulsion * b / ((0.001f + distance) * (a * power (distance, b) + 1.0f));
+        // Two points on one spot: pushed apart by the largest step.
+        const auto apart = distance > 0.0f;
+        dx = select (apart, clip (coefficient * dx), gradientClip - Lanes {});
+        dy = select (apart, clip (coefficient * dy), gradientClip - Lanes {});
+    }
+};
 
 // The negative samples of one point in one epoch: a stream of its own, so no point's
 // draws depend on the order in which points are moved.
@@ -173,7 +238,7 @@ void UmapEmbedding::run (int epochLimit)
     epochCurrent = limit;
 }
 
-void UmapEmbedding::movePoints (int epoch, int begin, int end, const float* before, float* after)
+QUILLO_WIDE_VECTORS void UmapEmbedding::movePoints (int epoch, int begin, int end, const float* before, float* after)
 {
     const auto a = (float) fitted.a;
     const auto b = (float) fitted.b;
@@ -208,30 +273,29 @@ void UmapEmbedding::movePoints (int epoch, int begin, int end, const float* befo
             nextSample[e] += epochsPerSample[e];
 
             // Repulsion from random points, moving this end only. Every sample is judged from
-            // the same position, so their curve evaluations run side by side.
+            // the same position, so their curve evaluations run side by side, a batch at a
+            // time, and the pushes are summed in draw order.
             const auto negatives = (int) (((double) epoch - nextNegative[e]) / epochsPerNegative[e]);
             float pushX = 0.0f, pushY = 0.0f;
-            for (int n = 0; n < negatives; ++n)
+            for (int drawn = 0; drawn < negatives; drawn += negativeBatch)
             {
-                const auto target = (int) negativeRandom.below (vertexCount);
-                if (target == head)
-                    continue;
-                other = before + (size_t) target * 2;
-                dx = x - other[0];
-                dy = y - other[1];
-                distance = dx * dx + dy * dy;
-                if (distance > 0.0f)
+                const int batch = std::min (negativeBatch, negatives - drawn);
+                RepulsionBatch samples;
+                for (int n = 0; n < batch; ++n)
                 {
-                    const float coefficient = 2.0f * repulsion * b / ((0.001f + distance) * (a * power (distance, b) + 1.0f));
-                    pushX += clip (coefficient * dx);
-                    pushY += clip (coefficient * dy);
+                    const auto target = (int) negativeRandom.below (vertexCount);
+                    samples.counts[n] = target != head;
+                    other = before + (size_t) target * 2;
+                    samples.dx[n] = x - other[0];
+                    samples.dy[n] = y - other[1];
                 }
-                else
-                {
-                    // Two points on one spot: pushed apart by the largest step.
-                    pushX += gradientClip;
-                    pushY += gradientClip;
-                }
+                samples.push (a, b, repulsion);
+                for (int n = 0; n < batch; ++n)
+                    if (samples.counts[n])
+                    {
+                        pushX += samples.dx[n];
+                        pushY += samples.dy[n];
+                    }
             }
             x += pushX * alpha;
             y += pushY * alpha;

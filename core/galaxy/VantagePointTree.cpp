@@ -2,6 +2,7 @@
 
 #include "core/galaxy/ParallelFor.h"
 #include "core/galaxy/SplitMix64.h"
+#include "core/galaxy/WideVectors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -163,7 +164,7 @@ std::vector<std::vector<VantagePointTree::Neighbour>> VantagePointTree::searchEv
     return answers;
 }
 
-void VantagePointTree::visit (int node, const float* query, int k, int excludeIndex, float bound,
+QUILLO_WIDE_VECTORS void VantagePointTree::visit (int node, const float* query, int k, int excludeIndex, float bound,
                               std::vector<Neighbour>& heap) const
 {
     while (node >= 0)
