@@ -1,4 +1,5 @@
 #include "master/playback/AuditionStream.h"
+#include "master/playback/RingEntry.h"
 
 namespace quillo::master
 {
@@ -27,11 +28,7 @@ void AuditionStream::stream (const juce::MidiBuffer& audition, int numSamples,
     {
         if (meta.samplePosition >= numSamples || meta.numBytes < 1 || meta.numBytes > 3)
             continue;
-        auto& entry = batch[batched++];
-        entry.sampleOffset = meta.samplePosition;
-        entry.length = (uint8_t) meta.numBytes;
-        for (int i = 0; i < 3; ++i)
-            entry.data[i] = i < meta.numBytes ? meta.data[i] : 0;
+        batch[batched++] = ringEntryOf (meta);
         const auto kind = meta.data[0] & 0xf0;
         if (meta.numBytes == 3 && (kind == 0x80 || kind == 0x90) && meta.data[1] < 128)
             held[(size_t) (meta.data[0] & 0x0f)].set ((size_t) meta.data[1], kind == 0x90 && meta.data[2] > 0);

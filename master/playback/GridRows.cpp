@@ -1,4 +1,5 @@
 #include "master/playback/GridRows.h"
+#include "master/playback/RingEntry.h"
 
 #include "core/playback/CellSchedulerMidi.h"
 
@@ -485,11 +486,7 @@ void GridRows::streamRow (int row, const Block& block, RowSnapshots& rows)
     {
         if (meta.numBytes < 1 || meta.numBytes > 3)
             continue;
-        auto& entry = streamBatch[batched++];
-        entry.sampleOffset = meta.samplePosition;
-        entry.length = (uint8_t) meta.numBytes;
-        for (int i = 0; i < 3; ++i)
-            entry.data[i] = i < meta.numBytes ? meta.data[i] : 0;
+        streamBatch[batched++] = ringEntryOf (meta);
         if (isNoteMessage (meta.data, meta.numBytes))
             held[(size_t) (meta.data[0] & 0x0f)].set ((size_t) meta.data[1], isNoteOn (meta.data, meta.numBytes));
         if (batched == streamBatch.size())
