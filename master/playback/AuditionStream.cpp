@@ -29,9 +29,8 @@ void AuditionStream::stream (const juce::MidiBuffer& audition, int numSamples,
         if (meta.samplePosition >= numSamples || meta.numBytes < 1 || meta.numBytes > 3)
             continue;
         batch[batched++] = ringEntryOf (meta);
-        const auto kind = meta.data[0] & 0xf0;
-        if (meta.numBytes == 3 && (kind == 0x80 || kind == 0x90) && meta.data[1] < 128)
-            held[(size_t) (meta.data[0] & 0x0f)].set ((size_t) meta.data[1], kind == 0x90 && meta.data[2] > 0);
+        if (isNoteMessage (meta.data, meta.numBytes))
+            held[(size_t) (meta.data[0] & 0x0f)].set ((size_t) meta.data[1], isNoteOn (meta.data, meta.numBytes));
         if (batched == batch.size())
             pushBatch (registry);
     }

@@ -12,12 +12,6 @@ namespace
 {
     using quillo::registry::MidiStreamProducer;
 
-    bool isNoteOn (const uint8_t* d, int size) noexcept { return size >= 3 && (d[0] & 0xf0) == 0x90 && d[2] > 0; }
-    bool isNoteMessage (const uint8_t* d, int size) noexcept
-    {
-        const auto kind = d[0] & 0xf0;
-        return size >= 3 && (kind == 0x80 || kind == 0x90) && d[1] < 128;
-    }
     bool isNoteOff (const uint8_t* d, int size) noexcept { return isNoteMessage (d, size) && ! isNoteOn (d, size); }
 
     void addController (juce::MidiBuffer& buffer, int channel, int controller, int sample)
