@@ -2,6 +2,7 @@
 
 #include "registry/DeadSlotCleanup.h"
 #include "registry/MidiStreamTargets.h"
+#include "registry/ReceiverAuditionCommands.h"
 #include "registry/ReceiverSlots.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/RegistryChanges.h"
@@ -137,6 +138,91 @@ bool SessionRegistry::resolveMidiStreamTarget (const juce::String& sessionId, co
         return false;
     return underLock (false, [&] (FileLayout& f) {
         return MidiStreamTargets::resolve (f, sessionId, receiverUuid, wallClockMillis(), target);
+    });
+}
+
+//==============================================================================
+uint64_t SessionRegistry::publishReceiverAuditionCommandIfMatches (int slot, uint32_t streamGeneration,
+                                                                   const juce::String& receiverUuid,
+                                                                   const juce::String& sessionId, uint64_t commandGeneration,
+                                                                   const ReceiverAuditionCommand& command)
+{
+    if (commandGeneration == 0 || ! ReceiverSlots::isValidIndex (slot))
+        return 0;
+    return underLock ((uint64_t) 0, [&] (FileLayout& f) {
+        return ReceiverAuditionCommands::publishIfMatches (f.receivers[slot], streamGeneration, receiverUuid, sessionId,
+                                                           commandGeneration, command);
+    });
+}
+
+bool SessionRegistry::activateReceiverAuditionCommandIfMatches (int slot, uint32_t streamGeneration,
+                                                                const juce::String& receiverUuid,
+                                                                const juce::String& sessionId, uint64_t commandGeneration)
+{
+    if (! ReceiverSlots::isValidIndex (slot))
+        return false;
+    return underLock (false, [&] (FileLayout& f) {
+        return ReceiverAuditionCommands::activateIfMatches (f.receivers[slot], streamGeneration, receiverUuid, sessionId,
+                                                            commandGeneration);
+    });
+}
+
+uint64_t SessionRegistry::loadedAuditionGeneration (int slot) const noexcept
+{
+    if (! isMapped() || ! ReceiverSlots::isValidIndex (slot))
+        return 0;
+    return atomicLoad (layout()->receivers[slot].command.loadedGeneration);
+}
+
+uint64_t SessionRegistry::activatedAuditionGeneration (int slot) const noexcept
+{
+    if (! isMapped() || ! ReceiverSlots::isValidIndex (slot))
+        return 0;
+    return atomicLoad (layout()->receivers[slot].command.activatedGeneration);
+}
+
+//==============================================================================
+bool SessionRegistry::isActiveSlot (const ReceiverSlot& slot) noexcept
+{
+    return ReceiverSlots::isActive (slot);
+}
+
+bool SessionRegistry::isReceiverAlive (const ReceiverSlot& slot)
+{
+    return ReceiverSlots::isAlive (slot, wallClockMillis());
+}
+
+SessionRegistry::ReceiverInfo SessionRegistry::describe (const FileLayout& f, int index)
+{
+    const auto& slot = f.receivers[index];
+    return { index,
+             readStr (slot.uuid),
+             readStr (slot.displayName),
+             readStr (slot.masterSessionId),
+             readStr (slot.ownerToken),
+             (int) atomicLoad (slot.rowId),
+             (int) atomicLoad (slot.pid) };
+}
+
+juce::Array<SessionRegistry::ReceiverInfo> SessionRegistry::getReceiversForSession (const juce::String& sessionId,
+                                                                                    bool* ok) const
+{
+    const auto wanted = sessionId.trim();
+    return collect ([&] (const ReceiverSlot&, const ReceiverInfo& entry) { return entry.sessionId == wanted; }, ok);
+}
+
+bool SessionRegistry::setRowIdForSlot (int slot, const juce::String& uuid, const juce::String& sessionId, int row)
+{
+    if (! ReceiverSlots::isValidIndex (slot))
+        return false;
+    return underLock (false, [&] (FileLayout& f) {
+        auto& target = f.receivers[slot];
+        if (! ReceiverSlots::isActive (target) || ! textEquals (target.uuid, uuid.trim())
+            || ! textEquals (target.masterSessionId, sessionId.trim()))
+            return false;
+        atomicExchange (target.rowId, (int32_t) row);
+        publishChange (f);
+        return true;
     });
 }
 

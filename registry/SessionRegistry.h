@@ -2,6 +2,8 @@
 
 #include "registry/CellSnapshot.h"
 #include "registry/MasterSlots.h"
+#include "registry/ReceiverAuditionCommand.h"
+#include "registry/ReceiverInfo.h"
 #include "registry/ReceiverSlotClaim.h"
 #include "registry/RegistryFile.h"
 #include "registry/RegistryFileLayout.h"
@@ -36,6 +38,8 @@ public:
     using MasterAliveFlags = quillo::registry::MasterSlots::AliveFlags;
     using MasterRegistration = quillo::registry::MasterSlots::Registration;
     using ReceiverClaim = quillo::registry::ReceiverSlotClaim::Result;
+    using ReceiverInfo = quillo::registry::ReceiverInfo;
+    using ReceiverAuditionCommand = quillo::registry::ReceiverAuditionCommand;
 
     // The registry lock on a handle: the handle's process mutex, then the named
     // inter-process lock (waited for up to the handle's time-out). Work only when
@@ -118,6 +122,50 @@ public:
     //==== MIDI stream ==========================================================
     bool resolveMidiStreamTarget (const juce::String& sessionId, const juce::String& receiverUuid, StreamTarget& target) const;
 
+    //==== Local-audition commands =============================================
+    // Writes the command when the slot still holds the Receiver, the session and the
+    // stream generation: speed limited to 0.25-4, region to 0-1, path to 511 bytes;
+    // loaded and activated drop to 0 and the published generation is written last.
+    // The generation written, or 0 (also for generation 0 and a lock time-out).
+    uint64_t publishReceiverAuditionCommandIfMatches (int slot, uint32_t streamGeneration, const juce::String& receiverUuid,
+                                                      const juce::String& sessionId, uint64_t commandGeneration,
+                                                      const ReceiverAuditionCommand& command);
+    // Lets the Receiver play a command it has loaded (published and loaded equal it).
+    bool activateReceiverAuditionCommandIfMatches (int slot, uint32_t streamGeneration, const juce::String& receiverUuid,
+                                                   const juce::String& sessionId, uint64_t commandGeneration);
+    // The Receiver's acknowledgement and the Doruvu's permission, read without the
+    // lock; 0 when not mapped or the index is out of range. Any thread.
+    uint64_t loadedAuditionGeneration (int slot) const noexcept;
+    uint64_t activatedAuditionGeneration (int slot) const noexcept;
+
+    //==== Listing and routing ==================================================
+    // Every active receiver slot that `accepts` takes, in slot order, read under the
+    // lock. `ok` (may be null) becomes true once the lock was taken; an unmapped
+    // file or a time-out gives an empty list. `accepts` sees the slot and the listed
+    // entry and runs with the lock held.
+    template <typename Predicate>
+    juce::Array<ReceiverInfo> collect (Predicate&& accepts, bool* ok = nullptr) const
+    {
+        juce::Array<ReceiverInfo> found;
+        if (ok != nullptr)
+            *ok = false;
+        underLock ([&] (FileLayout& f) {
+            if (ok != nullptr)
+                *ok = true;
+            for (int index = 0; index < FileLayout::numReceiverSlots; ++index)
+                if (isActiveSlot (f.receivers[index]))
+                    if (auto entry = describe (f, index); accepts (f.receivers[index], entry))
+                        found.add (std::move (entry));
+        });
+        return found;
+    }
+    // The active receiver slots bound to this Doruvu session (liveness not tested).
+    juce::Array<ReceiverInfo> getReceiversForSession (const juce::String& sessionId, bool* ok = nullptr) const;
+    // Writes the row (unclamped) when the slot still holds the uuid and the session.
+    bool setRowIdForSlot (int slot, const juce::String& uuid, const juce::String& sessionId, int row);
+    // The liveness rule for receiver slots, against the wall clock; lock held by the caller.
+    static bool isReceiverAlive (const ReceiverSlot& slot);
+
     //==== A Receiver's own slot ================================================
     // 0 owned, 1 not owned (also a bad index or no mapping), 2 lock timed out.
     int ownsSlotTri (int slot, const juce::String& uuid, const juce::String& ownerToken) const;
@@ -145,6 +193,9 @@ public:
     void notifyLibraryChanged() noexcept;
 
 private:
+    static bool isActiveSlot (const ReceiverSlot& slot) noexcept;
+    static ReceiverInfo describe (const FileLayout& f, int slot);
+
     // Runs `work` on the mapping under the registry lock; gives `unmapped` or
     // `timedOut` instead when there is no mapping or the lock was not entered.
     template <typename Result, typename Work>

@@ -2,7 +2,6 @@
 
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/CellSnapshotBuilder.h"
-#include "master/playback/SessionReceivers.h"
 #include "registry/SessionRegistry.h"
 
 namespace quillo::master
@@ -47,7 +46,7 @@ bool RowPublisher::publishForRow (int row)
         return false;
 
     auto snapshot = std::make_unique<CellSnapshot>();
-    buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), 0.0, cellKey, row < RowSnapshots::numGridRows ? row : -1);
+    buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, cellKey, row < RowSnapshots::numGridRows ? row : -1, {});
     snapshot->muted = muted ? 1 : 0;
     return publishLocallyAndBroadcast (row, *snapshot, nullptr);
 }
@@ -131,7 +130,7 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
         return false;
 
     bool locked = false;
-    const auto receivers = getReceiversForSession (registry, sessionId, &locked);
+    const auto receivers = registry.getReceiversForSession (sessionId, &locked);
     if (! locked)
         return false;
 
@@ -144,7 +143,7 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
     int filled = 0;
     for (const auto& receiver : receivers)
     {
-        if (receiver.row != row)
+        if (receiver.rowId != row)
             continue;
         anyTook = registry.publishSnapshotIfMatches (receiver.slot, receiver.uuid, sessionId, row,
                                                      cursorFor (receiver.slot), copy)
@@ -165,10 +164,12 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
 
 quillo::registry::SnapshotProducerCursor& RowPublisher::cursorFor (int slot)
 {
-    auto& cursor = cursors[slot];
-    if (owner.registry != nullptr)
-        cursor.align (owner.registry->streamGeneration (slot));
-    return cursor;
+    return cursors.cursorFor (owner.registry.get(), slot);
+}
+
+void RowPublisher::retainCursors (const std::set<int>& activeSlots)
+{
+    cursors.retainOnly (activeSlots);
 }
 
 void RowPublisher::publishBaselines()
@@ -190,8 +191,8 @@ void RowPublisher::publishBaselines()
         const auto& cell = cells[(size_t) row];
         if (cell.state == MidiStack::Cell::Empty && cell.filePath.isEmpty())
             continue;
-        buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), 0.0, keys[(size_t) row],
-                               row < RowSnapshots::numGridRows ? row : -1);
+        buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, keys[(size_t) row],
+                               row < RowSnapshots::numGridRows ? row : -1, {});
         const juce::ScopedLock held (owner.lock);
         adjustForReaders (*snapshot);
         owner.rows.inboxes[(size_t) row].write (*snapshot);

@@ -2,7 +2,7 @@
 
 #include "core/stack/MidiStackCell.h"
 #include "master/playback/RowSnapshots.h"
-#include "registry/SnapshotProducerCursor.h"
+#include "registry/SnapshotProducerCursors.h"
 #include "registry/audio/MidiStreamProducer.h"
 
 #include <juce_core/juce_core.h>
@@ -10,7 +10,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <map>
+#include <set>
 #include <memory>
 
 class MidiStackModel;
@@ -70,6 +70,8 @@ public:
     uint64_t nextSnapshotId() noexcept { return snapshotCounter.fetch_add (1) + 1; }
     // The Receiver slot's cursor, started again when the slot's stream generation moved on.
     quillo::registry::SnapshotProducerCursor& cursorFor (int slot);
+    // Forgets the cursors of slots that are no longer active.
+    void retainCursors (const std::set<int>& activeSlots);
 
     const CellSnapshot& lastPublished (int row) const { return (*lastPublishedSnapshots)[(size_t) row]; }
     bool rowTransportArmed (int row) const { return transportArmed[(size_t) row]; }
@@ -93,6 +95,6 @@ private:
     std::unique_ptr<std::array<CellSnapshot, RowSnapshots::numRows>> lastPublishedSnapshots;
     std::array<bool, RowSnapshots::numRows> transportArmed {};
     std::array<RowPlayhead, RowSnapshots::numGridRows> playheads {};
-    std::map<int, quillo::registry::SnapshotProducerCursor> cursors;
+    quillo::registry::SnapshotProducerCursors cursors;
 };
 } // namespace quillo::master

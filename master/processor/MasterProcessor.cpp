@@ -19,6 +19,9 @@
 #include "master/processor/HostKey.h"
 #include "master/processor/ProcessorIdentity.h"
 #include "master/processor/ProcessorTimers.h"
+#include "master/routing/AuditionReceiverLink.h"
+#include "master/routing/MasterConflictWarning.h"
+#include "master/routing/ReceiverAdoptionPoll.h"
 #include "registry/MasterRegistration.h"
 #include "registry/SessionRegistry.h"
 
@@ -95,6 +98,30 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [this] { return getSessionId(); },
         [] { return false; }, // grid launches come with the grid playback
         [this] { return gridRows->internalClockActive(); } });
+    routes = std::make_unique<quillo::master::ReceiverRoutes> (quillo::master::ReceiverRoutes::Owner {
+        processorLock, sessionRegistry, [this] { return getSessionId(); }, [this] (int row) { return publishForRow (row); },
+        *gridRows });
+    auditionLink = std::make_unique<quillo::master::AuditionReceiverLink> (quillo::master::AuditionReceiverLink::Owner {
+        processorLock, sessionRegistry, [this] { return getSessionId(); }, auditionStream->auditionStreamTarget,
+        [this, latest = quillo::master::TransportSnapshot {}]() mutable {
+            if (const auto* fresh = blockClock->hostTransportSnapshots.takeFresh())
+                latest = *fresh;
+            return latest.playing;
+        } });
+    conflictWarning = std::make_unique<quillo::master::MasterConflictWarning> (
+        quillo::master::MasterConflictWarning::Dialog {
+            [this] {
+                auto* editor = getActiveEditor();
+                auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+                return editor != nullptr && editor->isShowing() && (modal == nullptr || modal->getNumModalComponents() == 0);
+            },
+            {} },
+        shutdownFlag);
+    adoptionPoll = std::make_unique<quillo::master::ReceiverAdoptionPoll> (quillo::master::ReceiverAdoptionPoll::Owner {
+        processorLock, sessionRegistry, [this] { ensureRegistered(); }, [this] { return getSessionId(); }, ownerToken,
+        [] { return false; }, // launch cancels come with the grid launch engine
+        {}, [this] { return getUnifiedOutputMode() == UnifiedOutputMode::receiver; }, [this] { stopAudition(); }, *routes,
+        *auditionLink, *rowPublisher, *conflictWarning });
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
@@ -162,6 +189,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onStackCellFlash = nullptr;
     shutdownFlag->store (true);
 
+    stopReceiverLocalAudition();
     if (sessionRegistry != nullptr)
         sessionRegistry->releaseMaintenance (ownerToken);
     registration->signalStop();
@@ -206,10 +234,60 @@ void QuilloMasterProcessor::transportFollowTick (uint32_t& lastBlockCount, doubl
         lastBlockCount = count;
         lastChangeMs = juce::Time::getMillisecondCounterHiRes();
     }
+    // Launch-mode rules for the activation come with the grid launch engine.
+    auditionLink->followTick (true);
 }
 
 void QuilloMasterProcessor::stackFollowTick() {}
-void QuilloMasterProcessor::registryPollTick() {}
+void QuilloMasterProcessor::registryPollTick()
+{
+    pollOnce();
+}
+
+void QuilloMasterProcessor::pollOnce()
+{
+    adoptionPoll->pollOnce();
+}
+
+quillo::registry::SnapshotProducerCursor& QuilloMasterProcessor::cursorFor (int slot)
+{
+    return rowPublisher->cursorFor (slot);
+}
+
+void QuilloMasterProcessor::setRowTarget (int row, juce::String uuid)
+{
+    routes->setRowTarget (row, std::move (uuid));
+}
+
+bool QuilloMasterProcessor::setRowForReceiver (const juce::String& uuid, int row)
+{
+    return routes->setRowForReceiver (uuid, row);
+}
+
+std::map<juce::String, int> QuilloMasterProcessor::getRoutingSnapshot() const
+{
+    return routes->getRoutingSnapshot();
+}
+
+juce::Array<QuilloMasterProcessor::ReceiverChoice> QuilloMasterProcessor::getLiveReceiverChoices() const
+{
+    return routes->getLiveReceiverChoices();
+}
+
+void QuilloMasterProcessor::refreshGridRowReceiverRoutes()
+{
+    routes->refreshGridRowReceiverRoutes();
+}
+
+void QuilloMasterProcessor::resolveAuditionReceiverLocked (const juce::String& uuid)
+{
+    auditionLink->resolveAuditionReceiverLocked (uuid);
+}
+
+void QuilloMasterProcessor::stopReceiverLocalAudition()
+{
+    auditionLink->stopReceiverLocalAudition();
+}
 void QuilloMasterProcessor::backgroundScanTick() {}
 
 void QuilloMasterProcessor::loadFlexibleCollectionsFromConfig()
@@ -289,6 +367,7 @@ juce::AudioProcessorEditor* QuilloMasterProcessor::createEditor()
 
 void QuilloMasterProcessor::stopAudition()
 {
+    stopReceiverLocalAudition();
     audition->stop();
     auditionStreamFlushRequested = true;
 }
@@ -424,7 +503,8 @@ void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numS
 {
     if (target == AuditionOutputTarget::host)
         midi.addEvents (auditionBuffer, 0, numSamples, 0);
-    else if (target == AuditionOutputTarget::receiver)
+    // While the Receiver plays the audition by itself nothing of it goes into its ring.
+    else if (target == AuditionOutputTarget::receiver && ! auditionLink->localAuditionActive.load (std::memory_order_relaxed))
         auditionStream->stream (auditionBuffer, numSamples, static_cast<quillo::registry::RegistryFileLayout*> (registryLayout));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/threads/ThreadRole.h"
 #include "master/playback/RowPublisher.h"
+#include "master/routing/ReceiverRoutes.h"
 #include "registry/CellSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,8 +23,11 @@ class UpdateChecker;
 namespace MidiStack { struct Cell; }
 namespace quillo::master
 {
+class AuditionReceiverLink;
 class AuditionStream;
 class BlockClock;
+class MasterConflictWarning;
+class ReceiverAdoptionPoll;
 class ForwardingTimer;
 class GridRows;
 class TransportFollowTimer;
@@ -72,6 +76,8 @@ public:
         song = 2
     };
     using PlayheadPublish = quillo::master::PlayheadPublish;
+    using Route = quillo::master::Route;
+    using ReceiverChoice = quillo::master::ReceiverChoice;
 
     struct RemoteDefinitionChange
     {
@@ -126,6 +132,23 @@ public:
 
     //==== Registry (message thread) ===========================================
     void ensureRegistered();
+    // The adopt timer's step (every 500 ms).
+    void pollOnce();
+    quillo::registry::SnapshotProducerCursor& cursorFor (int slot);
+
+    //==== Row routing and the audition Receiver (message thread) ==============
+    void setRowTarget (int row, juce::String uuid);
+    bool setRowForReceiver (const juce::String& uuid, int row);
+    std::map<juce::String, int> getRoutingSnapshot() const;
+    juce::Array<ReceiverChoice> getLiveReceiverChoices() const;
+    void refreshGridRowReceiverRoutes();
+    // The caller holds the processor lock.
+    void resolveAuditionReceiverLocked (const juce::String& uuid);
+    void stopReceiverLocalAudition();
+    quillo::master::ReceiverRoutes& getReceiverRoutes() noexcept { return *routes; }
+    quillo::master::AuditionReceiverLink& getAuditionReceiverLink() noexcept { return *auditionLink; }
+    quillo::master::ReceiverAdoptionPoll& getAdoptionPoll() noexcept { return *adoptionPoll; }
+    quillo::master::MasterConflictWarning& getMasterConflictWarning() noexcept { return *conflictWarning; }
 
     //==== Timer ticks (message thread) ========================================
     void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs);
@@ -236,6 +259,10 @@ private:
 
     std::unique_ptr<GenerationsManager> generations;
     std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
+    std::unique_ptr<quillo::master::ReceiverRoutes> routes;
+    std::unique_ptr<quillo::master::AuditionReceiverLink> auditionLink;
+    std::unique_ptr<quillo::master::MasterConflictWarning> conflictWarning;
+    std::unique_ptr<quillo::master::ReceiverAdoptionPoll> adoptionPoll;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;

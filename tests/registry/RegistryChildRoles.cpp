@@ -8,7 +8,12 @@
 #include "registry/SessionRegistry.h"
 #include "registry/audio/SnapshotConsumer.h"
 
+#include "registry/RegistryAtomics.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using quillo::test::ChildTestProcess;
 
@@ -87,6 +92,47 @@ void receiver()
     }
 }
 
+// A Receiver that loads nothing but acknowledges every local-audition command it
+// finds, as its heartbeat thread would once it loaded the clip; keeps stamping its
+// slot until told to stop. Optionally named (QUILLO_TEST_NAME).
+void acknowledgingReceiver()
+{
+    std::unique_ptr<SessionRegistry> registry;
+    ReceiverRegistration registration (env ("QUILLO_TEST_UUID"), juce::Uuid().toString());
+    if (env ("QUILLO_TEST_NAME").isNotEmpty())
+        registration.setDisplayName (nullptr, env ("QUILLO_TEST_NAME"), false);
+    registration.repairRegistration (registry);
+    const int slot = registration.getSlotIndex();
+    ChildTestProcess::reply ("claimed " + std::to_string (slot) + " " + registration.getReceiverUuid().toStdString() + " "
+                             + registration.getOwnerToken().toStdString());
+
+    std::atomic<bool> stop { false };
+    std::thread heartbeat ([&] {
+        uint64_t handled = 0;
+        for (int round = 0; ! stop.load(); ++round)
+        {
+            if (slot >= 0 && registry->isMapped())
+            {
+                auto& block = registry->layout()->receivers[slot].command;
+                const auto published = quillo::registry::atomicLoad (block.publishedGeneration);
+                if (published != 0 && published != handled)
+                {
+                    SessionRegistry::ScopedRegistryLock lock (*registry);
+                    if (lock.isEntered() && quillo::registry::atomicLoad (block.publishedGeneration) == published)
+                        quillo::registry::atomicStore (block.loadedGeneration, published);
+                    handled = published;
+                }
+                if (round % 25 == 0)
+                    registry->touchReceiver (slot, registration.getReceiverUuid(), registration.getOwnerToken());
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+    });
+    ChildTestProcess::readCommand();
+    stop = true;
+    heartbeat.join();
+}
+
 // Claims many receiver slots at once on "go", for claim races between processes.
 void claimMany()
 {
@@ -116,6 +162,8 @@ TEST (RegistryChild, Run)
         master();
     else if (role == "receiver")
         receiver();
+    else if (role == "acknowledging-receiver")
+        acknowledgingReceiver();
     else if (role == "claim-many")
         claimMany();
     else

@@ -1,0 +1,154 @@
+#include "master/routing/AuditionReceiverLink.h"
+
+#include "app/log/QuilloLog.h"
+#include "registry/SessionRegistry.h"
+#include "registry/audio/MidiStreamProducer.h"
+
+#include <algorithm>
+
+namespace quillo::master
+{
+using quillo::registry::MidiStreamProducer;
+
+AuditionReceiverLink::AuditionReceiverLink (Owner o) : owner (std::move (o)) {}
+
+void AuditionReceiverLink::setAuditionStreamTarget (const SlotTarget& target) noexcept
+{
+    owner.auditionStreamTarget.store (MidiStreamProducer::makeTargetWord (target.slot, target.streamGeneration));
+}
+
+void AuditionReceiverLink::clearAuditionStreamTarget() noexcept
+{
+    owner.auditionStreamTarget.store (MidiStreamProducer::noTarget);
+}
+
+SlotTarget AuditionReceiverLink::auditionStreamTargetNow() const noexcept
+{
+    const auto word = owner.auditionStreamTarget.load();
+    if (word == MidiStreamProducer::noTarget)
+        return {};
+    return { (int) (uint32_t) (word & 0xffffffffu), (uint32_t) (word >> 32) };
+}
+
+void AuditionReceiverLink::resolveAuditionReceiverLocked (const juce::String& uuid)
+{
+    auditionReceiverUuid = uuid;
+    clearAuditionStreamTarget();
+    if (uuid.isEmpty())
+    {
+        auditionReceiverName = {};
+        return;
+    }
+    if (owner.registry == nullptr || ! owner.registry->isMapped())
+        return;
+
+    SessionRegistry::StreamTarget found;
+    if (owner.registry->resolveMidiStreamTarget (owner.sessionId(), uuid, found))
+    {
+        auditionReceiverName = found.displayName.trim();
+        auditionTargetUnresolved = 0;
+        setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
+    }
+    else
+    {
+        auditionTargetUnresolved = 1;
+    }
+}
+
+uint64_t AuditionReceiverLink::nextCommandGeneration()
+{
+    const auto ticks = (uint64_t) (owner.highResolutionTicks != nullptr ? owner.highResolutionTicks()
+                                                                        : juce::Time::getHighResolutionTicks());
+    lastIssuedGeneration = std::max ({ lastIssuedGeneration + 1, ticks, (uint64_t) 1 });
+    return lastIssuedGeneration;
+}
+
+void AuditionReceiverLink::recordStagedAudition (uint64_t commandGeneration, SlotTarget target, const juce::String& receiverUuid,
+                                                 const juce::String& sessionId, const juce::File& commandFile, int launchMode)
+{
+    localAuditionCommandGen = commandGeneration;
+    localAuditionTarget = target;
+    localAuditionReceiverUuid = receiverUuid;
+    localAuditionSessionId = sessionId;
+    localAuditionCommandFile = commandFile;
+    localAuditionLaunchMode = launchMode;
+    localAuditionActivated = false;
+    localAuditionActive = true;
+}
+
+void AuditionReceiverLink::clearPendingStop()
+{
+    pendingStopCommandGen = 0;
+    pendingStopTarget = {};
+}
+
+void AuditionReceiverLink::stopReceiverLocalAudition()
+{
+    localAuditionActivated = false;
+    if (localAuditionCommandGen == 0)
+    {
+        if (pendingStopCommandGen == 0)
+            localAuditionActive = false;
+        return;
+    }
+
+    // From the one counter the staging uses too: a stop never repeats a play's generation.
+    const auto generation = nextCommandGeneration();
+    const bool silentArm = localAuditionLaunchMode == 3 && ! (owner.hostPlaying != nullptr && owner.hostPlaying());
+
+    bool published = false;
+    if (owner.registry != nullptr)
+        published = owner.registry->publishReceiverAuditionCommandIfMatches (localAuditionTarget.slot,
+                                                                             localAuditionTarget.streamGeneration,
+                                                                             localAuditionReceiverUuid, localAuditionSessionId,
+                                                                             generation, SessionRegistry::ReceiverAuditionCommand {})
+                    != 0;
+    QuilloLog::write ("[REC-DIAG][LOCAL-TX] stop commandGen=" + juce::String ((juce::uint64) generation)
+                      + " published=" + (published ? "1" : "0") + " silentArm=" + (silentArm ? "1" : "0"));
+
+    if (localAuditionCommandFile != juce::File())
+        localAuditionCommandFile.deleteFile();
+    const auto oldTarget = localAuditionTarget;
+    localAuditionCommandFile = juce::File();
+    localAuditionCommandGen = 0;
+    localAuditionTarget = {};
+    localAuditionReceiverUuid = {};
+    localAuditionSessionId = {};
+    localAuditionLaunchMode = 3;
+
+    if (published && ! silentArm)
+    {
+        pendingStopCommandGen = generation;
+        pendingStopTarget = oldTarget;
+        return;
+    }
+    localAuditionActive = false;
+    clearPendingStop();
+}
+
+void AuditionReceiverLink::followTick (bool activationAllowed)
+{
+    auto* registry = owner.registry.get();
+    if (pendingStopCommandGen != 0)
+    {
+        const bool acknowledged = registry != nullptr
+                                  && registry->loadedAuditionGeneration (pendingStopTarget.slot) == pendingStopCommandGen;
+        if (acknowledged || ! (auditionStreamTargetNow() == pendingStopTarget))
+        {
+            clearPendingStop();
+            if (localAuditionCommandGen == 0)
+                localAuditionActive = false;
+        }
+    }
+
+    const auto staged = localAuditionCommandGen;
+    if (staged == 0 || registry == nullptr || ! activationAllowed)
+        return;
+    const int slot = localAuditionTarget.slot;
+    if (registry->activatedAuditionGeneration (slot) == staged || registry->loadedAuditionGeneration (slot) != staged)
+        return;
+    if (registry->activateReceiverAuditionCommandIfMatches (slot, localAuditionTarget.streamGeneration,
+                                                            localAuditionReceiverUuid, localAuditionSessionId, staged))
+        localAuditionActivated = true;
+}
+} // namespace quillo::master

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "registry/ReceiverAuditionCommand.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class SessionRegistry;
+
+namespace quillo::master
+{
+// A receiver slot as the Doruvu aims at it: valid while the slot's stream generation
+// is still this one.
+struct SlotTarget
+{
+    int slot = -1;
+    uint32_t streamGeneration = 0;
+
+    bool operator== (const SlotTarget& other) const noexcept
+    {
+        return slot == other.slot && streamGeneration == other.streamGeneration;
+    }
+};
+
+// The link between the browser audition and the Receiver chosen for it: which
+// slot that Receiver holds (the stream target the audio thread streams to) and
+// the Receiver-local audition, a clip the Receiver plays by itself through its
+// slot's command block.
+//
+// Message thread only. The audition Receiver fields are guarded by the processor
+// lock (resolveAuditionReceiverLocked is called with it held; the registry lock is
+// taken inside, the allowed order). The audio thread reads the stream target word
+// and localAuditionActive without locks.
+class AuditionReceiverLink
+{
+public:
+    struct Owner
+    {
+        juce::CriticalSection& lock;
+        std::unique_ptr<SessionRegistry>& registry;
+        std::function<juce::String()> sessionId;
+        std::atomic<uint64_t>& auditionStreamTarget; // the audio thread's word, all bits set = none
+        std::function<bool()> hostPlaying;           // the newest transport the audio thread reported
+        std::function<int64_t()> highResolutionTicks = {}; // the monotonic tick counter; JUCE's when unset
+    };
+
+    explicit AuditionReceiverLink (Owner owner);
+
+    // Binds the chosen Receiver's uuid to its live slot in this session; an empty
+    // uuid forgets the name and target. Processor lock held by the caller.
+    void resolveAuditionReceiverLocked (const juce::String& uuid);
+    // Tells the Receiver to stop its local audition and forgets the staged command.
+    void stopReceiverLocalAudition();
+
+    // A generation above every one this Doruvu issued before, for plays and stops
+    // alike: the larger of the last + 1 and the high-resolution tick counter. Never
+    // reset, so a stop can never repeat the play it cancels.
+    uint64_t nextCommandGeneration();
+
+    // What staging a local audition leaves here once its command was published.
+    void recordStagedAudition (uint64_t commandGeneration, SlotTarget target, const juce::String& receiverUuid,
+                               const juce::String& sessionId, const juce::File& commandFile, int launchMode);
+
+    // The transport-follow step: activates a staged command once the Receiver has
+    // loaded it (when `activationAllowed`), and closes a pending stop once the
+    // Receiver acknowledged it or the audition stream target moved away from it.
+    void followTick (bool activationAllowed);
+
+    //==== Audition Receiver (processor lock) ===================================
+    juce::String auditionReceiverUuid;
+    juce::String auditionReceiverName;
+    int auditionTargetUnresolved = 0;
+    void setAuditionStreamTarget (const SlotTarget& target) noexcept;
+    void clearAuditionStreamTarget() noexcept;
+    SlotTarget auditionStreamTargetNow() const noexcept;
+
+    //==== The local audition (message thread) ==================================
+    uint64_t localAuditionCommandGen = 0;
+    SlotTarget localAuditionTarget;
+    juce::String localAuditionReceiverUuid;
+    juce::String localAuditionSessionId;
+    juce::File localAuditionCommandFile;
+    int localAuditionLaunchMode = 3;
+    bool localAuditionActivated = false;
+    std::atomic<bool> localAuditionActive { false }; // read by the audio thread
+    uint64_t pendingStopCommandGen = 0;
+    SlotTarget pendingStopTarget;
+
+private:
+    void clearPendingStop();
+
+    Owner owner;
+    uint64_t lastIssuedGeneration = 0;
+};
+} // namespace quillo::master

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "registry/ReceiverAuditionCommand.h"
+#include "registry/ReceiverSlot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace quillo::registry
+{
+// The Doruvu's side of a receiver slot's local-audition handshake: publish a
+// command (loaded and activated drop to 0, the published generation is written
+// last) and activate it once the Receiver has loaded it. Both refuse a slot that
+// is no longer the Receiver's, the session's and the stream generation's they were
+// aimed at. Message thread, registry lock held.
+struct ReceiverAuditionCommands
+{
+    static constexpr double minSpeed = 0.25;
+    static constexpr double maxSpeed = 4.0;
+
+    // The generation written, or 0 when refused (also for generation 0).
+    static uint64_t publishIfMatches (ReceiverSlot& slot, uint32_t streamGeneration, const juce::String& receiverUuid,
+                                      const juce::String& sessionId, uint64_t commandGeneration,
+                                      const ReceiverAuditionCommand& command);
+
+    // True when the slot matches and has published and loaded this generation.
+    static bool activateIfMatches (ReceiverSlot& slot, uint32_t streamGeneration, const juce::String& receiverUuid,
+                                   const juce::String& sessionId, uint64_t commandGeneration);
+};
+} // namespace quillo::registry
