@@ -172,6 +172,44 @@ TEST (ReceiverAdoptionPoll, ReceiversOfAKilledDoruvuAreAdoptedWithTheirRoutedRow
     receiverProcess.send ("quit");
 }
 
+TEST (ReceiverAdoptionPoll, ALockHeldByAnotherProcessSkipsEveryStepAndTheNextPollCatchesUp)
+{
+    Doruvu d;
+    const auto receiver = d.named ("Pads", d.session());
+    ASSERT_TRUE (d.processor.setRowForReceiver (receiver.uuid, 1));
+    d.processor.pollOnce();
+    ASSERT_EQ (d.processor.getAdoptionPoll().liveReceiverCount, 1);
+    const auto masterSlot = d.processor.getMasterSlotIndex();
+    ASSERT_GE (masterSlot, 0);
+
+    // Out of step, as after a row write lost to a time-out; and a second Receiver waiting.
+    atomicStore (d.registry().layout()->receivers[receiver.slot].rowId, (int32_t) 3);
+    const auto waiting = d.named ("Waiting", {});
+
+    ChildTestProcess holder;
+    ASSERT_TRUE (holder.start (registryChildTest, "hold-lock"));
+    ASSERT_EQ (holder.nextReply (20s), "locked");
+    LogMark log;
+    d.processor.pollOnce();
+    EXPECT_EQ (atomicLoad (d.slot (receiver.slot).rowId), 3);
+    EXPECT_EQ (SessionRegistry::readStr (d.slot (waiting.slot).masterSessionId), "") << "not adopted";
+    EXPECT_EQ (d.processor.getAdoptionPoll().liveReceiverCount, 1) << "kept from the last collect";
+    EXPECT_EQ (log.count ("SessionRegistry lock timeout after 2000ms - operation skipped, retrying next tick"), 1);
+
+    holder.send ("release");
+    ASSERT_EQ (holder.nextReply (20s), "released");
+    // The waits took longer than a heartbeat may be old; these Receivers have no heartbeat thread.
+    for (const auto* r : { &receiver, &waiting })
+        d.registry().touchReceiver (r->slot, r->uuid, r->ownerToken);
+    d.processor.pollOnce();
+    EXPECT_EQ (log.count ("SessionRegistry lock recovered"), 1);
+    EXPECT_EQ (d.processor.getMasterSlotIndex(), masterSlot) << "the slot found again by its owner token";
+    EXPECT_EQ (atomicLoad (d.slot (receiver.slot).rowId), 1);
+    EXPECT_EQ (SessionRegistry::readStr (d.slot (waiting.slot).masterSessionId), d.session());
+    EXPECT_EQ (d.processor.getAdoptionPoll().liveReceiverCount, 2);
+    holder.send ("quit");
+}
+
 TEST (ReceiverAdoptionPoll, DeadRoutesHealOnlyOntoAUniquelyNamedUnroutedReceiver)
 {
     struct Case
