@@ -124,3 +124,24 @@ TEST (ReceiverRoutes, ThePickersListOnlyLiveReceiversWhileTheSessionListHasAll)
     EXPECT_EQ (listed[0].slot, live.slot);
     EXPECT_EQ (listed[1].slot, stale.slot);
 }
+
+TEST (ReceiverRoutes, WithoutASessionIdTheRouteIsKeptButNothingIsWritten)
+{
+    // Before registration completed: no session id yet.
+    juce::CriticalSection lock;
+    auto registry = std::make_unique<SessionRegistry>();
+    quillo::master::GridRows grid;
+    int publishes = 0;
+    quillo::master::ReceiverRoutes routes ({ lock, registry, [] { return juce::String(); }, [&] (int) { return ++publishes > 0; }, grid });
+    const auto receiver = claimAndAdopt (*registry, "some-session", 2);
+    const auto counter = registry->changeCounter();
+
+    EXPECT_FALSE (routes.setRowForReceiver (receiver.uuid, 1));
+    EXPECT_EQ (routes.getRoutingSnapshot().at (receiver.uuid), 1);
+    EXPECT_EQ (atomicLoad (registry->layout()->receivers[receiver.slot].rowId), 2);
+    EXPECT_EQ (registry->changeCounter(), counter);
+    EXPECT_EQ (publishes, 0);
+    EXPECT_TRUE (routes.getLiveReceiverChoices().isEmpty());
+    EXPECT_TRUE (grid.rowReceiverMirror[1].load()) << "the row now goes to a Receiver";
+    EXPECT_TRUE (grid.rowHostFlushPending[1].load()) << "and releases what it held on the host output";
+}
