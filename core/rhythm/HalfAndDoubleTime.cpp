@@ -26,14 +26,27 @@ std::vector<NoteEvent> everythingButGroove (const PreparedInput& prepared)
     return notes;
 }
 
+// The prepared notes (in time order) that start in [begin, end), so a pass
+// per bar stays linear in the notes.
+std::pair<const NoteEvent*, const NoteEvent*> notesIn (const PreparedInput& prepared, double begin, double end)
+{
+    const auto& notes = prepared.notes;
+    const auto startingFrom = [&notes] (double time)
+    {
+        const auto at = std::partition_point (notes.begin(), notes.end(), [time] (const NoteEvent& n) { return n.start < time; });
+        return notes.data() + (at - notes.begin());
+    };
+    return { startingFrom (begin), startingFrom (end) };
+}
+
 // The loudest note of the lane in [begin, end); the earliest among equals.
 const NoteEvent* loudestIn (const PreparedInput& prepared, Lane lane, double begin, double end)
 {
     const NoteEvent* chosen = nullptr;
-    for (const auto& note : prepared.notes)
-        if (note.lane == lane && note.start >= begin && note.start < end
-            && (chosen == nullptr || note.on.getVelocity() > chosen->on.getVelocity()))
-            chosen = &note;
+    const auto [first, last] = notesIn (prepared, begin, end);
+    for (const auto* note = first; note != last; ++note)
+        if (note->lane == lane && (chosen == nullptr || note->on.getVelocity() > chosen->on.getVelocity()))
+            chosen = note;
     return chosen;
 }
 } // namespace
@@ -89,11 +102,11 @@ TransformOutcome doubleTime (const ReworkInput& input, int)
                 for (const auto target : steps)
                 {
                     bool matched = false;
-                    for (const auto& note : prepared.notes)
-                        if (note.lane == lane && note.start >= begin && note.start < begin + bar
-                            && roundedStep (note.start - begin, ppq) == target)
+                    const auto [first, last] = notesIn (prepared, begin, begin + bar);
+                    for (const auto* note = first; note != last; ++note)
+                        if (note->lane == lane && roundedStep (note->start - begin, ppq) == target)
                         {
-                            notes.push_back (note);
+                            notes.push_back (*note);
                             matched = true;
                         }
                     if (! matched)

@@ -71,6 +71,17 @@ bool comesBefore (const NoteEvent& a, const NoteEvent& b)
     return key (a) < key (b);
 }
 
+juce::MidiMessageSequence inTimeOrder (std::vector<juce::MidiMessage> events)
+{
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const juce::MidiMessage& a, const juce::MidiMessage& b) { return a.getTimeStamp() < b.getTimeStamp(); });
+    juce::MidiMessageSequence sequence;
+    for (const auto& message : events)
+        sequence.addEvent (message);
+    sequence.updateMatchedPairs();
+    return sequence;
+}
+
 int roundedStep (double ticks, int ppq)
 {
     if (ppq <= 0)
@@ -202,18 +213,16 @@ TransformOutcome finish (const PreparedInput& prepared, std::vector<NoteEvent> n
     const double endLimit = std::max (input.sequence.getEndTime(), prepared.bars * 4.0 * input.ppq);
 
     TransformOutcome outcome;
-    auto& events = outcome.events;
-    for (const auto& message : prepared.otherEvents)
-        events.addEvent (message);
+    auto events = prepared.otherEvents;
     for (const auto& note : kept)
     {
-        events.addEvent (note.on.withTimeStamp (note.start));
+        events.push_back (note.on.withTimeStamp (note.start));
         if (note.off.has_value())
         {
             auto end = note.start + note.length;
             if (note.start < endLimit)
                 end = std::min (end, endLimit);
-            events.addEvent (note.off->withTimeStamp (end));
+            events.push_back (note.off->withTimeStamp (end));
         }
         outcome.origins.push_back ({ note.kind, laneName (note.lane), SkeletonTransform::tickKeyOf (note.start),
                                      note.on.getNoteNumber(), drumChannel });
@@ -224,8 +233,7 @@ TransformOutcome finish (const PreparedInput& prepared, std::vector<NoteEvent> n
     }
     outcome.stats.removed = prepared.sourceNoteCount - outcome.stats.kept;
     outcome.status = TransformOutcome::Status::Ok;
-    events.sort();
-    events.updateMatchedPairs();
+    outcome.events = inTimeOrder (std::move (events));
     return outcome;
 }
 

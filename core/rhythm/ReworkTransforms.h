@@ -104,6 +104,9 @@ int roundedStep (double ticks, int ppq);
 uint64_t sourceHash (const PreparedInput& prepared);
 // The sort order of notes: start, then note, velocity, channel, length, lane.
 bool comesBefore (const NoteEvent& a, const NoteEvent& b);
+// The events stably sorted by time, added in that order (each lands at the
+// end, where adding out of order searches back) and their note pairs matched.
+juce::MidiMessageSequence inTimeOrder (std::vector<juce::MidiMessage> events);
 // n x amount / 100, halves away from zero.
 int shareOf (int count, int amount);
 } // namespace Detail

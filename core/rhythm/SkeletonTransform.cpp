@@ -230,7 +230,8 @@ SkeletonTransform::TransformOutcome SkeletonTransform::apply (const juce::MidiMe
     if (validate (single).failed())
         return refused (Status::InvalidPattern);
 
-    if (! ReworkTransforms::Detail::sourceIsFourFour (source) || pattern.meterNumerator != 4 || pattern.meterDenominator != 4 || pattern.stepsPerBar != 16)
+    if (! ReworkTransforms::Detail::sourceIsFourFour (source) || pattern.meterNumerator != 4 || pattern.meterDenominator != 4
+        || pattern.stepsPerBar != 16)
         return refused (Status::UnsupportedMeter);
 
     const auto lanes = laneMapOf (source, DrumTrackClassifier::detectLanes (source, ppq));
@@ -342,10 +343,7 @@ SkeletonTransform::TransformOutcome SkeletonTransform::apply (const juce::MidiMe
             }
     }
 
-    for (const auto& message : run.written)
-        run.outcome.events.addEvent (message);
-    run.outcome.events.sort();
-    run.outcome.events.updateMatchedPairs();
+    run.outcome.events = ReworkTransforms::Detail::inTimeOrder (std::move (run.written));
     run.outcome.status = Status::Ok;
     return std::move (run.outcome);
 }

@@ -66,23 +66,18 @@ void sortAndMatch (juce::MidiMessageSequence& sequence)
 
 SkeletonTransform::TransformOutcome runTransform (const PreparedSource& source, const Request& request)
 {
-    if (request.pattern != nullptr)
-    {
-        if (request.family == nullptr)
-        {
-            // A pattern alone names no roles to play it with.
-            SkeletonTransform::TransformOutcome refused;
-            refused.status = Status::InvalidPattern;
-            return refused;
-        }
-        return SkeletonTransform::apply (source.sequence, source.ppq, *request.family, *request.pattern, request.options);
-    }
-    if (request.rework == nullptr || ! request.rework->apply)
+    // A pattern without its family names no roles to play; a request without
+    // either names nothing to run.
+    const bool style = request.pattern != nullptr;
+    if ((style && request.family == nullptr) || (! style && (request.rework == nullptr || ! request.rework->apply)))
     {
         SkeletonTransform::TransformOutcome refused;
         refused.status = Status::InvalidPattern;
         return refused;
     }
+    if (style)
+        return SkeletonTransform::apply (source.sequence, source.ppq, *request.family, *request.pattern, request.options);
+
     const auto lanes = DrumTrackClassifier::detectLanes (source.sequence, source.ppq);
     const ReworkTransforms::ReworkInput input { source.sequence, source.ppq,
                                                 SkeletonTransform::sourceBars (source.sequence, source.ppq), lanes };

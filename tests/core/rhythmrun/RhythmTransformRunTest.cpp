@@ -257,6 +257,8 @@ TEST (RhythmTransformRun, RefusalsWriteNothing)
 
     auto companionsWithout = tresilloRequest (false);
     companionsWithout.companionsOnly = true;
+    auto patternAlone = tresilloRequest (false);
+    patternAlone.family = nullptr;
     struct Case
     {
         const char* name;
@@ -269,6 +271,8 @@ TEST (RhythmTransformRun, RefusalsWriteNothing)
         { "SMPTE rework", prepared (smpte, "smpte"), reworkRequest ("simplify"), "SmpteTimeFormat" },
         { "3/4 style", prepared (threeFour, "threefour"), tresilloRequest (false), "UnsupportedMeter" },
         { "companions without companions", prepared (drumsOnly, "plain"), companionsWithout, "Nothing to write" },
+        { "a pattern without its family", prepared (drumsOnly, "plain"), patternAlone, "InvalidPattern" },
+        { "no transform named", prepared (drumsOnly, "plain"), {}, "InvalidPattern" },
     };
     for (const auto& c : cases)
     {
