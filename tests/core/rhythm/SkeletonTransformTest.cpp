@@ -137,6 +137,15 @@ TEST (SkeletonTransform, AccentsAndCompanions)
         EXPECT_EQ (std::get<2> (writtenNotes (outcome.events).front()), c.expected) << c.protect;
     }
 
+    // "ka" sits in lane Ignored: no loud source note under it changes its velocity.
+    const auto& baladi = family (0).patterns[4];
+    const auto withKa = SkeletonTransform::apply (noteSequence ({ drum (37, 11, 120), drum (30, 11, 120) }), ppq, family (0),
+                                                  baladi, { false, true, false, false });
+    const auto notes = writtenNotes (withKa.events);
+    const auto ka = std::find_if (notes.begin(), notes.end(), [] (const Written& n) { return std::get<0> (n) == 11 * sixteenth; });
+    ASSERT_NE (ka, notes.end());
+    EXPECT_EQ (*ka, (Written { 11 * sixteenth, 37, 85, 10, 100 }));
+
     // Every dum doubles as bass 36 on channel 1, every tek as guitar 60 on channel 2.
     const auto& arabic = family (0);
     const auto outcome = SkeletonTransform::apply (noteSequence ({ drum (36, 0, 110), drum (38, 2, 70) }), ppq, arabic,
