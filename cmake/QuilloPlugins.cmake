@@ -95,5 +95,12 @@ add_executable(QuilloMCP "${CMAKE_SOURCE_DIR}/mcp/QuilloMCPMain.cpp")
 target_compile_options(QuilloMCP PRIVATE ${QUILLO_WARNINGS})
 target_link_libraries(QuilloMCP PRIVATE quillo_mcp quillo_resources)
 
+# The Doruvu runs the neural generators: the runtime goes beside each of its binaries.
+foreach(target QuilloDoruvu_VST3 QuilloDoruvu_Standalone QuilloDoruvuMidiFx_VST3 QuilloDoruvuMidiFx_Standalone)
+    if(TARGET ${target})
+        quillo_copy_neural_runtime(${target})
+    endif()
+endforeach()
+
 # Where the built bundles are, for the tests that host them.
 set(QUILLO_PLUGIN_TARGETS QuilloDoruvu_VST3 QuilloDoruvuMidiFx_VST3 QuilloReceiver_VST3 QuilloReceiverInstrument_VST3)
