@@ -1,6 +1,7 @@
 #include "core/algorithms/VariantFile.h"
 
 #include "app/platform/FileSystem.h"
+#include "app/platform/RandomBytes.h"
 
 namespace VariantFile
 {
@@ -9,7 +10,10 @@ bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
     if (target == juce::File() || target.exists())
         return false;
 
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (juce::Random().nextInt64())
+    // A name no other writer picks, even one in another process at the same moment.
+    uint8_t random[8] = {};
+    quillo::platform::fillRandomBytes (random, sizeof (random));
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (random, (int) sizeof (random), 0)
                                                   + ".tmp");
     bool written = false;
     {
