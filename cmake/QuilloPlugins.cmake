@@ -95,5 +95,16 @@ add_executable(QuilloMCP "${CMAKE_SOURCE_DIR}/mcp/QuilloMCPMain.cpp")
 target_compile_options(QuilloMCP PRIVATE ${QUILLO_WARNINGS})
 target_link_libraries(QuilloMCP PRIVATE quillo_mcp quillo_resources)
 
+# Every plug-in binary and program gets the neural runtime beside it, where our
+# code looks for it.
+foreach(plugin QuilloDoruvu QuilloDoruvuMidiFx QuilloReceiver QuilloReceiverInstrument)
+    foreach(format VST3 Standalone)
+        if(TARGET ${plugin}_${format})
+            quillo_copy_neural_runtime(${plugin}_${format})
+        endif()
+    endforeach()
+endforeach()
+quillo_copy_neural_runtime(QuilloMCP)
+
 # Where the built bundles are, for the tests that host them.
 set(QUILLO_PLUGIN_TARGETS QuilloDoruvu_VST3 QuilloDoruvuMidiFx_VST3 QuilloReceiver_VST3 QuilloReceiverInstrument_VST3)

@@ -16,6 +16,7 @@ QUILLO_PACKAGES=(
     libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     fonts-dejavu-core xvfb xauth
+    python3-onnx
 )
 
 quillo_install_packages() {
@@ -33,6 +34,28 @@ quillo_install_packages() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# quillo_install_neural_runtime <build folder>: ONNX Runtime 1.17.3, pinned by
+# scripts/onnxruntime/package.json and its lockfile, installed with npm ci into the
+# build folder's "onnxruntime" (again whenever the lockfile changed). Only the shared
+# library of onnxruntime-node is used: the build copies it beside our binaries. Its
+# install script is skipped: it fetches GPU providers we never load.
+quillo_install_neural_runtime() {
+    local pins="$QUILLO_ROOT/scripts/onnxruntime"
+    local dir="$1/onnxruntime"
+    local library="$dir/node_modules/onnxruntime-node/bin/napi-v3/linux/x64/libonnxruntime.so.1.17.3"
+    if [ -f "$library" ] && cmp -s "$pins/package-lock.json" "$dir/package-lock.json"; then
+        return 0
+    fi
+    echo "Installing the neural runtime into $dir"
+    mkdir -p "$dir"
+    cp "$pins/package.json" "$pins/package-lock.json" "$dir/"
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    if [ ! -f "$library" ]; then
+        echo "npm ci did not provide $library" >&2
+        return 1
+    fi
 }
 
 quillo_jobs() {

@@ -1,0 +1,30 @@
+#include "core/algorithms/VariantFile.h"
+
+#include "app/platform/FileSystem.h"
+#include "app/platform/RandomBytes.h"
+
+namespace VariantFile
+{
+bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    if (target == juce::File() || target.exists())
+        return false;
+
+    // A name no other writer picks, even one in another process at the same moment.
+    uint8_t random[8] = {};
+    quillo::platform::fillRandomBytes (random, sizeof (random));
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (random, (int) sizeof (random), 0)
+                                                  + ".tmp");
+    bool written = false;
+    {
+        juce::FileOutputStream out (temporary);
+        written = out.openedOk() && out.write (bytes.getData(), bytes.getSize());
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (written && quillo::platform::renameWithoutReplacing (temporary, target))
+        return true;
+    temporary.deleteFile();
+    return false;
+}
+} // namespace VariantFile
