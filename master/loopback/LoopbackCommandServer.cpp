@@ -123,6 +123,7 @@ void LoopbackCommandServer::wakeListener()
 
 void LoopbackCommandServer::run()
 {
+    serverThread.bindToCurrentThread();
     while (! threadShouldExit() && listener.isConnected() && listener.isListener())
     {
         auto connection = listener.accept();
@@ -212,6 +213,8 @@ void LoopbackCommandServer::writeFrame (quillo::platform::LoopbackSocket& connec
 
 RemoteAuditionResult LoopbackCommandServer::runOnMessageThread (std::function<RemoteAuditionResult()> work)
 {
+    // On the message thread the wait below could never end.
+    serverThread.assertCurrentThread();
     auto pending = std::make_shared<PendingState>();
     {
         const std::lock_guard<std::mutex> held (pendingMutex);

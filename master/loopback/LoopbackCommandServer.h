@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/LoopbackSocket.h"
+#include "app/threads/ThreadRole.h"
 #include "master/loopback/RemoteAuditionResult.h"
 
 #include <juce_core/juce_core.h>
@@ -172,6 +173,7 @@ private:
     std::shared_ptr<PendingState> currentPending;
     std::mutex connectionMutex;
     quillo::platform::LoopbackSocket* activeConnection = nullptr;
+    quillo::ThreadRole serverThread { "loopback server thread" };
 
     JUCE_DECLARE_NON_COPYABLE (LoopbackCommandServer)
 };
