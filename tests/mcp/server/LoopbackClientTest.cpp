@@ -339,9 +339,55 @@ TEST (LoopbackClientSendTest, ASilentPeerTimesOut)
     release = true;
 }
 
+// Two Doruvus in processes of their own: discovery finds both, a call without a
+// target is refused, and a Doruvu killed without removing its file is pruned.
+TEST_F (LoopbackClientTest, MastersInOtherProcessesAreFoundAndTheirStaleFilesPruned)
+{
+    quillo::test::ChildTestProcess first, second;
+    const std::vector<std::string> environment { "QUILLO_TEST_RUNTIME=" + runtime.getFullPathName().toStdString() };
+    auto withOwner = [&] (const char* owner) {
+        auto e = environment;
+        e.push_back (std::string ("QUILLO_TEST_OWNER=") + owner);
+        return e;
+    };
+    ASSERT_TRUE (first.start ("LoopbackClientChild.Run", "doruvu", withOwner ("c1c1c1c1aaaaaaaa")));
+    ASSERT_TRUE (second.start ("LoopbackClientChild.Run", "doruvu", withOwner ("c2c2c2c2bbbbbbbb")));
+    ASSERT_EQ (first.nextReply (20s), std::optional<std::string> ("ready"));
+    ASSERT_EQ (second.nextReply (20s), std::optional<std::string> ("ready"));
+
+    auto masters = quillo::mcp::discoverMasters();
+    ASSERT_EQ (masters.size(), 2u);
+    MasterRec chosen;
+    juce::var error;
+    EXPECT_FALSE (quillo::mcp::resolveTarget (masters, "", chosen, error));
+    EXPECT_EQ (error.getProperty ("error", {}).toString(), "2 masters live; pass target");
+    EXPECT_EQ (error.getProperty ("masters", {}).size(), 2);
+    ASSERT_TRUE (quillo::mcp::resolveTarget (masters, "pid:" + juce::String (second.processId()), chosen, error));
+    EXPECT_EQ (chosen.ownerToken, "c2c2c2c2bbbbbbbb");
+
+    const auto stale = runtime.getChildFile ("loopback-" + juce::String (first.processId()) + "-c1c1c1c1.json");
+    first.kill();
+    EXPECT_TRUE (stale.existsAsFile());
+    masters = quillo::mcp::discoverMasters();
+    ASSERT_EQ (masters.size(), 1u);
+    EXPECT_EQ (masters[0].ownerToken, "c2c2c2c2bbbbbbbb");
+    EXPECT_FALSE (stale.exists());
+
+    second.send ("quit");
+    EXPECT_EQ (second.waitForExit (20s), std::optional<int> (0));
+}
+
 TEST (LoopbackClientChild, Run)
 {
     if (! quillo::test::ChildTestProcess::isChild())
         GTEST_SKIP() << "runs only as a child process of a loopback client test";
+    quillo::test::ChildTestProcess::adoptParentHome();
+    if (quillo::test::ChildTestProcess::role() != "doruvu")
+        return;
+    const juce::File runtime (juce::String (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_RUNTIME")));
+    auto server = quillo::test::startLoopbackServer ({}, juce::String (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_OWNER")),
+                                                     (juce::int64) quillo::platform::currentProcessId(), runtime);
+    quillo::test::ChildTestProcess::reply ("ready");
+    quillo::test::ChildTestProcess::readCommand();
 }
 } // namespace
