@@ -23,6 +23,11 @@ juce::File PathProvider::getTransformsDirectory() const
     return dataFolder.getChildFile ("transforms");
 }
 
+juce::File PathProvider::getLoopbackRuntimeFolder() const
+{
+    return dataFolder.getChildFile ("runtime");
+}
+
 juce::File PathProvider::getMidiPresetsFolder() const
 {
     const auto folder = dataFolder.getChildFile ("midi_presets");

@@ -8,12 +8,11 @@
 
 namespace quillo::platform
 {
-bool appendToFile (const juce::File& file, const void* data, size_t size)
+namespace
 {
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-
+// Every byte, retrying interrupted writes; then closes the descriptor.
+bool writeWholeAndClose (int fd, const void* data, size_t size)
+{
     const auto* bytes = static_cast<const char*> (data);
     size_t written = 0;
     bool ok = true;
@@ -29,8 +28,29 @@ bool appendToFile (const juce::File& file, const void* data, size_t size)
         }
         written += (size_t) n;
     }
-    ::close (fd);
-    return ok;
+    return ::close (fd) == 0 && ok;
+}
+} // namespace
+
+bool appendToFile (const juce::File& file, const void* data, size_t size)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    return writeWholeAndClose (fd, data, size);
+}
+
+bool createFileExclusively (const juce::File& file, const void* data, size_t size, int mode)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t) mode);
+    if (fd < 0)
+        return false;
+    return writeWholeAndClose (fd, data, size);
+}
+
+bool setPermissions (const juce::File& item, int mode)
+{
+    return ::chmod (item.getFullPathName().toRawUTF8(), (mode_t) mode) == 0;
 }
 
 bool renameReplacing (const juce::File& source, const juce::File& target)

@@ -12,6 +12,13 @@ namespace quillo::platform
 // each other. False when the file cannot be opened or written.
 bool appendToFile (const juce::File& file, const void* data, size_t size);
 
+// Creates the file, which must not exist yet, with the permissions, and writes
+// every byte. False when it existed or any step failed (the file may remain).
+bool createFileExclusively (const juce::File& file, const void* data, size_t size, int mode);
+
+// Sets the permission bits of a file or folder.
+bool setPermissions (const juce::File& item, int mode);
+
 // Renames `source` over `target` in one step: a reader sees the old or the new
 // file, never none. Both must be on one file system.
 bool renameReplacing (const juce::File& source, const juce::File& target);

@@ -99,6 +99,9 @@ public:
     bool getAutoFollowDAWTransport() const;
     void setAutoFollowDAWTransport (bool follow);
     bool getAuditionUsesFileTempo() const;
+    // The Doruvu's loopback command server for the tool program; off unless chosen.
+    bool getRemoteControlEnabled() const;
+    void setRemoteControlEnabled (bool enabled);
     float getSynthMasterVolume() const;
     void setLastSetName (const juce::String& name);
     bool getBackgroundScanEnabled() const;

@@ -45,6 +45,8 @@ void QuilloSettings::setDawSyncEnabled (bool enabled) { setValue ("dawSyncEnable
 bool QuilloSettings::getAutoFollowDAWTransport() const { return (bool) getValue ("autoFollowDAWTransport", false); }
 void QuilloSettings::setAutoFollowDAWTransport (bool follow) { setValue ("autoFollowDAWTransport", follow); }
 bool QuilloSettings::getAuditionUsesFileTempo() const { return (bool) getValue ("auditionUsesFileTempo", true); }
+bool QuilloSettings::getRemoteControlEnabled() const { return (bool) getValue ("remoteControlEnabled", false); }
+void QuilloSettings::setRemoteControlEnabled (bool enabled) { setValue ("remoteControlEnabled", enabled); }
 
 float QuilloSettings::getSynthMasterVolume() const
 {

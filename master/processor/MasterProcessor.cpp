@@ -3,6 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/ProcessInfo.h"
 #include "app/platform/SystemInfo.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/update/UpdateChecker.h"
@@ -11,6 +12,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/loopback/LoopbackCommandServer.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
@@ -152,7 +154,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
 
     refreshDawSyncMirrorsFromSettings();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
-    remoteControlEnabled = (bool) settings.getValue ("remoteControlEnabled", false);
+    remoteControlEnabled = settings.getRemoteControlEnabled();
     synthMasterVolume = juce::jlimit (0.0f, 1.0f, (float) (double) settings.getValue ("synthMasterVolume", 0.5));
 
     applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode ((int) settings.getValue ("unifiedOutputMode", 2)),
@@ -174,11 +176,15 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
 
     transportFollowTimer->startTimer (100);
     stackFollowTimer->startTimer (33);
+
+    maybeStartLoopbackServer();
 }
 
 QuilloMasterProcessor::~QuilloMasterProcessor()
 {
     earlyShutdownFlag->store (true);
+    // Removes the discovery file before anything its handlers reach goes away.
+    loopbackServer.reset();
     updateChecker->cancelPendingCheck();
     UsageMetrics::flush();
     backgroundScanTimer->stopTimer();
@@ -329,6 +335,46 @@ void QuilloMasterProcessor::applyUnifiedOutputMode (UnifiedOutputMode mode, bool
     unifiedOutputMode = (int) mode;
     if (store)
         QuilloSettings().setValue ("unifiedOutputMode", (int) mode);
+}
+
+void QuilloMasterProcessor::maybeStartLoopbackServer()
+{
+    if (loopbackServer != nullptr)
+        return;
+    if (! remoteControlEnabled)
+    {
+        QuilloLog::write ("LoopbackCommandServer: disabled (remoteControlEnabled=false)");
+        return;
+    }
+    if (accessToken.length() != 64)
+    {
+        QuilloLog::write ("LoopbackCommandServer: OS CSPRNG unavailable");
+        return;
+    }
+
+    const auto pid = (juce::int64) quillo::platform::currentProcessId();
+    const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    // The command handlers come with the remote commands; until then every command
+    // answers with its empty-dispatcher text.
+    LoopbackCommandServer::Dispatches dispatches;
+    loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
+                                                              PathProvider::forUser().getLoopbackRuntimeFolder(),
+                                                              std::move (dispatches));
+    if (! loopbackServer->startListening())
+    {
+        QuilloLog::write ("LoopbackCommandServer: bind/start/publish failed");
+        loopbackServer.reset();
+    }
+}
+
+void QuilloMasterProcessor::setRemoteControlEnabledFromUi (bool enabled)
+{
+    remoteControlEnabled = enabled;
+    QuilloSettings().setRemoteControlEnabled (enabled);
+    if (enabled)
+        maybeStartLoopbackServer();
+    else
+        loopbackServer.reset();
 }
 
 juce::String QuilloMasterProcessor::getSessionId() const

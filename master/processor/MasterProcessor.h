@@ -16,6 +16,7 @@ class AuditionEngine;
 class FlexibleCollectionManager;
 class GenerationsManager;
 class GenreManager;
+class LoopbackCommandServer;
 class MasterRegistration;
 class MidiStackModel;
 class SessionRegistry;
@@ -162,6 +163,14 @@ public:
     void syncLaunchQuantizationFromSettings();
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
 
+    //==== Remote control (message thread) =====================================
+    // Starts the loopback command server when remote control is on and none is held.
+    void maybeStartLoopbackServer();
+    void setRemoteControlEnabledFromUi (bool enabled);
+    bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
+    // The server, or null; its running flag and port may be read on any thread.
+    const LoopbackCommandServer* getLoopbackServer() const noexcept { return loopbackServer.get(); }
+
     //==== Views ===============================================================
     juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
     MidiStackModel& getStackModel() noexcept { return *stackModel; }
@@ -269,6 +278,9 @@ private:
     std::unique_ptr<quillo::master::ForwardingTimer> adoptTimer;
     std::unique_ptr<quillo::master::TransportFollowTimer> transportFollowTimer;
     std::unique_ptr<quillo::master::ForwardingTimer> stackFollowTimer;
+
+    // After the timers, so it goes before them; the destructor empties it first.
+    std::unique_ptr<LoopbackCommandServer> loopbackServer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloMasterProcessor)
 };
