@@ -11,6 +11,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
@@ -95,6 +96,13 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [this] { return getSessionId(); },
         [] { return false; }, // grid launches come with the grid playback
         [this] { return gridRows->internalClockActive(); } });
+    library = std::make_unique<quillo::master::LibraryOperations> (quillo::master::LibraryOperations::Owner {
+        sessionRegistry,
+        [this] {
+            const auto state = audition->getState();
+            return state.playing ? (std::int64_t) state.dbId : (std::int64_t) -1;
+        },
+        [this] { stopAudition(); } });
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
@@ -161,6 +169,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onStackColumnFill = nullptr;
     onStackCellFlash = nullptr;
     shutdownFlag->store (true);
+    library->shutdown();
 
     if (sessionRegistry != nullptr)
         sessionRegistry->releaseMaintenance (ownerToken);

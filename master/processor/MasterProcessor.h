@@ -26,6 +26,7 @@ class AuditionStream;
 class BlockClock;
 class ForwardingTimer;
 class GridRows;
+class LibraryOperations;
 class TransportFollowTimer;
 struct RowSnapshots;
 } // namespace quillo::master
@@ -150,6 +151,8 @@ public:
     quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
+    // The library write jobs, reads and rename-input loads (message thread).
+    quillo::master::LibraryOperations& getLibraryOperations() noexcept { return *library; }
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }
@@ -235,6 +238,7 @@ private:
     bool databaseOpenRequested = false;
 
     std::unique_ptr<GenerationsManager> generations;
+    std::unique_ptr<quillo::master::LibraryOperations> library;
     std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
 
     // The four timers, last so that they go first.
