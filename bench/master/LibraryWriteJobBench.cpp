@@ -53,7 +53,9 @@ void BM_LibraryWriteJob_EndToEnd (benchmark::State& state)
     std::unique_ptr<SessionRegistry> noRegistry;
     LibraryOperations library ({ noRegistry, {}, {} });
     bool saved = false;
+    bool failed = false;
     library.callbacks().onFileRatingSaved = [&saved] (std::int64_t, int) { saved = true; };
+    library.callbacks().onFileRatingWriteFailed = [&saved, &failed] (std::int64_t, int) { saved = failed = true; };
 
     std::vector<double> times;
     std::int64_t id = 1;
@@ -62,9 +64,9 @@ void BM_LibraryWriteJob_EndToEnd (benchmark::State& state)
         saved = false;
         const double started = juce::Time::getMillisecondCounterHiRes();
         library.setFileRating (id, (int) (id % 6));
-        if (! pumpUntil (saved, 30000.0))
+        if (! pumpUntil (saved, 30000.0) || failed)
         {
-            state.SkipWithError ("the rating job did not report");
+            state.SkipWithError (failed ? "the rating job failed" : "the rating job did not report");
             break;
         }
         const double elapsed = juce::Time::getMillisecondCounterHiRes() - started;
@@ -82,7 +84,9 @@ void BM_LibraryTransposition_10000Ids (benchmark::State& state)
         return;
     std::unique_ptr<SessionRegistry> noRegistry;
     LibraryOperations library ({ noRegistry, {}, {} });
+    library.openConnection (SyntheticLibrary::get().file);
     std::vector<std::int64_t> ids;
+    // Spread over the table; 9 is prime to the file count, so no id repeats.
     for (std::int64_t id = 1; id <= 10000; ++id)
         ids.push_back (id * 9 % SyntheticLibrary::files + 1);
 
@@ -97,7 +101,7 @@ void BM_LibraryTransposition_10000Ids (benchmark::State& state)
             moved = count;
             done = true;
         });
-        if (! pumpUntil (done, 60000.0) || moved < 0)
+        if (! pumpUntil (done, 60000.0) || moved != (int) ids.size())
         {
             state.SkipWithError ("the transposition failed");
             break;
