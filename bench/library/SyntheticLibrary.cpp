@@ -1,5 +1,6 @@
 #include "bench/library/SyntheticLibrary.h"
 
+#include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <cstdlib>
@@ -36,7 +37,8 @@ SyntheticLibrary::SyntheticLibrary()
     // A private data folder, so a run never touches a user's files or log.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-synthetic", {}, false);
     ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    file = folder.getChildFile ("db").getChildFile ("Quillo_Library.db");
+    // Where every job of the processor looks for the library.
+    file = PathProvider::forUser().getDatabaseFile();
 
     QuilloDatabase db;
     if (! db.open (file))

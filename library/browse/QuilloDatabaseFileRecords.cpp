@@ -164,6 +164,17 @@ int QuilloDatabase::countFilesUnderPath (const juce::String& folderPath) const
                     [&] (Statement& query) { bindFolderRange (query, folderPath); });
 }
 
+bool QuilloDatabase::hasFilesUnderPath (const juce::String& folderPath) const
+{
+    if (folderPath.isEmpty())
+        return false;
+    Statement query (db, "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
+    if (! query)
+        return false;
+    bindFolderRange (query, folderPath);
+    return query.stepRow();
+}
+
 int QuilloDatabase::getFileCountForFolder (std::int64_t folderId) const
 {
     return BrowseRun::countOf (db, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1", [&] (Statement& query) { query.bind (1, folderId); });

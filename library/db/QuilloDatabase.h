@@ -371,6 +371,9 @@ public:
     // Every file at any depth under the folder, unordered.
     std::vector<FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
     int countFilesUnderPath (const juce::String& folderPath) const;
+    // Whether any file lies at any depth under the folder (not in a sibling that only
+    // starts with its name).
+    bool hasFilesUnderPath (const juce::String& folderPath) const;
     int getFileCountForFolder (std::int64_t folderId) const;
     int getMidiFileCount() const;
 
@@ -471,6 +474,14 @@ public:
     bool updateFilePathsBatch (const std::vector<PathUpdate>& updates);
     // Runs sql (?1 = value, ?2 = id) for every id, 1000 ids per transaction: changed rows or -1.
     int updateIdsChunked (const char* sql, const std::vector<std::int64_t>& ids, int value);
+    // Moves the stored octave (limit 4) or semitone (limit 11) offset of each file by the
+    // one non-zero delta, clamped: rows whose value changed, or -1 (also unless exactly one
+    // delta is non-zero).
+    int shiftFilesTranspose (const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta);
+    // Sets the octave or semitone offset to 0 where it is not: rows changed, or -1.
+    int resetFilesTranspose (const std::vector<std::int64_t>& ids, bool octave);
+    // Removes the rows in one statement; false when it cannot run.
+    bool deleteMidiFilesByIds (const std::vector<std::int64_t>& ids);
     bool deleteMidiFilesByPath (const juce::StringArray& paths);
     bool rewriteGenreTag (const juce::String& oldGenre, const juce::String& newGenre, const CancelQuery& cancel);
     int backfillTimeSignatures (const CancelQuery& cancel, const ProgressCallback& progress);

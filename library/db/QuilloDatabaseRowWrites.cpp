@@ -283,6 +283,44 @@ int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::in
     return total;
 }
 
+int QuilloDatabase::shiftFilesTranspose (const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta)
+{
+    if (db == nullptr || ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
+        return -1;
+    if (octaveDelta != 0)
+        return updateIdsChunked ("UPDATE midi_files SET octave_offset = MAX(-4, MIN(4, COALESCE(octave_offset, 0) + ?1))"
+                                 " WHERE id = ?2 AND MAX(-4, MIN(4, COALESCE(octave_offset, 0) + ?1)) <> COALESCE(octave_offset, 0)",
+                                 ids, octaveDelta);
+    return updateIdsChunked ("UPDATE midi_files SET semitone_offset = MAX(-11, MIN(11, COALESCE(semitone_offset, 0) + ?1))"
+                             " WHERE id = ?2 AND MAX(-11, MIN(11, COALESCE(semitone_offset, 0) + ?1)) <> COALESCE(semitone_offset, 0)",
+                             ids, semitoneDelta);
+}
+
+int QuilloDatabase::resetFilesTranspose (const std::vector<std::int64_t>& ids, bool octave)
+{
+    if (db == nullptr || ids.empty())
+        return -1;
+    return updateIdsChunked (octave ? "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2 AND COALESCE(octave_offset, 0) <> 0"
+                                    : "UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2 AND COALESCE(semitone_offset, 0) <> 0",
+                             ids, 0);
+}
+
+bool QuilloDatabase::deleteMidiFilesByIds (const std::vector<std::int64_t>& ids)
+{
+    if (db == nullptr || ids.empty())
+        return false;
+    juce::String sql ("DELETE FROM midi_files WHERE id IN (");
+    for (size_t i = 0; i < ids.size(); ++i)
+        sql << (i == 0 ? "?" : ",?");
+    sql << ")";
+    Statement remove (db, sql.toRawUTF8());
+    if (! remove)
+        return false;
+    for (size_t i = 0; i < ids.size(); ++i)
+        remove.bind ((int) i + 1, ids[i]);
+    return remove.stepDone();
+}
+
 bool QuilloDatabase::deleteMidiFilesByPath (const juce::StringArray& paths)
 {
     if (db == nullptr)

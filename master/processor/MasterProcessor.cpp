@@ -13,6 +13,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
@@ -124,6 +125,13 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [] { return false; }, // launch cancels come with the grid launch engine
         {}, [this] { return getUnifiedOutputMode() == UnifiedOutputMode::receiver; }, [this] { stopAudition(); }, *routes,
         *auditionLink, *rowPublisher, *conflictWarning });
+    library = std::make_unique<quillo::master::LibraryOperations> (quillo::master::LibraryOperations::Owner {
+        sessionRegistry,
+        [this] {
+            const auto state = audition->getState();
+            return state.playing ? (std::int64_t) state.dbId : (std::int64_t) -1;
+        },
+        [this] { stopAudition(); } });
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
@@ -194,6 +202,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onStackColumnFill = nullptr;
     onStackCellFlash = nullptr;
     shutdownFlag->store (true);
+    library->shutdown();
 
     stopReceiverLocalAudition();
     if (sessionRegistry != nullptr)

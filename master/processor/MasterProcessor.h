@@ -31,6 +31,7 @@ class MasterConflictWarning;
 class ReceiverAdoptionPoll;
 class ForwardingTimer;
 class GridRows;
+class LibraryOperations;
 class TransportFollowTimer;
 struct RowSnapshots;
 } // namespace quillo::master
@@ -182,6 +183,8 @@ public:
     quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
+    // The library write jobs, reads and rename-input loads (message thread).
+    quillo::master::LibraryOperations& getLibraryOperations() noexcept { return *library; }
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }
@@ -267,6 +270,7 @@ private:
     bool databaseOpenRequested = false;
 
     std::unique_ptr<GenerationsManager> generations;
+    std::unique_ptr<quillo::master::LibraryOperations> library;
     std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
     std::unique_ptr<quillo::master::ReceiverRoutes> routes;
     std::unique_ptr<quillo::master::AuditionReceiverLink> auditionLink;

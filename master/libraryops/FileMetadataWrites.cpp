@@ -1,0 +1,145 @@
+#include "master/libraryops/FileMetadataWrites.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryJobContext.h"
+
+#include <algorithm>
+#include <set>
+
+namespace quillo::master
+{
+namespace
+{
+template <typename Callback, typename... Args>
+void callIfSet (const Callback& callback, Args&&... args)
+{
+    if (callback)
+        callback (std::forward<Args> (args)...);
+}
+} // namespace
+
+void FileMetadataWrites::runFileWrite (const char* member, const char* words, std::int64_t fileId,
+                                       std::function<bool (QuilloDatabase&)> write, std::function<void()> onSaved,
+                                       std::function<void()> onFailed)
+{
+    LibraryJob::start<bool> (
+        context.shutdownFlag, words, [write = std::move (write)] (QuilloDatabase* db) { return db != nullptr && write (*db); },
+        [member, fileId, onSaved = std::move (onSaved), onFailed = std::move (onFailed)] (const bool& saved) {
+            if (saved)
+            {
+                onSaved();
+                return;
+            }
+            QuilloLog::write (juce::String (member) + " worker write failed id=" + juce::String (fileId));
+            if (onFailed)
+                onFailed();
+        });
+}
+
+void FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
+{
+    if (! LibraryJob::guard ("setFileRating") || fileId <= 0 || rating < 0 || rating > 5)
+        return;
+    LibraryJob::dispatchEvent ("rating.set", "Set file rating", { { "dbId", juce::String (fileId) }, { "stars", juce::String (rating) } });
+    auto& callbacks = context.callbacks;
+    runFileWrite (
+        "setFileRating", "set file rating", fileId, [fileId, rating] (QuilloDatabase& db) { return db.setFileRating (fileId, rating); },
+        [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingSaved, fileId, rating); },
+        [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingWriteFailed, fileId, rating); });
+}
+
+void FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileIds, int rating)
+{
+    if (! LibraryJob::guard ("setFilesRating") || rating < 0 || rating > 5 || fileIds.empty())
+        return;
+    LibraryJob::dispatchEvent ("rating.set", "Set file rating",
+                               { { "count", juce::String ((int) fileIds.size()) }, { "stars", juce::String (rating) } });
+    auto& callbacks = context.callbacks;
+    LibraryJob::start<bool> (
+        context.shutdownFlag, "set files rating",
+        [fileIds, rating] (QuilloDatabase* db) { return db != nullptr && db->setFilesRating (fileIds, rating); },
+        [&callbacks, fileIds, rating] (const bool& saved) {
+            if (! saved)
+                QuilloLog::write ("setFilesRating worker write failed count=" + juce::String ((int) fileIds.size()));
+            for (const auto id : fileIds)
+                callIfSet (saved ? callbacks.onFileRatingSaved : callbacks.onFileRatingWriteFailed, id, rating);
+        });
+}
+
+void FileMetadataWrites::updateFileDescription (std::int64_t fileId, const juce::String& text)
+{
+    if (! LibraryJob::guard ("updateFileDescription") || fileId <= 0)
+        return;
+    const auto stored = text.substring (0, maxDescriptionLength);
+    LibraryJob::dispatchEvent ("file.notes.set", "Set file notes", { { "dbId", juce::String (fileId) } });
+    auto& callbacks = context.callbacks;
+    runFileWrite (
+        "updateFileDescription", "update file description", fileId,
+        [fileId, stored] (QuilloDatabase& db) { return db.updateDescription (fileId, stored); },
+        [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionSaved, fileId, stored); },
+        [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionWriteFailed, fileId, stored); });
+}
+
+void FileMetadataWrites::updateFileOctave (std::int64_t fileId, int octave)
+{
+    updateFileOffset (true, fileId, octave);
+}
+
+void FileMetadataWrites::updateFileSemitone (std::int64_t fileId, int semitone)
+{
+    updateFileOffset (false, fileId, semitone);
+}
+
+void FileMetadataWrites::updateFileOffset (bool octave, std::int64_t fileId, int offset)
+{
+    const char* member = octave ? "updateFileOctave" : "updateFileSemitone";
+    if (! LibraryJob::guard (member) || fileId <= 0)
+        return;
+    const int limit = octave ? 4 : 11;
+    const int stored = juce::jlimit (-limit, limit, offset);
+    auto& callbacks = context.callbacks;
+    runFileWrite (
+        member, octave ? "update file octave" : "update file semitone", fileId,
+        [octave, fileId, stored] (QuilloDatabase& db) {
+            return octave ? db.updateOctaveOffset (fileId, stored) : db.updateSemitoneOffset (fileId, stored);
+        },
+        [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); }, {});
+}
+
+void FileMetadataWrites::trackPlayback (std::vector<std::int64_t> fileIds)
+{
+    if (! LibraryJob::guard ("trackPlayback") || fileIds.empty())
+        return;
+    // The first occurrence of each positive id stays, in its place.
+    std::set<std::int64_t> seen;
+    fileIds.erase (std::remove_if (fileIds.begin(), fileIds.end(),
+                                   [&seen] (std::int64_t id) { return id <= 0 || ! seen.insert (id).second; }),
+                   fileIds.end());
+    if (fileIds.empty())
+        return;
+
+    auto& callbacks = context.callbacks;
+    LibraryJob::start<bool> (
+        context.shutdownFlag, "track playback",
+        [fileIds] (QuilloDatabase* db) {
+            bool recorded = false;
+            if (db != nullptr)
+                for (const auto id : fileIds)
+                    recorded = db->updatePlaybackTracking (id) || recorded;
+            return recorded;
+        },
+        [&callbacks] (const bool& recorded) {
+            if (recorded)
+                callIfSet (callbacks.onRecentChanged);
+            else
+                QuilloLog::write ("trackPlayback worker write failed");
+        });
+}
+
+void FileMetadataWrites::trackPlayback (std::int64_t fileId)
+{
+    if (fileId > 0)
+        trackPlayback (std::vector<std::int64_t> { fileId });
+}
+} // namespace quillo::master

@@ -1,0 +1,84 @@
+#include "master/libraryops/LibraryReads.h"
+
+#include "app/log/QuilloLog.h"
+#include "master/libraryops/LibraryJobContext.h"
+
+#include <juce_events/juce_events.h>
+
+namespace quillo::master
+{
+namespace
+{
+juce::String elapsedSince (double startedMs)
+{
+    return juce::String (juce::Time::getMillisecondCounterHiRes() - startedMs, 1);
+}
+} // namespace
+
+const QuilloDatabase* LibraryReads::ready (const char* member) const
+{
+    if (! LibraryJob::guard (member))
+        return nullptr;
+    if (! context.connectionReady())
+    {
+        QuilloLog::write (juce::String (member) + " skipped: database not ready");
+        return nullptr;
+    }
+    return context.connection.get();
+}
+
+QuilloDatabase::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) const
+{
+    const auto* db = ready ("getLibraryFileById");
+    return db != nullptr ? db->getMidiFileById (id) : QuilloDatabase::FileRecord {};
+}
+
+std::vector<QuilloDatabase::WatchedFolder> LibraryReads::getWatchedFolders() const
+{
+    const auto* db = ready ("getWatchedFolders");
+    return db != nullptr ? db->getWatchedFolders (true) : std::vector<QuilloDatabase::WatchedFolder> {};
+}
+
+std::vector<QuilloDatabase::BrowseRow> LibraryReads::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
+{
+    const auto* db = ready ("getBrowseRowsByIds");
+    if (db == nullptr)
+        return {};
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    auto rows = db->getBrowseRowsByIds (ids);
+    QuilloLog::write ("getBrowseRowsByIds requested=" + juce::String ((int) ids.size()) + " returned=" + juce::String ((int) rows.size())
+                      + " elapsedMs=" + elapsedSince (started));
+    return rows;
+}
+
+std::vector<QuilloDatabase::FolderFileItem> LibraryReads::getFileItemsUnderPath (const juce::String& folderPath) const
+{
+    const auto* db = ready ("getFileItemsUnderPath");
+    if (db == nullptr)
+        return {};
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    auto items = db->getFileItemsUnderPath (folderPath);
+    QuilloLog::write ("getFileItemsUnderPath requested path=" + folderPath + " returned=" + juce::String ((int) items.size())
+                      + " elapsedMs=" + elapsedSince (started));
+    return items;
+}
+
+juce::StringArray LibraryReads::getDrumSubfolderPathsForFolder (std::int64_t watchedFolderId) const
+{
+    const auto* db = ready ("getDrumSubfolderPathsForFolder");
+    return db != nullptr ? db->getDrumSubfolderPathsForFolder (watchedFolderId) : juce::StringArray {};
+}
+
+bool LibraryReads::hasFilesUnderPath (const juce::String& folderPath) const
+{
+    const auto* db = ready ("hasFilesUnderPath");
+    return db != nullptr && db->hasFilesUnderPath (folderPath);
+}
+
+int LibraryReads::getLibraryFileRating (std::int64_t id) const
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! context.connectionReady())
+        return -1;
+    return context.connection->getFileRating (id);
+}
+} // namespace quillo::master

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace quillo::master
+{
+class LibraryJobContext;
+
+// The window's quick reads on the processor's own connection. Each answers at once;
+// off the message thread or before the library is open it logs why (the rating read
+// excepted) and gives the empty or default result. Message thread.
+class LibraryReads
+{
+public:
+    explicit LibraryReads (const LibraryJobContext& context) : context (context) {}
+
+    QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const;
+    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
+    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
+    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
+    juce::StringArray getDrumSubfolderPathsForFolder (std::int64_t watchedFolderId) const;
+    bool hasFilesUnderPath (const juce::String& folderPath) const;
+    int getLibraryFileRating (std::int64_t id) const;
+
+private:
+    // The processor's open connection, or null after the member's log line.
+    const QuilloDatabase* ready (const char* member) const;
+
+    const LibraryJobContext& context;
+};
+} // namespace quillo::master

@@ -1,0 +1,53 @@
+// The rename inputs of library files: facts from the rows and names, the state on
+// disk, and one listing per folder.
+#include "library/rename/RenameInputs.h"
+
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+TEST (RenameInputsTest, FactsComeFromTheRowAndTheNameAndFoldersAreListedOnce)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("rename-inputs")));
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("Lib");
+    const auto kept = quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 240, 100 } }).writeTo (folder.getChildFile ("Groove 124bpm.mid"));
+    quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 240, 100 } }).writeTo (folder.getChildFile ("other.mid"));
+    const auto gone = folder.getChildFile ("gone.mid");
+    const auto a = quillo::test::addFile (db, 0, kept.getFullPathName(), "House;Techno");
+    const auto b = quillo::test::addFile (db, 0, gone.getFullPathName());
+    ASSERT_TRUE (db.execute (("UPDATE midi_files SET tempo = 120, duration = 3.5, key = 'A min', key_unsure = 1 WHERE id = "
+                              + juce::String (a)).toRawUTF8()));
+
+    const auto inputs = loadRenameInputs (db, { { a, kept.getFullPathName() }, { b, gone.getFullPathName() },
+                                                { 999, folder.getChildFile ("unknown.mid").getFullPathName() } });
+    EXPECT_FALSE (inputs.loaded) << "only the caller that opened the connection says it loaded";
+    ASSERT_EQ (inputs.inputs.size(), 3u);
+
+    const auto& first = inputs.inputs[0];
+    EXPECT_EQ (first.fileId, a);
+    EXPECT_EQ (first.facts.oldName, "Groove 124bpm");
+    EXPECT_EQ (first.facts.extension, ".mid");
+    EXPECT_EQ (first.facts.bpm, 120);
+    EXPECT_EQ (first.facts.nameBpm, 124);
+    EXPECT_EQ (first.facts.bars, 4) << "3.5 bars round away from zero";
+    EXPECT_EQ (first.facts.key, "A min");
+    EXPECT_TRUE (first.facts.keyUnsure);
+    EXPECT_EQ (first.facts.genre, "House;Techno");
+    EXPECT_EQ (first.facts.folder, "Lib");
+    EXPECT_FALSE (first.missing);
+    EXPECT_TRUE (first.included);
+
+    EXPECT_TRUE (inputs.inputs[1].missing) << "deleted since the scan";
+    const auto& unknown = inputs.inputs[2];
+    EXPECT_EQ (unknown.facts.oldName, "unknown");
+    EXPECT_TRUE (unknown.facts.type.isEmpty());
+    EXPECT_EQ (unknown.facts.bpm, 0);
+
+    ASSERT_EQ (inputs.folderNames.size(), 1u);
+    auto names = inputs.folderNames.at (folder.getFullPathName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ("Groove 124bpm.mid", "other.mid"));
+}
