@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/threads/ThreadRole.h"
+#include "core/audition/AuditionClip.h"
+#include "master/audition/AuditionController.h"
+#include "master/audition/AuditionStateReport.h"
+#include "master/output/OutputRouting.h"
 #include "master/playback/RowPublisher.h"
 #include "registry/CellSnapshot.h"
 
@@ -15,6 +19,8 @@ class AuditionEngine;
 class FlexibleCollectionManager;
 class GenerationsManager;
 class GenreManager;
+class QuilloDatabase;
+struct TransformChain;
 class MasterRegistration;
 class MidiStackModel;
 class SessionRegistry;
@@ -26,7 +32,11 @@ class AuditionStream;
 class BlockClock;
 class ForwardingTimer;
 class GridRows;
+class MidiOutputSink;
+class PreviewPath;
+class SystemSynthEngine;
 class TransportFollowTimer;
+struct BlockStatus;
 struct RowSnapshots;
 } // namespace quillo::master
 
@@ -72,6 +82,9 @@ public:
         song = 2
     };
     using PlayheadPublish = quillo::master::PlayheadPublish;
+    using AuditionState = quillo::master::AuditionStateReport::AuditionState;
+    using AuditionLoopRegion = quillo::master::AuditionController::LoopRegion;
+    using ReceiverChoice = quillo::master::OutputRouting::ReceiverChoice;
 
     struct RemoteDefinitionChange
     {
@@ -137,7 +150,33 @@ public:
     void loadGenresFromConfig();
     void refreshDawSyncMirrorsFromSettings();
     void syncLaunchQuantizationFromSettings();
+
+    //==== Browser audition (message thread) ===================================
+    void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
+                                 AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace);
+    void auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                       const std::array<int, 16>* channelPrograms, const AuditionLoopRegion* loopRegion,
+                       bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
+                       int forceChannel, const juce::String* autoInstrumentType);
+    void stopAudition();
+    double getEffectiveAuditionBpm() const;
+    AuditionState getAuditionState() const;
+    // The drum-map panel's one-shot note; false when the preview-note ring is full.
+    bool playPreviewNote (int note);
+
+    //==== Output routing (message thread) =====================================
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
+    void setAuditionReceiver (const juce::String& uuid);
+    void resolveAuditionReceiverLocked (const juce::String& uuid);
+    void stopReceiverLocalAudition();
+    void refreshGridRowReceiverRoutes();
+    void setRowGmTarget (int row);
+    void setRowTarget (int row, const juce::String& uuid);
+    void setRowForReceiver (const juce::String& uuid, int row);
+    juce::String resolveRememberedRowTarget (int row) const;
+    std::vector<ReceiverChoice> getLiveReceiverChoices() const;
+    juce::StringArray getMidiStackRowLabels() const;
+    void clearMidiOutputDevice();
 
     //==== Views ===============================================================
     juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
@@ -149,6 +188,12 @@ public:
     quillo::master::AuditionStream& getAuditionStream() noexcept { return *auditionStream; }
     quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
+    quillo::master::SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
+    quillo::master::MidiOutputSink& getMidiOutputSink() noexcept { return *midiOutputSink; }
+    quillo::master::PreviewPath& getPreviewPath() noexcept { return *previewPath; }
+    quillo::master::OutputRouting& getOutputRouting() noexcept { return *routing; }
+    quillo::master::AuditionController& getAuditionController() noexcept { return *auditionControl; }
+    const quillo::master::BlockStatus& getBlockStatus() const noexcept { return *blockStatus; }
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
 
     juce::String getSessionId() const;
@@ -170,11 +215,12 @@ public:
     std::atomic<bool> synthPanicRequested { false };
     std::atomic<bool> auditionStreamFlushRequested { false };
     std::atomic<int32_t> warmupHeldBlocks { 0 };
+    // The synthesiser test sounds (set by the settings page).
+    std::atomic<bool> synthTestActive { false };
 
 private:
     void openDatabaseOnMessageThread();
     void scheduleAutoLoadLastSet();
-    void stopAudition();
     void ensureRegistryHandle();
     void postWithShutdownFlag (std::function<void()> call, const char* failureLogLine);
     void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target, void* registryLayout);
@@ -199,8 +245,13 @@ private:
     std::unique_ptr<quillo::master::BlockClock> blockClock;
     std::unique_ptr<quillo::master::AuditionStream> auditionStream;
 
+    std::unique_ptr<quillo::master::SystemSynthEngine> systemSynth;
+    std::unique_ptr<quillo::master::MidiOutputSink> midiOutputSink;
+    std::unique_ptr<quillo::master::PreviewPath> previewPath;
+    std::unique_ptr<quillo::master::BlockStatus> blockStatus;
+
     // Audio-thread working storage
-    juce::MidiBuffer auditionBuffer, synthAuditionBuffer, synthInputBuffer, synthFlushBuffer, previewNoteBuffer;
+    juce::MidiBuffer auditionBuffer;
     AuditionOutputTarget lastAuditionTarget = AuditionOutputTarget::host;
     bool isBitwig = false;
     bool ghostMop = false;
@@ -236,6 +287,9 @@ private:
 
     std::unique_ptr<GenerationsManager> generations;
     std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
+    std::unique_ptr<quillo::master::OutputRouting> routing;
+    std::unique_ptr<quillo::master::AuditionController> auditionControl;
+    std::unique_ptr<quillo::master::AuditionStateReport> auditionReport;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;
