@@ -241,7 +241,7 @@ void AuditionController::publishLibraryAudition (int64_t dbId, const TransformCh
                               && ((quantised && owner.dawSyncEnabled.load() && owner.hostPlayingWord.load() != 0)
                                   || (launchMode == AuditionLaunchMode::TransportStart && ! countAsPlay));
     const bool staged = stageLocally && owner.stageReceiverLocalAudition
-                        && owner.stageReceiverLocalAudition (*clip, receiverLocalAudition);
+                        && owner.stageReceiverLocalAudition (*clip, receiverLocalAudition.load());
     if (! staged && owner.stopReceiverLocalAudition)
         owner.stopReceiverLocalAudition();
 

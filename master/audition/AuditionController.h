@@ -87,7 +87,7 @@ public:
     juce::String armedAuditionName;
     bool armedAuditionSilent = false;
     LoopRegion browserLoopRegion;
-    bool receiverLocalAudition = false;
+    std::atomic<bool> receiverLocalAudition { false }; // audio
 
 private:
     bool outputIsInternalSynth() const noexcept;

@@ -4,6 +4,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "master/audition/AuditionController.h"
 #include "master/midiout/MidiOutputSink.h"
+#include "master/playback/AuditionStream.h"
 #include "master/playback/BlockStatus.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PreviewPath.h"
@@ -115,6 +116,19 @@ void AuditionStateReport::drainDiagnostics()
         lastMopRuns = runs;
         lastMopNoteOffs = noteOffs;
         QuilloLog::write ("[GhostMop] launches=" + juce::String (runs) + " notesEmitted=" + juce::String (noteOffs));
+    }
+
+    const auto& note = owner.stream.firstStreamedNote;
+    if (const int count = note.count.load (std::memory_order_acquire); count != lastStreamedNoteCount)
+    {
+        lastStreamedNoteCount = count;
+        QuilloLog::write ("[REC-DIAG][NOTE-TX] ringSeq=" + juce::String (note.ringSequence.load()) + " slot="
+                          + juce::String (note.slot.load()) + " epoch=" + juce::String (note.epoch.load()) + " status=0x"
+                          + juce::String::toHexString (note.status.load()) + " ch=" + juce::String (note.channel.load())
+                          + " note=" + juce::String (note.pitch.load()) + " vel=" + juce::String (note.velocity.load())
+                          + " rawOffset=" + juce::String (note.sampleOffset.load()) + " sourceBlock="
+                          + juce::String (note.blockNumber.load()) + " sr=" + juce::String (note.sampleRate.load(), 1)
+                          + " hostPpq=" + juce::String (note.hostPpq.load(), 6) + ".." + juce::String (note.hostPpqEnd.load(), 6));
     }
 }
 

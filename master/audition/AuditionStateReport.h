@@ -11,6 +11,7 @@ class AuditionEngine;
 namespace quillo::master
 {
 class AuditionController;
+class AuditionStream;
 class GridRows;
 class MidiOutputSink;
 class PreviewPath;
@@ -50,6 +51,7 @@ public:
         GridRows& gridRows;
         const BlockStatus& status;
         PreviewPath& preview;
+        const AuditionStream& stream;
         std::atomic<int32_t>& warmupHeldBlocks;
         const AuditionController& audition;
         std::function<bool()> receiverMissing; // read under the processor lock
@@ -71,5 +73,6 @@ private:
     int lastClockFlushes = 0;
     int lastPanicCount = 0;
     int lastMopRuns = 0, lastMopNoteOffs = 0;
+    int32_t lastStreamedNoteCount = 0;
 };
 } // namespace quillo::master

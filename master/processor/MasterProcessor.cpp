@@ -126,7 +126,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [this] { stopReceiverLocalAudition(); },
         [] (const AuditionClip&, bool) { return false; } }); // local staging comes with the Receiver link
     auditionReport = std::make_unique<quillo::master::AuditionStateReport> (quillo::master::AuditionStateReport::Owner {
-        *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, warmupHeldBlocks,
+        *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, *auditionStream, warmupHeldBlocks,
         *auditionControl, [this] {
             const juce::ScopedLock held (processorLock);
             return routing->auditionReceiverMissing;
@@ -150,6 +150,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     ghostMop = isBitwig && (bool) stored.getProperty (kGhostMopEnabledKey, true);
     gridRows->isBitwig = isBitwig;
     gridRows->ghostMop = ghostMop;
+    gridRows->synth = systemSynth.get();
     QuilloLog::write (juce::String ("[GhostMop] enabled=") + (ghostMop ? "1" : "0"));
 
     syncLaunchQuantizationFromSettings();
@@ -510,6 +511,10 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     preview.deviceOpen = deviceOpen;
     previewPath->takePreviewNotes (preview);
 
+    const auto& sync = clock.hostSync();
+    auditionStream->describeBlock ({ clock.processBlockCount.load (std::memory_order_relaxed), sampleRate, sync.hostPlaying,
+                                     sync.clockPlaying, sync.hostPpq, sync.hostPpqEnd,
+                                     auditionControl->receiverLocalAudition.load (std::memory_order_relaxed) });
     auditionStream->beginBlock (streamTarget, auditionStreamFlushRequested.exchange (false), registryLayout);
 
     if (target != lastAuditionTarget)

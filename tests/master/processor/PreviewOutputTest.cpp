@@ -7,7 +7,10 @@
 #include "core/audition/TransformChain.h"
 #include "master/audition/AuditionStateReport.h"
 #include "master/playback/BlockStatus.h"
+#include "master/playback/GridRows.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "registry/SessionRegistry.h"
+#include "tests/registry/RegistryTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -145,5 +148,56 @@ TEST_F (PreviewFixture, TheStopButtonPanicsTheSynth)
     renderBlocks (1);
     // Sustain, notes and sound are off on every channel: the synthesiser falls silent.
     EXPECT_LT (renderBlocks (1), 0.001f);
+}
+TEST_F (PreviewFixture, TheFirstNoteStreamedToAReceiverIsReportedOncePerHostStart)
+{
+    auto& registry = *processor.getSessionRegistry();
+    ASSERT_TRUE (registry.isMapped());
+    const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), 0);
+    ASSERT_GE (receiver.slot, 0);
+    processor.setAuditionReceiver (receiver.uuid);
+    processor.applyUnifiedOutputMode (Mode::receiver, false);
+    head.sampleRate = rate;
+    head.playing = true;
+    processor.setPlayHead (&head);
+    audition();
+
+    quillo::test::ScopedLogCapture log;
+    renderBlocks (30);
+    processor.getAuditionState();
+    renderBlocks (30);
+    processor.getAuditionState();
+    const auto prefix = "[REC-DIAG][NOTE-TX] ringSeq=0 slot=" + juce::String (receiver.slot);
+    EXPECT_EQ (log.countStartingWith ("[REC-DIAG][NOTE-TX] "), 1);
+    EXPECT_EQ (log.countStartingWith (prefix + " epoch="), 1);
+    bool detail = false;
+    for (const auto& line : log.lines())
+        detail = detail || (line.startsWith ("[REC-DIAG][NOTE-TX] ") && line.contains (" status=0x90 ch=1 note=48 vel=110 ")
+                            && line.contains (" sr=48000.0 hostPpq="));
+    EXPECT_TRUE (detail);
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (PreviewFixture, GridRowsOnTheSynthGiveTheirProgramsToItsChannels)
+{
+    CellSnapshot cell = emptyCellSnapshot();
+    cell.snapshotId = 1;
+    cell.cellKey = 5;
+    cell.playable = 1;
+    cell.channel = 2;
+    cell.program = 33;
+    cell.loopLength = 4.0;
+    cell.noteCount = 1;
+    cell.notes[0].start = 0.0;
+    cell.notes[0].length = 1.0;
+    cell.notes[0].note = 40;
+    cell.notes[0].velocity = 100;
+    cell.notes[0].channel = 2;
+    processor.getGridRows().rowGmMirror[1] = true;
+    processor.publishLocallyAndBroadcast (1, cell, nullptr);
+    renderBlocks (2);
+    auto& synth = processor.getSystemSynth();
+    EXPECT_EQ (synth.channelProgramOverrides[13].load(), 33); // row 1 plays on channel 14
+    EXPECT_EQ (synth.channelProgramOverrides[0].load(), -1);
 }
 } // namespace
