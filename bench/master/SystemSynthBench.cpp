@@ -70,15 +70,15 @@ void SynthRenderSixtyFourVoices (benchmark::State& state)
     juce::AudioBuffer<float> audio (2, blockSamples);
     juce::MidiBuffer midi;
     midi.ensureSize (1 << 16);
-    // Sustained strings, pads and organs on eight channels: four chords of eight notes.
+    // Sustained strings, pads and organs on eight channels, four notes each (about 64 voices).
     const int programs[] = { 48, 49, 89, 90, 16, 19, 52, 91 };
     for (int c = 0; c < 8; ++c)
         midi.addEvent (juce::MidiMessage::programChange (c + 1, programs[c]), 0);
     engine.renderBlock (midi, blockSamples, audio);
     midi.clear();
     for (int c = 0; c < 8; ++c)
-        for (int i = 0; i < 8; ++i)
-            midi.addEvent (juce::MidiMessage::noteOn (c + 1, 36 + c * 5 + i * 3, (juce::uint8) 90), i * 16);
+        for (int i = 0; i < 4; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (c + 1, 40 + c * 5 + i * 4, (juce::uint8) 90), i * 16);
     engine.renderBlock (midi, blockSamples, audio); // deferred by the program push
     midi.clear();
     for (int i = 0; i < 8; ++i)
