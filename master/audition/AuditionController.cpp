@@ -75,6 +75,11 @@ void AuditionController::clearTransportStartArm()
     armedAuditionSilent = false;
 }
 
+bool AuditionController::isInDrumFolder (const juce::String& path) const
+{
+    return AutoInstrument::isInDrumFolder (path, owner.drumFolderPaths ? owner.drumFolderPaths() : juce::StringArray());
+}
+
 AutoInstrument::Choice AuditionController::resolveAutoInstrumentForClip (const AuditionClip& clip,
                                                                          const juce::String& classification,
                                                                          const juce::String& path,
@@ -88,7 +93,7 @@ AutoInstrument::Choice AuditionController::resolveAutoInstrumentForClip (const A
     in.collection = collection;
     in.classification = classification;
     in.fileName = juce::File (path).getFileNameWithoutExtension();
-    in.inDrumFolder = AutoInstrument::isInDrumFolder (path, owner.drumFolderPaths ? owner.drumFolderPaths() : juce::StringArray());
+    in.inDrumFolder = isInDrumFolder (path);
     return AutoInstrument::resolveForClip (in, clip);
 }
 

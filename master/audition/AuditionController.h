@@ -74,6 +74,7 @@ public:
 
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
                                                          const juce::String& path, const juce::String& collection) const;
+    bool isInDrumFolder (const juce::String& path) const;
 
     // Settings of the audition (message thread unless marked).
     std::atomic<bool> auditionGmDrums { false }; // audio

@@ -353,6 +353,24 @@ QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() c
 }
 bool QuilloMasterProcessor::playPreviewNote (int note) { return previewPath->queuePreviewNote (note); }
 
+AutoInstrument::Choice QuilloMasterProcessor::resolveAutoInstrumentForClip (const AuditionClip& clip,
+                                                                            const juce::String& classification,
+                                                                            const juce::String& path,
+                                                                            const juce::String& collection) const
+{
+    return auditionControl->resolveAutoInstrumentForClip (clip, classification, path, collection);
+}
+
+void QuilloMasterProcessor::applyAutoInstrumentToClip (AuditionClip& clip, const AutoInstrument::Choice& choice) const
+{
+    AutoInstrument::applyToClip (clip, choice);
+}
+
+bool QuilloMasterProcessor::isInDrumFolder (const juce::String& path) const
+{
+    return auditionControl->isInDrumFolder (path);
+}
+
 juce::String QuilloMasterProcessor::getSessionId() const
 {
     const juce::ScopedLock held (processorLock);

@@ -161,6 +161,10 @@ public:
     void stopAudition();
     double getEffectiveAuditionBpm() const;
     AuditionState getAuditionState() const;
+    AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
+                                                         const juce::String& path, const juce::String& collection) const;
+    void applyAutoInstrumentToClip (AuditionClip& clip, const AutoInstrument::Choice& choice) const;
+    bool isInDrumFolder (const juce::String& path) const;
     // The drum-map panel's one-shot note; false when the preview-note ring is full.
     bool playPreviewNote (int note);
 

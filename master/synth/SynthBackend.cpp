@@ -202,10 +202,11 @@ void SynthBackend::send (const uint8_t* bytes, int length) noexcept
     }
 }
 
-void SynthBackend::render (float* left, float* right, int numFrames) noexcept
+int SynthBackend::render (float* left, float* right, int numFrames) noexcept
 {
-    if (numFrames > 0)
-        fluid_synth_write_float (instance->synth, numFrames, left, 0, 1, right, 0, 1);
+    if (numFrames <= 0)
+        return 0;
+    return fluid_synth_write_float (instance->synth, numFrames, left, 0, 1, right, 0, 1) == FLUID_OK ? 0 : -1;
 }
 
 int SynthBackend::channelBank (int channel) const noexcept

@@ -27,7 +27,8 @@ public:
 
     // One MIDI message of 1-3 bytes; anything else is ignored.
     void send (const uint8_t* bytes, int length) noexcept;
-    void render (float* left, float* right, int numFrames) noexcept;
+    // FluidSynth's status: 0 when the frames were rendered.
+    int render (float* left, float* right, int numFrames) noexcept;
 
     // The bank and program a channel (1-16) plays; -1 when none.
     int channelBank (int channel) const noexcept;

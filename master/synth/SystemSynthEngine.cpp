@@ -350,7 +350,13 @@ void SystemSynthEngine::renderBlock (const juce::MidiBuffer& input, int numSampl
     std::merge (ordered.begin(), ordered.begin() + firstInputEvent, ordered.begin() + firstInputEvent,
                 ordered.begin() + eventCount, merged.begin(),
                 [] (const Event& a, const Event& b) { return a.offset < b.offset; });
-    renderEvents (numSamples);
+    if (const int status = renderEvents (numSamples); status != 0)
+    {
+        int none = 0;
+        firstRenderError.compare_exchange_strong (none, status);
+        rendering.store (false);
+        return;
+    }
 
     const int channels = std::min (2, output.getNumChannels());
     const float gain = masterVolume.load (std::memory_order_relaxed);
@@ -359,8 +365,13 @@ void SystemSynthEngine::renderBlock (const juce::MidiBuffer& input, int numSampl
     rendering.store (false);
 }
 
-void SystemSynthEngine::renderEvents (int numSamples) noexcept
+int SystemSynthEngine::renderEvents (int numSamples) noexcept
 {
+    int status = 0;
+    const auto renderSpan = [&] (float* left, float* right, int frames) {
+        if (const int result = unit->render (left, right, frames); result != 0 && status == 0)
+            status = result;
+    };
     // Sub-blocks between events, so each event starts where its offset says.
     renderBuffer.clear (0, numSamples);
     auto* left = renderBuffer.getWritePointer (0);
@@ -373,13 +384,14 @@ void SystemSynthEngine::renderEvents (int numSamples) noexcept
         const int at = std::min (event.offset, numSamples);
         if (at > cursor)
         {
-            unit->render (left + cursor, right + cursor, at - cursor);
+            renderSpan (left + cursor, right + cursor, at - cursor);
             cursor = at;
         }
         unit->send (event.bytes, event.length);
     }
     if (numSamples > cursor)
-        unit->render (left + cursor, right + cursor, numSamples - cursor);
+        renderSpan (left + cursor, right + cursor, numSamples - cursor);
     sampleTime += numSamples;
+    return status;
 }
 } // namespace quillo::master

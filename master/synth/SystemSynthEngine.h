@@ -92,7 +92,8 @@ private:
     bool addEvent (int offset, const uint8_t* bytes, int length) noexcept;
     void addControllerSweep (std::initializer_list<int> controllers) noexcept;
     bool programPinned (int channel) const noexcept;
-    void renderEvents (int numSamples) noexcept;
+    // The backend's status of the first failing sub-block, 0 when all rendered.
+    int renderEvents (int numSamples) noexcept;
 
     std::unique_ptr<SynthBackend> unit;
     double sampleRate = 44100.0;
