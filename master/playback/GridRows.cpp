@@ -1,5 +1,7 @@
 #include "master/playback/GridRows.h"
+
 #include "master/playback/RingEntry.h"
+#include "master/synth/SystemSynthEngine.h"
 
 #include "core/playback/CellSchedulerMidi.h"
 
@@ -513,7 +515,12 @@ void GridRows::updateProgramTable()
     }
     if (gmProgramTableValid && table == gmProgramTable)
         return;
-    // The synthesiser's channel overrides follow this table once the synthesiser exists.
+    if (synth != nullptr)
+    {
+        for (size_t c = 0; c < table.size(); ++c)
+            synth->channelProgramOverrides[c].store (table[c], std::memory_order_relaxed);
+        synth->synthProgramsDirty.store (true, std::memory_order_release);
+    }
     gmProgramTable = table;
     gmProgramTableValid = true;
 }

@@ -15,6 +15,8 @@
 
 namespace quillo::master
 {
+class SystemSynthEngine;
+
 // The grid-row section of the Doruvu's block: takes the newest snapshot of every
 // row, renders rows 0-3 through the cell scheduler on the block's clock and routes
 // each row to the host's MIDI output, the synthesiser's feed or, on the internal
@@ -96,6 +98,7 @@ public:
     // Fixed at construction of the processor.
     bool isBitwig = false;
     bool ghostMop = false;
+    SystemSynthEngine* synth = nullptr; // takes the programs of rows on the synthesiser
 
 private:
     using NoteBits = std::array<std::bitset<128>, 16>;

@@ -4,6 +4,13 @@
 
 namespace quillo::master
 {
+const TransportSnapshot& BlockClock::newestHostTransport() noexcept
+{
+    if (const auto* fresh = hostTransportSnapshots.takeFresh())
+        lastTakenHostTransport = *fresh;
+    return lastTakenHostTransport;
+}
+
 void BlockClock::reset()
 {
     internalPpq = 0.0;

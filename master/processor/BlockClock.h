@@ -76,6 +76,9 @@ public:
     TripleBuffer<TransportSnapshot> hostTransportSnapshots;
     TripleBuffer<TransportSnapshot> clockTimelineSnapshots;
 
+    // Message thread: the newest host snapshot the audio thread has published.
+    const TransportSnapshot& newestHostTransport() noexcept;
+
 private:
     double internalPpq = 0.0;
     int lastNumerator = 4;
@@ -92,5 +95,6 @@ private:
     bool hostIsPlaying = false;
     bool hostWasPlayingBefore = false;
     AuditionHostSync sync;
+    TransportSnapshot lastTakenHostTransport;
 };
 } // namespace quillo::master

@@ -14,9 +14,16 @@
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "master/midiout/MidiOutputSink.h"
+#include "master/midiout/MidiServiceBootstrap.h"
+#include "master/output/OutputRouting.h"
 #include "master/playback/AuditionStream.h"
+#include "master/playback/BlockStatus.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/PreviewAlignment.h"
+#include "master/playback/PreviewPath.h"
 #include "master/playback/RowSnapshots.h"
+#include "master/synth/SystemSynthEngine.h"
 #include "master/processor/BlockClock.h"
 #include "master/processor/GenerationsManager.h"
 #include "master/processor/HostKey.h"
@@ -90,12 +97,18 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
       audition (std::make_unique<AuditionEngine>()),
       blockClock (std::make_unique<quillo::master::BlockClock>()),
       auditionStream (std::make_unique<quillo::master::AuditionStream>()),
+      systemSynth (std::make_unique<quillo::master::SystemSynthEngine>()),
+      previewPath (std::make_unique<quillo::master::PreviewPath>()),
+      blockStatus (std::make_unique<quillo::master::BlockStatus>()),
       flexibleCollections (std::make_unique<FlexibleCollectionManager>()),
       genres (std::make_unique<GenreManager>()),
       updateChecker (std::make_unique<UpdateChecker>()),
       registration (std::make_unique<MasterRegistration> (ownerToken)),
       generations (std::make_unique<GenerationsManager> (PathProvider::getMusicFolder().getChildFile ("Quillo-Generations")))
 {
+    quillo::master::MidiServiceBootstrap::registerInstance();
+    midiOutputSink = std::make_unique<quillo::master::MidiOutputSink>();
+
     rowPublisher = std::make_unique<quillo::master::RowPublisher> (quillo::master::RowPublisher::Owner {
         processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry,
         [this] { return getSessionId(); },
@@ -106,11 +119,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         *gridRows });
     auditionLink = std::make_unique<quillo::master::AuditionReceiverLink> (quillo::master::AuditionReceiverLink::Owner {
         processorLock, sessionRegistry, [this] { return getSessionId(); }, auditionStream->auditionStreamTarget,
-        [this, latest = quillo::master::TransportSnapshot {}]() mutable {
-            if (const auto* fresh = blockClock->hostTransportSnapshots.takeFresh())
-                latest = *fresh;
-            return latest.playing;
-        } });
+        [this] { return blockClock->newestHostTransport().playing; } });
     conflictWarning = std::make_unique<quillo::master::MasterConflictWarning> (
         quillo::master::MasterConflictWarning::Dialog {
             [this] {
@@ -132,6 +141,26 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             return state.playing ? (std::int64_t) state.dbId : (std::int64_t) -1;
         },
         [this] { stopAudition(); } });
+    routing = std::make_unique<quillo::master::OutputRouting> (quillo::master::OutputRouting::Owner {
+        processorLock, unifiedOutputMode, *midiOutputSink, *systemSynth, *routes, *auditionLink,
+        [this] { ensureRegistryHandle(); } });
+    auditionControl = std::make_unique<quillo::master::AuditionController> (quillo::master::AuditionController::Owner {
+        *audition, *systemSynth, *blockClock, *auditionStream, unifiedOutputMode, launchQuantization, dawSyncEnabled,
+        auditionDrumsOnChannel10, auditionSpeed, customInternalGmBpm, warmupHeldBlocks, auditionStreamFlushRequested,
+        blockStatus->hostPlaying, auditionLink->localAuditionActive,
+        []() -> QuilloDatabase* { return nullptr; }, // the library connection comes with the library operations
+        [] (int64_t) {},                             // play counts come with the library operations
+        [this] { return (int) getLiveReceiverChoices().size(); },
+        [] { return juce::String(); },               // the browsed collection comes with the editor
+        [] { return juce::StringArray(); },          // drum-folder paths come with the library operations
+        [this] { stopReceiverLocalAudition(); },
+        [] (const AuditionClip&, bool) { return false; } }); // staging a clip in the Receiver is not built yet
+    auditionReport = std::make_unique<quillo::master::AuditionStateReport> (quillo::master::AuditionStateReport::Owner {
+        *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, *auditionStream, warmupHeldBlocks,
+        *auditionControl, [this] {
+            const juce::ScopedLock held (processorLock);
+            return auditionLink->auditionTargetUnresolved != 0;
+        } });
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
@@ -151,6 +180,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     ghostMop = isBitwig && (bool) stored.getProperty (kGhostMopEnabledKey, true);
     gridRows->isBitwig = isBitwig;
     gridRows->ghostMop = ghostMop;
+    gridRows->synth = systemSynth.get();
     QuilloLog::write (juce::String ("[GhostMop] enabled=") + (ghostMop ? "1" : "0"));
 
     syncLaunchQuantizationFromSettings();
@@ -164,6 +194,8 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
     remoteControlEnabled = settings.getRemoteControlEnabled();
     synthMasterVolume = juce::jlimit (0.0f, 1.0f, (float) (double) settings.getValue ("synthMasterVolume", 0.5));
+    systemSynth->masterVolume = synthMasterVolume;
+    midiOutputSink->restoreRememberedDevice();
 
     applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode ((int) settings.getValue ("unifiedOutputMode", 2)),
                             false);
@@ -212,6 +244,13 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     registration->stopHeartbeat();
     if (sessionRegistry != nullptr && registration->getSlotIndex() >= 0)
         registration->unregister (sessionRegistry.get());
+
+    auditionReport.reset();
+    auditionControl.reset();
+    routing.reset();
+    systemSynth.reset();
+    midiOutputSink.reset();
+    quillo::master::MidiServiceBootstrap::unregisterInstance();
 }
 
 void QuilloMasterProcessor::postWithShutdownFlag (std::function<void()> call, const char* failureLogLine)
@@ -341,9 +380,66 @@ void QuilloMasterProcessor::syncLaunchQuantizationFromSettings()
 
 void QuilloMasterProcessor::applyUnifiedOutputMode (UnifiedOutputMode mode, bool store)
 {
-    unifiedOutputMode = (int) mode;
-    if (store)
-        QuilloSettings().setValue ("unifiedOutputMode", (int) mode);
+    routing->applyUnifiedOutputMode ((quillo::master::OutputRouting::Mode) mode, store);
+}
+
+void QuilloMasterProcessor::setAuditionReceiver (const juce::String& uuid) { routing->setAuditionReceiver (uuid); }
+void QuilloMasterProcessor::setRowGmTarget (int row) { routing->setRowGmTarget (row); }
+juce::String QuilloMasterProcessor::resolveRememberedRowTarget (int row) const
+{
+    return routing->resolveRememberedRowTarget (row);
+}
+void QuilloMasterProcessor::clearMidiOutputDevice() { routing->clearMidiOutputDevice(); }
+
+juce::StringArray QuilloMasterProcessor::getMidiStackRowLabels() const
+{
+    const juce::ScopedLock held (processorLock);
+    juce::StringArray labels;
+    for (int row = 0; row < 4; ++row)
+        labels.add (stackModel->getRowLabel (row));
+    return labels;
+}
+
+void QuilloMasterProcessor::publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm,
+                                                    bool matchDisplayAxis, AuditionLaunchMode launchMode, bool countAsPlay,
+                                                    bool recordPlayback, bool resumeInPlace)
+{
+    auditionControl->publishLibraryAudition (dbId, chain, startNorm, matchDisplayAxis, launchMode, countAsPlay,
+                                             recordPlayback, resumeInPlace);
+}
+
+void QuilloMasterProcessor::auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                                          const std::array<int, 16>* channelPrograms, const AuditionLoopRegion* loopRegion,
+                                          bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm,
+                                          bool resumeInPlace, int forceChannel, const juce::String* autoInstrumentType)
+{
+    auditionControl->auditionFile (file, chain, startNorm, channelPrograms, loopRegion, matchDisplayAxis, launchMode,
+                                   fileBpm, resumeInPlace, forceChannel, autoInstrumentType);
+}
+
+double QuilloMasterProcessor::getEffectiveAuditionBpm() const { return auditionControl->getEffectiveAuditionBpm(); }
+QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() const
+{
+    return auditionReport->getAuditionState();
+}
+bool QuilloMasterProcessor::playPreviewNote (int note) { return previewPath->queuePreviewNote (note); }
+
+AutoInstrument::Choice QuilloMasterProcessor::resolveAutoInstrumentForClip (const AuditionClip& clip,
+                                                                            const juce::String& classification,
+                                                                            const juce::String& path,
+                                                                            const juce::String& collection) const
+{
+    return auditionControl->resolveAutoInstrumentForClip (clip, classification, path, collection);
+}
+
+void QuilloMasterProcessor::applyAutoInstrumentToClip (AuditionClip& clip, const AutoInstrument::Choice& choice) const
+{
+    AutoInstrument::applyToClip (clip, choice);
+}
+
+bool QuilloMasterProcessor::isInDrumFolder (const juce::String& path) const
+{
+    return auditionControl->isInDrumFolder (path);
 }
 
 void QuilloMasterProcessor::maybeStartLoopbackServer()
@@ -422,9 +518,8 @@ juce::AudioProcessorEditor* QuilloMasterProcessor::createEditor()
 
 void QuilloMasterProcessor::stopAudition()
 {
-    stopReceiverLocalAudition();
-    audition->stop();
-    auditionStreamFlushRequested = true;
+    // The controller's stop withdraws the Receiver's local audition first.
+    auditionControl->stopAudition();
 }
 
 void QuilloMasterProcessor::ensureRegistryHandle()
@@ -451,11 +546,25 @@ void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBloc
     blockClock->reset();
 
     const auto blockSize = (size_t) std::max (maximumBlockSize, 0);
-    for (auto* buffer : { &auditionBuffer, &synthAuditionBuffer, &synthInputBuffer, &synthFlushBuffer })
-        buffer->ensureSize (std::max (64 * blockSize, (size_t) 65536));
-    previewNoteBuffer.ensureSize (std::max (4 * blockSize, (size_t) 4096));
+    auditionBuffer.ensureSize (std::max (64 * blockSize, (size_t) 65536));
+    previewPath->prepare (maximumBlockSize);
+    previewPath->reset();
     gridRows->prepare (maximumBlockSize);
     gridRows->reset();
+    auditionStream->auditionStreamTarget = quillo::master::AuditionStream::noTarget;
+
+    systemSynth->prepare (newSampleRate, maximumBlockSize);
+    postWithShutdownFlag (
+        [this] {
+            bool rowOnSynth = false;
+            for (const auto& mirror : gridRows->rowGmMirror)
+                rowOnSynth = rowOnSynth || mirror.load();
+            const bool previewOnSynth = getUnifiedOutputMode() == UnifiedOutputMode::systemSynth
+                                        && ! midiOutputSink->hasActiveDevice();
+            if (previewOnSynth || rowOnSynth)
+                systemSynth->ensureReadyForAudition();
+        },
+        nullptr);
 
     ensureRegistered();
     if (! adoptTimer->isTimerRunning())
@@ -470,6 +579,7 @@ void QuilloMasterProcessor::releaseResources()
     audioThread.release();
     blockClock->transportRestarted = true;
     stopAudition();
+    systemSynth->releaseResources();
     const QuilloLog::ScopedTiming timing ("MasterProcessor releaseResources internalGm");
 }
 
@@ -489,6 +599,8 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     audioThread.assertCurrentThread();
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
+    auto& sink = midiOutputSink->getEngine();
+    sink.setOffline (isNonRealtime());
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* head = getPlayHead())
@@ -508,32 +620,51 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto& clock = *blockClock;
     clock.begin (host, n, sampleRate, clockSettings);
 
-    auto* registryLayout = static_cast<quillo::registry::RegistryFileLayout*> (audioRegistryLayout.load (std::memory_order_acquire));
-    auditionStream->beginBlock (target == AuditionOutputTarget::receiver ? auditionStream->auditionStreamTarget.load()
-                                                                         : quillo::master::AuditionStream::noTarget,
-                                auditionStreamFlushRequested.exchange (false), registryLayout);
-
     const double auditionTempo = clockSettings.customInternalBpm > 0.0 ? clockSettings.customInternalBpm
                                                                        : auditionSpeed.load() * clock.tempo();
     audition->discardQuantizedLaunchesOnClockSourceChange (clock.hostSync().clockInternal, clock.internalClockWasReset());
+    if (clock.hostStartedThisBlock() && clockSettings.dawSyncEnabled && autoFollowDAWTransport.load (std::memory_order_relaxed)
+        && clock.hostSync().hostHasPpq)
+        quillo::master::alignPreviewAtTransportStart (*audition, *blockStatus, clock.hostSync().hostPpq, auditionTempo,
+                                                      clock.tempo());
+
+    auto* registryLayout = static_cast<quillo::registry::RegistryFileLayout*> (audioRegistryLayout.load (std::memory_order_acquire));
+    const auto streamTarget = target == AuditionOutputTarget::receiver ? auditionStream->auditionStreamTarget.load()
+                                                                       : quillo::master::AuditionStream::noTarget;
+    const bool deviceOpen = sink.activeEpoch.load (std::memory_order_acquire) != 0;
+    quillo::master::PreviewPath::Block preview;
+    preview.numSamples = n;
+    preview.sampleRate = sampleRate;
+    preview.target = (quillo::master::PreviewPath::Target) target;
+    preview.receiverStreaming = streamTarget != quillo::master::AuditionStream::noTarget;
+    preview.synthReady = systemSynth->isReady();
+    preview.deviceOpen = deviceOpen;
+    previewPath->takePreviewNotes (preview);
+
+    const auto& sync = clock.hostSync();
+    auditionStream->describeBlock ({ clock.processBlockCount.load (std::memory_order_relaxed), sampleRate, sync.hostPlaying,
+                                     sync.clockPlaying, sync.hostPpq, sync.hostPpqEnd,
+                                     auditionLink->localAuditionActive.load (std::memory_order_relaxed) });
+    auditionStream->beginBlock (streamTarget, auditionStreamFlushRequested.exchange (false), registryLayout);
 
     if (target != lastAuditionTarget)
     {
         auditionBuffer.clear();
         audition->emitFlush (auditionBuffer, 0);
         if (lastAuditionTarget == AuditionOutputTarget::host)
-            midi.addEvents (auditionBuffer, 0, n, 0);
+            midi.addEvents (auditionBuffer, 0, std::max (n, 1), 0);
         else if (lastAuditionTarget == AuditionOutputTarget::preview)
-            synthFlushBuffer.addEvents (auditionBuffer, 0, n, 0);
+            previewPath->queueSynthFlush (auditionBuffer, n);
         lastAuditionTarget = target;
     }
 
     auditionBuffer.clear();
-    // The synthesiser is not ready before its engine exists: a preview clip waits at its start.
-    const bool launchAllowed = target != AuditionOutputTarget::preview;
+    // A preview clip waits at its start while neither a device nor a ready synthesiser can play it.
+    const bool launchAllowed = ! (target == AuditionOutputTarget::preview && ! deviceOpen && ! preview.synthReady);
     if (! launchAllowed)
         warmupHeldBlocks.fetch_add (1, std::memory_order_relaxed);
     audition->fillNextBlock (auditionBuffer, n, auditionTempo, sampleRate, clock.hostSync(), launchAllowed);
+    previewPath->appendPreviewToAudition (auditionBuffer, n);
     routeAuditionBlock (midi, n, target, registryLayout);
 
     quillo::master::GridRows::Block block;
@@ -549,8 +680,17 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     gridRows->render (block, *rowSnapshots, midi);
     clock.advanceInternal (n, sampleRate);
 
-    // The synthesiser's feed is consumed once its engine exists.
-    synthFlushBuffer.clear();
+    auto& status = *blockStatus;
+    status.target.store ((int32_t) target, std::memory_order_relaxed);
+    status.rowsOnSynth.store (gridRows->rowsOnSynth() ? 1 : 0, std::memory_order_relaxed);
+    status.hasHostPosition.store (clock.hasHostPosition() ? 1 : 0, std::memory_order_relaxed);
+    status.hostPlaying.store (clock.hasHostPosition() && clock.hostPlaying() ? 1 : 0, std::memory_order_relaxed);
+    status.internalClock.store (clock.gridOnInternalClock() ? 1 : 0, std::memory_order_relaxed);
+    status.gridBlockPpq.store (gridRows->blockPpq(), std::memory_order_relaxed);
+
+    previewPath->feedSynth (preview, synthPanicRequested.exchange (false), synthTestActive.load (std::memory_order_relaxed),
+                            auditionControl->auditionGmDrums.load (std::memory_order_relaxed), auditionBuffer,
+                            gridRows->synthBuffer(), gridRows->rowsOnSynth(), sink, *systemSynth, buffer);
 }
 
 void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/threads/ThreadRole.h"
+#include "core/audition/AuditionClip.h"
+#include "master/audition/AuditionController.h"
+#include "master/audition/AuditionStateReport.h"
 #include "master/playback/RowPublisher.h"
 #include "master/routing/ReceiverRoutes.h"
 #include "registry/CellSnapshot.h"
@@ -17,6 +20,8 @@ class FlexibleCollectionManager;
 class GenerationsManager;
 class GenreManager;
 class LoopbackCommandServer;
+class QuilloDatabase;
+struct TransformChain;
 class MasterRegistration;
 class MidiStackModel;
 class SessionRegistry;
@@ -32,7 +37,12 @@ class ReceiverAdoptionPoll;
 class ForwardingTimer;
 class GridRows;
 class LibraryOperations;
+class MidiOutputSink;
+class OutputRouting;
+class PreviewPath;
+class SystemSynthEngine;
 class TransportFollowTimer;
+struct BlockStatus;
 struct RowSnapshots;
 } // namespace quillo::master
 
@@ -80,6 +90,8 @@ public:
     using PlayheadPublish = quillo::master::PlayheadPublish;
     using Route = quillo::master::Route;
     using ReceiverChoice = quillo::master::ReceiverChoice;
+    using AuditionState = quillo::master::AuditionStateReport::AuditionState;
+    using AuditionLoopRegion = quillo::master::AuditionController::LoopRegion;
 
     struct RemoteDefinitionChange
     {
@@ -162,7 +174,32 @@ public:
     void loadGenresFromConfig();
     void refreshDawSyncMirrorsFromSettings();
     void syncLaunchQuantizationFromSettings();
+
+    //==== Browser audition (message thread) ===================================
+    void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
+                                 AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace);
+    void auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                       const std::array<int, 16>* channelPrograms, const AuditionLoopRegion* loopRegion,
+                       bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
+                       int forceChannel, const juce::String* autoInstrumentType);
+    void stopAudition();
+    double getEffectiveAuditionBpm() const;
+    AuditionState getAuditionState() const;
+    AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
+                                                         const juce::String& path, const juce::String& collection) const;
+    void applyAutoInstrumentToClip (AuditionClip& clip, const AutoInstrument::Choice& choice) const;
+    bool isInDrumFolder (const juce::String& path) const;
+    // The drum-map panel's one-shot note; false when the preview-note ring is full.
+    bool playPreviewNote (int note);
+
+    //==== Output routing (message thread) =====================================
+    // The Receiver side (row targets, the audition Receiver) is in the section above.
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
+    void setAuditionReceiver (const juce::String& uuid);
+    void setRowGmTarget (int row);
+    juce::String resolveRememberedRowTarget (int row) const;
+    juce::StringArray getMidiStackRowLabels() const;
+    void clearMidiOutputDevice();
 
     //==== Remote control (message thread) =====================================
     // Starts the loopback command server when remote control is on and none is held.
@@ -182,6 +219,12 @@ public:
     quillo::master::AuditionStream& getAuditionStream() noexcept { return *auditionStream; }
     quillo::master::RowPublisher& getRowPublisher() noexcept { return *rowPublisher; }
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
+    quillo::master::SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
+    quillo::master::MidiOutputSink& getMidiOutputSink() noexcept { return *midiOutputSink; }
+    quillo::master::PreviewPath& getPreviewPath() noexcept { return *previewPath; }
+    quillo::master::OutputRouting& getOutputRouting() noexcept { return *routing; }
+    quillo::master::AuditionController& getAuditionController() noexcept { return *auditionControl; }
+    const quillo::master::BlockStatus& getBlockStatus() const noexcept { return *blockStatus; }
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
     // The library write jobs, reads and rename-input loads (message thread).
     quillo::master::LibraryOperations& getLibraryOperations() noexcept { return *library; }
@@ -205,11 +248,12 @@ public:
     std::atomic<bool> synthPanicRequested { false };
     std::atomic<bool> auditionStreamFlushRequested { false };
     std::atomic<int32_t> warmupHeldBlocks { 0 };
+    // The synthesiser test sounds (set by the settings page).
+    std::atomic<bool> synthTestActive { false };
 
 private:
     void openDatabaseOnMessageThread();
     void scheduleAutoLoadLastSet();
-    void stopAudition();
     void ensureRegistryHandle();
     void postWithShutdownFlag (std::function<void()> call, const char* failureLogLine);
     void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target, void* registryLayout);
@@ -234,8 +278,13 @@ private:
     std::unique_ptr<quillo::master::BlockClock> blockClock;
     std::unique_ptr<quillo::master::AuditionStream> auditionStream;
 
+    std::unique_ptr<quillo::master::SystemSynthEngine> systemSynth;
+    std::unique_ptr<quillo::master::MidiOutputSink> midiOutputSink;
+    std::unique_ptr<quillo::master::PreviewPath> previewPath;
+    std::unique_ptr<quillo::master::BlockStatus> blockStatus;
+
     // Audio-thread working storage
-    juce::MidiBuffer auditionBuffer, synthAuditionBuffer, synthInputBuffer, synthFlushBuffer, previewNoteBuffer;
+    juce::MidiBuffer auditionBuffer;
     AuditionOutputTarget lastAuditionTarget = AuditionOutputTarget::host;
     bool isBitwig = false;
     bool ghostMop = false;
@@ -276,6 +325,10 @@ private:
     std::unique_ptr<quillo::master::AuditionReceiverLink> auditionLink;
     std::unique_ptr<quillo::master::MasterConflictWarning> conflictWarning;
     std::unique_ptr<quillo::master::ReceiverAdoptionPoll> adoptionPoll;
+    // Output routing drives the routes and the audition Receiver link above.
+    std::unique_ptr<quillo::master::OutputRouting> routing;
+    std::unique_ptr<quillo::master::AuditionController> auditionControl;
+    std::unique_ptr<quillo::master::AuditionStateReport> auditionReport;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;

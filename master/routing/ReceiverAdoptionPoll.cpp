@@ -32,20 +32,6 @@ namespace
         juce::String name, oldUuid, newUuid;
     };
 
-    // The one listed Receiver with this display name, or empty.
-    juce::String uniqueReceiverNamed (const juce::Array<ReceiverInfo>& listed, const juce::String& name)
-    {
-        juce::String match;
-        int count = 0;
-        for (const auto& receiver : listed)
-            if (receiver.name.trim() == name)
-            {
-                match = receiver.uuid;
-                ++count;
-            }
-        return count == 1 ? match : juce::String();
-    }
-
     std::vector<RouteHeal> findRouteHeals (const Routes& routes, const juce::Array<ReceiverInfo>& listed)
     {
         std::set<juce::String> listedUuids, routedUuids;

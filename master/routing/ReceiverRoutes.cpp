@@ -95,23 +95,27 @@ bool ReceiverRoutes::setRowForReceiver (const juce::String& uuidIn, int row)
 
 void ReceiverRoutes::refreshGridRowReceiverRoutes()
 {
-    const juce::ScopedLock held (owner.lock);
-    for (int row = 0; row < numGridRows; ++row)
+    std::array<bool, numGridRows> toReceiver {}, toSynth {};
     {
-        bool toReceiver = false;
+        const juce::ScopedLock held (owner.lock);
         for (const auto& [uuid, route] : routes)
-            toReceiver = toReceiver || route.row == row;
-        const bool toSynth = rows[(size_t) row].gmTarget;
-
+            if (route.row >= 0 && route.row < numGridRows)
+                toReceiver[(size_t) route.row] = true;
+        // A Receiver route wins over the synthesiser target.
+        for (size_t row = 0; row < (size_t) numGridRows; ++row)
+            toSynth[row] = rows[row].gmTarget && ! toReceiver[row];
+    }
+    for (size_t row = 0; row < (size_t) numGridRows; ++row)
+    {
         // A row that leaves the host output releases what it still holds there.
-        if ((toReceiver && ! lastToReceiver[(size_t) row]) || (toSynth && ! lastToSynth[(size_t) row]))
-            owner.grid.rowHostFlushPending[(size_t) row].store (true);
-        if (lastToSynth[(size_t) row] && ! toSynth)
-            owner.grid.rowGmFlushPending[(size_t) row].store (true);
-        owner.grid.rowReceiverMirror[(size_t) row].store (toReceiver);
-        owner.grid.rowGmMirror[(size_t) row].store (toSynth);
-        lastToReceiver[(size_t) row] = toReceiver;
-        lastToSynth[(size_t) row] = toSynth;
+        if (! lastToReceiver[row] && ! lastToSynth[row] && (toReceiver[row] || toSynth[row]))
+            owner.grid.rowHostFlushPending[row].store (true);
+        if (lastToSynth[row] && ! toSynth[row])
+            owner.grid.rowGmFlushPending[row].store (true);
+        owner.grid.rowReceiverMirror[row].store (toReceiver[row]);
+        owner.grid.rowGmMirror[row].store (toSynth[row]);
+        lastToReceiver[row] = toReceiver[row];
+        lastToSynth[row] = toSynth[row];
     }
 }
 

@@ -30,6 +30,22 @@ struct ReceiverChoice
     int slot = -1;
 };
 
+// The uuid of the one listed Receiver whose trimmed display name is `name`; empty
+// when none or several have it.
+template <typename ReceiverList>
+juce::String uniqueReceiverNamed (const ReceiverList& listed, const juce::String& name)
+{
+    juce::String match;
+    int count = 0;
+    for (const auto& receiver : listed)
+        if (receiver.name.trim() == name)
+        {
+            match = receiver.uuid;
+            ++count;
+        }
+    return count == 1 ? match : juce::String();
+}
+
 // The Doruvu's row routing: Receiver uuid to route, and per grid row the
 // internal-synthesiser target, its release request and the remembered target of a
 // restored state. A route is never removed, so a Receiver that comes back with its

@@ -9,12 +9,14 @@
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
 #include "master/processor/BlockClock.h"
+#include "master/synth/SystemSynthEngine.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
 #include "registry/SnapshotTripleBuffer.h"
 #include "tests/registry/RegistryTestSupport.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/LockHook.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,10 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
     ASSERT_TRUE (registry.isMapped());
     const auto sessionId = processor.getSessionId();
 
+    // The built-in synthesiser renders: row 1 and some auditions play on it.
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+
     auto& grid = processor.getGridRows();
     grid.rowGmMirror[1] = true;      // row 1 on the synthesiser
     grid.rowReceiverMirror[3] = true; // row 3 streams to Receivers on the internal clock
@@ -129,7 +135,11 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
                 processor.publishLocallyAndBroadcast (row, *busyCell (++id, row, round % 4, at, onHost), nullptr);
 
             if (round % 3 == 0 && receivers.size() < 4)
-                receivers.push_back (quillo::test::claimAndAdopt (registry, sessionId, 3));
+            {
+                // Dropped Receivers keep their slots: once all 128 are taken, no more come.
+                if (auto receiver = quillo::test::claimAndAdopt (registry, sessionId, 3); receiver.slot >= 0)
+                    receivers.push_back (receiver);
+            }
             else if (round % 3 == 1 && ! receivers.empty())
             {
                 SessionRegistry::ScopedRegistryLock held (registry);
@@ -151,13 +161,17 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
                 }
                 processor.getAuditionEngine().playClip (std::move (clip));
                 const bool toReceiver = ! receivers.empty() && round % 80 == 0;
+                processor.applyUnifiedOutputMode (toReceiver          ? QuilloMasterProcessor::UnifiedOutputMode::receiver
+                                                  : round % 120 == 40 ? QuilloMasterProcessor::UnifiedOutputMode::systemSynth
+                                                                      : QuilloMasterProcessor::UnifiedOutputMode::direct,
+                                                  false);
+                // After the mode: switching to a Receiver resolves (and here clears) the target.
                 processor.getAuditionStream().auditionStreamTarget = toReceiver
                     ? quillo::registry::MidiStreamProducer::makeTargetWord (receivers.front().slot,
                                                                           registry.streamGeneration (receivers.front().slot))
                     : quillo::master::AuditionStream::noTarget;
-                processor.applyUnifiedOutputMode (toReceiver ? QuilloMasterProcessor::UnifiedOutputMode::receiver
-                                                             : QuilloMasterProcessor::UnifiedOutputMode::direct,
-                                                  false);
+                if (round % 40 == 0)
+                    processor.playPreviewNote (36 + round % 12);
             }
             if (round % 40 == 20)
                 processor.getAuditionEngine().stop();
@@ -175,6 +189,7 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
 
     int64_t allocations = 0, locks = 0, calls = 0;
     int64_t notes = 0;
+    float loudest = 0.0f;
     std::thread render ([&] {
         quillo::test::ScriptedPlayHead head;
         head.sampleRate = sampleRate;
@@ -200,6 +215,8 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
             const int n = block % 50 == 0 ? 0 : 32 + (block * 37) % (maxBlock - 31);
             audio.setSize (2, n, false, false, true);
             processor.processBlock (audio, midi);
+            if (n > 0)
+                loudest = std::max (loudest, audio.getMagnitude (0, n));
             for (const auto meta : midi)
                 notes += (meta.data[0] & 0xf0) == 0x90 ? 1 : 0;
             head.advance (n, sampleRate);
@@ -218,5 +235,6 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
     EXPECT_EQ (calls, 0);
     EXPECT_GT (notes, 1000); // the rows really played
     EXPECT_GT (grid.gridEvents.load(), 0);
+    EXPECT_GT (loudest, 0.0f); // the synthesiser rendered
 }
 } // namespace

@@ -1,0 +1,203 @@
+// The preview's end of the Doruvu's block: the built-in synthesiser fed by an
+// audition, one-shot preview notes, alignment at transport start, the status words.
+#include "master/processor/MasterProcessor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
+#include "master/audition/AuditionStateReport.h"
+#include "master/playback/BlockStatus.h"
+#include "master/playback/GridRows.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "registry/SessionRegistry.h"
+#include "tests/registry/RegistryTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ScriptedPlayHead.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+struct PreviewFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("preview-" + juce::Uuid().toString());
+        std::vector<quillo::test::TestNote> notes;
+        for (int i = 0; i < 8; ++i)
+            notes.push_back ({ 48 + i, i * 480, 440, 110 });
+        file = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile ("keys.mid"));
+        processor.prepareToPlay (rate, blockSize);
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    float renderBlocks (int count, juce::MidiBuffer* lastMidi = nullptr)
+    {
+        float loudest = 0.0f;
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count; ++i)
+        {
+            processor.processBlock (audio, midi);
+            loudest = std::max (loudest, audio.getMagnitude (0, blockSize));
+            head.advance (blockSize, rate);
+        }
+        if (lastMidi != nullptr)
+            *lastMidi = midi;
+        return loudest;
+    }
+
+    void audition()
+    {
+        processor.auditionFile (file, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
+    }
+
+    QuilloMasterProcessor processor;
+    quillo::test::ScriptedPlayHead head;
+    juce::File folder, file;
+};
+
+TEST_F (PreviewFixture, AnAuditionOnTheGmOutputSoundsOnceTheSynthIsReady)
+{
+    processor.applyUnifiedOutputMode (Mode::systemSynth, false);
+    audition();
+    // The clip waits at its start while the synthesiser warms up; nothing is lost.
+    EXPECT_EQ (renderBlocks (3), 0.0f);
+    EXPECT_GE (processor.warmupHeldBlocks.load(), 3);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    EXPECT_GT (renderBlocks (40), 0.01f);
+
+    quillo::test::ScopedLogCapture log;
+    processor.getAuditionState();
+    EXPECT_EQ (log.countStartingWith ("[GridClock] outTarget=2 "), 1);
+    EXPECT_EQ (log.countStartingWith ("[SystemSynth] First-note defer: establishes="), 1);
+    processor.getAuditionState();
+    EXPECT_EQ (log.lines().size(), 2); // unchanged counters write nothing
+}
+
+TEST_F (PreviewFixture, PreviewNotesReachTheHostWithTheDirectOutputAndWaitForTheSynthOtherwise)
+{
+    processor.applyUnifiedOutputMode (Mode::direct, false);
+    EXPECT_TRUE (processor.playPreviewNote (38));
+    juce::MidiBuffer midi;
+    renderBlocks (1, &midi);
+    int notes = 0;
+    for (const auto meta : midi)
+    {
+        const auto message = meta.getMessage();
+        notes += message.isNoteOn() && message.getChannel() == 10 && message.getNoteNumber() == 38 ? 1 : 0;
+    }
+    EXPECT_EQ (notes, 1);
+
+    // The ring keeps one entry free.
+    int queued = 0;
+    while (processor.playPreviewNote (36) && queued < 100)
+        ++queued;
+    EXPECT_EQ (queued, 63);
+}
+
+TEST_F (PreviewFixture, PreviewNotesSoundOnTheSynthWhenItIsReady)
+{
+    processor.applyUnifiedOutputMode (Mode::systemSynth, false);
+    processor.playPreviewNote (38);
+    EXPECT_EQ (renderBlocks (2), 0.0f);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    EXPECT_GT (renderBlocks (10), 0.001f);
+}
+
+TEST_F (PreviewFixture, StartingTheTransportAlignsAClipPlayingAtTheHostTempo)
+{
+    QuilloSettings settings;
+    settings.setDawSyncEnabled (true);
+    settings.setAutoFollowDAWTransport (true);
+    processor.refreshDawSyncMirrorsFromSettings();
+    processor.applyUnifiedOutputMode (Mode::direct, false);
+    head.sampleRate = rate;
+    processor.setPlayHead (&head);
+    audition(); // a two-bar clip
+    renderBlocks (4);
+
+    quillo::test::ScopedLogCapture log;
+    head.ppqPosition = 10.0;
+    head.playing = true;
+    renderBlocks (1);
+    const auto& status = processor.getBlockStatus();
+    EXPECT_EQ (status.previewAlignCount.load(), 1);
+    EXPECT_EQ (status.previewAlignReason.load(), 0);
+    EXPECT_DOUBLE_EQ (status.previewAlignNorm.load(), 0.25);
+    EXPECT_EQ (status.hostPlaying.load(), 1);
+    processor.getAuditionState();
+    EXPECT_TRUE (log.contains ("[PreviewAlign] transport start -> aligned norm=0.2500"));
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (PreviewFixture, TheStopButtonPanicsTheSynth)
+{
+    processor.applyUnifiedOutputMode (Mode::systemSynth, false);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    audition();
+    EXPECT_GT (renderBlocks (20), 0.001f);
+    processor.synthPanicRequested = true;
+    processor.stopAudition();
+    renderBlocks (1);
+    // Sustain, notes and sound are off on every channel: the synthesiser falls silent.
+    EXPECT_LT (renderBlocks (1), 0.001f);
+}
+TEST_F (PreviewFixture, TheFirstNoteStreamedToAReceiverIsReportedOncePerHostStart)
+{
+    auto& registry = *processor.getSessionRegistry();
+    ASSERT_TRUE (registry.isMapped());
+    const auto receiver = quillo::test::claimAndAdopt (registry, processor.getSessionId(), 0);
+    ASSERT_GE (receiver.slot, 0);
+    processor.setAuditionReceiver (receiver.uuid);
+    processor.applyUnifiedOutputMode (Mode::receiver, false);
+    head.sampleRate = rate;
+    head.playing = true;
+    processor.setPlayHead (&head);
+    audition();
+
+    quillo::test::ScopedLogCapture log;
+    renderBlocks (30);
+    processor.getAuditionState();
+    renderBlocks (30);
+    processor.getAuditionState();
+    const auto prefix = "[REC-DIAG][NOTE-TX] ringSeq=0 slot=" + juce::String (receiver.slot);
+    EXPECT_EQ (log.countStartingWith ("[REC-DIAG][NOTE-TX] "), 1);
+    EXPECT_EQ (log.countStartingWith (prefix + " epoch="), 1);
+    bool detail = false;
+    for (const auto& line : log.lines())
+        detail = detail || (line.startsWith ("[REC-DIAG][NOTE-TX] ") && line.contains (" status=0x90 ch=1 note=48 vel=110 ")
+                            && line.contains (" sr=48000.0 hostPpq="));
+    EXPECT_TRUE (detail);
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (PreviewFixture, GridRowsOnTheSynthGiveTheirProgramsToItsChannels)
+{
+    CellSnapshot cell = emptyCellSnapshot();
+    cell.snapshotId = 1;
+    cell.cellKey = 5;
+    cell.playable = 1;
+    cell.channel = 2;
+    cell.program = 33;
+    cell.loopLength = 4.0;
+    cell.noteCount = 1;
+    cell.notes[0].start = 0.0;
+    cell.notes[0].length = 1.0;
+    cell.notes[0].note = 40;
+    cell.notes[0].velocity = 100;
+    cell.notes[0].channel = 2;
+    processor.getGridRows().rowGmMirror[1] = true;
+    processor.publishLocallyAndBroadcast (1, cell, nullptr);
+    renderBlocks (2);
+    auto& synth = processor.getSystemSynth();
+    EXPECT_EQ (synth.channelProgramOverrides[13].load(), 33); // row 1 plays on channel 14
+    EXPECT_EQ (synth.channelProgramOverrides[0].load(), -1);
+}
+} // namespace
