@@ -66,7 +66,9 @@ void ReceiverLocalAudition::render (juce::MidiBuffer& out, int numSamples, doubl
     if (activated && playing && sync.hostHasPpq && localRanWithTransport && localLastPpq >= 0.0 && sync.hostPpq < 0.0)
         auditionEngine.rearmActiveTransportStart (auditionScratch);
 
-    auditionEngine.fillNextBlock (auditionScratch, numSamples, localSpeed.load() * tempo, sampleRate, sync, true);
+    // Held back until activated: the engine's launch gate stops quantised launches
+    // only, and an immediate clip must not start before the Doruvu lets it.
+    auditionEngine.fillNextBlock (auditionScratch, numSamples, localSpeed.load() * tempo, sampleRate, sync, activated);
 
     for (const auto metadata : auditionScratch)
     {

@@ -42,6 +42,7 @@ TEST (ReceiverNamePresets, LoadsTheFirstNineOrTheDefaults)
     for (const auto& c : cases)
     {
         presetsFile().deleteFile();
+        presetsFile().getParentDirectory().createDirectory();
         if (c.text != nullptr)
             presetsFile().replaceWithText (c.text);
         const ReceiverNamePresets presets;

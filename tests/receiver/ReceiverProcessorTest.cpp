@@ -143,9 +143,10 @@ TEST (ReceiverProcessor, RestoringAnotherUuidFreesTheHeldSlotAndTheHeartbeatClai
     const auto restored = stateBlock (savedTree ("fedcba9876543210fedcba9876543210", ""));
     receiver->setStateInformation (restored.getData(), (int) restored.getSize());
 
-    // The old identity is gone from the registry at once, not after a Doruvu reaps it.
-    EXPECT_EQ (atomicLoad (slot0.active), 0);
-    EXPECT_EQ (SessionRegistry::readStr (slot0.uuid), "");
+    // The old identity is gone from the registry at once, not after a Doruvu reaps it
+    // (the heartbeat thread may already have claimed the freed slot anew).
+    for (const auto& slot : registry.layout()->receivers)
+        EXPECT_NE (SessionRegistry::readStr (slot.uuid), oldUuid);
     EXPECT_EQ (receiver->getReceiverUuid(), "fedcba9876543210fedcba9876543210");
 
     // The heartbeat thread claims a slot under the new identity.
