@@ -37,7 +37,7 @@ uint64_t ReceiverAuditionCommands::publishIfMatches (ReceiverSlot& slot, uint32_
     block.launchMode = command.launchMode;
     writeText (block.path, command.path);
     block.databaseId = command.databaseId;
-    block.speed = limited (command.speed, minSpeed, maxSpeed);
+    block.speed = limitedSpeed (command.speed);
     block.loop = command.loop ? 1 : 0;
     block.region = command.region ? 1 : 0;
     block.regionStart = limited (command.regionStart, 0.0, 1.0);
@@ -62,6 +62,45 @@ bool ReceiverAuditionCommands::activateIfMatches (ReceiverSlot& slot, uint32_t s
         || atomicLoad (block.loadedGeneration) != commandGeneration)
         return false;
     atomicStore (block.activatedGeneration, commandGeneration);
+    return true;
+}
+
+double ReceiverAuditionCommands::limitedSpeed (double speed) noexcept
+{
+    return limited (speed, minSpeed, maxSpeed);
+}
+
+uint64_t ReceiverAuditionCommands::readIfHeld (const ReceiverSlot& slot, const juce::String& receiverUuid,
+                                               const juce::String& ownerToken, uint64_t handled,
+                                               ReceiverAuditionCommand& command)
+{
+    const auto& block = slot.command;
+    const auto generation = atomicLoad (block.publishedGeneration);
+    if (generation == 0 || generation == handled || ! ReceiverSlots::holds (slot, receiverUuid, ownerToken))
+        return 0;
+
+    command.commandKind = block.commandKind;
+    command.launchMode = block.launchMode;
+    command.path = readText (block.path);
+    command.databaseId = block.databaseId;
+    command.speed = block.speed;
+    command.loop = block.loop != 0;
+    command.region = block.region == 1;
+    command.regionStart = block.regionStart;
+    command.regionEnd = block.regionEnd;
+    command.resumeInPlace = block.resumeInPlace != 0;
+    command.songAligned = block.songAligned != 0;
+    return generation;
+}
+
+bool ReceiverAuditionCommands::acknowledgeIfHeld (ReceiverSlot& slot, const juce::String& receiverUuid,
+                                                  const juce::String& ownerToken, uint64_t commandGeneration)
+{
+    auto& block = slot.command;
+    if (! ReceiverSlots::holds (slot, receiverUuid, ownerToken)
+        || atomicLoad (block.publishedGeneration) != commandGeneration)
+        return false;
+    atomicStore (block.loadedGeneration, commandGeneration);
     return true;
 }
 } // namespace quillo::registry

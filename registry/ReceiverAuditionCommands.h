@@ -27,5 +27,17 @@ struct ReceiverAuditionCommands
     // True when the slot matches and has published and loaded this generation.
     static bool activateIfMatches (ReceiverSlot& slot, uint32_t streamGeneration, const juce::String& receiverUuid,
                                    const juce::String& sessionId, uint64_t commandGeneration);
+
+    // The speed a clip plays at: 0.25-4, the low end for NaN. Both sides apply it,
+    // since a Receiver cannot trust what another process left in the file.
+    static double limitedSpeed (double speed) noexcept;
+
+    // The Receiver's side: copies a published command other than `handled` from
+    // the slot it holds (uuid and owner token). Its generation, or 0 for none.
+    static uint64_t readIfHeld (const ReceiverSlot& slot, const juce::String& receiverUuid,
+                                const juce::String& ownerToken, uint64_t handled, ReceiverAuditionCommand& command);
+    // Writes the loaded generation when the slot is still held and still publishes it.
+    static bool acknowledgeIfHeld (ReceiverSlot& slot, const juce::String& receiverUuid,
+                                   const juce::String& ownerToken, uint64_t commandGeneration);
 };
 } // namespace quillo::registry

@@ -41,7 +41,7 @@ void ReceiverRegistration::repairRegistration (std::unique_ptr<SessionRegistry>&
     slotIndex = claim.slot;
 
     if (nameIsDefault)
-        displayName = "Receiver " + juce::String (claim.slot + 1);
+        displayName = defaultName (claim.slot);
     registry->setNameByOwner (claim.slot, receiverUuid, ownerToken, displayName);
 
     if (previousSlot >= 0)
@@ -49,14 +49,52 @@ void ReceiverRegistration::repairRegistration (std::unique_ptr<SessionRegistry>&
                           + " uuid=" + receiverUuid);
 }
 
-void ReceiverRegistration::setDisplayName (SessionRegistry* registry, const juce::String& name, bool isDefault)
+int ReceiverRegistration::setDisplayName (SessionRegistry* registry, const juce::String& name, bool isDefault)
 {
     const juce::ScopedLock state (stateLock);
     nameIsDefault = isDefault;
     const int slot = slotIndex;
-    displayName = isDefault && slot >= 0 ? "Receiver " + juce::String (slot + 1) : name;
+    displayName = isDefault && slot >= 0 ? defaultName (slot) : name;
     if (registry != nullptr && slot >= 0)
         registry->setNameByOwner (slot, receiverUuid, ownerToken, displayName);
+    return slot;
+}
+
+void ReceiverRegistration::restoreReceiverUuid (SessionRegistry* registry, const juce::String& uuid)
+{
+    const juce::ScopedLock state (stateLock);
+    if (uuid == receiverUuid)
+        return;
+    releaseSlot (registry);
+    receiverUuid = uuid;
+}
+
+void ReceiverRegistration::releaseSlot (SessionRegistry* registry)
+{
+    const juce::ScopedLock state (stateLock);
+    const int slot = slotIndex;
+    if (registry != nullptr && slot >= 0)
+        registry->releaseReceiverSlot (slot, receiverUuid, ownerToken);
+    forgetSlot();
+}
+
+void ReceiverRegistration::resetStreamConsumer (SessionRegistry& registry)
+{
+    const juce::ScopedLock state (stateLock);
+    // 0 cannot be told from a refusal: the known generation stays then.
+    if (const auto generation = registry.resetMidiStreamConsumer (slotIndex, receiverUuid, ownerToken); generation != 0)
+        expectedStreamGeneration = generation;
+}
+
+juce::String ReceiverRegistration::defaultName (int slot)
+{
+    return slot >= 0 ? "Receiver " + juce::String (slot + 1) : juce::String ("Receiver");
+}
+
+bool ReceiverRegistration::isNameDefault() const
+{
+    const juce::ScopedLock state (stateLock);
+    return nameIsDefault;
 }
 
 void ReceiverRegistration::setReceiverUuid (const juce::String& uuid)

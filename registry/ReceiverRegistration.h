@@ -24,11 +24,25 @@ public:
     // handle when there is none.
     void repairRegistration (std::unique_ptr<SessionRegistry>& registry);
 
-    // A user-given name, or an automatic "Receiver " + (slot + 1) when `isDefault`;
-    // written into the slot when one is held.
-    void setDisplayName (SessionRegistry* registry, const juce::String& name, bool isDefault);
+    // A user-given name, or an automatic "Receiver " + (slot + 1) when `isDefault`
+    // and a slot is held (`name` otherwise); written into the slot when one is held.
+    // The slot it was written to, -1 for none.
+    int setDisplayName (SessionRegistry* registry, const juce::String& name, bool isDefault);
     // A restored uuid (plug-in state); used by the next repair.
     void setReceiverUuid (const juce::String& uuid);
+    // A restored uuid that differs from the one in the held slot frees that slot
+    // first (when it is still this instance's), so the old identity does not linger
+    // in the registry until a Doruvu reaps it; the next repair claims one anew.
+    void restoreReceiverUuid (SessionRegistry* registry, const juce::String& uuid);
+    // Skips what the ring of the slot still held holds and takes the slot's stream
+    // generation as the expected one (kept when refused).
+    void resetStreamConsumer (SessionRegistry& registry);
+    // Frees the held slot when it is still this instance's, and forgets it.
+    void releaseSlot (SessionRegistry* registry);
+
+    // "Receiver " + (slot + 1), or "Receiver" for no slot.
+    static juce::String defaultName (int slot);
+    bool isNameDefault() const;
 
     juce::String getReceiverUuid() const;
     juce::String getOwnerToken() const;

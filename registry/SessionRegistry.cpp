@@ -181,6 +181,33 @@ uint64_t SessionRegistry::activatedAuditionGeneration (int slot) const noexcept
     return atomicLoad (layout()->receivers[slot].command.activatedGeneration);
 }
 
+uint64_t SessionRegistry::publishedAuditionGeneration (int slot) const noexcept
+{
+    if (! isMapped() || ! ReceiverSlots::isValidIndex (slot))
+        return 0;
+    return atomicLoad (layout()->receivers[slot].command.publishedGeneration);
+}
+
+uint64_t SessionRegistry::readReceiverAuditionCommand (int slot, const juce::String& uuid, const juce::String& ownerToken,
+                                                       uint64_t handled, ReceiverAuditionCommand& command) const
+{
+    if (! ReceiverSlots::isValidIndex (slot))
+        return 0;
+    return underLock ((uint64_t) 0, [&] (FileLayout& f) {
+        return ReceiverAuditionCommands::readIfHeld (f.receivers[slot], uuid, ownerToken, handled, command);
+    });
+}
+
+bool SessionRegistry::acknowledgeReceiverAuditionCommand (int slot, const juce::String& uuid,
+                                                          const juce::String& ownerToken, uint64_t commandGeneration)
+{
+    if (! ReceiverSlots::isValidIndex (slot))
+        return false;
+    return underLock (false, [&] (FileLayout& f) {
+        return ReceiverAuditionCommands::acknowledgeIfHeld (f.receivers[slot], uuid, ownerToken, commandGeneration);
+    });
+}
+
 //==============================================================================
 bool SessionRegistry::isActiveSlot (const ReceiverSlot& slot) noexcept
 {
@@ -226,6 +253,27 @@ bool SessionRegistry::setRowIdForSlot (int slot, const juce::String& uuid, const
     });
 }
 
+bool SessionRegistry::isSessionMasterAlive (const juce::String& sessionId) const
+{
+    const auto wanted = sessionId.trim();
+    if (wanted.isEmpty())
+        return false;
+    return underLock (false, [&] (FileLayout& f) {
+        for (const auto& master : f.masters)
+            if (MasterSlots::isActive (master) && textEquals (master.sessionId, wanted)
+                && MasterSlots::isMasterPidAlive (master))
+                return true;
+        return false;
+    });
+}
+
+int SessionRegistry::receiverRowId (int slot) const noexcept
+{
+    if (! isMapped() || ! ReceiverSlots::isValidIndex (slot))
+        return -1;
+    return (int) atomicLoad (layout()->receivers[slot].rowId);
+}
+
 //==============================================================================
 int SessionRegistry::ownsSlotTri (int slot, const juce::String& uuid, const juce::String& ownerToken) const
 {
@@ -259,6 +307,22 @@ void SessionRegistry::setNameByOwner (int slot, const juce::String& uuid, const 
             return;
         writeText (own.displayName, name);
         publishChange (f);
+    });
+}
+
+bool SessionRegistry::releaseReceiverSlot (int slot, const juce::String& uuid, const juce::String& ownerToken)
+{
+    if (! ReceiverSlots::isValidIndex (slot))
+        return false;
+    return underLock (false, [&] (FileLayout& f) {
+        auto& own = f.receivers[slot];
+        if (! ReceiverSlots::holds (own, uuid, ownerToken)
+            || ! atomicCompareExchange (own.active, (uint8_t) 1, (uint8_t) 0))
+            return false;
+        // Also moves the stream generation on, so the next holder's consumer starts afresh.
+        ReceiverSlots::clearReaped (own);
+        publishChange (f);
+        return true;
     });
 }
 

@@ -137,6 +137,14 @@ public:
     // lock; 0 when not mapped or the index is out of range. Any thread.
     uint64_t loadedAuditionGeneration (int slot) const noexcept;
     uint64_t activatedAuditionGeneration (int slot) const noexcept;
+    uint64_t publishedAuditionGeneration (int slot) const noexcept;
+    // The Receiver's side: a published command other than `handled` from the slot
+    // the owner holds (its generation, 0 for none or a time-out), and the
+    // acknowledgement once loaded.
+    uint64_t readReceiverAuditionCommand (int slot, const juce::String& uuid, const juce::String& ownerToken,
+                                          uint64_t handled, ReceiverAuditionCommand& command) const;
+    bool acknowledgeReceiverAuditionCommand (int slot, const juce::String& uuid, const juce::String& ownerToken,
+                                             uint64_t commandGeneration);
 
     //==== Listing and routing ==================================================
     // Every active receiver slot that `accepts` takes, in slot order, read under the
@@ -163,6 +171,11 @@ public:
     juce::Array<ReceiverInfo> getReceiversForSession (const juce::String& sessionId, bool* ok = nullptr) const;
     // Writes the row (unclamped) when the slot still holds the uuid and the session.
     bool setRowIdForSlot (int slot, const juce::String& uuid, const juce::String& sessionId, int row);
+    // Whether an active Doruvu slot of this session belongs to a live process; false
+    // for an empty session and a lock time-out.
+    bool isSessionMasterAlive (const juce::String& sessionId) const;
+    // The slot's row id read without the lock; -1 when not mapped or out of range.
+    int receiverRowId (int slot) const noexcept;
     // The liveness rule for receiver slots, against the wall clock; lock held by the caller.
     static bool isReceiverAlive (const ReceiverSlot& slot);
 
@@ -172,6 +185,9 @@ public:
     // Empties the ring for the owner; the slot's stream generation, or 0 when refused.
     uint32_t resetMidiStreamConsumer (int slot, const juce::String& uuid, const juce::String& ownerToken);
     void setNameByOwner (int slot, const juce::String& uuid, const juce::String& ownerToken, const juce::String& name);
+    // Frees the slot when it still holds the owner (uuid and token); false otherwise,
+    // also on a lock time-out, when the slot is left for the Doruvus' reaping.
+    bool releaseReceiverSlot (int slot, const juce::String& uuid, const juce::String& ownerToken);
     // Stamps the owner's heartbeat.
     void touchReceiver (int slot, const juce::String& uuid, const juce::String& ownerToken);
     // The registry's part of a Receiver's registration; slot -1 on a lock time-out

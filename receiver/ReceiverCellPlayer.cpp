@@ -1,0 +1,34 @@
+#include "receiver/ReceiverCellPlayer.h"
+
+#include "receiver/ReceiverStatus.h"
+
+ReceiverCellPlayer::ReceiverCellPlayer()
+    : state (std::make_unique<ReceiverCellScheduler::State> (ReceiverCellScheduler::emptyState()))
+{
+}
+
+ReceiverCellPlayer::~ReceiverCellPlayer() = default;
+
+void ReceiverCellPlayer::prepare()
+{
+    consumer = quillo::registry::SnapshotConsumer();
+    *state = ReceiverCellScheduler::emptyState();
+}
+
+void ReceiverCellPlayer::takeSnapshot (quillo::registry::RegistryFileLayout* file, int slot) noexcept
+{
+    consumer.takeNewest (file, slot);
+}
+
+void ReceiverCellPlayer::schedule (const juce::AudioPlayHead::PositionInfo& position, int numSamples,
+                                   double sampleRate, juce::MidiBuffer& out, bool isBitwigHost, bool stopped,
+                                   ReceiverStatus& status) noexcept
+{
+    ReceiverCellScheduler::schedule (consumer.current(), position, numSamples, sampleRate, out, *state, isBitwigHost,
+                                     stopped, ReceiverCellScheduler::Variant::receiver);
+    if (state->notesThisBlock > 0)
+    {
+        status.noteActivityCount.fetch_add (state->notesThisBlock, std::memory_order_relaxed);
+        status.lastNoteVelocity.store (state->lastVelocity, std::memory_order_relaxed);
+    }
+}
