@@ -35,6 +35,14 @@ quillo_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The pinned npm packages the tests drive the tool program with (package-lock.json).
+quillo_install_node_packages() {
+    local folder="$QUILLO_ROOT/tests/mcp/sdk-client"
+    if [ ! -d "$folder/node_modules" ] || [ "$folder/package-lock.json" -nt "$folder/node_modules" ]; then
+        (cd "$folder" && npm ci --no-audit --no-fund)
+    fi
+}
+
 quillo_jobs() {
     nproc 2>/dev/null || echo 4
 }
