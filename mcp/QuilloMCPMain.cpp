@@ -1,16 +1,8 @@
 // QuilloMCP: the tool program an AI desktop client starts and talks to over
 // standard input and output, one message per line.
-#include <iostream>
-#include <string>
+#include "mcp/server/McpServer.h"
 
 int main()
 {
-    std::ios::sync_with_stdio (false);
-
-    std::string line;
-    while (std::getline (std::cin, line))
-    {
-    }
-
-    return 0;
+    return quillo::mcp::runToolProgram();
 }

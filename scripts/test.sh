@@ -10,6 +10,7 @@ quillo_install_packages
 quillo_install_neural_runtime "$QUILLO_TEST_BUILD_DIR"
 # The tests that run real models fail here, rather than skip, without the runtime.
 export QUILLO_REQUIRE_NEURAL_RUNTIME=1
+quillo_install_node_packages
 quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
     "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
 

@@ -36,26 +36,43 @@ quillo_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# quillo_install_neural_runtime <build folder>: ONNX Runtime 1.17.3, pinned by
-# scripts/onnxruntime/package.json and its lockfile, installed with npm ci into the
-# build folder's "onnxruntime" (again whenever the lockfile changed). Only the shared
-# library of onnxruntime-node is used: the build copies it beside our binaries. Its
-# install script is skipped: it fetches GPU providers we never load.
-quillo_install_neural_runtime() {
-    local pins="$QUILLO_ROOT/scripts/onnxruntime"
-    local dir="$1/onnxruntime"
-    local library="$dir/node_modules/onnxruntime-node/bin/napi-v3/linux/x64/libonnxruntime.so.1.17.3"
-    if [ -f "$library" ] && cmp -s "$pins/package-lock.json" "$dir/package-lock.json"; then
+# quillo_npm_ci <folder with package.json and its lockfile> <install folder> [npm ci options]:
+# installs exactly what the lockfile pins, again only when the lockfile changed.
+quillo_npm_ci() {
+    local pins="$1" dir="$2"
+    shift 2
+    local stamp="$dir/node_modules/.quillo-installed-lock"
+    if cmp -s "$pins/package-lock.json" "$stamp"; then
         return 0
     fi
-    echo "Installing the neural runtime into $dir"
+    echo "Installing the npm packages pinned in $pins into $dir"
     mkdir -p "$dir"
-    cp "$pins/package.json" "$pins/package-lock.json" "$dir/"
-    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    if [ "$pins" != "$dir" ]; then
+        cp "$pins/package.json" "$pins/package-lock.json" "$dir/"
+    fi
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error "$@")
+    cp "$pins/package-lock.json" "$stamp"
+}
+
+# quillo_install_neural_runtime <build folder>: ONNX Runtime 1.17.3, pinned by
+# scripts/onnxruntime/package.json and its lockfile, installed into the build folder's
+# "onnxruntime". Only the shared library of onnxruntime-node is used: the build copies
+# it beside our binaries. Its install script is skipped: it fetches GPU providers we
+# never load.
+quillo_install_neural_runtime() {
+    local dir="$1/onnxruntime"
+    local library="$dir/node_modules/onnxruntime-node/bin/napi-v3/linux/x64/libonnxruntime.so.1.17.3"
+    [ -f "$library" ] || rm -f "$dir/node_modules/.quillo-installed-lock"
+    quillo_npm_ci "$QUILLO_ROOT/scripts/onnxruntime" "$dir" --ignore-scripts
     if [ ! -f "$library" ]; then
         echo "npm ci did not provide $library" >&2
         return 1
     fi
+}
+
+# The pinned npm packages the tests drive the tool program with.
+quillo_install_node_packages() {
+    quillo_npm_ci "$QUILLO_ROOT/tests/mcp/sdk-client" "$QUILLO_ROOT/tests/mcp/sdk-client"
 }
 
 quillo_jobs() {

@@ -53,8 +53,18 @@ bool ChildProcessPipe::start (const std::string& program, const std::vector<std:
     argv.push_back (nullptr);
 
     std::vector<std::string> envStorage;
+    // A given entry replaces this process's entry of the same name.
+    const auto overridden = [&environment] (const std::string& entry)
+    {
+        const auto name = entry.substr (0, entry.find ('=') + 1);
+        for (const auto& given : environment)
+            if (given.compare (0, name.size(), name) == 0)
+                return true;
+        return false;
+    };
     for (char** e = environ; *e != nullptr; ++e)
-        envStorage.emplace_back (*e);
+        if (! overridden (*e))
+            envStorage.emplace_back (*e);
     envStorage.insert (envStorage.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (auto& e : envStorage)

@@ -19,7 +19,8 @@ public:
     ChildProcessPipe (const ChildProcessPipe&) = delete;
     ChildProcessPipe& operator= (const ChildProcessPipe&) = delete;
 
-    // `environment` entries ("NAME=value") are added to this process's environment.
+    // `environment` entries ("NAME=value") are added to this process's environment,
+    // replacing its entries of the same names.
     bool start (const std::string& program, const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& environment = {});
 

@@ -1,0 +1,84 @@
+#include "mcp/tools/ToolDispatcher.h"
+
+#include "mcp/server/McpErrors.h"
+#include "mcp/tools/DrummapTools.h"
+
+#include <functional>
+#include <utility>
+
+namespace quillo::mcp
+{
+namespace
+{
+using Handler = std::function<juce::var (const juce::var&)>;
+
+// A row whose handler is not in this build yet answers so, rather than
+// pretending the tool does not exist.
+Handler notBuilt (const char* name)
+{
+    return [name] (const juce::var&) -> juce::var
+    { throw ToolError (juce::String ("tool not available in this build: ") + name); };
+}
+
+const std::vector<std::pair<const char*, Handler>>& handlers()
+{
+    static const std::vector<std::pair<const char*, Handler>> table {
+        { "library_query", notBuilt ("library_query") },
+        { "library_similar", notBuilt ("library_similar") },
+        { "midi_trigger", notBuilt ("midi_trigger") },
+        { "play_file", notBuilt ("play_file") },
+        { "set_output", notBuilt ("set_output") },
+        { "get_state", notBuilt ("get_state") },
+        { "set_receiver", notBuilt ("set_receiver") },
+        { "set_groove", notBuilt ("set_groove") },
+        { "drummap_select", notBuilt ("drummap_select") },
+        { "groove_from_file", notBuilt ("groove_from_file") },
+        { "set_keyshift", notBuilt ("set_keyshift") },
+        { "set_tempo", notBuilt ("set_tempo") },
+        { "stack_launch", notBuilt ("stack_launch") },
+        { "stack_clear", notBuilt ("stack_clear") },
+        { "stack_load", notBuilt ("stack_load") },
+        { "stack_chordfit", notBuilt ("stack_chordfit") },
+        { "stack_generate", notBuilt ("stack_generate") },
+        { "variation_export", notBuilt ("variation_export") },
+        { "rename_preview", notBuilt ("rename_preview") },
+        { "rename_apply", notBuilt ("rename_apply") },
+        { "rename_undo", notBuilt ("rename_undo") },
+        { "library_export", notBuilt ("library_export") },
+        { "drummap_analyze", toolDrummapAnalyze },
+        { "drummap_write", [] (const juce::var& arguments) { return toolDrummapWrite (drummapWriteDir(), arguments); } },
+        { "drummap_presets", notBuilt ("drummap_presets") },
+        { "drummap_create", notBuilt ("drummap_create") },
+        { "analyze_file", notBuilt ("analyze_file") },
+        { "hooks_find", notBuilt ("hooks_find") },
+        { "split_export", notBuilt ("split_export") },
+        { "hooks_export", notBuilt ("hooks_export") },
+        { "library_stats", notBuilt ("library_stats") },
+        { "library_folders", notBuilt ("library_folders") },
+        { "library_scan", notBuilt ("library_scan") },
+        { "library_rate", notBuilt ("library_rate") },
+        { "library_genre", notBuilt ("library_genre") },
+        { "genre_list", notBuilt ("genre_list") },
+        { "genre_suggest", notBuilt ("genre_suggest") },
+        { "collection_list", notBuilt ("collection_list") },
+        { "genre_edit", notBuilt ("genre_edit") },
+        { "browse_show", notBuilt ("browse_show") },
+        { "collection_edit", notBuilt ("collection_edit") },
+        { "audition_stop", notBuilt ("audition_stop") },
+        { "audition_seek", notBuilt ("audition_seek") },
+        { "rhythm_catalog", notBuilt ("rhythm_catalog") },
+        { "rhythm_transform", notBuilt ("rhythm_transform") },
+        { "list_masters", notBuilt ("list_masters") },
+    };
+    return table;
+}
+} // namespace
+
+juce::var dispatchTool (const juce::String& name, const juce::var& arguments)
+{
+    for (const auto& [toolName, handler] : handlers())
+        if (name == toolName)
+            return handler (arguments);
+    throw ToolError ("unknown tool: " + name);
+}
+} // namespace quillo::mcp

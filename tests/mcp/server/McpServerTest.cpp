@@ -1,0 +1,195 @@
+#include "mcp/server/McpServer.h"
+#include "mcp/tools/ToolDispatcher.h"
+#include "mcp/tools/ToolTable.h"
+#include "mcp/server/McpErrors.h"
+
+#include "tests/support/JsonMembers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::mcp;
+
+namespace
+{
+juce::var parse (const juce::String& text)
+{
+    juce::var value;
+    EXPECT_TRUE (juce::JSON::parse (text, value).wasOk()) << text;
+    return value;
+}
+
+juce::String canonical (const juce::var& value) { return juce::JSON::toString (value, true, 15); }
+
+struct ServerFixture : ::testing::Test
+{
+    juce::TemporaryFile folder;
+    McpServer server { folder.getFile() };
+
+    // The reply as one-line JSON, or "" when there is none.
+    juce::String reply (const std::string& line)
+    {
+        const auto answer = server.handleLine (line);
+        return answer ? canonical (*answer) : juce::String();
+    }
+    juce::var call (const juce::String& line) { return *server.handleLine (line.toStdString()); }
+};
+} // namespace
+
+TEST_F (ServerFixture, WireTableAnswersEachKindOfLine)
+{
+    const struct
+    {
+        std::string line;
+        const char* expected; // "" for no reply
+    } cases[] = {
+        { R"j({"jsonrpc":"2.0","id":1,"method":"ping"})j", R"j({"jsonrpc":"2.0","id":1,"result":{}})j" },
+        { R"j({"jsonrpc":"2.0","id":null,"method":"ping"})j", R"j({"jsonrpc":"2.0","id":null,"result":{}})j" },
+        { R"j({"jsonrpc":"2.0","id":"a-7","method":"ping"})j", R"j({"jsonrpc":"2.0","id":"a-7","result":{}})j" },
+        { R"j({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})j", R"j({"jsonrpc":"2.0","id":9007199254740993,"result":{}})j" },
+        { R"j({"jsonrpc":"2.0","method":"ping"})j", "" },
+        { R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"drummap_write"}})j", "" },
+        { R"j({"jsonrpc":"2.0","method":"no/such"})j", "" },
+        { "   \t ", "" },
+        { "", "" },
+        { "[]", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"batch messages are not supported"}})" },
+        { R"j([{"jsonrpc":"2.0","id":1,"method":"ping"}])j", R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"batch messages are not supported"}})j" },
+        { "42", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request"}})" },
+        { "null", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request"}})" },
+        { R"j("text")j", R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request"}})j" },
+        { "{not json", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { "\"\xff\xfe\"", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { R"({"jsonrpc":"1.0","id":7,"method":"ping"})", R"j({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"invalid request (jsonrpc must be '2.0')"}})j" },
+        { R"({"id":7,"method":"ping"})", R"j({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"invalid request (jsonrpc must be '2.0')"}})j" },
+        { R"({"jsonrpc":2.0,"method":"ping"})", R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request (jsonrpc must be '2.0')"}})j" },
+        { R"j({"jsonrpc":"2.0","method":""})j", R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request (no method)"}})j" },
+        { R"j({"jsonrpc":"2.0","id":3,"method":5})j", R"j({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"invalid request (no method)"}})j" },
+        { R"j({"jsonrpc":"2.0","id":4,"method":"Ping"})j", R"j({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"method not found: Ping"}})j" },
+        { R"j({"jsonrpc":"2.0","id":5,"method":"initialize"})j", R"j({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"missing or non-string required parameter 'protocolVersion'"}})j" },
+        { R"j({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":""}})j", R"j({"jsonrpc":"2.0","id":6,"error":{"code":-32602,"message":"missing or non-string required parameter 'name'"}})j" },
+        { R"j({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"genre_list","arguments":[]}})j", R"j({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"parameter 'arguments' must be an object"}})j" },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String expected (c.expected);
+        EXPECT_EQ (reply (c.line), expected.isEmpty() ? expected : canonical (parse (expected))) << c.line;
+    }
+}
+
+TEST_F (ServerFixture, InitializeNegotiatesTheProtocolVersion)
+{
+    const struct
+    {
+        const char* asked;
+        const char* answered;
+    } cases[] = { { "2024-11-05", "2024-11-05" }, { "2025-03-26", "2025-03-26" }, { "2025-06-18", "2025-06-18" },
+                  { "2025-11-25", "2025-11-25" }, { "2024-10-07", "2025-11-25" }, { "1999-01-01", "2025-11-25" },
+                  { "", "2025-11-25" } };
+    for (const auto& c : cases)
+    {
+        const auto answer = call (R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")"
+                                  + juce::String (c.asked) + R"(","clientInfo":{"name":"x","version":"1"}}})");
+        const auto result = answer["result"];
+        EXPECT_EQ (result["protocolVersion"].toString(), juce::String (c.answered)) << c.asked;
+        EXPECT_EQ (quillo::test::memberNames (result),
+                   juce::StringArray ({ "protocolVersion", "capabilities", "serverInfo", "instructions" }));
+        EXPECT_EQ (canonical (result["serverInfo"]), canonical (parse (R"({"name":"quillo","version":"2.3.1"})")));
+        EXPECT_EQ (canonical (result["capabilities"]), canonical (parse (R"({"tools":{}})")));
+        EXPECT_TRUE (result["instructions"].toString().startsWith ("Quillo is a MIDI library manager."));
+    }
+
+    const auto numeric = call (R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{"protocolVersion":20250618}})");
+    EXPECT_EQ ((int) numeric["error"]["code"], -32602);
+    const auto notObject = call (R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":[]})");
+    EXPECT_EQ ((int) notObject["error"]["code"], -32602);
+}
+
+TEST_F (ServerFixture, ToolsListServesTheWholeTableInOrder)
+{
+    const auto tools = call (R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})")["result"]["tools"];
+    ASSERT_EQ (tools.size(), 46);
+    EXPECT_EQ (tools[0]["name"].toString(), "library_query");
+    EXPECT_EQ (tools[22]["name"].toString(), "drummap_analyze");
+    EXPECT_EQ (tools[23]["name"].toString(), "drummap_write");
+    EXPECT_EQ (tools[45]["name"].toString(), "list_masters");
+
+    juce::StringArray annotated;
+    for (int i = 0; i < tools.size(); ++i)
+    {
+        const auto names = quillo::test::memberNames (tools[i]);
+        const auto withHints = names.contains ("annotations");
+        EXPECT_EQ (names, withHints ? juce::StringArray ({ "name", "description", "annotations", "inputSchema" })
+                                    : juce::StringArray ({ "name", "description", "inputSchema" }));
+        EXPECT_EQ (tools[i]["inputSchema"]["type"].toString(), "object");
+        if (withHints)
+            annotated.add (tools[i]["name"].toString() + "=" + canonical (tools[i]["annotations"]));
+    }
+    EXPECT_EQ (annotated.joinIntoString (" "),
+               R"(rename_preview={"readOnlyHint": true} rename_apply={"destructiveHint": true} )"
+               R"(rename_undo={"destructiveHint": true} library_folders={"readOnlyHint": true} )"
+               R"(genre_list={"readOnlyHint": true} genre_suggest={"readOnlyHint": true} )"
+               R"(collection_list={"readOnlyHint": true} genre_edit={"destructiveHint": true} )"
+               R"(browse_show={"readOnlyHint": false} collection_edit={"destructiveHint": true})");
+}
+
+TEST_F (ServerFixture, ToolsCallWrapsResultsAndToolErrors)
+{
+    const auto unknown = call (R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"Genre_List"}})");
+    EXPECT_EQ (canonical (unknown["result"]),
+               canonical (parse (R"({"content":[{"type":"text","text":"unknown tool: Genre_List"}],"isError":true})")));
+
+    const auto refused = call (
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source_path":"rel.mid"}}})");
+    EXPECT_EQ (canonical (refused["result"]),
+               canonical (parse (R"({"content":[{"type":"text","text":"{\"ok\": false, \"status\": \"error\", \"error\": \"source_path must be an absolute path\"}"}],"isError":false})")));
+
+    const auto wrongType = call (
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source_path":5}}})");
+    EXPECT_EQ (canonical (wrongType["error"]),
+               canonical (parse (R"({"code":-32602,"message":"missing or non-string required argument 'source_path'"})")));
+}
+
+TEST (ToolDispatcher, EveryListedToolHasARowAndOtherNamesAreUnknown)
+{
+    const auto tools = buildToolList();
+    for (int i = 0; i < tools.size(); ++i)
+    {
+        const auto name = tools[i]["name"].toString();
+        try
+        {
+            dispatchTool (name, juce::var());
+        }
+        catch (const ToolError& error)
+        {
+            EXPECT_FALSE (error.message.startsWith ("unknown tool")) << name;
+        }
+        catch (const RpcError&)
+        {
+        }
+    }
+
+    for (const auto* name : { "DRUMMAP_WRITE", "drummap_write ", "", "tools/list" })
+    {
+        try
+        {
+            dispatchTool (name, juce::var());
+            ADD_FAILURE() << name;
+        }
+        catch (const ToolError& error)
+        {
+            EXPECT_EQ (error.message, "unknown tool: " + juce::String (name));
+        }
+    }
+}
+
+TEST (ToolDispatcher, ReadOnlySetHoldsTheFifteenReadingTools)
+{
+    const auto tools = buildToolList();
+    juce::StringArray readOnly;
+    for (int i = 0; i < tools.size(); ++i)
+        if (isReadOnlyTool (tools[i]["name"].toString()))
+            readOnly.add (tools[i]["name"].toString());
+    EXPECT_EQ (readOnly.joinIntoString (" "),
+               "library_query library_similar get_state rename_preview drummap_analyze drummap_presets analyze_file "
+               "hooks_find library_stats library_folders genre_list genre_suggest collection_list rhythm_catalog "
+               "list_masters");
+}
