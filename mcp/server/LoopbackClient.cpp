@@ -6,7 +6,7 @@
 #include "app/platform/ProcessInfo.h"
 #include "app/text/Utf8Text.h"
 #include "core/collections/SingleLineJson.h"
-#include "mcp/server/ToolError.h"
+#include "mcp/server/McpErrors.h"
 
 #include <climits>
 
@@ -196,7 +196,7 @@ juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master)
     }
     catch (const ToolError& e)
     {
-        return failure ("target unavailable (died between discovery and connect?): " + e.getMessage());
+        return failure ("target unavailable (died between discovery and connect?): " + e.message);
     }
     if (! reply.getDynamicObject()->hasProperty ("pid"))
         reply.getDynamicObject()->setProperty ("pid", master.pid);

@@ -1,6 +1,7 @@
 #include "mcp/tools/ToolDispatcher.h"
 
 #include "mcp/server/McpErrors.h"
+#include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DrummapTools.h"
 
 #include <functional>
@@ -68,7 +69,7 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "audition_seek", notBuilt ("audition_seek") },
         { "rhythm_catalog", notBuilt ("rhythm_catalog") },
         { "rhythm_transform", notBuilt ("rhythm_transform") },
-        { "list_masters", notBuilt ("list_masters") },
+        { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
     return table;
 }

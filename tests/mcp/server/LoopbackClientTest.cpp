@@ -8,7 +8,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/net/LoopbackFrame.h"
 #include "app/platform/ProcessInfo.h"
-#include "mcp/server/ToolError.h"
+#include "mcp/server/McpErrors.h"
 #include "tests/master/loopback/LoopbackServerFixture.h"
 #include "tests/support/ChildTestProcess.h"
 #include "tests/support/JsonMembers.h"
@@ -308,9 +308,9 @@ TEST (LoopbackClientSendTest, RepliesAreCheckedBeforeTheyAreRead)
             EXPECT_TRUE (c.error.isEmpty()) << "read, expected " << c.error;
             EXPECT_EQ (reply.getProperty ("pad", {}).toString().length(), 16777216 - 20);
         }
-        catch (const ToolError& e)
+        catch (const quillo::mcp::ToolError& e)
         {
-            EXPECT_EQ (e.getMessage(), c.error);
+            EXPECT_EQ (e.message, c.error);
         }
     }
 
@@ -332,7 +332,7 @@ TEST (LoopbackClientSendTest, ASilentPeerTimesOut)
         return juce::MemoryBlock();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW (quillo::mcp::loopbackSend (juce::JSON::fromString ("{\"cmd\":\"ping\"}"), silent.port, 400), ToolError);
+    EXPECT_THROW (quillo::mcp::loopbackSend (juce::JSON::fromString ("{\"cmd\":\"ping\"}"), silent.port, 400), quillo::mcp::ToolError);
     const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
     EXPECT_GT (ms, 350.0);
     EXPECT_LT (ms, 2000.0);
