@@ -2,6 +2,7 @@
 // model (the test's "peaked" model, written here with Debian's python3-onnx),
 // through the real runtime. Goal: under 5 ms a model step. Skipped without the
 // runtime or the model writer.
+#include "bench/core/NeuralBenchModels.h"
 #include "core/algorithms/AttentionRnnAlgorithm.h"
 #include "core/neural/OrtRuntime.h"
 
@@ -12,20 +13,12 @@ namespace
 {
 juce::File benchFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_attention_bench");
-    folder.createDirectory();
-    return folder;
+    return quillo::bench::neuralBenchFolder ("quillo_attention_bench");
 }
 
 juce::File peakedModel()
 {
-    const auto model = benchFolder().getChildFile ("attention_peaked.onnx");
-    const auto script = juce::File (QUILLO_BENCH_SOURCE_DIR).getSiblingFile ("tests/support/attention_models.py");
-    juce::ChildProcess child;
-    if (! child.start (juce::StringArray { "/usr/bin/python3", script.getFullPathName(), "peaked", model.getFullPathName() })
-        || ! child.waitForProcessToFinish (120000) || child.getExitCode() != 0)
-        return {};
-    return model;
+    return quillo::bench::writeBenchModel ("peaked", benchFolder().getChildFile ("attention_peaked.onnx"));
 }
 
 juce::File source()

@@ -156,36 +156,15 @@ int AttentionEncoder::decodeLabel (int modelClass, const std::vector<int>& histo
 
 std::vector<int> AttentionEncoder::midiToMelodyEvents (const std::string& path)
 {
-    smf::MidiFile file;
-    if (! file.read (path))
-        throw std::runtime_error ("Failed to read MIDI file: " + path);
+    const auto file = VariantFile::readMidi (path);
 
     struct Note
     {
         int pitch, startTick, durationTicks, velocity;
     };
     std::vector<Note> notes;
-    for (int track = 0; track < file.getTrackCount(); ++track)
-    {
-        std::array<int, 128> pendingTick, pendingVelocity;
-        pendingTick.fill (-1);
-        pendingVelocity.fill (0);
-        for (int i = 0; i < file.getEventCount (track); ++i)
-        {
-            const auto& event = file.getEvent (track, i);
-            const auto key = (size_t) event.getKeyNumber();
-            if (event.isNoteOn())
-            {
-                pendingTick[key] = event.tick;
-                pendingVelocity[key] = event.getVelocity();
-            }
-            else if (event.isNoteOff() && pendingTick[key] >= 0)
-            {
-                notes.push_back ({ (int) key, pendingTick[key], std::max (1, event.tick - pendingTick[key]), pendingVelocity[key] });
-                pendingTick[key] = -1;
-            }
-        }
-    }
+    for (const auto& paired : file.pairNotes (false))
+        notes.push_back ({ paired.key, paired.startTick, std::max (1, paired.endTick - paired.startTick), paired.velocity });
 
     if (notes.empty())
         return { noEvent };
@@ -263,9 +242,5 @@ void AttentionEncoder::melodyEventsToMidi (const std::vector<int>& events, const
             file.addNoteOff (0, record.tick, 0, record.pitch);
     }
     file.sortTracks();
-
-    juce::MemoryOutputStream bytes;
-    const juce::String target (juce::CharPointer_UTF8 (path.c_str()));
-    if (! juce::File::isAbsolutePath (target) || ! file.write (bytes) || ! VariantFile::publish (juce::File (target), bytes.getMemoryBlock()))
-        throw std::runtime_error ("Failed to write MIDI file: " + path);
+    VariantFile::writeMidi (file, path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/neural/NeuralSession.h"
+#include "core/neural/SteppedModel.h"
 
 #include <array>
 #include <memory>
@@ -40,16 +40,5 @@ public:
     void dumpIo (std::ostream& out) const;
 
 private:
-    static constexpr size_t bufferFloats = inputSize + 4 * stateSize + stateSize + attentionLength * stateSize;
-
-    float* input() { return buffers.data(); }
-    float* h0() { return input() + inputSize; }
-    float* c0() { return h0() + stateSize; }
-    float* h1() { return c0() + stateSize; }
-    float* c1() { return h1() + stateSize; }
-    float* prevAttn() { return c1() + stateSize; }
-    float* attnStates() { return prevAttn() + stateSize; }
-
-    std::unique_ptr<quillo::neural::NeuralSession> session;
-    std::vector<float> buffers; // input, h0, c0, h1, c1, prevAttn, attnStates: one block
+    quillo::neural::SteppedModel model;
 };

@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/algorithms/AttentionEncoder.h"
 #include "core/algorithms/AttentionRnn.h"
+#include "core/algorithms/NeuralRun.h"
 #include "core/neural/Sampler.h"
 
 #include <random>
@@ -13,20 +14,6 @@ namespace
 constexpr int generatedSteps = 64;
 constexpr int attemptsPerVariant = 5;
 constexpr int writtenTicksPerQuarter = 480;
-
-int countParameter (const juce::var& params)
-{
-    if (auto* object = params.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return juce::jlimit (1, 8, (int) object->getProperty ("count"));
-    return 3;
-}
-
-double temperatureParameter (const juce::var& params)
-{
-    if (auto* object = params.getDynamicObject(); object != nullptr && object->hasProperty ("temperature"))
-        return juce::jlimit (0.5, 1.5, (double) object->getProperty ("temperature"));
-    return 0.8;
-}
 
 // Appends the event and steps the model on it; the logits of the step.
 std::array<float, AttentionRnn::logitCount> stepOn (AttentionRnn& model, std::vector<int>& history, int event)
@@ -50,21 +37,7 @@ AttentionRnnAlgorithm::AttentionRnnAlgorithm (juce::File model, quillo::neural::
 std::vector<BaseAlgorithm::Result> AttentionRnnAlgorithm::process (const juce::File& source, const juce::File& outputFolder,
                                                                    const Parameters& parameters)
 {
-    try
-    {
-        return generate (source, outputFolder, parameters);
-    }
-    catch (const std::exception& e)
-    {
-        // Whatever was gathered is dropped; files already written stay.
-        const auto error = "attention_rnn failed: " + juce::String (juce::CharPointer_UTF8 (e.what()));
-        QuilloLog::write ("AttentionRnnAlgorithm: " + error);
-        Result failed;
-        failed.variantLabel = "var1";
-        failed.success = false;
-        failed.error = error;
-        return { failed };
-    }
+    return NeuralRun::guarded ("AttentionRnnAlgorithm", "attention_rnn", [&] { return generate (source, outputFolder, parameters); });
 }
 
 std::vector<BaseAlgorithm::Result> AttentionRnnAlgorithm::generate (const juce::File& source, const juce::File& outputFolder,
@@ -72,14 +45,14 @@ std::vector<BaseAlgorithm::Result> AttentionRnnAlgorithm::generate (const juce::
 {
     AttentionRnn model (modelFile.getFullPathName().toStdString(), openSession);
     const auto primer = AttentionEncoder::midiToMelodyEvents (source.getFullPathName().toStdString());
-    const auto count = countParameter (parameters.params);
-    const auto temperature = temperatureParameter (parameters.params);
+    const auto count = NeuralRun::variantCount (parameters.params);
+    const auto temperature = NeuralRun::temperature (parameters.params, 0.8);
 
     std::vector<Result> results;
     for (int v = 1; v <= count; ++v)
     {
         const auto label = "var" + juce::String (v);
-        std::mt19937 engine ((uint32_t) parameters.seed + (uint32_t) (v - 1));
+        auto engine = NeuralRun::variantEngine (parameters.seed, v);
 
         Result result;
         result.variantLabel = label;

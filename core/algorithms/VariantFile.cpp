@@ -3,6 +3,8 @@
 #include "app/platform/FileSystem.h"
 #include "app/platform/RandomBytes.h"
 
+#include <stdexcept>
+
 namespace VariantFile
 {
 bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
@@ -26,5 +28,21 @@ bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
         return true;
     temporary.deleteFile();
     return false;
+}
+
+smf::MidiFile readMidi (const std::string& path)
+{
+    smf::MidiFile file;
+    if (! file.read (path))
+        throw std::runtime_error ("Failed to read MIDI file: " + path);
+    return file;
+}
+
+void writeMidi (const smf::MidiFile& file, const std::string& path)
+{
+    juce::MemoryOutputStream bytes;
+    const juce::String target (juce::CharPointer_UTF8 (path.c_str()));
+    if (! juce::File::isAbsolutePath (target) || ! file.write (bytes) || ! publish (juce::File (target), bytes.getMemoryBlock()))
+        throw std::runtime_error ("Failed to write MIDI file: " + path);
 }
 } // namespace VariantFile

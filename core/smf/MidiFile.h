@@ -22,6 +22,16 @@ struct MidiEvent
     int getChannel() const { return message.getChannel() - 1; } // 0-15
 };
 
+// A note's steps of `ticksPerStep` ticks: its start rounded to the nearest step
+// (halves away from zero) and at least 0, its end rounded likewise and at least
+// one step after the start.
+struct StepSpan
+{
+    int start = 0;
+    int end = 1;
+};
+StepSpan stepSpan (int startTick, int endTick, double ticksPerStep);
+
 class MidiFile
 {
 public:
@@ -41,11 +51,34 @@ public:
     void addTempo (int track, int tick, double beatsPerMinute);
     void addNoteOn (int track, int tick, int channel, int key, int velocity);
     void addNoteOff (int track, int tick, int channel, int key);
+    void addTrackName (int track, int tick, const std::string& name);
+    void addTimbre (int track, int tick, int channel, int program);
 
     // Time order per track; at one tick meta events first, then note-offs, then
     // the rest, so a note struck again at the tick its previous strike ends is
     // read back as two notes.
     void sortTracks();
+
+    // Every note of the file as a note-on paired with its note-off, track after
+    // track in note-off order: a note-on of velocity above 0 is pending for its
+    // key (on its channel too when `perChannel`) until a note-off or a note-on of
+    // velocity 0 ends it; a later note-on replaces a pending one, note-offs
+    // without one and notes still pending at a track's end are dropped.
+    // `program` is the program in force on the note's channel at its note-off,
+    // counted from 0 at each track's start.
+    struct PairedNote
+    {
+        int key = 0;
+        int channel = 0;
+        int startTick = 0;
+        int endTick = 0;
+        int velocity = 0;
+        int program = 0;
+    };
+    std::vector<PairedNote> pairNotes (bool perChannel) const;
+
+    // The largest tick of any event of any track, meta events included.
+    int getLastTick() const;
 
     // The file's bytes: format 0 for one track, else format 1.
     bool write (juce::OutputStream& out) const;

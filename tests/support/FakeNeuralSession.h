@@ -64,7 +64,29 @@ std::vector<neural::TensorInfo> attentionOutputs();
 using LogitsFunction = std::function<void (const float* encoded, float* logits)>;
 FakeNeuralSession::Step attentionStep (LogitsFunction logits);
 
-// An opener handing out one fake per open; `runCounter` (if given) counts the
-// runs of all of them.
+// An opener handing out one fake of this IO per open; `runCounter` (if given)
+// counts the runs of all of them.
+neural::SessionOpener fakeOpener (std::vector<neural::TensorInfo> in, std::vector<neural::TensorInfo> out, LogitsFunction logits,
+                                  int failAtRun = 0, int* runCounter = nullptr);
 neural::SessionOpener fakeAttentionOpener (LogitsFunction logits, int failAtRun = 0, int* runCounter = nullptr);
+
+// The chord-conditioned melody and the drum model's contracts.
+std::vector<neural::TensorInfo> chordImprovInputs();
+std::vector<neural::TensorInfo> chordImprovOutputs();
+std::vector<neural::TensorInfo> drumKitInputs();
+std::vector<neural::TensorInfo> drumKitOutputs();
+
+// The trio's eight sessions, told apart by file name: the encoder answers mu
+// from `mu` (when set), the conductor row b of emb as z + b, an initialiser its
+// four states as the embedding, a step its states plus 1 and its logits from
+// `logits` (track, the step's inputs, logits). `change` may alter one file's IO;
+// `failAtRun` fails the n-th run over all sessions.
+struct FakeTrio
+{
+    std::function<void (int track, const std::vector<neural::FloatTensor>& inputs, float* logits)> logits;
+    std::function<void (const float* features, float* mu)> mu;
+    std::function<void (const std::string& fileName, std::vector<neural::TensorInfo>& in, std::vector<neural::TensorInfo>& out)> change;
+    int failAtRun = 0;
+};
+neural::SessionOpener fakeTrioOpener (FakeTrio trio);
 } // namespace quillo::test

@@ -1,5 +1,6 @@
 #include "tests/support/NeuralTestModels.h"
 
+#include "core/algorithms/TrioVae.h"
 #include "core/neural/OrtRuntime.h"
 #include "tests/core/MidiFixtures.h"
 
@@ -40,9 +41,10 @@ bool neuralRuntimeRequired()
     return value != nullptr && std::string (value) == "1";
 }
 
-juce::File attentionModel (const juce::String& kind)
+juce::File neuralModel (const juce::String& kind)
 {
-    const auto file = fixtureFile ("models/attention_" + kind + ".onnx");
+    const auto stem = kind.containsChar (':') ? kind.replaceCharacters (":/", "__") : "attention_" + kind;
+    const auto file = fixtureFile ("models/" + stem + ".onnx");
     if (file.existsAsFile())
         return file;
     const auto script = juce::File (QUILLO_TEST_SOURCE_DIR).getChildFile ("tests/support/attention_models.py");
@@ -53,5 +55,27 @@ juce::File attentionModel (const juce::String& kind)
     if (child.getExitCode() != 0 || ! file.existsAsFile())
         ADD_FAILURE_AT (__FILE__, __LINE__) << "writing the " << kind << " model failed: " << output;
     return file;
+}
+
+juce::File attentionModel (const juce::String& kind)
+{
+    return neuralModel (kind);
+}
+
+juce::File trioModelFolder (const juce::String& name, const std::map<juce::String, juce::String>& variants)
+{
+    auto folder = fixtureFile ("trio_models/" + name);
+    folder.deleteRecursively();
+    folder.createDirectory();
+    for (const auto& fileName : TrioVae::modelFileNames())
+    {
+        const auto role = juce::String (fileName).upToLastOccurrenceOf (".onnx", false, false);
+        const auto found = variants.find (role);
+        const auto variant = found != variants.end() ? found->second : juce::String();
+        if (variant == "missing")
+            continue;
+        neuralModel ("trio:" + role + "/" + variant).copyFileTo (folder.getChildFile (fileName));
+    }
+    return folder;
 }
 } // namespace quillo::test
