@@ -2,6 +2,8 @@
 
 #include "app/platform/FileSystem.h"
 #include "core/algorithms/BassFromChordAlgorithm.h"
+#include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
+#include "core/algorithms/DrumMutationAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -48,6 +50,8 @@ void AlgorithmManager::registerAlgorithms()
 {
     // The built-in algorithms; each one that exists is stored here, without log lines.
     algorithms["bassfromchord"] = std::make_unique<BassFromChordAlgorithm>();
+    algorithms["chordmelodyshuffle"] = std::make_unique<ChordMelodyShuffleAlgorithm>();
+    algorithms["drum_mutation"] = std::make_unique<DrumMutationAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

@@ -1,7 +1,7 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
 
+#include "core/algorithms/VariantSource.h"
 #include "core/chords/ChordDetector.h"
-#include "core/midi/MidiFileLoader.h"
 #include "core/midi/MidiConverter.h"
 
 #include "app/log/QuilloLog.h"
@@ -90,16 +90,10 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
     result.variantLabel = label;
 
     juce::MidiFile input;
-    const auto loaded = MidiFileLoader::load (source, input, false);
-    if (! loaded.ok)
-    {
-        result.error = loaded.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+    if (! VariantSource::load (source, input, result.error))
         return result;
-    }
 
-    // A copy without tracks keeps the source's time format exactly, SMPTE included.
-    juce::MidiFile output (input);
-    output.clear();
+    auto output = VariantSource::emptyCopy (input);
     const int timeFormat = input.getTimeFormat();
     for (int t = 0; t < input.getNumTracks(); ++t)
         output.addTrack (outputTrack (input.getTrack (t), timeFormat, params, random));

@@ -1,4 +1,5 @@
 #include "core/stack/MidiStackVariationService.h"
+#include "core/stack/DrumVariantPicker.h"
 
 #include "tests/core/algorithms/ScriptedAlgorithm.h"
 #include "tests/core/LogLines.h"
@@ -312,4 +313,45 @@ TEST (MidiStackVariationService, CancelBetweenEntriesOnAWorkerThread)
     service.generateForRow (task (3, { { 1, 0, 1 } }, { source, "", "", "" }), nullptr, [&none] (const auto& r) { none.push_back (r.column); });
     EXPECT_TRUE (none.empty());
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackVariationService: null cancelToken, aborting").size(), 1);
+}
+
+TEST (MidiStackVariationService, RealDrumMutationAndShuffleFillTheirRows)
+{
+    // Four bars of kick, snare and eighth hats with a tom fill.
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        for (int step = 0; step < 8; ++step)
+            notes.push_back ({ 42, bar * 1920 + step * 240, 60, 80 });
+        for (int beat = 0; beat < 4; ++beat)
+            notes.push_back ({ beat % 2 == 0 ? 36 : 38, bar * 1920 + beat * 480, 60, 100 });
+        notes.push_back ({ 45, bar * 1920 + 1680, 60, 90 });
+    }
+    MidiFileBuilder builder;
+    builder.notes (9, notes);
+    const auto source = builder.writeTo (quillo::test::fixtureFile ("variations/real_groove.mid")).getFullPathName();
+
+    Service service (std::make_shared<AlgorithmManager>());
+    const auto drums = run (service, task (0, { { 1, 0, 1 }, { 2, 0, 2 }, { 3, 0, 3 } }, { source, "", "", "" }));
+    ASSERT_EQ (drums.size(), 3u);
+    const char* const labels[] { "less_hats", "less_ornaments", "no_snare", "no_kick", "skel_alternating", "skeleton", "build_up", "strip_down" };
+    for (int level = 1; level <= 3; ++level)
+    {
+        const auto& cell = drums[(size_t) level - 1];
+        ASSERT_TRUE (cell.success) << level;
+        const auto [lo, hi] = DrumVariantPicker::bucketForLevel (level);
+        EXPECT_GE (cell.variantIndex, lo);
+        EXPECT_LT (cell.variantIndex, hi);
+        EXPECT_EQ (cell.label, labels[cell.variantIndex]);
+        EXPECT_FALSE (cell.noOp);
+        EXPECT_TRUE (juce::File (cell.outputPath).existsAsFile());
+    }
+
+    // The chord row's strongest level asks for the shuffle's third variant.
+    const auto chords = run (service, task (2, { { 1, 0, 3 } }, { source, "", "", "" }));
+    ASSERT_EQ (chords.size(), 1u);
+    EXPECT_TRUE (chords[0].success);
+    EXPECT_EQ (chords[0].algorithmId, "chordmelodyshuffle");
+    EXPECT_EQ (chords[0].label, "Shuffle3");
+    EXPECT_TRUE (juce::File (chords[0].outputPath).existsAsFile());
 }

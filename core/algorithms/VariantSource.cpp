@@ -1,0 +1,21 @@
+#include "core/algorithms/VariantSource.h"
+
+#include "core/midi/MidiFileLoader.h"
+
+namespace VariantSource
+{
+bool load (const juce::File& source, juce::MidiFile& input, juce::String& error)
+{
+    const auto loaded = MidiFileLoader::load (source, input, false);
+    if (! loaded.ok)
+        error = loaded.opened ? "Failed to parse MIDI file" : "Failed to open source file";
+    return loaded.ok;
+}
+
+juce::MidiFile emptyCopy (const juce::MidiFile& input)
+{
+    juce::MidiFile output (input);
+    output.clear();
+    return output;
+}
+} // namespace VariantSource
