@@ -14,6 +14,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "master/libraryops/StartupUpdateCheck.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
@@ -32,6 +33,12 @@
 
 namespace
 {
+constexpr const char* kProductVersion = "v2.3.1";
+#ifndef QUILLO_BUILD_DESCRIPTION
+ #define QUILLO_BUILD_DESCRIPTION "unknown"
+#endif
+constexpr const char* kBuildDescription = QUILLO_BUILD_DESCRIPTION;
+
 // Node types and property names of the plug-in state tree.
 const juce::Identifier kSessionIdProp ("sessionId"), kVersionProp ("version");
 const juce::Identifier kRoutingTag ("Routing"), kRouteTag ("R"), kRouteUuidProp ("uuid"), kRouteRowProp ("row"),
@@ -132,7 +139,16 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             return state.playing ? (std::int64_t) state.dbId : (std::int64_t) -1;
         },
         [this] { stopAudition(); } });
+    startupUpdateCheck = std::make_unique<quillo::master::StartupUpdateCheck> (*updateChecker, shutdownFlag, onUpdateAvailable);
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
+    library->libraryOpen().owner = { ownerToken,
+                                     [this] { return genres->getMatchSnapshot(); },
+                                     [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
+                                     [this] { backgroundScanTimer->startTimer (1000); },
+                                     juce::String (kProductVersion) + " (" + kBuildDescription + ")",
+                                     juce::PluginHostType().getHostDescription(),
+                                     juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
+                                     {} };
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
         [this] (uint32_t& count, double& changedMs) { transportFollowTick (count, changedMs); });
@@ -158,7 +174,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloLog::write ("QuilloMasterProcessor ctor: session=" + sessionId);
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
-    UsageMetrics::initOnce ("v2.3.1", quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
+    UsageMetrics::initOnce (kProductVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
     refreshDawSyncMirrorsFromSettings();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
@@ -230,8 +246,37 @@ void QuilloMasterProcessor::postWithShutdownFlag (std::function<void()> call, co
 
 void QuilloMasterProcessor::openDatabaseOnMessageThread()
 {
-    // The library connection comes with the library operations; the request is recorded.
     databaseOpenRequested = true;
+    library->openDatabaseOnMessageThread();
+}
+
+bool QuilloMasterProcessor::reopenDatabaseAfterSwap (bool announceChange)
+{
+    return library->libraryOpen().reopenDatabaseAfterSwap (announceChange, [this] {
+        loadFlexibleCollectionsFromConfig();
+        loadGenresFromConfig();
+    });
+}
+
+bool QuilloMasterProcessor::ownsMidiInput() const
+{
+    return sessionRegistry != nullptr && sessionRegistry->ownsMidiInput (ownerToken);
+}
+
+void QuilloMasterProcessor::releaseMidiInput()
+{
+    if (sessionRegistry != nullptr)
+        sessionRegistry->releaseMidiInput (ownerToken);
+}
+
+void QuilloMasterProcessor::startStartupUpdateCheckOnce()
+{
+    startupUpdateCheck->startStartupUpdateCheckOnce();
+}
+
+juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
+{
+    return startupUpdateCheck->getAvailableUpdateVersion();
 }
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()
