@@ -80,6 +80,27 @@ void SessionRegistry::releaseMaintenance (const juce::String& ownerToken)
         underLock ([&] (FileLayout& f) { MasterSlots::releaseMaintenance (f, ownerToken); });
 }
 
+bool SessionRegistry::ownsMidiInput (const juce::String& ownerToken) const
+{
+    if (! isMapped() || ownerToken.isEmpty())
+        return false;
+    ScopedRegistryLock guard (*this);
+    ScopedRegistryLock::logOutcome (guard.isEntered());
+    return guard.isEntered() && readStr (layout()->tail.midiInputOwnerToken) == ownerToken;
+}
+
+void SessionRegistry::releaseMidiInput (const juce::String& ownerToken)
+{
+    if (! isMapped() || ownerToken.isEmpty())
+        return;
+    ScopedRegistryLock guard (*this);
+    ScopedRegistryLock::logOutcome (guard.isEntered());
+    if (! guard.isEntered() || readStr (layout()->tail.midiInputOwnerToken) != ownerToken)
+        return;
+    quillo::registry::clearText (layout()->tail.midiInputOwnerToken);
+    quillo::registry::publishChange (*layout());
+}
+
 SessionRegistry::SlotCheck SessionRegistry::checkMasterSlot (int slot, const juce::String& sessionId,
                                                              const juce::String& ownerToken) const
 {

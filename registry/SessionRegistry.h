@@ -96,6 +96,11 @@ public:
     int countOtherLiveMasters (const juce::String& ownerToken) const;
     bool tryClaimMaintenance (const juce::String& ownerToken);
     void releaseMaintenance (const juce::String& ownerToken);
+    // Whether the controller's owner token (trimmed) is exactly this one; false without a
+    // mapping, with an empty token or when the lock times out.
+    bool ownsMidiInput (const juce::String& ownerToken) const;
+    // Clears the controller's owner token when it is this one (then publishes the change).
+    void releaseMidiInput (const juce::String& ownerToken);
 
     enum class SlotCheck
     {

@@ -37,6 +37,18 @@ void LibraryJobContext::announceLibraryChange()
         callbacks.onLibraryChanged();
 }
 
+void LibraryJobContext::signalLibraryChange (bool bumpContentSeq)
+{
+    if (bumpContentSeq)
+    {
+        announceLibraryChange();
+        return;
+    }
+    raiseRegistryLibraryChange();
+    if (callbacks.onLibraryChanged)
+        callbacks.onLibraryChanged();
+}
+
 void LibraryJobContext::raiseRegistryLibraryChange()
 {
     if (owner.registry != nullptr)
@@ -90,29 +102,53 @@ namespace LibraryJob
         QuilloActivity::dispatch (event);
     }
 
+    void dispatchSystemEvent (const juce::String& name, const char* message)
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::System;
+        event.name = name;
+        event.message = message;
+        QuilloActivity::dispatch (event);
+    }
+
     void logOpenFailure (const juce::String& words, const juce::File& file)
     {
         QuilloLog::write (words + " worker DB open failed: " + file.getFullPathName());
     }
 
+    namespace
+    {
+        std::function<void()> workerBody (const Flag& flag, const juce::String& words,
+                                          std::function<std::function<void()> (QuilloDatabase*)> work)
+        {
+            return [flag, words, file = databaseFile(), work = std::move (work)] {
+                if (flag->load())
+                    return;
+                std::function<void()> completion;
+                {
+                    QuilloDatabase db;
+                    const bool open = db.open (file);
+                    if (! open)
+                        logOpenFailure (words, file);
+                    completion = work (open ? &db : nullptr);
+                }
+                if (flag->load())
+                    return;
+                if (! post (flag, std::move (completion)))
+                    QuilloLog::write (words + " completion scheduling failed");
+            };
+        }
+    } // namespace
+
     void runWorker (const Flag& flag, const juce::String& words, std::function<std::function<void()> (QuilloDatabase*)> work)
     {
-        LibraryWorkers::launch ([flag, words, file = databaseFile(), work = std::move (work)] {
-            if (flag->load())
-                return;
-            std::function<void()> completion;
-            {
-                QuilloDatabase db;
-                const bool open = db.open (file);
-                if (! open)
-                    logOpenFailure (words, file);
-                completion = work (open ? &db : nullptr);
-            }
-            if (flag->load())
-                return;
-            if (! post (flag, std::move (completion)))
-                QuilloLog::write (words + " completion scheduling failed");
-        });
+        LibraryWorkers::launch (workerBody (flag, words, std::move (work)));
+    }
+
+    void runWorkerInOrder (const Flag& flag, const juce::String& words,
+                           std::function<std::function<void()> (QuilloDatabase*)> work)
+    {
+        LibraryWorkers::launchInOrder (workerBody (flag, words, std::move (work)));
     }
 } // namespace LibraryJob
 } // namespace quillo::master

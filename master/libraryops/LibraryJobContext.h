@@ -26,6 +26,8 @@ struct LibraryCallbacks
     std::function<void (std::int64_t fileId)> onFileSemitoneSaved;
     std::function<void()> onRecentChanged;
     std::function<void()> onLibraryChanged;
+    std::function<void()> onGalaxyDataChanged;
+    std::function<void (std::int64_t folderId, bool success, bool changed)> onFolderScanFinished;
 };
 
 // The disk calls of the file edits, copied into each worker. Tests replace them to
@@ -61,6 +63,9 @@ public:
     // Bumps the content sequence on the processor's connection, refreshes the cached
     // copy, raises the registry's library change counter and calls onLibraryChanged.
     void announceLibraryChange();
+    // The announcement with the content sequence bump, or without it: the registry
+    // counter and onLibraryChanged alone.
+    void signalLibraryChange (bool bumpContentSeq);
     // The registry's library change counter alone, when the registry file is mapped.
     void raiseRegistryLibraryChange();
     void stampActivity() noexcept;
@@ -89,6 +94,8 @@ namespace LibraryJob
     bool post (const Flag& flag, std::function<void()> completion);
     void dispatchEvent (const char* name, const char* message,
                         std::initializer_list<std::pair<const char*, juce::String>> details);
+    // A System-category event without details.
+    void dispatchSystemEvent (const juce::String& name, const char* message);
     void logOpenFailure (const juce::String& words, const juce::File& databaseFile);
 
     // The worker of a write job: nothing once the flag is set; otherwise the work on a
@@ -97,6 +104,9 @@ namespace LibraryJob
     // meanwhile ("<words> completion scheduling failed" when it cannot be posted). The
     // work hands back its completion.
     void runWorker (const Flag& flag, const juce::String& words, std::function<std::function<void()> (QuilloDatabase*)> work);
+    // The same worker on the module's ordered lane: such jobs run one at a time, in order.
+    void runWorkerInOrder (const Flag& flag, const juce::String& words,
+                           std::function<std::function<void()> (QuilloDatabase*)> work);
 
     // The same with a plain outcome, given to the completion.
     template <typename Outcome>

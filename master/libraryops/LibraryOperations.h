@@ -1,13 +1,17 @@
 #pragma once
 
+#include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FileDiskEdits.h"
 #include "master/libraryops/FileMetadataWrites.h"
+#include "master/libraryops/FolderRelocation.h"
 #include "master/libraryops/LibraryJobContext.h"
+#include "master/libraryops/LibraryOpen.h"
 #include "master/libraryops/LibraryReads.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "master/libraryops/RenameInputLoads.h"
 #include "master/libraryops/TempoEdits.h"
 #include "master/libraryops/TransposeWrites.h"
+#include "master/libraryops/WatchedFolders.h"
 
 namespace quillo::master
 {
@@ -28,7 +32,11 @@ public:
     // Sets the library shutdown flag; the module's last one waits for the workers.
     ~LibraryOperations();
 
-    //==== The processor's connection (a narrow seam until the library open) ====
+    //==== The processor's connection ==========================================
+    // The library open, its scanner and caches; the owner sets its hooks first.
+    LibraryOpen& libraryOpen() noexcept { return opening; }
+    void openDatabaseOnMessageThread() { opening.openDatabaseOnMessageThread(); }
+    // A bare connection on the given file (tests and benchmarks), without the open's wiring.
     bool openConnection (const juce::File& databaseFile);
     void closeConnection();
     QuilloDatabase* getConnection() const noexcept { return context.connection.get(); }
@@ -42,6 +50,11 @@ public:
     std::int64_t getLastActivityMs() const noexcept { return context.lastActivityMs.load(); }
     std::int64_t getCachedContentSeq() const noexcept { return context.cachedContentSeq.load(); }
     void announceLibraryChange() { context.announceLibraryChange(); }
+
+    //==== Watched folders and scan requests ====================================
+    WatchedFolders& watchedFolders() noexcept { return folders; }
+    DrumFolders& drumFolders() noexcept { return drums; }
+    FolderRelocation& relocation() noexcept { return relocations; }
 
     //==== Write jobs ===========================================================
     void setFileRating (std::int64_t fileId, int rating) { metadata.setFileRating (fileId, rating); }
@@ -125,6 +138,11 @@ private:
     FileDiskEdits files { context };
     LibraryReads readSide { context };
     RenameInputLoads renameInputs { context };
+    // Last, so its scanner stops before the connection closes.
+    LibraryOpen opening { context, {} };
+    WatchedFolders folders { context, opening };
+    DrumFolders drums { context, opening };
+    FolderRelocation relocations { context, opening };
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOperations)
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,53 @@ void LibraryWorkers::launch (std::function<void()> work)
     auto token = std::make_shared<LiveWorker>();
     ++census().launched;
     juce::Thread::launch ([token, work = std::move (work)] { work(); });
+}
+
+namespace
+{
+struct OrderedLane
+{
+    std::mutex lock;
+    std::deque<std::function<void()>> pending;
+    bool draining = false;
+};
+
+OrderedLane& lane()
+{
+    static OrderedLane instance;
+    return instance;
+}
+
+void drainLane()
+{
+    for (;;)
+    {
+        std::function<void()> next;
+        {
+            const std::lock_guard<std::mutex> held (lane().lock);
+            if (lane().pending.empty())
+            {
+                lane().draining = false;
+                return;
+            }
+            next = std::move (lane().pending.front());
+            lane().pending.pop_front();
+        }
+        next();
+    }
+}
+} // namespace
+
+void LibraryWorkers::launchInOrder (std::function<void()> work)
+{
+    {
+        const std::lock_guard<std::mutex> held (lane().lock);
+        lane().pending.push_back (std::move (work));
+        if (lane().draining)
+            return;
+        lane().draining = true;
+    }
+    launch (drainLane);
 }
 
 int LibraryWorkers::live() noexcept

@@ -13,6 +13,9 @@ public:
     // Starts the work on a new thread at default priority; a thread that cannot start
     // drops the work.
     static void launch (std::function<void()> work);
+    // Queues the work on the module's ordered lane: one such work at a time, in the
+    // order of the calls, on a library worker that drains the lane.
+    static void launchInOrder (std::function<void()> work);
     static int live() noexcept;
     // How many workers this module has started.
     static int launchedCount() noexcept;

@@ -17,6 +17,7 @@
 #include "master/midiout/MidiOutputSink.h"
 #include "master/midiout/MidiServiceBootstrap.h"
 #include "master/output/OutputRouting.h"
+#include "master/libraryops/StartupUpdateCheck.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockStatus.h"
 #include "master/playback/GridRows.h"
@@ -39,6 +40,12 @@
 
 namespace
 {
+constexpr const char* kProductVersion = "v2.3.1";
+#ifndef QUILLO_BUILD_DESCRIPTION
+ #define QUILLO_BUILD_DESCRIPTION "unknown"
+#endif
+constexpr const char* kBuildDescription = QUILLO_BUILD_DESCRIPTION;
+
 // Node types and property names of the plug-in state tree.
 const juce::Identifier kSessionIdProp ("sessionId"), kVersionProp ("version");
 const juce::Identifier kRoutingTag ("Routing"), kRouteTag ("R"), kRouteUuidProp ("uuid"), kRouteRowProp ("row"),
@@ -161,7 +168,16 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             const juce::ScopedLock held (processorLock);
             return auditionLink->auditionTargetUnresolved != 0;
         } });
+    startupUpdateCheck = std::make_unique<quillo::master::StartupUpdateCheck> (*updateChecker, shutdownFlag, onUpdateAvailable);
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
+    library->libraryOpen().owner = { ownerToken,
+                                     [this] { return genres->getMatchSnapshot(); },
+                                     [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
+                                     [this] { backgroundScanTimer->startTimer (1000); },
+                                     juce::String (kProductVersion) + " (" + kBuildDescription + ")",
+                                     juce::PluginHostType().getHostDescription(),
+                                     juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
+                                     {} };
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
         [this] (uint32_t& count, double& changedMs) { transportFollowTick (count, changedMs); });
@@ -188,7 +204,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloLog::write ("QuilloMasterProcessor ctor: session=" + sessionId);
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
-    UsageMetrics::initOnce ("v2.3.1", quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
+    UsageMetrics::initOnce (kProductVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
     refreshDawSyncMirrorsFromSettings();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
@@ -269,8 +285,37 @@ void QuilloMasterProcessor::postWithShutdownFlag (std::function<void()> call, co
 
 void QuilloMasterProcessor::openDatabaseOnMessageThread()
 {
-    // The library connection comes with the library operations; the request is recorded.
     databaseOpenRequested = true;
+    library->openDatabaseOnMessageThread();
+}
+
+bool QuilloMasterProcessor::reopenDatabaseAfterSwap (bool announceChange)
+{
+    return library->libraryOpen().reopenDatabaseAfterSwap (announceChange, [this] {
+        loadFlexibleCollectionsFromConfig();
+        loadGenresFromConfig();
+    });
+}
+
+bool QuilloMasterProcessor::ownsMidiInput() const
+{
+    return sessionRegistry != nullptr && sessionRegistry->ownsMidiInput (ownerToken);
+}
+
+void QuilloMasterProcessor::releaseMidiInput()
+{
+    if (sessionRegistry != nullptr)
+        sessionRegistry->releaseMidiInput (ownerToken);
+}
+
+void QuilloMasterProcessor::startStartupUpdateCheckOnce()
+{
+    startupUpdateCheck->startStartupUpdateCheckOnce();
+}
+
+juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
+{
+    return startupUpdateCheck->getAvailableUpdateVersion();
 }
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()

@@ -41,6 +41,7 @@ class MidiOutputSink;
 class OutputRouting;
 class PreviewPath;
 class SystemSynthEngine;
+class StartupUpdateCheck;
 class TransportFollowTimer;
 struct BlockStatus;
 struct RowSnapshots;
@@ -164,12 +165,22 @@ public:
     quillo::master::ReceiverAdoptionPoll& getAdoptionPoll() noexcept { return *adoptionPoll; }
     quillo::master::MasterConflictWarning& getMasterConflictWarning() noexcept { return *conflictWarning; }
 
+    //==== Controller ownership and the update check ============================
+    // Any thread: the registry's controller token against this Doruvu's owner token.
+    bool ownsMidiInput() const;
+    void releaseMidiInput();
+    // Message thread: the window asks once it installed onUpdateAvailable.
+    void startStartupUpdateCheckOnce();
+    juce::String getAvailableUpdateVersion() const;
+
     //==== Timer ticks (message thread) ========================================
     void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs);
     void stackFollowTick();
     void registryPollTick();
     void backgroundScanTick();
 
+    // After the window swapped the library file: re-opens it with fresh settings.
+    bool reopenDatabaseAfterSwap (bool announceChange);
     void loadFlexibleCollectionsFromConfig();
     void loadGenresFromConfig();
     void refreshDawSyncMirrorsFromSettings();
@@ -305,6 +316,7 @@ private:
     bool remoteControlEnabled = false;
 
     std::unique_ptr<UpdateChecker> updateChecker;
+    std::unique_ptr<quillo::master::StartupUpdateCheck> startupUpdateCheck;
     std::shared_ptr<std::atomic<bool>> earlyShutdownFlag = std::make_shared<std::atomic<bool>> (false);
 
     // The registry handle and the audio thread's view of its mapping (set once).

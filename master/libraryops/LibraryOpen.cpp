@@ -1,0 +1,230 @@
+#include "master/libraryops/LibraryOpen.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
+#include "app/usage/UsageMetrics.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/LibraryScanner.h"
+#include "master/libraryops/LibraryJobContext.h"
+#include "master/libraryops/LibraryWorkers.h"
+#include "master/libraryops/ScanCompletions.h"
+#include "registry/SessionRegistry.h"
+
+#include <juce_events/juce_events.h>
+
+namespace quillo::master
+{
+namespace
+{
+void dispatchOpenFailure()
+{
+    LibraryJob::dispatchSystemEvent ("error.db_open_failed", "DB open failed");
+}
+
+juce::String absoluteWithoutTrailingSlash (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
+}
+
+void launchLibraryCount (const LibraryJob::Flag& flag, const juce::File& file)
+{
+    LibraryWorkers::launch ([flag, file] {
+        if (flag->load())
+            return;
+        QuilloDatabase db;
+        if (! db.open (file))
+            QuilloLog::write ("library count worker DB open failed: " + file.getFullPathName());
+        else
+            QuilloLog::write ("library: " + juce::String (db.getMidiFileCount()) + " files");
+    });
+}
+} // namespace
+
+int BatchRenameService::repairFromJournal (QuilloDatabase&, const juce::File& journalFolder)
+{
+    // Nothing writes a journal until batch renames run.
+    juce::ignoreUnused (journalFolder);
+    return 0;
+}
+
+LibraryOpen::LibraryOpen (LibraryJobContext& contextToUse, Owner ownerToUse)
+    : context (contextToUse), owner (std::move (ownerToUse))
+{
+}
+
+LibraryOpen::~LibraryOpen() = default;
+
+bool LibraryOpen::claimMaintenance()
+{
+    if (context.owner.registry == nullptr)
+        context.owner.registry = std::make_unique<SessionRegistry>();
+    return context.owner.registry->tryClaimMaintenance (owner.ownerToken);
+}
+
+void LibraryOpen::releaseMaintenance()
+{
+    if (context.owner.registry != nullptr)
+        context.owner.registry->releaseMaintenance (owner.ownerToken);
+}
+
+void LibraryOpen::openDatabaseOnMessageThread()
+{
+    if (context.shutdownFlag->load() || context.connection != nullptr)
+        return;
+
+    const auto paths = PathProvider::forUser();
+    if (! paths.ensureDirectories())
+    {
+        QuilloLog::write ("DB init failed: could not create Quillo directories");
+        dispatchOpenFailure();
+        return;
+    }
+    const auto file = paths.getDatabaseFile();
+    auto db = std::make_unique<QuilloDatabase>();
+    if (! db->open (file))
+    {
+        QuilloLog::write ("DB init failed: " + file.getFullPathName());
+        dispatchOpenFailure();
+        return;
+    }
+    context.connection = std::move (db);
+
+    if (claimMaintenance())
+    {
+        BatchRenameService::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"));
+        releaseMaintenance();
+    }
+
+    context.cachedContentSeq = context.connection->getLibraryContentSeq();
+    UsageMetrics::reportLibrarySize (context.connection->getMidiFileCount());
+    refreshFlexibleCollectionDrumFolderPaths();
+    refreshExcludedSubfolderCache();
+
+    // The new one is stored first; the previous one goes after and stops its thread.
+    auto previousScanner = std::exchange (scanner, std::make_unique<LibraryScanner> (file));
+    previousScanner.reset();
+    auto service = std::make_unique<BatchRenameService>();
+    service->claimMaintenance = [this] { return claimMaintenance(); };
+    service->scannerBusy = [this] { return scanner != nullptr && scanner->isWorkerActive(); };
+    service->releaseMaintenance = [this] { releaseMaintenance(); };
+    renameService = std::move (service);
+
+    scanner->setMaintenanceQuiesce (makeBackfillQuiesce());
+    scanner->setGenreSnapshot (owner.genreSnapshot());
+    installScannerCallbacks();
+
+    if (! startupInfoLogged)
+    {
+        startupInfoLogged = true;
+        logStartup();
+        launchLibraryCount (context.shutdownFlag, file);
+    }
+
+    context.signalLibraryChange (false);
+    context.stampActivity();
+
+    DatabaseOpenBackfill::launch (context.shutdownFlag, file, backfillProgress, owner.genreSnapshot(),
+                                  [this] { context.announceLibraryChange(); });
+    if (owner.startBackgroundTimer)
+        owner.startBackgroundTimer();
+}
+
+void LibraryOpen::installScannerCallbacks()
+{
+    scanner->setOnComplete ([this, flag = context.shutdownFlag] (const LibraryScanner::Completion& completion) {
+        if (! flag->load())
+            handleScanCompletion (completion);
+    });
+    scanner->setOnProgress ([this, flag = context.shutdownFlag] (int done, int total, LibraryScanner::ScanPhase phase) {
+        if (flag->load())
+            return;
+        lastScanActivityMs.store ((std::int64_t) juce::Time::currentTimeMillis());
+        scanProgressDone.store (done);
+        scanProgressTotal.store (total);
+        const int phaseValue = (int) phase;
+        scanProgressPhase.store (phaseValue == 1 || phaseValue == 2 ? phaseValue : 0);
+    });
+}
+
+void LibraryOpen::logStartup()
+{
+    const auto file = PathProvider::forUser().getDatabaseFile();
+    const bool known = file.getFullPathName().isNotEmpty() && file.existsAsFile();
+    const double mib = known ? (double) file.getSize() / 1048576.0 : 0.0;
+    const auto modified = known ? file.getLastModificationTime() : juce::Time (0);
+    QuilloLog::write ("Quillo: " + owner.versionLine);
+    QuilloLog::write ("DAW: " + owner.hostDescription);
+    QuilloLog::write ("format: " + owner.formatName);
+    QuilloLog::write ("DB path: " + file.getFullPathName());
+    QuilloLog::write ("DB size: " + juce::String (mib, 1) + " MB");
+    QuilloLog::write ("DB modified: " + modified.toString (true, true, false, false));
+}
+
+bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::function<void()>& reloadSettings)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    openDatabaseOnMessageThread();
+    if (context.connection == nullptr)
+        return false;
+    if (reloadSettings)
+        reloadSettings();
+    refreshFlexibleCollectionDrumFolderPaths();
+    refreshExcludedSubfolderCache();
+    scanner->setGenreSnapshot (owner.genreSnapshot());
+
+    context.signalLibraryChange (announceChange);
+
+    bool queued = false;
+    if (const auto id = scanner->requestRecomputeStale (true); id != 0)
+    {
+        backgroundRequestId = legacyRecomputeRequestId = id;
+        QuilloLog::write ("legacy import: galaxy recompute queued (missing/stale vectors -> holds maintenance until done)");
+        queued = true;
+    }
+    QuilloLog::write ("legacy import: plugin database runtime reopened");
+    return queued;
+}
+
+void LibraryOpen::refreshFlexibleCollectionDrumFolderPaths()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    std::vector<juce::String> paths;
+    if (context.connectionReady())
+    {
+        for (const auto& folder : context.connection->getWatchedFolders (false))
+            if (folder.isDrum)
+                paths.push_back (absoluteWithoutTrailingSlash (folder.folderPath));
+        for (const auto& path : context.connection->getAllDrumSubfolderPaths())
+            paths.push_back (absoluteWithoutTrailingSlash (path));
+    }
+    if (owner.setDrumFolderPaths)
+        owner.setDrumFolderPaths (paths);
+    drumFolderPaths = std::move (paths);
+}
+
+void LibraryOpen::refreshExcludedSubfolderCache()
+{
+    excludedSubfolders.clear();
+    if (! context.connectionReady())
+        return;
+    for (const auto& [id, path] : context.connection->getAllExcludedSubfolders())
+        excludedSubfolders[id].insert (path);
+}
+
+void LibraryOpen::handleScanCompletion (const LibraryScanner::Completion& completion)
+{
+    ScanCompletions { context, *this }.handle (completion);
+}
+
+bool LibraryOpen::isLibraryScanning() const
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        QuilloLog::write ("isLibraryScanning skipped: not on message thread");
+        return false;
+    }
+    return scanner != nullptr && scanner->isWorkerActive();
+}
+} // namespace quillo::master

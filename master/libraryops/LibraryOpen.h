@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/genres/GenreManager.h"
+#include "library/scan/LibraryScanner.h"
+#include "master/libraryops/DatabaseOpenBackfill.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace quillo::master
+{
+class LibraryJobContext;
+
+// Message dialogs of the library; a seam until the UI toolkit's dialog. Message thread.
+struct LibraryDialogs
+{
+    // Whether an editor window is open to parent a dialog.
+    std::function<bool()> windowOpen;
+    std::function<void (const juce::String& title, const juce::String& message)> show;
+};
+
+// Interrupted batch renames, until the batch rename service: its callbacks and flags.
+struct BatchRenameService
+{
+    std::function<bool()> claimMaintenance;
+    std::function<bool()> scannerBusy;
+    std::function<void()> releaseMaintenance;
+    std::atomic<bool> running { false }, cancel { false };
+
+    // Finishes renames a journal in the folder left behind; the number repaired.
+    static int repairFromJournal (class QuilloDatabase& db, const juce::File& journalFolder);
+};
+
+// The library open and what hangs off it: the processor's connection (in the job
+// context), the scanner and its callbacks, the rename service, the drum-folder and
+// excluded-subfolder caches, the count and backfill workers. Message thread, except
+// the scan-progress atomics (also the scanner thread) and the backfill state.
+class LibraryOpen
+{
+public:
+    struct Owner
+    {
+        juce::String ownerToken;
+        std::function<GenreManager::MatchSnapshot()> genreSnapshot;
+        std::function<void (const std::vector<juce::String>&)> setDrumFolderPaths;
+        std::function<void()> startBackgroundTimer;
+        // "Quillo: ", "DAW: " and "format: " texts of the start-up lines.
+        juce::String versionLine, hostDescription, formatName;
+        LibraryDialogs dialogs;
+    };
+
+    LibraryOpen (LibraryJobContext& context, Owner owner);
+    ~LibraryOpen();
+
+    // Opens the library once; a present connection, or the shutdown flag, leaves it be.
+    void openDatabaseOnMessageThread();
+    // After the caller dropped the connection and swapped the file: true when a stale
+    // galaxy recompute was queued (it keeps the maintenance claim until it completes).
+    bool reopenDatabaseAfterSwap (bool announceChange, const std::function<void()>& reloadSettings);
+    void refreshFlexibleCollectionDrumFolderPaths();
+    void refreshExcludedSubfolderCache();
+    // Drops one path, exactly as given, from the cache (the id's entry stays).
+    void forgetExcludedSubfolder (std::int64_t watchedFolderId, const juce::String& path) { excludedSubfolders[watchedFolderId].erase (path); }
+    bool isLibraryScanning() const;
+    // The scanner's completion, on the message thread.
+    void handleScanCompletion (const LibraryScanner::Completion& completion);
+    std::function<bool()> makeBackfillQuiesce() const { return DatabaseOpenBackfill::makeQuiesce (backfillProgress); }
+
+    // Creates the registry handle when missing; false when none could be mapped.
+    bool claimMaintenance();
+    void releaseMaintenance();
+
+    LibraryScanner* getScanner() const noexcept { return scanner.get(); }
+    BatchRenameService* getRenameService() const noexcept { return renameService.get(); }
+    const std::vector<juce::String>& getDrumFolderPaths() const noexcept { return drumFolderPaths; }
+    const std::map<std::int64_t, std::set<juce::String>>& getExcludedSubfolders() const noexcept { return excludedSubfolders; }
+
+    LibraryJobContext& context;
+    Owner owner;
+    const std::shared_ptr<BackfillProgress> backfillProgress = std::make_shared<BackfillProgress>();
+
+    std::atomic<std::int64_t> lastScanActivityMs { 0 };
+    std::atomic<int> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
+    std::int64_t backgroundRequestId = 0, lastCancelledRequestId = 0, legacyRecomputeRequestId = 0;
+
+private:
+    void installScannerCallbacks();
+    void logStartup();
+
+    // The rename service goes before the scanner it asks.
+    std::unique_ptr<LibraryScanner> scanner;
+    std::unique_ptr<BatchRenameService> renameService;
+    std::vector<juce::String> drumFolderPaths;
+    std::map<std::int64_t, std::set<juce::String>> excludedSubfolders;
+    bool startupInfoLogged = false;
+
+    JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
+};
+} // namespace quillo::master

@@ -1,0 +1,181 @@
+#include "master/libraryops/ScanCompletions.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
+#include "master/libraryops/LibraryJobContext.h"
+#include "master/libraryops/LibraryOpen.h"
+
+#include <sstream>
+
+namespace quillo::master
+{
+namespace
+{
+using Kind = LibraryScanner::RequestType;
+using Outcome = LibraryScanner::ScanOutcome;
+
+juce::String mib (std::int64_t bytes)
+{
+    return juce::String ((double) bytes / 1048576.0, 1);
+}
+} // namespace
+
+juce::String ScanCompletions::durationBucket (std::int64_t ms)
+{
+    if (ms < 1000)
+        return "lt1s";
+    if (ms < 5000)
+        return "1-5s";
+    if (ms < 15000)
+        return "5-15s";
+    if (ms < 60000)
+        return "15-60s";
+    if (ms < 300000)
+        return "1-5m";
+    return "gt5m";
+}
+
+juce::String ScanCompletions::diskSizeText (std::int64_t bytes)
+{
+    const double value = (double) bytes / 1048576.0;
+    if (value >= 1024.0)
+        return juce::String (value / 1024.0, 1) + " GB";
+    std::ostringstream text;
+    text << value;
+    return juce::String (text.str()) + " MB";
+}
+
+void ScanCompletions::show (const juce::String& title, const juce::String& message)
+{
+    const auto& dialogs = open.owner.dialogs;
+    if (dialogs.show && dialogs.windowOpen && dialogs.windowOpen())
+        dialogs.show (juce::translate (title), message);
+}
+
+void ScanCompletions::handle (const LibraryScanner::Completion& c)
+{
+    const auto kind = (Kind) c.type;
+    if (kind == Kind::PurgeExcluded)
+    {
+        context.signalLibraryChange (c.removed > 0);
+        return;
+    }
+
+    open.lastScanActivityMs.store ((std::int64_t) juce::Time::currentTimeMillis());
+    if (! c.ok && (kind == Kind::Optimize || kind == Kind::ClearRecent))
+        LibraryJob::dispatchSystemEvent ("error.scan_run_failed", "Maintenance op failed");
+    if (c.corrupted > 0)
+        LibraryJob::dispatchSystemEvent ("error.scan_corrupt_midi_present", "Corrupt MIDI present in scan");
+    if (kind == Kind::FullScan)
+    {
+        LibraryJob::dispatchSystemEvent ("perf.scan_ms." + durationBucket (c.elapsedMs), "Perf: full scan duration");
+    }
+    if (c.origin == LibraryScan::ScanOrigin::Background && c.outcome != Outcome::Cancelled)
+    {
+        QuilloSettings settings;
+        settings.setValue ("backgroundScanFolderCursor", (int) settings.getValue ("backgroundScanFolderCursor", 0) + 1);
+    }
+    open.backgroundRequestId = 0;
+    open.lastCancelledRequestId = 0;
+    if (open.legacyRecomputeRequestId != 0 && open.legacyRecomputeRequestId == c.requestId)
+    {
+        open.legacyRecomputeRequestId = 0;
+        open.releaseMaintenance();
+        QuilloLog::write ("legacy import: recompute finished -> maintenance released");
+    }
+
+    const bool changed = c.added > 0 || c.updated > 0 || c.removed > 0;
+    if (kind == Kind::FolderScan && c.origin == LibraryScan::ScanOrigin::Foreground && c.ok && changed
+        && open.getScanner() != nullptr)
+        open.getScanner()->requestGalaxyBuild (true);
+
+    if (changed)
+        QuilloLog::write ("library rescan done: +" + juce::String (c.added) + " ~" + juce::String (c.updated) + " -"
+                          + juce::String (c.removed));
+    else if (c.folderOffline && ! c.changed)
+        context.signalLibraryChange (false);
+
+    if (kind == Kind::GalaxyBuild)
+    {
+        if (c.changed && context.callbacks.onGalaxyDataChanged)
+            context.callbacks.onGalaxyDataChanged();
+    }
+    else if (changed || c.changed)
+    {
+        scanFinished (c, changed);
+    }
+
+    if (kind == Kind::FolderScan && context.callbacks.onFolderScanFinished)
+        context.callbacks.onFolderScanFinished (c.folderId, c.ok, changed);
+    if (c.outcome == Outcome::DiskRefused)
+        showDiskRefusal (c);
+    if (kind == Kind::ClearRecent && c.ok)
+        show ("Recent Files Cleared", juce::translate ("All recently played files have been cleared from the 'Recent' collection."));
+    if (kind == Kind::Optimize)
+        showOptimizeResult (c);
+
+    open.scanProgressDone = 0;
+    open.scanProgressTotal = 0;
+    open.scanProgressPhase = 0;
+}
+
+void ScanCompletions::scanFinished (const LibraryScanner::Completion& c, bool changed)
+{
+    LibraryJob::dispatchEvent ("scan.finish", "Library scan finished",
+                               { { "scanned", juce::String (c.written) },
+                                 { "added", juce::String (c.added) },
+                                 { "updated", juce::String (c.updated) },
+                                 { "removed", juce::String (c.removed) },
+                                 { "corrupted", juce::String (c.corrupted) } });
+
+    open.refreshFlexibleCollectionDrumFolderPaths();
+    context.signalLibraryChange (c.type == (int) Kind::ClearRecent || changed);
+}
+
+void ScanCompletions::showDiskRefusal (const LibraryScanner::Completion& c)
+{
+    if (c.origin != LibraryScan::ScanOrigin::Foreground)
+    {
+        QuilloLog::write ("DiskGuard: background scan refused (insufficient disk) need=" + juce::String (c.diskNeededBytes)
+                          + " free=" + juce::String (c.diskFreeBytes));
+        return;
+    }
+    const auto message =
+        juce::translate ("The library scan was stopped before changing anything because the disk is almost full. Writing to "
+                         "the library while the disk is full can corrupt it.")
+        + "\n\n" + juce::translate ("Estimated space needed: %NEEDED%").replace ("%NEEDED%", diskSizeText (c.diskNeededBytes))
+        + "\n" + juce::translate ("Free space available: %FREE%").replace ("%FREE%", diskSizeText (c.diskFreeBytes)) + "\n\n"
+        + juce::translate ("Free up some disk space, then run the scan again.");
+    show ("Not Enough Disk Space", message);
+}
+
+void ScanCompletions::showOptimizeResult (const LibraryScanner::Completion& c)
+{
+    const auto reclaimed = c.bytesBefore - c.bytesAfter;
+    if (c.ok && reclaimed > 0)
+    {
+        show ("Database Optimization Complete",
+              juce::translate ("Database successfully optimized!\n\n") + juce::translate ("Size before: ") + mib (c.bytesBefore)
+                  + " MB\n" + juce::translate ("Size after: ") + mib (c.bytesAfter) + " MB\n"
+                  + juce::translate ("Space reclaimed: ") + mib (reclaimed) + " MB"
+                  + juce::translate ("\n\nSearch performance has been improved."));
+        return;
+    }
+    if (c.maintenanceStatus == 4)
+    {
+        show ("Database Optimization", juce::translate ("Another tool is working on the library right now. Please try again in a moment."));
+    }
+    else if (c.maintenanceStatus == 2)
+    {
+        if (c.message.isNotEmpty())
+            QuilloLog::write ("DB optimize: aborted on integrity finding: " + c.message);
+        show ("Database Integrity Issue", juce::translate ("Database integrity check failed. Please back up your data."));
+    }
+    else
+    {
+        show ("Database Optimization",
+              juce::translate ("The database could not be compacted right now. Background maintenance may still be running -- "
+                               "please try again in a moment."));
+    }
+}
+} // namespace quillo::master

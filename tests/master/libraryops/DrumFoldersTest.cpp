@@ -1,0 +1,90 @@
+// Drum folder jobs on a real library: the rows they leave, their order, and the files
+// under a folder.
+#include "master/libraryops/DrumFolders.h"
+
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+
+namespace
+{
+using namespace quillo::test;
+
+class DrumFoldersTest : public LibraryOpsTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryOpsTest::SetUp();
+        ops->libraryOpen().owner.genreSnapshot = [] { return GenreManager::MatchSnapshot {}; };
+        ops->libraryOpen().owner.setDrumFolderPaths = [this] (const std::vector<juce::String>& paths) { handed = paths; };
+        ops->callbacks().onLibraryChanged = [this] { ++changes; };
+        ops->libraryOpen().openDatabaseOnMessageThread();
+        settle();
+        changes = 0;
+    }
+
+    quillo::master::DrumFolders& drums() { return ops->drumFolders(); }
+    int rows() { return queryText ("SELECT COUNT(*) FROM drum_subfolder_paths").getIntValue(); }
+
+    int changes = 0;
+    std::vector<juce::String> handed;
+};
+
+TEST_F (DrumFoldersTest, APairAddedTwiceLeavesOneRowAndBothAnnounce)
+{
+    const auto beats = root.getChildFile ("Beats").getFullPathName();
+    drums().addDrumSubfolderPath (folderId, beats);
+    drums().addDrumSubfolderPath (folderId, beats);
+    settle();
+    EXPECT_EQ (rows(), 1);
+    EXPECT_EQ (changes, 2);
+    EXPECT_EQ (handed, (std::vector<juce::String> { beats }));
+
+    drums().removeDrumSubfolderPath (folderId, beats + "/");
+    settle();
+    EXPECT_EQ (rows(), 1) << "a trailing / names another row";
+    EXPECT_EQ (changes, 2) << "a removal that deleted nothing announces nothing";
+
+    drums().setWatchedFolderIsDrum (folderId + 100, true);
+    drums().addDrumSubfolderPath (0, beats);
+    settle();
+    EXPECT_EQ (changes, 2);
+    drums().setWatchedFolderIsDrum (folderId, true);
+    settle();
+    EXPECT_EQ (changes, 3);
+    EXPECT_EQ (handed.size(), 2u);
+}
+
+TEST_F (DrumFoldersTest, QuickChangesRunInOrderAndLeaveTheLastCallsRows)
+{
+    // Alternating marks of one subfolder; run at once they finish in any order.
+    const auto beats = root.getChildFile ("Beats").getFullPathName();
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int i = 0; i < 15; ++i)
+        {
+            drums().addDrumSubfolderPath (folderId, beats);
+            drums().removeDrumSubfolderPath (folderId, beats);
+            drums().setWatchedFolderIsDrum (folderId, i % 2 == 0);
+        }
+        drums().addDrumSubfolderPath (folderId, beats);
+        settle();
+        EXPECT_EQ (rows(), 1) << "round " << round;
+        EXPECT_EQ (queryText ("SELECT is_drum FROM watched_folders WHERE id = " + juce::String (folderId)), "1");
+        drums().removeDrumSubfolderPath (folderId, beats);
+        settle();
+        EXPECT_EQ (rows(), 0) << "round " << round;
+    }
+}
+
+TEST_F (DrumFoldersTest, FilesUnderAPathLeaveOutItsNamesakes)
+{
+    const auto inside = addLibraryFile ("Beats/a.mid", false);
+    const auto deeper = addLibraryFile ("Beats/Sub/b.mid", false);
+    addLibraryFile ("Beats2/c.mid", false);
+    addLibraryFile ("Beats-old/d.mid", false);
+    auto ids = drums().getFileIdsUnderPath (root.getChildFile ("Beats").getFullPathName());
+    std::sort (ids.begin(), ids.end());
+    EXPECT_EQ (ids, (std::vector<std::int64_t> { inside, deeper }));
+    EXPECT_TRUE (drums().getFileIdsUnderPath ({}).empty());
+}
+} // namespace

@@ -1,0 +1,162 @@
+// Watched folders on a real library and scanner: the nesting checks, the scan each
+// add asks for, excluded subfolders coming back and reordering.
+#include "master/libraryops/WatchedFolders.h"
+
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/TestHome.h"
+
+#include <atomic>
+
+namespace
+{
+using namespace quillo::test;
+using quillo::master::AddFolderStatus;
+
+class WatchedFoldersTest : public LibraryOpsTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryOpsTest::SetUp();
+        ops->libraryOpen().owner.genreSnapshot = [] { return GenreManager::MatchSnapshot {}; };
+        ops->libraryOpen().owner.ownerToken = "token-A";
+        tree = TestHome::folder().getChildFile ("tree");
+        for (const auto* name : { "Music/Beats", "Music2", "music", "Disabled/Sub" })
+            ASSERT_TRUE (tree.getChildFile (name).createDirectory());
+    }
+
+    void TearDown() override
+    {
+        release = true;
+        LibraryOpsTest::TearDown();
+    }
+
+    // Folder scans wait until released, so the scanner stays busy.
+    void openWithHeldScans()
+    {
+        ops->libraryOpen().openDatabaseOnMessageThread();
+        LibraryScanner::ScanWork work;
+        work.scanFolder = [this] (LibraryScanner&, QuilloDatabase&, const LibraryScanner::ScanRequest& request) {
+            scanned.fetch_add (1);
+            while (! release.load())
+                juce::Thread::sleep (5);
+            juce::ignoreUnused (request);
+            return LibraryScanner::ScanResult {};
+        };
+        ops->libraryOpen().getScanner()->setScanWork (work);
+    }
+
+    quillo::master::WatchedFolders& folders() { return ops->watchedFolders(); }
+    juce::String path (const char* name) const { return tree.getChildFile (name).getFullPathName(); }
+
+    juce::File tree;
+    std::atomic<bool> release { false };
+    std::atomic<int> scanned { 0 };
+};
+
+TEST (SameOrChildPathTest, PrefixesNeedTheSeparator)
+{
+    EXPECT_TRUE (quillo::master::sameOrChildPath ("/Music", "/Music"));
+    EXPECT_TRUE (quillo::master::sameOrChildPath ("/Music/Beats", "/Music"));
+    EXPECT_FALSE (quillo::master::sameOrChildPath ("/Music2", "/Music"));
+    EXPECT_FALSE (quillo::master::sameOrChildPath ("/music/Beats", "/Music"));
+    EXPECT_TRUE (quillo::master::sameOrChildPath ("/Music", ""));
+}
+
+TEST_F (WatchedFoldersTest, AddingChecksEveryWatchedFolderForNesting)
+{
+    const auto music = addFolder (setup, path ("Music") + "/", "Music");
+    const auto disabled = addFolder (setup, path ("Disabled"), "Disabled");
+    ASSERT_TRUE (setup.execute (("UPDATE watched_folders SET enabled = 0 WHERE id = " + juce::String (disabled)).toRawUTF8()));
+    openWithHeldScans();
+    ActivityCapture activity;
+
+    struct Case
+    {
+        juce::File folder;
+        AddFolderStatus status;
+        const char* message;
+    };
+    const auto aFile = tree.getChildFile ("plain.mid");
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+    const std::vector<Case> cases = {
+        { tree.getChildFile ("Music/Beats"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
+        { tree, AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
+        { tree.getChildFile ("Music"), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
+        { tree.getChildFile ("Disabled/Sub"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
+        { juce::File ("/"), AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
+        { aFile, AddFolderStatus::NotAdded, "The selected item is not a folder." },
+        { tree.getChildFile ("Music2"), AddFolderStatus::Added, "Folder added." },
+        { tree.getChildFile ("music"), AddFolderStatus::Added, "Scan laeuft - Ordner folgt." },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = folders().addWatchedFolder (c.folder);
+        EXPECT_EQ (result.status, c.status) << c.folder.getFullPathName();
+        EXPECT_EQ (result.message, c.message) << c.folder.getFullPathName();
+        if (c.status == AddFolderStatus::AlreadyWatched)
+            EXPECT_EQ (result.folderId, music);
+        if (c.status == AddFolderStatus::Added)
+        {
+            EXPECT_GT (result.folderId, 0);
+            // The first add's scan holds the scanner, so the second sees it busy.
+            ASSERT_TRUE (pumpUntil ([&] { return scanned.load() >= 1; }));
+        }
+    }
+    int adds = 0, starts = 0;
+    for (const auto& line : activity.lines())
+    {
+        adds += line.startsWith ("folder.add path=") ? 1 : 0;
+        starts += line.startsWith ("scan.start path=") ? 1 : 0;
+    }
+    EXPECT_EQ (adds, 2);
+    EXPECT_EQ (starts, 2) << "one folder scan per added folder";
+    EXPECT_TRUE (log.contains ("folder add: " + path ("Music2")));
+    release = true;
+}
+
+TEST_F (WatchedFoldersTest, WithoutAConnectionOrOffTheMessageThreadTheDatabaseIsNotReady)
+{
+    auto result = folders().addWatchedFolder (tree.getChildFile ("Music2"));
+    EXPECT_EQ (result.status, AddFolderStatus::DatabaseNotReady);
+    EXPECT_EQ (result.message, "Database not ready.");
+    EXPECT_GT (ops->getLastActivityMs(), 0) << "a refused call still counts as activity";
+    ops->libraryOpen().openDatabaseOnMessageThread();
+    offThread ([&] { result = folders().addWatchedFolder (tree.getChildFile ("Music2")); });
+    EXPECT_EQ (result.status, AddFolderStatus::DatabaseNotReady);
+    EXPECT_TRUE (log.contains ("addWatchedFolder skipped: not on message thread"));
+    EXPECT_FALSE (folders().requestLibraryFolderScan (tree, 0));
+}
+
+TEST_F (WatchedFoldersTest, ExcludedSubfoldersComeBackAndOnlyExistingOnesAreScanned)
+{
+    openWithHeldScans();
+    release = true;
+    const auto present = root.getChildFile ("Present");
+    ASSERT_TRUE (present.createDirectory());
+    const auto missing = root.getChildFile ("Missing").getFullPathName();
+    ASSERT_TRUE (ops->getConnection()->addExcludedSubfolder (folderId, present.getFullPathName()));
+    ASSERT_TRUE (ops->getConnection()->addExcludedSubfolder (folderId, missing));
+    ops->libraryOpen().refreshExcludedSubfolderCache();
+    ActivityCapture activity;
+
+    EXPECT_FALSE (folders().includeSubfolders (folderId, { root.getChildFile ("Never").getFullPathName() }));
+    EXPECT_TRUE (folders().includeSubfolders (folderId, { present.getFullPathName(), missing }));
+    EXPECT_TRUE (ops->getConnection()->getExcludedSubfoldersForFolder (folderId).isEmpty());
+    EXPECT_TRUE (ops->libraryOpen().getExcludedSubfolders().at (folderId).empty());
+    EXPECT_TRUE (activity.lines().contains ("scan.start path=" + present.getFullPathName()));
+    EXPECT_TRUE (activity.lines().contains ("folder.include folder_count=2"));
+    EXPECT_EQ (activity.lines().size(), 2);
+}
+
+TEST_F (WatchedFoldersTest, ReorderingWritesTheListPositions)
+{
+    ops->libraryOpen().openDatabaseOnMessageThread();
+    const auto a = addFolder (setup, path ("Music2"), "A");
+    const auto b = addFolder (setup, path ("music"), "B");
+    folders().reorderWatchedFolders ({ b, a });
+    EXPECT_EQ (queryText ("SELECT display_order FROM watched_folders WHERE id = " + juce::String (b)), "0");
+    EXPECT_EQ (queryText ("SELECT display_order FROM watched_folders WHERE id = " + juce::String (a)), "1");
+    EXPECT_TRUE (log.contains ("folder reorder: 2 folders"));
+}
+} // namespace
