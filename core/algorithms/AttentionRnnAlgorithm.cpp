@@ -30,20 +30,14 @@ int drawEvent (const std::array<float, AttentionRnn::logitCount>& logits, const 
 } // namespace
 
 AttentionRnnAlgorithm::AttentionRnnAlgorithm (juce::File model, quillo::neural::SessionOpener opener)
-    : modelFile (std::move (model)), openSession (std::move (opener))
+    : NeuralAlgorithm (std::move (model), std::move (opener), "AttentionRnnAlgorithm", "attention_rnn")
 {
-}
-
-std::vector<BaseAlgorithm::Result> AttentionRnnAlgorithm::process (const juce::File& source, const juce::File& outputFolder,
-                                                                   const Parameters& parameters)
-{
-    return NeuralRun::guarded ("AttentionRnnAlgorithm", "attention_rnn", [&] { return generate (source, outputFolder, parameters); });
 }
 
 std::vector<BaseAlgorithm::Result> AttentionRnnAlgorithm::generate (const juce::File& source, const juce::File& outputFolder,
                                                                     const Parameters& parameters)
 {
-    AttentionRnn model (modelFile.getFullPathName().toStdString(), openSession);
+    AttentionRnn model (modelPath(), openSession);
     const auto primer = AttentionEncoder::midiToMelodyEvents (source.getFullPathName().toStdString());
     const auto count = NeuralRun::variantCount (parameters.params);
     const auto temperature = NeuralRun::temperature (parameters.params, 0.8);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "core/algorithms/BaseAlgorithm.h"
-#include "core/neural/NeuralSession.h"
+#include "core/algorithms/NeuralAlgorithm.h"
 
 // "melody_ai_attention": continues the source's melody by four bars (64
 // sixteenth steps) through the attention melody model, up to 8 variants. Holds
 // only its model file; each process() call opens its own session, so calls may
 // run on several worker threads at once.
-class AttentionRnnAlgorithm : public BaseAlgorithm
+class AttentionRnnAlgorithm : public NeuralAlgorithm
 {
 public:
-    // Tests pass an opener of their own; the product uses the real runtime.
     explicit AttentionRnnAlgorithm (juce::File modelFile,
                                     quillo::neural::SessionOpener openSession = quillo::neural::openRuntimeSession);
 
@@ -19,12 +17,6 @@ public:
     juce::String getFileTag() const override { return "AIAttentionMelody"; }
     int getExpectedVariantCount() const override { return 3; }
 
-    // Never throws a standard exception: every failure is its one "var1" result.
-    std::vector<Result> process (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters) override;
-
 private:
-    std::vector<Result> generate (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters);
-
-    const juce::File modelFile;
-    const quillo::neural::SessionOpener openSession;
+    std::vector<Result> generate (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters) override;
 };

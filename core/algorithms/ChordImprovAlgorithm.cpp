@@ -21,20 +21,14 @@ int drawEvent (const std::array<float, ChordImprovRnn::logitCount>& logits, doub
 } // namespace
 
 ChordImprovAlgorithm::ChordImprovAlgorithm (juce::File model, quillo::neural::SessionOpener opener)
-    : modelFile (std::move (model)), openSession (std::move (opener))
+    : NeuralAlgorithm (std::move (model), std::move (opener), "ChordImprovAlgorithm", "chord_pitches_improv")
 {
-}
-
-std::vector<BaseAlgorithm::Result> ChordImprovAlgorithm::process (const juce::File& source, const juce::File& outputFolder,
-                                                                  const Parameters& parameters)
-{
-    return NeuralRun::guarded ("ChordImprovAlgorithm", "chord_pitches_improv", [&] { return generate (source, outputFolder, parameters); });
 }
 
 std::vector<BaseAlgorithm::Result> ChordImprovAlgorithm::generate (const juce::File& source, const juce::File& outputFolder,
                                                                    const Parameters& parameters)
 {
-    ChordImprovRnn model (modelFile.getFullPathName().toStdString(), openSession);
+    ChordImprovRnn model (modelPath(), openSession);
     const auto primer = ChordImprovEncoder::midiToMelodyEvents (source.getFullPathName().toStdString());
     const auto count = NeuralRun::variantCount (parameters.params);
     const auto temperature = NeuralRun::temperature (parameters.params, 1.0);

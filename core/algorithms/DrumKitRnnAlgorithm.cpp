@@ -18,20 +18,14 @@ int drawIndex (const std::array<float, DrumKitRnn::logitCount>& logits, double t
 } // namespace
 
 DrumKitRnnAlgorithm::DrumKitRnnAlgorithm (juce::File model, quillo::neural::SessionOpener opener)
-    : modelFile (std::move (model)), openSession (std::move (opener))
+    : NeuralAlgorithm (std::move (model), std::move (opener), "DrumKitRnnAlgorithm", "drum_kit_rnn")
 {
-}
-
-std::vector<BaseAlgorithm::Result> DrumKitRnnAlgorithm::process (const juce::File& source, const juce::File& outputFolder,
-                                                                 const Parameters& parameters)
-{
-    return NeuralRun::guarded ("DrumKitRnnAlgorithm", "drum_kit_rnn", [&] { return generate (source, outputFolder, parameters); });
 }
 
 std::vector<BaseAlgorithm::Result> DrumKitRnnAlgorithm::generate (const juce::File& source, const juce::File& outputFolder,
                                                                   const Parameters& parameters)
 {
-    DrumKitRnn model (modelFile.getFullPathName().toStdString(), openSession);
+    DrumKitRnn model (modelPath(), openSession);
     const auto primer = DrumsEncoder::midiToDrumEvents (source.getFullPathName().toStdString());
     const auto primerSteps = (int) primer.size();
     const auto count = NeuralRun::variantCount (parameters.params);

@@ -11,20 +11,14 @@ constexpr int writtenTicksPerQuarter = 480;
 }
 
 TrioVaeAlgorithm::TrioVaeAlgorithm (juce::File folder, quillo::neural::SessionOpener opener)
-    : modelFolder (std::move (folder)), openSession (std::move (opener))
+    : NeuralAlgorithm (std::move (folder), std::move (opener), "TrioVaeAlgorithm", "trio_4bar")
 {
-}
-
-std::vector<BaseAlgorithm::Result> TrioVaeAlgorithm::process (const juce::File& source, const juce::File& outputFolder,
-                                                              const Parameters& parameters)
-{
-    return NeuralRun::guarded ("TrioVaeAlgorithm", "trio_4bar", [&] { return generate (source, outputFolder, parameters); });
 }
 
 std::vector<BaseAlgorithm::Result> TrioVaeAlgorithm::generate (const juce::File& source, const juce::File& outputFolder,
                                                                const Parameters& parameters)
 {
-    TrioVae model (modelFolder.getFullPathName().toStdString(), openSession);
+    TrioVae model (modelPath(), openSession);
     const auto latent = model.encode (TrioEncoder::encode (source.getFullPathName().toStdString()));
     const auto count = NeuralRun::variantCount (parameters.params);
     const auto temperature = NeuralRun::temperature (parameters.params, 1.0);

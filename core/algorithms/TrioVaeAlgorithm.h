@@ -1,17 +1,15 @@
 #pragma once
 
-#include "core/algorithms/BaseAlgorithm.h"
-#include "core/neural/NeuralSession.h"
+#include "core/algorithms/NeuralAlgorithm.h"
 
 // "trio_ai": re-imagines the source's first four bars as piano, bass and drums
 // through the trio model: one latent vector, decoded once per variant (up to
 // 8); a variant that fails fails alone. Holds only the folder of the eight
 // model files; each process() call opens its own sessions, so calls may run on
 // several worker threads at once.
-class TrioVaeAlgorithm : public BaseAlgorithm
+class TrioVaeAlgorithm : public NeuralAlgorithm
 {
 public:
-    // Tests pass an opener of their own; the product uses the real runtime.
     explicit TrioVaeAlgorithm (juce::File modelFolder,
                                quillo::neural::SessionOpener openSession = quillo::neural::openRuntimeSession);
 
@@ -20,12 +18,6 @@ public:
     juce::String getFileTag() const override { return "AITrio"; }
     int getExpectedVariantCount() const override { return 3; }
 
-    // Never throws a standard exception.
-    std::vector<Result> process (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters) override;
-
 private:
-    std::vector<Result> generate (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters);
-
-    const juce::File modelFolder;
-    const quillo::neural::SessionOpener openSession;
+    std::vector<Result> generate (const juce::File& source, const juce::File& outputFolder, const Parameters& parameters) override;
 };
