@@ -81,9 +81,9 @@ TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
         QuilloDatabase::Statement search (db.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'violin'");
         ASSERT_TRUE (search.stepRow()) << db.lastError();
         done = child.poll ("done");
-        // Leaves the writer room: SQLite's busy wait backs off while this loop keeps
-        // taking the write lock.
-        juce::Thread::sleep (3);
+        // Leaves the writer room: SQLite's busy wait backs off to sleeps of 25 to
+        // 100 ms, and on a loaded machine gaps shorter than that starve it.
+        juce::Thread::sleep (25);
     }
     EXPECT_TRUE (done);
     EXPECT_EQ (child.finish(), 0);
