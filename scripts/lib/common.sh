@@ -72,7 +72,7 @@ quillo_install_neural_runtime() {
 
 # The pinned npm packages the tests drive the tool program with.
 quillo_install_node_packages() {
-    quillo_npm_ci "$QUILLO_ROOT/tests/mcp/sdk-client" "$QUILLO_ROOT/tests/mcp/sdk-client"
+    quillo_npm_ci "$QUILLO_ROOT/tests/mcp" "$QUILLO_ROOT/tests/mcp"
 }
 
 quillo_jobs() {

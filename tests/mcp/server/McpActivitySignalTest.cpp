@@ -1,4 +1,5 @@
 #include "mcp/server/AiClientStamps.h"
+#include "mcp/server/McpActivityBeat.h"
 #include "mcp/server/McpActivitySignal.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,37 @@ TEST_F (ActivityFixture, CreatesInitialisesAndOnlyRaisesStamps)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 4), "KPCM");
+}
+
+// The beat raises the activity time about once a second while a call runs, once more
+// at its end, and never while no call runs.
+TEST_F (ActivityFixture, BeatRaisesActivityOnlyWhileACallRuns)
+{
+    McpActivityBeat beat (scratch.getFile());
+    EXPECT_EQ (stamps().activity, 0);
+
+    std::vector<int64_t> seen;
+    int64_t atEnd = 0;
+    {
+        McpActivityBeat::ScopedCall call (beat);
+        seen.push_back (stamps().activity);
+        for (int i = 0; i < 26; ++i)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            if (stamps().activity != seen.back())
+                seen.push_back (stamps().activity);
+        }
+        atEnd = stamps().activity;
+    }
+    const auto ended = stamps().activity;
+    EXPECT_GT (ended, atEnd);
+    EXPECT_GE (seen.size(), 3u) << "raised at the start and about every second after";
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE (seen[i] - seen[i - 1], 500) << "beat " << i;
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (1300));
+    EXPECT_EQ (stamps().activity, ended);
+    EXPECT_EQ (stamps().write, 0);
 }
 
 TEST_F (ActivityFixture, ForeignOrMisSizedFilesAreNeverWritten)

@@ -2,6 +2,7 @@
 #include "mcp/tools/ToolDispatcher.h"
 #include "mcp/tools/ToolTable.h"
 #include "mcp/server/McpErrors.h"
+#include "mcp/server/McpActivitySignal.h"
 
 #include "tests/support/JsonMembers.h"
 
@@ -146,6 +147,40 @@ TEST_F (ServerFixture, ToolsCallWrapsResultsAndToolErrors)
         R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source_path":5}}})");
     EXPECT_EQ (canonical (wrongType["error"]),
                canonical (parse (R"({"code":-32602,"message":"missing or non-string required argument 'source_path'"})")));
+}
+
+// Every call stamps the activity time; only a writing tool that returns a result,
+// even one that says ok false, stamps the last write; an argument error never does.
+TEST_F (ServerFixture, ToolCallsStampActivityAndWritingResultsStampTheWrite)
+{
+    const auto activityFile = folder.getFile().getChildFile ("mcp_activity.dat");
+    const auto stamps = [&]
+    {
+        McpActivitySignal::Stamps read;
+        EXPECT_TRUE (McpActivitySignal::readStamps (activityFile, read));
+        return read;
+    };
+    const auto callTool = [&] (int id, const juce::String& name, const juce::String& arguments)
+    {
+        return call (R"({"jsonrpc":"2.0","id":)" + juce::String (id) + R"(,"method":"tools/call","params":{"name":")" + name
+                     + R"(","arguments":)" + arguments + "}}");
+    };
+
+    ASSERT_EQ (callTool (1, "drummap_analyze", R"({"source_path":"rel.mid"})")["result"]["isError"], juce::var (false));
+    const auto afterRead = stamps();
+    EXPECT_GT (afterRead.activity, 0);
+    EXPECT_EQ (afterRead.write, 0);
+
+    const auto refused = callTool (2, "drummap_write", R"({"name":"a/b","rows":[]})");
+    ASSERT_TRUE (refused["result"]["content"][0]["text"].toString().contains ("\"ok\": false")) << canonical (refused);
+    const auto afterRefusal = stamps();
+    EXPECT_GE (afterRefusal.write, afterRead.activity);
+
+    juce::Thread::sleep (5);
+    EXPECT_TRUE (callTool (3, "drummap_write", R"({"name":5,"rows":[]})").hasProperty ("error"));
+    const auto afterError = stamps();
+    EXPECT_EQ (afterError.write, afterRefusal.write);
+    EXPECT_GT (afterError.activity, afterRefusal.activity);
 }
 
 TEST (ToolDispatcher, EveryListedToolHasARowAndOtherNamesAreUnknown)
