@@ -1,5 +1,6 @@
 #include "receiver/ReceiverCellPlayer.h"
 
+#include "receiver/ReceiverDiagnostics.h"
 #include "receiver/ReceiverStatus.h"
 
 ReceiverCellPlayer::ReceiverCellPlayer()
@@ -22,7 +23,7 @@ void ReceiverCellPlayer::takeSnapshot (quillo::registry::RegistryFileLayout* fil
 
 void ReceiverCellPlayer::schedule (const juce::AudioPlayHead::PositionInfo& position, int numSamples,
                                    double sampleRate, juce::MidiBuffer& out, bool isBitwigHost, bool stopped,
-                                   ReceiverStatus& status) noexcept
+                                   ReceiverStatus& status, ReceiverDiagnostics& diagnostics) noexcept
 {
     ReceiverCellScheduler::schedule (consumer.current(), position, numSamples, sampleRate, out, *state, isBitwigHost,
                                      stopped, ReceiverCellScheduler::Variant::receiver);
@@ -30,5 +31,13 @@ void ReceiverCellPlayer::schedule (const juce::AudioPlayHead::PositionInfo& posi
     {
         status.noteActivityCount.fetch_add (state->notesThisBlock, std::memory_order_relaxed);
         status.lastNoteVelocity.store (state->lastVelocity, std::memory_order_relaxed);
+    }
+    if (state->rewoundThisBlock)
+    {
+        auto& record = diagnostics.stackRearm;
+        record.set (ReceiverDiagnostics::rearmGeneration, (double) state->armed.snapshotId);
+        record.set (ReceiverDiagnostics::rearmFrom, state->rewindFromPpq);
+        record.set (ReceiverDiagnostics::rearmTo, state->rewindToPpq);
+        record.publish();
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct ReceiverStatus;
+struct ReceiverDiagnostics;
 
 // The grid row routed to a Receiver: takes the newest cell snapshot from its slot
 // and plays it with the Receiver's own scheduler against the host transport.
@@ -27,7 +28,8 @@ public:
     void takeSnapshot (quillo::registry::RegistryFileLayout* file, int slot) noexcept;
 
     void schedule (const juce::AudioPlayHead::PositionInfo& position, int numSamples, double sampleRate,
-                   juce::MidiBuffer& out, bool isBitwigHost, bool stopped, ReceiverStatus& status) noexcept;
+                   juce::MidiBuffer& out, bool isBitwigHost, bool stopped, ReceiverStatus& status,
+                   ReceiverDiagnostics& diagnostics) noexcept;
 
     const CellSnapshot& snapshot() const noexcept { return consumer.current(); }
     int pendingNoteCount() const noexcept { return state->heldCount; }

@@ -1,10 +1,12 @@
 #include "receiver/ReceiverHeartbeatThread.h"
 
+#include "receiver/ReceiverLocalAudition.h"
 #include "receiver/ReceiverProcessor.h"
 #include "receiver/ReceiverStatus.h"
 #include "registry/ReceiverRegistration.h"
 #include "registry/SessionRegistry.h"
 
+#include "app/log/QuilloLog.h"
 #include "app/platform/WallClock.h"
 
 ReceiverHeartbeatThread::ReceiverHeartbeatThread (SessionRegistry& r, QuilloReceiverProcessor& p,
@@ -71,11 +73,28 @@ void ReceiverHeartbeatThread::run()
                     break;
                 nextCheck = now + checkIntervalMs;
             }
+            writeDiagnosticLines (slot);
             waitMs = slowCycles ? slowCycleMs : fastCycleMs;
         }
 
         wait (waitMs);
     }
+}
+
+void ReceiverHeartbeatThread::writeDiagnosticLines (int slot)
+{
+    const auto& status = processor.getStatus();
+    auto& local = processor.getLocalAudition();
+    const auto realign = local.engine().getSongRealign();
+    ReceiverDiagnosticLog::Context context;
+    context.slot = slot;
+    context.localLaunchMode = local.launchMode();
+    context.lastPanicMask = status.lastPanicMask.load();
+    context.panicCount = status.panicCount.load();
+    context.songRealignCount = realign.count;
+    context.songExpectedPpq = realign.expectedPpq;
+    context.songHostPpq = realign.hostPpq;
+    diagnosticLog.writeNewLines (processor.getDiagnostics(), context, [] (const juce::String& line) { QuilloLog::write (line); });
 }
 
 bool ReceiverHeartbeatThread::checkOwnership (int slot, const juce::String& uuid, const juce::String& ownerToken)

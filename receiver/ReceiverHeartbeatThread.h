@@ -1,6 +1,7 @@
 #pragma once
 
 #include "receiver/LocalAuditionLoader.h"
+#include "receiver/ReceiverDiagnostics.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,7 @@ class QuilloReceiverProcessor;
 
 // "QuilloReceiverHB": keeps a Receiver's slot alive and its own. Every 50 ms
 // (250 ms after a repair, until the slot is found owned again) it services
-// local-audition commands, and at most once per 1000 ms it checks the slot, stamps
+// local-audition commands and logs the audio thread's diagnostic records, and at most once per 1000 ms it checks the slot, stamps
 // it, and publishes the connection status the window shows. It does the registry
 // locking and file reading that the audio thread must not do. The processor keeps
 // the registry alive longer than this thread and stops it before releasing its slot.
@@ -42,6 +43,9 @@ private:
     SessionRegistry& registry;
     QuilloReceiverProcessor& processor;
     std::shared_ptr<std::atomic<bool>> shutdownFlag;
+    void writeDiagnosticLines (int slot);
+
     LocalAuditionLoader loader;
+    ReceiverDiagnosticLog diagnosticLog;
     std::atomic<bool> slowCycles { false };
 };

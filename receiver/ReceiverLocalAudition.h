@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ReceiverStatus;
+struct ReceiverDiagnostics;
 
 // A Receiver's own clip player for local auditions. The heartbeat thread loads a
 // clip (load, stop) and publishes the command generation, speed and launch mode as
@@ -32,12 +33,20 @@ public:
     void prepare (int maximumBlockSize);
 
     // Audio thread, one block with a host position. `activatedGeneration` is the
-    // slot's (0 without a slot).
+    // slot's (0 without a slot); `cellNotesPending` the cell scheduler's held notes,
+    // for the first-note record.
     void render (juce::MidiBuffer& out, int numSamples, double sampleRate,
                  const juce::AudioPlayHead::PositionInfo& position, uint64_t activatedGeneration,
-                 ReceiverStatus& status) noexcept;
+                 ReceiverStatus& status, ReceiverDiagnostics& diagnostics, int cellNotesPending) noexcept;
 
 private:
+    void recordTransportEdges (const AuditionHostSync& sync, const juce::AudioPlayHead::PositionInfo& position,
+                               int numSamples, double sampleRate, uint64_t generation,
+                               ReceiverDiagnostics& diagnostics) noexcept;
+    void recordFirstNote (const AuditionHostSync& sync, const juce::AudioPlayHead::PositionInfo& position,
+                          int numSamples, uint64_t generation, ReceiverDiagnostics& diagnostics,
+                          int cellNotesPending) noexcept;
+
     AuditionEngine auditionEngine;
     juce::MidiBuffer auditionScratch;
     std::atomic<uint64_t> localCommandGen { 0 };

@@ -137,6 +137,7 @@ void QuilloReceiverProcessor::prepareToPlay (double sampleRate, int maximumExpec
     cells->prepare();
     stream->prepare();
     local->prepare (maximumExpectedSamplesPerBlock);
+    diagnostics.prepare();
 
     if (registry == nullptr)
         registry = std::make_unique<SessionRegistry>();
@@ -169,7 +170,7 @@ void QuilloReceiverProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
 void QuilloReceiverProcessor::emitStreamPanic (juce::MidiBuffer& midi, int reasonMask)
 {
-    stream->emitStreamPanic (midi, reasonMask, status);
+    stream->emitStreamPanic (midi, reasonMask, status, diagnostics);
 }
 
 void QuilloReceiverProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -190,20 +191,25 @@ void QuilloReceiverProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         position = head->getPosition();
     const bool playing = position.hasValue() && position->getIsPlaying();
     const bool stopped = position.hasValue() && ! position->getIsPlaying();
+    if (wasPlaying && ! playing)
+        diagnostics.transportStopped();
     wasPlaying = playing;
 
     // Events at one sample keep their insertion order: stopped, the cell's come
     // before the stream's; playing, after them.
     if (stopped)
-        cells->schedule (*position, numSamples, currentSampleRate, midi, isBitwigHost, true, status);
+        cells->schedule (*position, numSamples, currentSampleRate, midi, isBitwigHost, true, status, diagnostics);
     if (local->commandGeneration() != 0 && position.hasValue())
         local->render (midi, numSamples, currentSampleRate, *position,
-                       slotUsable ? registry->activatedAuditionGeneration (slot) : 0, status);
+                       slotUsable ? registry->activatedAuditionGeneration (slot) : 0, status, diagnostics,
+                       cells->pendingNoteCount());
     if (slotUsable)
         stream->drain (file, slot, registration->getExpectedStreamGeneration(), midi, numSamples, currentSampleRate,
-                       status);
+                       playing, ReceiverBlockTiming::of (position.hasValue() ? &*position : nullptr, numSamples,
+                                                         currentSampleRate),
+                       status, diagnostics);
     if (playing)
-        cells->schedule (*position, numSamples, currentSampleRate, midi, isBitwigHost, false, status);
+        cells->schedule (*position, numSamples, currentSampleRate, midi, isBitwigHost, false, status, diagnostics);
 
-    processedSamples += numSamples;
+    diagnostics.processedSamples += numSamples;
 }

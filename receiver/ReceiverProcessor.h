@@ -1,5 +1,6 @@
 #pragma once
 
+#include "receiver/ReceiverDiagnostics.h"
 #include "receiver/ReceiverStatus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -84,6 +85,7 @@ public:
     int getSlotIndex() const noexcept;
 
     ReceiverStatus& getStatus() noexcept { return status; }
+    const ReceiverDiagnostics& getDiagnostics() const noexcept { return diagnostics; }
     ReceiverRegistration& getRegistration() noexcept { return *registration; }
     ReceiverLocalAudition& getLocalAudition() noexcept { return *local; }
     // Null before the first prepareToPlay.
@@ -97,9 +99,9 @@ private:
     double currentSampleRate = 44100.0;
     bool isBitwigHost = false;
     bool wasPlaying = false;
-    int64_t processedSamples = 0;
 
     ReceiverStatus status;
+    ReceiverDiagnostics diagnostics;
     std::shared_ptr<std::atomic<bool>> shutdownFlag;
     std::unique_ptr<ReceiverRegistration> registration;
     std::unique_ptr<ReceiverCellPlayer> cells;

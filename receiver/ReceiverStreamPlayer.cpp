@@ -1,5 +1,6 @@
 #include "receiver/ReceiverStreamPlayer.h"
 
+#include "receiver/ReceiverDiagnostics.h"
 #include "receiver/ReceiverStatus.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ bool ReceiverStreamPlayer::holdsNotes() const noexcept
 }
 
 void ReceiverStreamPlayer::drain (quillo::registry::RegistryFileLayout* file, int slot, uint32_t registeredGeneration,
-                                  juce::MidiBuffer& out, int numSamples, double sampleRate,
-                                  ReceiverStatus& status) noexcept
+                                  juce::MidiBuffer& out, int numSamples, double sampleRate, bool playing,
+                                  const ReceiverBlockTiming& timing, ReceiverStatus& status,
+                                  ReceiverDiagnostics& diagnostics) noexcept
 {
     if (registeredGeneration != knownRegisteredGeneration)
     {
@@ -68,10 +70,12 @@ void ReceiverStreamPlayer::drain (quillo::registry::RegistryFileLayout* file, in
     if (n > 0)
     {
         streamQuietSamples = 0;
+        if (playing && ! diagnostics.noteRxCaptured)
+            captureFirstNoteOn (numSamples, sampleRate, mask != 0, timing, diagnostics);
         // A batch from a lost, restarted or stale stream is dropped whole.
         if (mask != 0)
         {
-            emitStreamPanic (out, mask, status);
+            emitStreamPanic (out, mask, status, diagnostics);
             return;
         }
         out.ensureSize (out.data.size() + (size_t) n * 16);
@@ -82,6 +86,10 @@ void ReceiverStreamPlayer::drain (quillo::registry::RegistryFileLayout* file, in
             if (entry.length < 1 || entry.length > 3)
                 continue;
             const int offset = std::clamp ((int) entry.sampleOffset, 0, lastSample);
+            if (diagnostics.firstNotePending && ! diagnostics.firstNoteDone
+                && diagnostics.endsFirstLocalNote (entry.data, entry.length, true))
+                diagnostics.completeFirstNote (offset, ReceiverDiagnostics::endByStream,
+                                               (entry.data[0] & 0xf0) == 0xb0 ? 0 : entry.data[2]);
             if (isNoteOn (entry.data, entry.length))
                 status.noteSent (entry.data[2]);
             out.addEvent (entry.data, entry.length, offset);
@@ -93,7 +101,7 @@ void ReceiverStreamPlayer::drain (quillo::registry::RegistryFileLayout* file, in
 
     if (mask != 0)
     {
-        emitStreamPanic (out, mask, status);
+        emitStreamPanic (out, mask, status, diagnostics);
         return;
     }
 
@@ -102,10 +110,44 @@ void ReceiverStreamPlayer::drain (quillo::registry::RegistryFileLayout* file, in
     streamQuietSamples += numSamples;
     const auto limit = (int64_t) (sampleRate * quietPanicSeconds);
     if (sampleRate > 0.0 && streamQuietSamples >= limit && samplesSinceMasterBlock >= limit)
-        emitStreamPanic (out, panicQuiet, status);
+        emitStreamPanic (out, panicQuiet, status, diagnostics);
 }
 
-void ReceiverStreamPlayer::emitStreamPanic (juce::MidiBuffer& out, int reasonMask, ReceiverStatus& status) noexcept
+void ReceiverStreamPlayer::captureFirstNoteOn (int numSamples, double sampleRate, bool discarded,
+                                               const ReceiverBlockTiming& timing,
+                                               ReceiverDiagnostics& diagnostics) const noexcept
+{
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const auto& entry = batch.entries[i];
+        if (! isNoteOn (entry.data, entry.length))
+            continue;
+        auto& record = diagnostics.noteRx;
+        using D = ReceiverDiagnostics;
+        record.set (D::rxSequence, (double) (uint32_t) (batch.firstSequence + (uint32_t) i));
+        record.set (D::rxStatus, entry.data[0]);
+        record.set (D::rxChannel, (entry.data[0] & 0x0f) + 1);
+        record.set (D::rxNote, entry.data[1]);
+        record.set (D::rxVelocity, entry.data[2]);
+        record.set (D::rxRawOffset, entry.sampleOffset);
+        record.set (D::rxAppliedOffset, discarded ? -1 : std::clamp ((int) entry.sampleOffset, 0, std::max (1, numSamples) - 1));
+        record.set (D::rxBlockSize, numSamples);
+        record.set (D::rxSampleRate, sampleRate);
+        record.set (D::rxStart, timing.start);
+        record.set (D::rxEnd, timing.end);
+        record.set (D::rxDrained, batch.count);
+        record.set (D::rxOverflow, batch.overflow ? 1 : 0);
+        record.set (D::rxStale, batch.generationChanged ? 1 : 0);
+        record.set (D::rxBacklog, batch.count > maxEntriesPerBlock ? 1 : 0);
+        record.set (D::rxDecision, discarded ? 1 : 0);
+        diagnostics.noteRxCaptured = true;
+        record.publish();
+        return;
+    }
+}
+
+void ReceiverStreamPlayer::emitStreamPanic (juce::MidiBuffer& out, int reasonMask, ReceiverStatus& status,
+                                            ReceiverDiagnostics& diagnostics) noexcept
 {
     size_t held = 0;
     for (const auto& channel : streamHeldNotes)
@@ -126,6 +168,8 @@ void ReceiverStreamPlayer::emitStreamPanic (juce::MidiBuffer& out, int reasonMas
 
     status.lastPanicMask = reasonMask;
     status.panicCount.fetch_add (1);
+    if (diagnostics.firstNotePending && ! diagnostics.firstNoteDone)
+        diagnostics.completeFirstNote (0, ReceiverDiagnostics::endByPanic, -1);
     for (auto& channel : streamHeldNotes)
         channel.reset();
     streamQuietSamples = 0;

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 struct ReceiverStatus;
+struct ReceiverDiagnostics;
+struct ReceiverBlockTiming;
 
 // Plays a Receiver slot's live MIDI stream: drains the ring each block, keeps the
 // notes it switched on, and silences them all (a panic) when entries were lost,
@@ -35,16 +37,22 @@ public:
     // One block of the slot's stream into `out`. `registeredGeneration` is the
     // stream generation the Receiver's registration last obtained; a drain that
     // finds another one treats the stream as restarted.
+    // `playing` and `timing` describe the host's block for the diagnostics.
     void drain (quillo::registry::RegistryFileLayout* file, int slot, uint32_t registeredGeneration,
-                juce::MidiBuffer& out, int numSamples, double sampleRate, ReceiverStatus& status) noexcept;
+                juce::MidiBuffer& out, int numSamples, double sampleRate, bool playing,
+                const ReceiverBlockTiming& timing, ReceiverStatus& status, ReceiverDiagnostics& diagnostics) noexcept;
 
     // Silences every stream note at sample 0: sustain off, all notes off and all
     // sound off on each channel, then a note-off for every held stream note.
-    void emitStreamPanic (juce::MidiBuffer& out, int reasonMask, ReceiverStatus& status) noexcept;
+    void emitStreamPanic (juce::MidiBuffer& out, int reasonMask, ReceiverStatus& status,
+                          ReceiverDiagnostics& diagnostics) noexcept;
 
     bool holdsNotes() const noexcept;
 
 private:
+    void captureFirstNoteOn (int numSamples, double sampleRate, bool discarded, const ReceiverBlockTiming& timing,
+                             ReceiverDiagnostics& diagnostics) const noexcept;
+
     quillo::registry::MidiStreamConsumer consumer;
     quillo::registry::MidiStreamBatch batch;
     uint32_t knownRegisteredGeneration = 0;

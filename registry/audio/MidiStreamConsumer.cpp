@@ -32,6 +32,7 @@ void MidiStreamConsumer::drain (RegistryFileLayout* file, int slotIndex, MidiStr
             batch.entries[i] = slot.ring[(read + i) % (uint32_t) ReceiverSlot::ringSize];
         atomicStore (slot.ringReadSequence, read + unread);
         batch.count = (int) unread;
+        batch.firstSequence = read;
     }
     batch.blockCounter = atomicLoad (slot.blockCounter, std::memory_order_relaxed);
 }

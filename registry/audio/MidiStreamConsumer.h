@@ -11,6 +11,7 @@ struct MidiStreamBatch
 {
     MidiRingEntry entries[ReceiverSlot::ringSize];
     int count = 0;
+    uint32_t firstSequence = 0;     // ring sequence of entries[0]
     bool overflow = false;          // entries were lost: silence the output
     bool generationChanged = false; // the slot changed hands since the last drain
     uint32_t streamGeneration = 0;
