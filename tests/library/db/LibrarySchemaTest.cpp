@@ -61,6 +61,18 @@ TEST (LibrarySchema, FullTextIndexFollowsInsertsUpdatesAndDeletes)
     EXPECT_EQ (ftsMatches (db, "strings"), "<none>");
     EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (a) + "," + juce::String (b));
 
+    // A write outside the indexed columns changes the row and its timestamp, never
+    // the index (rows changed, trigger programs included).
+    const auto totalChanges = [&]
+    {
+        QuilloDatabase::Statement query (db.connection(), "SELECT total_changes()");
+        return query.stepRow() ? query.columnInt64 (0) : -1;
+    };
+    const auto before = totalChanges();
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET rating = 4, play_count = 3 WHERE id = 2"));
+    EXPECT_EQ (totalChanges() - before, 2);
+    EXPECT_EQ (ftsMatches (db, "organ"), juce::String (b));
+
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 1"));
     EXPECT_EQ (ftsMatches (db, "rhodes"), juce::String (b));
     EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
