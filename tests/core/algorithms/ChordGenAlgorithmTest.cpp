@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using ChordGen::Span;
 using ChordGen::Voicing;
 using quillo::test::emptySlot;
@@ -142,6 +144,39 @@ TEST (ChordGenAlgorithm, ARepeatedPitchIsStruckAgain)
     std::sort (notes.begin(), notes.end());
     EXPECT_EQ (notes, (std::vector<std::tuple<int, int, int>> {
                           { 48, 0, 1919 }, { 48, 1920, 3840 }, { 52, 0, 1920 }, { 53, 1920, 3840 }, { 55, 0, 1920 }, { 57, 1920, 3840 } }));
+}
+
+TEST (ChordGenAlgorithm, SlotsOfATickLeaveNoHangingNotes)
+{
+    // Half bars of one tick: each strike of a pitch cuts the one before to nothing.
+    std::vector<ChordGen::Slot> slots;
+    for (int t = 0; t < 3; ++t)
+        slots.push_back (emptySlot (t, t + 1));
+    ChordGen::Request request;
+    request.rhythm = "halfbar";
+    juce::MidiMessageSequence sequence;
+    ChordGen::addChords (sequence, slots, {}, { 0, 0, 0 }, request, 0, false, 1, 80, 1, 3);
+
+    std::map<int, bool> sounding;
+    int strikes = 0;
+    for (const auto* holder : sequence)
+    {
+        const auto& m = holder->message;
+        if (m.isNoteOn())
+        {
+            EXPECT_FALSE (sounding[m.getNoteNumber()]) << "struck twice at " << m.getTimeStamp();
+            sounding[m.getNoteNumber()] = true;
+            ++strikes;
+        }
+        else if (m.isNoteOff())
+        {
+            EXPECT_TRUE (sounding[m.getNoteNumber()]) << "released unstruck at " << m.getTimeStamp();
+            sounding[m.getNoteNumber()] = false;
+        }
+    }
+    for (const auto& [pitch, on] : sounding)
+        EXPECT_FALSE (on) << pitch;
+    EXPECT_EQ (strikes, 3); // only the last chord keeps any length
 }
 
 TEST (ChordGenAlgorithm, WritesAMetaTrackAndAChordTrackPerVariant)

@@ -302,6 +302,25 @@ TEST (MirrorAlgorithm, OutputKeepsTheSourceTypeAndTracks)
     }
 }
 
+TEST (MirrorAlgorithm, TheTrackEndStaysLastAtItsTick)
+{
+    // A note-on never released, at the file's last tick: it must not follow the track's end.
+    MidiFileBuilder builder;
+    TestTrack track { {}, 0, -1, { { 60, 0, 480 } }, {} };
+    track.events.push_back ({ 960, { 0x90, 64, 100 } });
+    builder.format (0).track (track);
+    const auto results = run (sourceOf (builder), "{\"types\": [\"pitch\"], \"axis\": \"rangecenter\", \"scale\": \"chromatic\"}");
+    ASSERT_EQ (results.size(), 1u);
+    ASSERT_TRUE (results[0].success);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (results[0].outputPath).loadFileAsData (bytes));
+    ASSERT_GE (bytes.getSize(), 3u);
+    const auto* end = static_cast<const uint8_t*> (bytes.getData()) + bytes.getSize() - 3;
+    EXPECT_EQ (std::vector<int> (end, end + 3), (std::vector<int> { 0xff, 0x2f, 0x00 }));
+    EXPECT_EQ (pitchesOf (results), (std::vector<int> { 64, 60 }));
+}
+
 TEST (MirrorAlgorithm, SmpteSourcePassesTimeThrough)
 {
     MidiFileBuilder builder;
