@@ -2,8 +2,11 @@
 
 #include "app/platform/FileSystem.h"
 #include "core/algorithms/BassFromChordAlgorithm.h"
+#include "core/algorithms/ChordGenAlgorithm.h"
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "core/algorithms/DrumMutationAlgorithm.h"
+#include "core/algorithms/MirrorAlgorithm.h"
+#include "core/algorithms/RhythmTransformAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -52,6 +55,9 @@ void AlgorithmManager::registerAlgorithms()
     algorithms["bassfromchord"] = std::make_unique<BassFromChordAlgorithm>();
     algorithms["chordmelodyshuffle"] = std::make_unique<ChordMelodyShuffleAlgorithm>();
     algorithms["drum_mutation"] = std::make_unique<DrumMutationAlgorithm>();
+    algorithms["rhythm_transform"] = std::make_unique<RhythmTransformAlgorithm>();
+    algorithms["mirror"] = std::make_unique<MirrorAlgorithm>();
+    algorithms["chordgen"] = std::make_unique<ChordGenAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

@@ -1,7 +1,5 @@
 #include "core/algorithms/VariantSource.h"
 
-#include "core/midi/MidiFileLoader.h"
-
 namespace VariantSource
 {
 bool load (const juce::File& source, juce::MidiFile& input, juce::String& error)
@@ -10,6 +8,14 @@ bool load (const juce::File& source, juce::MidiFile& input, juce::String& error)
     if (! loaded.ok)
         error = loaded.opened ? "Failed to parse MIDI file" : "Failed to open source file";
     return loaded.ok;
+}
+
+MidiFileLoader::LoadResult loadEvents (const juce::File& source, juce::MidiFile& input, juce::String& error)
+{
+    const auto loaded = MidiFileLoader::load (source, input, true);
+    if (! loaded.ok)
+        error = loaded.opened ? "Could not parse MIDI file" : "Could not open MIDI file";
+    return loaded;
 }
 
 juce::MidiFile emptyCopy (const juce::MidiFile& input)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using quillo::test::ScriptedAlgorithm;
@@ -72,12 +73,23 @@ TEST (AlgorithmManager, RegistryInIdOrderAndReplacement)
     juce::StringArray names;
     for (const auto& info : manager.getAvailableAlgorithms())
         names.add (info.name);
-    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordmelodyshuffle", "drum_mutation", "zeta" }));
+    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordgen", "chordmelodyshuffle", "drum_mutation", "mirror", "rhythm_transform", "zeta" }));
 
     const auto infos = manager.getAvailableAlgorithms();
     EXPECT_EQ (infos[1].displayName, "Bass from Chord");
     EXPECT_EQ (infos[1].expectedVariantCount, 8);
     EXPECT_FALSE (infos[1].requiresParameters);
+
+    const auto infoOf = [&infos] (const juce::String& id)
+    { return *std::find_if (infos.begin(), infos.end(), [&id] (const auto& info) { return info.name == id; }); };
+    EXPECT_EQ (infoOf ("chordgen").displayName, "Chord Generator");
+    EXPECT_EQ (infoOf ("chordgen").expectedVariantCount, 8);
+    EXPECT_FALSE (infoOf ("chordgen").requiresParameters);
+    EXPECT_EQ (infoOf ("mirror").displayName, "Mirror");
+    EXPECT_TRUE (infoOf ("mirror").requiresParameters);
+    EXPECT_EQ (infoOf ("rhythm_transform").displayName, "Rhythm Transform");
+    EXPECT_EQ (infoOf ("rhythm_transform").expectedVariantCount, 1);
+    EXPECT_TRUE (infoOf ("rhythm_transform").requiresParameters);
 }
 
 TEST (AlgorithmManager, FileTags)
@@ -86,6 +98,9 @@ TEST (AlgorithmManager, FileTags)
     EXPECT_EQ (manager.getAlgorithmFileTag ("bassfromchord"), "BassFromChord");
     EXPECT_EQ (manager.getAlgorithmFileTag ("drum_mutation"), "DrumMut");
     EXPECT_EQ (manager.getAlgorithmFileTag ("chordmelodyshuffle"), "ChordMelodyShuffle");
+    EXPECT_EQ (manager.getAlgorithmFileTag ("chordgen"), "ChordGen");
+    EXPECT_EQ (manager.getAlgorithmFileTag ("mirror"), "Mirror");
+    EXPECT_EQ (manager.getAlgorithmFileTag ("rhythm_transform"), "rhythm_transform");
     EXPECT_EQ (manager.getAlgorithmFileTag ("melody_ai_chords"), "AIChordsImprov");
     EXPECT_EQ (manager.getAlgorithmFileTag ("drums_ai"), "AIDrums");
     EXPECT_EQ (manager.getAlgorithmFileTag ("trio_ai"), "AITrio");
