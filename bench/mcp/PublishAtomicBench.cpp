@@ -2,6 +2,7 @@
 // rename) at the admission limit, and a full 64-file variation export with a
 // generator that costs nothing, so the figures are the publishing path's own.
 #include "mcp/cores/FileExportUtil.h"
+#include "mcp/cores/MidiReadable.h"
 #include "mcp/cores/VariationExportCore.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ juce::File scratchFolder (const char* name)
 juce::File writeNearLimitFile (const juce::File& file)
 {
     juce::MidiMessageSequence track;
-    for (int i = 0; i < 560000; ++i)
+    for (int i = 0; i < 620000; ++i)
     {
         const double tick = i * 30.0;
         track.addEvent (juce::MidiMessage::noteOn (10, 36 + i % 12, (juce::uint8) (40 + i % 80)), tick);
@@ -91,6 +92,18 @@ static void BM_PublishAtomicAtLimit (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PublishAtomicAtLimit)->Unit (benchmark::kMillisecond);
+
+// The admission check alone: the part of a publish that parses.
+static void BM_AdmissionCheckAtLimit (benchmark::State& state)
+{
+    const auto source = writeNearLimitFile (scratchFolder ("admission").getChildFile ("big.mid"));
+    for (auto _ : state)
+    {
+        juce::String reason;
+        benchmark::DoNotOptimize (quillo::mcp::validateMidiReadable (source, reason));
+    }
+}
+BENCHMARK (BM_AdmissionCheckAtLimit)->Unit (benchmark::kMillisecond);
 
 static void BM_VariationExport64 (benchmark::State& state)
 {
