@@ -1,5 +1,6 @@
 #include "app/platform/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -29,6 +30,31 @@ bool writeWholeAndClose (int fd, const void* data, size_t size)
         written += (size_t) n;
     }
     return ::close (fd) == 0 && ok;
+}
+
+std::atomic<int> injectedLinkError { 0 };
+std::atomic<int> injectedRenameError { 0 };
+
+int linkOrInjected (const char* from, const char* to)
+{
+    if (const int error = injectedLinkError.load(); error != 0)
+        return (errno = error), -1;
+    return ::link (from, to);
+}
+
+int renameNoReplaceOrInjected (const char* from, const char* to)
+{
+    if (const int error = injectedRenameError.load(); error != 0)
+        return (errno = error), -1;
+    return ::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// link(2) errors that mean the file system makes no hard links here, as opposed
+// to a refusal (permissions, missing folder) that a plain rename would meet too.
+bool cannotLink (int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP
+           || error == EINVAL;
 }
 } // namespace
 
@@ -91,5 +117,38 @@ bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
         return false;
     ::unlink (from);
     return true;
+}
+
+bool noReplaceRename (const juce::File& from, const juce::File& to, bool& targetExists)
+{
+    targetExists = false;
+    errno = 0;
+    const auto* fromPath = from.getFullPathName().toRawUTF8();
+    const auto* toPath = to.getFullPathName().toRawUTF8();
+
+    if (linkOrInjected (fromPath, toPath) == 0)
+        return true;
+    const int linkError = errno;
+    if (linkError == EEXIST)
+        return (targetExists = true), false;
+
+    if (renameNoReplaceOrInjected (fromPath, toPath) == 0)
+        return true;
+    if (errno == EEXIST)
+        return (targetExists = true), false;
+
+    if (! cannotLink (linkError))
+        return false;
+    // A dangling link counts as taken: a plain rename would replace it.
+    struct stat info {};
+    if (::lstat (toPath, &info) == 0)
+        return (targetExists = true), false;
+    return ::rename (fromPath, toPath) == 0;
+}
+
+void injectNoReplaceErrors (int linkError, int exclusiveRenameError)
+{
+    injectedLinkError.store (linkError);
+    injectedRenameError.store (exclusiveRenameError);
 }
 } // namespace quillo::platform

@@ -35,4 +35,16 @@ juce::File plainChildFile (const juce::File& folder, const juce::String& name);
 
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
+
+// Gives the file `from` the name `to` only when nothing stands at `to`: a hard
+// link first (`from` then keeps its name as well; the caller removes it), else
+// an exclusive rename, and where the file system can make no link a plain
+// rename once lstat finds `to` absent. That last step cannot replace a file
+// only while the caller keeps every other writer of the folder out (a lock).
+// On false, targetExists tells a taken name from any other failure.
+bool noReplaceRename (const juce::File& from, const juce::File& to, bool& targetExists);
+
+// Test seam: a non-zero error makes noReplaceRename's link(2) or renameat2(2)
+// fail with it, without the call, as on a file system that lacks them.
+void injectNoReplaceErrors (int linkError, int exclusiveRenameError);
 } // namespace quillo::platform

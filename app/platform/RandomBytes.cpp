@@ -32,4 +32,13 @@ void fillRandomBytes (std::uint8_t* bytes, std::size_t count)
         bytes[filled] = (std::uint8_t) fallback.nextInt (256);
 #endif
 }
+
+juce::Uuid randomUuid()
+{
+    std::uint8_t bytes[16];
+    fillRandomBytes (bytes, sizeof (bytes));
+    bytes[6] = (std::uint8_t) ((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = (std::uint8_t) ((bytes[8] & 0x3f) | 0x80);
+    return juce::Uuid (bytes);
+}
 } // namespace quillo::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -8,4 +10,8 @@
 namespace quillo::platform
 {
 void fillRandomBytes (std::uint8_t* bytes, std::size_t count);
+
+// A version-4 UUID from those bytes (the framework's own draws from a clock-seeded
+// generator, which two processes started together can share).
+juce::Uuid randomUuid();
 } // namespace quillo::platform

@@ -24,15 +24,6 @@ namespace
         object->setProperty ("events", UsageDiskState::countsToJson (events));
         return juce::JSON::toString (json, true);
     }
-
-    juce::Uuid randomUuid()
-    {
-        juce::uint8 bytes[16];
-        quillo::platform::fillRandomBytes (bytes, sizeof (bytes));
-        bytes[6] = (juce::uint8) ((bytes[6] & 0x0f) | 0x40);
-        bytes[8] = (juce::uint8) ((bytes[8] & 0x3f) | 0x80);
-        return juce::Uuid (bytes);
-    }
 } // namespace
 
 ClaimOutcome claim (UsageDiskState& state, juce::int64 nowMs, int ownPid, const std::function<bool (int pid)>& isProcessAlive)
@@ -92,11 +83,11 @@ juce::String previewText (const UsageDiskState& state, const Identity& identity,
 
 juce::String newInstallId()
 {
-    return randomUuid().toDashedString();
+    return quillo::platform::randomUuid().toDashedString();
 }
 
 juce::String newBatchId()
 {
-    return randomUuid().toString();
+    return quillo::platform::randomUuid().toString();
 }
 } // namespace UsageBatch

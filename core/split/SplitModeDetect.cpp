@@ -15,6 +15,37 @@ std::vector<int> SplitModeDetect::computeEqualSplitPoints (const ChannelInfo& pa
     return points;
 }
 
+int SplitModeDetect::autoDetectSourcePart (const std::vector<ChannelInfo>& channelParts, SplitMode mode)
+{
+    if (channelParts.size() < 2)
+        return 0;
+    const auto count = (int) channelParts.size();
+
+    if (mode == SplitMode::ByDrum)
+    {
+        for (int i = 0; i < count; ++i)
+            if (channelParts[(size_t) i].channel == 10)
+                return i;
+        for (int i = 0; i < count; ++i)
+            if (channelParts[(size_t) i].name.containsIgnoreCase ("drum"))
+                return i;
+        return 0;
+    }
+
+    if (mode == SplitMode::ByVoice)
+    {
+        int best = -1;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& part = channelParts[(size_t) i];
+            if (part.channel != 10 && part.noteCount > 0 && (best < 0 || part.noteCount > channelParts[(size_t) best].noteCount))
+                best = i;
+        }
+        return juce::jmax (0, best);
+    }
+    return 0;
+}
+
 SplitModeDetect::RowAssignment SplitModeDetect::assignPartsToRows (const std::vector<std::pair<int, int>>& laneAndWeight)
 {
     constexpr int rowCount = 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/split/ChannelInfo.h"
+#include "core/split/SplitMode.h"
 
 #include <utility>
 #include <vector>
@@ -17,6 +18,12 @@ struct SplitModeDetect
 
     // count - 1 points cutting the part's note range into equal spans.
     static std::vector<int> computeEqualSplitPoints (const ChannelInfo& part, int count);
+
+    // The part a drum or voice split cuts when the caller names none: by drum the
+    // first channel-10 part, else the first named "drum"; by voice the part with
+    // most notes off channel 10 (the earliest on a tie); else, or with fewer than
+    // two parts, 0.
+    static int autoDetectSourcePart (const std::vector<ChannelInfo>& channelParts, SplitMode mode);
 
     // One (lane, weight) per part: lane = role 0-3 (drums, bass, harmony, melody),
     // weight = note count. The heaviest part of each lane takes its row.

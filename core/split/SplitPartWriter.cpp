@@ -27,20 +27,6 @@ juce::String directionWord (VoiceDirection direction)
     }
 }
 
-juce::String cleanName (const juce::String& name)
-{
-    juce::String clean;
-    for (auto p = name.getCharPointer(); ! p.isEmpty() && clean.length() < 80; ++p)
-    {
-        const auto c = *p;
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-            clean += juce::String::charToString (c);
-        else if (c == ' ')
-            clean += "_";
-    }
-    return clean.isEmpty() ? juce::String ("part") : clean;
-}
-
 // The caller makes the stem from a file name; a separator would lead out of the folder.
 juce::String safeStem (const juce::String& stem)
 {
@@ -57,6 +43,20 @@ bool writeMidiFile (const juce::MidiFile& midi, const juce::File& file)
     return ok && out.getStatus().wasOk();
 }
 } // namespace
+
+juce::String SplitPartWriter::cleanPartName (const juce::String& name)
+{
+    juce::String clean;
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && clean.length() < 80; ++p)
+    {
+        const auto c = *p;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+            clean += juce::String::charToString (c);
+        else if (c == ' ')
+            clean += "_";
+    }
+    return clean.isEmpty() ? juce::String ("part") : clean;
+}
 
 SplitPartWriter::SourceIdentity SplitPartWriter::makeSourceIdentity (juce::int64 id, const juce::File& source)
 {
@@ -91,7 +91,7 @@ juce::String SplitPartWriter::partFileName (const juce::String& stem, const Spli
 {
     juce::String name;
     name << safeStem (stem) << "_split_" << modeWord (options.mode) << "_p" << partIndex << "_t" << (part.trackIndex + 1)
-         << "c" << part.channel << "_" << cleanName (part.name) << "_" << hash << ".mid";
+         << "c" << part.channel << "_" << cleanPartName (part.name) << "_" << hash << ".mid";
     return name;
 }
 

@@ -36,6 +36,9 @@ struct SplitPartWriter
     // h = h * 101 + code point over the text, 64-bit wrap, lower-case hex: "abc" gives "f4046".
     static juce::String hashOfKey (const juce::String& key);
 
+    // ASCII letters, digits, "_" and "-" of a part name, spaces as "_", at most 80; "part" when none.
+    static juce::String cleanPartName (const juce::String& name);
+
     // The part file's name for part index i (exposed for tests and callers that list the cache).
     static juce::String partFileName (const juce::String& stem, const SplitPartOptions& options, int partIndex,
                                       const ChannelInfo& part, const juce::String& hash);

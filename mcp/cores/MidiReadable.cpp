@@ -20,7 +20,7 @@ bool validateMidiReadable (const juce::File& file, juce::String& reason)
         return (reason = "file exceeds 5 MiB"), false;
 
     juce::MidiFile midi;
-    const auto result = MidiFileLoader::load (file, midi, false);
+    const auto result = MidiFileLoader::load (file, midi, true);
     if (! result.opened)
         return (reason = "file unreadable"), false;
     if (! result.ok)

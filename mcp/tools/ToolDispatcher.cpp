@@ -1,5 +1,6 @@
 #include "mcp/tools/ToolDispatcher.h"
 
+#include "mcp/cores/RhythmTransformTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DrummapTools.h"
@@ -67,7 +68,7 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "collection_edit", notBuilt ("collection_edit") },
         { "audition_stop", notBuilt ("audition_stop") },
         { "audition_seek", notBuilt ("audition_seek") },
-        { "rhythm_catalog", notBuilt ("rhythm_catalog") },
+        { "rhythm_catalog", [] (const juce::var&) { return buildRhythmCatalog(); } },
         { "rhythm_transform", notBuilt ("rhythm_transform") },
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };

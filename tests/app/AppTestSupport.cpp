@@ -1,6 +1,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/SystemInfo.h"
 #include "tests/support/ChildProcessPipe.h"
 
@@ -35,6 +36,32 @@ juce::File freshFolder (const juce::String& name)
     std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
     folder.createDirectory();
     return folder;
+}
+
+TmpfsFolder::TmpfsFolder (const juce::String& name)
+{
+    const juce::File shm ("/dev/shm");
+    if (! shm.isDirectory())
+        return;
+    const auto candidate = shm.getChildFile ("quillo-test-" + juce::String (juce::Uuid().toString())).getChildFile (name);
+    if (candidate.createDirectory())
+        folder = candidate;
+}
+
+TmpfsFolder::~TmpfsFolder()
+{
+    if (folder != juce::File())
+        folder.getParentDirectory().deleteRecursively();
+}
+
+ScopedNoReplaceErrors::ScopedNoReplaceErrors (int linkError, int exclusiveRenameError)
+{
+    platform::injectNoReplaceErrors (linkError, exclusiveRenameError);
+}
+
+ScopedNoReplaceErrors::~ScopedNoReplaceErrors()
+{
+    platform::injectNoReplaceErrors (0, 0);
 }
 
 std::string readBytes (const juce::File& file)

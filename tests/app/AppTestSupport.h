@@ -27,6 +27,32 @@ private:
 // A fresh empty folder inside the test's home.
 juce::File freshFolder (const juce::String& name);
 
+// A fresh empty folder on tmpfs (/dev/shm), removed with this object; an empty
+// file where the machine has no tmpfs there.
+class TmpfsFolder
+{
+public:
+    explicit TmpfsFolder (const juce::String& name);
+    ~TmpfsFolder();
+
+    TmpfsFolder (const TmpfsFolder&) = delete;
+    TmpfsFolder& operator= (const TmpfsFolder&) = delete;
+
+    juce::File folder;
+};
+
+// Makes the no-replace rename's link(2) and renameat2(2) fail with these
+// errors for one scope (0: the real call).
+class ScopedNoReplaceErrors
+{
+public:
+    ScopedNoReplaceErrors (int linkError, int exclusiveRenameError);
+    ~ScopedNoReplaceErrors();
+
+    ScopedNoReplaceErrors (const ScopedNoReplaceErrors&) = delete;
+    ScopedNoReplaceErrors& operator= (const ScopedNoReplaceErrors&) = delete;
+};
+
 std::string readBytes (const juce::File& file);
 void writeBytes (const juce::File& file, const std::string& bytes);
 // Grows or cuts the file to exactly `size` bytes.

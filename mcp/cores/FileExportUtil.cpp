@@ -1,0 +1,233 @@
+#include "mcp/cores/FileExportUtil.h"
+
+#include "app/locks/NamedLock.h"
+#include "app/platform/FileSystem.h"
+#include "app/platform/RandomBytes.h"
+#include "mcp/cores/MidiReadable.h"
+
+#include <cstring>
+
+namespace quillo::mcp
+{
+namespace
+{
+constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t fnvPrime = 0x100000001b3ull;
+constexpr int chunkBytes = 65536;
+constexpr int publishLockTimeoutMs = 10000;
+constexpr int altNameAttempts = 32;
+
+uint64_t fnvUpdate (uint64_t hash, const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * fnvPrime;
+    return hash;
+}
+
+juce::String hexOf (uint64_t hash)
+{
+    return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
+}
+
+// One chunk into the buffer: its length, or -1 when the read failed.
+int readChunk (juce::FileInputStream& stream, juce::HeapBlock<char>& buffer)
+{
+    const int got = stream.read (buffer.get(), chunkBytes);
+    return stream.getStatus().failed() ? -1 : got;
+}
+
+// Deletes the stage file however publishing ends, the lock still held.
+using TmpExit = ScopedFileRemover;
+
+PublishResult failed (const juce::String& error)
+{
+    PublishResult result;
+    result.error = error;
+    return result;
+}
+
+PublishResult done (int32_t status, const juce::File& file)
+{
+    PublishResult result;
+    result.status = status;
+    result.path = file.getFullPathName();
+    return result;
+}
+
+// Steps after staging: the stage holds a checked copy; give it a final name.
+PublishResult placeStage (const juce::File& stage, const juce::File& outDir, const juce::String& wantedName,
+                          const juce::String& expectedHash, CollisionPolicy policy)
+{
+    const auto target = platform::plainChildFile (outDir, wantedName);
+    if (target == juce::File())
+        return failed ("could not publish (bad file name): " + wantedName);
+
+    bool targetExists = false;
+    if (platform::noReplaceRename (stage, target, targetExists))
+        return done (PublishResult::Created, target);
+    if (! targetExists)
+        return failed ("could not publish (rename failed): " + target.getFullPathName());
+
+    if (target.existsAsFile() && hashFileHex (target) == expectedHash && filesEqualBytes (target, stage))
+        return done (PublishResult::Existing, target);
+    if (policy == CollisionPolicy::ReportClash)
+        return done (PublishResult::Clash, target);
+
+    for (int attempt = 0; attempt < altNameAttempts; ++attempt)
+    {
+        const auto alternative = outDir.getChildFile (target.getFileNameWithoutExtension() + "__"
+                                                      + freshDashedUuid().substring (0, 8) + ".mid");
+        if (platform::noReplaceRename (stage, alternative, targetExists))
+            return done (PublishResult::Created, alternative);
+        if (! targetExists)
+            return failed ("could not publish (alt rename failed): " + alternative.getFullPathName());
+    }
+    return failed ("could not find a free alt name in out_dir");
+}
+} // namespace
+
+juce::String hashFileHex (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return {};
+
+    juce::HeapBlock<char> buffer ((size_t) chunkBytes);
+    uint64_t hash = fnvOffsetBasis;
+    for (;;)
+    {
+        const int got = readChunk (stream, buffer);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash = fnvUpdate (hash, reinterpret_cast<const uint8_t*> (buffer.get()), (size_t) got);
+    }
+    return hexOf (hash);
+}
+
+juce::String fnvHexString (const juce::String& text)
+{
+    return hexOf (fnvUpdate (fnvOffsetBasis, reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8()));
+}
+
+bool filesEqualBytes (const juce::File& a, const juce::File& b)
+{
+    if (a.getSize() != b.getSize())
+        return false;
+    juce::FileInputStream first (a), second (b);
+    if (! first.openedOk() || ! second.openedOk())
+        return false;
+
+    juce::HeapBlock<char> bufferA ((size_t) chunkBytes), bufferB ((size_t) chunkBytes);
+    for (;;)
+    {
+        const int gotA = readChunk (first, bufferA);
+        const int gotB = readChunk (second, bufferB);
+        if (gotA < 0 || gotB < 0 || gotA != gotB)
+            return false;
+        if (gotA == 0)
+            return true;
+        if (std::memcmp (bufferA.get(), bufferB.get(), (size_t) gotA) != 0)
+            return false;
+    }
+}
+
+juce::String stemCharacters (const juce::String& text, int maxLength)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && kept.length() < maxLength;)
+    {
+        const auto c = p.getAndAdvance();
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-')
+            kept += juce::String::charToString (c);
+    }
+    return kept;
+}
+
+juce::String sanitizeStem (const juce::String& name)
+{
+    const auto stem = stemCharacters (name, 24);
+    return stem.isEmpty() ? juce::String ("seed") : stem;
+}
+
+bool prepareOutDir (const juce::String& path, juce::File& outDir, juce::String& error)
+{
+    if (path.trim().isEmpty() || ! juce::File::isAbsolutePath (path))
+        return (error = "out_dir must be a non-empty absolute path"), false;
+
+    auto folder = juce::File (path);
+    if (folder.existsAsFile())
+        return (error = "out_dir is an existing file, not a directory: " + path), false;
+    if (! platform::createFolderTree (folder))
+        return (error = "could not create out_dir: " + path), false;
+    if (folder.isSymbolicLink())
+        folder = folder.getLinkedTarget();
+    if (! folder.isDirectory())
+        return (error = "out_dir is not a directory: " + path), false;
+
+    const auto probe = folder.getChildFile ("." + freshDashedUuid() + ".qlwprobe");
+    if (! platform::createFileExclusively (probe, "", 0, 0600))
+    {
+        probe.deleteFile();
+        return (error = "out_dir not writable: " + path), false;
+    }
+    probe.deleteFile();
+    outDir = folder;
+    return true;
+}
+
+juce::String freshDashedUuid()
+{
+    return platform::randomUuid().toDashedString();
+}
+
+juce::String freshPlainUuid()
+{
+    return platform::randomUuid().toString();
+}
+
+bool writeMidiFile (const juce::MidiFile& midi, const juce::File& file, int midiFileType)
+{
+    if (midi.getNumTracks() == 0 || (file.exists() && ! file.deleteFile()))
+        return false;
+    juce::FileOutputStream out (file, 16384);
+    if (! out.openedOk())
+        return false;
+    const bool written = midi.writeTo (out, midiFileType);
+    out.flush();
+    return written && out.getStatus().wasOk();
+}
+
+ScopedDirRemover::~ScopedDirRemover()
+{
+    if (folder != juce::File() && folder.isDirectory() && ! folder.isSymbolicLink())
+        folder.deleteRecursively (false);
+}
+
+juce::String publishLockName (const juce::File& outDir)
+{
+    return "quillo_varexport_" + fnvHexString (outDir.getFullPathName());
+}
+
+PublishResult publishAtomic (const juce::File& source, const juce::File& outDir, const juce::String& wantedName,
+                             const juce::String& expectedHash, CollisionPolicy policy)
+{
+    const ScopedNamedLock lock (NamedLock::forName (publishLockName (outDir)), publishLockTimeoutMs);
+    if (! lock.isEntered())
+        return failed ("out_dir busy (could not acquire publish lock)");
+
+    const auto stage = outDir.getChildFile ("." + freshDashedUuid() + ".qlwtmp.mid");
+    const TmpExit removeStage (stage);
+    if (! source.copyFileTo (stage))
+        return failed ("could not stage temp file in out_dir");
+
+    juce::String reason;
+    if (! validateMidiReadable (stage, reason))
+        return failed ("staged output invalid (" + reason + ")");
+    if (hashFileHex (stage) != expectedHash)
+        return failed ("staged output hash mismatch (copy corrupted)");
+
+    return placeStage (stage, outDir, wantedName, expectedHash, policy);
+}
+} // namespace quillo::mcp
