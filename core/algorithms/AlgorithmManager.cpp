@@ -4,6 +4,9 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "core/algorithms/DrumMutationAlgorithm.h"
+#include "core/algorithms/MelodyVariationMarkovAlgorithm.h"
+#include "core/algorithms/MelodyVariationYAlgorithm.h"
+#include "core/algorithms/ShrinkExpandAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -52,6 +55,9 @@ void AlgorithmManager::registerAlgorithms()
     algorithms["bassfromchord"] = std::make_unique<BassFromChordAlgorithm>();
     algorithms["chordmelodyshuffle"] = std::make_unique<ChordMelodyShuffleAlgorithm>();
     algorithms["drum_mutation"] = std::make_unique<DrumMutationAlgorithm>();
+    algorithms["melodyvariationmarkov"] = std::make_unique<MelodyVariationMarkovAlgorithm>();
+    algorithms["melodyvariationy"] = std::make_unique<MelodyVariationYAlgorithm>();
+    algorithms["shrinkexpand"] = std::make_unique<ShrinkExpandAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

@@ -72,7 +72,8 @@ TEST (AlgorithmManager, RegistryInIdOrderAndReplacement)
     juce::StringArray names;
     for (const auto& info : manager.getAvailableAlgorithms())
         names.add (info.name);
-    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordmelodyshuffle", "drum_mutation", "zeta" }));
+    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordmelodyshuffle", "drum_mutation", "melodyvariationmarkov", "melodyvariationy",
+                                          "shrinkexpand", "zeta" }));
 
     const auto infos = manager.getAvailableAlgorithms();
     EXPECT_EQ (infos[1].displayName, "Bass from Chord");
