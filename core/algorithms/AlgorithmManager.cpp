@@ -7,6 +7,9 @@
 #include "core/algorithms/DrumMutationAlgorithm.h"
 #include "core/algorithms/MirrorAlgorithm.h"
 #include "core/algorithms/RhythmTransformAlgorithm.h"
+#include "core/algorithms/MelodyVariationMarkovAlgorithm.h"
+#include "core/algorithms/MelodyVariationYAlgorithm.h"
+#include "core/algorithms/ShrinkExpandAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -58,6 +61,9 @@ void AlgorithmManager::registerAlgorithms()
     algorithms["rhythm_transform"] = std::make_unique<RhythmTransformAlgorithm>();
     algorithms["mirror"] = std::make_unique<MirrorAlgorithm>();
     algorithms["chordgen"] = std::make_unique<ChordGenAlgorithm>();
+    algorithms["melodyvariationmarkov"] = std::make_unique<MelodyVariationMarkovAlgorithm>();
+    algorithms["melodyvariationy"] = std::make_unique<MelodyVariationYAlgorithm>();
+    algorithms["shrinkexpand"] = std::make_unique<ShrinkExpandAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

@@ -2,9 +2,9 @@
 
 namespace VariantSource
 {
-bool load (const juce::File& source, juce::MidiFile& input, juce::String& error)
+bool load (const juce::File& source, juce::MidiFile& input, juce::String& error, bool createMatchingNoteOffs)
 {
-    const auto loaded = MidiFileLoader::load (source, input, false);
+    const auto loaded = MidiFileLoader::load (source, input, createMatchingNoteOffs);
     if (! loaded.ok)
         error = loaded.opened ? "Failed to parse MIDI file" : "Failed to open source file";
     return loaded.ok;

@@ -82,14 +82,14 @@ int RandomGenerator::nextInt (int lo, int hi)
     return uniformInt (engine, lo, hi);
 }
 
-MarkovParamDraw RandomGenerator::generateMarkovParams()
+MarkovParams RandomGenerator::generateMarkovParams()
 {
     static const std::array<const char*, 6> filters { "random", "weak-velocity", "offbeat",
                                                       "density-based", "melodic-contour", "harmonic-importance" };
-    MarkovParamDraw draw;
-    draw.firstDraw = next();
-    draw.secondDraw = next();
-    draw.eventFilter = filters[(size_t) nextInt (0, 5)];
-    return draw;
+    MarkovParams params;
+    params.randomness = next();
+    params.filterStrength = next();
+    params.filterType = filters[(size_t) nextInt (0, 5)];
+    return params;
 }
 } // namespace MidiAlgorithms

@@ -21,11 +21,18 @@ uint64_t makeTimeSeedAt (uint64_t millisSinceEpoch, const juce::String& path, co
 // which gives lo).
 int uniformInt (std::mt19937& engine, int lo, int hi);
 
-struct MarkovParamDraw
+// The settings of one Markov melody variant: the generator draws the first
+// three, the variation algorithm sets the rest.
+struct MarkovParams
 {
-    double firstDraw = 0.0;
-    double secondDraw = 0.0;
-    juce::String eventFilter;
+    double randomness = 0.0;     // jump chance is randomness x 0.3
+    double filterStrength = 0.0;
+    juce::String filterType;     // one of the six event filter names
+    double temperature = 0.9;
+    double topP = 0.9;
+    double repetitionPenalty = 1.2;
+    double tonalStrength = 0.0;
+    double lengthVariation = 0.1;
 };
 
 // The seeded random source of one algorithm run or one variant: never shared
@@ -50,7 +57,8 @@ struct RandomGenerator
     // A uniform integer in [lo, hi], as uniformInt on this generator's engine.
     int nextInt (int lo, int hi);
 
-    MarkovParamDraw generateMarkovParams();
+    // randomness, filterStrength, then the filter name at a uniform index 0-5.
+    MarkovParams generateMarkovParams();
 
     uint64_t seed = 0;
     std::mt19937 engine;

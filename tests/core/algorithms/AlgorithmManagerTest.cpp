@@ -73,7 +73,9 @@ TEST (AlgorithmManager, RegistryInIdOrderAndReplacement)
     juce::StringArray names;
     for (const auto& info : manager.getAvailableAlgorithms())
         names.add (info.name);
-    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordgen", "chordmelodyshuffle", "drum_mutation", "mirror", "rhythm_transform", "zeta" }));
+    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordgen", "chordmelodyshuffle", "drum_mutation",
+                                           "melodyvariationmarkov", "melodyvariationy", "mirror", "rhythm_transform",
+                                           "shrinkexpand", "zeta" }));
 
     const auto infos = manager.getAvailableAlgorithms();
     EXPECT_EQ (infos[1].displayName, "Bass from Chord");

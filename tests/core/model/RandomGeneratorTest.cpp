@@ -79,7 +79,7 @@ TEST (RandomGenerator, MarkovParamsUseFiveOutputsWhenTheNameIsAcceptedAtOnce)
             ++extra;
 
         const auto draw = generator.generateMarkovParams();
-        EXPECT_EQ (draw.eventFilter, names[index]);
+        EXPECT_EQ (draw.filterType, names[index]);
         EXPECT_EQ (generator.engine, reference) << seed;
         acceptedAtOnce += extra == 0 ? 1 : 0;
     }

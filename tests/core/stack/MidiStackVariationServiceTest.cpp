@@ -166,6 +166,7 @@ TEST (MidiStackVariationService, MelodicRowsUseOneVariantEach)
 {
     auto manager = std::make_shared<AlgorithmManager>();
     manager->registerExternalAlgorithm ("melodyvariationy", scripted ("melodyvariationy", { { 50 }, { 51 } }));
+    manager->registerExternalAlgorithm ("melodyvariationmarkov", scripted ("melodyvariationmarkov", { {}, {}, {} }));
     Service service (manager);
     const auto source = fixturePattern ("bass.mid", 45);
 
@@ -185,13 +186,13 @@ TEST (MidiStackVariationService, MelodicRowsUseOneVariantEach)
     // Column 2 has no file yet: the plan is read as given.
     EXPECT_FALSE (results[2].success);
     EXPECT_EQ (results[2].seed, 0u);
-    // Level 3 of the bass row is an algorithm this registry lacks.
+    // Level 3 of the bass row is an algorithm whose variants all fail.
     EXPECT_FALSE (results[3].success);
     EXPECT_EQ (results[3].algorithmId, "melodyvariationmarkov");
 
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackVariationService: col 1 [melodyvariationy v0] ok").size(), 1);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackVariationService: seed col 2 has no file").size(), 1);
-    EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackVariationService: col 3 [melodyvariationmarkov v2] fail: Unknown algorithm: melodyvariationmarkov").size(), 1);
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackVariationService: col 3 [melodyvariationmarkov v2] fail: variant 2 failed").size(), 1);
 
     const auto none = run (service, task (7, { { 1, 0, 1 } }, { source, "", "", "" }));
     ASSERT_EQ (none.size(), 1u);
