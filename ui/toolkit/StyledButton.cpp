@@ -56,9 +56,25 @@ void StyledButton::timerCallback()
 
 juce::String StyledButton::fitText (const juce::String& text, const juce::Font& font, int width)
 {
-    if (width <= 0 || text.isEmpty() || textWidth (font, text) <= width)
+    if (width <= 0 || text.isEmpty())
         return text;
-    if (! text.containsChar (' ') && text.length() <= 2)
+
+    // One layout of the text gives every prefix's width, so the search below
+    // measures nothing again; a text whose glyphs do not match its characters
+    // one to one (combining marks) is measured prefix by prefix instead.
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, glyphs, offsets);
+    const int length = text.length();
+    const bool oneGlyphPerCharacter = glyphs.size() == length && offsets.size() == length + 1;
+    const auto prefixWidth = [&] (int characters) {
+        const float w = oneGlyphPerCharacter ? offsets[characters] : font.getStringWidthFloat (text.substring (0, characters));
+        return static_cast<int> (std::ceil (w));
+    };
+
+    if (prefixWidth (length) <= width)
+        return text;
+    if (! text.containsChar (' ') && length <= 2)
         return text;
 
     const juce::String ellipsis ("...");
@@ -66,11 +82,11 @@ juce::String StyledButton::fitText (const juce::String& text, const juce::Font& 
     if (e >= width)
         return ellipsis;
 
-    int low = 0, high = text.length();
+    int low = 0, high = length;
     while (low < high)
     {
         const int mid = (low + high + 1) / 2;
-        if (textWidth (font, text.substring (0, mid)) + e <= width)
+        if (prefixWidth (mid) + e <= width)
             low = mid;
         else
             high = mid - 1;

@@ -41,11 +41,18 @@ TEST (StyledButton, TextFittingTable)
     EXPECT_TRUE (juce::String ("Cancel").startsWith (shortened.dropLastCharacters (3)));
     EXPECT_LE (std::ceil (font.getStringWidthFloat (shortened.dropLastCharacters (3))) + ellipsis, ellipsis + 12);
 
-    // Overlong text ends in the longest prefix that fits.
-    const auto longText = juce::String::repeatedString ("word ", 200);
-    const auto fitted = StyledButton::fitText (longText, font, 80);
-    EXPECT_TRUE (fitted.endsWith ("..."));
-    EXPECT_LE (std::ceil (font.getStringWidthFloat (fitted.dropLastCharacters (3))) + ellipsis, 80);
+    // Overlong text ends in the longest prefix that fits; combining marks too.
+    const auto width = [&font] (const juce::String& t) { return (int) std::ceil (font.getStringWidthFloat (t)); };
+    for (const auto& text : { juce::String::repeatedString ("word ", 200),
+                              juce::String::fromUTF8 ("Cafe\xcc\x81 au lait with cre\xcc\x80me and more") })
+    {
+        const auto fitted = StyledButton::fitText (text, font, 80);
+        ASSERT_TRUE (fitted.endsWith ("...")) << fitted;
+        const auto prefix = fitted.dropLastCharacters (3);
+        EXPECT_TRUE (text.startsWith (prefix));
+        EXPECT_LE (width (prefix) + ellipsis, 80);
+        EXPECT_GT (width (text.substring (0, prefix.length() + 1)) + ellipsis, 80);
+    }
 }
 
 TEST (StyledButton, TinyButtonHasNoFaceButKeepsItsText)
