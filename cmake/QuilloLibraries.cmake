@@ -3,10 +3,15 @@
 # holds only that folder, so a library sees exactly the folders it depends on.
 # ORDER lists the library's folders from the bottom up; the FolderOrder test
 # (cmake/QuilloFolderOrder.cmake) keeps their includes pointing down that list.
+# FOLDER makes a library of one subfolder ("ui/toolkit"): its include root holds
+# only that subfolder, so it sees nothing of the folder around it.
 
 function(quillo_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE;ORDER" ${ARGN})
-    set(dir "${CMAKE_SOURCE_DIR}/${name}")
+    cmake_parse_arguments(ARG "" "FOLDER" "DEPENDS;EXCLUDE;ORDER" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER "${name}")
+    endif()
+    set(dir "${CMAKE_SOURCE_DIR}/${ARG_FOLDER}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     foreach(pattern IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${pattern}")
@@ -19,9 +24,10 @@ function(quillo_add_library name)
     endif()
 
     set(root "${CMAKE_BINARY_DIR}/include/${name}")
-    file(MAKE_DIRECTORY "${root}")
-    if(NOT EXISTS "${root}/${name}")
-        file(CREATE_LINK "${dir}" "${root}/${name}" SYMBOLIC)
+    get_filename_component(linkParent "${root}/${ARG_FOLDER}" DIRECTORY)
+    file(MAKE_DIRECTORY "${linkParent}")
+    if(NOT EXISTS "${root}/${ARG_FOLDER}")
+        file(CREATE_LINK "${dir}" "${root}/${ARG_FOLDER}" SYMBOLIC)
     endif()
 
     add_library(quillo_${name} STATIC ${sources})

@@ -48,6 +48,14 @@ void installForLanguage (const juce::String& code)
 
 void installForWindow()
 {
-    installForLanguage (QuilloLanguage::resolve (QuilloSettings().getUiLanguage()));
+    const auto code = QuilloLanguage::resolve (QuilloSettings().getUiLanguage());
+    installForLanguage (code);
+    activeUiLanguage() = code;
+}
+
+juce::String& activeUiLanguage()
+{
+    static juce::String code { "en" };
+    return code;
 }
 } // namespace QuilloLocalisation

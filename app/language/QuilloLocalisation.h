@@ -32,7 +32,11 @@ void installFromTranslation (const juce::String& translationText);
 // shows in English.
 void installForLanguage (const juce::String& code);
 
-// The window's start-up step: the settings' preference, resolved and installed.
-// Message thread.
+// The window's start-up step: the settings' preference, resolved and installed,
+// then made the active UI language. Message thread.
 void installForWindow();
+
+// The code of the language the windows show: "en" until a window installs one.
+// Written on the message thread only; readers take it without a lock.
+juce::String& activeUiLanguage();
 } // namespace QuilloLocalisation

@@ -15,7 +15,7 @@ QUILLO_PACKAGES=(
     libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core fonts-noto-cjk xvfb xauth
     python3-onnx
 )
 

@@ -115,6 +115,21 @@ TEST_F (QuilloLocalisationTest, TheWindowShowsTheResolvedLanguageAndEnglishClear
     EXPECT_EQ (juce::translate ("no connection"), "no connection");
 }
 
+TEST_F (QuilloLocalisationTest, TheWindowMakesItsLanguageTheActiveOne)
+{
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en") << "before any window";
+    QuilloLocalisation::installForLanguage ("de");
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en") << "only a window sets it";
+
+    QuilloSettings settings;
+    settings.setUiLanguage ("ja");
+    QuilloLocalisation::installForWindow();
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "ja");
+    settings.setUiLanguage ("en");
+    QuilloLocalisation::installForWindow();
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en");
+}
+
 TEST_F (QuilloLocalisationTest, AnEmptyTableKeepsTheMappingsInstalled)
 {
     QuilloLocalisation::installForLanguage ("pt");

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// Hands a file, folder or web address to the desktop's default application
+// (xdg-open), started directly without a shell so no character of the target is
+// ever interpreted. Used for the manual and for revealing folders. Any thread.
+namespace quillo::platform
+{
+// True when the opener was started (it reports the desktop's own failure later,
+// out of our sight); false when it could not be started or the target is empty.
+bool openWithDesktop (const juce::String& target);
+
+// Tests replace the opener: every later call goes to the hook instead; an empty
+// function restores xdg-open.
+void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> hook);
+} // namespace quillo::platform

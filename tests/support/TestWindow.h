@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+
+// A window test needs a display (scripts/test.sh runs the tests under xvfb-run);
+// without one it is skipped, since opening a window with no display crashes.
+#define QUILLO_SKIP_WITHOUT_DISPLAY()                                                \
+    if (! quillo::test::TestWindow::displayAvailable())                              \
+    GTEST_SKIP() << "needs a display: run under xvfb-run -a"
+
+namespace quillo::test
+{
+// Shows a component as a real top-level window and drives it the way a person
+// does: mouse and keys go through the window's peer, so focus, modality and
+// hit-testing are the framework's own. Message thread (the test's thread).
+class TestWindow
+{
+public:
+    static bool displayAvailable();
+
+    // The component (not owned) becomes the window's content at the given size;
+    // returns once the window is mapped and has the keyboard focus.
+    TestWindow (juce::Component& content, int width, int height);
+    ~TestWindow();
+
+    juce::ComponentPeer& peer() const;
+
+    // The window as painted now, in its logical pixels.
+    juce::Image snapshot() const;
+    juce::Colour colourAt (juce::Point<int> position) const;
+
+    // A press and release of the left button (or the given button modifiers) at a
+    // point in the window's coordinates, then the queued messages.
+    void click (juce::Point<int> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void moveMouse (juce::Point<int> position);
+    void mouseDown (juce::Point<int> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void mouseDrag (juce::Point<int> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void mouseUp (juce::Point<int> position);
+
+    // One key press through the peer; true when a component consumed it.
+    bool press (const juce::KeyPress& key);
+
+    // Runs the message loop for a while (asynchronous updates, modal callbacks).
+    static void pump (std::chrono::milliseconds duration = std::chrono::milliseconds (30));
+
+private:
+    void send (juce::Point<int> position, juce::ModifierKeys mods);
+    void takeFocusBack();
+
+    juce::Component& content;
+    juce::int64 eventTime = 0;
+};
+} // namespace quillo::test

@@ -1,0 +1,31 @@
+#include "ui/toolkit/SettingRow.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::SettingRow;
+
+TEST (SettingRow, ControlOfNoSizeGetsTheSwitchSizeAtTheRight)
+{
+    SettingRow row;
+    juce::Component control;
+    row.addAndMakeVisible (control);
+    row.control = &control;
+    row.setSize (400, 60);
+    EXPECT_EQ (control.getBounds(), juce::Rectangle<int> (400 - 8 - 42 + 4, 18, 42, 24));
+
+    row.setSize (0, 0); // no room at all
+    EXPECT_EQ (control.getX(), -42 + 4);
+    row.createComponentSnapshot ({ 0, 0, 1, 1 });
+}
+
+TEST (SettingRow, SectionHeaderAndTitleKeepToTheirArea)
+{
+    juce::Image image (juce::Image::ARGB, 200, 100, true);
+    juce::Graphics g (image);
+    const auto rest = quillo::ui::SettingsLayout::drawTitle (g, { 10, 10, 180, 80 }, "General", "Everything");
+    EXPECT_EQ (rest, juce::Rectangle<int> (10, 10 + 32 + 24 + 6, 180, 80 - 62));
+    const auto tiny = quillo::ui::SettingsLayout::drawTitle (g, { 0, 0, 50, 10 }, "General", "");
+    EXPECT_EQ (tiny.getHeight(), 0);
+    quillo::ui::SettingsLayout::drawSectionHeader (g, { 0, 50, 200, 3 }, "Audio");
+    EXPECT_EQ (image.getPixelAt (5, 52), juce::Colour (0xff3a3a3a));
+}

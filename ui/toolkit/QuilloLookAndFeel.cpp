@@ -1,0 +1,121 @@
+#include "ui/toolkit/QuilloLookAndFeel.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+
+namespace quillo::ui
+{
+QuilloLookAndFeel::QuilloLookAndFeel()
+{
+    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff1a1a1a));
+    setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
+    setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff141414));
+    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff3a3a3a));
+    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff242424));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffff8c00));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe8e8e8));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff1a1a1a));
+    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xff141414));
+    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffe8e8e8));
+    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff3a3a3a));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff141414));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe8e8e8));
+    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff8a8a8a));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0x33ff8c00));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffe8e8e8));
+}
+
+QuilloLookAndFeel::~QuilloLookAndFeel() = default;
+
+bool QuilloLookAndFeel::showsFilterFunnel (int columnId)
+{
+    switch (columnId)
+    {
+        case 4: case 5: case 6: case 7: case 8: case 11: case 12: case 18:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void QuilloLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    const auto w = header.getWidth();
+    const auto h = header.getHeight();
+    g.setColour (juce::Colour (0xff242424));
+    g.fillRect (0, 0, w, h);
+
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.fillRect (0, h - 1, w, 1);
+
+    int right = 0;
+    std::vector<int> separators;
+    for (int i = 0; i < header.getNumColumns (true); ++i)
+    {
+        right += header.getColumnWidth (header.getColumnIdOfIndex (i, true));
+        separators.push_back (right - 1);
+    }
+    for (auto it = separators.rbegin(); it != separators.rend(); ++it)
+        g.fillRect (*it, 2, 1, juce::jmax (0, h - 4));
+}
+
+void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
+                                               const juce::String& columnName, int columnId, int w, int h,
+                                               bool, bool, int columnFlags)
+{
+    const bool funnel = showsFilterFunnel (columnId);
+    const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+    const bool sorted = sortedForwards || (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
+
+    const int tw = w - 4 - (sorted ? 16 : 0) - (funnel ? 20 : 0);
+
+    g.setColour (juce::Colour (0xffe8e8e8));
+    g.setFont (tableHeaderFont());
+    g.drawText (columnName, 4, 2, juce::jmax (0, tw), h - 4, juce::Justification::centredLeft, true);
+
+    if (sorted)
+    {
+        const auto top = static_cast<float> ((h - 8) / 2);
+        const auto left = static_cast<float> (tw + 6);
+        juce::Path arrow;
+        if (sortedForwards)
+            arrow.addTriangle (left + 6.0f, top, left, top + 8.0f, left + 12.0f, top + 8.0f);
+        else
+            arrow.addTriangle (left, top, left + 12.0f, top, left + 6.0f, top + 8.0f);
+        g.setColour (juce::Colour (0xffff8c00));
+        g.fillPath (arrow);
+    }
+
+    if (funnel)
+    {
+        const auto fw = static_cast<float> (w);
+        const auto y0 = static_cast<float> (h - 12) * 0.5f;
+        juce::Path path;
+        path.addTriangle (fw - 18.0f, y0, fw - 6.0f, y0, fw - 12.0f, y0 + 7.2f);
+        path.addRectangle (fw - 13.0f, y0 + 6.6f, 2.0f, 5.4f);
+        g.setColour (filteredColumnIds.count (columnId) > 0 ? juce::Colour (0xffff8c00) : juce::Colour (0xff8a8a8a));
+        g.fillPath (path);
+    }
+}
+
+void QuilloLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g,
+                                                  const juce::Path& path, juce::Image& cachedImage)
+{
+    if (cachedImage.isNull())
+    {
+        cachedImage = juce::Image (juce::Image::ARGB, juce::jmax (1, box.getWidth()), juce::jmax (1, box.getHeight()), true);
+        juce::Graphics shadowGraphics (cachedImage);
+        juce::DropShadow (juce::Colour (0xb2000000), 8, { 0, 2 }).drawForPath (shadowGraphics, path);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedImage, 0, 0);
+
+    g.setColour (juce::Colour (0xff141414));
+    g.fillPath (path);
+
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.strokePath (path, juce::PathStrokeType (2.0f));
+}
+} // namespace quillo::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
+
+namespace quillo::ui
+{
+// The dark theme of every Quillo window: the framework colour ids the standard
+// widgets pick up, and the table header and call-out box painted in the palette.
+// Its owner installs it on its window and must clear it from the components it
+// was set on before destroying it. Message thread only.
+class QuilloLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    QuilloLookAndFeel();
+    ~QuilloLookAndFeel() override;
+
+    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override;
+
+    // The file table's columns with an active filter; the owner replaces the set
+    // whole and repaints the header.
+    std::set<int> filteredColumnIds;
+
+    // The columns that can be filtered show a funnel, whatever the table.
+    static bool showsFilterFunnel (int columnId);
+};
+} // namespace quillo::ui

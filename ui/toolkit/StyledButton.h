@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace quillo::ui
+{
+// The text button of every panel, overlay and dialog: a rounded face in one of
+// four tiers, a press flash, a focus ring only for keyboard focus, an optional
+// icon and text shortened with "..." when it does not fit. Also a selectable
+// chip (selected draws the filled orange look whatever the tier).
+// Message thread only.
+class StyledButton : public juce::Button, private juce::Timer
+{
+public:
+    enum Tier { Primary = 0, Secondary = 1, Quiet = 2, Danger = 3 };
+
+    StyledButton (const juce::String& text, Tier tier);
+    ~StyledButton() override;
+
+    void setSelected (bool shouldBeSelected);
+
+    // The text shown in a text area of the given width with the given font: unchanged
+    // when it fits, no room is left or it is one word of at most two characters,
+    // else the longest prefix that fits with "...".
+    static juce::String fitText (const juce::String& text, const juce::Font& font, int width);
+
+    const Tier tier;
+    std::function<juce::Path (juce::Rectangle<float>)> iconPath;
+    juce::Image iconImage;
+    bool iconOnRight = false;
+    bool selected = false;
+    bool focusRingVisible = false;
+    float pressFlash = 0.0f;
+
+protected:
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+    void clicked() override;
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    void timerCallback() override;
+};
+
+// A play triangle, or a stop square while its row plays; built Secondary with no text.
+class PlayStyledButton : public StyledButton
+{
+public:
+    PlayStyledButton();
+    ~PlayStyledButton() override;
+
+    bool playing = false;
+
+protected:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+} // namespace quillo::ui
