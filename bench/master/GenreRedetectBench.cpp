@@ -28,7 +28,8 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     const GenreRedetectJournalFile journal (PathProvider::forUser().dataFolder);
 
     // Other benchmarks share the library: the genres rewritten here are put back after.
-    db.execute ("CREATE TEMP TABLE saved_redetect AS SELECT id, genre, genre_source FROM midi_files");
+    db.execute ("CREATE TEMP TABLE saved_redetect (id INTEGER PRIMARY KEY, genre TEXT, genre_source TEXT)");
+    db.execute ("INSERT INTO saved_redetect SELECT id, genre, genre_source FROM midi_files");
     std::int64_t rows = 0;
     int passRows = 0;
     double longestBatchMs = 0.0, batchStart = 0.0;
