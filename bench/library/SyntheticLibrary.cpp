@@ -32,6 +32,11 @@ const char* const fillSql
       " FROM f";
 } // namespace
 
+bool SyntheticLibrary::openConnection (QuilloDatabase& db)
+{
+    return get().ready && db.open (get().file);
+}
+
 SyntheticLibrary::SyntheticLibrary()
 {
     // A private data folder, so a run never touches a user's files or log.

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class QuilloDatabase;
+
 namespace quillo::bench
 {
 // A 100,000-file synthetic library with varied metadata (names, keys in all roots and
@@ -13,6 +15,8 @@ struct SyntheticLibrary
     static constexpr int files = 100000;
 
     static const SyntheticLibrary& get();
+    // Opens a connection on the built library; false when it was not built or did not open.
+    static bool openConnection (QuilloDatabase& db);
 
     juce::File folder;
     juce::File file;

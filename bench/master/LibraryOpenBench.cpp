@@ -1,6 +1,7 @@
 // The library open on the 100,000-file synthetic library: the message thread's share
-// (connection, caches, scanner, the two workers launched), and the backfill's genre
-// stage in rows per second over rows that lack a genre.
+// (connection, caches, scanner, the two workers launched), and the backfill's stages
+// in rows per second: the genre stage over rows that lack a genre, the rhythm stage
+// over uncompressed onset rows, the time-signature stage over real files on disk.
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/DatabaseOpenBackfill.h"
@@ -9,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
 #include <memory>
 
 namespace
@@ -16,6 +20,20 @@ namespace
 using quillo::bench::SyntheticLibrary;
 using quillo::master::LibraryOperations;
 using quillo::master::LibraryWorkers;
+
+// The stage once per iteration after an untimed reset of its rows; rows per second.
+void runStage (benchmark::State& state, QuilloDatabase& db, const char* resetSql, const std::function<int()>& stage)
+{
+    std::int64_t rows = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        db.execute (resetSql);
+        state.ResumeTiming();
+        rows += stage();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter ((double) rows, benchmark::Counter::kIsRate);
+}
 
 void BM_LibraryOpen_MessageThread (benchmark::State& state)
 {
@@ -43,15 +61,10 @@ BENCHMARK (BM_LibraryOpen_MessageThread)->UseManualTime()->Iterations (10)->Unit
 
 void BM_Backfill_GenreStage (benchmark::State& state)
 {
-    if (! SyntheticLibrary::get().ready)
-    {
-        state.SkipWithError ("synthetic library not built");
-        return;
-    }
     QuilloDatabase db;
-    if (! db.open (SyntheticLibrary::get().file))
+    if (! SyntheticLibrary::openConnection (db))
     {
-        state.SkipWithError ("no connection");
+        state.SkipWithError ("no synthetic library");
         return;
     }
     GenreDefinition house;
@@ -60,17 +73,75 @@ void BM_Backfill_GenreStage (benchmark::State& state)
     const auto snapshot = GenreManager::buildMatchSnapshot ({ house });
     // Other benchmarks share the library: the quarter rewritten here is put back after.
     db.execute ("CREATE TEMP TABLE saved_genres AS SELECT id, genre, genre_source FROM midi_files WHERE id % 4 = 0");
-    std::int64_t rows = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        db.execute ("UPDATE midi_files SET genre = NULL, genre_source = NULL WHERE id % 4 = 0");
-        state.ResumeTiming();
-        rows += quillo::master::DatabaseOpenBackfill::backfillGenres (db, snapshot, {});
-    }
+    runStage (state, db, "UPDATE midi_files SET genre = NULL, genre_source = NULL WHERE id % 4 = 0",
+              [&] { return quillo::master::DatabaseOpenBackfill::backfillGenres (db, snapshot, {}); });
     db.execute ("UPDATE midi_files SET genre = (SELECT genre FROM saved_genres s WHERE s.id = midi_files.id), "
                 "genre_source = (SELECT genre_source FROM saved_genres s WHERE s.id = midi_files.id) WHERE id % 4 = 0");
-    state.counters["rows_per_s"] = benchmark::Counter ((double) rows, benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_Backfill_GenreStage)->Iterations (3)->Unit (benchmark::kMillisecond);
+
+void BM_Backfill_RhythmStage (benchmark::State& state)
+{
+    QuilloDatabase db;
+    if (! SyntheticLibrary::openConnection (db))
+    {
+        state.SkipWithError ("no synthetic library");
+        return;
+    }
+    // 32 onsets per file, stored the old way; the rows go again after the run.
+    db.execute ("INSERT OR REPLACE INTO midi_fingerprints (file_id, rhythm_onsets, rhythm_codec) SELECT id, randomblob(128), 0 FROM midi_files");
+    runStage (state, db, "UPDATE midi_fingerprints SET rhythm_onsets = randomblob(128), rhythm_codec = 0",
+              [&] { return db.backfillRhythmCodec ({}, {}); });
+    db.execute ("DELETE FROM midi_fingerprints");
+}
+BENCHMARK (BM_Backfill_RhythmStage)->Iterations (3)->Unit (benchmark::kMillisecond);
+
+void BM_Backfill_TimeSignatureStage (benchmark::State& state)
+{
+    constexpr int fileCount = 2000;
+    if (! SyntheticLibrary::get().ready)
+    {
+        state.SkipWithError ("synthetic library not built");
+        return;
+    }
+    // A library of its own: the stage parses every file, so its rows need real ones.
+    const auto folder = SyntheticLibrary::get().folder.getChildFile ("time-signature-files");
+    QuilloDatabase db;
+    if (! folder.createDirectory() || ! db.open (SyntheticLibrary::get().folder.getChildFile ("time-signature.db")))
+    {
+        state.SkipWithError ("no library");
+        return;
+    }
+    const auto folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Files", false);
+    db.execute ("BEGIN");
+    for (int i = 0; i < fileCount; ++i)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (i % 3 == 0 ? 3 : 4, 4));
+        for (int note = 0; note < 64; ++note)
+        {
+            track.addEvent (juce::MidiMessage::noteOn (1, 48 + note % 24, (juce::uint8) 100), note * 120.0);
+            track.addEvent (juce::MidiMessage::noteOff (1, 48 + note % 24), note * 120.0 + 100.0);
+        }
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (480);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile ("f" + juce::String (i) + ".mid");
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! midi.writeTo (out))
+        {
+            state.SkipWithError ("a file was not written");
+            return;
+        }
+        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
+                                                           " date_added) VALUES (?1, ?2, ?3, ?1, 1)");
+        insert.bind (1, file.getFileName());
+        insert.bind (2, file.getFullPathName());
+        insert.bind (3, folderId);
+        insert.stepDone();
+    }
+    db.execute ("COMMIT");
+    runStage (state, db, "UPDATE midi_files SET time_signature = NULL", [&] { return db.backfillTimeSignatures ({}, {}); });
+}
+BENCHMARK (BM_Backfill_TimeSignatureStage)->Iterations (3)->Unit (benchmark::kMillisecond);
 } // namespace

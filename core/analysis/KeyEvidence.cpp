@@ -81,3 +81,14 @@ KeyEvidence::Decision KeyEvidence::decide (const Evidence& evidence, const juce:
     }
     return decision;
 }
+
+KeyEvidence::Evidence KeyEvidence::fromAnalysis (const MidiMetadata::KeyAnalysis& analysis)
+{
+    Evidence evidence;
+    evidence.key = analysis.name;
+    evidence.weights = analysis.pitchClassWeights;
+    evidence.noteCount = analysis.notesAnalysed;
+    evidence.fromContent = analysis.fromContent;
+    evidence.confidence = analysis.confidence;
+    return evidence;
+}

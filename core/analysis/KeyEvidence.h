@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/analysis/MidiMetadata.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -24,6 +26,8 @@ struct KeyEvidence
         juce::String key; // the text for the library's key column
         bool unsure = false;
     };
+
+    static Evidence fromAnalysis (const MidiMetadata::KeyAnalysis& analysis);
 
     // Share of the weight outside the major or natural minor scale on root; 0 without weight.
     static float outsideFraction (const std::array<float, 12>& weights, int root, bool major);

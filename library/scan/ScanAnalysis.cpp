@@ -58,17 +58,6 @@ namespace
         std::chrono::steady_clock::time_point end;
     };
 
-    KeyEvidence::Evidence toKeyEvidence (const MidiMetadata::KeyAnalysis& analysis)
-    {
-        KeyEvidence::Evidence evidence;
-        evidence.key = analysis.name;
-        evidence.weights = analysis.pitchClassWeights;
-        evidence.noteCount = analysis.notesAnalysed;
-        evidence.fromContent = analysis.fromContent;
-        evidence.confidence = analysis.confidence;
-        return evidence;
-    }
-
     // Tracks with a sounding note-on among their first events.
     std::set<int> soundingTracksOf (const juce::MidiFile& midi)
     {
@@ -112,7 +101,7 @@ namespace
             tempo = MidiMetadata::detectTempo (*midi);
         const auto keyAnalysis = MidiMetadata::analyzeKey (*midi);
         const auto soundingTracks = soundingTracksOf (*midi);
-        const auto key = KeyEvidence::decide (toKeyEvidence (keyAnalysis), file.getFileName());
+        const auto key = KeyEvidence::decide (KeyEvidence::fromAnalysis (keyAnalysis), file.getFileName());
         const auto fingerprint = extractGalaxyFingerprint (*midi, key.key);
         if (budget.spent())
             return overBudget();

@@ -55,9 +55,9 @@ void LibraryJobContext::raiseRegistryLibraryChange()
         owner.registry->notifyLibraryChanged();
 }
 
-void LibraryJobContext::stampActivity() noexcept
+void LibraryJobContext::stampActivity()
 {
-    lastActivityMs = (std::int64_t) juce::Time::currentTimeMillis();
+    lastActivityMs = wallClockMs();
 }
 
 bool LibraryJobContext::connectionReady() const noexcept
@@ -149,6 +149,17 @@ namespace LibraryJob
                            std::function<std::function<void()> (QuilloDatabase*)> work)
     {
         LibraryWorkers::launchInOrder (workerBody (flag, words, std::move (work)));
+    }
+    void runEdit (LibraryJobContext& context, const juce::String& words, std::function<EditOutcome (QuilloDatabase*)> work,
+                  EditDone done)
+    {
+        auto* owner = &context;
+        start<EditOutcome> (context.shutdownFlag, words, std::move (work), [owner, done = std::move (done)] (const EditOutcome& outcome) {
+            if (outcome.changed)
+                owner->announceLibraryChange();
+            if (done)
+                done (outcome.message.isEmpty(), outcome.message);
+        });
     }
 } // namespace LibraryJob
 } // namespace quillo::master

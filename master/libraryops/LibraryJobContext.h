@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QuilloDatabase;
 class SessionRegistry;
@@ -28,6 +29,8 @@ struct LibraryCallbacks
     std::function<void()> onLibraryChanged;
     std::function<void()> onGalaxyDataChanged;
     std::function<void (std::int64_t folderId, bool success, bool changed)> onFolderScanFinished;
+    // The stored (file id, type text) pairs of a type edit that changed a row.
+    std::function<void (const std::vector<std::pair<std::int64_t, juce::String>>&)> onFileTypesChanged;
 };
 
 // The disk calls of the file edits, copied into each worker. Tests replace them to
@@ -68,7 +71,7 @@ public:
     void signalLibraryChange (bool bumpContentSeq);
     // The registry's library change counter alone, when the registry file is mapped.
     void raiseRegistryLibraryChange();
-    void stampActivity() noexcept;
+    void stampActivity();
     bool connectionReady() const noexcept;
 
     Owner owner;
@@ -78,6 +81,9 @@ public:
     std::atomic<std::int64_t> lastActivityMs { 0 };
     LibraryCallbacks callbacks;
     LibraryFileLayer fileLayer = LibraryFileLayer::system();
+    // Wall-clock milliseconds for the activity time and the maintenance timings (tests
+    // move it); copied into workers, so any thread may call it.
+    std::function<std::int64_t()> wallClockMs = [] { return (std::int64_t) juce::Time::currentTimeMillis(); };
 };
 
 // The shape every library job shares (its guard, worker and completion).
@@ -107,6 +113,18 @@ namespace LibraryJob
     // The same worker on the module's ordered lane: such jobs run one at a time, in order.
     void runWorkerInOrder (const Flag& flag, const juce::String& words,
                            std::function<std::function<void()> (QuilloDatabase*)> work);
+
+    // The outcome of an edit: whether a row changed, and the message (empty unless it failed).
+    struct EditOutcome
+    {
+        bool changed = false;
+        juce::String message;
+    };
+    using EditDone = std::function<void (bool ok, juce::String message)>;
+    // The plain edit: the work, then on the message thread the change announcement when
+    // a row changed, then `done` (when set) with (message is empty, message).
+    void runEdit (LibraryJobContext& context, const juce::String& words, std::function<EditOutcome (QuilloDatabase*)> work,
+                  EditDone done);
 
     // The same with a plain outcome, given to the completion.
     template <typename Outcome>

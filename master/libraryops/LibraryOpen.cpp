@@ -109,7 +109,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
     service->releaseMaintenance = [this] { releaseMaintenance(); };
     renameService = std::move (service);
 
-    scanner->setMaintenanceQuiesce (makeBackfillQuiesce());
+    scanner->setMaintenanceQuiesce (makeMaintenanceQuiesce());
     scanner->setGenreSnapshot (owner.genreSnapshot());
     installScannerCallbacks();
 
@@ -127,6 +127,11 @@ void LibraryOpen::openDatabaseOnMessageThread()
                                   [this] { context.announceLibraryChange(); });
     if (owner.startBackgroundTimer)
         owner.startBackgroundTimer();
+}
+
+std::function<bool()> LibraryOpen::makeMaintenanceQuiesce() const
+{
+    return [backfill = makeBackfillQuiesce(), genres = makeGenreRedetectQuiesce()] { return backfill() && genres(); };
 }
 
 void LibraryOpen::installScannerCallbacks()

@@ -3,6 +3,7 @@
 #include "core/genres/GenreManager.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/DatabaseOpenBackfill.h"
+#include "master/libraryops/GenreRedetectWorker.h"
 
 #include <juce_core/juce_core.h>
 
@@ -72,6 +73,9 @@ public:
     // The scanner's completion, on the message thread.
     void handleScanCompletion (const LibraryScanner::Completion& completion);
     std::function<bool()> makeBackfillQuiesce() const { return DatabaseOpenBackfill::makeQuiesce (backfillProgress); }
+    std::function<bool()> makeGenreRedetectQuiesce() const { return GenreRedetectWorker::makeQuiesce (genreRedetectState); }
+    // The scanner's hook before database maintenance: the backfill, then the re-detection.
+    std::function<bool()> makeMaintenanceQuiesce() const;
 
     // Creates the registry handle when missing; false when none could be mapped.
     bool claimMaintenance();
@@ -85,6 +89,7 @@ public:
     LibraryJobContext& context;
     Owner owner;
     const std::shared_ptr<BackfillProgress> backfillProgress = std::make_shared<BackfillProgress>();
+    const std::shared_ptr<GenreRedetectState> genreRedetectState = std::make_shared<GenreRedetectState>();
 
     std::atomic<std::int64_t> lastScanActivityMs { 0 };
     std::atomic<int> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "master/libraryops/BackgroundMaintenance.h"
+#include "master/libraryops/ClassificationEdits.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FileDiskEdits.h"
 #include "master/libraryops/FileMetadataWrites.h"
 #include "master/libraryops/FolderRelocation.h"
+#include "master/libraryops/GenreDefinitionChanges.h"
+#include "master/libraryops/GenreRedetectWorker.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
 #include "master/libraryops/LibraryReads.h"
@@ -48,6 +52,8 @@ public:
     LibraryCallbacks& callbacks() noexcept { return context.callbacks; }
     LibraryFileLayer& fileLayer() noexcept { return context.fileLayer; }
     std::int64_t getLastActivityMs() const noexcept { return context.lastActivityMs.load(); }
+    // The wall clock of the activity time and the maintenance timings (tests set it first).
+    std::function<std::int64_t()>& wallClock() noexcept { return context.wallClockMs; }
     std::int64_t getCachedContentSeq() const noexcept { return context.cachedContentSeq.load(); }
     void announceLibraryChange() { context.announceLibraryChange(); }
 
@@ -97,6 +103,12 @@ public:
         files.renameFile (fileId, oldPath, newName, std::move (done));
     }
 
+    //==== Keys, types and genres ===============================================
+    ClassificationEdits& classification() noexcept { return classifications; }
+    GenreDefinitionChanges& genreChanges() noexcept { return definitions; }
+    GenreRedetectWorker& genreRedetect() noexcept { return redetect; }
+    BackgroundMaintenance& backgroundMaintenance() noexcept { return background; }
+
     //==== Reads on the processor's connection ==================================
     QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const { return readSide.getLibraryFileById (id); }
     std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const { return readSide.getWatchedFolders(); }
@@ -143,6 +155,10 @@ private:
     WatchedFolders folders { context, opening };
     DrumFolders drums { context, opening };
     FolderRelocation relocations { context, opening };
+    ClassificationEdits classifications { context };
+    GenreRedetectWorker redetect { context, opening };
+    GenreDefinitionChanges definitions { context, opening, redetect };
+    BackgroundMaintenance background { context, opening, folders, redetect };
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOperations)
 };

@@ -9,12 +9,6 @@ namespace quillo::master
 {
 namespace
 {
-struct BatchOutcome
-{
-    bool changed = false;
-    juce::String error;
-};
-
 struct TempoReport
 {
     int failed = 0;
@@ -68,24 +62,18 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
 {
     if (! accept ("updateFileTempoBatch", fileIds, bpm, false))
         return;
-    auto* owner = &context;
-    LibraryJob::start<BatchOutcome> (
-        context.shutdownFlag, "update tempo",
+    LibraryJob::runEdit (
+        context, "update tempo",
         [fileIds, bpm] (QuilloDatabase* db) {
-            BatchOutcome outcome;
+            LibraryJob::EditOutcome outcome;
             if (db == nullptr)
-                outcome.error = "Could not open the Quillo database.";
+                outcome.message = "Could not open the Quillo database.";
             else
                 for (const auto id : fileIds)
                     outcome.changed = db->updateTempo (id, bpm) || outcome.changed;
             return outcome;
         },
-        [owner, done = std::move (done)] (const BatchOutcome& outcome) {
-            if (outcome.changed)
-                owner->announceLibraryChange();
-            if (done)
-                done (outcome.error.isEmpty(), outcome.error);
-        });
+        std::move (done));
 }
 
 void TempoEdits::updateFileTempoInFiles (const std::vector<std::int64_t>& fileIds, int bpm, InFilesDone done)

@@ -155,11 +155,16 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         *audition, *systemSynth, *blockClock, *auditionStream, unifiedOutputMode, launchQuantization, dawSyncEnabled,
         auditionDrumsOnChannel10, auditionSpeed, customInternalGmBpm, warmupHeldBlocks, auditionStreamFlushRequested,
         blockStatus->hostPlaying, auditionLink->localAuditionActive,
-        []() -> QuilloDatabase* { return nullptr; }, // the library connection comes with the library operations
-        [] (int64_t) {},                             // play counts come with the library operations
+        [this] { return library->getConnection(); },
+        [this] (int64_t fileId) { library->trackPlayback (fileId); },
         [this] { return (int) getLiveReceiverChoices().size(); },
         [] { return juce::String(); },               // the browsed collection comes with the editor
-        [] { return juce::StringArray(); },          // drum-folder paths come with the library operations
+        [this] {
+            juce::StringArray paths;
+            for (const auto& path : library->libraryOpen().getDrumFolderPaths())
+                paths.add (path);
+            return paths;
+        },
         [this] { stopReceiverLocalAudition(); },
         [] (const AuditionClip&, bool) { return false; } }); // staging a clip in the Receiver is not built yet
     auditionReport = std::make_unique<quillo::master::AuditionStateReport> (quillo::master::AuditionStateReport::Owner {
@@ -178,6 +183,9 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {} };
+    library->genreChanges().owner = { genres.get(), [this] { saveGenresToConfig(); } };
+    // Grid rows join the playing test with the grid playback.
+    library->backgroundMaintenance().owner = { [this] { return audition->getState().playing || blockStatus->hostPlaying.load() != 0; } };
     adoptTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { registryPollTick(); });
     transportFollowTimer = std::make_unique<quillo::master::TransportFollowTimer> (
         [this] (uint32_t& count, double& changedMs) { transportFollowTick (count, changedMs); });
@@ -387,25 +395,64 @@ void QuilloMasterProcessor::stopReceiverLocalAudition()
 {
     auditionLink->stopReceiverLocalAudition();
 }
-void QuilloMasterProcessor::backgroundScanTick() {}
+void QuilloMasterProcessor::backgroundScanTick()
+{
+    library->backgroundMaintenance().timerCallback();
+}
+
+void QuilloMasterProcessor::pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow)
+{
+    library->genreChanges().pinFolderToGenre (folder, genreName, applyNow);
+}
+
+bool QuilloMasterProcessor::saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
+                                                  const std::vector<GenreDefinition>& previousGenres,
+                                                  const juce::StringArray& removedNames, std::function<void()> completion)
+{
+    return library->genreChanges().saveGenresFromEditor (newGenres, previousGenres, removedNames, std::move (completion));
+}
 
 void QuilloMasterProcessor::loadFlexibleCollectionsFromConfig()
 {
-    QuilloSettings settings;
-    const auto stored = settings.getFlexibleCollections();
+    const auto stored = QuilloSettings().getFlexibleCollections();
     if (stored.isObject() || stored.isArray())
         flexibleCollections->loadFromConfiguration (stored);
-    settings.setFlexibleCollections (flexibleCollections->saveToConfiguration());
+    saveFlexibleCollectionsToConfig();
 }
 
 void QuilloMasterProcessor::loadGenresFromConfig()
 {
-    QuilloSettings settings;
-    const auto stored = settings.getGenres();
+    const auto stored = QuilloSettings().getGenres();
     if (stored.isArray())
         genres->loadFromConfiguration (stored);
-    settings.setGenres (genres->saveToConfiguration());
+    saveGenresToConfig();
     QuilloLog::write ("GenreManager loaded " + juce::String ((int) genres->getAllGenres().size()) + " genres");
+}
+
+void QuilloMasterProcessor::saveGenresToConfig() const
+{
+    QuilloSettings().setGenres (genres->saveToConfiguration());
+}
+
+void QuilloMasterProcessor::saveFlexibleCollectionsToConfig() const
+{
+    QuilloSettings().setFlexibleCollections (flexibleCollections->saveToConfiguration());
+}
+
+void QuilloMasterProcessor::saveFlexibleCollections()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        QuilloLog::write ("saveFlexibleCollections skipped: not on message thread");
+        return;
+    }
+    library->libraryOpen().refreshFlexibleCollectionDrumFolderPaths();
+    saveFlexibleCollectionsToConfig();
+}
+
+juce::File QuilloMasterProcessor::getDatabaseFile() const
+{
+    return quillo::master::LibraryJob::databaseFile();
 }
 
 void QuilloMasterProcessor::refreshDawSyncMirrorsFromSettings()

@@ -19,6 +19,7 @@ class AuditionEngine;
 class FlexibleCollectionManager;
 class GenerationsManager;
 class GenreManager;
+struct GenreDefinition;
 class LoopbackCommandServer;
 class QuilloDatabase;
 struct TransformChain;
@@ -183,6 +184,19 @@ public:
     bool reopenDatabaseAfterSwap (bool announceChange);
     void loadFlexibleCollectionsFromConfig();
     void loadGenresFromConfig();
+    // Each rewrites the whole settings file.
+    void saveGenresToConfig() const;
+    void saveFlexibleCollectionsToConfig() const;
+    // Message thread: the drum-folder list goes to every collection, then to the settings.
+    void saveFlexibleCollections();
+    // Any thread; resolved anew on every call.
+    juce::File getDatabaseFile() const;
+
+    //==== Genre definitions (message thread) ==================================
+    void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow);
+    // The completion runs once the re-detection this save started has finished anywhere.
+    bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres, const std::vector<GenreDefinition>& previousGenres,
+                               const juce::StringArray& removedNames, std::function<void()> completion);
     void refreshDawSyncMirrorsFromSettings();
     void syncLaunchQuantizationFromSettings();
 

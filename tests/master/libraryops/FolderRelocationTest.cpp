@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         LibraryOpsTest::SetUp();
-        ops->libraryOpen().owner.genreSnapshot = [] { return GenreManager::MatchSnapshot {}; };
-        ops->libraryOpen().owner.ownerToken = "token-A";
+        prepareOpen();
         ops->callbacks().onLibraryChanged = [this] { ++changes; };
         ops->libraryOpen().openDatabaseOnMessageThread();
         settle();

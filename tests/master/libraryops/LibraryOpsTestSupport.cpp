@@ -90,6 +90,12 @@ juce::String LibraryOpsTest::queryText (const juce::String& sql)
     return query.stepRow() ? (query.isNull (0) ? juce::String ("<null>") : query.columnText (0)) : "<no row>";
 }
 
+void LibraryOpsTest::prepareOpen()
+{
+    ops->libraryOpen().owner.genreSnapshot = [] { return GenreManager::MatchSnapshot {}; };
+    ops->libraryOpen().owner.ownerToken = "token-A";
+}
+
 void LibraryOpsTest::settle()
 {
     EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (30000));

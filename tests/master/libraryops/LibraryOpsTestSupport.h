@@ -47,6 +47,8 @@ protected:
     juce::File fileIn (const juce::String& relativePath) const { return root.getChildFile (relativePath); }
     juce::String queryText (const juce::String& sql);
 
+    // The owner's parts an open needs: no genres, and the owner token "token-A".
+    void prepareOpen();
     // Waits for every worker, then runs the message loop so their completions arrive.
     void settle();
     bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds (20));

@@ -3,15 +3,21 @@
 #include "master/processor/MasterProcessor.h"
 
 #include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/TransformChain.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryWorkers.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -65,4 +71,56 @@ TEST (ProcessorLibraryOperationsTest, AQueuedCompletionFindsTheProcessorGoneAndD
     quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (saved, 0);
+}
+
+TEST (ProcessorLibraryOperationsTest, TheBrowserAuditionReadsTheLibraryCountsItsPlaysAndKnowsTheDrumFolders)
+{
+    const auto music = quillo::test::TestHome::folder().getChildFile ("Music");
+    const auto drums = music.getChildFile ("Drums");
+    const auto loop = music.getChildFile ("Keys").getChildFile ("loop.mid");
+    ASSERT_TRUE (drums.createDirectory());
+    quillo::test::MidiFileBuilder().tempo (120.0).notes (0, { { 60, 0, 240, 100 }, { 64, 480, 240, 100 } }).writeTo (loop);
+    std::int64_t fileId = 0;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        ASSERT_GT (db.upsertWatchedFolder (drums.getFullPathName(), "Drums", true), 0);
+        fileId = quillo::test::addFile (db, quillo::test::addFolder (db, loop.getParentDirectory().getFullPathName()), loop.getFullPathName());
+    }
+    auto processor = std::make_unique<QuilloMasterProcessor>();
+    ASSERT_NE (processor->getLibraryOperations().getConnection(), nullptr);
+
+    EXPECT_TRUE (processor->isInDrumFolder (drums.getChildFile ("kick.mid").getFullPathName()));
+    EXPECT_FALSE (processor->isInDrumFolder (loop.getFullPathName()));
+
+    processor->publishLibraryAudition (fileId, {}, 0.0, false, AuditionLaunchMode::Immediate, true, true, false);
+    ASSERT_TRUE (LibraryWorkers::waitForAll (30000));
+    QuilloDatabase check;
+    ASSERT_TRUE (check.open (PathProvider::forUser().getDatabaseFile()));
+    QuilloDatabase::Statement plays (check.connection(), "SELECT play_count FROM midi_files WHERE id = ?1");
+    plays.bind (1, fileId);
+    ASSERT_TRUE (plays.stepRow());
+    EXPECT_EQ (plays.columnInt (0), 1) << "the audition found the file and counted its play";
+    processor.reset();
+}
+
+TEST (ProcessorLibraryOperationsTest, SavingSmartCollectionsGivesThemTheDrumFoldersFirst)
+{
+    const auto drums = quillo::test::TestHome::folder().getChildFile ("Beats");
+    ASSERT_TRUE (drums.createDirectory());
+    createLibrary();
+    auto processor = std::make_unique<QuilloMasterProcessor>();
+    auto* db = processor->getLibraryOperations().getConnection();
+    ASSERT_NE (db, nullptr);
+    ASSERT_GT (db->upsertWatchedFolder (drums.getFullPathName(), "Beats", true), 0);
+
+    std::thread offMessageThread ([&] { processor->saveFlexibleCollections(); });
+    offMessageThread.join();
+    EXPECT_TRUE (processor->getLibraryOperations().libraryOpen().getDrumFolderPaths().empty()) << "nothing done off the thread";
+
+    processor->saveFlexibleCollections();
+    ASSERT_EQ (processor->getLibraryOperations().libraryOpen().getDrumFolderPaths().size(), 1u);
+    EXPECT_EQ (processor->getLibraryOperations().libraryOpen().getDrumFolderPaths()[0], drums.getFullPathName());
+    EXPECT_TRUE (QuilloSettings().getFlexibleCollections().isObject() || QuilloSettings().getFlexibleCollections().isArray());
+    EXPECT_EQ (processor->getDatabaseFile(), PathProvider::forUser().getDatabaseFile());
 }

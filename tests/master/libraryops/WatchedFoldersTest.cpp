@@ -18,8 +18,7 @@ protected:
     void SetUp() override
     {
         LibraryOpsTest::SetUp();
-        ops->libraryOpen().owner.genreSnapshot = [] { return GenreManager::MatchSnapshot {}; };
-        ops->libraryOpen().owner.ownerToken = "token-A";
+        prepareOpen();
         tree = TestHome::folder().getChildFile ("tree");
         for (const auto* name : { "Music/Beats", "Music2", "music", "Disabled/Sub" })
             ASSERT_TRUE (tree.getChildFile (name).createDirectory());
@@ -158,5 +157,76 @@ TEST_F (WatchedFoldersTest, ReorderingWritesTheListPositions)
     EXPECT_EQ (queryText ("SELECT display_order FROM watched_folders WHERE id = " + juce::String (b)), "0");
     EXPECT_EQ (queryText ("SELECT display_order FROM watched_folders WHERE id = " + juce::String (a)), "1");
     EXPECT_TRUE (log.contains ("folder reorder: 2 folders"));
+}
+TEST_F (WatchedFoldersTest, MarkingAFolderOnlineOrOfflineWritesItsRowAndTellsTheActivityLog)
+{
+    EXPECT_FALSE (folders().setWatchedFolderOnline (folderId, false));
+    EXPECT_TRUE (log.contains ("setWatchedFolderOnline skipped: database not ready"));
+    ops->libraryOpen().openDatabaseOnMessageThread();
+    bool offThreadResult = true;
+    offThread ([&] { offThreadResult = folders().setWatchedFolderOnline (folderId, false); });
+    EXPECT_FALSE (offThreadResult);
+    EXPECT_TRUE (log.contains ("setWatchedFolderOnline skipped: not on message thread"));
+    const auto before = ops->getLastActivityMs();
+    juce::Thread::sleep (5);
+    ActivityCapture activity;
+
+    const auto online = [this] { return queryText ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (folderId)); };
+    EXPECT_EQ (online(), "1");
+    EXPECT_TRUE (folders().setWatchedFolderOnline (folderId, false));
+    EXPECT_EQ (online(), "0");
+    EXPECT_TRUE (folders().setWatchedFolderOnline (folderId, true));
+    EXPECT_EQ (online(), "1");
+    const auto id = juce::String (folderId);
+    EXPECT_EQ (activity.lines(), juce::StringArray ("folder.online.set id=" + id + " online=0", "folder.online.set id=" + id + " online=1"));
+    EXPECT_EQ (ops->getLastActivityMs(), before) << "marking a folder is no user activity";
+}
+
+TEST_F (WatchedFoldersTest, ARescanRequestRunsTheQuickOrTheFullScan)
+{
+    folders().requestLibraryRescan (true);
+    EXPECT_GT (ops->getLastActivityMs(), 0) << "stamped without a scanner too";
+
+    ops->libraryOpen().openDatabaseOnMessageThread();
+    std::vector<bool> forced;
+    juce::CriticalSection forcedLock;
+    LibraryScanner::ScanWork work;
+    work.scanWatchedFolders = [&] (LibraryScanner&, QuilloDatabase&, bool force) {
+        const juce::ScopedLock held (forcedLock);
+        forced.push_back (force);
+        return LibraryScanner::ScanResult {};
+    };
+    ops->libraryOpen().getScanner()->setScanWork (work);
+    folders().requestLibraryRescan (false);
+    folders().requestLibraryRescan (true);
+    ASSERT_TRUE (pumpUntil ([&] {
+        const juce::ScopedLock held (forcedLock);
+        return forced.size() == 2;
+    }));
+    EXPECT_EQ (forced, (std::vector<bool> { false, true })) << "in the order asked";
+}
+
+TEST_F (WatchedFoldersTest, ClearingRecentNeedsTheMaintenanceTokenAndKeepsIt)
+{
+    const auto played = addLibraryFile ("played.mid");
+    ASSERT_TRUE (setup.execute (("UPDATE midi_files SET last_played = 1700000000 WHERE id = " + juce::String (played)).toRawUTF8()));
+    ops->libraryOpen().openDatabaseOnMessageThread();
+    ActivityCapture activity;
+
+    auto other = registry->registerMaster ("other-session", "token-B");
+    ASSERT_TRUE (registry->tryClaimMaintenance ("token-B"));
+    folders().clearRecentCollection();
+    EXPECT_TRUE (log.contains ("clearRecentCollection: not maintenance owner, skipped"));
+    EXPECT_TRUE (activity.lines().isEmpty());
+    EXPECT_GT (ops->getLastActivityMs(), 0) << "a refused call still counts as activity";
+    settle();
+    EXPECT_EQ (queryText ("SELECT last_played FROM midi_files WHERE id = " + juce::String (played)), "1700000000");
+
+    registry->releaseMaintenance ("token-B");
+    folders().clearRecentCollection();
+    EXPECT_EQ (activity.lines(), juce::StringArray ({ "db.clearRecent" }));
+    ASSERT_TRUE (pumpUntil ([&] { return queryText ("SELECT last_played FROM midi_files WHERE id = " + juce::String (played)) == "0"; }));
+    EXPECT_EQ (SessionRegistry::readStr (registry->layout()->tail.maintenanceHolderToken), "token-A") << "the claim stays";
+    juce::ignoreUnused (other);
 }
 } // namespace
