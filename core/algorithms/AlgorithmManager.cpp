@@ -4,6 +4,7 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "core/algorithms/DrumMutationAlgorithm.h"
+#include "core/algorithms/MotifExtractorAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -52,6 +53,7 @@ void AlgorithmManager::registerAlgorithms()
     algorithms["bassfromchord"] = std::make_unique<BassFromChordAlgorithm>();
     algorithms["chordmelodyshuffle"] = std::make_unique<ChordMelodyShuffleAlgorithm>();
     algorithms["drum_mutation"] = std::make_unique<DrumMutationAlgorithm>();
+    algorithms["motifextractor"] = std::make_unique<MotifExtractorAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

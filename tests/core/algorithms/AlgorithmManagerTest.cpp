@@ -72,7 +72,7 @@ TEST (AlgorithmManager, RegistryInIdOrderAndReplacement)
     juce::StringArray names;
     for (const auto& info : manager.getAvailableAlgorithms())
         names.add (info.name);
-    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordmelodyshuffle", "drum_mutation", "zeta" }));
+    EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordmelodyshuffle", "drum_mutation", "motifextractor", "zeta" }));
 
     const auto infos = manager.getAvailableAlgorithms();
     EXPECT_EQ (infos[1].displayName, "Bass from Chord");
@@ -86,6 +86,7 @@ TEST (AlgorithmManager, FileTags)
     EXPECT_EQ (manager.getAlgorithmFileTag ("bassfromchord"), "BassFromChord");
     EXPECT_EQ (manager.getAlgorithmFileTag ("drum_mutation"), "DrumMut");
     EXPECT_EQ (manager.getAlgorithmFileTag ("chordmelodyshuffle"), "ChordMelodyShuffle");
+    EXPECT_EQ (manager.getAlgorithmFileTag ("motifextractor"), "MotifExtract");
     EXPECT_EQ (manager.getAlgorithmFileTag ("melody_ai_chords"), "AIChordsImprov");
     EXPECT_EQ (manager.getAlgorithmFileTag ("drums_ai"), "AIDrums");
     EXPECT_EQ (manager.getAlgorithmFileTag ("trio_ai"), "AITrio");
