@@ -1,6 +1,7 @@
 // The hook finder on an 8000-note four-channel song (what the hooks panel and the
-// tool program wait for) and the motif extractor on a 20,000-note line, whose
-// closed-pattern filter weighs every pair of candidates. Goal: under 500 ms each.
+// tool program wait for) and the motif extractor on a 20,000-note line, where
+// every window is a candidate key and each candidate is checked against the
+// longer ones. Goal: under 500 ms each.
 #include "core/algorithms/MotifExtractorAlgorithm.h"
 #include "core/hooks/HookFinder.h"
 
