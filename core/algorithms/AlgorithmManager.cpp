@@ -10,6 +10,7 @@
 #include "core/algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "core/algorithms/MelodyVariationYAlgorithm.h"
 #include "core/algorithms/ShrinkExpandAlgorithm.h"
+#include "core/algorithms/MotifExtractorAlgorithm.h"
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
@@ -64,6 +65,7 @@ void AlgorithmManager::registerAlgorithms()
     algorithms["melodyvariationmarkov"] = std::make_unique<MelodyVariationMarkovAlgorithm>();
     algorithms["melodyvariationy"] = std::make_unique<MelodyVariationYAlgorithm>();
     algorithms["shrinkexpand"] = std::make_unique<ShrinkExpandAlgorithm>();
+    algorithms["motifextractor"] = std::make_unique<MotifExtractorAlgorithm>();
 }
 
 void AlgorithmManager::registerExternalAlgorithm (const juce::String& id, std::unique_ptr<BaseAlgorithm> algorithm)

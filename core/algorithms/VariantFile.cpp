@@ -24,6 +24,9 @@ bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
         out.flush();
         written = written && out.getStatus().wasOk();
     }
+    // A short write in the final flush (a size limit, a full disk) leaves the stream's
+    // status clean: only the file's length tells.
+    written = written && temporary.getSize() == (juce::int64) bytes.getSize();
     if (written && quillo::platform::renameWithoutReplacing (temporary, target))
         return true;
     temporary.deleteFile();

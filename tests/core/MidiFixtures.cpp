@@ -9,6 +9,14 @@ juce::File fixtureFile (const juce::String& relativePath)
     return file;
 }
 
+juce::File freshFixtureFolder (const juce::String& relativePath)
+{
+    auto folder = fixtureFile (relativePath);
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
 juce::MidiFile readFixture (const MidiFileBuilder& builder, bool matchNoteOffs)
 {
     const auto bytes = builder.toBytes();

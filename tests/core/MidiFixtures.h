@@ -11,6 +11,9 @@ namespace quillo::test
 // A file under this test process's own home folder (its folder created).
 juce::File fixtureFile (const juce::String& relativePath);
 
+// An empty folder under this test process's own home folder (emptied when it exists).
+juce::File freshFixtureFolder (const juce::String& relativePath);
+
 // The builder's bytes read back by the framework. Matching note-offs also ends a
 // note at the next note-on of its pitch and channel.
 juce::MidiFile readFixture (const MidiFileBuilder& builder, bool matchNoteOffs = true);

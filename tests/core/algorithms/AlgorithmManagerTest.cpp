@@ -74,8 +74,8 @@ TEST (AlgorithmManager, RegistryInIdOrderAndReplacement)
     for (const auto& info : manager.getAvailableAlgorithms())
         names.add (info.name);
     EXPECT_EQ (names, juce::StringArray ({ "alpha2", "bassfromchord", "chordgen", "chordmelodyshuffle", "drum_mutation",
-                                           "melodyvariationmarkov", "melodyvariationy", "mirror", "rhythm_transform",
-                                           "shrinkexpand", "zeta" }));
+                                           "melodyvariationmarkov", "melodyvariationy", "mirror", "motifextractor",
+                                           "rhythm_transform", "shrinkexpand", "zeta" }));
 
     const auto infos = manager.getAvailableAlgorithms();
     EXPECT_EQ (infos[1].displayName, "Bass from Chord");
@@ -103,6 +103,7 @@ TEST (AlgorithmManager, FileTags)
     EXPECT_EQ (manager.getAlgorithmFileTag ("chordgen"), "ChordGen");
     EXPECT_EQ (manager.getAlgorithmFileTag ("mirror"), "Mirror");
     EXPECT_EQ (manager.getAlgorithmFileTag ("rhythm_transform"), "rhythm_transform");
+    EXPECT_EQ (manager.getAlgorithmFileTag ("motifextractor"), "MotifExtract");
     EXPECT_EQ (manager.getAlgorithmFileTag ("melody_ai_chords"), "AIChordsImprov");
     EXPECT_EQ (manager.getAlgorithmFileTag ("drums_ai"), "AIDrums");
     EXPECT_EQ (manager.getAlgorithmFileTag ("trio_ai"), "AITrio");
