@@ -1,5 +1,6 @@
 #include "core/stack/MidiStackVariationService.h"
 #include "core/stack/DrumVariantPicker.h"
+#include "core/algorithms/AlgorithmManager.h"
 
 #include "tests/core/algorithms/ScriptedAlgorithm.h"
 #include "tests/core/LogLines.h"
@@ -160,6 +161,20 @@ TEST (MidiStackVariationService, SeedsAndPresets)
         EXPECT_EQ (Service::getVariantIndexForRow (c.row, c.intensity, c.runIndex), c.variant);
     }
     EXPECT_EQ (Service::getAlgorithmIdForRow (2, 3), "chordmelodyshuffle");
+}
+
+// Every preset a grid row can pick names a built-in algorithm.
+TEST (MidiStackVariationService, EveryPresetIsABuiltIn)
+{
+    AlgorithmManager manager;
+    for (int row = 0; row < 4; ++row)
+        for (int intensity = 1; intensity <= 3; ++intensity)
+            for (int run = 0; run < 3; ++run)
+            {
+                const auto preset = MidiStackVariationService::selectPreset (row, intensity, run);
+                EXPECT_TRUE (manager.hasAlgorithm (preset.algorithmId))
+                    << "row " << row << " intensity " << intensity << ": " << preset.algorithmId;
+            }
 }
 
 TEST (MidiStackVariationService, MelodicRowsUseOneVariantEach)
