@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -16,14 +15,15 @@
  #define QUILLO_BENCH_COUNTS_ALLOCATIONS 1
 namespace
 {
-std::atomic<bool> countAllocations { false };
-std::atomic<int64_t> allocationCount { 0 };
+// Only the benchmark's own thread counts; the processor's timers and heartbeat run beside it.
+thread_local bool countAllocations = false;
+thread_local int64_t allocationCount = 0;
 } // namespace
 
 void* operator new (std::size_t size)
 {
-    if (countAllocations.load (std::memory_order_relaxed))
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    if (countAllocations)
+        ++allocationCount;
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -79,7 +79,7 @@ void BM_GridSnapshotOfAFullPlayingGrid (benchmark::State& state)
     }
 #if QUILLO_BENCH_COUNTS_ALLOCATIONS
     countAllocations = false;
-    state.counters["allocs/call"] = benchmark::Counter ((double) allocationCount.load() / (double) state.iterations());
+    state.counters["allocs/call"] = benchmark::Counter ((double) allocationCount / (double) state.iterations());
 #endif
     state.counters["pendingRows"] = processor.getPendingLaunch (3).armed ? 4 : 0;
 }

@@ -813,8 +813,9 @@ void QuilloMasterProcessor::createGridEngine()
             auditionLink->followTick (! (auditionLink->localAuditionLaunchMode == 3 && hostPlaying));
         },
         [this] {
-            const auto state = getAuditionState();
-            return AuditionView { state.active, state.launchArmed, state.dbId };
+            // The engine's own state: the window's report would drain the diagnostics it logs.
+            const auto state = audition->getState();
+            return AuditionView { state.sounding, state.launchArmed, state.dbId };
         },
         [this] { return audition->getState().sounding; },
         [this] { stopAudition(); },
