@@ -2,6 +2,7 @@
 // once, clearing the live cell falls back, an octave change of a waiting target
 // keeps its launch, the drums row is never key-shifted.
 #include "core/stack/MidiStackModel.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,20 +124,20 @@ TEST (GridEdits, AnchorRowOutsideTheRulesAndUnchangedValuesDoNothing)
     quillo::test::GridRig rig (false);
     int changes = 0;
     rig.processor->onStackChordFitChanged = [&] { ++changes; };
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     rig.processor->setStackChordFitAnchorRow (0);
     rig.processor->setStackChordFitAnchorRow (4);
     rig.processor->setStackChordFitAnchorRow (-1); // already automatic
     EXPECT_EQ (changes, 0);
-    EXPECT_FALSE (log.contains ("MidiStack ChordFit anchor"));
+    EXPECT_FALSE (log.anyContains ("MidiStack ChordFit anchor"));
     rig.processor->setStackChordFitAnchorRow (2);
     EXPECT_EQ (changes, 1);
-    EXPECT_TRUE (log.contains ("MidiStack ChordFit anchor: 2"));
+    EXPECT_TRUE (log.anyContains ("MidiStack ChordFit anchor: 2"));
 
     // The switch on a grid that never launched: logged, callback, nothing published.
     const auto id = rig.published (1).snapshotId;
     rig.processor->setStackChordFitEnabled (true);
-    EXPECT_TRUE (log.contains ("MidiStack ChordFit: enabled"));
+    EXPECT_TRUE (log.anyContains ("MidiStack ChordFit: enabled"));
     EXPECT_EQ (changes, 2);
     EXPECT_EQ (rig.published (1).snapshotId, id);
 }

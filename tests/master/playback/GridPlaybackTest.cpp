@@ -3,6 +3,7 @@
 #include "master/playback/GridPlayback.h"
 #include "master/processor/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,12 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     rig.renderBlocks (20, false); // host absent: the internal clock drives the grid
     rig.processor->computeLaunchPpq();
 
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     const quillo::test::EventLog events;
     clearSynthRequests (*rig.processor);
     rig.processor->getBlockClock().internalClockResetRequested = false;
     rig.processor->playStackCell (0, 0);
-    EXPECT_TRUE (log.contains ("playStackCell row=0 col=0 launchPpq=0.000 additive=0 out=GM"));
+    EXPECT_TRUE (log.anyContains ("playStackCell row=0 col=0 launchPpq=0.000 additive=0 out=GM"));
     EXPECT_TRUE (rig.processor->getBlockClock().internalClockResetRequested.load()) << "a fresh timeline at 0";
     EXPECT_TRUE (rig.processor->getSystemSynth().synthResetPending.load());
     EXPECT_TRUE (rig.processor->getSystemSynth().synthProgramsDirty.load());
@@ -45,7 +46,7 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     const auto rowZeroId = rig.published (0).snapshotId;
     clearSynthRequests (*rig.processor);
     rig.processor->playStackCell (1, 0);
-    EXPECT_TRUE (log.contains (" additive=1 out=GM"));
+    EXPECT_TRUE (log.anyContains (" additive=1 out=GM"));
     EXPECT_FALSE (rig.processor->getSystemSynth().synthResetPending.load());
     EXPECT_TRUE (rig.processor->getSystemSynth().synthProgramsDirty.load());
     EXPECT_EQ (rig.published (0).snapshotId, rowZeroId) << "the playing row is left alone";
@@ -62,10 +63,10 @@ TEST (GridPlayback, ColumnLaunchArmsEveryRowAndNamesTheParticipants)
         rig.putCell (row, 2);
     rig.head.playing = true;
     rig.renderBlocks (10);
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     rig.processor->playStackColumn (2);
-    EXPECT_TRUE (log.contains ("participating=1101"));
-    EXPECT_TRUE (log.contains ("playStackColumn col=2 sceneTicks=1920 launchPpq=1.000"));
+    EXPECT_TRUE (log.anyContains ("participating=1101"));
+    EXPECT_TRUE (log.anyContains ("playStackColumn col=2 sceneTicks=1920 launchPpq=1.000"));
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_TRUE (rig.record (row).armed) << row;

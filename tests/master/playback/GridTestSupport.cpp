@@ -1,6 +1,5 @@
 #include "tests/master/playback/GridTestSupport.h"
 
-#include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/synth/SystemSynthEngine.h"
@@ -88,27 +87,6 @@ void GridRig::renderBlocks (int count, bool withHost)
     blocksToRender = count;
     wake.notify_all();
     wake.wait (held, [this] { return blocksToRender == 0; });
-}
-
-LogTail::LogTail()
-{
-    QuilloLog::ensureInstalled();
-    start = QuilloLog::getLogFile().getSize();
-}
-
-juce::String LogTail::text() const
-{
-    const auto all = QuilloLog::getLogFile().loadFileAsString();
-    return all.substring ((int) std::min<juce::int64> (start, all.length()));
-}
-
-int LogTail::count (const juce::String& line) const
-{
-    const auto all = text();
-    int found = 0;
-    for (int at = all.indexOf (line); at >= 0; at = all.indexOf (at + line.length(), line))
-        ++found;
-    return found;
 }
 
 void EventLog::onEvent (const ActivityEvent& event, juce::int64)

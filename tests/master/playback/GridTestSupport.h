@@ -49,19 +49,6 @@ private:
     std::thread renderer;
 };
 
-// The shared log from the moment it was made.
-class LogTail
-{
-public:
-    LogTail();
-    juce::String text() const;
-    bool contains (const juce::String& line) const { return text().contains (line); }
-    int count (const juce::String& line) const;
-
-private:
-    juce::int64 start = 0;
-};
-
 // Collects the activity events dispatched while it lives.
 class EventLog : public QuilloActivity::Sink
 {

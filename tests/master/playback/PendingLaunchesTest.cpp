@@ -2,6 +2,7 @@
 // wait: arming, promotion, the other clock domain and withdrawal by a second press.
 #include "master/playback/GridLaunchTypes.h"
 #include "master/playback/PendingLaunches.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,14 +133,14 @@ TEST (PendingLaunches, ASecondPressWithdrawsTheLaunchAndTheRowsItSilenced)
     EXPECT_FALSE (rig.processor->cancelPendingLaunchIfSame (Kind::Cell, 0, 1, 0.0)) << "another cell of the row";
     EXPECT_FALSE (rig.processor->cancelPendingLaunchIfSame (Kind::Cell, 7, 0, 0.0));
 
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     rig.processor->playStackCell (0, 0);
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_FALSE (rig.record (row).armed) << row;
         EXPECT_EQ (rig.published (row).launchPosition, -1.0) << row;
     }
-    EXPECT_TRUE (log.contains ("cancelPendingLaunchIfSame: cancelled kind=1 row=0 col=0 (toggle-off / re-press before launch)"
+    EXPECT_TRUE (log.anyContains ("cancelPendingLaunchIfSame: cancelled kind=1 row=0 col=0 (toggle-off / re-press before launch)"
                                " -> republish pre-arm baseline"));
     EXPECT_EQ (rig.processor->getGridLaunchScope().kind, 0) << "nothing sounds any more";
 }
@@ -159,5 +160,42 @@ TEST (PendingLaunches, TheAudioThreadsResetRequestWithdrawsEveryLaunch)
     rig.processor->computeLaunchPpq();
     EXPECT_FALSE (rig.record (3).armed);
     EXPECT_EQ (rig.published (3).launchPosition, -1.0);
+}
+} // namespace
+
+namespace
+{
+TEST (PendingLaunches, AHostWithoutAPositionOrWithDenominatorZeroStillGivesAFiniteLaunch)
+{
+    struct Case
+    {
+        const char* what;
+        bool reportsPosition;
+        bool reportsPpq;
+        bool reportsSignature;
+        int denominator;
+    };
+    const Case cases[] = {
+        { "no position at all: the internal clock", false, true, true, 4 },
+        { "denominator 0", true, true, true, 0 },
+        { "no time signature", true, true, false, 4 },
+        { "playing without a position: at once", true, false, true, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        quillo::test::GridRig rig;
+        rig.head.playing = true;
+        rig.head.reportsPosition = c.reportsPosition;
+        rig.head.reportsPpq = c.reportsPpq;
+        rig.head.reportsTimeSignature = c.reportsSignature;
+        rig.head.denominator = c.denominator;
+        rig.renderBlocks (12);
+        const double launch = rig.processor->computeLaunchPpq();
+        EXPECT_TRUE (std::isfinite (launch)) << c.what;
+        if (c.reportsPpq)
+            EXPECT_GT (launch, 0.0) << c.what;
+        else
+            EXPECT_EQ (launch, 0.0) << c.what;
+    }
 }
 } // namespace

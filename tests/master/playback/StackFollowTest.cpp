@@ -2,6 +2,7 @@
 // scripted host, round robin and random cells, the launch lead, a host loop back
 // and a row the user stopped.
 #include "core/stack/MidiStackModel.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,14 @@ TEST (StackFollow, RoundRobinAlternatesTheOccupiedColumnsAndSilencedRowsComeBack
     rig.head.playing = true;
     rig.renderBlocks (10);
     rig.processor->playStackColumn (0); // at 1.0; follow periods of a bar from there
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
 
     playUntil (rig, 5.3);
     EXPECT_EQ (rig.published (0).cellKey, cellId (0, 2));
     EXPECT_EQ (rig.published (1).noteCount, 0) << "no cell in column 2: silenced at the boundary";
     EXPECT_EQ (rig.published (1).launchPosition, 5.0);
-    EXPECT_TRUE (log.contains ("[StackFollow] step boundary=5.000"));
-    EXPECT_TRUE (log.contains ("targets=2,s,-1,-1 internal=0"));
+    EXPECT_TRUE (log.anyContains ("[StackFollow] step boundary=5.000"));
+    EXPECT_TRUE (log.anyContains ("targets=2,s,-1,-1 internal=0"));
 
     playUntil (rig, 9.3);
     EXPECT_EQ (rig.published (0).cellKey, cellId (0, 0));
@@ -134,13 +135,13 @@ TEST (StackFollow, AHostLoopBackReAnchorsAndDropsTheArmedStep)
     ASSERT_TRUE (rig.record (0).armed);
     ASSERT_EQ (rig.record (0).kind, Kind::Follow);
 
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     rig.head.jumpTo (2.0);
     rig.renderBlocks (1);
     rig.processor->stackFollowTick();
-    EXPECT_TRUE (log.contains ("[StackFollow] discontinuity now=2.0"));
-    EXPECT_TRUE (log.contains ("domainSwitch=0"));
-    EXPECT_TRUE (log.contains ("[StackFollow] dropped follow arms (keepRow=-1)"));
+    EXPECT_TRUE (log.anyContains ("[StackFollow] discontinuity now=2.0"));
+    EXPECT_TRUE (log.anyContains ("domainSwitch=0"));
+    EXPECT_TRUE (log.anyContains ("[StackFollow] dropped follow arms (keepRow=-1)"));
     EXPECT_FALSE (rig.record (0).armed);
     EXPECT_EQ (rig.published (0).cellKey, cellId (0, 0)) << "the row goes on with its column";
 }

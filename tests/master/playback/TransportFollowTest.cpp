@@ -3,6 +3,7 @@
 // host clock or its drop.
 #include "app/settings/QuilloSettings.h"
 #include "master/playback/TransportFollow.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,18 @@ TEST (TransportFollow, AStopAndStartWithinAQuarterSecondDoNothing)
     FollowRig f;
     f.rig.putCell (0, 0);
     f.rig.head.playing = true;
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     f.tick (1000.0);
-    EXPECT_TRUE (log.contains ("Started playback (DAW started)"));
-    EXPECT_TRUE (log.contains ("[REC-DIAG][FOLLOW] transition=START raw=1 local=0 action=start target=midistack"));
+    EXPECT_TRUE (log.anyContains ("Started playback (DAW started)"));
+    EXPECT_TRUE (log.anyContains ("[REC-DIAG][FOLLOW] transition=START raw=1 local=0 action=start target=midistack"));
 
     f.rig.head.playing = false;
     f.tick (1100.0);
     f.rig.head.playing = true;
     f.tick (1200.0);
     f.tick (1500.0);
-    EXPECT_FALSE (log.contains (stopLine));
-    EXPECT_EQ (log.count ("transition=START"), 1);
+    EXPECT_FALSE (log.anyContains (stopLine));
+    EXPECT_EQ (log.countContaining ("transition=START"), 1);
 }
 
 TEST (TransportFollow, AHostThatStopsCallingBlocksCountsAsStopped)
@@ -62,13 +63,13 @@ TEST (TransportFollow, AHostThatStopsCallingBlocksCountsAsStopped)
     f.rig.head.playing = true;
     f.tick (1000.0);
     ASSERT_NE (f.rig.processor->getGridLaunchScope().kind, 0);
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     f.tick (1200.0, false); // no block for 0.2 s: still playing
     f.tick (1300.0, false); // 0.3 s: stopped, the debounce starts
-    EXPECT_FALSE (log.contains (stopLine));
+    EXPECT_FALSE (log.anyContains (stopLine));
     f.tick (1560.0, false);
-    EXPECT_TRUE (log.contains ("transition=STOP raw=0"));
-    EXPECT_TRUE (log.contains (stopLine));
+    EXPECT_TRUE (log.anyContains ("transition=STOP raw=0"));
+    EXPECT_TRUE (log.anyContains (stopLine));
     EXPECT_EQ (f.rig.processor->getGridLaunchScope().kind, 0);
 }
 
@@ -88,12 +89,12 @@ TEST (TransportFollow, OneSettingOffExplainsWhyNothingStarts)
         FollowRig f (c.sync, c.autoFollow);
         f.rig.putCell (0, 0);
         f.rig.head.playing = true;
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
         const auto prefix = f.rig.processor->autoFollowLogPrefix();
         EXPECT_TRUE (prefix.startsWith ("Auto-follow[") && prefix.endsWith ("]: "));
-        EXPECT_TRUE (log.contains (prefix + c.line)) << c.line;
-        EXPECT_TRUE (log.contains ("action=none"));
+        EXPECT_TRUE (log.anyContains (prefix + c.line)) << c.line;
+        EXPECT_TRUE (log.anyContains ("action=none"));
         EXPECT_EQ (f.rig.processor->getGridLaunchScope().kind, 0);
     }
 }
@@ -105,28 +106,28 @@ TEST (TransportFollow, ADawStartCommitsAPreArmedSceneElsePlaysTheGridElseSaysSo)
         f.rig.putCell (0, 0);
         f.rig.processor->getTransportFollow().preArmedScene = { true, false, false, false };
         f.rig.head.playing = true;
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
-        EXPECT_TRUE (log.contains ("Committed pre-armed MidiStack scene (DAW started)"));
+        EXPECT_TRUE (log.anyContains ("Committed pre-armed MidiStack scene (DAW started)"));
         EXPECT_EQ (f.rig.processor->getGridLaunchScope().kind, 3);
-        EXPECT_FALSE (log.contains ("playStackAll participating=")) << "not launched again";
+        EXPECT_FALSE (log.anyContains ("playStackAll participating=")) << "not launched again";
     }
     {
         FollowRig f;
         f.rig.head.playing = true;
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
-        EXPECT_TRUE (log.contains (f.rig.processor->autoFollowLogPrefix() + "nothing to start"));
+        EXPECT_TRUE (log.anyContains (f.rig.processor->autoFollowLogPrefix() + "nothing to start"));
     }
     {
         FollowRig f;
         f.rig.putCell (0, 0);
         f.rig.processor->setAutoFollowTarget (Target::Browser);
         f.rig.head.playing = true;
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
-        EXPECT_TRUE (log.contains ("nothing to start")) << "the processor never starts the grid for the browser";
-        EXPECT_TRUE (log.contains ("target=browser"));
+        EXPECT_TRUE (log.anyContains ("nothing to start")) << "the processor never starts the grid for the browser";
+        EXPECT_TRUE (log.anyContains ("target=browser"));
     }
 }
 
@@ -145,11 +146,11 @@ TEST (TransportFollow, ATakeoverRelaunchesThePlayingRowsOnTheHostClock)
 {
     FollowRig f;
     playOnInternalClock (f);
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     f.rig.head.playing = true;
     f.tick (1000.0);
-    EXPECT_TRUE (log.contains ("[StackTakeover] scope=All rows=2 launchPpq=1.000 out="));
-    EXPECT_FALSE (log.contains ("playStackAll participating=")) << "the rows are taken over, not restarted";
+    EXPECT_TRUE (log.anyContains ("[StackTakeover] scope=All rows=2 launchPpq=1.000 out="));
+    EXPECT_FALSE (log.anyContains ("playStackAll participating=")) << "the rows are taken over, not restarted";
     for (int row : { 0, 2 })
     {
         EXPECT_EQ (f.rig.published (row).launchPosition, 1.0);
@@ -165,12 +166,12 @@ TEST (TransportFollow, ATakeoverIsDroppedWhenTheUserLaunchesOrTheHostClockNeverC
         playOnInternalClock (f);
         f.rig.head.playing = true;
         f.rig.head.reportsPpq = false; // playing without a position: no launch point yet
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
         ASSERT_TRUE (f.rig.processor->getTransportFollow().takeoverPending());
         f.rig.processor->playStackCell (2, 0);
         f.tick (1100.0);
-        EXPECT_TRUE (log.contains ("[StackTakeover] dropped: user took over by hand"));
+        EXPECT_TRUE (log.anyContains ("[StackTakeover] dropped: user took over by hand"));
         EXPECT_FALSE (f.rig.processor->getTransportFollow().takeoverPending());
     }
     {
@@ -178,20 +179,20 @@ TEST (TransportFollow, ATakeoverIsDroppedWhenTheUserLaunchesOrTheHostClockNeverC
         playOnInternalClock (f);
         f.rig.head.playing = true;
         f.rig.head.reportsPpq = false;
-        const quillo::test::LogTail log;
+        const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
         f.tick (2000.0);
         EXPECT_TRUE (f.rig.processor->getTransportFollow().takeoverPending());
         f.tick (3001.0);
-        EXPECT_TRUE (log.contains ("[StackTakeover] dropped: timed out waiting for the host clock"));
+        EXPECT_TRUE (log.anyContains ("[StackTakeover] dropped: timed out waiting for the host clock"));
     }
 }
 
 TEST (TransportFollow, DiscardingWithoutATakeoverLogsNothing)
 {
     FollowRig f;
-    const quillo::test::LogTail log;
+    const quillo::test::ScopedLogCapture log;
     f.rig.processor->discardStackTakeover ("DAW stopped again");
-    EXPECT_FALSE (log.contains ("[StackTakeover]"));
+    EXPECT_FALSE (log.anyContains ("[StackTakeover]"));
 }
 } // namespace
