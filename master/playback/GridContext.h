@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/threads/ThreadRole.h"
 #include "core/stack/MidiStackBuilder.h"
 #include "core/stack/MidiStackCell.h"
 #include "core/theory/KeyShiftProcessor.h"
@@ -47,6 +48,8 @@ struct GridContext
     std::function<void()> refreshTransportStartArm;
     // The stack chord-fit switch (processor lock).
     bool stackChordFitEnabled = false;
+    // Every grid operation runs here; the test build aborts on any other thread.
+    ThreadRole messageThread { "Doruvu grid (message thread)" };
 
     bool internalClock() const noexcept;
     double lastTimelinePpq() const noexcept;

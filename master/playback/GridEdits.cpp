@@ -48,6 +48,7 @@ void GridEdits::finishClear (const RowFlags& rows)
 
 void GridEdits::clearStackCell (int row, int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     {
@@ -62,6 +63,7 @@ void GridEdits::clearStackCell (int row, int column)
 
 void GridEdits::clearStackRow (int row)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
     {
@@ -76,6 +78,7 @@ void GridEdits::clearStackRow (int row)
 
 void GridEdits::clearStackColumn (int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
     RowFlags rows {};
@@ -94,6 +97,7 @@ void GridEdits::clearStackColumn (int column)
 
 void GridEdits::clearStackAll()
 {
+    context.messageThread.assertCurrentThread();
     const RowFlags rows { true, true, true, true };
     {
         const juce::ScopedLock held (context.lock);
@@ -111,6 +115,7 @@ void GridEdits::setStackRowSoloed (int row, bool soloed) { setMuteOrSolo (row, s
 
 void GridEdits::setMuteOrSolo (int row, bool value, bool solo)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
     ActivityEvent event;
@@ -179,6 +184,7 @@ void GridEdits::publishEdited (int row, const CellSnapshot& snapshot)
 
 void GridEdits::setStackCellOctave (int row, int column, int delta)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     auto snapshot = std::make_unique<CellSnapshot>();
@@ -195,6 +201,7 @@ void GridEdits::setStackCellOctave (int row, int column, int delta)
 
 void GridEdits::setStackCellLoopRegion (int row, int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     MidiStack::Cell cell;
@@ -219,6 +226,7 @@ void GridEdits::setStackCellLoopRegion (int row, int column)
 
 void GridEdits::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     auto snapshot = std::make_unique<CellSnapshot>();
@@ -250,6 +258,7 @@ void GridEdits::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
 
 void GridEdits::selectStackRowActiveVariation (int row, int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     {
@@ -262,6 +271,7 @@ void GridEdits::selectStackRowActiveVariation (int row, int column)
 
 void GridEdits::setStackChordFitAnchorRow (int anchorRow)
 {
+    context.messageThread.assertCurrentThread();
     if (anchorRow != -1 && anchorRow != 1 && anchorRow != 2 && anchorRow != 3)
         return;
     struct RowPlan
@@ -386,6 +396,7 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
 
 void GridEdits::setStackChordFitEnabled (bool enabled)
 {
+    context.messageThread.assertCurrentThread();
     {
         const juce::ScopedLock held (context.lock);
         if (context.stackChordFitEnabled == enabled)
@@ -411,6 +422,7 @@ void GridEdits::setStackChordFitEnabled (bool enabled)
 
 void GridEdits::refreshStackForKeyShiftChange()
 {
+    context.messageThread.assertCurrentThread();
     RowFlags rebuilt {};
     auto snapshots = std::make_unique<std::array<CellSnapshot, 4>>();
     {

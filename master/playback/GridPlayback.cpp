@@ -115,6 +115,7 @@ GridScene GridPlayback::activeVariationSceneLocked() const
 
 void GridPlayback::playStackCell (int row, int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
     GridScene scene;
@@ -225,6 +226,7 @@ void GridPlayback::playStackCell (int row, int column)
 
 void GridPlayback::playStackColumn (int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
     dispatchStackEvent ("midistack.column.play", "Played stack column", { { "col", column } });
@@ -278,6 +280,7 @@ void GridPlayback::playStackColumn (int column)
 
 void GridPlayback::playStackAll()
 {
+    context.messageThread.assertCurrentThread();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -344,6 +347,7 @@ void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks,
 
 void GridPlayback::commitStackAllPlaybackStateNoPublish()
 {
+    context.messageThread.assertCurrentThread();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -363,6 +367,7 @@ void GridPlayback::commitStackAllPlaybackStateNoPublish()
 
 void GridPlayback::stopStack()
 {
+    context.messageThread.assertCurrentThread();
     int previousKind = 0;
     {
         const juce::ScopedLock held (context.lock);
@@ -381,6 +386,7 @@ void GridPlayback::stopStack()
 
 void GridPlayback::stopRow (int row)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
@@ -398,6 +404,7 @@ void GridPlayback::stopRow (int row)
 
 void GridPlayback::stopStackColumn (int column)
 {
+    context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
     RowFlags playing {};

@@ -24,6 +24,7 @@ namespace
 
 MidiStackGridSnapshot readMidiStackGridSnapshot (GridContext& context, PendingLaunches& pending)
 {
+    context.messageThread.assertCurrentThread();
     pending.takeResetRequestAndCancel();
     MidiStackGridSnapshot grid;
     const juce::ScopedLock held (context.lock);

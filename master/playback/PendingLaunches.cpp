@@ -25,6 +25,7 @@ bool PendingLaunches::takeResetRequestAndCancel()
 
 double PendingLaunches::computeLaunchPpq()
 {
+    context.messageThread.assertCurrentThread();
     takeResetRequestAndCancel();
     return launchPpqOnTimeline (context.launchQuantization.load(), context.newestTimeline());
 }
@@ -44,6 +45,7 @@ void PendingLaunches::armRowLocked (int row, PendingLaunchKind kind, int column,
 
 void PendingLaunches::armPendingLaunch (PendingLaunchKind kind, int row, int column, double launchPpq, const RowFlags& rows)
 {
+    context.messageThread.assertCurrentThread();
     const bool internal = context.internalClock();
     const juce::ScopedLock held (context.lock);
     for (int r = 0; r < 4; ++r)
@@ -149,6 +151,7 @@ void PendingLaunches::republishWithdrawn (std::array<CellSnapshot, 4>& baselines
 
 bool PendingLaunches::cancelPendingLaunchIfSame (PendingLaunchKind kind, int row, int column, double nowPpq)
 {
+    context.messageThread.assertCurrentThread();
     RowFlags selected {};
     {
         const juce::ScopedLock held (context.lock);
@@ -194,6 +197,7 @@ bool PendingLaunches::cancelPendingLaunchIfSame (PendingLaunchKind kind, int row
 
 void PendingLaunches::cancelAllPendingAndRepublishBaselines()
 {
+    context.messageThread.assertCurrentThread();
     RowFlags selected {};
     auto baselines = std::make_unique<std::array<CellSnapshot, 4>>();
     {

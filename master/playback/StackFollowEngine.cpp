@@ -84,6 +84,7 @@ StackFollow::Input StackFollowEngine::makeStackFollowInputLocked (const Transpor
 
 void StackFollowEngine::stackFollowTick()
 {
+    context.messageThread.assertCurrentThread();
     bool discontinuity = false, cancelled = false, launch = false;
     StackFollow::Step toLaunch;
     {
@@ -300,6 +301,7 @@ void StackFollowEngine::launchStackFollowStep (const StackFollow::Step& step)
 
 void StackFollowEngine::dropStackFollowArmsExcept (int keepRow)
 {
+    context.messageThread.assertCurrentThread();
     restoreStackFollowSilence (keepRow);
 
     RowFlags dropped {};
@@ -339,6 +341,7 @@ void StackFollowEngine::dropStackFollowArmsExcept (int keepRow)
 
 void StackFollowEngine::restoreStackFollowSilence (int skipRow)
 {
+    context.messageThread.assertCurrentThread();
     juce::String restored;
     auto snapshot = std::make_unique<CellSnapshot>();
     for (int row = 0; row < 4; ++row)
@@ -367,6 +370,7 @@ void StackFollowEngine::restoreStackFollowSilence (int skipRow)
 
 void StackFollowEngine::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
 {
+    context.messageThread.assertCurrentThread();
     const juce::ScopedLock held (context.lock);
     const auto heldRows = runtime.heldRows;
     resetStackFollowRuntimeLocked();
@@ -391,6 +395,7 @@ void StackFollowEngine::noteStackFollowUserLaunch (double launchPpq, bool restar
 
 void StackFollowEngine::setStackFollowEnabled (bool enabled)
 {
+    context.messageThread.assertCurrentThread();
     {
         const juce::ScopedLock held (context.lock);
         if (context.stack.followEnabled == enabled)

@@ -30,6 +30,7 @@ void TransportFollow::log (const juce::String& text) const
 
 void TransportFollow::transportFollowTick (uint32_t& lastAudioBlockCount, double& lastAudioBlockChangeSeconds)
 {
+    owner.context.messageThread.assertCurrentThread();
     auto& context = owner.context;
     const double now = millisecondCounter() * 0.001;
     const auto count = (uint32_t) context.clock.processBlockCount.load();
@@ -244,6 +245,7 @@ void TransportFollow::runTakeover (const TransportFollowState::Decision& decisio
 
 void TransportFollow::setAutoFollowTarget (AutoFollowTarget newTarget)
 {
+    owner.context.messageThread.assertCurrentThread();
     target = newTarget;
     if (newTarget != AutoFollowTarget::Browser && browserTransportStartArmed
         && ! (owner.auditionClipSounding != nullptr && owner.auditionClipSounding()))

@@ -3,10 +3,10 @@
 #include "master/routing/AuditionReceiverLink.h"
 
 #include "registry/ReceiverSlots.h"
-#include "tests/library/LibraryTestSupport.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
 #include "registry/audio/MidiStreamProducer.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/registry/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
