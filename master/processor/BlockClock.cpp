@@ -4,11 +4,25 @@
 
 namespace quillo::master
 {
+namespace
+{
+    // One reader copy per buffer: refreshed only when the audio thread published since.
+    const TransportSnapshot& takeNewest (TripleBuffer<TransportSnapshot>& buffer, TransportSnapshot& copy) noexcept
+    {
+        if (const auto* fresh = buffer.takeFresh())
+            copy = *fresh;
+        return copy;
+    }
+} // namespace
+
 const TransportSnapshot& BlockClock::newestHostTransport() noexcept
 {
-    if (const auto* fresh = hostTransportSnapshots.takeFresh())
-        lastTakenHostTransport = *fresh;
-    return lastTakenHostTransport;
+    return takeNewest (hostTransportSnapshots, lastTakenHostTransport);
+}
+
+const TransportSnapshot& BlockClock::newestTimeline() noexcept
+{
+    return takeNewest (clockTimelineSnapshots, lastTakenTimeline);
 }
 
 void BlockClock::reset()

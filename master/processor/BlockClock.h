@@ -78,6 +78,8 @@ public:
 
     // Message thread: the newest host snapshot the audio thread has published.
     const TransportSnapshot& newestHostTransport() noexcept;
+    // Message thread: the newest timeline the grid plays against (all zero before the first block).
+    const TransportSnapshot& newestTimeline() noexcept;
 
 private:
     double internalPpq = 0.0;
@@ -96,5 +98,6 @@ private:
     bool hostWasPlayingBefore = false;
     AuditionHostSync sync;
     TransportSnapshot lastTakenHostTransport;
+    TransportSnapshot lastTakenTimeline { false, false, false, 0.0, false, 0.0, false, 0, 0, 0.0, 0.0 };
 };
 } // namespace quillo::master

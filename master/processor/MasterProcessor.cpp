@@ -20,6 +20,10 @@
 #include "master/libraryops/StartupUpdateCheck.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockStatus.h"
+#include "master/playback/GridContext.h"
+#include "master/playback/GridEdits.h"
+#include "master/playback/GridPlayback.h"
+#include "master/playback/PendingLaunches.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PreviewAlignment.h"
 #include "master/playback/PreviewPath.h"
@@ -119,7 +123,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     rowPublisher = std::make_unique<quillo::master::RowPublisher> (quillo::master::RowPublisher::Owner {
         processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry,
         [this] { return getSessionId(); },
-        [] { return false; }, // grid launches come with the grid playback
+        [this] { return pendingLaunches != nullptr && ! pendingLaunches->scope.empty(); },
         [this] { return gridRows->internalClockActive(); } });
     routes = std::make_unique<quillo::master::ReceiverRoutes> (quillo::master::ReceiverRoutes::Owner {
         processorLock, sessionRegistry, [this] { return getSessionId(); }, [this] (int row) { return publishForRow (row); },
@@ -138,8 +142,8 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         shutdownFlag);
     adoptionPoll = std::make_unique<quillo::master::ReceiverAdoptionPoll> (quillo::master::ReceiverAdoptionPoll::Owner {
         processorLock, sessionRegistry, [this] { ensureRegistered(); }, [this] { return getSessionId(); }, ownerToken,
-        [] { return false; }, // launch cancels come with the grid launch engine
-        {}, [this] { return getUnifiedOutputMode() == UnifiedOutputMode::receiver; }, [this] { stopAudition(); }, *routes,
+        [this] { return blockClock->transportRestarted.exchange (false); },
+        [this] { cancelAllPendingAndRepublishBaselines(); }, [this] { return getUnifiedOutputMode() == UnifiedOutputMode::receiver; }, [this] { stopAudition(); }, *routes,
         *auditionLink, *rowPublisher, *conflictWarning });
     library = std::make_unique<quillo::master::LibraryOperations> (quillo::master::LibraryOperations::Owner {
         sessionRegistry,
@@ -173,6 +177,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             const juce::ScopedLock held (processorLock);
             return auditionLink->auditionTargetUnresolved != 0;
         } });
+    createGridEngine();
     startupUpdateCheck = std::make_unique<quillo::master::StartupUpdateCheck> (*updateChecker, shutdownFlag, onUpdateAvailable);
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     library->libraryOpen().owner = { ownerToken,
@@ -333,19 +338,12 @@ void QuilloMasterProcessor::scheduleAutoLoadLastSet()
     // Reloading "lastSetName" comes with the grid playback.
 }
 
-void QuilloMasterProcessor::transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs)
+void QuilloMasterProcessor::transportFollowTick (uint32_t& lastBlockCount, double& lastChangeSeconds)
 {
-    const auto count = (uint32_t) blockClock->processBlockCount.load();
-    if (count != lastBlockCount)
-    {
-        lastBlockCount = count;
-        lastChangeMs = juce::Time::getMillisecondCounterHiRes();
-    }
-    // Launch-mode rules for the activation come with the grid launch engine.
-    auditionLink->followTick (true);
+    transportFollow->transportFollowTick (lastBlockCount, lastChangeSeconds);
 }
 
-void QuilloMasterProcessor::stackFollowTick() {}
+void QuilloMasterProcessor::stackFollowTick() { stackFollow->stackFollowTick(); }
 void QuilloMasterProcessor::registryPollTick()
 {
     pollOnce();
@@ -670,6 +668,7 @@ void QuilloMasterProcessor::releaseResources()
 {
     audioThread.release();
     blockClock->transportRestarted = true;
+    transportFollow->transportFollowResetRequested = true;
     stopAudition();
     systemSynth->releaseResources();
     const QuilloLog::ScopedTiming timing ("MasterProcessor releaseResources internalGm");
@@ -824,4 +823,159 @@ bool QuilloMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     if (mainOutput == juce::AudioChannelSet::stereo())
         return true;
     return mainOutput == juce::AudioChannelSet::mono() && wrapperType == wrapperType_AAX;
+}
+
+//==== Grid launch engine =====================================================
+
+void QuilloMasterProcessor::createGridEngine()
+{
+    using namespace quillo::master;
+    gridContext = std::make_unique<GridContext> (GridContext {
+        processorLock, *stackModel, *rowPublisher, *blockClock, *gridRows, *systemSynth, launchQuantization, dawSyncEnabled,
+        autoFollowDAWTransport, unifiedOutputMode, warmupHeldBlocks,
+        [this] (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead) {
+            return publishLocallyAndBroadcast (row, snapshot, playhead);
+        },
+        [this] (int row) { return publishForRow (row); },
+        [this] {
+            if (blockClock->auditionOnInternalClock.load() == 0)
+                return false;
+            const auto state = audition->getState();
+            const auto mode = (AuditionLaunchMode) state.armedLaunchMode;
+            return state.playing
+                   || (state.launchArmed && (mode == AuditionLaunchMode::NextBeat || mode == AuditionLaunchMode::NextBar));
+        },
+        [this] (std::vector<int64_t> ids) { library->trackPlayback (std::move (ids)); },
+        [this] { refreshTransportStartArm(); } });
+    pendingLaunches = std::make_unique<PendingLaunches> (*gridContext);
+    stackFollow = std::make_unique<StackFollowEngine> (*gridContext, *pendingLaunches, [this] {
+        return transportFollow != nullptr && transportFollow->takeoverPending();
+    });
+    gridPlayback = std::make_unique<GridPlayback> (*gridContext, *pendingLaunches, *stackFollow);
+    gridEdits = std::make_unique<GridEdits> (*gridContext, *pendingLaunches, onStackChordFitChanged);
+    transportFollow = std::make_unique<TransportFollow> (TransportFollow::Owner {
+        *gridContext, *pendingLaunches, *gridPlayback,
+        [this] (bool hostPlaying) {
+            // A transport-start command waits for the host while it plays.
+            auditionLink->followTick (! (auditionLink->localAuditionLaunchMode == 3 && hostPlaying));
+        },
+        [this] {
+            // The engine's own state: the window's report would drain the diagnostics it logs.
+            const auto state = audition->getState();
+            return AuditionView { state.sounding, state.launchArmed, state.dbId };
+        },
+        [this] { return audition->getState().sounding; },
+        [this] { stopAudition(); },
+        [this] { return hasLoadedStackCells(); },
+        [this] { return autoFollowLogPrefix(); },
+        onCommitArmedAudition, onHostTransportStart });
+}
+
+double QuilloMasterProcessor::computeLaunchPpq() { return pendingLaunches->computeLaunchPpq(); }
+void QuilloMasterProcessor::armPendingLaunch (PendingLaunchKind kind, int row, int column, double launchPpq,
+                                              const std::array<bool, 4>& rows)
+{
+    pendingLaunches->armPendingLaunch (kind, row, column, launchPpq, rows);
+}
+void QuilloMasterProcessor::promoteDuePendingScopeLocked (double nowPpq) { pendingLaunches->promoteDuePendingScopeLocked (nowPpq); }
+bool QuilloMasterProcessor::cancelPendingLaunchIfSame (PendingLaunchKind kind, int row, int column, double nowPpq)
+{
+    return pendingLaunches->cancelPendingLaunchIfSame (kind, row, column, nowPpq);
+}
+void QuilloMasterProcessor::cancelAllPendingAndRepublishBaselines() { pendingLaunches->cancelAllPendingAndRepublishBaselines(); }
+void QuilloMasterProcessor::refreshPendingBaselineForRowsLocked (const std::array<bool, 4>& rows)
+{
+    pendingLaunches->refreshPendingBaselineForRowsLocked (rows);
+}
+void QuilloMasterProcessor::discardStackTakeover (const char* reason) { transportFollow->discardStackTakeover (reason); }
+void QuilloMasterProcessor::playStackCell (int row, int column) { gridPlayback->playStackCell (row, column); }
+void QuilloMasterProcessor::playStackColumn (int column) { gridPlayback->playStackColumn (column); }
+void QuilloMasterProcessor::playStackAll() { gridPlayback->playStackAll(); }
+void QuilloMasterProcessor::stopStack() { gridPlayback->stopStack(); }
+void QuilloMasterProcessor::stopRow (int row) { gridPlayback->stopRow (row); }
+void QuilloMasterProcessor::stopStackColumn (int column) { gridPlayback->stopStackColumn (column); }
+void QuilloMasterProcessor::commitStackAllPlaybackStateNoPublish() { gridPlayback->commitStackAllPlaybackStateNoPublish(); }
+void QuilloMasterProcessor::clearStackCell (int row, int column) { gridEdits->clearStackCell (row, column); }
+void QuilloMasterProcessor::clearStackRow (int row) { gridEdits->clearStackRow (row); }
+void QuilloMasterProcessor::clearStackColumn (int column) { gridEdits->clearStackColumn (column); }
+void QuilloMasterProcessor::clearStackAll() { gridEdits->clearStackAll(); }
+void QuilloMasterProcessor::setStackRowMuted (int row, bool muted) { gridEdits->setStackRowMuted (row, muted); }
+void QuilloMasterProcessor::setStackRowSoloed (int row, bool soloed) { gridEdits->setStackRowSoloed (row, soloed); }
+void QuilloMasterProcessor::setStackCellOctave (int row, int column, int delta) { gridEdits->setStackCellOctave (row, column, delta); }
+void QuilloMasterProcessor::setStackCellLoopRegion (int row, int column) { gridEdits->setStackCellLoopRegion (row, column); }
+void QuilloMasterProcessor::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
+{
+    gridEdits->setStackCellKeyShiftEnabled (row, column, enabled);
+}
+void QuilloMasterProcessor::selectStackRowActiveVariation (int row, int column)
+{
+    gridEdits->selectStackRowActiveVariation (row, column);
+}
+void QuilloMasterProcessor::setStackChordFitAnchorRow (int anchorRow) { gridEdits->setStackChordFitAnchorRow (anchorRow); }
+void QuilloMasterProcessor::setStackChordFitEnabled (bool enabled) { gridEdits->setStackChordFitEnabled (enabled); }
+void QuilloMasterProcessor::refreshStackForKeyShiftChange() { gridEdits->refreshStackForKeyShiftChange(); }
+void QuilloMasterProcessor::setStackFollowEnabled (bool enabled) { stackFollow->setStackFollowEnabled (enabled); }
+QuilloMasterProcessor::StackFollowView QuilloMasterProcessor::getStackFollowView() const { return stackFollow->getStackFollowView(); }
+void QuilloMasterProcessor::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
+{
+    stackFollow->noteStackFollowUserLaunch (launchPpq, restartRequested, column, row);
+}
+void QuilloMasterProcessor::dropStackFollowArmsExcept (int keepRow) { stackFollow->dropStackFollowArmsExcept (keepRow); }
+void QuilloMasterProcessor::restoreStackFollowSilence (int skipRow) { stackFollow->restoreStackFollowSilence (skipRow); }
+
+QuilloMasterProcessor::MidiStackGridSnapshot QuilloMasterProcessor::getMidiStackGridSnapshot() const
+{
+    // Reading may promote or withdraw launches (and publish), although the call is const.
+    return quillo::master::readMidiStackGridSnapshot (*gridContext, *pendingLaunches);
+}
+
+void QuilloMasterProcessor::setAutoFollowTarget (AutoFollowTarget target) { transportFollow->setAutoFollowTarget (target); }
+
+void QuilloMasterProcessor::setLaunchQuantization (LaunchQuantization quantization)
+{
+    launchQuantization = (int) quantization;
+    QuilloSettings().setPlaybackQuantization (quantization == LaunchQuantization::bar    ? "bar"
+                                              : quantization == LaunchQuantization::song ? "song"
+                                                                                         : "beat");
+}
+
+QuilloMasterProcessor::GridPlaybackInfo QuilloMasterProcessor::getGridPlaybackInfo() const
+{
+    const juce::ScopedLock held (processorLock);
+    GridPlaybackInfo info;
+    for (int row = 0; row < 4; ++row)
+        info[(size_t) row] = rowPublisher->rowPlayhead (row);
+    return info;
+}
+
+bool QuilloMasterProcessor::hasLoadedStackCells() const
+{
+    const juce::ScopedLock held (processorLock);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (const auto& cell = stackModel->getCell (row, column); cell.isFilled() && cell.filePath.isNotEmpty())
+                return true;
+    return false;
+}
+
+void QuilloMasterProcessor::refreshTransportStartArm()
+{
+    // Arming a scene or clip for the host's start comes with the transport-start arm; until then nothing waits.
+    const juce::ScopedLock held (processorLock);
+    transportFollow->preArmedScene = {};
+}
+
+juce::String QuilloMasterProcessor::autoFollowLogPrefix() const
+{
+    return "Auto-follow[" + getSessionId().substring (0, 8) + "]: ";
+}
+
+const QuilloMasterProcessor::GridLaunchScope& QuilloMasterProcessor::getGridLaunchScope() const noexcept
+{
+    return pendingLaunches->scope;
+}
+
+const QuilloMasterProcessor::PendingLaunch& QuilloMasterProcessor::getPendingLaunch (int row) const
+{
+    return pendingLaunches->record (juce::jlimit (0, 3, row));
 }

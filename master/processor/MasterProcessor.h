@@ -4,6 +4,10 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/playback/GridLaunchTypes.h"
+#include "master/playback/MidiStackGridSnapshot.h"
+#include "master/playback/StackFollowEngine.h"
+#include "master/playback/TransportFollow.h"
 #include "master/playback/RowPublisher.h"
 #include "master/routing/ReceiverRoutes.h"
 #include "registry/CellSnapshot.h"
@@ -37,6 +41,10 @@ class MasterConflictWarning;
 class ReceiverAdoptionPoll;
 class ForwardingTimer;
 class GridRows;
+struct GridContext;
+class GridEdits;
+class GridPlayback;
+class PendingLaunches;
 class LibraryOperations;
 class MidiOutputSink;
 class OutputRouting;
@@ -94,6 +102,13 @@ public:
     using ReceiverChoice = quillo::master::ReceiverChoice;
     using AuditionState = quillo::master::AuditionStateReport::AuditionState;
     using AuditionLoopRegion = quillo::master::AuditionController::LoopRegion;
+    using PendingLaunchKind = quillo::master::PendingLaunchKind;
+    using PendingLaunch = quillo::master::PendingLaunch;
+    using GridLaunchScope = quillo::master::GridLaunchScope;
+    using AutoFollowTarget = quillo::master::AutoFollowTarget;
+    using StackFollowView = quillo::master::StackFollowView;
+    using GridPlaybackInfo = std::array<quillo::master::RowPlayhead, 4>;
+    using MidiStackGridSnapshot = quillo::master::MidiStackGridSnapshot;
 
     struct RemoteDefinitionChange
     {
@@ -146,6 +161,52 @@ public:
     bool publishForRow (int row);
     bool publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead);
 
+    //==== Grid launches, playback, edits and follow (message thread) ==========
+    double computeLaunchPpq();
+    void armPendingLaunch (PendingLaunchKind kind, int row, int column, double launchPpq, const std::array<bool, 4>& rows);
+    void promoteDuePendingScopeLocked (double nowPpq);
+    bool cancelPendingLaunchIfSame (PendingLaunchKind kind, int row, int column, double nowPpq);
+    void cancelAllPendingAndRepublishBaselines();
+    void refreshPendingBaselineForRowsLocked (const std::array<bool, 4>& rows);
+    void discardStackTakeover (const char* reason);
+    static const PendingLaunch& emptyPendingLaunch() noexcept { return quillo::master::emptyPendingLaunch(); }
+    void playStackCell (int row, int column);
+    void playStackColumn (int column);
+    void playStackAll();
+    void stopStack();
+    void stopRow (int row);
+    void stopStackColumn (int column);
+    void commitStackAllPlaybackStateNoPublish();
+    void clearStackCell (int row, int column);
+    void clearStackRow (int row);
+    void clearStackColumn (int column);
+    void clearStackAll();
+    void setStackRowMuted (int row, bool muted);
+    void setStackRowSoloed (int row, bool soloed);
+    void setStackCellOctave (int row, int column, int delta);
+    void setStackCellLoopRegion (int row, int column);
+    void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
+    void selectStackRowActiveVariation (int row, int column);
+    void setStackChordFitAnchorRow (int anchorRow);
+    void setStackChordFitEnabled (bool enabled);
+    void refreshStackForKeyShiftChange();
+    void setStackFollowEnabled (bool enabled);
+    StackFollowView getStackFollowView() const;
+    void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
+    void dropStackFollowArmsExcept (int keepRow);
+    void restoreStackFollowSilence (int skipRow);
+    MidiStackGridSnapshot getMidiStackGridSnapshot() const;
+    void setAutoFollowTarget (AutoFollowTarget target);
+    void setLaunchQuantization (LaunchQuantization quantization);
+    GridPlaybackInfo getGridPlaybackInfo() const;
+    bool hasLoadedStackCells() const;
+    void refreshTransportStartArm();
+    juce::String autoFollowLogPrefix() const;
+    const GridLaunchScope& getGridLaunchScope() const noexcept;
+    const PendingLaunch& getPendingLaunch (int row) const;
+    quillo::master::TransportFollow& getTransportFollow() noexcept { return *transportFollow; }
+    quillo::master::StackFollowEngine& getStackFollow() noexcept { return *stackFollow; }
+
     //==== Registry (message thread) ===========================================
     void ensureRegistered();
     // The adopt timer's step (every 500 ms).
@@ -175,7 +236,7 @@ public:
     juce::String getAvailableUpdateVersion() const;
 
     //==== Timer ticks (message thread) ========================================
-    void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeMs);
+    void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeSeconds);
     void stackFollowTick();
     void registryPollTick();
     void backgroundScanTick();
@@ -277,6 +338,7 @@ public:
     std::atomic<bool> synthTestActive { false };
 
 private:
+    void createGridEngine();
     void openDatabaseOnMessageThread();
     void scheduleAutoLoadLastSet();
     void ensureRegistryHandle();
@@ -355,6 +417,13 @@ private:
     std::unique_ptr<quillo::master::OutputRouting> routing;
     std::unique_ptr<quillo::master::AuditionController> auditionControl;
     std::unique_ptr<quillo::master::AuditionStateReport> auditionReport;
+    // The grid's launch engine: one context, the parts built on it.
+    std::unique_ptr<quillo::master::GridContext> gridContext;
+    std::unique_ptr<quillo::master::PendingLaunches> pendingLaunches;
+    std::unique_ptr<quillo::master::StackFollowEngine> stackFollow;
+    std::unique_ptr<quillo::master::GridPlayback> gridPlayback;
+    std::unique_ptr<quillo::master::GridEdits> gridEdits;
+    std::unique_ptr<quillo::master::TransportFollow> transportFollow;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;

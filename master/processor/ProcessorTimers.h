@@ -30,11 +30,11 @@ class TransportFollowTimer : public juce::Timer
 public:
     explicit TransportFollowTimer (std::function<void (uint32_t&, double&)> tickToRun) : tick (std::move (tickToRun)) {}
     ~TransportFollowTimer() override { stopTimer(); }
-    void timerCallback() override { tick (lastBlockCount, lastChangeMs); }
+    void timerCallback() override { tick (lastBlockCount, lastChangeSeconds); }
 
 private:
     std::function<void (uint32_t&, double&)> tick;
     uint32_t lastBlockCount = 0;
-    double lastChangeMs = 0.0;
+    double lastChangeSeconds = 0.0;
 };
 } // namespace quillo::master

@@ -133,8 +133,11 @@ void AuditionReceiverLink::followTick (bool activationAllowed)
     {
         const bool acknowledged = registry != nullptr
                                   && registry->loadedAuditionGeneration (pendingStopTarget.slot) == pendingStopCommandGen;
-        if (acknowledged || ! (auditionStreamTargetNow() == pendingStopTarget))
+        const bool targetGone = ! (auditionStreamTargetNow() == pendingStopTarget);
+        if (acknowledged || targetGone)
         {
+            QuilloLog::write ("[REC-DIAG][LOCAL-TX] engaged-cleared stopGen=" + juce::String ((juce::int64) pendingStopCommandGen)
+                              + " acked=" + (acknowledged ? "1" : "0") + " targetGone=" + (targetGone ? "1" : "0"));
             clearPendingStop();
             if (localAuditionCommandGen == 0)
                 localAuditionActive = false;
@@ -149,6 +152,14 @@ void AuditionReceiverLink::followTick (bool activationAllowed)
         return;
     if (registry->activateReceiverAuditionCommandIfMatches (slot, localAuditionTarget.streamGeneration,
                                                             localAuditionReceiverUuid, localAuditionSessionId, staged))
+    {
         localAuditionActivated = true;
+        QuilloLog::write ("[REC-DIAG][LOCAL-TX] activated commandGen=" + juce::String ((juce::int64) staged) + " slot="
+                          + juce::String (slot) + " playing=" + (owner.hostPlaying != nullptr && owner.hostPlaying() ? "1" : "0"));
+    }
+    else
+    {
+        QuilloLog::write ("[REC-DIAG][LOCAL-TX] activateFailed commandGen=" + juce::String ((juce::int64) staged));
+    }
 }
 } // namespace quillo::master

@@ -55,6 +55,15 @@ int ScopedLogCapture::countStartingWith (const juce::String& prefix) const
     return count;
 }
 
+int ScopedLogCapture::countContaining (const juce::String& text) const
+{
+    int count = 0;
+    for (const auto& line : lines())
+        if (line.contains (text))
+            ++count;
+    return count;
+}
+
 RawSqlite::RawSqlite (const juce::File& file)
 {
     file.getParentDirectory().createDirectory();

@@ -42,6 +42,9 @@ public:
     juce::StringArray lines() const;
     bool contains (const juce::String& exactLine) const;
     int countStartingWith (const juce::String& prefix) const;
+    // Lines that hold the text anywhere (a prefixed line, a line's middle).
+    int countContaining (const juce::String& text) const;
+    bool anyContains (const juce::String& text) const { return countContaining (text) > 0; }
 
 private:
     void logMessage (const juce::String& message) override;

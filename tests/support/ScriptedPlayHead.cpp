@@ -6,13 +6,19 @@ namespace quillo::test
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
 {
+    if (! reportsPosition)
+        return {};
     PositionInfo info;
     info.setBpm (bpm);
-    info.setTimeSignature (TimeSignature { numerator, denominator });
+    if (reportsTimeSignature)
+        info.setTimeSignature (TimeSignature { numerator, denominator });
     info.setIsPlaying (playing);
     info.setIsRecording (recording);
-    info.setPpqPosition (ppqPosition);
-    info.setPpqPositionOfLastBarStart (barStartPpq());
+    if (reportsPpq)
+    {
+        info.setPpqPosition (ppqPosition);
+        info.setPpqPositionOfLastBarStart (barStartPpq());
+    }
     info.setTimeInSamples (timeInSamples);
     info.setTimeInSeconds ((double) timeInSamples / sampleRate);
     return info;
@@ -29,7 +35,13 @@ void ScriptedPlayHead::advance (int numSamples, double rate)
 
 double ScriptedPlayHead::barStartPpq() const
 {
-    const double barLength = numerator * 4.0 / denominator;
-    return std::floor (ppqPosition / barLength) * barLength;
+    const double barLength = numerator * 4.0 / (denominator > 0 ? denominator : 1);
+    return barLength > 0.0 ? std::floor (ppqPosition / barLength) * barLength : ppqPosition;
+}
+
+void ScriptedPlayHead::jumpTo (double ppq)
+{
+    ppqPosition = ppq;
+    timeInSamples = (juce::int64) (ppq * 60.0 / bpm * sampleRate);
 }
 } // namespace quillo::test

@@ -16,6 +16,10 @@ public:
     double ppqPosition = 0.0;
     juce::int64 timeInSamples = 0;
     double sampleRate = 44100.0;
+    // A host without a position at all, or one that leaves parts of it out.
+    bool reportsPosition = true;
+    bool reportsPpq = true;
+    bool reportsTimeSignature = true;
 
     juce::Optional<PositionInfo> getPosition() const override;
 
@@ -23,5 +27,8 @@ public:
     void advance (int numSamples, double rate);
 
     double barStartPpq() const;
+
+    // The host looped or was moved: the position jumps (back or on) at once.
+    void jumpTo (double ppq);
 };
 } // namespace quillo::test

@@ -6,6 +6,7 @@
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
 #include "registry/audio/MidiStreamProducer.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/registry/RegistryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +191,38 @@ TEST (AuditionReceiverLink, ActivatesAStagedPlayOnceTheReceiverLoadedIt)
     f.link.followTick (true);
     EXPECT_TRUE (f.link.localAuditionActivated);
     EXPECT_EQ (atomicLoad (f.block().activatedGeneration), play);
+}
+
+TEST (AuditionReceiverLink, AFailedActivationIsLoggedAndTriedAgainOnTheNextTick)
+{
+    LinkFixture f;
+    const auto play = f.stage (1);
+    f.acknowledge();
+    const quillo::test::ScopedLogCapture log;
+    f.link.localAuditionSessionId = "session-x"; // no longer this Receiver's Doruvu session
+    f.link.followTick (true);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] activateFailed commandGen=" + juce::String ((juce::int64) play)));
+    EXPECT_FALSE (f.link.localAuditionActivated);
+
+    f.link.localAuditionSessionId = "session-a";
+    f.hostPlaying = true;
+    f.link.followTick (true);
+    EXPECT_TRUE (f.link.localAuditionActivated);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] activated commandGen=" + juce::String ((juce::int64) play) + " slot="
+                               + juce::String (f.receiver.slot) + " playing=1"));
+}
+
+TEST (AuditionReceiverLink, ASettledStopIsLoggedWithItsReason)
+{
+    LinkFixture f;
+    f.hostPlaying = true;
+    f.stage (0);
+    f.link.stopReceiverLocalAudition();
+    const auto stop = f.link.pendingStopCommandGen;
+    ASSERT_NE (stop, 0u);
+    const quillo::test::ScopedLogCapture log;
+    f.link.clearAuditionStreamTarget();
+    f.link.followTick (true);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][LOCAL-TX] engaged-cleared stopGen=" + juce::String ((juce::int64) stop)
+                               + " acked=0 targetGone=1"));
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/threads/ThreadRole.h"
+#include "core/stack/MidiStackBuilder.h"
+#include "core/stack/MidiStackCell.h"
+#include "core/theory/KeyShiftProcessor.h"
+#include "master/playback/GridLaunchTypes.h"
+#include "master/playback/RowPublisher.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class MidiStackModel;
+
+namespace quillo::master
+{
+class BlockClock;
+class GridRows;
+class SystemSynthEngine;
+
+// What the grid's launch engine, edits, follow modes and snapshot share of the
+// processor: its lock and stack model, row publishing, the audio thread's clock
+// hand-overs and the settings mirrors. The parts of the grid are built on one
+// context and hold no copies of each other's state.
+// Message thread only; the lock (recursive) guards the model and every grid record.
+struct GridContext
+{
+    juce::CriticalSection& lock;
+    MidiStackModel& stack;
+    RowPublisher& publisher;
+    BlockClock& clock;
+    GridRows& rows;
+    SystemSynthEngine& synth;
+    std::atomic<int>& launchQuantization;
+    std::atomic<bool>& dawSyncEnabled;
+    std::atomic<bool>& autoFollowDAWTransport;
+    std::atomic<int>& unifiedOutputMode;
+    std::atomic<int32_t>& warmupHeldBlocks;
+    std::function<bool (int, const CellSnapshot&, const PlayheadPublish*)> publish;
+    std::function<bool (int)> publishForRow;
+    std::function<bool()> auditionGate; // the browser audition plays or waits on the internal clock
+    std::function<void (std::vector<int64_t>)> trackPlayback;
+    std::function<void()> refreshTransportStartArm;
+    // The stack chord-fit switch (processor lock).
+    bool stackChordFitEnabled = false;
+    // Every grid operation runs here; the test build aborts on any other thread.
+    ThreadRole messageThread { "Doruvu grid (message thread)" };
+
+    bool internalClock() const noexcept;
+    double lastTimelinePpq() const noexcept;
+    const TransportSnapshot& newestTimeline() const noexcept;
+    uint64_t nextSnapshotId() noexcept { return publisher.nextSnapshotId(); }
+    const CellSnapshot& published (int row) const { return publisher.lastPublished (row); }
+    bool outputIsSynth() const noexcept { return unifiedOutputMode.load() != 1 && unifiedOutputMode.load() != 2; }
+    juce::String outputName() const;
+
+    KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const;
+    MidiStackBuilder::ChordFitParams computeStackChordFitParamsForRow (int row) const;
+    double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const;
+
+    // A row's snapshot of one of its cells: a fresh id, the row's key shift and chord
+    // fit, the cell id and the row's effective mute; launch position 0. Lock held.
+    void buildRowSnapshotLocked (CellSnapshot& snapshot, int row, int column, const MidiStack::Cell& cell,
+                                 double lengthOverrideTicks = 0.0);
+    // Same, for a cell the caller copied; `muted` is the row's effective mute.
+    void buildRowSnapshot (CellSnapshot& snapshot, int row, int column, const MidiStack::Cell& cell, bool muted,
+                           double lengthOverrideTicks = 0.0);
+};
+} // namespace quillo::master

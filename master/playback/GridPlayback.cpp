@@ -1,0 +1,432 @@
+#include "master/playback/GridPlayback.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "core/stack/MidiStackModel.h"
+#include "master/playback/GridContext.h"
+#include "master/playback/PendingLaunches.h"
+#include "master/playback/StackFollowEngine.h"
+#include "master/processor/BlockClock.h"
+#include "master/synth/SystemSynthEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace quillo::master
+{
+namespace
+{
+    constexpr RowFlags allRows { true, true, true, true };
+
+    void dispatchStackEvent (const char* name, const char* message, std::initializer_list<std::pair<const char*, int>> details)
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::MidiStack;
+        event.name = name;
+        event.message = message;
+        for (const auto& [key, value] : details)
+            event.details.set (key, juce::String (value));
+        QuilloActivity::dispatch (event);
+    }
+
+    // printf's default floating-point form (six significant digits).
+    juce::String shortNumber (double value)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%g", value);
+        return text;
+    }
+
+    bool validIndex (int index) { return index >= 0 && index < 4; }
+} // namespace
+
+std::vector<int64_t> distinctPlaybackDbIds (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating,
+                                            const RowFlags& muted)
+{
+    std::vector<int64_t> ids;
+    for (size_t row = 0; row < 4; ++row)
+    {
+        const auto id = cells[row].dbId;
+        if (participating[row] && ! muted[row] && id > 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back (id);
+    }
+    return ids;
+}
+
+GridPlayback::GridPlayback (GridContext& c, PendingLaunches& p, StackFollowEngine& f) : context (c), pending (p), follow (f) {}
+
+double GridPlayback::launchPositionFor (bool quantisedOnInternal)
+{
+    double launchPpq = pending.computeLaunchPpq();
+    if (context.internalClock() && ! quantisedOnInternal)
+        launchPpq = 0.0;
+    if (! context.dawSyncEnabled.load())
+        launchPpq = 0.0;
+    return launchPpq;
+}
+
+void GridPlayback::readySynth (bool resetSynth)
+{
+    context.warmupHeldBlocks = 0;
+    context.synth.ensureReadyForAudition();
+    if (resetSynth)
+        context.synth.synthResetPending = true;
+    context.synth.synthProgramsDirty = true;
+}
+
+bool GridPlayback::launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth)
+{
+    const bool internal = context.internalClock();
+    // An unquantised launch on the internal clock starts a fresh timeline at 0.
+    const bool restart = internal && ! quantisedOnInternal;
+    if (restart)
+        context.clock.internalClockResetRequested = true;
+    follow.noteStackFollowUserLaunch (launchPpq, restart, column, row);
+    if (context.outputIsSynth())
+        readySynth (resetSynth);
+    return launchPpq == 0.0 && ! internal;
+}
+
+double GridPlayback::playheadPosition (double launchPpq, bool publishPlayhead)
+{
+    if (! publishPlayhead)
+        return launchPpq;
+    if (context.internalClock())
+        return std::max (0.0, context.lastTimelinePpq());
+    const auto& timeline = context.newestTimeline();
+    return std::max (0.0, timeline.playing && timeline.hasPpq ? timeline.ppq : 0.0);
+}
+
+GridScene GridPlayback::activeVariationSceneLocked() const
+{
+    GridScene scene;
+    for (int row = 0; row < 4; ++row)
+    {
+        const int column = context.stack.getActiveVariation (row);
+        scene.cells[(size_t) row] = context.stack.getCell (row, column);
+        scene.participating[(size_t) row] = scene.cells[(size_t) row].state != MidiStack::Cell::Empty;
+        scene.muted[(size_t) row] = context.stack.isRowEffectivelyMuted (row);
+        if (scene.participating[(size_t) row])
+            scene.cellIds[(size_t) row] = (uint64_t) (row * 4 + column + 1);
+    }
+    return scene;
+}
+
+void GridPlayback::playStackCell (int row, int column)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (row) || ! validIndex (column))
+        return;
+    GridScene scene;
+    const auto cellId = (uint64_t) (row * 4 + column + 1);
+    {
+        const juce::ScopedLock held (context.lock);
+        const auto& cell = context.stack.getCell (row, column);
+        if (cell.state == MidiStack::Cell::Empty)
+            return;
+        context.stack.setActiveVariation (row, column);
+        for (int r = 0; r < 4; ++r)
+            scene.muted[(size_t) r] = context.stack.isRowEffectivelyMuted (r);
+        scene.cells[(size_t) row] = cell;
+    }
+    scene.participating[(size_t) row] = true;
+    scene.cellIds[(size_t) row] = cellId;
+
+    dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
+    if (pending.cancelPendingLaunchIfSame (PendingLaunchKind::Cell, row, column, context.lastTimelinePpq()))
+        return;
+
+    bool additive = false, anyArmed = false;
+    {
+        const juce::ScopedLock held (context.lock);
+        for (int r = 0; r < 4; ++r)
+        {
+            additive = additive || pending.referenceLocked (r).playable != 0;
+            anyArmed = anyArmed || pending.record (r).armed;
+        }
+    }
+    const bool quantisedOnInternal = additive || anyArmed || (context.auditionGate != nullptr && context.auditionGate());
+    const double launchPpq = launchPositionFor (quantisedOnInternal);
+    if (context.trackPlayback != nullptr)
+        context.trackPlayback (distinctPlaybackDbIds (scene.cells, scene.participating, scene.muted));
+
+    if (launchPpq > 0.0)
+    {
+        const bool timelinePlays = context.newestTimeline().playing;
+        bool alreadyPlays = false, armed = false;
+        PendingLaunchKind kind = PendingLaunchKind::None;
+        {
+            const juce::ScopedLock held (context.lock);
+            const auto& reference = pending.referenceLocked (row);
+            alreadyPlays = timelinePlays && reference.playable != 0 && reference.muted == 0 && reference.cellKey == cellId
+                           && ! (reference.transportStart != 0 && pending.scope.empty());
+            armed = pending.record (row).armed;
+            kind = pending.record (row).kind;
+        }
+        if (alreadyPlays)
+        {
+            if (armed && kind == PendingLaunchKind::Follow)
+            {
+                follow.dropStackFollowArmsExcept (-1);
+                follow.noteStackFollowUserLaunch (launchPpq, false, column, row);
+            }
+            return;
+        }
+    }
+
+    {
+        const juce::ScopedLock held (context.lock);
+        auto& scope = pending.scope;
+        ++scope.generation;
+        if (! additive || (scope.kind != 2 && scope.kind != 3))
+            scope = { 1, row, column, scope.generation };
+    }
+    RowFlags onlyRow {};
+    onlyRow[(size_t) row] = true;
+    if (additive)
+        follow.dropStackFollowArmsExcept (row);
+    if (launchPpq > 0.0)
+    {
+        pending.armPendingLaunch (PendingLaunchKind::Cell, row, column, launchPpq, additive ? onlyRow : allRows);
+    }
+    else
+    {
+        const juce::ScopedLock held (context.lock);
+        if (additive)
+            pending.resetRecordLocked (row);
+        else
+            pending.resetAllRecordsLocked();
+    }
+
+    QuilloLog::write ("playStackCell row=" + juce::String (row) + " col=" + juce::String (column) + " launchPpq="
+                      + juce::String (launchPpq, 3) + " additive=" + (additive ? "1" : "0") + " out=" + context.outputName());
+    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, column, additive ? row : -1, ! additive);
+
+    if (! additive)
+    {
+        publishStackScene (scene, 0.0, launchPpq, publishPlayhead, -1);
+        return;
+    }
+    auto snapshot = std::make_unique<CellSnapshot>();
+    context.buildRowSnapshot (*snapshot, row, column, scene.cells[(size_t) row], scene.muted[(size_t) row]);
+    const bool internal = context.internalClock();
+    snapshot->launchPosition = launchPpq;
+    snapshot->launchOnHost = internal ? 0 : 1;
+    if (publishPlayhead)
+    {
+        const PlayheadPublish playhead { snapshot->loopLength, playheadPosition (launchPpq, true), internal };
+        context.publish (row, *snapshot, &playhead);
+    }
+    else
+    {
+        context.publish (row, *snapshot, nullptr);
+    }
+}
+
+void GridPlayback::playStackColumn (int column)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (column))
+        return;
+    dispatchStackEvent ("midistack.column.play", "Played stack column", { { "col", column } });
+    GridScene scene;
+    {
+        const juce::ScopedLock held (context.lock);
+        for (int row = 0; row < 4; ++row)
+        {
+            auto& cell = scene.cells[(size_t) row];
+            cell = context.stack.getCell (row, column);
+            scene.participating[(size_t) row] = cell.state != MidiStack::Cell::Empty;
+            scene.muted[(size_t) row] = context.stack.isRowEffectivelyMuted (row);
+            if (scene.participating[(size_t) row])
+            {
+                context.stack.setActiveVariation (row, column);
+                scene.cellIds[(size_t) row] = (uint64_t) (row * 4 + column + 1);
+            }
+        }
+    }
+    const double sceneTicks = context.computeSceneTicks (scene.cells, scene.participating);
+    if (pending.cancelPendingLaunchIfSame (PendingLaunchKind::Column, -1, column, context.lastTimelinePpq()))
+        return;
+
+    const bool quantisedOnInternal = context.auditionGate != nullptr && context.auditionGate();
+    const double launchPpq = launchPositionFor (quantisedOnInternal);
+    if (context.trackPlayback != nullptr)
+        context.trackPlayback (distinctPlaybackDbIds (scene.cells, scene.participating, scene.muted));
+    // Rows without a cell here are armed too: they fall silent at the launch.
+    if (launchPpq > 0.0)
+    {
+        pending.armPendingLaunch (PendingLaunchKind::Column, -1, column, launchPpq, allRows);
+    }
+    else
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.resetAllRecordsLocked();
+    }
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.scope = { 2, -1, column, pending.scope.generation + 1 };
+    }
+
+    juce::String participating;
+    for (bool taking : scene.participating)
+        participating << (taking ? "1" : "0");
+    QuilloLog::write ("playStackColumn col=" + juce::String (column) + " sceneTicks=" + shortNumber (sceneTicks) + " launchPpq="
+                      + juce::String (launchPpq, 3) + " out=" + context.outputName() + " participating=" + participating);
+    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, column, -1, true);
+    publishStackScene (scene, sceneTicks, launchPpq, publishPlayhead, column);
+}
+
+void GridPlayback::playStackAll()
+{
+    context.messageThread.assertCurrentThread();
+    dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
+    GridScene scene;
+    {
+        const juce::ScopedLock held (context.lock);
+        scene = activeVariationSceneLocked();
+    }
+    const double sceneTicks = context.computeSceneTicks (scene.cells, scene.participating);
+    if (pending.cancelPendingLaunchIfSame (PendingLaunchKind::All, -1, -1, context.lastTimelinePpq()))
+        return;
+
+    const bool quantisedOnInternal = context.auditionGate != nullptr && context.auditionGate();
+    const double launchPpq = launchPositionFor (quantisedOnInternal);
+    const auto participatingCount = std::count (scene.participating.begin(), scene.participating.end(), true);
+    QuilloLog::write ("playStackAll participating=" + juce::String ((int) participatingCount) + " sceneTicks="
+                      + shortNumber (sceneTicks) + " hostPpq=" + juce::String (context.lastTimelinePpq(), 1) + " launchPpq="
+                      + juce::String (launchPpq, 1) + (launchPpq > 0.0 ? " -> arm" : " -> immediate(scope=All)"));
+    if (context.trackPlayback != nullptr)
+        context.trackPlayback (distinctPlaybackDbIds (scene.cells, scene.participating, scene.muted));
+    if (launchPpq > 0.0)
+    {
+        pending.armPendingLaunch (PendingLaunchKind::All, -1, -1, launchPpq, allRows);
+    }
+    else
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.resetAllRecordsLocked();
+    }
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.scope = { 3, -1, -1, pending.scope.generation + 1 };
+    }
+    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, -1, -1, true);
+    publishStackScene (scene, sceneTicks, launchPpq, publishPlayhead, -1);
+}
+
+void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int)
+{
+    // The chord-fit anchor of rows 1 and 3 comes with the transform settings; rows play unfitted.
+    const double position = playheadPosition (launchPpq, publishPlayhead);
+    const bool internal = context.internalClock();
+    auto snapshot = std::make_unique<CellSnapshot>();
+    for (int row = 0; row < 4; ++row)
+    {
+        double playheadLength = 0.0;
+        if (scene.participating[(size_t) row])
+        {
+            const auto& cell = scene.cells[(size_t) row];
+            const int column = (int) ((scene.cellIds[(size_t) row] - 1) % 4);
+            context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks);
+            snapshot->cellKey = scene.cellIds[(size_t) row];
+            playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
+        }
+        else
+        {
+            *snapshot = emptyCellSnapshot();
+            snapshot->snapshotId = context.nextSnapshotId();
+        }
+        snapshot->launchPosition = launchPpq;
+        snapshot->launchOnHost = internal ? 0 : 1;
+        const PlayheadPublish playhead { playheadLength, position, internal };
+        context.publish (row, *snapshot, &playhead);
+    }
+}
+
+void GridPlayback::commitStackAllPlaybackStateNoPublish()
+{
+    context.messageThread.assertCurrentThread();
+    dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
+    GridScene scene;
+    {
+        const juce::ScopedLock held (context.lock);
+        scene = activeVariationSceneLocked();
+    }
+    if (context.trackPlayback != nullptr)
+        context.trackPlayback (distinctPlaybackDbIds (scene.cells, scene.participating, scene.muted));
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.resetAllRecordsLocked();
+        pending.scope = { 3, -1, -1, pending.scope.generation };
+    }
+    if (context.outputIsSynth())
+        readySynth (true);
+}
+
+void GridPlayback::stopStack()
+{
+    context.messageThread.assertCurrentThread();
+    int previousKind = 0;
+    {
+        const juce::ScopedLock held (context.lock);
+        ++pending.scope.generation;
+        previousKind = pending.scope.kind;
+        pending.scope.resetKeepingGeneration();
+    }
+    {
+        const juce::ScopedLock held (context.lock);
+        pending.resetAllRecordsLocked();
+    }
+    publishStackScene (GridScene {}, 0.0, 0.0, false, -1);
+    if (previousKind != 0)
+        dispatchStackEvent ("midistack.stop", "Stopped MIDI stack", {});
+}
+
+void GridPlayback::stopRow (int row)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (row))
+        return;
+    auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
+    snapshot->snapshotId = context.nextSnapshotId();
+    {
+        const juce::ScopedLock held (context.lock);
+        ++pending.scope.generation;
+        pending.resetRecordLocked (row);
+        follow.holdRowLocked (row);
+    }
+    context.publish (row, *snapshot, nullptr);
+    const juce::ScopedLock held (context.lock);
+    pending.resetScopeIfSilentLocked();
+}
+
+void GridPlayback::stopStackColumn (int column)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (column))
+        return;
+    RowFlags playing {};
+    bool any = false;
+    {
+        const juce::ScopedLock held (context.lock);
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto& published = context.published (row);
+            playing[(size_t) row] = published.playable != 0 && published.cellKey == (uint64_t) (row * 4 + column + 1);
+            any = any || playing[(size_t) row];
+        }
+    }
+    if (! any)
+        return;
+    for (int row = 0; row < 4; ++row)
+        if (playing[(size_t) row])
+            stopRow (row);
+    const juce::ScopedLock held (context.lock);
+    auto& scope = pending.scope;
+    ++scope.generation;
+    if (scope.kind == 2 && scope.column == column)
+        scope = { 1, -1, -1, scope.generation };
+}
+} // namespace quillo::master

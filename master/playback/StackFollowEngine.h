@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/stack/StackFollow.h"
+#include "master/playback/GridLaunchTypes.h"
+#include "master/playback/RowPublisher.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace quillo::master
+{
+struct GridContext;
+class PendingLaunches;
+
+// What stack follow tells the grid view.
+struct StackFollowView
+{
+    bool enabled = false;
+    int mode = 0;
+    int periodBars = 4;
+    bool locked = false;
+    bool active = false;
+    std::array<int, 4> nextColumns { -1, -1, -1, -1 };
+    int nextColumn = -1;
+    StackFollow::Progress progress;
+};
+
+// Stack follow on the processor side: the 33 ms tick that watches the grid's clock,
+// plans a step for the coming period boundary with StackFollow::plan, launches it
+// through the pending launches (kind Follow) so that it lands on the boundary,
+// keeps a random choice for its whole period, notices time going back or the clock
+// changing, and undoes a step that was dropped (silenced rows come back).
+// Message thread only; the runtime is guarded by the processor lock and every
+// snapshot is published after the lock is released.
+class StackFollowEngine
+{
+public:
+    StackFollowEngine (GridContext& context, PendingLaunches& pending, std::function<bool()> takeoverPending);
+
+    void stackFollowTick();
+    void setStackFollowEnabled (bool enabled);
+    StackFollowView getStackFollowView() const;
+    void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
+    void dropStackFollowArmsExcept (int keepRow);
+    void restoreStackFollowSilence (int skipRow);
+    // A row the user stopped stays out of follow until launched again. Lock held.
+    void holdRowLocked (int row);
+
+    // Replaces the random pick (tests); empty: the framework's generator.
+    StackFollow::RandomIndex randomPick;
+
+    // The 16 followable cells, row by row: filled (not a suggestion) and not missing. Lock held.
+    StackFollow::Occupancy followOccupancyLocked() const;
+
+private:
+    struct Silence
+    {
+        int column = -1;
+        uint64_t snapshotId = 0;
+        RowPlayhead playback;
+    };
+
+    struct Runtime
+    {
+        bool anchored = false;
+        double periodStart = 0.0;
+        bool anchorInternal = false;
+        bool suspended = false;
+        int currentColumn = -1;
+        double lastPosition = -1.0;
+        double barLength = 0.0;
+        double beatLength = 0.0;
+        RowFlags heldRows {};
+        bool armed = false;
+        double armedBoundary = 0.0;
+        int armedColumn = -1;
+        bool planValid = false;
+        double planPeriodStart = 0.0;
+        StackFollow::Step plan;
+        std::array<Silence, 4> silence {};
+        double silenceBoundary = 0.0;
+    };
+
+    void resetStackFollowRuntimeLocked();
+    StackFollow::Input makeStackFollowInputLocked (const TransportSnapshot& timeline) const;
+    void launchStackFollowStep (const StackFollow::Step& step);
+    bool followableLocked (int row, int column) const;
+
+    GridContext& context;
+    PendingLaunches& pending;
+    std::function<bool()> takeoverPending;
+    Runtime runtime;
+};
+} // namespace quillo::master

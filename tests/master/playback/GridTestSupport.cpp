@@ -1,0 +1,106 @@
+#include "tests/master/playback/GridTestSupport.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/stack/MidiStackModel.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <cstdlib>
+
+namespace quillo::test
+{
+GridRig::GridRig (bool dawSync, bool autoFollow)
+{
+    setenv ("QUILLO_GM_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2", 1);
+    QuilloSettings settings;
+    settings.setDawSyncEnabled (dawSync);
+    settings.setAutoFollowDAWTransport (autoFollow);
+    processor = std::make_unique<QuilloMasterProcessor>();
+    head.sampleRate = 48000.0;
+    processor->prepareToPlay (48000.0, blockSize);
+    renderer = std::thread ([this] { renderLoop(); });
+}
+
+GridRig::~GridRig()
+{
+    {
+        const std::lock_guard<std::mutex> held (mutex);
+        quit = true;
+    }
+    wake.notify_all();
+    renderer.join();
+    // A readied synthesiser's warm-up gate is a message-loop timer: let it run out.
+    if (processor->getSystemSynth().backend() != nullptr)
+        pumpMessagesFor (std::chrono::milliseconds (200));
+    processor->setPlayHead (nullptr);
+    processor.reset();
+}
+
+void GridRig::renderLoop()
+{
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+    std::unique_lock<std::mutex> held (mutex);
+    for (;;)
+    {
+        wake.wait (held, [this] { return quit || blocksToRender > 0; });
+        if (quit)
+            return;
+        processor->setPlayHead (renderWithHost ? &head : nullptr);
+        while (blocksToRender > 0)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            if (renderWithHost)
+                head.advance (blockSize, 48000.0);
+            --blocksToRender;
+        }
+        wake.notify_all();
+    }
+}
+
+void GridRig::putCell (int row, int column, int notes, int64_t dbId)
+{
+    std::vector<TestNote> list;
+    for (int i = 0; i < notes; ++i)
+        list.push_back ({ 40 + row * 7 + i % 12, i * 1920 / std::max (1, notes), 100, 100 });
+    const auto file = MidiFileBuilder().ticksPerQuarter (480).notes (1, list).writeTo (
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("grid-" + juce::String (row) + "-" + juce::String (column) + "-" + juce::String (notes) + ".mid"));
+    MidiStack::Cell cell;
+    cell.state = MidiStack::Cell::Filled;
+    cell.filePath = file.getFullPathName();
+    cell.dbId = dbId;
+    cell.snappedTicks = 1920.0;
+    cell.snappedBars = 1;
+    const juce::ScopedLock held (processor->getProcessorLock());
+    processor->getStackModel().setCell (row, column, cell);
+    processor->getStackModel().setActiveVariation (row, column);
+}
+
+void GridRig::renderBlocks (int count, bool withHost)
+{
+    std::unique_lock<std::mutex> held (mutex);
+    renderWithHost = withHost;
+    blocksToRender = count;
+    wake.notify_all();
+    wake.wait (held, [this] { return blocksToRender == 0; });
+}
+
+void EventLog::onEvent (const ActivityEvent& event, juce::int64)
+{
+    const juce::ScopedLock held (lock);
+    events.push_back (event);
+}
+
+int EventLog::count (const juce::String& name) const
+{
+    const juce::ScopedLock held (lock);
+    int found = 0;
+    for (const auto& e : events)
+        found += e.name == name ? 1 : 0;
+    return found;
+}
+} // namespace quillo::test
