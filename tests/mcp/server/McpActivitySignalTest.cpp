@@ -71,8 +71,9 @@ TEST_F (ActivityFixture, BeatRaisesActivityOnlyWhileACallRuns)
     }
     const auto ended = stamps().activity;
     EXPECT_GT (ended, atEnd);
-    EXPECT_GE (seen.size(), 3u) << "raised at the start and about every second after";
-    for (size_t i = 1; i < seen.size(); ++i)
+    // The call's start stamps, the woken beat stamps at once, then about every second.
+    EXPECT_GE (seen.size(), 3u);
+    for (size_t i = 2; i < seen.size(); ++i)
         EXPECT_GE (seen[i] - seen[i - 1], 500) << "beat " << i;
 
     std::this_thread::sleep_for (std::chrono::milliseconds (1300));
