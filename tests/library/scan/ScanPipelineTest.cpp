@@ -154,7 +154,8 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
 
 TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouched)
 {
-    writeVariedTree (root, 400, 5);
+    // Enough files that throttled progress reports arrive mid-analysis even in an optimised build.
+    writeVariedTree (root, 2000, 5);
     std::atomic<bool> preempted { false };
     scanner->setOnProgress (
         [this, &preempted] (int done, int, LibraryScanner::ScanPhase)
@@ -174,8 +175,8 @@ TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouc
     scanner->setOnProgress ({});
     const auto again = scanFolder();
     EXPECT_TRUE (again.ok);
-    EXPECT_EQ (again.added, 400);
-    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 400);
+    EXPECT_EQ (again.added, 2000);
+    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 2000);
 }
 
 TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompletionOrder)
