@@ -170,7 +170,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             return paths;
         },
         [this] { stopReceiverLocalAudition(); },
-        [] (const AuditionClip&, bool) { return false; } }); // staging a clip in the Receiver is not built yet
+        [this] (const AuditionClip& clip, bool keepEngaged) { return stageReceiverLocalAudition (clip, keepEngaged); } });
     auditionReport = std::make_unique<quillo::master::AuditionStateReport> (quillo::master::AuditionStateReport::Owner {
         *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, *auditionStream, warmupHeldBlocks,
         *auditionControl, [this] {
@@ -388,6 +388,19 @@ void QuilloMasterProcessor::refreshGridRowReceiverRoutes()
 void QuilloMasterProcessor::resolveAuditionReceiverLocked (const juce::String& uuid)
 {
     auditionLink->resolveAuditionReceiverLocked (uuid);
+}
+
+bool QuilloMasterProcessor::stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged)
+{
+    ensureRegistryHandle();
+    quillo::master::AuditionReceiverLink::StagingSettings settings;
+    settings.speed = auditionSpeed.load();
+    settings.loop = auditionControl->auditionLoop;
+    settings.region = auditionControl->browserLoopRegion.enabled;
+    settings.regionStart = auditionControl->browserLoopRegion.start;
+    settings.regionEnd = auditionControl->browserLoopRegion.end;
+    return auditionLink->stageReceiverLocalAudition (clip, keepEngaged, settings,
+                                                     PathProvider::forUser().getLoopbackRuntimeFolder());
 }
 
 void QuilloMasterProcessor::stopReceiverLocalAudition()

@@ -255,6 +255,8 @@ public:
     // The caller holds the processor lock.
     void resolveAuditionReceiverLocked (const juce::String& uuid);
     void stopReceiverLocalAudition();
+    // Stages the clip inside the audition Receiver (command file and slot command); true when published.
+    bool stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged);
     quillo::master::ReceiverRoutes& getReceiverRoutes() noexcept { return *routes; }
     quillo::master::AuditionReceiverLink& getAuditionReceiverLink() noexcept { return *auditionLink; }
     quillo::master::ReceiverAdoptionPoll& getAdoptionPoll() noexcept { return *adoptionPoll; }
