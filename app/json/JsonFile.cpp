@@ -106,19 +106,8 @@ juce::String toText (const juce::var& value)
 
 bool replaceWithText (const juce::File& target, const juce::String& text)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (! stream.openedOk())
-            return false;
-        // Bytes as given: toText already ends its lines with CR LF.
-        if (! stream.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return platform::renameReplacing (temporary.getFile(), target);
+    // Bytes as given: toText already ends its lines with CR LF.
+    return platform::replaceWithBytes (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 bool write (const juce::File& target, const juce::var& value)

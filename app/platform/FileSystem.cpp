@@ -84,6 +84,22 @@ bool renameReplacing (const juce::File& source, const juce::File& target)
     return ::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
+bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        if (! stream.openedOk())
+            return false;
+        if (size > 0 && ! stream.write (data, size))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    return renameReplacing (temporary.getFile(), target);
+}
+
 bool createFolderTree (const juce::File& folder, int mode)
 {
     if (folder.isDirectory())

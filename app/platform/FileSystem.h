@@ -23,6 +23,11 @@ bool setPermissions (const juce::File& item, int mode);
 // file, never none. Both must be on one file system.
 bool renameReplacing (const juce::File& source, const juce::File& target);
 
+// Writes the bytes to a hidden temporary file beside `target` and renames it over
+// the target, so a reader sees the old or the new file whole. False on failure,
+// leaving the target as it was.
+bool replaceWithBytes (const juce::File& target, const void* data, size_t size);
+
 // Creates the folder and its missing parents. Unlike juce::File::createDirectory
 // it tolerates another thread or process creating the same folders at the same
 // time. True when the folder exists afterwards.

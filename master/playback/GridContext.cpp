@@ -1,9 +1,11 @@
 #include "master/playback/GridContext.h"
 
+#include "core/analysis/KeyRootParser.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/BlockClock.h"
+#include "master/processor/ToolConfigurations.h"
 
 namespace quillo::master
 {
@@ -28,16 +30,107 @@ juce::String GridContext::outputName() const
     return mode == 1 ? "Receiver" : (mode == 2 ? "Direct" : "GM");
 }
 
-KeyShiftProcessor::KeyShiftParams GridContext::computeStackKeyShiftParamsForRow (int, const MidiStack::Cell&) const
+KeyShiftProcessor::KeyShiftParams GridContext::computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const
 {
-    // The stack's key-shift configuration comes with the transform settings; until then rows play as written.
-    return {};
+    const auto record = tools.getKeyShiftConfig();
+    KeyShiftProcessor::KeyShiftParams params;
+    params.algorithm = 0;
+    if (row == 0 || ! record.enabled || ! cell.keyShiftEnabled)
+        return params;
+
+    params.targetRoot = juce::jlimit (0, 11, (int) record.targetRoot);
+    params.algorithm = record.algorithm == "quantize" ? 1 : 0;
+    params.scaleIntervals = KeyShiftProcessor::getScaleIntervals (record.scaleType);
+    params.scaleMode = record.foreignNotesMode;
+    params.transposeScaleMode = record.transposeScaleMode;
+
+    const auto root = KeyRootParser::parseKeyRootLegacy (cell.key);
+    params.sourceRootKnown = root.has_value();
+    if (root.has_value())
+    {
+        params.sourceRoot = *root;
+        params.enabled = true;
+        return params;
+    }
+    // Without the cell's key only scale snapping can still act; a plain transposition is skipped.
+    const auto acts = [] (const juce::String& mode) { return mode == "filter" || mode == "constrain"; };
+    params.enabled = (params.algorithm == 1 && acts (record.foreignNotesMode)) || acts (record.transposeScaleMode);
+    return params;
 }
 
-MidiStackBuilder::ChordFitParams GridContext::computeStackChordFitParamsForRow (int) const
+AnchorResolution GridContext::chordFitAnchorLocked (bool columnScope, int column) const
 {
-    // Chord fit of the bass and melody rows comes with the transform settings.
-    return {};
+    const auto attempt = [&] (int row) {
+        AnchorResolution resolution;
+        const int at = columnScope ? column : stack.getActiveVariation (row);
+        if (at < 0)
+            return resolution;
+        const auto cell = stack.getCell (row, at);
+        if (cell.state == MidiStack::Cell::Empty)
+            return resolution;
+        resolution.found = true;
+        resolution.row = row;
+        resolution.cell = cell;
+        resolution.keyShift = computeStackKeyShiftParamsForRow (row, cell);
+        return resolution;
+    };
+    const int chosen = stack.getKeyFitAnchorRow();
+    if (chosen >= 1 && chosen <= 3)
+        if (auto resolution = attempt (chosen); resolution.found)
+            return resolution;
+    for (const int row : { 2, 3 })
+        if (auto resolution = attempt (row); resolution.found)
+            return resolution;
+    AnchorResolution none;
+    none.row = 3;
+    return none;
+}
+
+StackChordFitAnchorData GridContext::resolveStackChordFitData (bool columnScope, int column) const
+{
+    StackChordFitAnchorData result;
+    AnchorResolution anchor;
+    {
+        const juce::ScopedLock held (lock);
+        if (! stackChordFitEnabled)
+            return result;
+        anchor = chordFitAnchorLocked (columnScope, column);
+    }
+    if (! anchor.found)
+        return result;
+
+    auto sequence = MidiStackBuilder::processCell (anchor.cell);
+    if (anchor.keyShift.enabled)
+        KeyShiftProcessor::applySequence (sequence, anchor.keyShift);
+    sequence.updateMatchedPairs();
+    auto chords = MidiAlgorithms::ChordFitData::fromSequence (sequence, MidiStackBuilder::stackTicksPerQuarter,
+                                                              juce::File (anchor.cell.filePath).getFileName());
+    // Octaves and unisons alone cannot move a note anywhere useful.
+    if (chords.chords.empty() || ! chords.hasChordWithDistinctPitchClasses())
+        return result;
+    result.found = true;
+    result.anchorRow = anchor.row;
+    result.chords = std::make_shared<const MidiAlgorithms::ChordFitData> (std::move (chords));
+    return result;
+}
+
+MidiStackBuilder::ChordFitParams GridContext::computeStackChordFitParamsForRow (int row) const
+{
+    MidiStackBuilder::ChordFitParams params;
+    if (row != 1 && row != 3)
+        return params;
+    {
+        const juce::ScopedLock held (lock);
+        if (! stackChordFitEnabled)
+            return params;
+    }
+    const auto data = resolveStackChordFitData (false, -1);
+    if (! data.found || data.chords == nullptr || data.chords->chords.empty() || data.anchorRow == row)
+        return params;
+    params.enabled = true;
+    params.anchorRow = data.anchorRow;
+    params.data = data.chords;
+    return params;
 }
 
 double GridContext::computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const

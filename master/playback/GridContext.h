@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class MidiStackModel;
@@ -22,6 +23,24 @@ namespace quillo::master
 class BlockClock;
 class GridRows;
 class SystemSynthEngine;
+class ToolConfigurations;
+
+// The cell chosen as the grid chord fit's anchor.
+struct AnchorResolution
+{
+    bool found = false;
+    int32_t row = -1;
+    MidiStack::Cell cell;
+    KeyShiftProcessor::KeyShiftParams keyShift;
+};
+
+// The chords the grid's chord fit uses, shared with every snapshot built from them.
+struct StackChordFitAnchorData
+{
+    bool found = false;
+    int32_t anchorRow = -1;
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> chords;
+};
 
 // What the grid's launch engine, edits, follow modes and snapshot share of the
 // processor: its lock and stack model, row publishing, the audio thread's clock
@@ -36,6 +55,7 @@ struct GridContext
     BlockClock& clock;
     GridRows& rows;
     SystemSynthEngine& synth;
+    const ToolConfigurations& tools;
     std::atomic<int>& launchQuantization;
     std::atomic<bool>& dawSyncEnabled;
     std::atomic<bool>& autoFollowDAWTransport;
@@ -59,8 +79,14 @@ struct GridContext
     bool outputIsSynth() const noexcept { return unifiedOutputMode.load() != 1 && unifiedOutputMode.load() != 2; }
     juce::String outputName() const;
 
+    // The cell's own key is the source; the drum row is never shifted.
     KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const;
+    // Only the bass and melody rows are fitted, never to themselves.
     MidiStackBuilder::ChordFitParams computeStackChordFitParamsForRow (int row) const;
+    // The anchor in the launched column for a column launch, else in the active variations.
+    AnchorResolution chordFitAnchorLocked (bool columnScope, int column) const;
+    // Reads the anchor's file with the lock released.
+    StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
     double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const;
 
     // A row's snapshot of one of its cells: a fresh id, the row's key shift and chord

@@ -5,6 +5,9 @@
 #include "master/playback/GridPlayback.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/processor/BlockClock.h"
+#include "registry/CellSnapshot.h"
+
+#include "core/stack/MidiStackModel.h"
 
 #include <algorithm>
 
@@ -255,5 +258,106 @@ void TransportFollow::setAutoFollowTarget (AutoFollowTarget newTarget)
     }
     if (owner.context.refreshTransportStartArm != nullptr)
         owner.context.refreshTransportStartArm();
+}
+void TransportFollow::refreshTransportStartArm()
+{
+    auto& context = owner.context;
+    context.messageThread.assertCurrentThread();
+    const bool hostPlaying = context.clock.newestHostTransport().playing;
+    const bool dawSync = context.dawSyncEnabled.load();
+    const bool autoFollow = context.autoFollowDAWTransport.load();
+    const bool hostPosition = context.clock.hostPositionSeen.load (std::memory_order_relaxed);
+    const bool loaded = owner.hasLoadedStackCells != nullptr && owner.hasLoadedStackCells();
+
+    bool gridPlaying = false;
+    bool rowSounding = false;
+    {
+        const juce::ScopedLock held (context.lock);
+        gridPlaying = ! owner.pending.scope.empty();
+        for (int row = 0; row < 4 && gridPlaying; ++row)
+            rowSounding = rowSounding || (context.published (row).playable != 0 && context.published (row).muted == 0);
+    }
+    const bool auditionActive = owner.audition != nullptr && owner.audition().active;
+    const bool nothingPlays = ! rowSounding && ! auditionActive;
+
+    if (dawSync && autoFollow && target == AutoFollowTarget::MidiStack && hostPosition && loaded && ! hostPlaying
+        && nothingPlays)
+    {
+        lastPreArmBlockedReason = {};
+        std::array<MidiStack::Cell, 4> cells;
+        std::array<int, 4> columns {};
+        RowFlags taking {};
+        RowFlags silent {};
+        {
+            const juce::ScopedLock held (context.lock);
+            for (int row = 0; row < 4; ++row)
+            {
+                columns[(size_t) row] = context.stack.getActiveVariation (row);
+                cells[(size_t) row] = context.stack.getCell (row, columns[(size_t) row]);
+                taking[(size_t) row] = cells[(size_t) row].state != MidiStack::Cell::Empty;
+                silent[(size_t) row] = context.stack.isRowEffectivelyMuted (row);
+            }
+        }
+        const double sceneTicks = context.computeSceneTicks (cells, taking);
+        auto snapshot = std::make_unique<CellSnapshot>();
+        int armedRows = 0;
+        for (int row = 0; row < 4; ++row)
+        {
+            *snapshot = emptyCellSnapshot();
+            PlayheadPublish playhead;
+            playhead.internalClock = context.internalClock();
+            if (taking[(size_t) row])
+            {
+                const auto& cell = cells[(size_t) row];
+                context.buildRowSnapshot (*snapshot, row, columns[(size_t) row], cell, silent[(size_t) row], sceneTicks);
+                snapshot->transportStart = 1;
+                playhead.loopLengthBeats = cell.snappedTicks > 0.0 ? cell.snappedTicks / MidiStackBuilder::stackTicksPerQuarter
+                                                                   : snapshot->loopLength;
+                ++armedRows;
+            }
+            else
+            {
+                snapshot->snapshotId = context.nextSnapshotId();
+            }
+            snapshot->launchPosition = 0.0;
+            context.publish (row, *snapshot, &playhead);
+        }
+        {
+            const juce::ScopedLock held (context.lock);
+            preArmedScene = taking;
+        }
+        log ("Pre-armed MidiStack scene rows=" + juce::String (armedRows));
+        return;
+    }
+
+    if (target == AutoFollowTarget::MidiStack && loaded)
+    {
+        const auto bit = [] (bool value) { return value ? "1" : "0"; };
+        const juce::String reason = juce::String ("standalone=0 dawSync=") + bit (dawSync) + " autoFollow=" + bit (autoFollow)
+                                    + " haveHostPos=" + bit (hostPosition) + " hostPlaying=" + bit (hostPlaying)
+                                    + " gridPlaying=" + bit (gridPlaying) + " auditionActive=" + bit (auditionActive);
+        if (reason != lastPreArmBlockedReason)
+        {
+            lastPreArmBlockedReason = reason;
+            log ("MidiStack pre-arm blocked: " + reason);
+        }
+    }
+    else
+    {
+        lastPreArmBlockedReason = {};
+    }
+
+    bool armed = false;
+    {
+        const juce::ScopedLock held (context.lock);
+        for (int row = 0; row < 4; ++row)
+            armed = armed || context.publisher.rowTransportArmed (row);
+        preArmedScene = {};
+    }
+    if (! armed)
+        return;
+    for (int row = 0; row < 4; ++row)
+        context.publishForRow (row);
+    log ("Cleared MidiStack transport-start arm");
 }
 } // namespace quillo::master

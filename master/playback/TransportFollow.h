@@ -77,6 +77,10 @@ public:
     void setAutoFollowTarget (AutoFollowTarget target);
     AutoFollowTarget getAutoFollowTarget() const noexcept { return target; }
     void discardStackTakeover (const char* reason);
+    // With DAW sync, follow onto the grid and a host play head: while the host is
+    // stopped and nothing plays, the grid's scene waits for the transport start;
+    // otherwise any such arm is withdrawn.
+    void refreshTransportStartArm();
     bool takeoverPending() const noexcept { return takeover != nullptr; }
 
     // Set by releaseResources, cleared by the tick (any thread may set it).
@@ -88,6 +92,7 @@ public:
     bool browserTransportStartArmed = false;
     int64_t stagedBrowserDbId = -1;
     RowFlags preArmedScene {};
+    juce::String lastPreArmBlockedReason;
 
 private:
     void captureTakeover();

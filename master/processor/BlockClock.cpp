@@ -40,6 +40,7 @@ void BlockClock::begin (const juce::AudioPlayHead::PositionInfo* host, int numSa
 {
     processBlockCount.fetch_add (1, std::memory_order_relaxed);
     hostPositionPresent = host != nullptr;
+    hostPositionSeen.store (hostPositionPresent, std::memory_order_relaxed);
 
     blockTempo = 120.0;
     if (host != nullptr && host->getBpm().hasValue() && *host->getBpm() > 0.0)

@@ -73,6 +73,8 @@ public:
     std::atomic<double> clockPpq { 0.0 };
     std::atomic<int32_t> auditionOnInternalClock { 0 };
     std::atomic<int32_t> launchGridValid { 0 };
+    // Whether the last block had a host play head; the transport-start arm needs one.
+    std::atomic<bool> hostPositionSeen { false };
     TripleBuffer<TransportSnapshot> hostTransportSnapshots;
     TripleBuffer<TransportSnapshot> clockTimelineSnapshots;
 

@@ -170,13 +170,14 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             return paths;
         },
         [this] { stopReceiverLocalAudition(); },
-        [] (const AuditionClip&, bool) { return false; } }); // staging a clip in the Receiver is not built yet
+        [this] (const AuditionClip& clip, bool keepEngaged) { return stageReceiverLocalAudition (clip, keepEngaged); } });
     auditionReport = std::make_unique<quillo::master::AuditionStateReport> (quillo::master::AuditionStateReport::Owner {
         *audition, *systemSynth, *midiOutputSink, *gridRows, *blockStatus, *previewPath, *auditionStream, warmupHeldBlocks,
         *auditionControl, [this] {
             const juce::ScopedLock held (processorLock);
             return auditionLink->auditionTargetUnresolved != 0;
         } });
+    toolConfigs = std::make_unique<quillo::master::ToolConfigurations> (processorLock, [this] { refreshStackForKeyShiftChange(); });
     createGridEngine();
     startupUpdateCheck = std::make_unique<quillo::master::StartupUpdateCheck> (*updateChecker, shutdownFlag, onUpdateAvailable);
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
@@ -387,6 +388,19 @@ void QuilloMasterProcessor::refreshGridRowReceiverRoutes()
 void QuilloMasterProcessor::resolveAuditionReceiverLocked (const juce::String& uuid)
 {
     auditionLink->resolveAuditionReceiverLocked (uuid);
+}
+
+bool QuilloMasterProcessor::stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged)
+{
+    ensureRegistryHandle();
+    quillo::master::AuditionReceiverLink::StagingSettings settings;
+    settings.speed = auditionSpeed.load();
+    settings.loop = auditionControl->auditionLoop;
+    settings.region = auditionControl->browserLoopRegion.enabled;
+    settings.regionStart = auditionControl->browserLoopRegion.start;
+    settings.regionEnd = auditionControl->browserLoopRegion.end;
+    return auditionLink->stageReceiverLocalAudition (clip, keepEngaged, settings,
+                                                     PathProvider::forUser().getLoopbackRuntimeFolder());
 }
 
 void QuilloMasterProcessor::stopReceiverLocalAudition()
@@ -825,14 +839,36 @@ bool QuilloMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
     return mainOutput == juce::AudioChannelSet::mono() && wrapperType == wrapperType_AAX;
 }
 
+//==== Tool configurations ===================================================
+
+QuilloMasterProcessor::KeyShiftConfig QuilloMasterProcessor::getKeyShiftConfig() const { return toolConfigs->getKeyShiftConfig(); }
+void QuilloMasterProcessor::setKeyShiftConfig (const KeyShiftConfig& config) { toolConfigs->setKeyShiftConfig (config); }
+KeyShiftProcessor::KeyShiftParams QuilloMasterProcessor::makeKeyShiftParams() const { return toolConfigs->makeKeyShiftParams(); }
+QuilloMasterProcessor::GrooveConfig QuilloMasterProcessor::getGrooveConfig() const { return toolConfigs->getGrooveConfig(); }
+void QuilloMasterProcessor::setGrooveConfig (const GrooveConfig& config) { toolConfigs->setGrooveConfig (config); }
+void QuilloMasterProcessor::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
+{
+    toolConfigs->setGroovePresetIdentity (name, path);
+}
+GrooveProcessor::GrooveParams QuilloMasterProcessor::makeGrooveParams() const { return toolConfigs->makeGrooveParams(); }
+QuilloMasterProcessor::ChordFitConfig QuilloMasterProcessor::getChordFitConfig() const { return toolConfigs->getChordFitConfig(); }
+void QuilloMasterProcessor::setChordFitConfig (const ChordFitConfig& config) { toolConfigs->setChordFitConfig (config); }
+MidiAlgorithms::ChordFitSettings QuilloMasterProcessor::makeChordFitSettings() const
+{
+    return toolConfigs->makeChordFitSettings();
+}
+QuilloMasterProcessor::DrumMapConfig QuilloMasterProcessor::getDrumMapConfig() const { return toolConfigs->getDrumMapConfig(); }
+void QuilloMasterProcessor::setDrumMapConfig (const DrumMapConfig& config) { toolConfigs->setDrumMapConfig (config); }
+QuilloMasterProcessor::DrumMapParams QuilloMasterProcessor::makeDrumMapParams() const { return toolConfigs->makeDrumMapParams(); }
+
 //==== Grid launch engine =====================================================
 
 void QuilloMasterProcessor::createGridEngine()
 {
     using namespace quillo::master;
     gridContext = std::make_unique<GridContext> (GridContext {
-        processorLock, *stackModel, *rowPublisher, *blockClock, *gridRows, *systemSynth, launchQuantization, dawSyncEnabled,
-        autoFollowDAWTransport, unifiedOutputMode, warmupHeldBlocks,
+        processorLock, *stackModel, *rowPublisher, *blockClock, *gridRows, *systemSynth, *toolConfigs, launchQuantization,
+        dawSyncEnabled, autoFollowDAWTransport, unifiedOutputMode, warmupHeldBlocks,
         [this] (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead) {
             return publishLocallyAndBroadcast (row, snapshot, playhead);
         },
@@ -914,6 +950,30 @@ void QuilloMasterProcessor::selectStackRowActiveVariation (int row, int column)
 void QuilloMasterProcessor::setStackChordFitAnchorRow (int anchorRow) { gridEdits->setStackChordFitAnchorRow (anchorRow); }
 void QuilloMasterProcessor::setStackChordFitEnabled (bool enabled) { gridEdits->setStackChordFitEnabled (enabled); }
 void QuilloMasterProcessor::refreshStackForKeyShiftChange() { gridEdits->refreshStackForKeyShiftChange(); }
+KeyShiftProcessor::KeyShiftParams QuilloMasterProcessor::computeStackKeyShiftParamsForRow (int row,
+                                                                                           const MidiStack::Cell& cell) const
+{
+    return gridContext->computeStackKeyShiftParamsForRow (row, cell);
+}
+MidiStackBuilder::ChordFitParams QuilloMasterProcessor::computeStackChordFitParamsForRow (int row) const
+{
+    return gridContext->computeStackChordFitParamsForRow (row);
+}
+QuilloMasterProcessor::StackChordFitAnchorData QuilloMasterProcessor::resolveStackChordFitData (bool columnScope,
+                                                                                                int column) const
+{
+    return gridContext->resolveStackChordFitData (columnScope, column);
+}
+QuilloMasterProcessor::AnchorResolution QuilloMasterProcessor::resolveStackChordFitAnchor (bool columnScope, int column) const
+{
+    const juce::ScopedLock held (processorLock);
+    return gridContext->chordFitAnchorLocked (columnScope, column);
+}
+int QuilloMasterProcessor::getStackChordFitAnchorRow() const
+{
+    const juce::ScopedLock held (processorLock);
+    return stackModel->getKeyFitAnchorRow();
+}
 void QuilloMasterProcessor::setStackFollowEnabled (bool enabled) { stackFollow->setStackFollowEnabled (enabled); }
 QuilloMasterProcessor::StackFollowView QuilloMasterProcessor::getStackFollowView() const { return stackFollow->getStackFollowView(); }
 void QuilloMasterProcessor::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
@@ -960,9 +1020,8 @@ bool QuilloMasterProcessor::hasLoadedStackCells() const
 
 void QuilloMasterProcessor::refreshTransportStartArm()
 {
-    // Arming a scene or clip for the host's start comes with the transport-start arm; until then nothing waits.
-    const juce::ScopedLock held (processorLock);
-    transportFollow->preArmedScene = {};
+    if (transportFollow != nullptr)
+        transportFollow->refreshTransportStartArm();
 }
 
 juce::String QuilloMasterProcessor::autoFollowLogPrefix() const

@@ -4,11 +4,13 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/playback/GridContext.h"
 #include "master/playback/GridLaunchTypes.h"
 #include "master/playback/MidiStackGridSnapshot.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/playback/TransportFollow.h"
 #include "master/playback/RowPublisher.h"
+#include "master/processor/ToolConfigurations.h"
 #include "master/routing/ReceiverRoutes.h"
 #include "registry/CellSnapshot.h"
 
@@ -109,6 +111,13 @@ public:
     using StackFollowView = quillo::master::StackFollowView;
     using GridPlaybackInfo = std::array<quillo::master::RowPlayhead, 4>;
     using MidiStackGridSnapshot = quillo::master::MidiStackGridSnapshot;
+    using KeyShiftConfig = quillo::master::KeyShiftConfig;
+    using GrooveConfig = quillo::master::GrooveConfig;
+    using ChordFitConfig = quillo::master::ChordFitConfig;
+    using DrumMapConfig = quillo::master::DrumMapConfig;
+    using DrumMapParams = quillo::master::DrumMapParams;
+    using AnchorResolution = quillo::master::AnchorResolution;
+    using StackChordFitAnchorData = quillo::master::StackChordFitAnchorData;
 
     struct RemoteDefinitionChange
     {
@@ -190,6 +199,12 @@ public:
     void setStackChordFitAnchorRow (int anchorRow);
     void setStackChordFitEnabled (bool enabled);
     void refreshStackForKeyShiftChange();
+    KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const;
+    MidiStackBuilder::ChordFitParams computeStackChordFitParamsForRow (int row) const;
+    // columnScope: a whole column was launched, and column names it.
+    StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
+    AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const;
+    int getStackChordFitAnchorRow() const;
     void setStackFollowEnabled (bool enabled);
     StackFollowView getStackFollowView() const;
     void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
@@ -207,6 +222,24 @@ public:
     quillo::master::TransportFollow& getTransportFollow() noexcept { return *transportFollow; }
     quillo::master::StackFollowEngine& getStackFollow() noexcept { return *stackFollow; }
 
+    //==== Tool configurations (message thread) ================================
+    KeyShiftConfig getKeyShiftConfig() const;
+    // Refreshes the playing grid rows when a setting that shapes the sound changed.
+    void setKeyShiftConfig (const KeyShiftConfig& config);
+    KeyShiftProcessor::KeyShiftParams makeKeyShiftParams() const;
+    GrooveConfig getGrooveConfig() const;
+    // Marks the groove preset changed, also when nothing changed.
+    void setGrooveConfig (const GrooveConfig& config);
+    void setGroovePresetIdentity (const juce::String& name, const juce::String& path);
+    GrooveProcessor::GrooveParams makeGrooveParams() const;
+    ChordFitConfig getChordFitConfig() const;
+    void setChordFitConfig (const ChordFitConfig& config);
+    MidiAlgorithms::ChordFitSettings makeChordFitSettings() const;
+    DrumMapConfig getDrumMapConfig() const;
+    void setDrumMapConfig (const DrumMapConfig& config);
+    DrumMapParams makeDrumMapParams() const;
+    quillo::master::ToolConfigurations& getToolConfigurations() noexcept { return *toolConfigs; }
+
     //==== Registry (message thread) ===========================================
     void ensureRegistered();
     // The adopt timer's step (every 500 ms).
@@ -222,6 +255,8 @@ public:
     // The caller holds the processor lock.
     void resolveAuditionReceiverLocked (const juce::String& uuid);
     void stopReceiverLocalAudition();
+    // Stages the clip inside the audition Receiver (command file and slot command); true when published.
+    bool stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged);
     quillo::master::ReceiverRoutes& getReceiverRoutes() noexcept { return *routes; }
     quillo::master::AuditionReceiverLink& getAuditionReceiverLink() noexcept { return *auditionLink; }
     quillo::master::ReceiverAdoptionPoll& getAdoptionPoll() noexcept { return *adoptionPoll; }
@@ -417,6 +452,7 @@ private:
     std::unique_ptr<quillo::master::OutputRouting> routing;
     std::unique_ptr<quillo::master::AuditionController> auditionControl;
     std::unique_ptr<quillo::master::AuditionStateReport> auditionReport;
+    std::unique_ptr<quillo::master::ToolConfigurations> toolConfigs;
     // The grid's launch engine: one context, the parts built on it.
     std::unique_ptr<quillo::master::GridContext> gridContext;
     std::unique_ptr<quillo::master::PendingLaunches> pendingLaunches;

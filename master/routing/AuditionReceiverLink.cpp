@@ -1,6 +1,7 @@
 #include "master/routing/AuditionReceiverLink.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
 #include "registry/SessionRegistry.h"
 #include "registry/audio/MidiStreamProducer.h"
 
@@ -10,7 +11,103 @@ namespace quillo::master
 {
 using quillo::registry::MidiStreamProducer;
 
+juce::MemoryBlock localAuditionFileBytes (const AuditionClip& clip)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) 0x516c4163);
+    out.writeInt (1);
+    out.writeDouble (clip.lengthBeats);
+    out.writeDouble (clip.startNorm);
+    out.writeInt64 (clip.dbId);
+    uint32_t count = 0;
+    for (const auto& event : clip.events)
+        if (const int size = event.message.getRawDataSize(); size >= 1 && size <= 3)
+            ++count;
+    out.writeInt ((int) count);
+    for (const auto& event : clip.events)
+    {
+        const int size = event.message.getRawDataSize();
+        if (size < 1 || size > 3)
+            continue;
+        out.writeDouble (event.beats);
+        out.writeByte ((char) size);
+        out.write (event.message.getRawData(), (size_t) size);
+    }
+    return out.getMemoryBlock();
+}
+
+juce::File localAuditionFileFor (const juce::File& runtimeFolder, uint64_t generation)
+{
+    return runtimeFolder.getChildFile ("audition-follow-" + juce::String::toHexString ((juce::int64) generation) + ".qlac");
+}
+
 AuditionReceiverLink::AuditionReceiverLink (Owner o) : owner (std::move (o)) {}
+
+bool AuditionReceiverLink::stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged,
+                                                       const StagingSettings& settings, const juce::File& runtimeFolder)
+{
+    if (owner.registry == nullptr || ! owner.registry->isMapped())
+        return false;
+    SlotTarget target;
+    juce::String uuid;
+    juce::String session;
+    {
+        const juce::ScopedLock held (owner.lock);
+        target = auditionStreamTargetNow();
+        uuid = auditionReceiverUuid;
+        session = owner.sessionId();
+    }
+    if (target.slot < 0 || uuid.isEmpty() || session.isEmpty())
+        return false;
+
+    const auto generation = nextCommandGeneration();
+    const auto file = localAuditionFileFor (runtimeFolder, generation);
+    const auto bytes = localAuditionFileBytes (clip);
+    if (! quillo::platform::createFolderTree (runtimeFolder)
+        || ! quillo::platform::replaceWithBytes (file, bytes.getData(), bytes.getSize()))
+    {
+        QuilloLog::write ("[REC-DIAG][LOCAL-TX] writeFailed file=" + file.getFileName());
+        return false;
+    }
+
+    quillo::registry::ReceiverAuditionCommand command;
+    command.commandKind = quillo::registry::ReceiverAuditionCommand::kindPlay;
+    command.launchMode = (int32_t) clip.launchMode;
+    command.path = file.getFullPathName();
+    command.databaseId = clip.dbId;
+    command.speed = settings.speed;
+    command.loop = settings.loop;
+    command.region = settings.region;
+    command.regionStart = settings.regionStart;
+    command.regionEnd = settings.regionEnd;
+    command.resumeInPlace = clip.resumeInPlace;
+    command.songAligned = clip.songAligned;
+
+    const bool published = owner.registry->publishReceiverAuditionCommandIfMatches (target.slot, target.streamGeneration,
+                                                                                    uuid, session, generation, command)
+                           != 0;
+    if (! published)
+    {
+        file.deleteFile();
+        QuilloLog::write ("[REC-DIAG][LOCAL-TX] publishFailed commandGen=" + juce::String ((juce::uint64) generation)
+                          + " slot=" + juce::String (target.slot));
+        return false;
+    }
+
+    const auto previous = localAuditionCommandFile;
+    const bool wasActivated = localAuditionActivated;
+    recordStagedAudition (generation, target, uuid, session, file, (int) clip.launchMode);
+    // A hand-over to the next clip keeps the Receiver engaged as it was.
+    localAuditionActivated = keepEngaged && wasActivated;
+    if (previous != juce::File() && ! previous.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+        previous.deleteFile();
+    clearPendingStop();
+    QuilloLog::write ("[REC-DIAG][LOCAL-TX] staged commandGen=" + juce::String ((juce::uint64) generation) + " slot="
+                      + juce::String (target.slot) + " epoch=" + juce::String (target.streamGeneration)
+                      + " dbId=" + juce::String (clip.dbId) + " keepEngaged=" + (keepEngaged ? "1" : "0")
+                      + " events=" + juce::String ((int) clip.events.size()));
+    return true;
+}
 
 void AuditionReceiverLink::setAuditionStreamTarget (const SlotTarget& target) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audition/AuditionClip.h"
 #include "registry/ReceiverAuditionCommand.h"
 
 #include <juce_core/juce_core.h>
@@ -13,6 +14,12 @@ class SessionRegistry;
 
 namespace quillo::master
 {
+// The bytes of a local-audition command file: the clip's length, start, library id
+// and its 1- to 3-byte events in clip order (longer messages are left out).
+juce::MemoryBlock localAuditionFileBytes (const AuditionClip& clip);
+// "audition-follow-" + the generation in lower-case hex + ".qlac" in the folder.
+juce::File localAuditionFileFor (const juce::File& runtimeFolder, uint64_t generation);
+
 // A receiver slot as the Doruvu aims at it: valid while the slot's stream generation
 // is still this one.
 struct SlotTarget
@@ -60,6 +67,21 @@ public:
     // alike: the larger of the last + 1 and the high-resolution tick counter. Never
     // reset, so a stop can never repeat the play it cancels.
     uint64_t nextCommandGeneration();
+
+    // How the staged clip plays in the Receiver.
+    struct StagingSettings
+    {
+        double speed = 1.0;
+        bool loop = true;
+        bool region = false;
+        double regionStart = 0.0;
+        double regionEnd = 1.0;
+    };
+    // Writes the clip's command file into `runtimeFolder` and publishes a play
+    // command to the audition Receiver's slot; true when published. A failed write
+    // or publish leaves no file behind. The registry handle must exist.
+    bool stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged, const StagingSettings& settings,
+                                     const juce::File& runtimeFolder);
 
     // What staging a local audition leaves here once its command was published.
     void recordStagedAudition (uint64_t commandGeneration, SlotTarget target, const juce::String& receiverUuid,

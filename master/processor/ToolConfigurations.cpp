@@ -1,0 +1,157 @@
+#include "master/processor/ToolConfigurations.h"
+
+#include "core/chords/ChordFitProcessor.h"
+
+namespace quillo::master
+{
+juce::String normalisedKeyShiftAlgorithm (const juce::String& text)
+{
+    return text == "transpose" ? juce::String ("transpose") : juce::String ("quantize");
+}
+
+ToolConfigurations::ToolConfigurations (juce::CriticalSection& processorLock, std::function<void()> refresh)
+    : lock (processorLock), refreshGridForKeyShift (std::move (refresh))
+{
+}
+
+KeyShiftConfig ToolConfigurations::getKeyShiftConfig() const
+{
+    const juce::ScopedLock held (lock);
+    return keyShift;
+}
+
+void ToolConfigurations::setKeyShiftConfig (KeyShiftConfig config)
+{
+    config.algorithm = normalisedKeyShiftAlgorithm (config.algorithm);
+    bool changed = false;
+    {
+        const juce::ScopedLock held (lock);
+        // The source root and the explicit-choice flag describe the panel, not the sound.
+        changed = config.enabled != keyShift.enabled || config.algorithm != keyShift.algorithm
+                  || config.targetRoot != keyShift.targetRoot || config.scaleType != keyShift.scaleType
+                  || config.foreignNotesMode != keyShift.foreignNotesMode
+                  || config.transposeScaleMode != keyShift.transposeScaleMode;
+        keyShift = std::move (config);
+    }
+    if (changed && refreshGridForKeyShift)
+        refreshGridForKeyShift();
+}
+
+KeyShiftProcessor::KeyShiftParams ToolConfigurations::makeKeyShiftParams() const
+{
+    const auto config = getKeyShiftConfig();
+    KeyShiftProcessor::KeyShiftParams params;
+    params.enabled = config.enabled;
+    params.algorithm = config.algorithm == "transpose" ? 0 : 1;
+    params.targetRoot = config.targetRoot;
+    params.sourceRoot = config.sourceRoot;
+    params.sourceRootKnown = config.sourceRootKnown;
+    params.scaleIntervals = KeyShiftProcessor::getScaleIntervals (config.scaleType);
+    params.scaleMode = config.foreignNotesMode;
+    params.transposeScaleMode = config.transposeScaleMode;
+    return params;
+}
+
+GrooveConfig ToolConfigurations::getGrooveConfig() const
+{
+    const juce::ScopedLock held (lock);
+    return groove;
+}
+
+void ToolConfigurations::setGrooveConfig (const GrooveConfig& config)
+{
+    const juce::ScopedLock held (lock);
+    groove = config;
+    groovePresetDirty = true;
+}
+
+void ToolConfigurations::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
+{
+    const juce::ScopedLock held (lock);
+    groovePresetName = name;
+    groovePresetPath = path;
+    groovePresetDirty = false;
+}
+
+juce::String ToolConfigurations::getGroovePresetName() const
+{
+    const juce::ScopedLock held (lock);
+    return groovePresetName;
+}
+
+juce::String ToolConfigurations::getGroovePresetPath() const
+{
+    const juce::ScopedLock held (lock);
+    return groovePresetPath;
+}
+
+bool ToolConfigurations::isGroovePresetDirty() const
+{
+    const juce::ScopedLock held (lock);
+    return groovePresetDirty;
+}
+
+GrooveProcessor::GrooveParams ToolConfigurations::makeGrooveParams() const
+{
+    const auto config = getGrooveConfig();
+    GrooveProcessor::GrooveParams params;
+    params.enabled = config.enabled;
+    params.swing = config.swing;
+    params.base = config.base;
+    params.timing = config.timing;
+    params.velocity = config.velocity;
+    params.random = config.random;
+    params.quantize = config.quantize;
+    params.grooveTemplate = config.grooveTemplate;
+    params.seed = config.seed;
+    params.laneStrength = config.laneStrength;
+    return params;
+}
+
+ChordFitConfig ToolConfigurations::getChordFitConfig() const
+{
+    const juce::ScopedLock held (lock);
+    return chordFit;
+}
+
+void ToolConfigurations::setChordFitConfig (const ChordFitConfig& config)
+{
+    const juce::ScopedLock held (lock);
+    chordFit = config;
+}
+
+MidiAlgorithms::ChordFitSettings ToolConfigurations::makeChordFitSettings() const
+{
+    const auto config = getChordFitConfig();
+    MidiAlgorithms::ChordFitSettings settings;
+    settings.enabled = config.enabled;
+    settings.mode = MidiAlgorithms::ChordFitProcessor::stringToMode (config.mappingMode);
+    settings.loopReference = config.loopReference;
+    settings.skipDrums = config.skipDrums;
+    settings.data = config.referenceData;
+    return settings;
+}
+
+DrumMapConfig ToolConfigurations::getDrumMapConfig() const
+{
+    const juce::ScopedLock held (lock);
+    return drumMap;
+}
+
+void ToolConfigurations::setDrumMapConfig (const DrumMapConfig& config)
+{
+    const juce::ScopedLock held (lock);
+    drumMap = config;
+}
+
+DrumMapParams ToolConfigurations::makeDrumMapParams() const
+{
+    const auto config = getDrumMapConfig();
+    DrumMapParams params;
+    params.enabled = config.enabled;
+    params.octaveEquivalence = config.octaveEquivalence;
+    if (config.data != nullptr)
+        params.noteMap = config.data->playbackMap;
+    return params;
+}
+} // namespace quillo::master

@@ -1,0 +1,178 @@
+// The grid's key shift per row and cell, and the chord-fit anchor the bass and
+// melody rows are fitted to.
+#include "core/stack/MidiStackModel.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+
+// One bar holding the given pitches together, twice over.
+MidiStack::Cell chordCell (const juce::String& name, std::vector<int> pitches, const juce::String& key = "C major")
+{
+    std::vector<TestNote> notes;
+    for (int bar = 0; bar < 2; ++bar)
+        for (const int pitch : pitches)
+            notes.push_back ({ pitch, bar * 1920, 1900, 100 });
+    const auto file = MidiFileBuilder().ticksPerQuarter (480).notes (1, notes).writeTo (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("anchor-" + name + ".mid"));
+    MidiStack::Cell cell;
+    cell.state = MidiStack::Cell::Filled;
+    cell.filePath = file.getFullPathName();
+    cell.key = key;
+    cell.snappedTicks = 3840.0;
+    cell.snappedBars = 2;
+    return cell;
+}
+
+struct AnchorRig
+{
+    AnchorRig()
+    {
+        processor.setStackChordFitEnabled (true);
+    }
+    void put (int row, int column, const MidiStack::Cell& cell, bool active = true)
+    {
+        const juce::ScopedLock held (processor.getProcessorLock());
+        processor.getStackModel().setCell (row, column, cell);
+        if (active)
+            processor.getStackModel().setActiveVariation (row, column);
+    }
+    void activate (int row, int column)
+    {
+        const juce::ScopedLock held (processor.getProcessorLock());
+        processor.getStackModel().setActiveVariation (row, column);
+    }
+    QuilloMasterProcessor processor;
+};
+
+TEST (StackKeyShiftTest, EachCellCountsWithItsOwnKey)
+{
+    using Config = QuilloMasterProcessor::KeyShiftConfig;
+    struct Case
+    {
+        const char* name;
+        int row;
+        const char* key;
+        bool cellFlag;
+        std::function<void (Config&)> change;
+        bool enabled;
+        int algorithm;
+        int sourceRoot;
+        bool sourceKnown;
+    };
+    const auto none = [] (Config&) {};
+    const Case cases[] = {
+        { "drum row", 0, "D minor", true, none, false, 0, 0, true },
+        { "cell switched off", 1, "D minor", false, none, false, 0, 0, true },
+        { "transpose from the cell's key", 1, "D minor", true, none, true, 0, 2, true },
+        { "quantise", 2, "Bb", true, [] (Config& c) { c.algorithm = "quantize"; }, true, 1, 10, true },
+        { "unread key, transpose, keep", 3, "", true, none, false, 0, 0, false },
+        { "unread key, transpose, constrain", 3, "", true, [] (Config& c) { c.transposeScaleMode = "constrain"; }, true, 0,
+          0, false },
+        { "unread key, quantise, constrain", 3, "??", true, [] (Config& c) { c.algorithm = "quantize"; }, true, 1, 0, false },
+        { "unread key, quantise, keep", 3, "??", true,
+          [] (Config& c) {
+              c.algorithm = "quantize";
+              c.foreignNotesMode = "keep";
+          },
+          false, 1, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        QuilloMasterProcessor processor;
+        auto config = processor.getKeyShiftConfig();
+        config.enabled = true;
+        config.algorithm = "transpose";
+        config.targetRoot = 14; // out of range: the last pitch class
+        config.sourceRoot = 5;  // the panel's file, not the cell's
+        c.change (config);
+        processor.setKeyShiftConfig (config);
+
+        auto cell = chordCell ("key", { 60 }, c.key);
+        cell.keyShiftEnabled = c.cellFlag;
+        const auto params = processor.computeStackKeyShiftParamsForRow (c.row, cell);
+        EXPECT_EQ (params.enabled, c.enabled) << c.name;
+        if (! c.enabled)
+            continue;
+        EXPECT_EQ (params.algorithm, c.algorithm) << c.name;
+        EXPECT_EQ (params.sourceRoot, c.sourceRoot) << c.name;
+        EXPECT_EQ (params.sourceRootKnown, c.sourceKnown) << c.name;
+        EXPECT_EQ (params.targetRoot, 11) << c.name;
+    }
+
+    QuilloMasterProcessor off;
+    EXPECT_FALSE (off.computeStackKeyShiftParamsForRow (1, chordCell ("key", { 60 }, "D minor")).enabled);
+}
+
+TEST (StackChordFitAnchorTest, AutomaticAnchorFallsBackToMelodyAndNoRowIsFittedToItself)
+{
+    AnchorRig rig;
+    rig.put (1, 0, chordCell ("bass", { 36 }));
+    rig.put (3, 0, chordCell ("melody", { 60, 64, 67 }));
+    rig.put (2, 1, chordCell ("harmony", { 60, 65, 69 }), false); // the harmony row's active cell stays empty
+
+    const auto anchor = rig.processor.resolveStackChordFitAnchor (false, -1);
+    ASSERT_TRUE (anchor.found);
+    EXPECT_EQ (anchor.row, 3);
+    const auto bass = rig.processor.computeStackChordFitParamsForRow (1);
+    EXPECT_TRUE (bass.enabled);
+    EXPECT_EQ (bass.anchorRow, 3);
+    ASSERT_NE (bass.data, nullptr);
+    EXPECT_FALSE (bass.data->chords.empty());
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (3).enabled);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (2).enabled);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (0).enabled);
+
+    // A column launch looks in the launched column, where the harmony row has a cell.
+    const auto column = rig.processor.resolveStackChordFitAnchor (true, 1);
+    ASSERT_TRUE (column.found);
+    EXPECT_EQ (column.row, 2);
+    EXPECT_EQ (rig.processor.resolveStackChordFitData (true, 1).anchorRow, 2);
+
+    rig.processor.setStackChordFitEnabled (false);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (1).enabled);
+    EXPECT_FALSE (rig.processor.resolveStackChordFitData (false, -1).found);
+}
+
+TEST (StackChordFitAnchorTest, ChosenAnchorWithAnEmptyCellFallsBackToTheAutomaticChoice)
+{
+    AnchorRig rig;
+    rig.put (2, 0, chordCell ("harmony", { 60, 64, 67 }));
+    rig.put (3, 0, chordCell ("melody", { 72, 76 }));
+    {
+        const juce::ScopedLock held (rig.processor.getProcessorLock());
+        rig.processor.getStackModel().setKeyFitAnchorRow (3);
+    }
+    EXPECT_EQ (rig.processor.getStackChordFitAnchorRow(), 3);
+    EXPECT_EQ (rig.processor.resolveStackChordFitAnchor (false, -1).row, 3);
+    EXPECT_TRUE (rig.processor.computeStackChordFitParamsForRow (1).enabled);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (3).enabled);
+
+    rig.activate (3, 2); // the chosen row's active cell is empty
+    EXPECT_EQ (rig.processor.resolveStackChordFitAnchor (false, -1).row, 2);
+    EXPECT_EQ (rig.processor.computeStackChordFitParamsForRow (3).anchorRow, 2);
+
+    AnchorRig empty;
+    const auto nothing = empty.processor.resolveStackChordFitAnchor (false, -1);
+    EXPECT_FALSE (nothing.found);
+    EXPECT_EQ (nothing.row, 3);
+}
+
+TEST (StackChordFitAnchorTest, AnchorOfOctavesAndUnisonsFitsNoRow)
+{
+    AnchorRig rig;
+    rig.put (1, 0, chordCell ("bass", { 36 }));
+    rig.put (2, 0, chordCell ("octaves", { 48, 60, 72 }));
+    rig.put (3, 0, chordCell ("melody", { 67 }));
+
+    EXPECT_TRUE (rig.processor.resolveStackChordFitAnchor (false, -1).found);
+    EXPECT_FALSE (rig.processor.resolveStackChordFitData (false, -1).found);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (1).enabled);
+    EXPECT_FALSE (rig.processor.computeStackChordFitParamsForRow (3).enabled);
+}
+} // namespace
