@@ -45,4 +45,54 @@ void writeQuotedString (juce::MemoryOutputStream& out, const juce::String& text,
     }
     out << '"';
 }
+
+namespace
+{
+    void writeCompact (juce::MemoryOutputStream& out, const juce::var& value)
+    {
+        if (auto* object = value.getDynamicObject())
+        {
+            out << '{';
+            bool first = true;
+            for (const auto& member : object->getProperties())
+            {
+                if (! first)
+                    out << ',';
+                first = false;
+                writeQuotedString (out, member.name.toString(), NonAscii::plain);
+                out << ':';
+                writeCompact (out, member.value);
+            }
+            out << '}';
+        }
+        else if (auto* items = value.getArray())
+        {
+            out << '[';
+            for (int i = 0; i < items->size(); ++i)
+            {
+                if (i > 0)
+                    out << ',';
+                writeCompact (out, items->getReference (i));
+            }
+            out << ']';
+        }
+        else if (value.isString())
+            writeQuotedString (out, value.toString(), NonAscii::plain);
+        else if (value.isBool())
+            out << ((bool) value ? "true" : "false");
+        else if (value.isInt() || value.isInt64())
+            out << juce::String ((juce::int64) value);
+        else if (value.isDouble())
+            out << juce::String ((double) value, 15);
+        else
+            out << "null";
+    }
+} // namespace
+
+juce::String toCompactText (const juce::var& value)
+{
+    juce::MemoryOutputStream out;
+    writeCompact (out, value);
+    return out.toUTF8();
+}
 } // namespace quillo::json

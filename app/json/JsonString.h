@@ -13,4 +13,8 @@ enum class NonAscii
 // Writes `text` as a quoted JSON string. Control characters and DEL are always
 // escaped. Any thread.
 void writeQuotedString (juce::MemoryOutputStream& out, const juce::String& text, NonAscii nonAscii);
+
+// The value as compact JSON: no blank between tokens, members in insertion order,
+// text as plain UTF-8, whole numbers without a decimal point. Any thread.
+juce::String toCompactText (const juce::var& value);
 } // namespace quillo::json

@@ -135,6 +135,16 @@ bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
     return true;
 }
 
+bool syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync (fd) == 0;
+    ::close (fd);
+    return ok;
+}
+
 bool noReplaceRename (const juce::File& from, const juce::File& to, bool& targetExists)
 {
     targetExists = false;

@@ -41,6 +41,10 @@ juce::File plainChildFile (const juce::File& folder, const juce::String& name);
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 
+// Syncs the folder's entries to the storage device, so names created, removed or
+// renamed in it survive a power loss. False when it cannot be opened or synced.
+bool syncFolder (const juce::File& folder);
+
 // Gives the file `from` the name `to` only when nothing stands at `to`: a hard
 // link first (`from` then keeps its name as well; the caller removes it), else
 // an exclusive rename, and where the file system can make no link a plain

@@ -196,7 +196,17 @@ bool QuilloDatabase::updateFilePathName (std::int64_t id, const juce::String& ne
 
 bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& updates)
 {
-    if (db == nullptr || updates.empty() || ! execute ("BEGIN IMMEDIATE TRANSACTION"))
+    if (db == nullptr || updates.empty())
+        return false;
+    // A rename journal records this commit as done, so it must survive a power loss,
+    // which the connection's usual synchronous=NORMAL does not promise in WAL mode.
+    struct FullSync
+    {
+        explicit FullSync (QuilloDatabase& d) : owner (d) { owner.execute ("PRAGMA synchronous=FULL"); }
+        ~FullSync() { owner.execute ("PRAGMA synchronous=NORMAL"); }
+        QuilloDatabase& owner;
+    } fullSync (*this);
+    if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
         return false;
 
     bool ok = true;

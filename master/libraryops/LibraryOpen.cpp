@@ -4,6 +4,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/usage/UsageMetrics.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/rename/BatchRenameRunner.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -39,13 +40,6 @@ void launchLibraryCount (const LibraryJob::Flag& flag, const juce::File& file)
     });
 }
 } // namespace
-
-int BatchRenameService::repairFromJournal (QuilloDatabase&, const juce::File& journalFolder)
-{
-    // Nothing writes a journal until batch renames run.
-    juce::ignoreUnused (journalFolder);
-    return 0;
-}
 
 LibraryOpen::LibraryOpen (LibraryJobContext& contextToUse, Owner ownerToUse)
     : context (contextToUse), owner (std::move (ownerToUse))
@@ -91,7 +85,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
 
     if (claimMaintenance())
     {
-        BatchRenameService::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"));
+        BatchRenameRunner::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"));
         releaseMaintenance();
     }
 

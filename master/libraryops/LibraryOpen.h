@@ -34,9 +34,6 @@ struct BatchRenameService
     std::function<bool()> scannerBusy;
     std::function<void()> releaseMaintenance;
     std::atomic<bool> running { false }, cancel { false };
-
-    // Finishes renames a journal in the folder left behind; the number repaired.
-    static int repairFromJournal (class QuilloDatabase& db, const juce::File& journalFolder);
 };
 
 // The library open and what hangs off it: the processor's connection (in the job

@@ -3,6 +3,9 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using quillo::test::addFile;
 using quillo::test::freshLibraryFile;
@@ -90,6 +93,32 @@ TEST_F (RowLibrary, RenameKeepsTheRelativePathInStep)
     QuilloDatabase::Statement search (db.connection(), "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'new'");
     ASSERT_TRUE (search.stepRow());
     EXPECT_EQ (search.columnInt64 (0), a) << "the new name is searchable at once";
+}
+
+// A rename journal marks a block committed right after this commit, so the commit
+// itself must be synced to the device, and the connection go back to its usual mode.
+TEST_F (RowLibrary, PathBatchCommitsWithFullSync)
+{
+    std::vector<juce::String> statements;
+    sqlite3_trace_v2 (
+        db.connection(), SQLITE_TRACE_STMT,
+        [] (unsigned, void* context, void*, void* sql) {
+            static_cast<std::vector<juce::String>*> (context)->push_back (juce::String::fromUTF8 (static_cast<const char*> (sql)));
+            return 0;
+        },
+        &statements);
+    ASSERT_TRUE (db.updateFilePathsBatch ({ { a, "/r/b.mid", "b.mid" }, { b, "/r/a.mid", "a.mid" } }));
+    sqlite3_trace_v2 (db.connection(), 0, nullptr, nullptr);
+
+    const auto at = [&statements] (const juce::String& sql) {
+        return (int) (std::find (statements.begin(), statements.end(), sql) - statements.begin());
+    };
+    const int full = at ("PRAGMA synchronous=FULL"), commit = at ("COMMIT"), normal = at ("PRAGMA synchronous=NORMAL");
+    ASSERT_LT (commit, (int) statements.size());
+    EXPECT_LT (full, commit);
+    EXPECT_GT (normal, commit);
+    EXPECT_LT (normal, (int) statements.size());
+    EXPECT_EQ (text ("PRAGMA synchronous"), "1") << "NORMAL again for the connection's other writes";
 }
 
 TEST_F (RowLibrary, PathBatchSwapsPathsOrRollsBackAsAWhole)

@@ -1,0 +1,392 @@
+#include "library/rename/BatchRenameRunner.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/db/ScopedLibraryDbLock.h"
+#include "library/rename/RenameJournal.h"
+
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace
+{
+std::function<bool (BatchRenameRunner::Step)>& stepHook()
+{
+    static std::function<bool (BatchRenameRunner::Step)> hook;
+    return hook;
+}
+
+bool stepAllowed (BatchRenameRunner::Step step)
+{
+    const auto& hook = stepHook();
+    return ! hook || hook (step);
+}
+
+// The entry of the file's folder whose name is the file's, letter case included.
+juce::String exactNameOnDisk (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    for (const auto& child : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        if (child.getFileName() == name)
+            return child.getFullPathName();
+    return {};
+}
+
+bool moveWithoutOverwrite (const juce::File& source, const juce::File& target, bool* targetExisted = nullptr)
+{
+    bool occupied = false;
+    const auto targetPath = target.getFullPathName();
+    if (targetPath.isNotEmpty() && (target.exists() || target.isSymbolicLink()))
+    {
+        // A case-only rename on a volume that ignores case finds its own file there.
+        if (! source.getFullPathName().equalsIgnoreCase (targetPath))
+            occupied = true;
+        else
+        {
+            const auto sourceExact = exactNameOnDisk (source);
+            occupied = sourceExact.isEmpty() || exactNameOnDisk (target) != sourceExact;
+        }
+    }
+    if (targetExisted != nullptr)
+        *targetExisted = occupied;
+    if (occupied)
+        return false;
+    if (source.getFullPathName() == targetPath)
+        return true;
+    if (! stepAllowed (BatchRenameRunner::Step::move))
+        return false;
+    return quillo::platform::renameWithoutReplacing (source, target);
+}
+
+bool writeRecord (RenameJournal& journal, std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    if (! stepAllowed (BatchRenameRunner::Step::journalWrite))
+    {
+        // A refused write leaves the stream failed, as a real one does.
+        journal.close();
+        return false;
+    }
+    auto* object = new juce::DynamicObject();
+    for (const auto& [key, value] : members)
+        object->setProperty (key, value);
+    return journal.writeLine (juce::var (object));
+}
+
+juce::String temporaryName (const juce::File& old, int block, size_t position)
+{
+    return old.getFileName() + ".quillo-rename-" + juce::String (block) + "-" + juce::String ((juce::int64) position);
+}
+
+// Groups of items that must share a block: one's new name is another's old name.
+std::vector<std::vector<size_t>> chainsOf (const std::vector<BatchRenameRunner::Item>& items)
+{
+    std::vector<size_t> parent (items.size());
+    std::iota (parent.begin(), parent.end(), size_t { 0 });
+    auto find = [&parent] (size_t i) {
+        while (parent[i] != i)
+        {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+
+    std::map<juce::String, size_t> byOldKey;
+    for (size_t i = 0; i < items.size(); ++i)
+        byOldKey[items[i].path.toLowerCase()] = i;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto newKey = juce::File (items[i].path).getSiblingFile (items[i].newName).getFullPathName().toLowerCase();
+        if (const auto it = byOldKey.find (newKey); it != byOldKey.end())
+        {
+            const auto a = find (i), b = find (it->second);
+            if (a != b)
+                parent[std::max (a, b)] = std::min (a, b);
+        }
+    }
+
+    std::vector<std::vector<size_t>> chains;
+    std::map<size_t, size_t> chainOfRoot;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto root = find (i);
+        const auto [it, added] = chainOfRoot.emplace (root, chains.size());
+        if (added)
+            chains.emplace_back();
+        chains[it->second].push_back (i);
+    }
+    return chains;
+}
+
+std::vector<std::vector<size_t>> blocksOf (const std::vector<std::vector<size_t>>& chains)
+{
+    std::vector<std::vector<size_t>> blocks;
+    std::vector<size_t> block;
+    for (const auto& chain : chains)
+    {
+        if (! block.empty() && block.size() + chain.size() > BatchRenameRunner::blockLimit)
+            blocks.push_back (std::exchange (block, {}));
+        block.insert (block.end(), chain.begin(), chain.end());
+    }
+    if (! block.empty())
+        blocks.push_back (std::move (block));
+    return blocks;
+}
+
+void rollBack (std::vector<BatchRenameRunner::MoveState>& states, const std::vector<BatchRenameRunner::Item>& items)
+{
+    for (auto& state : states)
+    {
+        const auto old = juce::File (items[state.index].path);
+        const auto path = state.current.getFullPathName();
+        if (path != old.getFullPathName() && ! path.equalsIgnoreCase (state.temp.getFullPathName())
+            && state.current.existsAsFile() && moveWithoutOverwrite (state.current, state.temp))
+            state.current = state.temp;
+    }
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+    {
+        if (! it->current.getFullPathName().equalsIgnoreCase (it->temp.getFullPathName()))
+            continue;
+        const auto old = juce::File (items[it->index].path);
+        if (moveWithoutOverwrite (it->current, old))
+            it->current = old;
+        else
+            QuilloLog::write ("BatchRename: rollback move failed for " + it->current.getFullPathName());
+    }
+}
+
+// Runs one block; the error text, empty on success.
+juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const std::vector<size_t>& block, int number,
+                       QuilloDatabase& db, RenameJournal& journal, std::vector<BatchRenameRunner::MoveState>& states)
+{
+    for (const auto index : block)
+    {
+        const auto& item = items[index];
+        const juce::File old (item.path);
+        const auto target = old.getSiblingFile (item.newName);
+        const auto temp = old.getSiblingFile (temporaryName (old, number, index));
+        if (! writeRecord (journal, { { "id", (juce::int64) item.id },
+                                      { "old", old.getFullPathName() },
+                                      { "new", target.getFullPathName() },
+                                      { "temp", temp.getFullPathName() },
+                                      { "block", number } }))
+            return "could not flush rename journal";
+        states.push_back ({ index, old, temp, target });
+    }
+
+    for (auto& state : states)
+    {
+        if (! moveWithoutOverwrite (state.current, state.temp))
+            return "temporary file move failed";
+        state.current = state.temp;
+    }
+
+    if (! writeRecord (journal, { { "final", number } }))
+        return "could not flush rename journal";
+
+    std::set<juce::String> folders;
+    for (auto& state : states)
+    {
+        bool targetExisted = false;
+        if (! moveWithoutOverwrite (state.current, state.target, &targetExisted))
+            return targetExisted ? "target exists" : "file move failed";
+        state.current = state.target;
+        folders.insert (state.target.getParentDirectory().getFullPathName());
+    }
+    // The new names reach the device before the library records them.
+    for (const auto& folder : folders)
+        quillo::platform::syncFolder (juce::File (folder));
+
+    std::vector<QuilloDatabase::PathUpdate> updates;
+    updates.reserve (block.size());
+    for (const auto& state : states)
+        updates.push_back ({ items[state.index].id, state.target.getFullPathName(), items[state.index].newName });
+    if (! stepAllowed (BatchRenameRunner::Step::commit) || ! db.updateFilePathsBatch (updates))
+        return "database batch update failed";
+    return {};
+}
+} // namespace
+
+namespace
+{
+std::vector<RenameJournal::Entry> pendingEntries (const juce::File& journalFolder)
+{
+    std::vector<RenameJournal::Entry> pending;
+    for (const auto& file : journalFolder.findChildFiles (juce::File::findFiles, false, "*.jsonl"))
+    {
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString());
+        bool done = false;
+        int committed = 0, final = 0;
+        std::vector<RenameJournal::Entry> entries;
+        for (const auto& line : lines)
+        {
+            juce::var record;
+            if (juce::JSON::parse (line, record).failed())
+                continue;
+            auto* object = record.getDynamicObject();
+            if (object == nullptr)
+                continue;
+            if (object->hasProperty ("done"))
+                done = (bool) object->getProperty ("done");
+            else if (object->hasProperty ("committed"))
+                committed = std::max (committed, (int) object->getProperty ("committed"));
+            else if (object->hasProperty ("final"))
+                final = std::max (final, (int) object->getProperty ("final"));
+            else if (object->hasProperty ("id"))
+                entries.push_back ({ (juce::int64) object->getProperty ("id"), object->getProperty ("old").toString(),
+                                     object->getProperty ("new").toString(), object->getProperty ("temp").toString(),
+                                     (int) object->getProperty ("block"), false });
+        }
+        if (done)
+            continue;
+        for (auto& entry : entries)
+        {
+            if (entry.block <= committed)
+                continue;
+            entry.finalWritten = entry.block <= final;
+            pending.push_back (std::move (entry));
+        }
+    }
+    return pending;
+}
+
+void markJournalsFinished (const juce::File& journalFolder)
+{
+    for (const auto& file : journalFolder.findChildFiles (juce::File::findFiles, false, "*.jsonl"))
+    {
+        if (RenameJournal::isFinished (file.loadFileAsString()))
+            continue;
+        juce::FileOutputStream out (file, 16384);
+        if (out.failedToOpen())
+            continue;
+        out.setPosition (file.getSize());
+        out.writeText ("{\"done\":true}\n", false, false, nullptr);
+        out.flush();
+    }
+}
+} // namespace
+
+void BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder)
+{
+    // The maintenance claim keeps other Doruvus' batches out, but a worker orphaned by a
+    // destroyed Doruvu may still run one under the library lock alone: leave the
+    // journals to a later open rather than repair beneath it.
+    const ScopedLibraryDbLock lock (db.getDatabaseFile(), 0);
+    if (! lock.isHeld())
+        return;
+
+    std::vector<RenameJournal::Entry> candidates;
+    for (auto& entry : pendingEntries (journalFolder))
+    {
+        const auto record = db.getMidiFileById (entry.id);
+        if (record.found && record.filePath == entry.oldPath)
+            candidates.push_back (std::move (entry));
+    }
+
+    std::vector<const RenameJournal::Entry*> forward;
+    for (const auto& entry : candidates)
+    {
+        if (! entry.finalWritten)
+            continue;
+        const juce::File temp (entry.tempPath), target (entry.newPath);
+        if (exactNameOnDisk (temp).isNotEmpty())
+            moveWithoutOverwrite (temp, target);
+        if (exactNameOnDisk (target) == entry.newPath && exactNameOnDisk (temp).isEmpty())
+            forward.push_back (&entry);
+    }
+
+    size_t repaired = 0;
+    if (! forward.empty())
+    {
+        std::vector<QuilloDatabase::PathUpdate> updates;
+        for (const auto* entry : forward)
+            updates.push_back ({ entry->id, entry->newPath, juce::File (entry->newPath).getFileName() });
+        if (stepAllowed (Step::commit) && db.updateFilePathsBatch (updates))
+            repaired = forward.size();
+        else
+            for (const auto* entry : forward)
+                if (! moveWithoutOverwrite (juce::File (entry->newPath), juce::File (entry->tempPath)))
+                    QuilloLog::write ("BatchRename: repair could not move back " + entry->newPath);
+    }
+
+    for (const auto& entry : candidates)
+    {
+        const juce::File temp (entry.tempPath);
+        const auto exact = exactNameOnDisk (temp);
+        if (exact.isNotEmpty() && ! moveWithoutOverwrite (juce::File (exact), juce::File (entry.oldPath)))
+            QuilloLog::write ("BatchRename: repair left temporary file " + exact);
+    }
+
+    QuilloLog::write ("BatchRename: journal repair checked " + juce::String ((juce::int64) candidates.size()) + ", repaired "
+                      + juce::String ((juce::int64) repaired));
+    markJournalsFinished (journalFolder);
+    RenameJournal::pruneFinished (journalFolder);
+}
+
+void BatchRenameRunner::setStepHook (std::function<bool (Step)> hook)
+{
+    stepHook() = std::move (hook);
+}
+
+BatchRenameRunner::Result BatchRenameRunner::run (const std::vector<Item>& items, QuilloDatabase& db, const juce::File& journalFolder,
+                                                  const std::atomic<bool>& stopFlag, const std::function<void (int, int)>& progress)
+{
+    Result result;
+    result.entries.resize (items.size());
+
+    RenameJournal journal;
+    if (! journal.open (journalFolder))
+    {
+        result.error = "could not create rename journal";
+        return result;
+    }
+
+    int renamedCount = 0;
+    int number = 0;
+    for (const auto& block : blocksOf (chainsOf (items)))
+    {
+        if (stopFlag.load())
+            break;
+        ++number;
+        std::vector<MoveState> states;
+        states.reserve (block.size());
+        const auto error = runBlock (items, block, number, db, journal, states);
+        if (error.isNotEmpty())
+        {
+            result.error = error;
+            rollBack (states, items);
+            for (const auto index : block)
+                result.entries[index] = { EntryState::failed, error };
+            break;
+        }
+
+        for (const auto index : block)
+        {
+            result.entries[index] = { EntryState::renamed, {} };
+            result.renamed.emplace_back (items[index].path, juce::File (items[index].path).getSiblingFile (items[index].newName).getFullPathName());
+        }
+        renamedCount += (int) block.size();
+        if (progress)
+            progress (renamedCount, (int) items.size());
+
+        if (! writeRecord (journal, { { "committed", number } }))
+        {
+            result.error = "could not mark rename block committed";
+            break;
+        }
+    }
+
+    for (auto& entry : result.entries)
+        if (entry.state == EntryState::notRun)
+            entry.reason = result.error.isNotEmpty() ? result.error : (stopFlag.load() ? juce::String ("stopped") : juce::String());
+
+    if (result.error.isEmpty() && writeRecord (journal, { { "done", true } }))
+    {
+        journal.close();
+        RenameJournal::pruneFinished (journalFolder);
+    }
+    return result;
+}

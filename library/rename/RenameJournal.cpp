@@ -1,0 +1,86 @@
+#include "library/rename/RenameJournal.h"
+
+#include "app/json/JsonString.h"
+#include "app/platform/FileSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
+
+juce::Array<juce::File> journalFiles (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, false, "*.jsonl");
+}
+} // namespace
+
+bool RenameJournal::open (const juce::File& journalFolder)
+{
+    folder = journalFolder;
+    quillo::platform::createFolderTree (folder);
+    if (! folder.isDirectory())
+        return false;
+
+    // Exclusive creation, so two runs never share a file even when their clocks agree.
+    // Taken names are at most the journals pruning keeps, so the walk stays short.
+    auto ms = nowMs();
+    for (int races = 0; races < 100; ++ms)
+    {
+        const auto candidate = folder.getChildFile (juce::String (ms) + ".jsonl");
+        if (candidate.exists())
+            continue;
+        if (! quillo::platform::createFileExclusively (candidate, nullptr, 0, 0644))
+        {
+            if (! candidate.exists())
+                return false;
+            ++races;
+            continue;
+        }
+        file = candidate;
+        quillo::platform::syncFolder (folder);
+        stream = std::make_unique<juce::FileOutputStream> (file, 16384);
+        if (stream->failedToOpen() || stream->getStatus().failed())
+        {
+            stream.reset();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool RenameJournal::writeLine (const juce::var& record)
+{
+    if (stream == nullptr || stream->getStatus().failed())
+        return false;
+    const auto line = quillo::json::toCompactText (record) + "\n";
+    if (! stream->write (line.toRawUTF8(), line.getNumBytesAsUTF8()))
+        return false;
+    // The framework's flush also syncs the file on this platform.
+    stream->flush();
+    return stream->getStatus().wasOk();
+}
+
+void RenameJournal::pruneFinished (const juce::File& journalFolder)
+{
+    auto files = journalFiles (journalFolder);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compare (b.getFullPathName()) < 0;
+    });
+    int finishedKept = 0;
+    for (int i = files.size(); --i >= 0;)
+    {
+        if (! isFinished (files.getReference (i).loadFileAsString()))
+            continue;
+        if (finishedKept < 20)
+            ++finishedKept;
+        else
+            files.getReference (i).deleteFile();
+    }
+}

@@ -1,0 +1,292 @@
+// Batch renames on real files and a real library: blocks, chains, the journal's
+// bytes, and the rollback of a failed block.
+#include "library/rename/BatchRenameRunner.h"
+
+#include "library/db/QuilloDatabase.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace
+{
+using Runner = BatchRenameRunner;
+
+struct RenameLibrary
+{
+    explicit RenameLibrary (const juce::String& name)
+    {
+        root = quillo::test::TestHome::folder().getChildFile ("rename-" + name);
+        root.deleteRecursively();
+        folder = root.getChildFile ("Files");
+        journals = root.getChildFile ("rename_journal");
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (db.open (quillo::test::freshLibraryFile ("rename-" + name)));
+    }
+
+    // A file whose bytes name it, and its library row.
+    std::int64_t add (const juce::String& fileName)
+    {
+        const auto file = folder.getChildFile (fileName);
+        EXPECT_TRUE (file.replaceWithText ("bytes of " + fileName));
+        const auto id = quillo::test::addFile (db, 0, file.getFullPathName());
+        ids[fileName] = id;
+        return id;
+    }
+
+    Runner::Item item (const juce::String& from, const juce::String& to) { return { ids.at (from), folder.getChildFile (from).getFullPathName(), to }; }
+
+    // Every file in the folder, by name, with its bytes.
+    std::map<juce::String, juce::String> disk() const
+    {
+        std::map<juce::String, juce::String> files;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            files[file.getFileName()] = file.loadFileAsString();
+        return files;
+    }
+
+    juce::String storedName (std::int64_t id) { return juce::File (db.getMidiFileById (id).filePath).getFileName(); }
+
+    juce::StringArray journalLines() const
+    {
+        const auto files = journals.findChildFiles (juce::File::findFiles, false, "*.jsonl");
+        EXPECT_EQ (files.size(), 1);
+        juce::StringArray lines;
+        if (! files.isEmpty())
+            lines.addTokens (files[0].loadFileAsString(), "\n", {});
+        return lines;
+    }
+
+    juce::File root, folder, journals;
+    QuilloDatabase db;
+    std::map<juce::String, std::int64_t> ids;
+};
+
+juce::String itemLine (RenameLibrary& library, const juce::String& from, const juce::String& to, int block, int position)
+{
+    const auto path = [&library] (const juce::String& name) { return library.folder.getChildFile (name).getFullPathName(); };
+    return "{\"id\":" + juce::String (library.ids.at (from)) + ",\"old\":\"" + path (from) + "\",\"new\":\"" + path (to)
+           + "\",\"temp\":\"" + path (from + ".quillo-rename-" + juce::String (block) + "-" + juce::String (position))
+           + "\",\"block\":" + juce::String (block) + "}";
+}
+
+struct StepFailure
+{
+    Runner::Step step;
+    int failAt;
+};
+
+// Refuses one numbered occurrence of a step for the lifetime of the object.
+struct ScopedStepFailure
+{
+    explicit ScopedStepFailure (std::optional<StepFailure> failure)
+    {
+        if (! failure)
+            return;
+        Runner::setStepHook ([failure, counts = std::make_shared<std::map<Runner::Step, int>>()] (Runner::Step step) {
+            return step != failure->step || ++(*counts)[step] != failure->failAt;
+        });
+    }
+    ~ScopedStepFailure() { Runner::setStepHook ({}); }
+};
+} // namespace
+
+TEST (BatchRenameRunnerTest, ASwapGoesThroughTemporaryNamesAndIsJournalledExactly)
+{
+    RenameLibrary library ("swap");
+    const auto a = library.add ("A.mid"), b = library.add ("B.mid");
+    std::vector<std::pair<int, int>> progress;
+    const std::atomic<bool> stop { false };
+    const auto result = Runner::run ({ library.item ("A.mid", "B.mid"), library.item ("B.mid", "A.mid") }, library.db, library.journals,
+                                     stop, [&progress] (int done, int total) { progress.emplace_back (done, total); });
+
+    EXPECT_EQ (result.error, "");
+    ASSERT_EQ (result.entries.size(), 2u);
+    for (const auto& entry : result.entries)
+        EXPECT_EQ (entry.state, Runner::EntryState::renamed);
+    EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "A.mid", "bytes of B.mid" }, { "B.mid", "bytes of A.mid" } }));
+    EXPECT_EQ (library.storedName (a), "B.mid");
+    EXPECT_EQ (library.storedName (b), "A.mid");
+    EXPECT_EQ (progress, (std::vector<std::pair<int, int>> { { 2, 2 } }));
+    ASSERT_EQ (result.renamed.size(), 2u);
+    EXPECT_EQ (result.renamed[0].first, library.folder.getChildFile ("A.mid").getFullPathName());
+    EXPECT_EQ (result.renamed[0].second, library.folder.getChildFile ("B.mid").getFullPathName());
+
+    juce::StringArray expected { itemLine (library, "A.mid", "B.mid", 1, 0), itemLine (library, "B.mid", "A.mid", 1, 1),
+                                 "{\"final\":1}", "{\"committed\":1}", "{\"done\":true}", "" };
+    EXPECT_EQ (library.journalLines(), expected) << "one line feed after every record, the last included";
+}
+
+TEST (BatchRenameRunnerTest, ChainsShareABlockAndIndependentFilesFillBlocksOf200)
+{
+    struct Case
+    {
+        const char* name;
+        int files;
+        std::function<juce::String (int)> target; // the new name of file i
+        std::vector<std::pair<int, int>> progress;
+        int blocks;
+    };
+    const auto name = [] (int i) { return "f" + juce::String (i).paddedLeft ('0', 3) + ".mid"; };
+    const std::vector<Case> cases {
+        { "3-cycle", 3, [name] (int i) { return name ((i + 1) % 3); }, { { 3, 3 } }, 1 },
+        { "chain of 250", 250, [name] (int i) { return name (i + 1); }, { { 250, 250 } }, 1 },
+        { "450 independent", 450, [] (int i) { return "n" + juce::String (i) + ".mid"; }, { { 200, 450 }, { 400, 450 }, { 450, 450 } }, 3 },
+        { "empty", 0, {}, {}, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenameLibrary library (juce::String (c.name).replaceCharacter (' ', '-'));
+        std::vector<Runner::Item> items;
+        for (int i = 0; i < c.files; ++i)
+            library.add (name (i));
+        for (int i = 0; i < c.files; ++i)
+            items.push_back (library.item (name (i), c.target (i)));
+
+        std::vector<std::pair<int, int>> progress;
+        const std::atomic<bool> stop { false };
+        const auto result = Runner::run (items, library.db, library.journals, stop,
+                                         [&progress] (int done, int total) { progress.emplace_back (done, total); });
+        EXPECT_EQ (result.error, "");
+        EXPECT_EQ (result.entries.size(), (size_t) c.files);
+        EXPECT_EQ (progress, c.progress);
+
+        const auto disk = library.disk();
+        EXPECT_EQ (disk.size(), (size_t) c.files) << "no temporary name is left";
+        for (int i = 0; i < c.files; ++i)
+        {
+            EXPECT_EQ (disk.count (c.target (i)) ? disk.at (c.target (i)) : juce::String(), "bytes of " + name (i));
+            EXPECT_EQ (library.storedName (library.ids.at (name (i))), c.target (i));
+        }
+
+        const auto lines = library.journalLines();
+        juce::StringArray markers;
+        for (const auto& line : lines)
+            if (! line.startsWith ("{\"id\":"))
+                markers.add (line);
+        juce::StringArray expected;
+        for (int block = 1; block <= c.blocks; ++block)
+            expected.addArray ({ "{\"final\":" + juce::String (block) + "}", "{\"committed\":" + juce::String (block) + "}" });
+        expected.addArray ({ "{\"done\":true}", "" });
+        EXPECT_EQ (markers, expected);
+        EXPECT_EQ (lines.size(), c.files + expected.size());
+    }
+}
+
+TEST (BatchRenameRunnerTest, ALetterCaseRenameGoesThroughItsTemporaryName)
+{
+    RenameLibrary library ("case");
+    const auto id = library.add ("a.mid");
+    const std::atomic<bool> stop { false };
+    const auto result = Runner::run ({ library.item ("a.mid", "A.mid") }, library.db, library.journals, stop, {});
+    EXPECT_EQ (result.error, "");
+    EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "A.mid", "bytes of a.mid" } }));
+    EXPECT_EQ (library.storedName (id), "A.mid");
+}
+
+// Block 1 holds files 0..199, block 2 files 200 and 201; each row makes block 2 fail
+// at one step. Block 1 stays renamed, block 2 returns to its old names, the file in
+// the way keeps its bytes, and no temporary name remains.
+TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
+{
+    using S = Runner::Step;
+    struct Case
+    {
+        const char* error;
+        std::optional<StepFailure> failure;
+        bool sentinel = false, trigger = false;
+    };
+    // Block 1 costs 202 journal writes (200 records, two markers), 400 moves, 1 commit.
+    const std::vector<Case> cases {
+        { "could not flush rename journal", StepFailure { S::journalWrite, 204 } },
+        { "temporary file move failed", StepFailure { S::move, 402 } },
+        { "could not flush rename journal", StepFailure { S::journalWrite, 205 } },
+        { "file move failed", StepFailure { S::move, 404 } },
+        { "target exists", std::nullopt, true },
+        { "database batch update failed", std::nullopt, false, true },
+        { "database batch update failed", StepFailure { S::commit, 2 } },
+        { "could not mark rename block committed", StepFailure { S::journalWrite, 206 } },
+    };
+    int row = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (row) + ": " + c.error);
+        RenameLibrary library ("fail-" + juce::String (row++));
+        const auto name = [] (int i) { return "f" + juce::String (i) + ".mid"; };
+        const auto target = [] (int i) { return "g" + juce::String (i) + ".mid"; };
+        std::vector<Runner::Item> items;
+        for (int i = 0; i < 202; ++i)
+            library.add (name (i));
+        for (int i = 0; i < 202; ++i)
+            items.push_back (library.item (name (i), target (i)));
+        if (c.sentinel)
+            ASSERT_TRUE (library.folder.getChildFile (target (201)).replaceWithText ("sentinel"));
+        if (c.trigger)
+            ASSERT_TRUE (library.db.execute ("CREATE TRIGGER refuse BEFORE UPDATE OF file_path ON midi_files "
+                                             "WHEN NEW.file_path LIKE '%/g201.mid' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+
+        ScopedStepFailure failure (c.failure);
+        const std::atomic<bool> stop { false };
+        const auto result = Runner::run (items, library.db, library.journals, stop, {});
+        EXPECT_EQ (result.error, c.error);
+
+        const bool kept = juce::String (c.error) == "could not mark rename block committed";
+        const auto disk = library.disk();
+        EXPECT_EQ (disk.size(), (size_t) (c.sentinel ? 203 : 202));
+        for (int i = 0; i < 202; ++i)
+        {
+            const bool renamed = i < 200 || kept;
+            const auto now = renamed ? target (i) : name (i);
+            EXPECT_EQ (disk.count (now) ? disk.at (now) : juce::String(), "bytes of " + name (i)) << i;
+            EXPECT_EQ (library.storedName (library.ids.at (name (i))), now) << i;
+            EXPECT_EQ (result.entries[(size_t) i].state, renamed ? Runner::EntryState::renamed : Runner::EntryState::failed) << i;
+            EXPECT_EQ (result.entries[(size_t) i].reason, renamed ? juce::String() : juce::String (c.error)) << i;
+        }
+        if (c.sentinel)
+            EXPECT_EQ (disk.at (target (201)), "sentinel");
+        EXPECT_EQ (result.renamed.size(), kept ? 202u : 200u);
+        EXPECT_FALSE (library.journalLines().contains ("{\"done\":true}")) << "the repair looks at it next time";
+    }
+}
+
+TEST (BatchRenameRunnerTest, AStopBetweenBlocksLeavesTheRestNotRun)
+{
+    RenameLibrary library ("stop");
+    std::vector<Runner::Item> items;
+    for (int i = 0; i < 250; ++i)
+        library.add ("f" + juce::String (i) + ".mid");
+    for (int i = 0; i < 250; ++i)
+        items.push_back (library.item ("f" + juce::String (i) + ".mid", "g" + juce::String (i) + ".mid"));
+
+    std::atomic<bool> stop { false };
+    const auto result = Runner::run (items, library.db, library.journals, stop, [&stop] (int, int) { stop = true; });
+    EXPECT_EQ (result.error, "");
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ (result.entries[i].state, i < 200 ? Runner::EntryState::renamed : Runner::EntryState::notRun) << i;
+        EXPECT_EQ (result.entries[i].reason, i < 200 ? "" : "stopped") << i;
+    }
+    const auto lines = library.journalLines();
+    EXPECT_EQ (lines[lines.size() - 2], "{\"done\":true}");
+    EXPECT_FALSE (lines.contains ("{\"final\":2}"));
+}
+
+TEST (BatchRenameRunnerTest, AJournalFolderThatIsAFileRenamesNothing)
+{
+    RenameLibrary library ("nojournal");
+    const auto id = library.add ("a.mid");
+    ASSERT_TRUE (library.journals.replaceWithText ("a file"));
+    const std::atomic<bool> stop { false };
+    const auto result = Runner::run ({ library.item ("a.mid", "b.mid") }, library.db, library.journals, stop, {});
+    EXPECT_EQ (result.error, "could not create rename journal");
+    ASSERT_EQ (result.entries.size(), 1u);
+    EXPECT_EQ (result.entries[0].state, Runner::EntryState::notRun);
+    EXPECT_EQ (result.entries[0].reason, "");
+    EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "a.mid", "bytes of a.mid" } }));
+    EXPECT_EQ (library.storedName (id), "a.mid");
+}
