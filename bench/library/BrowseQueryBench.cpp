@@ -15,6 +15,7 @@
 
 namespace
 {
+using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 using BrowseQuery = QuilloDatabase::BrowseQuery;
 
@@ -34,13 +35,6 @@ enum Case
 
 const char* const caseNames[caseCount] = { "by name", "common full-text term", "tempo descending", "key and tempo filters",
                                            "genre filter", "sidebar genre", "key and genre filters" };
-
-double percentile99 (const std::vector<double>& samples)
-{
-    auto sorted = samples;
-    std::sort (sorted.begin(), sorted.end());
-    return sorted[std::min (sorted.size() - 1, (size_t) ((double) sorted.size() * 0.99))];
-}
 
 // Each query kind, timed as many single runs: the median and the 99th percentile.
 void singleRuns (benchmark::internal::Benchmark* benchmark)

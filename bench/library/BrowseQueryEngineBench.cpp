@@ -14,6 +14,7 @@
 
 namespace
 {
+using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 
 // Starts the query and runs the message loop until page 0 (or the early first page of a
@@ -72,13 +73,6 @@ LibraryBrowse::BrowseQuery coldQuery (std::int64_t kind)
     else if (kind == 3)
         query.text = "bass";
     return query;
-}
-
-double percentile99 (const std::vector<double>& samples)
-{
-    auto sorted = samples;
-    std::sort (sorted.begin(), sorted.end());
-    return sorted[std::min (sorted.size() - 1, (size_t) ((double) sorted.size() * 0.99))];
 }
 
 // A fresh service each run: the first page after opening the library.

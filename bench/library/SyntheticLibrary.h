@@ -2,10 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <vector>
+
 class QuilloDatabase;
 
 namespace quillo::bench
 {
+// The 99th percentile of repeated single runs, as a Google Benchmark statistic.
+inline double percentile99 (const std::vector<double>& samples)
+{
+    auto sorted = samples;
+    std::sort (sorted.begin(), sorted.end());
+    return sorted[std::min (sorted.size() - 1, (size_t) ((double) sorted.size() * 0.99))];
+}
+
 // A 100,000-file synthetic library with varied metadata (names, keys in all roots and
 // modes, tempos, lengths, ratings, genre lists, types, time signatures), built once per
 // run in a private temporary data folder and removed at exit. Message thread or the

@@ -1,5 +1,6 @@
 #include "library/db/QuilloDatabase.h"
 
+#include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseRunContext.h"
 
 #include <sqlite3.h>
@@ -100,6 +101,14 @@ std::vector<std::int64_t> QuilloDatabase::collectionMemberIds (const FlexibleCol
                                    "DB collection member ids step failed: ", ids);
     });
     return ids;
+}
+
+int QuilloDatabase::getFlexibleCollectionMatchCount (const FlexibleCollection& collection) const
+{
+    // With no expected tokens the counts never touch stored membership, so nothing is written.
+    const auto counts = const_cast<QuilloDatabase&> (*this).computeFlexibleCounts ({ collection }, {}, nullptr, {});
+    const auto found = counts.find (collection.id);
+    return found != counts.end() ? found->second : 0;
 }
 
 bool QuilloDatabase::rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token)

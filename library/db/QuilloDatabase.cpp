@@ -16,7 +16,7 @@ QuilloDatabase::~QuilloDatabase()
     close();
 }
 
-bool QuilloDatabase::open (const juce::File& file)
+void QuilloDatabase::resetForOpen (const juce::File& file)
 {
     excludedSubfoldersAvailable = false;
     if (db != nullptr)
@@ -28,6 +28,19 @@ bool QuilloDatabase::open (const juce::File& file)
     fileInode = 0;
     openError.clear();
     ftsRebuildPending = false;
+}
+
+void QuilloDatabase::keepIdentityOfOpenedFile()
+{
+    const auto identity = getFileIdentity (databaseFile);
+    identityKnown = identity.valid;
+    fileDevice = identity.device;
+    fileInode = identity.inode;
+}
+
+bool QuilloDatabase::open (const juce::File& file)
+{
+    resetForOpen (file);
 
     const auto folder = file.getParentDirectory();
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
@@ -65,13 +78,7 @@ bool QuilloDatabase::open (const juce::File& file)
     }
     db = handle;
 
-    const auto identity = getFileIdentity (file);
-    if (identity.known)
-    {
-        identityKnown = true;
-        fileDevice = identity.device;
-        fileInode = identity.inode;
-    }
+    keepIdentityOfOpenedFile();
 
     // The open steps in their order; the first that fails ends the open. A step runs its
     // member, or else its statements.
@@ -102,7 +109,7 @@ bool QuilloDatabase::open (const juce::File& file)
         { "chord fingerprint columns", &QuilloDatabase::ensureChordFingerprintColumns },
         { "earth coords columns", &QuilloDatabase::ensureEarthCoordsColumns },
         { "browse sort indexes", nullptr, LibrarySchema::browseSortIndexes },
-        { "schema sanity check", &QuilloDatabase::schemaSanityCheck },
+        { "schema sanity check", &QuilloDatabase::runSchemaSanityCheck },
         { "runtime pragmas", &QuilloDatabase::verifyRuntimePragmas },
     };
 

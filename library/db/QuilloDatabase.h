@@ -97,7 +97,7 @@ public:
 
     struct FileIdentity
     {
-        bool known = false;
+        bool valid = false;
         std::int64_t device = 0;
         std::uint64_t inode = 0;
     };
@@ -269,6 +269,9 @@ public:
 
     // Opens (creating when needed) the library at the file and runs every open step.
     bool open (const juce::File& file);
+    // Opens an existing library read-only (no lock, nothing created, nothing migrated) and
+    // checks its schema; false with the error text set otherwise.
+    bool openReadOnly (const juce::File& file);
     void close();
     bool isOpen() const noexcept { return db != nullptr; }
     sqlite3* connection() const noexcept { return db; }
@@ -282,6 +285,12 @@ public:
     bool areExcludedSubfoldersAvailable() const noexcept { return excludedSubfoldersAvailable; }
 
     bool execute (const char* sql);
+    // BEGIN IMMEDIATE (takes the write lock at once), COMMIT, ROLLBACK and a passive
+    // checkpoint; false without a connection or when SQLite refuses (logged).
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool checkpointPassive();
     bool executeAll (const char* const* statements); // null-terminated
     bool hasObject (const char* type, const char* name) const;
     bool hasTable (const char* name) const;
@@ -304,7 +313,10 @@ public:
     bool registerCustomFunctions();
     // Every expected table, trigger, index and column exists; records and logs the first
     // missing one.
-    bool schemaSanityCheck();
+    bool schemaSanityCheck() const;
+
+    // Calls the function once with the open connection; the function owns what it runs.
+    void withReadConnection (const std::function<void (sqlite3*)>& function) const;
 
     // The SQL functions quillo_collection_match and quillo_column_filter_key test these
     // for the length of a statement; each setter returns the previous value to put back.
@@ -348,6 +360,9 @@ public:
     // or is cancelled part way.
     bool rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token);
     std::vector<std::int64_t> collectionMemberIds (const FlexibleCollection& collection) const;
+    // Files the one collection matches, never from stored membership; the collection's
+    // drum folder list is used as the caller set it.
+    int getFlexibleCollectionMatchCount (const FlexibleCollection& collection) const;
     std::int64_t getLibraryContentSeq() const;
     bool bumpLibraryContentSeq();
     CollectionCounts getCollectionCounts (std::int64_t recentSince) const;
@@ -375,6 +390,32 @@ public:
     // starts with its name).
     bool hasFilesUnderPath (const juce::String& folderPath) const;
     int getFileCountForFolder (std::int64_t folderId) const;
+
+    struct ExistingFile
+    {
+        std::int64_t id = 0;
+        juce::String path;
+        std::int64_t lastModified = 0;
+        std::int64_t fileSize = 0;
+    };
+    // The folder's stored rows, unordered. The cancel test runs before every row; when it
+    // answers true the list is empty and cancelled is set.
+    std::vector<ExistingFile> getFilesForFolder (std::int64_t folderId, CancelQuery cancel, bool* cancelled) const;
+    // The folder's stored rows at the path or below it (not in a sibling that only starts
+    // with its name), skipping rows of other watched folders.
+    std::vector<ExistingFile> getFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
+                                                 bool* cancelled) const;
+
+    struct KeyRootModeCounts
+    {
+        std::int32_t both = 0;
+        std::int32_t major = 0;
+        std::int32_t minor = 0;
+    };
+    // Files per key root ("C" .. "B", always all twelve). With drums excluded, files
+    // classified as drums, in drum folders or under drum subfolders are not counted; ok is
+    // false (and every count 0) when that exclusion could not run.
+    std::map<juce::String, KeyRootModeCounts> getKeyRootModeCounts (bool excludeDrums, bool* ok) const;
     int getMidiFileCount() const;
 
     //==============================================================================
@@ -451,6 +492,8 @@ public:
     int purgeExcludedBlock (std::int64_t folderId, const juce::String& subfolder, juce::String& cursor);
     juce::StringArray getDrumFolderPaths() const;
     void streamParentFolderNames (const std::function<void (const juce::String&)>& callback) const;
+    // Every row with a path: (path, genre list, whether the list was chosen by hand).
+    void streamGenreRows (const std::function<void (const juce::String& path, const juce::String& genres, bool manual)>& callback) const;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
 
     //==============================================================================
@@ -469,6 +512,13 @@ public:
     bool updateSemitoneOffset (std::int64_t id, int offset);
     int getFileRating (std::int64_t id) const;
     bool setFilesRating (const std::vector<std::int64_t>& ids, int rating);
+    // Genre edits by hand: the list becomes "manual" (or "auto" once it is empty), so
+    // automatic genre writers leave it alone. The batch runs in its own transaction and
+    // answers the rows rewritten; the one-file forms open none.
+    int setFileGenreBatchAdd (const std::vector<std::int64_t>& ids, const juce::String& genre);
+    // Removes the genre when the file has it, adds it otherwise.
+    bool setFileGenreManual (std::int64_t id, const juce::String& genre);
+    bool clearFileGenreManual (std::int64_t id);
     bool updateTempo (std::int64_t id, int tempo);
     bool updateFilePathName (std::int64_t id, const juce::String& newPath, const juce::String& newName);
     bool updateFilePathsBatch (const std::vector<PathUpdate>& updates);
@@ -562,7 +612,12 @@ private:
     juce::String findMissingSchemaObject() const;
     juce::String findPragmaProblem() const;
     // An open step's own failure text: kept as openError and logged after the prefix.
-    bool failOpenStep (const juce::String& problem, const char* logPrefix);
+    bool failOpenStep (const juce::String& problem, const char* logPrefix) const;
+    bool runSchemaSanityCheck() { return schemaSanityCheck(); } // for the open step table
+    // Forgets the connection and its state before an open of either kind.
+    void resetForOpen (const juce::File& file);
+    // Right after SQLite opened the file, before any statement runs.
+    void keepIdentityOfOpenedFile();
 
     static void collectionMatchSqlite (sqlite3_context* context, int argc, sqlite3_value** argv);
     static void columnFilterKeySqlite (sqlite3_context* context, int argc, sqlite3_value** argv);
@@ -595,7 +650,8 @@ private:
     bool identityKnown = false;
     std::int64_t fileDevice = 0;
     std::uint64_t fileInode = 0;
-    juce::String openError;
+    // Also written by the const schema check.
+    mutable juce::String openError;
     bool ftsRebuildPending = false;
     // Browse reads are const yet hold their query's rules here while they run.
     mutable const FlexibleCollection* activeCollection = nullptr;

@@ -39,6 +39,32 @@ bool QuilloDatabase::execute (const char* sql)
     return false;
 }
 
+bool QuilloDatabase::beginTransaction()
+{
+    return execute ("BEGIN IMMEDIATE TRANSACTION");
+}
+
+bool QuilloDatabase::commitTransaction()
+{
+    return execute ("COMMIT");
+}
+
+bool QuilloDatabase::rollbackTransaction()
+{
+    return execute ("ROLLBACK");
+}
+
+bool QuilloDatabase::checkpointPassive()
+{
+    return execute ("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+void QuilloDatabase::withReadConnection (const std::function<void (sqlite3*)>& function) const
+{
+    if (db != nullptr && function)
+        function (db);
+}
+
 bool QuilloDatabase::executeAll (const char* const* statements)
 {
     for (auto* const* sql = statements; *sql != nullptr; ++sql)
@@ -153,7 +179,7 @@ juce::String QuilloDatabase::findPragmaProblem() const
     return {};
 }
 
-bool QuilloDatabase::failOpenStep (const juce::String& problem, const char* logPrefix)
+bool QuilloDatabase::failOpenStep (const juce::String& problem, const char* logPrefix) const
 {
     openError = problem;
     QuilloLog::write (logPrefix + problem);

@@ -276,7 +276,7 @@ juce::String QuilloDatabase::findMissingSchemaObject() const
     return {};
 }
 
-bool QuilloDatabase::schemaSanityCheck()
+bool QuilloDatabase::schemaSanityCheck() const
 {
     if (db == nullptr)
         return false;

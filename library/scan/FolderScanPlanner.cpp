@@ -19,27 +19,6 @@ struct PathHash
 {
     std::size_t operator() (const juce::String& path) const noexcept { return (std::size_t) path.hashCode64(); }
 };
-
-QuilloDatabase::Statement rowsQuery (QuilloDatabase& db, const juce::String& path, std::int64_t folderId,
-                                     bool wholeWatchedFolder)
-{
-    if (wholeWatchedFolder)
-    {
-        QuilloDatabase::Statement query (db.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0)\n"
-                                                          "FROM midi_files\n"
-                                                          "WHERE watched_folder_id = ?1");
-        query.bind (1, folderId);
-        return query;
-    }
-    QuilloDatabase::Statement query (db.connection(),
-                                     "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id\n"
-                                     "FROM midi_files\n"
-                                     "WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
-    query.bind (1, path);
-    query.bind (2, path + "/");
-    query.bind (3, path + "0"); // the character after "/"
-    return query;
-}
 } // namespace
 
 ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
@@ -59,25 +38,26 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     // Hashed: a rescan looks up every file of a large library here.
     std::unordered_map<juce::String, StoredRow, PathHash> rows;
     rows.reserve (4096);
+    bool queryCancelled = false;
+    const auto stored = wholeWatchedFolder ? db.getFilesForFolder (folderId, shouldStop, &queryCancelled)
+                                           : db.getFilesUnderPath (folderId, path, shouldStop, &queryCancelled);
+    if (queryCancelled)
     {
-        auto query = rowsQuery (db, path, folderId, wholeWatchedFolder);
-        while (query)
+        plan.cancelled = true;
+        return plan;
+    }
+    for (const auto& row : stored)
+    {
+        if (stopped())
         {
-            if (stopped())
-            {
-                plan.cancelled = true;
-                return plan;
-            }
-            if (! query.stepRow())
-                break;
-            if (! wholeWatchedFolder && query.columnInt64 (4) != folderId)
-                continue;
-            const auto rowPath = query.columnText (1);
-            if (isUnderExcludedFolder (rowPath, excluded))
-                continue;
-            rows[rowPath] = { query.columnInt64 (2), query.columnInt64 (3) };
-            plan.existingPaths.add (rowPath);
+            plan.cancelled = true;
+            return plan;
         }
+        if (isUnderExcludedFolder (row.path, excluded))
+            continue;
+        // The first row of a path wins.
+        if (rows.emplace (row.path, StoredRow { row.lastModified, row.fileSize }).second)
+            plan.existingPaths.add (row.path);
     }
     if (! wholeWatchedFolder)
         plan.dbLoadMs = juce::Time::getMillisecondCounterHiRes() - loadStart;

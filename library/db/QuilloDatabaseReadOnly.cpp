@@ -1,0 +1,83 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/text/Utf8Text.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+// Readers wait this long for a writer's exclusive phase before a statement fails.
+constexpr int readOnlyBusyTimeoutMs = 5000;
+} // namespace
+
+bool QuilloDatabase::openReadOnly (const juce::File& file)
+{
+    resetForOpen (file);
+
+    const auto fail = [this] (const juce::String& logged)
+    {
+        QuilloLog::write ("DB openReadOnly failed: " + logged);
+        return false;
+    };
+    // A failed step after SQLite opened the file: the error text and identity stay.
+    const auto closeAfterFailure = [this]
+    {
+        excludedSubfoldersAvailable = false;
+        close();
+    };
+
+    if (! file.existsAsFile())
+    {
+        openError = "database file not found: " + file.getFullPathName();
+        return fail (openError);
+    }
+
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+    {
+        const auto message = handle != nullptr ? quillo::text::decodeUtf8Replacing (sqlite3_errmsg (handle))
+                                               : juce::String ("unknown error");
+        openError = "sqlite open (read-only) failed: " + message;
+        if (handle != nullptr)
+            sqlite3_close_v2 (handle);
+        return fail (message);
+    }
+    db = handle;
+    keepIdentityOfOpenedFile();
+
+    static const char* const pragmas[] = { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY",
+                                           "PRAGMA mmap_size=268435456" };
+    for (auto* pragma : pragmas)
+    {
+        if (execute (pragma))
+            continue;
+        openError = "read-only pragma failed (" + juce::String (pragma) + "): " + lastError();
+        fail (openError);
+        closeAfterFailure();
+        return false;
+    }
+
+    sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
+
+    if (! registerCustomFunctions())
+    {
+        if (openError.isEmpty())
+            openError = "custom function registration failed: " + lastError();
+        closeAfterFailure();
+        return false;
+    }
+
+    if (! schemaSanityCheck())
+    {
+        if (openError.isEmpty())
+            openError = "schema sanity check failed: " + lastError();
+        fail (openError);
+        closeAfterFailure();
+        return false;
+    }
+
+    excludedSubfoldersAvailable = hasObject ("table", "excluded_subfolder_paths");
+    return true;
+}

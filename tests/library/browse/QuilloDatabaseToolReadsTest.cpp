@@ -1,0 +1,212 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "core/collections/FlexibleCollection.h"
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using quillo::test::addFile;
+using quillo::test::addFolder;
+using quillo::test::freshLibraryFile;
+using quillo::test::ScopedLogCapture;
+
+namespace
+{
+void setColumn (QuilloDatabase& db, std::int64_t id, const char* column, const juce::String& value)
+{
+    QuilloDatabase::Statement update (db.connection(), (juce::String ("UPDATE midi_files SET ") + column + " = ?1 WHERE id = ?2").toRawUTF8());
+    ASSERT_TRUE (update);
+    update.bind (1, value);
+    update.bind (2, id);
+    ASSERT_TRUE (update.stepDone());
+}
+
+std::int64_t keyedFile (QuilloDatabase& db, std::int64_t folder, const juce::String& path, const juce::String& key,
+                        const juce::String& classification = "melody")
+{
+    const auto id = addFile (db, folder, path);
+    setColumn (db, id, "key", key);
+    setColumn (db, id, "midi_classification", classification);
+    return id;
+}
+
+// One root's (both, major, minor).
+std::vector<int> countsOf (const std::map<juce::String, QuilloDatabase::KeyRootModeCounts>& counts, const char* root)
+{
+    const auto& c = counts.at (root);
+    return { c.both, c.major, c.minor };
+}
+
+juce::StringArray pathsOf (const std::vector<QuilloDatabase::ExistingFile>& files)
+{
+    juce::StringArray paths;
+    for (const auto& f : files)
+        paths.add (f.path);
+    paths.sort (false);
+    return paths;
+}
+
+class ToolReads : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (db.open (freshLibraryFile ("tool-reads"))); }
+    QuilloDatabase db;
+};
+} // namespace
+
+TEST_F (ToolReads, KeyCountsExcludeEachKindOfDrumFileOnce)
+{
+    const auto plain = addFolder (db, "/x");
+    const auto drums = addFolder (db, "/d");
+    ASSERT_TRUE (db.setWatchedFolderIsDrum (drums, true));
+    ASSERT_TRUE (db.addDrumSubfolderPath (plain, "/x/Drums"));
+
+    keyedFile (db, plain, "/x/a.mid", "C major");
+    keyedFile (db, plain, "/x/b.mid", "C minor", "drums");
+    keyedFile (db, drums, "/d/c.mid", "C major");
+    keyedFile (db, drums, "/d/k.mid", "C minor", "drums"); // drums and in a drum folder: once
+    keyedFile (db, plain, "/x/Drums/e.mid", "D major");
+    keyedFile (db, plain, "/x/Drums2/f.mid", "D major");
+    keyedFile (db, plain, "/x/g.mid", "not a key");
+    keyedFile (db, plain, "/x/h.mid", "");
+
+    bool ok = false;
+    const auto all = db.getKeyRootModeCounts (false, &ok);
+    EXPECT_TRUE (ok);
+    ASSERT_EQ (all.size(), 12u);
+    EXPECT_EQ (countsOf (all, "C"), (std::vector<int> { 4, 2, 2 }));
+    EXPECT_EQ (countsOf (all, "D"), (std::vector<int> { 2, 2, 0 }));
+    EXPECT_EQ (countsOf (all, "C#"), (std::vector<int> { 0, 0, 0 }));
+
+    const auto excluded = db.getKeyRootModeCounts (true, &ok);
+    EXPECT_TRUE (ok);
+    ASSERT_EQ (excluded.size(), 12u);
+    EXPECT_EQ (countsOf (excluded, "C"), (std::vector<int> { 1, 1, 0 }));
+    EXPECT_EQ (countsOf (excluded, "D"), (std::vector<int> { 1, 1, 0 }));
+    EXPECT_EQ (excluded.begin()->first, "A");
+    EXPECT_EQ (std::next (excluded.begin())->first, "A#");
+}
+
+TEST_F (ToolReads, KeyCountsWithoutTheDrumsIndexAreZeroAndNotOk)
+{
+    keyedFile (db, addFolder (db, "/x"), "/x/a.mid", "A minor");
+    ASSERT_TRUE (db.execute ("DROP INDEX idx_midi_files_drums_key"));
+
+    ScopedLogCapture log;
+    bool ok = true;
+    const auto counts = db.getKeyRootModeCounts (true, &ok);
+    EXPECT_FALSE (ok);
+    EXPECT_EQ (counts.size(), 12u);
+    for (const auto& [root, c] : counts)
+        EXPECT_EQ (c.both + c.major + c.minor, 0) << root;
+    EXPECT_EQ (log.countStartingWith ("KeyDrums: excluded-count query failed: "), 1);
+    EXPECT_EQ (log.lines().size(), 1);
+
+    EXPECT_EQ (countsOf (db.getKeyRootModeCounts (false, &ok), "A"), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_TRUE (ok);
+}
+
+TEST (ToolReadsClosed, EveryReadAnswersItsEmptyResult)
+{
+    QuilloDatabase db;
+    ScopedLogCapture log;
+    bool ok = false;
+    const auto counts = db.getKeyRootModeCounts (true, &ok);
+    EXPECT_TRUE (ok);
+    EXPECT_EQ (counts.size(), 12u);
+    EXPECT_EQ (db.getFlexibleCollectionMatchCount (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })), 0);
+    EXPECT_TRUE (db.collectionMemberIds (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).empty());
+    bool cancelled = true;
+    EXPECT_TRUE (db.getFilesForFolder (1, {}, &cancelled).empty());
+    EXPECT_FALSE (cancelled);
+    int calls = 0;
+    db.withReadConnection ([&] (sqlite3*) { ++calls; });
+    EXPECT_EQ (calls, 0);
+    EXPECT_TRUE (log.lines().isEmpty());
+}
+
+TEST_F (ToolReads, WithReadConnectionCallsOnceWithTheConnection)
+{
+    int calls = 0;
+    db.withReadConnection ([&] (sqlite3* connection) {
+        ++calls;
+        EXPECT_EQ (connection, db.connection());
+    });
+    EXPECT_EQ (calls, 1);
+    db.withReadConnection ({});
+}
+
+TEST_F (ToolReads, MatchCountOfOneCollection)
+{
+    const auto folder = addFolder (db, "/x");
+    addFile (db, folder, "/x/kick_01.mid");
+    addFile (db, folder, "/x/big kick.mid");
+    addFile (db, folder, "/x/snare.mid");
+    const FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
+    EXPECT_EQ (db.getFlexibleCollectionMatchCount (kicks), 2);
+    EXPECT_EQ (db.collectionMemberIds (kicks).size(), 2u);
+}
+
+TEST_F (ToolReads, FilesUnderPathKeepToTheFolderAndItsOwnRows)
+{
+    const auto outer = addFolder (db, "/m/A");
+    const auto inner = addFolder (db, "/m/A/Inner");
+    const auto sibling = addFolder (db, "/m/A1");
+    const auto x = addFile (db, outer, "/m/A/x.mid");
+    setColumn (db, x, "last_modified", "1700000000");
+    setColumn (db, x, "file_size", "42");
+    addFile (db, outer, "/m/A/sub/y.mid");
+    addFile (db, outer, "/m/A");
+    addFile (db, inner, "/m/A/Inner/w.mid");
+    addFile (db, sibling, "/m/A1/z.mid");
+    addFile (db, outer, "/m/A0.mid");
+
+    const juce::StringArray expected { "/m/A", "/m/A/sub/y.mid", "/m/A/x.mid" };
+    bool cancelled = true;
+    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A", {}, &cancelled)), expected);
+    EXPECT_FALSE (cancelled);
+    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A/", {}, nullptr)), expected);
+    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A/sub", {}, nullptr)), juce::StringArray { "/m/A/sub/y.mid" });
+    EXPECT_TRUE (db.getFilesUnderPath (outer, {}, {}, nullptr).empty());
+
+    const auto all = db.getFilesForFolder (outer, {}, &cancelled);
+    EXPECT_EQ (all.size(), 4u);
+    const auto stored = std::find_if (all.begin(), all.end(), [&] (const auto& f) { return f.id == x; });
+    ASSERT_NE (stored, all.end());
+    EXPECT_EQ (stored->lastModified, 1700000000);
+    EXPECT_EQ (stored->fileSize, 42);
+    const auto other = std::find_if (all.begin(), all.end(), [&] (const auto& f) { return f.id != x; });
+    EXPECT_EQ (other->lastModified, 0); // NULL reads as 0
+}
+
+TEST_F (ToolReads, CancelledListsAreEmpty)
+{
+    const auto folder = addFolder (db, "/m");
+    for (int i = 0; i < 5; ++i)
+        addFile (db, folder, "/m/f" + juce::String (i) + ".mid");
+
+    struct Case
+    {
+        const char* name;
+        int answerTrueFromCall; // 0: never
+        bool expectCancelled;
+        size_t expectedRows;
+    };
+    const Case cases[] = { { "at once", 1, true, 0 }, { "midway", 3, true, 0 }, { "never", 0, false, 5 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const bool underPath : { false, true })
+        {
+            int calls = 0;
+            auto cancel = [&] { return c.answerTrueFromCall > 0 && ++calls >= c.answerTrueFromCall; };
+            bool cancelled = ! c.expectCancelled;
+            const auto rows = underPath ? db.getFilesUnderPath (folder, "/m", cancel, &cancelled)
+                                        : db.getFilesForFolder (folder, cancel, &cancelled);
+            EXPECT_EQ (cancelled, c.expectCancelled);
+            EXPECT_EQ (rows.size(), c.expectedRows);
+        }
+    }
+}

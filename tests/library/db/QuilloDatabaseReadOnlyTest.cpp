@@ -1,0 +1,248 @@
+#include "library/db/QuilloDatabase.h"
+
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+
+using quillo::test::addFolder;
+using quillo::test::freshLibraryFile;
+using quillo::test::RawSqlite;
+using quillo::test::ScopedLogCapture;
+
+namespace
+{
+juce::File freshLibrary (const juce::String& name)
+{
+    const auto file = freshLibraryFile (name);
+    QuilloDatabase db;
+    EXPECT_TRUE (db.open (file)) << db.getOpenError();
+    return file;
+}
+
+void expectStatementCallsRefused (QuilloDatabase& db)
+{
+    ScopedLogCapture log;
+    EXPECT_FALSE (db.beginTransaction());
+    EXPECT_FALSE (db.commitTransaction());
+    EXPECT_FALSE (db.rollbackTransaction());
+    EXPECT_FALSE (db.checkpointPassive());
+    EXPECT_TRUE (log.lines().isEmpty());
+}
+} // namespace
+
+TEST (QuilloDatabaseReadOnly, RefusedOpensSayWhyAndLeaveNoConnection)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File()> make;
+        std::function<juce::String (const juce::File&)> expectedError;
+    };
+    const Case cases[] = {
+        { "missing file", [] { return freshLibraryFile ("ro-missing"); },
+          [] (const juce::File& f) { return "database file not found: " + f.getFullPathName(); } },
+        { "folder at the path",
+          [] {
+              const auto f = freshLibraryFile ("ro-folder");
+              f.createDirectory();
+              return f;
+          },
+          [] (const juce::File& f) { return "database file not found: " + f.getFullPathName(); } },
+        { "empty file",
+          [] {
+              const auto f = freshLibraryFile ("ro-empty");
+              f.create();
+              return f;
+          },
+          [] (const juce::File&) { return juce::String ("missing table watched_folders"); } },
+        { "missing trigger and column",
+          [] {
+              const auto f = freshLibrary ("ro-trigger");
+              RawSqlite raw (f);
+              EXPECT_TRUE (raw.exec ("DROP TRIGGER midi_files_au"));
+              EXPECT_TRUE (raw.exec ("ALTER TABLE galaxy_layout DROP COLUMN earth_y"));
+              return f;
+          },
+          [] (const juce::File&) { return juce::String ("missing trigger midi_files_au"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = c.make();
+        const bool existed = file.exists();
+        const auto expected = c.expectedError (file);
+
+        ScopedLogCapture log;
+        QuilloDatabase db;
+        EXPECT_FALSE (db.openReadOnly (file));
+        EXPECT_EQ (db.getOpenError(), expected);
+        EXPECT_FALSE (db.isOpen());
+        EXPECT_FALSE (db.areExcludedSubfoldersAvailable());
+        EXPECT_EQ (file.exists(), existed); // nothing created
+        EXPECT_TRUE (log.contains ("DB openReadOnly failed: " + expected));
+        EXPECT_EQ (log.countStartingWith ("DB openReadOnly failed: "), 1);
+        expectStatementCallsRefused (db);
+    }
+}
+
+TEST (QuilloDatabaseReadOnly, ReportsOnlyTheFirstMissingObject)
+{
+    const auto file = freshLibrary ("ro-first-missing");
+    {
+        RawSqlite raw (file);
+        ASSERT_TRUE (raw.exec ("DROP TRIGGER midi_files_au"));
+        ASSERT_TRUE (raw.exec ("ALTER TABLE galaxy_layout DROP COLUMN earth_y"));
+    }
+    ScopedLogCapture log;
+    QuilloDatabase db;
+    ASSERT_FALSE (db.openReadOnly (file));
+    EXPECT_EQ (log.countStartingWith ("DB schema check failed: "), 1);
+    EXPECT_TRUE (log.contains ("DB schema check failed: missing trigger midi_files_au"));
+    EXPECT_FALSE (log.anyContains ("earth_y"));
+}
+
+TEST (QuilloDatabaseReadOnly, OpensWithoutExcludedSubfolderTable)
+{
+    const auto file = freshLibrary ("ro-no-excluded");
+    RawSqlite (file).exec ("DROP TABLE excluded_subfolder_paths");
+
+    QuilloDatabase db;
+    ASSERT_TRUE (db.openReadOnly (file)) << db.getOpenError();
+    EXPECT_FALSE (db.areExcludedSubfoldersAvailable());
+    EXPECT_TRUE (db.getOpenError().isEmpty());
+}
+
+TEST (QuilloDatabaseReadOnly, ReadsBesideAnOpenWriterAndRefusesWrites)
+{
+    const auto file = freshLibraryFile ("ro-beside-writer");
+    QuilloDatabase writer;
+    ASSERT_TRUE (writer.open (file));
+    addFolder (writer, "/music/a");
+
+    // The writer's rows are still in its log; a second writer holds the write lock.
+    RawSqlite other (file);
+    ASSERT_TRUE (other.exec ("BEGIN IMMEDIATE"));
+
+    QuilloDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (file)) << reader.getOpenError();
+    EXPECT_TRUE (reader.areExcludedSubfoldersAvailable());
+    EXPECT_EQ (QuilloDatabase::getFileIdentity (file).valid, true);
+    EXPECT_EQ (reader.stillSameFile(), 0);
+    {
+        QuilloDatabase::Statement count (reader.connection(), "SELECT COUNT(*) FROM watched_folders");
+        ASSERT_TRUE (count.stepRow());
+        EXPECT_EQ (count.columnInt (0), 1);
+    }
+    EXPECT_NE (sqlite3_db_readonly (reader.connection(), "main"), 0);
+
+    ScopedLogCapture log;
+    EXPECT_FALSE (reader.execute ("INSERT INTO app_config (key, value) VALUES ('k', 'v')"));
+    EXPECT_EQ (log.countStartingWith ("DB SQL failed: "), 1);
+    other.exec ("ROLLBACK");
+}
+
+TEST (QuilloDatabaseReadOnly, ReopeningForgetsTheEarlierConnection)
+{
+    const auto file = freshLibraryFile ("ro-reopen");
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (file));
+    ASSERT_TRUE (db.areExcludedSubfoldersAvailable());
+
+    const auto missing = freshLibraryFile ("ro-reopen-missing");
+    EXPECT_FALSE (db.openReadOnly (missing));
+    EXPECT_FALSE (db.isOpen());
+    EXPECT_FALSE (db.areExcludedSubfoldersAvailable());
+    EXPECT_EQ (db.getDatabaseFile(), missing);
+    EXPECT_EQ (db.stillSameFile(), 2); // no identity was taken
+
+    ASSERT_TRUE (db.openReadOnly (file));
+    EXPECT_TRUE (db.getOpenError().isEmpty());
+    EXPECT_EQ (db.stillSameFile(), 0);
+}
+
+TEST (QuilloDatabaseReadOnly, TransactionsAndPassiveCheckpoint)
+{
+    const auto file = freshLibraryFile ("ro-transactions");
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (file));
+    ASSERT_TRUE (db.beginTransaction());
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE (db.beginTransaction());
+        EXPECT_EQ (log.countStartingWith ("DB SQL failed: "), 1);
+    }
+    addFolder (db, "/music/b");
+    ASSERT_TRUE (db.rollbackTransaction());
+    EXPECT_EQ (db.getFileCountForFolder (1), 0);
+    EXPECT_EQ (RawSqlite (file).queryInt ("SELECT COUNT(*) FROM watched_folders"), 0);
+
+    ASSERT_TRUE (db.beginTransaction());
+    addFolder (db, "/music/c");
+    ASSERT_TRUE (db.commitTransaction());
+    EXPECT_TRUE (db.checkpointPassive());
+    EXPECT_EQ (RawSqlite (file).queryInt ("SELECT COUNT(*) FROM watched_folders"), 1);
+
+    db.close();
+    expectStatementCallsRefused (db);
+}
+
+TEST (QuilloDatabaseReadOnly, StillSameFileTellsReplacedFromChangedInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& path, const juce::File& target)> change;
+        int expected;
+        int replacedLines;
+    };
+    const Case cases[] = {
+        { "written in place",
+          [] (const juce::File&, const juce::File& target) { RawSqlite (target).exec ("INSERT INTO app_config (key, value) VALUES ('a', 'b')"); },
+          0, 0 },
+        { "renamed over",
+          [] (const juce::File&, const juce::File& target) {
+              const auto other = target.getSiblingFile ("other.db");
+              ASSERT_TRUE (target.copyFileTo (other));
+              ASSERT_EQ (std::rename (other.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+          },
+          1, 1 },
+        { "deleted", [] (const juce::File&, const juce::File& target) { ASSERT_TRUE (target.deleteFile()); }, 2, 0 },
+        { "link retargeted",
+          [] (const juce::File& path, const juce::File& target) {
+              const auto other = target.getSiblingFile ("retarget.db");
+              ASSERT_TRUE (target.copyFileTo (other));
+              ASSERT_TRUE (path.deleteFile());
+              ASSERT_TRUE (other.createSymbolicLink (path, true));
+          },
+          1, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = freshLibrary (juce::String ("same-") + juce::String (c.name).replaceCharacter (' ', '-'));
+        auto path = target;
+        if (juce::String (c.name).startsWith ("link"))
+        {
+            path = target.getSiblingFile ("link.db");
+            ASSERT_TRUE (target.createSymbolicLink (path, true));
+        }
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.openReadOnly (path)) << db.getOpenError();
+        c.change (path, target);
+
+        ScopedLogCapture log;
+        EXPECT_EQ (db.stillSameFile(), c.expected);
+        EXPECT_EQ (log.countStartingWith ("DB file replaced while open: "), c.replacedLines);
+        if (c.replacedLines > 0)
+            EXPECT_TRUE (log.contains ("DB file replaced while open: " + path.getFullPathName()));
+        db.close();
+        EXPECT_EQ (db.stillSameFile(), c.expected); // also after the connection went
+    }
+}
