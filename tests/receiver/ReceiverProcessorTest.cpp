@@ -3,6 +3,8 @@
 
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
+#include "tests/registry/RegistryTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +197,46 @@ TEST (ReceiverProcessor, DestructionFreesItsSlotWithANewStreamGeneration)
     EXPECT_NE (registry.streamGeneration (0), generation);
     EXPECT_GT (registry.changeCounter(), changes);
     EXPECT_EQ (atomicLoad (registry.layout()->header.activeReceiverCount), 0);
+}
+
+// A duplicated track restored from the saved state of a Receiver that lives in another
+// process gets a uuid and a slot of its own; once that process is killed, the next
+// Receiver restored with the uuid takes the dead holder's slot over, detached.
+TEST (ReceiverProcessor, ATwinInAnotherProcessGetsItsOwnSlotAndADeadHoldersSlotIsTakenOver)
+{
+    using namespace std::chrono_literals;
+    const juce::String uuid = "00112233445566778899aabbccddeeff";
+    SessionRegistry registry;
+    quillo::test::ChildTestProcess holder;
+    ASSERT_TRUE (holder.start (quillo::test::registryChildTest, "receiver", { ("QUILLO_TEST_UUID=" + uuid).toStdString() }));
+    const auto claimed = juce::StringArray::fromTokens (juce::String (holder.nextReply (20s).value_or ("")), " ", "");
+    ASSERT_EQ (claimed.size(), 4);
+    const int slot = claimed[1].getIntValue();
+    ASSERT_EQ (claimed[2], uuid);
+    const auto holderToken = claimed[3];
+    ASSERT_TRUE (registry.adoptReceiver (slot, uuid, holderToken, "session-t", 2));
+    auto& held = registry.layout()->receivers[slot];
+
+    const auto saved = stateBlock (savedTree (uuid, ""));
+    {
+        QuilloReceiverProcessor twin;
+        twin.setStateInformation (saved.getData(), (int) saved.getSize());
+        twin.prepareToPlay (48000.0, 512);
+        EXPECT_GE (twin.getSlotIndex(), 0);
+        EXPECT_NE (twin.getSlotIndex(), slot);
+        EXPECT_NE (twin.getReceiverUuid(), uuid);
+    }
+    // The twin's end freed only its own slot.
+    EXPECT_EQ (SessionRegistry::readStr (held.ownerToken), holderToken);
+    EXPECT_EQ (SessionRegistry::readStr (held.masterSessionId), "session-t");
+    EXPECT_EQ (atomicLoad (held.rowId), 2);
+
+    holder.kill();
+    QuilloReceiverProcessor heir;
+    heir.setStateInformation (saved.getData(), (int) saved.getSize());
+    heir.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (heir.getSlotIndex(), slot);
+    EXPECT_EQ (heir.getReceiverUuid(), uuid);
+    EXPECT_EQ (SessionRegistry::readStr (held.masterSessionId), "");
+    EXPECT_EQ (atomicLoad (held.rowId), -1);
 }
