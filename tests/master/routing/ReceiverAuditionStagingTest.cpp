@@ -47,7 +47,8 @@ struct StagingRig
         return link.stageReceiverLocalAudition (clip, keepEngaged, { 1.5, false, true, 0.25, 0.75 }, runtime);
     }
 
-    juce::File runtime = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("staging-runtime");
+    // Its own folder: ctest runs these tests side by side.
+    juce::File runtime = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("staging-runtime-" + juce::Uuid().toString());
     juce::CriticalSection lock;
     std::unique_ptr<SessionRegistry> registry = std::make_unique<SessionRegistry>();
     std::atomic<uint64_t> streamWord { quillo::registry::MidiStreamProducer::noTarget };
