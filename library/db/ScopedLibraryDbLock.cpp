@@ -34,9 +34,9 @@ ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int ti
     }
     localHeld = true;
 
-    const int remaining = timeoutMs - elapsed();
-    if (remaining >= 0)
-        held = processLock->enter (remaining);
+    // At least one attempt, also when the local part used up a short time-out: a
+    // millisecond tick in between must not fail a free lock.
+    held = processLock->enter (juce::jmax (0, timeoutMs - elapsed()));
 
     if (! held)
     {

@@ -96,6 +96,17 @@ TEST (ScopedLibraryDbLock, NestsOnOneThreadAndExcludesOthers)
     EXPECT_TRUE (heldByAnotherThread (file, 0));
 }
 
+// A zero time-out still makes its one attempt when a millisecond tick falls between
+// the two parts; a free lock is then held every time.
+TEST (ScopedLibraryDbLock, AZeroTimeOutAlwaysTakesAFreeLock)
+{
+    const auto file = freshLibraryFile ("lock-zero");
+    int missed = 0;
+    for (int i = 0; i < 100000; ++i)
+        missed += ScopedLibraryDbLock (file, 0).isHeld() ? 0 : 1;
+    EXPECT_EQ (missed, 0);
+}
+
 TEST (ScopedLibraryDbLock, LockFileThatCannotBeOpenedMeansNotHeld)
 {
     const auto locks = PathProvider::defaultDataFolder().getChildFile ("locks");

@@ -58,9 +58,7 @@ TEST (RenameCrashChild, RunBatchUntilKilled)
     quillo::test::tellParent ("finished");
 }
 
-// Off until an intermittent fault is found: killed before block 3's commit (step 1211),
-// one run in five left that block's row at its old path after the repair.
-TEST (RenameCrashTest, DISABLED_AKilledBatchIsRepairedAtTheNextOpen)
+TEST (RenameCrashTest, AKilledBatchIsRepairedAtTheNextOpen)
 {
     // Steps: block 1 is 200 records, 200 moves, its final marker, 200 moves, its
     // commit and its committed marker (1..603); block 2 the same (604..1206); block 3
