@@ -41,7 +41,9 @@ QuilloRename::PreviewInput inputFor (const QuilloDatabase& db, const RenameInput
     facts.bars = (std::int32_t) std::lround (record.duration);
     facts.genre = record.genre;
     facts.folder = file.getParentDirectory().getFileName();
+    // A folder at the path is as unusable as nothing there.
     input.missing = ! file.existsAsFile();
+    input.folderReadOnly = ! input.missing && ! file.getParentDirectory().hasWriteAccess();
     return input;
 }
 } // namespace

@@ -2,11 +2,16 @@
 // disk, and one listing per folder.
 #include "library/rename/RenameInputs.h"
 
+#include "app/platform/FileSystem.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ChildProcessPipe.h"
+#include "tests/support/ChildTestProcess.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST (RenameInputsTest, FactsComeFromTheRowAndTheNameAndFoldersAreListedOnce)
 {
@@ -50,4 +55,51 @@ TEST (RenameInputsTest, FactsComeFromTheRowAndTheNameAndFoldersAreListedOnce)
     auto names = inputs.folderNames.at (folder.getFullPathName());
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ("Groove 124bpm.mid", "other.mid"));
+}
+
+// Child side: as an unprivileged user, the inputs of a file in a folder it cannot write
+// and of one in its own home.
+TEST (RenameInputsChild, ReadOnlyFolderAsUnprivilegedUser)
+{
+    const auto path = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_READONLY_FILE");
+    if (path.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("rename-inputs-child")));
+    const auto own = quillo::test::TestHome::folder().getChildFile ("own.mid");
+    ASSERT_TRUE (own.replaceWithText ("x"));
+    const auto inputs = loadRenameInputs (db, { { 1, juce::String (path) }, { 2, own.getFullPathName() } });
+    ASSERT_EQ (inputs.inputs.size(), 2u);
+    EXPECT_TRUE (inputs.inputs[0].folderReadOnly);
+    EXPECT_FALSE (inputs.inputs[0].missing);
+    EXPECT_FALSE (inputs.inputs[1].folderReadOnly);
+}
+
+TEST (RenameInputsTest, AFolderTheProcessCannotWriteMarksItsFilesReadOnly)
+{
+    if (::geteuid() != 0 || ! juce::File ("/usr/bin/setpriv").existsAsFile())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    // In /tmp so the other user can reach it; owned by root, mode 0755.
+    const auto folder = juce::File ("/tmp").getChildFile ("quillo-readonly-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (quillo::platform::setPermissions (folder, 0755));
+    const auto file = folder.getChildFile ("locked.mid");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    char self[4096] = {};
+    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
+    ASSERT_GT (length, 0);
+    quillo::test::ChildProcessPipe child;
+    ASSERT_TRUE (child.start ("/usr/bin/setpriv",
+                              { "--reuid=65534", "--regid=65534", "--clear-groups", std::string (self, (size_t) length),
+                                "--gtest_filter=RenameInputsChild.ReadOnlyFolderAsUnprivilegedUser" },
+                              { "QUILLO_TEST_READONLY_FILE=" + file.getFullPathName().toStdString(), "TMPDIR=/tmp" }));
+    child.closeStdin();
+    bool passed = false;
+    while (auto line = child.readLine (std::chrono::seconds (120)))
+        passed = passed || line->rfind ("[       OK ] RenameInputsChild.ReadOnlyFolderAsUnprivilegedUser", 0) == 0;
+    EXPECT_EQ (child.waitForExit (std::chrono::seconds (60)), 0);
+    EXPECT_TRUE (passed);
+    folder.deleteRecursively();
 }
