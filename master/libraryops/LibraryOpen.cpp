@@ -13,6 +13,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 namespace quillo::master
 {
 namespace
@@ -97,10 +99,14 @@ void LibraryOpen::openDatabaseOnMessageThread()
     // The new one is stored first; the previous one goes after and stops its thread.
     auto previousScanner = std::exchange (scanner, std::make_unique<LibraryScanner> (file));
     previousScanner.reset();
-    auto service = std::make_unique<BatchRenameService>();
+    // Its workers are the module's, so the last Doruvu waits for them before unloading.
+    auto service = std::make_unique<BatchRenameService> (&LibraryWorkers::launch);
     service->claimMaintenance = [this] { return claimMaintenance(); };
-    service->scannerBusy = [this] { return scanner != nullptr && scanner->isWorkerActive(); };
+    service->isScanning = [this] { return isLibraryScanning(); };
     service->releaseMaintenance = [this] { releaseMaintenance(); };
+    service->onRenamed = [this] (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items) {
+        afterBatchRename (result, items);
+    };
     renameService = std::move (service);
 
     scanner->setMaintenanceQuiesce (makeMaintenanceQuiesce());
@@ -121,6 +127,19 @@ void LibraryOpen::openDatabaseOnMessageThread()
                                   [this] { context.announceLibraryChange(); });
     if (owner.startBackgroundTimer)
         owner.startBackgroundTimer();
+}
+
+void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items&)
+{
+    const auto failed = std::count_if (result.entries.begin(), result.entries.end(), [] (const auto& entry) {
+        return entry.state == BatchRenameRunner::EntryState::failed;
+    });
+    context.signalLibraryChange (true);
+    QuilloLog::write ("BatchRename: renamed " + juce::String ((juce::int64) result.renamed.size()) + ", failed "
+                      + juce::String ((juce::int64) failed) + (result.error.isNotEmpty() ? ", error: " + result.error : juce::String()));
+    LibraryJob::dispatchEvent ("file.rename.batch", "Batch rename",
+                               { { "renamed", juce::String ((juce::int64) result.renamed.size()) },
+                                 { "failed", juce::String ((juce::int64) failed) } });
 }
 
 std::function<bool()> LibraryOpen::makeMaintenanceQuiesce() const

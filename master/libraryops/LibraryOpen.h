@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/genres/GenreManager.h"
+#include "library/rename/BatchRenameService.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/DatabaseOpenBackfill.h"
 #include "master/libraryops/GenreRedetectWorker.h"
@@ -25,15 +26,6 @@ struct LibraryDialogs
     // Whether an editor window is open to parent a dialog.
     std::function<bool()> windowOpen;
     std::function<void (const juce::String& title, const juce::String& message)> show;
-};
-
-// Interrupted batch renames, until the batch rename service: its callbacks and flags.
-struct BatchRenameService
-{
-    std::function<bool()> claimMaintenance;
-    std::function<bool()> scannerBusy;
-    std::function<void()> releaseMaintenance;
-    std::atomic<bool> running { false }, cancel { false };
 };
 
 // The library open and what hangs off it: the processor's connection (in the job
@@ -94,6 +86,7 @@ public:
 
 private:
     void installScannerCallbacks();
+    void afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items);
     void logStartup();
 
     // The rename service goes before the scanner it asks.
