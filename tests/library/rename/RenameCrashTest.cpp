@@ -33,6 +33,64 @@ std::vector<BatchRenameRunner::Item> plannedItems (QuilloDatabase& db, const juc
     }
     return items;
 }
+struct CrashCase
+{
+    juce::File root, folder, dbFile;
+
+    explicit CrashCase (const juce::String& name)
+    {
+        root = quillo::test::TestHome::folder().getChildFile (name);
+        root.deleteRecursively();
+        folder = root.getChildFile ("Files");
+        EXPECT_TRUE (folder.createDirectory());
+        dbFile = quillo::test::freshLibraryFile (name);
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (dbFile));
+        for (int i = 0; i < fileCount; ++i)
+        {
+            EXPECT_TRUE (folder.getChildFile (fileName (i)).replaceWithText ("bytes of " + fileName (i)));
+            quillo::test::addFile (db, 0, folder.getChildFile (fileName (i)).getFullPathName());
+        }
+        // Outside the batch, beside a planned name's neighbour.
+        EXPECT_TRUE (folder.getChildFile ("sentinel.txt").replaceWithText ("sentinel"));
+    }
+
+    // Runs the child role until it kills itself at the step.
+    void killChildAt (const std::string& test, const std::string& role, int killAt) const
+    {
+        quillo::test::LibraryChild child;
+        ASSERT_TRUE (child.start (test, role,
+                                  { "QUILLO_TEST_ROOT=" + root.getFullPathName().toStdString(), "QUILLO_TEST_DB=" + dbFile.getFullPathName().toStdString(),
+                                    "QUILLO_KILL_AT=" + std::to_string (killAt) }));
+        EXPECT_FALSE (child.waitFor ("finished", std::chrono::seconds (120)));
+        EXPECT_NE (child.finish(), std::optional<int> (0));
+    }
+
+    // A fresh open's repair, then every file's bytes once on disk, at its row's path.
+    void repairAndCheck() const
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (dbFile));
+        BatchRenameRunner::repairFromJournal (db, root.getChildFile ("rename_journal"));
+
+        const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+        EXPECT_EQ (files.size(), fileCount + 1) << "no temporary name is left";
+        EXPECT_EQ (folder.getChildFile ("sentinel.txt").loadFileAsString(), "sentinel");
+        QuilloDatabase::Statement rows (db.connection(), "SELECT file_path FROM midi_files");
+        std::set<juce::String> contents;
+        int renamed = 0;
+        while (rows.stepRow())
+        {
+            const juce::File at (rows.columnText (0));
+            contents.insert (at.loadFileAsString());
+            renamed += at.getFileName().startsWith ("g") ? 1 : 0;
+        }
+        EXPECT_EQ (contents.size(), (size_t) fileCount) << "each file's bytes at its row's path";
+        EXPECT_FALSE (contents.count ({}));
+        // Blocks go whole: 0, 200, 400 or 401 renamed.
+        EXPECT_TRUE (renamed == 0 || renamed == 200 || renamed == 400 || renamed == 401) << renamed;
+    }
+};
 } // namespace
 
 // Child side: runs the batch of QUILLO_TEST_ROOT and dies at step QUILLO_KILL_AT.
@@ -58,6 +116,26 @@ TEST (RenameCrashChild, RunBatchUntilKilled)
     quillo::test::tellParent ("finished");
 }
 
+// Child side: repairs the journals of QUILLO_TEST_ROOT and dies at step QUILLO_KILL_AT.
+TEST (RenameCrashChild, RepairUntilKilled)
+{
+    if (quillo::test::childRole() != "repair-crash")
+        GTEST_SKIP() << "runs only as the child of the crash test";
+    const juce::File root (std::getenv ("QUILLO_TEST_ROOT"));
+    const int killAt = std::atoi (std::getenv ("QUILLO_KILL_AT"));
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
+    int steps = 0;
+    BatchRenameRunner::setStepHook ([&steps, killAt] (BatchRenameRunner::Step) {
+        if (++steps == killAt)
+            std::raise (SIGKILL);
+        return true;
+    });
+    BatchRenameRunner::repairFromJournal (db, root.getChildFile ("rename_journal"));
+    BatchRenameRunner::setStepHook ({});
+    quillo::test::tellParent ("finished");
+}
+
 TEST (RenameCrashTest, AKilledBatchIsRepairedAtTheNextOpen)
 {
     // Steps: block 1 is 200 records, 200 moves, its final marker, 200 moves, its
@@ -71,49 +149,26 @@ TEST (RenameCrashTest, AKilledBatchIsRepairedAtTheNextOpen)
     for (const int killAt : killPoints)
     {
         SCOPED_TRACE ("killed at step " + std::to_string (killAt));
-        const auto root = quillo::test::TestHome::folder().getChildFile ("crash-" + juce::String (killAt));
-        root.deleteRecursively();
-        const auto folder = root.getChildFile ("Files");
-        ASSERT_TRUE (folder.createDirectory());
-        const auto dbFile = quillo::test::freshLibraryFile ("crash-" + juce::String (killAt));
-        {
-            QuilloDatabase db;
-            ASSERT_TRUE (db.open (dbFile));
-            for (int i = 0; i < fileCount; ++i)
-            {
-                ASSERT_TRUE (folder.getChildFile (fileName (i)).replaceWithText ("bytes of " + fileName (i)));
-                quillo::test::addFile (db, 0, folder.getChildFile (fileName (i)).getFullPathName());
-            }
-        }
-        // Outside the batch, beside a planned name's neighbour.
-        ASSERT_TRUE (folder.getChildFile ("sentinel.txt").replaceWithText ("sentinel"));
+        const CrashCase crash ("crash-" + juce::String (killAt));
+        crash.killChildAt ("RenameCrashChild.RunBatchUntilKilled", "rename-crash", killAt);
+        crash.repairAndCheck();
+    }
+}
 
-        quillo::test::LibraryChild child;
-        ASSERT_TRUE (child.start ("RenameCrashChild.RunBatchUntilKilled", "rename-crash",
-                                  { "QUILLO_TEST_ROOT=" + root.getFullPathName().toStdString(), "QUILLO_TEST_DB=" + dbFile.getFullPathName().toStdString(),
-                                    "QUILLO_KILL_AT=" + std::to_string (killAt) }));
-        EXPECT_FALSE (child.waitFor ("finished", std::chrono::seconds (120)));
-        EXPECT_NE (child.finish(), std::optional<int> (0));
-
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (dbFile));
-        BatchRenameRunner::repairFromJournal (db, root.getChildFile ("rename_journal"));
-
-        const auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
-        EXPECT_EQ (files.size(), fileCount + 1) << "no temporary name is left";
-        EXPECT_EQ (folder.getChildFile ("sentinel.txt").loadFileAsString(), "sentinel");
-        QuilloDatabase::Statement rows (db.connection(), "SELECT file_path FROM midi_files");
-        std::set<juce::String> contents;
-        int renamed = 0;
-        while (rows.stepRow())
-        {
-            const juce::File at (rows.columnText (0));
-            contents.insert (at.loadFileAsString());
-            renamed += at.getFileName().startsWith ("g") ? 1 : 0;
-        }
-        EXPECT_EQ (contents.size(), (size_t) fileCount) << "each file's bytes at its row's path";
-        EXPECT_FALSE (contents.count ({}));
-        // Blocks go whole: 0, 200, 400 or 401 renamed.
-        EXPECT_TRUE (renamed == 0 || renamed == 200 || renamed == 400 || renamed == 401) << renamed;
+// A repair cut off in its forward moves, at its commit or in its moves back leaves the
+// journal unfinished; the next open's repair finishes the work.
+TEST (RenameCrashTest, ARepairKilledMidwayIsFinishedByTheNext)
+{
+    // Batch kill 402: block 1 past its final marker, all 200 at temporary names, so
+    // the repair moves 200 files forward (steps 1..200) and commits (201). Batch kill
+    // 300: 99 files at temporary names before the final marker, moved back (1..99).
+    const std::vector<std::pair<int, int>> cases { { 402, 1 }, { 402, 120 }, { 402, 201 }, { 300, 50 } };
+    for (const auto& [batchKill, repairKill] : cases)
+    {
+        SCOPED_TRACE ("batch killed at " + std::to_string (batchKill) + ", repair at " + std::to_string (repairKill));
+        const CrashCase crash ("repair-" + juce::String (batchKill) + "-" + juce::String (repairKill));
+        crash.killChildAt ("RenameCrashChild.RunBatchUntilKilled", "rename-crash", batchKill);
+        crash.killChildAt ("RenameCrashChild.RepairUntilKilled", "repair-crash", repairKill);
+        crash.repairAndCheck();
     }
 }
