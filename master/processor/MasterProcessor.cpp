@@ -34,6 +34,7 @@
 #include "master/processor/HostKey.h"
 #include "master/processor/ProcessorIdentity.h"
 #include "master/processor/ProcessorTimers.h"
+#include "master/rename/McpRenameJobs.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/routing/MasterConflictWarning.h"
 #include "master/routing/ReceiverAdoptionPoll.h"
@@ -152,6 +153,14 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
             return state.playing ? (std::int64_t) state.dbId : (std::int64_t) -1;
         },
         [this] { stopAudition(); } });
+    mcpRenameJobs = std::make_unique<McpRenameJobs> (McpRenameJobs::Hooks {
+        [this] { return library->libraryOpen().getRenameService(); },
+        [this] { return library->libraryOpen().isLibraryScanning(); },
+        [this] {
+            const auto state = getAuditionState();
+            return state.active ? state.filePath : juce::String();
+        },
+        [this] { stopAudition(); }, shutdownFlag, PathProvider::defaultDataFolder().getChildFile ("mcp_rename_last.json") });
     routing = std::make_unique<quillo::master::OutputRouting> (quillo::master::OutputRouting::Owner {
         processorLock, unifiedOutputMode, *midiOutputSink, *systemSynth, *routes, *auditionLink,
         [this] { ensureRegistryHandle(); } });

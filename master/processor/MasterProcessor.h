@@ -34,6 +34,8 @@ class MidiStackModel;
 class SessionRegistry;
 class UpdateChecker;
 namespace MidiStack { struct Cell; }
+class McpRenameJobs;
+
 namespace quillo::master
 {
 class AuditionReceiverLink;
@@ -349,6 +351,9 @@ public:
     SessionRegistry* getSessionRegistry() const noexcept { return sessionRegistry.get(); }
     // The library write jobs, reads and rename-input loads (message thread).
     quillo::master::LibraryOperations& getLibraryOperations() noexcept { return *library; }
+    // The tool program's rename jobs and their undo (starts on the message thread; the
+    // status from any thread).
+    McpRenameJobs& getMcpRenameJobs() noexcept { return *mcpRenameJobs; }
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }
@@ -443,6 +448,7 @@ private:
 
     std::unique_ptr<GenerationsManager> generations;
     std::unique_ptr<quillo::master::LibraryOperations> library;
+    std::unique_ptr<McpRenameJobs> mcpRenameJobs;
     std::unique_ptr<quillo::master::RowPublisher> rowPublisher;
     std::unique_ptr<quillo::master::ReceiverRoutes> routes;
     std::unique_ptr<quillo::master::AuditionReceiverLink> auditionLink;
