@@ -148,6 +148,27 @@ juce::StringArray logLinesContaining (const juce::String& needle)
     return found;
 }
 
+bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment)
+{
+    char self[4096] = {};
+    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
+    if (length <= 0)
+        return false;
+    auto childEnvironment = environment;
+    childEnvironment.push_back ("TMPDIR=/tmp");
+    ChildProcessPipe child;
+    if (! child.start ("/usr/bin/setpriv",
+                       { "--reuid=65534", "--regid=65534", "--clear-groups", std::string (self, (size_t) length),
+                         "--gtest_filter=" + gtestFilter },
+                       childEnvironment))
+        return false;
+    child.closeStdin();
+    bool passed = false;
+    while (auto line = child.readLine (std::chrono::seconds (120)))
+        passed = passed || line->rfind ("[       OK ] " + gtestFilter, 0) == 0;
+    return child.waitForExit (std::chrono::seconds (60)) == std::optional<int> (0) && passed;
+}
+
 std::optional<int> runChildTest (const std::string& gtestFilter, const std::vector<std::string>& environment)
 {
     char self[4096] = {};

@@ -71,6 +71,11 @@ juce::StringArray logLinesContaining (const juce::String& needle);
 // nothing when it did not end in time.
 std::optional<int> runChildTest (const std::string& gtestFilter, const std::vector<std::string>& environment);
 
+// Runs this test program again as the unprivileged user 65534 (through setpriv, with
+// TMPDIR /tmp), running only `gtestFilter`: true when that test passed and the child
+// exited with 0.
+bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment);
+
 // In a child started by runChildTest: the role it was given, or empty in a normal run.
 // Points this process at the parent's data folder.
 std::string childRole();

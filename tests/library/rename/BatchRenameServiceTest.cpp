@@ -48,6 +48,17 @@ protected:
         };
     }
 
+    // A prepare step that says it started, waits for the release, then hands out the items.
+    static BatchRenameService::Prepare gatedPrepare (std::promise<void>& entered, std::promise<void>& release, BatchRenameService::Items items)
+    {
+        return [&entered, gate = release.get_future().share(), items] (QuilloDatabase&, BatchRenameService::Items& out, juce::String&) {
+            entered.set_value();
+            gate.wait();
+            out = items;
+            return true;
+        };
+    }
+
     bool waitForDone() { return pumpMessagesUntil ([this] { return done.has_value(); }, std::chrono::seconds (30)); }
 
     juce::File journals() const { return PathProvider::defaultDataFolder().getChildFile ("rename_journal"); }
@@ -122,12 +133,7 @@ TEST_F (BatchRenameServiceTest, ASecondStartWhileABatchRunsIsRefusedAndTheFirstG
 {
     const auto a = addItem ("a.mid", "A1.mid");
     std::promise<void> entered, release;
-    auto prepare = [&, gate = release.get_future().share()] (QuilloDatabase&, BatchRenameService::Items& items, juce::String&) {
-        entered.set_value();
-        gate.wait();
-        items = { a };
-        return true;
-    };
+    const auto prepare = gatedPrepare (entered, release, { a });
     ASSERT_TRUE (service.start ({}, {}, recordDone(), shutdown, prepare));
     entered.get_future().wait();
 
@@ -161,12 +167,7 @@ TEST_F (BatchRenameServiceTest, NothingArrivesOnceTheShutdownFlagIsSet)
 {
     const auto a = addItem ("a.mid", "A1.mid");
     std::promise<void> entered, release;
-    auto prepare = [&, gate = release.get_future().share()] (QuilloDatabase&, BatchRenameService::Items& items, juce::String&) {
-        entered.set_value();
-        gate.wait();
-        items = { a };
-        return true;
-    };
+    const auto prepare = gatedPrepare (entered, release, { a });
     ASSERT_TRUE (service.start ({}, [] (int, int) { ADD_FAILURE() << "progress after shutdown"; }, recordDone(), shutdown, prepare));
     entered.get_future().wait();
     shutdown->store (true);

@@ -33,6 +33,16 @@ std::vector<BatchRenameRunner::Item> plannedItems (QuilloDatabase& db, const juc
     }
     return items;
 }
+// Every step runs until the numbered one, where the process dies without a word.
+void killAtStep (int killAt)
+{
+    BatchRenameRunner::setStepHook ([steps = 0, killAt] (BatchRenameRunner::Step) mutable {
+        if (++steps == killAt)
+            std::raise (SIGKILL);
+        return true;
+    });
+}
+
 struct CrashCase
 {
     juce::File root, folder, dbFile;
@@ -104,12 +114,7 @@ TEST (RenameCrashChild, RunBatchUntilKilled)
     ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
     const auto items = plannedItems (db, root.getChildFile ("Files"));
     ASSERT_EQ (items.size(), (size_t) fileCount);
-    int steps = 0;
-    BatchRenameRunner::setStepHook ([&steps, killAt] (BatchRenameRunner::Step) {
-        if (++steps == killAt)
-            std::raise (SIGKILL);
-        return true;
-    });
+    killAtStep (killAt);
     const std::atomic<bool> stop { false };
     BatchRenameRunner::run (items, db, root.getChildFile ("rename_journal"), stop, {});
     BatchRenameRunner::setStepHook ({});
@@ -125,12 +130,7 @@ TEST (RenameCrashChild, RepairUntilKilled)
     const int killAt = std::atoi (std::getenv ("QUILLO_KILL_AT"));
     QuilloDatabase db;
     ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
-    int steps = 0;
-    BatchRenameRunner::setStepHook ([&steps, killAt] (BatchRenameRunner::Step) {
-        if (++steps == killAt)
-            std::raise (SIGKILL);
-        return true;
-    });
+    killAtStep (killAt);
     BatchRenameRunner::repairFromJournal (db, root.getChildFile ("rename_journal"));
     BatchRenameRunner::setStepHook ({});
     quillo::test::tellParent ("finished");

@@ -3,8 +3,8 @@
 #include "library/rename/RenameInputs.h"
 
 #include "app/platform/FileSystem.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
-#include "tests/support/ChildProcessPipe.h"
 #include "tests/support/ChildTestProcess.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -87,19 +87,7 @@ TEST (RenameInputsTest, AFolderTheProcessCannotWriteMarksItsFilesReadOnly)
     const auto file = folder.getChildFile ("locked.mid");
     ASSERT_TRUE (file.replaceWithText ("x"));
 
-    char self[4096] = {};
-    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
-    ASSERT_GT (length, 0);
-    quillo::test::ChildProcessPipe child;
-    ASSERT_TRUE (child.start ("/usr/bin/setpriv",
-                              { "--reuid=65534", "--regid=65534", "--clear-groups", std::string (self, (size_t) length),
-                                "--gtest_filter=RenameInputsChild.ReadOnlyFolderAsUnprivilegedUser" },
-                              { "QUILLO_TEST_READONLY_FILE=" + file.getFullPathName().toStdString(), "TMPDIR=/tmp" }));
-    child.closeStdin();
-    bool passed = false;
-    while (auto line = child.readLine (std::chrono::seconds (120)))
-        passed = passed || line->rfind ("[       OK ] RenameInputsChild.ReadOnlyFolderAsUnprivilegedUser", 0) == 0;
-    EXPECT_EQ (child.waitForExit (std::chrono::seconds (60)), 0);
-    EXPECT_TRUE (passed);
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("RenameInputsChild.ReadOnlyFolderAsUnprivilegedUser",
+                                                      { "QUILLO_TEST_READONLY_FILE=" + file.getFullPathName().toStdString() }));
     folder.deleteRecursively();
 }

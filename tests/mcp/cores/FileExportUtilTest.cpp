@@ -212,20 +212,8 @@ TEST (FileExportOutDir, AnUnwritableFolderIsRefusedForAnUnprivilegedUser)
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (quillo::platform::setPermissions (folder, 0755));
 
-    char self[4096] = {};
-    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
-    ASSERT_GT (length, 0);
-    quillo::test::ChildProcessPipe child;
-    ASSERT_TRUE (child.start ("/usr/bin/setpriv",
-                              { "--reuid=65534", "--regid=65534", "--clear-groups", std::string (self, (size_t) length),
-                                "--gtest_filter=McpCoresChild.UnwritableOutDir" },
-                              { "QUILLO_TEST_OUT_DIR=" + folder.getFullPathName().toStdString(), "TMPDIR=/tmp" }));
-    child.closeStdin();
-    bool passed = false;
-    while (auto line = child.readLine (std::chrono::seconds (120)))
-        passed = passed || line->rfind ("[       OK ] McpCoresChild.UnwritableOutDir", 0) == 0;
-    EXPECT_EQ (child.waitForExit (std::chrono::seconds (60)), 0);
-    EXPECT_TRUE (passed);
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("McpCoresChild.UnwritableOutDir",
+                                                      { "QUILLO_TEST_OUT_DIR=" + folder.getFullPathName().toStdString() }));
     EXPECT_TRUE (fileNamesIn (folder).isEmpty()) << "no probe left behind";
     folder.deleteRecursively();
 }
