@@ -1,9 +1,11 @@
 #include "mcp/tools/ToolDispatcher.h"
 
+#include "mcp/cores/LibraryFoldersTool.h"
 #include "mcp/cores/RhythmTransformTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/LibraryAccess.h"
 
 #include <functional>
 #include <utility>
@@ -56,7 +58,7 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "split_export", notBuilt ("split_export") },
         { "hooks_export", notBuilt ("hooks_export") },
         { "library_stats", notBuilt ("library_stats") },
-        { "library_folders", notBuilt ("library_folders") },
+        { "library_folders", [] (const juce::var& arguments) { return toolLibraryFolders (libraryDbFile(), arguments); } },
         { "library_scan", notBuilt ("library_scan") },
         { "library_rate", notBuilt ("library_rate") },
         { "library_genre", notBuilt ("library_genre") },
