@@ -6,6 +6,7 @@
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/LibraryEditTools.h"
 #include "mcp/tools/LibraryQueryTools.h"
 
 #include <functional>
@@ -60,9 +61,9 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "hooks_export", notBuilt ("hooks_export") },
         { "library_stats", toolLibraryStats },
         { "library_folders", [] (const juce::var& arguments) { return toolLibraryFolders (libraryDbFile(), arguments); } },
-        { "library_scan", notBuilt ("library_scan") },
-        { "library_rate", notBuilt ("library_rate") },
-        { "library_genre", notBuilt ("library_genre") },
+        { "library_scan", toolLibraryScan },
+        { "library_rate", toolLibraryRate },
+        { "library_genre", toolLibraryGenre },
         { "genre_list", notBuilt ("genre_list") },
         { "genre_suggest", notBuilt ("genre_suggest") },
         { "collection_list", notBuilt ("collection_list") },
