@@ -19,7 +19,6 @@ struct PathHash
 {
     std::size_t operator() (const juce::String& path) const noexcept { return (std::size_t) path.hashCode64(); }
 };
-} // namespace
 
 ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
                      bool force, const std::function<bool()>& shouldStop)
@@ -29,7 +28,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const auto path = folder.getFullPathName();
     if (path.isEmpty() || ! folder.isDirectory())
     {
-        plan.rootMissing = true;
+        plan.folderMissing = true;
         return plan;
     }
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
@@ -60,8 +59,8 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
             plan.existingPaths.add (row.path);
     }
     if (! wholeWatchedFolder)
-        plan.dbLoadMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
-    plan.root = folder;
+        plan.dbQueryMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
+    plan.folder = folder;
     plan.existingCount = plan.existingPaths.size();
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
@@ -85,7 +84,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         const auto found = rows.find (file.getFullPathName());
         if (found == rows.end())
         {
-            plan.toAdd.push_back (file);
+            plan.newFiles.push_back (file);
             continue;
         }
         const auto status = quillo::platform::fileStatus (file);
@@ -94,12 +93,25 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         if (! force && sameTime && found->second.fileSize == status.sizeBytes)
             ++plan.unchangedCount;
         else
-            plan.toUpdate.push_back (file);
+            plan.changedFiles.push_back (file);
         rows.erase (found);
     }
     for (const auto& [rowPath, row] : rows)
-        plan.toDelete.add (rowPath);
-    plan.toDelete.sort (false); // path order
+        plan.removedPaths.add (rowPath);
+    plan.removedPaths.sort (false); // path order
     return plan;
+}
+} // namespace
+
+ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+                          const std::function<bool()>& shouldStop)
+{
+    return planFolder (db, folder, folderId, true, force, shouldStop);
+}
+
+ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+                                 const std::function<bool()>& shouldStop)
+{
+    return planFolder (db, folder, folderId, false, force, shouldStop);
 }
 } // namespace LibraryScan

@@ -7,10 +7,14 @@
 
 namespace LibraryScan
 {
-// Compares a walk of the folder with its library rows. wholeWatchedFolder reads every
-// row of the watched folder (full scans), otherwise only the rows in the folder's path
-// range that belong to folderId. force puts every found file with a row into toUpdate.
-// The connection's thread (the scanner worker).
-ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
-                     bool force, const std::function<bool()>& shouldStop);
+// Compare a walk of the folder with its library rows; force puts every found file with a
+// row into changedFiles. The connection's thread (scanner worker or tool request thread).
+
+// Every row of the watched folder (full scans); leaves the timings 0.
+ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+                          const std::function<bool()>& shouldStop);
+
+// Only the rows in the sub-folder's path range that belong to folderId; fills the timings.
+ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+                                 const std::function<bool()>& shouldStop);
 } // namespace LibraryScan

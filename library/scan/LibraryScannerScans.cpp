@@ -5,6 +5,7 @@
 #include "library/scan/DeferredWriteRetry.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderScanPlanner.h"
+#include "library/scan/LibraryScanCore.h"
 #include "library/scan/ScanAnalysis.h"
 #include "library/scan/ScanPipeline.h"
 #include "library/scan/ScanRejectContext.h"
@@ -55,15 +56,6 @@ void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanR
     QuilloLog::write ("Scan complete: " + juce::String (result.corrupted) + " corrupted file(s)");
     if (report)
         LibraryScan::saveCorruptedFilesReport (rejects);
-}
-
-// Files whose names cannot be stored are rejects of the run, counted with the
-// files the analysis failed.
-int recordUnnamable (const LibraryScan::ScanPlan& plan, LibraryScan::ScanRejectContext& rejects)
-{
-    for (const auto& file : plan.unnamable)
-        rejects.recordCorrupted (file.path, file.reason);
-    return (int) plan.unnamable.size();
 }
 
 // Analysis inputs shared by every folder of one scan.
@@ -124,11 +116,11 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const double rootMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     const double planStart = juce::Time::getMillisecondCounterHiRes();
-    const auto plan = LibraryScan::planFolder (scannerDb, request.folder, request.folderId, false, false, stop);
+    const auto plan = LibraryScan::computeSubtreeScanPlan (scannerDb, request.folder, request.folderId, false, stop);
     const double planMs = juce::Time::getMillisecondCounterHiRes() - planStart;
     if (plan.cancelled)
         return withOutcome (Outcome::Cancelled);
-    if (plan.rootMissing)
+    if (plan.folderMissing)
     {
         scannerDb.setWatchedFolderOnline (request.folderId, false);
         QuilloLog::write ("scan: subtree offline, skipped: " + request.folder.getFullPathName());
@@ -138,8 +130,8 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     }
 
     const double preflightStart = juce::Time::getMillisecondCounterHiRes();
-    if (auto refused = checkDiskEstimate ((std::int64_t) plan.toAdd.size(), (std::int64_t) plan.toUpdate.size(),
-                                          plan.toDelete.size()))
+    if (auto refused = checkDiskEstimate ((std::int64_t) plan.newFiles.size(), (std::int64_t) plan.changedFiles.size(),
+                                          plan.removedPaths.size()))
         return *refused;
     const double preflightMs = juce::Time::getMillisecondCounterHiRes() - preflightStart;
 
@@ -148,21 +140,21 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const double prepMs = juce::Time::getMillisecondCounterHiRes() - prepStart;
 
     const double parseStart = juce::Time::getMillisecondCounterHiRes();
-    const int total = (int) (plan.toAdd.size() + plan.toUpdate.size());
+    const int total = (int) (plan.newFiles.size() + plan.changedFiles.size());
     int done = 0;
     const bool background = request.origin == LibraryScan::ScanOrigin::Background;
     std::vector<MidiFileWrite> newWrites, changedWrites;
-    newWrites.reserve (plan.toAdd.size());
-    changedWrites.reserve (plan.toUpdate.size());
+    newWrites.reserve (plan.newFiles.size());
+    changedWrites.reserve (plan.changedFiles.size());
     // The records are written while the analysis goes on; a stop rolls the folder back.
     LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
-    int failed = recordUnnamable (plan, inputs.rejects);
-    failed += parseFilesParallel (plan.toAdd, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+    int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
+    failed += parseFilesParallel (plan.newFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   newWrites, done, total, background, inputs.rejects,
                                   [&write] (const MidiFileWrite& record) { write.write (record, false); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
-    failed += parseFilesParallel (plan.toUpdate, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
+    failed += parseFilesParallel (plan.changedFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   changedWrites, done, total, background, inputs.rejects,
                                   [&write] (const MidiFileWrite& record) { write.write (record, true); });
     if (stopRequested())
@@ -177,11 +169,11 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     result.failed = failed;
     lowerGalaxyCount (applied.removed);
 
-    const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
+    const auto found = (int) (plan.newFiles.size() + plan.changedFiles.size() + plan.unnamable.size()) + plan.unchangedCount;
     QuilloLog::write ("scan '" + request.folder.getFileName() + "': " + juce::String (found) + " files, "
                       + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms" + " | root=" + wholeMs (rootMs)
                       + " preflight=" + wholeMs (preflightMs) + " plan=" + wholeMs (planMs) + " (dbread="
-                      + wholeMs (plan.dbLoadMs) + " walk=" + wholeMs (plan.walkMs) + ")" + " prep=" + wholeMs (prepMs)
+                      + wholeMs (plan.dbQueryMs) + " walk=" + wholeMs (plan.walkMs) + ")" + " prep=" + wholeMs (prepMs)
                       + " parse=" + wholeMs (parseMs) + " (+" + juce::String (total) + ")" + " write="
                       + wholeMs (timing.writeMs) + " wal=" + wholeMs (timing.checkpointMs) + " tries="
                       + juce::String (timing.attempts) + (timing.usedFallback ? " fallback" : ""));
@@ -223,13 +215,13 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
-        auto plan = LibraryScan::planFolder (scannerDb, juce::File (folder.folderPath), folder.id, true, force, stop);
+        auto plan = LibraryScan::computeScanPlan (scannerDb, juce::File (folder.folderPath), folder.id, force, stop);
         if (plan.cancelled)
             return withOutcome (Outcome::Cancelled);
-        total += (int) (plan.toAdd.size() + plan.toUpdate.size());
-        adds += (std::int64_t) plan.toAdd.size();
-        updates += (std::int64_t) plan.toUpdate.size();
-        deletes += plan.toDelete.size();
+        total += (int) (plan.newFiles.size() + plan.changedFiles.size());
+        adds += (std::int64_t) plan.newFiles.size();
+        updates += (std::int64_t) plan.changedFiles.size();
+        deletes += plan.removedPaths.size();
         planned.push_back ({ folder, std::move (plan) });
     }
     if (auto refused = checkDiskEstimate (adds, updates, deletes))
@@ -242,7 +234,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
-        if (plan.rootMissing)
+        if (plan.folderMissing)
         {
             scannerDb.setWatchedFolderOnline (folder.id, false);
             QuilloLog::write ("scan: folder offline, skipped: " + folder.folderPath);
@@ -252,14 +244,14 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         const double start = juce::Time::getMillisecondCounterHiRes();
         const juce::File root (folder.folderPath);
         std::vector<MidiFileWrite> newWrites, changedWrites;
-        newWrites.reserve (plan.toAdd.size());
-        changedWrites.reserve (plan.toUpdate.size());
+        newWrites.reserve (plan.newFiles.size());
+        changedWrites.reserve (plan.changedFiles.size());
         LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
-        int failed = recordUnnamable (plan, inputs.rejects);
-        failed += parseFilesParallel (plan.toAdd, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
+        int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
+        failed += parseFilesParallel (plan.newFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
                                       done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { write.write (record, false); });
-        failed += parseFilesParallel (plan.toUpdate, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
+        failed += parseFilesParallel (plan.changedFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
                                       changedWrites, done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { write.write (record, true); });
         if (stopRequested())
@@ -267,7 +259,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
 
         const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr);
         lowerGalaxyCount (applied.removed);
-        const auto found = (int) (plan.toAdd.size() + plan.toUpdate.size() + plan.unnamable.size()) + plan.unchangedCount;
+        const auto found = (int) (plan.newFiles.size() + plan.changedFiles.size() + plan.unnamable.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "
                           + wholeMs (juce::Time::getMillisecondCounterHiRes() - start) + " ms");
         addCounts (result, applied);

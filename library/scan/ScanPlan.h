@@ -13,16 +13,16 @@ namespace LibraryScan
 // scan on one thread and then handed on; a plain value.
 struct ScanPlan
 {
-    std::vector<juce::File> toAdd;     // found, no row
-    std::vector<juce::File> toUpdate;  // row whose time or size no longer matches (all rows on a forced rescan)
-    juce::StringArray toDelete;        // rows the walk did not find
-    juce::File root;
+    std::vector<juce::File> newFiles;     // found, no row
+    std::vector<juce::File> changedFiles;  // row whose time or size no longer matches (all rows on a forced rescan)
+    juce::StringArray removedPaths;        // rows the walk did not find
+    juce::File folder;
     juce::StringArray existingPaths;   // rows compared (those under excluded subfolders left out)
     int existingCount = 0;
     int unchangedCount = 0;
-    bool rootMissing = false;          // not an existing folder (an offline volume); nothing else planned
+    bool folderMissing = false;          // not an existing folder (an offline volume); nothing else planned
     bool cancelled = false;            // cut short: the lists are incomplete and not applied
-    double dbLoadMs = 0.0;
+    double dbQueryMs = 0.0;
     double walkMs = 0.0;
     std::vector<CorruptedFileInfo> unnamable; // found MIDI files whose path is not valid UTF-8: rejects, not rows
 };

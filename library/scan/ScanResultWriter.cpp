@@ -100,7 +100,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     {
         deletesDone = ! stopped (call.shouldCancel);
     }
-    else if (! deleteCandidatesStillMissing (call.deletes.root, call.deletes.toDelete, call.policy,
+    else if (! deleteCandidatesStillMissing (call.deletes.folder, call.deletes.removedPaths, call.policy,
                                              DeleteStage::beforeFallbackDelete))
     {
         deletesDone = ! stopped (call.shouldCancel);
@@ -108,7 +108,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     else if (! stopped (call.shouldCancel))
     {
         deletesRan = true;
-        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.toDelete)); },
+        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.removedPaths)); },
                                               call.shouldCancel, false);
         deletesDone = deletion == WriteAttempt::written;
         result.libraryFull = deletion == WriteAttempt::noRoom;
@@ -129,7 +129,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
                           + (folderDone ? "" : " folderCountFailed"));
 
     result.written = result.added + result.updated;
-    result.removed = (deletesRan && deletesDone) ? call.deletes.toDelete.size() : 0;
+    result.removed = (deletesRan && deletesDone) ? call.deletes.removedPaths.size() : 0;
 }
 
 } // namespace
@@ -138,8 +138,8 @@ WriteAttempt finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int6
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
 {
     juce::StringArray toRemove;
-    if (deletesAllowed && deleteCandidatesStillMissing (deletes.root, deletes.toDelete, policy, DeleteStage::beforeDelete))
-        toRemove = deletes.toDelete;
+    if (deletesAllowed && deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::beforeDelete))
+        toRemove = deletes.removedPaths;
     if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, watchedFolderId))
         return rollBackFailedWrite (db);
     if (! db.execute ("COMMIT"))

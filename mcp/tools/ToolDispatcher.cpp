@@ -1,9 +1,13 @@
 #include "mcp/tools/ToolDispatcher.h"
 
+#include "mcp/cores/LibraryFoldersTool.h"
 #include "mcp/cores/RhythmTransformTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/LibraryEditTools.h"
+#include "mcp/tools/LibraryQueryTools.h"
 
 #include <functional>
 #include <utility>
@@ -25,8 +29,8 @@ Handler notBuilt (const char* name)
 const std::vector<std::pair<const char*, Handler>>& handlers()
 {
     static const std::vector<std::pair<const char*, Handler>> table {
-        { "library_query", notBuilt ("library_query") },
-        { "library_similar", notBuilt ("library_similar") },
+        { "library_query", toolLibraryQuery },
+        { "library_similar", toolLibrarySimilar },
         { "midi_trigger", notBuilt ("midi_trigger") },
         { "play_file", notBuilt ("play_file") },
         { "set_output", notBuilt ("set_output") },
@@ -55,11 +59,11 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "hooks_find", notBuilt ("hooks_find") },
         { "split_export", notBuilt ("split_export") },
         { "hooks_export", notBuilt ("hooks_export") },
-        { "library_stats", notBuilt ("library_stats") },
-        { "library_folders", notBuilt ("library_folders") },
-        { "library_scan", notBuilt ("library_scan") },
-        { "library_rate", notBuilt ("library_rate") },
-        { "library_genre", notBuilt ("library_genre") },
+        { "library_stats", toolLibraryStats },
+        { "library_folders", [] (const juce::var& arguments) { return toolLibraryFolders (libraryDbFile(), arguments); } },
+        { "library_scan", toolLibraryScan },
+        { "library_rate", toolLibraryRate },
+        { "library_genre", toolLibraryGenre },
         { "genre_list", notBuilt ("genre_list") },
         { "genre_suggest", notBuilt ("genre_suggest") },
         { "collection_list", notBuilt ("collection_list") },

@@ -1,30 +1,20 @@
 // QuilloMCP driven by the official MCP SDK's stdio client, as an AI desktop client
 // drives it.
 // Usage: QUILLO_MCP_PATH=<QuilloMCP> node --test sdk-client.test.mjs
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { writeDrumFile } from "./midi-fixtures.mjs";
 
 const program = process.env.QUILLO_MCP_PATH;
 const home = mkdtempSync(join(tmpdir(), "quillo-sdk-client-"));
 let transport;
 let client;
 let negotiated;
-
-// A one-track drum file: kick, snare and hat on channel 10 at 480 ticks per quarter.
-const writeDrumFile = (path) => {
-    const events = [
-        0x00, 0x99, 36, 100, 0x00, 0x99, 42, 90, 0x3c, 0x89, 36, 0, 0x00, 0x89, 42, 0,
-        0x81, 0x34, 0x99, 38, 100, 0x3c, 0x89, 38, 0, 0x00, 0xff, 0x2f, 0x00,
-    ];
-    const header = [0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xe0];
-    const track = [0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, events.length, ...events];
-    writeFileSync(path, Buffer.from([...header, ...track]));
-};
 
 // The SDK client reshapes the params it sends; a malformed call goes out on the
 // client's own transport unchanged and its reply is taken before the client sees it.

@@ -76,14 +76,14 @@ juce::StringArray storedValues (const juce::File& libraryFile)
 // The same scan of the folder, one file after another on this thread, written in one batch.
 void referenceScan (QuilloDatabase& db, const juce::File& root, std::int64_t folderId)
 {
-    const auto plan = LibraryScan::planFolder (db, root, folderId, false, false, {});
+    const auto plan = LibraryScan::computeSubtreeScanPlan (db, root, folderId, false, {});
     const auto prefixes = LibraryScan::buildDrumPathPrefixes (db);
     LibraryScan::ScanRejectContext rejects;
     std::vector<MidiFileWrite> added, changed;
-    for (const auto& file : plan.toAdd)
+    for (const auto& file : plan.newFiles)
         if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
             added.push_back (*record);
-    for (const auto& file : plan.toUpdate)
+    for (const auto& file : plan.changedFiles)
         if (auto record = LibraryScan::createWriteRecord (file, root, folderId, prefixes, {}, &rejects))
             changed.push_back (*record);
     LibraryScan::applyScanResults (db, added, changed, plan, folderId, nullptr, {}, {}, nullptr);

@@ -36,7 +36,7 @@ protected:
                                     const LibraryScan::DeleteGuardPolicy& policy = {})
     {
         auto set = deletes;
-        set.root = root;
+        set.folder = root;
         return LibraryScan::applyScanResults (db, added, changed, set, folderId, failed, stop, policy, timing);
     }
 
@@ -74,7 +74,7 @@ TEST_F (ScanWriterLibrary, AddsUpdatesRemovesAndKeepsWhatTheUserSetByHand)
 
     a.tempo = b.tempo = c.tempo = 96;
     ScanPlan deletes;
-    deletes.toDelete = { d.filePath };
+    deletes.removedPaths = { d.filePath };
     deletes.existingPaths = { a.filePath, b.filePath, c.filePath, d.filePath };
     deletes.existingCount = 4;
     const auto rescan = apply ({}, { a, b, c }, deletes);
@@ -130,7 +130,7 @@ TEST_F (ScanWriterLibrary, AFileThatReappearsBeforeTheCommitKeepsEveryRowButTheW
     LibraryScan::DeleteGuardPolicy policy;
     policy.candidateExists = [&asked] (const juce::String&) { return ++asked > 1; }; // back after the first test
     ScanPlan deletes;
-    deletes.toDelete = { gone.filePath };
+    deletes.removedPaths = { gone.filePath };
     deletes.existingPaths = { kept.filePath, gone.filePath };
     deletes.existingCount = 2;
     ScopedLogCapture log;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/genres/GenreManager.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/FolderScanPlanner.h"
+#include "library/scan/ScanPlan.h"
+#include "library/scan/ScanRejectContext.h"
+
+#include <functional>
+
+// The synchronous scans of the tool program: plan, analyse one file after another and
+// write, all on the calling thread over the caller's connection. No state between calls.
+namespace LibraryScan
+{
+struct SyncScanResult
+{
+    int scanned = 0; // added + updated
+    int added = 0;
+    int updated = 0;
+    int removed = 0;
+    int skipped = 0;   // no record produced, or left unprocessed after a cancel
+    int corrupted = 0; // entries the reject context gained during the scan
+    bool changed = false;
+    bool folderOffline = false;
+};
+
+// A missing folder is marked offline and logged; a cancelled plan writes nothing.
+SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
+                               const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
+                               const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects);
+
+// Adds new and changed files of a sub-folder of the watched folder; never removes a row.
+// The genre snapshot is the configured genres', so a rescanned file keeps the genre a
+// full scan gives it.
+SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
+                                       std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
+                                       const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects);
+
+// Files whose names cannot be stored are rejects of the scan; returns how many.
+int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects);
+} // namespace LibraryScan

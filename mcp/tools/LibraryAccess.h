@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/collections/FlexibleCollection.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// What every library tool of the tool program shares: where the library is, the check
+// that a write still goes to it, argument paths resolved to rows, the edit results and the
+// change signal. Nothing is kept between calls. Request thread only.
+namespace quillo::mcp
+{
+// QUILLO_MCP_DB when set and not empty, else the data folder's library file.
+juce::File libraryDbFile();
+
+// Throws ToolError when the open file was replaced; sets the flag (logging once per call)
+// when that cannot be told.
+void checkLibraryFileIdentity (const QuilloDatabase& db, bool& identityUnverified);
+
+enum class LibraryChangeSignal
+{
+    signalled,
+    sequenceFailed,  // the content sequence did not move; the counter was left alone
+    registryForeign  // registry.dat is another build's: left as it is, counter skipped
+};
+
+// The content sequence, then the registry's change counter. A missing registry file is
+// created; one of another size, magic or version is never recreated.
+LibraryChangeSignal signalLibraryChange (QuilloDatabase& db);
+
+// After a write that changed something: signals it, with "notify_failed" true in the
+// result when that did not fully happen.
+void notifyLibraryEdit (QuilloDatabase& db, juce::DynamicObject& result);
+
+struct ResolvedLibraryPaths
+{
+    std::vector<QuilloDatabase::FileRecord> records; // one per row, first reach first
+    juce::StringArray missing;                       // argument texts that reached no row, once each
+};
+
+// The row of the path as given, as a file object writes it, or precomposed.
+QuilloDatabase::FileRecord resolveLibraryPath (const QuilloDatabase& db, const juce::String& path);
+// Reads and checks "paths" (1..500 absolute paths); throws RpcError -32602 on a bad one.
+ResolvedLibraryPaths resolveLibraryPaths (const QuilloDatabase& db, const juce::var& arguments);
+
+// The configured smart collection (built-ins included) with that id, else that name, both
+// ignoring case, with the library's drum folders filled in; throws ToolError when none.
+FlexibleCollection requireCollection (const juce::String& name, const QuilloDatabase& db);
+
+// A backslash before every "%", "_" and "\"; the pattern carries ESCAPE '\'.
+juce::String escapeLike (const juce::String& text);
+
+juce::var makeLibraryEditError (const juce::String& text);
+void setLibraryEditCounts (juce::DynamicObject& result, int matched, int updated, const juce::StringArray& missing);
+
+// registry.dat of the data folder, also when QUILLO_MCP_DB names a library elsewhere.
+juce::File toolRegistryFile();
+} // namespace quillo::mcp

@@ -1,0 +1,340 @@
+#include "mcp/tools/LibraryEditTools.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "app/text/CaseMapping.h"
+#include "core/genres/GenreManager.h"
+#include "core/genres/GenreUtils.h"
+#include "library/db/ScopedLibraryDbLock.h"
+#include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/LibraryScanCore.h"
+#include "mcp/server/McpErrors.h"
+#include "mcp/server/ToolArguments.h"
+#include "mcp/tools/LibraryAccess.h"
+
+#include <sqlite3.h>
+
+namespace quillo::mcp
+{
+namespace
+{
+constexpr int editLockTimeoutMs = 10000;
+constexpr int scanLockTimeoutMs = 1000;
+constexpr int maxCorruptedListed = 50;
+
+void requireLibraryLock (const ScopedLibraryDbLock& lock)
+{
+    if (! lock.isHeld())
+        throw ToolError ("library is temporarily locked by maintenance, please retry");
+}
+
+// The configured genres of the home folder's settings (the defaults when none are stored).
+void loadConfiguredGenres (GenreManager& genres)
+{
+    const auto stored = QuilloSettings().getGenres();
+    if (stored.isArray())
+        genres.loadFromConfiguration (stored);
+}
+
+juce::var successResult (int matched, int updated, const juce::StringArray& missing)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("ok", true);
+    object->setProperty ("status", updated > 0 ? "updated" : "noop");
+    setLibraryEditCounts (*object, matched, updated, missing);
+    return juce::var (object);
+}
+
+// The second identity check, the flag and the change signal of an edit's result.
+juce::var finishEdit (QuilloDatabase& db, juce::var result, bool identityUnverified, bool changed)
+{
+    checkLibraryFileIdentity (db, identityUnverified);
+    auto* object = result.getDynamicObject();
+    if (identityUnverified)
+        object->setProperty ("identity_unverified", true);
+    if (changed)
+        notifyLibraryEdit (db, *object);
+    return result;
+}
+
+// The writable open, the first identity check and the rows of "paths"; false when the
+// library does not open (the bad-argument and replaced-file errors throw).
+bool openForEdit (QuilloDatabase& db, const juce::File& file, const juce::var& arguments, bool& identityUnverified,
+                  ResolvedLibraryPaths& resolved)
+{
+    if (! db.open (file))
+        return false;
+    checkLibraryFileIdentity (db, identityUnverified);
+    resolved = resolveLibraryPaths (db, arguments);
+    return true;
+}
+
+std::vector<std::int64_t> idsOf (const ResolvedLibraryPaths& resolved)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& record : resolved.records)
+        ids.push_back (record.id);
+    return ids;
+}
+
+juce::var withFailedPaths (juce::var error, const ResolvedLibraryPaths& resolved, const std::vector<std::int64_t>& ids)
+{
+    juce::Array<juce::var> failed;
+    for (const auto id : ids)
+        for (const auto& record : resolved.records)
+            if (record.id == id)
+                failed.add (record.filePath);
+    error.getDynamicObject()->setProperty ("failed", failed);
+    return error;
+}
+
+juce::String trimmedSeparators (const juce::String& path)
+{
+    return path.trimCharactersAtEnd ("/");
+}
+} // namespace
+
+bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states)
+{
+    bool ok = true;
+    db.withReadConnection (
+        [&] (sqlite3* connection)
+        {
+            sqlite3_stmt* statement = nullptr;
+            if (connection == nullptr
+                || sqlite3_prepare_v2 (connection,
+                                       "SELECT id, COALESCE(rating, 0), COALESCE(genre, ''), COALESCE(genre_source, 'auto')"
+                                       " FROM midi_files WHERE id = ?1",
+                                       -1, &statement, nullptr)
+                       != SQLITE_OK)
+            {
+                ok = false;
+                sqlite3_finalize (statement);
+                return;
+            }
+            for (const auto id : ids)
+            {
+                sqlite3_reset (statement);
+                sqlite3_bind_int64 (statement, 1, id);
+                const auto step = sqlite3_step (statement);
+                if (step == SQLITE_ROW)
+                {
+                    const auto text = [statement] (int column)
+                    { return juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, column)); };
+                    states.push_back ({ sqlite3_column_int64 (statement, 0), sqlite3_column_int (statement, 1), text (2), text (3) });
+                }
+                else if (step != SQLITE_DONE)
+                {
+                    ok = false;
+                    break;
+                }
+            }
+            sqlite3_finalize (statement);
+        });
+    return ok;
+}
+
+juce::var toolLibraryRate (const juce::var& arguments)
+{
+    const auto file = libraryDbFile();
+    const ScopedLibraryDbLock lock (file, editLockTimeoutMs);
+    requireLibraryLock (lock);
+    const auto rating = requireInt (arguments, "rating");
+    if (rating < 0 || rating > 5)
+        return makeLibraryEditError ("rating must be in range 0..5");
+    QuilloDatabase db;
+    bool unverified = false;
+    ResolvedLibraryPaths resolved;
+    if (! openForEdit (db, file, arguments, unverified, resolved))
+        return makeLibraryEditError ("cannot open library DB: " + file.getFullPathName());
+
+    std::vector<LibraryTagState> states;
+    if (! readLibraryTagStates (db, idsOf (resolved), states))
+        return makeLibraryEditError ("cannot read current library ratings");
+    std::vector<std::int64_t> changed;
+    for (const auto& state : states)
+        if (state.rating != rating)
+            changed.push_back (state.id);
+    if (! changed.empty() && ! db.setFilesRating (changed, rating))
+        return makeLibraryEditError ("cannot update library ratings");
+    return finishEdit (db, successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing), unverified,
+                       ! changed.empty());
+}
+
+juce::var toolLibraryGenre (const juce::var& arguments)
+{
+    const auto file = libraryDbFile();
+    const ScopedLibraryDbLock lock (file, editLockTimeoutMs);
+    requireLibraryLock (lock);
+    const auto operation = requireString (arguments, "operation").trim().toLowerCase();
+    if (operation != "add" && operation != "remove" && operation != "clear")
+        return makeLibraryEditError ("unknown operation '" + operation + "' (known: add, remove, clear)");
+
+    juce::String genre;
+    if (operation != "clear")
+    {
+        const auto wanted = requireString (arguments, "genre").trim();
+        if (wanted.containsChar (';'))
+            return makeLibraryEditError ("genre must not contain ';'");
+        GenreManager genres;
+        loadConfiguredGenres (genres);
+        auto enabled = genres.getEnabledGenres();
+        if (enabled.empty())
+            return makeLibraryEditError ("no enabled genres are configured");
+        std::sort (enabled.begin(), enabled.end(), [] (const auto& a, const auto& b) { return a.name < b.name; });
+        for (const auto& definition : enabled)
+            if (text::equalsIgnoringCase (definition.name, wanted))
+                genre = definition.name; // the last in name order wins
+        if (genre.isEmpty())
+        {
+            auto error = makeLibraryEditError ("unknown or empty genre");
+            juce::Array<juce::var> names;
+            for (const auto& definition : enabled)
+                names.add (definition.name);
+            error.getDynamicObject()->setProperty ("valid_genres", names);
+            return error;
+        }
+    }
+
+    QuilloDatabase db;
+    bool unverified = false;
+    ResolvedLibraryPaths resolved;
+    if (! openForEdit (db, file, arguments, unverified, resolved))
+        return makeLibraryEditError ("cannot open library DB: " + file.getFullPathName());
+
+    // Remove and clear read and write inside one transaction, so no writer slips between.
+    const bool transaction = operation != "add";
+    if (transaction && ! db.beginTransaction())
+        return makeLibraryEditError ("cannot begin library genre transaction");
+    std::vector<LibraryTagState> states;
+    if (! readLibraryTagStates (db, idsOf (resolved), states))
+    {
+        if (transaction)
+            db.rollbackTransaction();
+        return makeLibraryEditError ("cannot read current library genres");
+    }
+    std::vector<std::int64_t> changed;
+    for (const auto& state : states)
+    {
+        const bool has = GenreUtils::hasGenre (state.genre, genre);
+        const bool change = operation == "add"      ? (! has || state.genreSource != "manual")
+                            : operation == "remove" ? has
+                                                    : (state.genre.isNotEmpty() || state.genreSource != "auto");
+        if (change)
+            changed.push_back (state.id);
+    }
+
+    bool applied = true;
+    if (operation == "add" && ! changed.empty())
+        applied = db.setFileGenreBatchAdd (changed, genre) == (int) changed.size();
+    for (const auto id : changed)
+    {
+        if (! applied || operation == "add")
+            break;
+        applied = operation == "remove" ? db.setFileGenreManual (id, genre) : db.clearFileGenreManual (id);
+    }
+    if (transaction)
+    {
+        if (applied)
+            applied = db.commitTransaction();
+        if (! applied)
+        {
+            db.rollbackTransaction();
+            return withFailedPaths (makeLibraryEditError ("cannot update library genres"), resolved, changed);
+        }
+    }
+    if (! applied)
+        return makeLibraryEditError ("cannot update library genres");
+
+    auto result = successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing);
+    result.getDynamicObject()->setProperty ("failed", juce::Array<juce::var>());
+    return finishEdit (db, result, unverified, ! changed.empty());
+}
+
+juce::var toolLibraryScan (const juce::var& arguments)
+{
+    const auto file = libraryDbFile();
+    const ScopedLibraryDbLock lock (file, scanLockTimeoutMs);
+    requireLibraryLock (lock);
+    const auto folderText = requireString (arguments, "folder");
+    if (folderText.isEmpty() || ! juce::File::isAbsolutePath (folderText))
+        throw RpcError (invalidParams, "argument 'folder' must be a non-empty absolute path");
+    bool force = false;
+    if (argPresent (arguments, "force"))
+    {
+        const auto value = arguments.getProperty ("force", {});
+        if (! value.isBool())
+            throw RpcError (invalidParams, "non-boolean argument 'force'");
+        force = (bool) value;
+    }
+    const juce::File folder (folderText);
+    if (! folder.isDirectory())
+        throw RpcError (invalidParams, "argument 'folder' must name an existing directory");
+
+    QuilloDatabase db;
+    if (! db.open (file))
+    {
+        auto detail = db.getOpenError().isNotEmpty() ? db.getOpenError() : db.lastError();
+        return makeLibraryEditError ("cannot open library DB (" + file.getFullPathName() + ")"
+                                     + (detail.isNotEmpty() ? ": " + detail : juce::String()));
+    }
+    bool unverified = false;
+    checkLibraryFileIdentity (db, unverified);
+    const auto path = folder.getFullPathName();
+    const auto bare = trimmedSeparators (path);
+    bool watched = false;
+    for (const auto& existing : db.getWatchedFolders (false))
+    {
+        const auto other = trimmedSeparators (existing.folderPath);
+        if (other == bare)
+        {
+            watched = true;
+            break;
+        }
+        if (bare.startsWith (other + "/"))
+            return makeLibraryEditError ("This folder is already inside a watched folder.");
+        if (other.startsWith (bare + "/"))
+            return makeLibraryEditError ("This folder contains an existing watched folder.");
+    }
+    const auto folderId = db.upsertWatchedFolder (path, folder.getFileName(), false);
+    if (folderId <= 0)
+        return makeLibraryEditError ("cannot register watched folder: " + path);
+
+    // The drum folders and configured genres, as a Doruvu's scan classifies and genres.
+    GenreManager genres;
+    loadConfiguredGenres (genres);
+    LibraryScan::ScanRejectContext rejects;
+    const auto counts = LibraryScan::scanFolderSync (db, folder, folderId, force, {}, LibraryScan::buildDrumPathPrefixes (db),
+                                                     genres.getMatchSnapshot(), &rejects);
+    const bool changed = counts.added > 0 || counts.updated > 0 || counts.removed > 0 || ! watched || counts.changed;
+    checkLibraryFileIdentity (db, unverified);
+    if (changed)
+        signalLibraryChange (db);
+
+    auto* countsObject = new juce::DynamicObject();
+    countsObject->setProperty ("scanned", counts.scanned);
+    countsObject->setProperty ("added", counts.added);
+    countsObject->setProperty ("updated", counts.updated);
+    countsObject->setProperty ("removed", counts.removed);
+    countsObject->setProperty ("skipped", counts.skipped);
+    countsObject->setProperty ("corrupted", counts.corrupted);
+    juce::Array<juce::var> corrupted;
+    for (const auto& entry : rejects.getCorruptedFiles())
+    {
+        if (corrupted.size() >= maxCorruptedListed)
+            break;
+        auto* item = new juce::DynamicObject();
+        item->setProperty ("path", entry.path);
+        item->setProperty ("reason", entry.reason);
+        corrupted.add (juce::var (item));
+    }
+    auto* result = new juce::DynamicObject();
+    result->setProperty ("ok", true);
+    result->setProperty ("status", changed || counts.scanned > 0 ? "scanned" : "noop");
+    result->setProperty ("folder", path);
+    if (unverified)
+        result->setProperty ("identity_unverified", true);
+    result->setProperty ("counts", juce::var (countsObject));
+    result->setProperty ("corrupted", corrupted);
+    return juce::var (result);
+}
+} // namespace quillo::mcp

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The writing library tools: library_rate, library_genre and library_scan. Each holds the
+// library lock for the whole call, opens the library writable, checks that the file is
+// still the library before and after writing, and raises the change signal when it
+// changed something. Request thread.
+namespace quillo::mcp
+{
+struct LibraryTagState
+{
+    std::int64_t id = 0;
+    int rating = 0;
+    juce::String genre;             // ";"-separated; empty when none
+    juce::String genreSource = "auto";
+};
+
+// One state per id that has a row, in id order; false when a read fails.
+bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states);
+
+juce::var toolLibraryRate (const juce::var& arguments);
+juce::var toolLibraryGenre (const juce::var& arguments);
+juce::var toolLibraryScan (const juce::var& arguments);
+} // namespace quillo::mcp

@@ -1,0 +1,184 @@
+#include "library/scan/LibraryScanCore.h"
+
+#include "library/scan/DrumPathPrefixes.h"
+
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+
+namespace
+{
+class SyncScanLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("syncscan");
+        ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+        root = freshScanFolder ("Watched");
+        folderId = addFolder (db, root.getFullPathName());
+    }
+
+    LibraryScan::SyncScanResult scan (bool force = false, const std::function<bool()>& cancel = {},
+                                      const GenreManager::MatchSnapshot& genres = {})
+    {
+        return LibraryScan::scanFolderSync (db, root, folderId, force, cancel, LibraryScan::buildDrumPathPrefixes (db),
+                                            genres, &rejects);
+    }
+
+    std::int64_t number (const juce::String& sql) { return RawSqlite (libraryFile).queryInt (sql); }
+    juce::String text (const juce::String& sql) { return RawSqlite (libraryFile).queryText (sql); }
+
+    juce::File libraryFile, root;
+    QuilloDatabase db;
+    std::int64_t folderId = 0;
+    LibraryScan::ScanRejectContext rejects;
+};
+
+GenreManager::MatchSnapshot rockGenre()
+{
+    GenreDefinition rock;
+    rock.name = "Rock";
+    rock.keywords = { "rock" };
+    return GenreManager::buildMatchSnapshot ({ rock });
+}
+} // namespace
+
+TEST_F (SyncScanLibrary, StoredWholeSecondsWithTheSameSizeAreUnchangedAndOneMoreByteIsChanged)
+{
+    const auto file = writeScanMidi (root.getChildFile ("a.mid"));
+    const auto first = scan();
+    EXPECT_EQ (first.added, 1);
+    EXPECT_EQ (first.scanned, 1);
+    ASSERT_TRUE (RawSqlite (libraryFile).exec ("UPDATE midi_files SET last_modified = last_modified / 1000"));
+
+    auto plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
+    EXPECT_EQ (plan.unchangedCount, 1);
+    EXPECT_TRUE (plan.changedFiles.empty());
+    EXPECT_EQ (plan.existingCount, 1);
+    EXPECT_EQ (plan.dbQueryMs, 0.0);
+
+    const auto time = file.getLastModificationTime();
+    ASSERT_TRUE (file.appendData ("\0", 1));
+    ASSERT_TRUE (file.setLastModificationTime (time));
+    plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
+    EXPECT_EQ (plan.unchangedCount, 0);
+    ASSERT_EQ (plan.changedFiles.size(), 1u);
+    EXPECT_EQ (plan.changedFiles[0], file);
+}
+
+TEST_F (SyncScanLibrary, AForcedRescanTakesEveryKnownFileAsChanged)
+{
+    writeScanMidi (root.getChildFile ("a.mid"));
+    writeScanMidi (root.getChildFile ("sub/b.mid"));
+    scan();
+    const auto plan = LibraryScan::computeScanPlan (db, root, folderId, true, {});
+    EXPECT_EQ (plan.changedFiles.size(), 2u);
+    EXPECT_EQ (plan.unchangedCount, 0);
+    const auto again = scan (true);
+    EXPECT_EQ (again.updated, 2);
+    EXPECT_EQ (again.added, 0);
+}
+
+TEST_F (SyncScanLibrary, AStoredFileUnderAnExcludedSubfolderIsNeitherComparedNorRemoved)
+{
+    const auto kept = writeScanMidi (root.getChildFile ("skip/kept.mid"));
+    const auto gone = writeScanMidi (root.getChildFile ("gone.mid"));
+    scan();
+    ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("skip").getFullPathName()));
+    ASSERT_TRUE (kept.deleteFile());
+    ASSERT_TRUE (gone.deleteFile());
+
+    const auto plan = LibraryScan::computeScanPlan (db, root, folderId, false, {});
+    EXPECT_EQ (plan.existingPaths, juce::StringArray (gone.getFullPathName()));
+    EXPECT_EQ (plan.removedPaths, juce::StringArray (gone.getFullPathName()));
+    const auto result = scan();
+    EXPECT_EQ (result.removed, 1);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE file_path = '" + kept.getFullPathName() + "'"), 1);
+}
+
+TEST_F (SyncScanLibrary, AnAddOnlySubfolderScanAddsAndChangesButRemovesNothing)
+{
+    const auto sub = root.getChildFile ("sub");
+    const auto deleted = writeScanMidi (sub.getChildFile ("old.mid"));
+    const auto changed = writeScanMidi (sub.getChildFile ("changed.mid"));
+    scan();
+    ASSERT_TRUE (deleted.deleteFile());
+    writeScanMidi (changed, 6);
+    writeScanMidi (sub.getChildFile ("new.mid"));
+    writeScanMidi (root.getChildFile ("outside.mid"));
+
+    const auto result = LibraryScan::scanSubtreeAddOnlySync (db, sub, root, folderId, {}, {}, nullptr);
+    EXPECT_EQ (result.removed, 0);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.updated, 1);
+    EXPECT_FALSE (result.folderOffline);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 3); // old kept, new added, outside not scanned
+    EXPECT_EQ (text ("SELECT relative_path FROM midi_files WHERE file_name = 'new.mid'"), "sub/new.mid");
+
+    const auto missing = LibraryScan::scanSubtreeAddOnlySync (db, root.getChildFile ("nope"), root, folderId, {}, {}, nullptr);
+    EXPECT_TRUE (missing.folderOffline);
+    EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (folderId)), 1);
+}
+
+TEST_F (SyncScanLibrary, AnAddOnlyRescanKeepsTheGenreAFullScanGaveAndClassifiesDrumFolderFiles)
+{
+    const auto sub = root.getChildFile ("sub");
+    const auto file = writeScanMidi (sub.getChildFile ("rock groove.mid"));
+    ASSERT_TRUE (db.setWatchedFolderIsDrum (folderId, true));
+    scan (false, {}, rockGenre());
+    const auto genreOf = [this] { return text ("SELECT genre || '|' || genre_source FROM midi_files"); };
+    ASSERT_EQ (genreOf(), "Rock|auto");
+
+    writeScanMidi (file, 6);
+    const auto result = LibraryScan::scanSubtreeAddOnlySync (db, sub, root, folderId, LibraryScan::buildDrumPathPrefixes (db),
+                                                             rockGenre(), nullptr);
+    EXPECT_EQ (result.updated, 1);
+    EXPECT_EQ (genreOf(), "Rock|auto");
+    EXPECT_TRUE (text ("SELECT midi_classification FROM midi_files").contains ("drums"));
+}
+
+TEST_F (SyncScanLibrary, AMissingFolderGoesOfflineWithOneLogLineAndZeroCounts)
+{
+    writeScanMidi (root.getChildFile ("a.mid"));
+    scan();
+    ASSERT_TRUE (root.deleteRecursively());
+    ScopedLogCapture log;
+    const auto result = scan();
+    EXPECT_TRUE (result.folderOffline);
+    EXPECT_EQ (result.scanned + result.added + result.updated + result.removed + result.skipped + result.corrupted, 0);
+    EXPECT_EQ (log.countContaining ("scan: folder offline, skipped: " + root.getFullPathName()), 1);
+    EXPECT_EQ (number ("SELECT is_online FROM watched_folders WHERE id = " + juce::String (folderId)), 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+}
+
+TEST_F (SyncScanLibrary, ACancelWhileBuildingRecordsSkipsTheRestAndWritesNothing)
+{
+    for (auto* name : { "a.mid", "b.mid", "c.mid" })
+        writeScanMidi (root.getChildFile (name));
+    // The plan asks a fixed number of times; the next question is the first record's.
+    int planQuestions = 0;
+    LibraryScan::computeScanPlan (db, root, folderId, false, [&] { return ++planQuestions < 0; });
+    int asked = 0;
+    const auto result = scan (false, [&] { return ++asked > planQuestions; });
+    EXPECT_EQ (result.skipped, 3);
+    EXPECT_EQ (result.scanned, 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 0);
+}
+
+TEST_F (SyncScanLibrary, CorruptedFilesAreSkippedCountedAndKeptInTheRejectContext)
+{
+    writeScanMidi (root.getChildFile ("good.mid"));
+    const auto bad = root.getChildFile ("bad.mid");
+    ASSERT_TRUE (bad.replaceWithText ("not a midi file at all"));
+    const auto result = scan();
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.skipped, 1);
+    EXPECT_EQ (result.corrupted, 1);
+    const auto corrupted = rejects.getCorruptedFiles();
+    ASSERT_EQ (corrupted.size(), 1u);
+    EXPECT_EQ (corrupted[0].path, bad.getFullPathName());
+}

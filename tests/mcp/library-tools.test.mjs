@@ -1,0 +1,120 @@
+// The library tools of QuilloMCP driven by the official MCP SDK's stdio client, each
+// program on a library of its own.
+// Usage: QUILLO_MCP_PATH=<QuilloMCP> node --test library-tools.test.mjs
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, test } from "node:test";
+import assert from "node:assert/strict";
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { writeDrumFile } from "./midi-fixtures.mjs";
+
+const program = process.env.QUILLO_MCP_PATH;
+const homes = [];
+
+// A client on a fresh program whose HOME is a fresh folder; extra environment on top.
+const connect = async (env = {}) => {
+    assert.ok(program, "QUILLO_MCP_PATH names the QuilloMCP binary");
+    const home = mkdtempSync(join(tmpdir(), "quillo-library-tools-"));
+    homes.push(home);
+    const environment = { ...process.env, HOME: home, QUILLO_MCP_DB: "", ...env };
+    delete environment.XDG_DATA_HOME;
+    const transport = new StdioClientTransport({ command: program, args: [], env: environment, stderr: "ignore" });
+    const client = new Client({ name: "quillo-library-test", version: "1.0" });
+    await client.connect(transport);
+    return { client, home };
+};
+
+const call = async (client, name, args) => {
+    const result = await client.callTool({ name, arguments: args });
+    return { result, body: result.isError ? result.content[0].text : JSON.parse(result.content[0].text) };
+};
+
+const registryPath = (home) => join(home, ".local", "share", "Quillo", "registry.dat");
+const changeCounter = (home) => readFileSync(registryPath(home)).readInt32LE(50734048);
+
+after(() => {
+    for (const home of homes)
+        rmSync(home, { recursive: true, force: true });
+});
+
+test("library_folders refuses a name that is not a string and a library it cannot read", async () => {
+    const { client, home } = await connect();
+    try {
+        assert.deepEqual((await call(client, "library_folders", { name: 7 })).body,
+            { ok: false, status: "error", error: "name must be a string" });
+        assert.deepEqual((await call(client, "library_folders", {})).body,
+            { ok: false, status: "error", error: "cannot read library" });
+    } finally {
+        await client.close();
+    }
+    const empty = join(home, "empty.db");
+    writeFileSync(empty, "");
+    const other = await connect({ QUILLO_MCP_DB: empty });
+    try {
+        assert.equal((await call(other.client, "library_folders", { name: "x" })).body.error, "cannot read library");
+    } finally {
+        await other.client.close();
+    }
+});
+
+test("a scanned folder is listed, found by name, queried, rated and counted", async () => {
+    const { client, home } = await connect();
+    const music = join(home, "music");
+    mkdirSync(join(music, "Beats", "Deep"), { recursive: true });
+    writeDrumFile(join(music, "Beats", "kick.mid"));
+    writeDrumFile(join(music, "Beats", "Deep", "snare.mid"));
+    writeFileSync(join(music, "broken.mid"), "not midi");
+    try {
+        const scanned = (await call(client, "library_scan", { folder: music + "/" })).body;
+        assert.equal(scanned.status, "scanned", JSON.stringify(scanned));
+        assert.equal(scanned.folder, music);
+        assert.deepEqual(scanned.counts, { scanned: 2, added: 2, updated: 0, removed: 0, skipped: 1, corrupted: 1 });
+        assert.equal(scanned.corrupted[0].path, join(music, "broken.mid"));
+        assert.equal((await call(client, "library_scan", { folder: music })).body.status, "noop");
+        assert.match((await call(client, "library_scan", { folder: join(music, "Beats") })).body.error, /already inside/);
+
+        const listed = (await call(client, "library_folders", {})).body;
+        assert.equal(listed.status, "listed");
+        assert.deepEqual(listed.folders.map((f) => [f.name, f.file_count]), [["music", 2]]);
+        const found = (await call(client, "library_folders", { name: "DEEP" })).body;
+        assert.deepEqual(found.matches.map((m) => [m.path, m.file_count]), [[join(music, "Beats", "Deep"), 1]]);
+
+        const page = (await call(client, "library_query", { with_total: true, sort: "FileName" })).body;
+        assert.equal(page.total_matches, 2);
+        assert.deepEqual(page.files.map((f) => f.file_name), ["kick.mid", "snare.mid"]);
+
+        const paths = [join(music, "Beats", "kick.mid"), join(music, "Beats", "kick.mid") + "/"];
+        const before = changeCounter(home);
+        const rated = (await call(client, "library_rate", { paths, rating: 5 })).body;
+        assert.equal(rated.status, "updated");
+        assert.equal(rated.matched, 1);
+        assert.equal(changeCounter(home), before + 1);
+        assert.equal((await call(client, "library_rate", { paths, rating: 5 })).body.status, "noop");
+        assert.equal(changeCounter(home), before + 1);
+        const stats = (await call(client, "library_stats", {})).body;
+        assert.equal(stats.total_files, 2);
+        assert.equal(stats.static_counts.favorites, 1);
+    } finally {
+        await client.close();
+    }
+});
+
+test("an edit leaves another build's registry file alone and says the signal failed", async () => {
+    const { client, home } = await connect();
+    const music = join(home, "music");
+    mkdirSync(music, { recursive: true });
+    writeDrumFile(join(music, "kick.mid"));
+    try {
+        assert.equal((await call(client, "library_scan", { folder: music })).body.status, "scanned");
+        const foreign = Buffer.alloc(4096, 7);
+        writeFileSync(registryPath(home), foreign);
+        const rated = (await call(client, "library_rate", { paths: [join(music, "kick.mid")], rating: 3 })).body;
+        assert.equal(rated.status, "updated");
+        assert.equal(rated.notify_failed, true);
+        assert.deepEqual(readFileSync(registryPath(home)), foreign);
+    } finally {
+        await client.close();
+    }
+});

@@ -1,0 +1,147 @@
+#include "mcp/tools/LibraryEditTools.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "mcp/server/McpErrors.h"
+#include "mcp/tools/LibraryAccess.h"
+#include "registry/SessionRegistry.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/mcp/tools/ToolCallSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillo::test;
+using namespace quillo::mcp;
+
+namespace
+{
+class EditLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("edit");
+        {
+            QuilloDatabase db;
+            ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+            base = libraryFile.getParentDirectory().getFullPathName() + "/m";
+            const auto folder = addFolder (db, base);
+            for (auto* name : { "a", "b" })
+                addFile (db, folder, base + "/" + name + ".mid");
+        }
+        env = std::make_unique<ScopedEnv> ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString());
+    }
+
+    juce::String text (const juce::String& sql) { return RawSqlite (libraryFile).queryText (sql); }
+    std::int64_t sequence() { return RawSqlite (libraryFile).queryInt ("SELECT value FROM app_config WHERE key = 'library_content_seq'"); }
+    juce::var paths() { return juce::Array<juce::var> { base + "/a.mid", base + "/a.mid/", base + "/none.mid" }; }
+
+    juce::File libraryFile;
+    juce::String base;
+    std::unique_ptr<ScopedEnv> env;
+};
+} // namespace
+
+TEST_F (EditLibrary, RatingTwiceIsANoopThatNeitherWritesNorSignals)
+{
+    const auto first = toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 4 } }));
+    EXPECT_EQ (juce::JSON::toString (first, true),
+               "{\"ok\": true, \"status\": \"updated\", \"matched\": 1, \"updated\": 1, \"unchanged\": 0, \"missing\": [\""
+                   + base + "/none.mid\"]}");
+    const auto after = sequence();
+    SessionRegistry registry (toolRegistryFile(), {});
+    EXPECT_EQ (registry.libraryChangeCounter(), 1);
+    const auto second = toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 4 } }));
+    EXPECT_EQ (second["status"].toString(), "noop");
+    EXPECT_EQ ((int) second["updated"], 0);
+    EXPECT_EQ (sequence(), after);
+    EXPECT_EQ (registry.libraryChangeCounter(), 1);
+    EXPECT_EQ (text ("SELECT rating FROM midi_files WHERE file_name = 'a.mid'"), "4");
+
+    EXPECT_EQ (toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 6 } }))["error"].toString(), "rating must be in range 0..5");
+    EXPECT_THROW (toolLibraryRate (toolArgs ({ { "paths", paths() }, { "rating", 2.5 } })), RpcError);
+}
+
+TEST_F (EditLibrary, GenreAddRemoveAndClearFollowTheSourceRules)
+{
+    QuilloSettings().setGenres (juce::JSON::parse (R"([{"name":"Rock","keywords":[]},{"name":"Pop","keywords":[]}])"));
+    const auto genreOf = [this] { return text ("SELECT COALESCE(genre, 'NULL') || '|' || genre_source FROM midi_files WHERE file_name = 'a.mid'"); };
+    const auto call = [&] (const char* operation, const char* genre)
+    {
+        return toolLibraryGenre (toolArgs ({ { "paths", paths() }, { "operation", operation }, { "genre", genre } }));
+    };
+    ASSERT_TRUE (RawSqlite (libraryFile).exec ("UPDATE midi_files SET genre = 'Pop', genre_source = 'auto'"));
+
+    struct Step
+    {
+        const char* operation;
+        const char* genre;
+        const char* status;
+        const char* stored;
+    };
+    const Step steps[] = {
+        { " ADD ", "rock", "updated", "Pop;Rock|manual" },
+        { "add", "Rock", "noop", "Pop;Rock|manual" },
+        { "remove", "pop", "updated", "Rock|manual" },
+        { "remove", "Rock", "updated", "|auto" },
+        { "clear", "", "noop", "|auto" },
+        { "add", "Pop", "updated", "Pop|manual" },
+        { "clear", "", "updated", "|auto" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.operation) + " " + step.genre);
+        const auto result = call (step.operation, step.genre);
+        EXPECT_EQ (result["status"].toString(), step.status) << juce::JSON::toString (result);
+        EXPECT_EQ (genreOf(), step.stored);
+        EXPECT_TRUE (result["failed"].isArray());
+    }
+    const auto unknown = call ("add", "Jazz");
+    EXPECT_EQ (unknown["error"].toString(), "unknown or empty genre");
+    EXPECT_EQ (juce::JSON::toString (unknown["valid_genres"], true), "[\"Pop\", \"Rock\"]");
+    EXPECT_EQ (call ("tag", "Rock")["error"].toString(), "unknown operation 'tag' (known: add, remove, clear)");
+    EXPECT_EQ (call ("add", "Rock;Pop")["error"].toString(), "genre must not contain ';'");
+}
+
+TEST_F (EditLibrary, ScanRefusesNestedFoldersAndRegistersANewOneOnce)
+{
+    const auto inside = juce::File (base).getChildFile ("sub");
+    ASSERT_TRUE (inside.createDirectory());
+    EXPECT_EQ (toolLibraryScan (toolArgs ({ { "folder", inside.getFullPathName() } }))["error"].toString(),
+               "This folder is already inside a watched folder.");
+    EXPECT_EQ (toolLibraryScan (toolArgs ({ { "folder", juce::File (base).getParentDirectory().getFullPathName() } }))["error"].toString(),
+               "This folder contains an existing watched folder.");
+    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", "rel/dir" } })), RpcError);
+    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", base + "/none" } })), RpcError);
+    EXPECT_THROW (toolLibraryScan (toolArgs ({ { "folder", base }, { "force", "yes" } })), RpcError);
+
+    const auto fresh = freshScanFolder ("Fresh");
+    const auto first = toolLibraryScan (toolArgs ({ { "folder", fresh.getFullPathName() + "/" } }));
+    EXPECT_EQ (first["status"].toString(), "scanned") << juce::JSON::toString (first);
+    EXPECT_EQ (first["folder"].toString(), fresh.getFullPathName());
+    EXPECT_EQ ((int) first["counts"]["added"], 0);
+    EXPECT_EQ (toolLibraryScan (toolArgs ({ { "folder", fresh.getFullPathName() } }))["status"].toString(), "noop");
+}
+
+TEST_F (EditLibrary, ScanListsFiftyCorruptedFilesAndClassifiesAndGenresAsADoruvuScan)
+{
+    QuilloSettings().setGenres (juce::JSON::parse (R"([{"name":"Rock","keywords":["rock"]}])"));
+    const auto folder = freshScanFolder ("Drums");
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE (folder.getChildFile ("bad" + juce::String (i) + ".mid").replaceWithText ("not midi"));
+    writeScanMidi (folder.getChildFile ("rock beat.mid"));
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (libraryFile));
+        ASSERT_TRUE (db.setWatchedFolderIsDrum (addFolder (db, folder.getFullPathName()), true));
+    }
+    const auto result = toolLibraryScan (toolArgs ({ { "folder", folder.getFullPathName() } }));
+    EXPECT_EQ ((int) result["counts"]["corrupted"], 60);
+    EXPECT_EQ ((int) result["counts"]["added"], 1);
+    EXPECT_EQ (result["corrupted"].size(), 50);
+    EXPECT_EQ (text ("SELECT genre FROM midi_files WHERE file_name = 'rock beat.mid'"), "Rock");
+    EXPECT_TRUE (text ("SELECT midi_classification FROM midi_files WHERE file_name = 'rock beat.mid'").contains ("drums"));
+}
