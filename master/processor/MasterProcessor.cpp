@@ -304,7 +304,7 @@ juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()
 {
-    if (shutdownFlag->load() || stateRestored)
+    if (shutdownFlag->load() || isStateRestored())
         return;
     // Reloading "lastSetName" comes with the grid playback.
 }
@@ -696,7 +696,8 @@ void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBloc
     if (! adoptTimer->isTimerRunning())
         adoptTimer->startTimer (500);
 
-    if (! restorePublishPending)
+    // A host may prepare on its own thread while a restore runs on another.
+    if (! isRestorePublishPending())
         rowPublisher->publishBaselines();
 }
 
