@@ -1,6 +1,6 @@
 #include "receiver/LocalAuditionLoader.h"
 
-#include "receiver/LocalAuditionFile.h"
+#include "core/audition/LocalAuditionFile.h"
 #include "receiver/ReceiverLocalAudition.h"
 #include "registry/ReceiverAuditionCommands.h"
 #include "registry/SessionRegistry.h"

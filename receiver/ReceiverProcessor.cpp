@@ -8,6 +8,7 @@
 #include "registry/SessionRegistry.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/model/QuilloState.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ void QuilloReceiverProcessor::getStateInformation (juce::MemoryBlock& destData)
         tree.setProperty ("receiverUuid", registration->getReceiverUuid(), nullptr);
         tree.setProperty ("displayName", registration->isNameDefault() ? juce::String() : registration->getDisplayName(),
                           nullptr);
-        tree.setProperty ("formatVersion", stateFormatVersion, nullptr);
+        tree.setProperty (QuilloState::formatVersionProp, stateFormatVersion, nullptr);
     }
     destData.reset();
     juce::MemoryOutputStream out (destData, false);

@@ -71,6 +71,10 @@ public:
     void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
                                  AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace);
     void stopAudition();
+    // The built-in synthesiser's warm-up reset, readying and channel reset before a clip plays on it.
+    void readyInternalSynth();
+    // No browser file waits for the host transport any more.
+    void clearTransportStartArm();
     double getEffectiveAuditionBpm() const;
 
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
@@ -95,8 +99,6 @@ private:
     bool outputIsReceiver() const noexcept;
     void snapToLaunchGrid (AuditionClip& clip);
     bool songAligned (bool resumeInPlace, AuditionLaunchMode mode, double startNorm) const noexcept;
-    void readyInternalSynth();
-    void clearTransportStartArm();
 
     Owner owner;
 };

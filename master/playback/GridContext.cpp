@@ -2,6 +2,7 @@
 
 #include "core/analysis/KeyRootParser.h"
 #include "core/stack/MidiStackModel.h"
+#include "core/theory/PitchClassName.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/BlockClock.h"
@@ -56,6 +57,55 @@ KeyShiftProcessor::KeyShiftParams GridContext::computeStackKeyShiftParamsForRow 
     const auto acts = [] (const juce::String& mode) { return mode == "filter" || mode == "constrain"; };
     params.enabled = (params.algorithm == 1 && acts (record.foreignNotesMode)) || acts (record.transposeScaleMode);
     return params;
+}
+
+StackKeyShiftCellDisplay GridContext::stackKeyShiftCellDisplay (int row, int column) const
+{
+    StackKeyShiftCellDisplay display;
+    if (row < 0 || row > 3 || column < 0 || column > 3)
+        return display;
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock held (lock);
+        cell = stack.getCell (row, column);
+    }
+    const auto record = tools.getKeyShiftConfig();
+    display.keyText = cell.key;
+    if (row == 0)
+        return display.status = StackKeyShiftCellDisplay::drumsBypass, display;
+    if (cell.state != MidiStack::Cell::Filled)
+    {
+        display.keyText = {};
+        return display;
+    }
+    if (! record.enabled)
+        return display;
+    if (! cell.keyShiftEnabled)
+        return display.status = StackKeyShiftCellDisplay::cellOff, display;
+    if (record.algorithm == "quantize" && record.foreignNotesMode == "keep")
+        return display.status = StackKeyShiftCellDisplay::alreadyInKey, display;
+
+    const auto params = computeStackKeyShiftParamsForRow (row, cell);
+    if (! params.enabled)
+        return display.status = StackKeyShiftCellDisplay::skippedNoKey, display;
+    display.targetText = MidiAlgorithms::pitchClassName (params.targetRoot)
+                         + (record.scaleType == "major"   ? juce::String (" maj")
+                            : record.scaleType == "minor" ? juce::String (" min")
+                                                          : " " + record.scaleType);
+    if (params.algorithm == 1)
+        display.status = StackKeyShiftCellDisplay::shifting;
+    else if (! params.sourceRootKnown)
+        display.status = StackKeyShiftCellDisplay::snappedToScale;
+    else if ((params.targetRoot - params.sourceRoot) % 12 != 0)
+        display.status = StackKeyShiftCellDisplay::shifting;
+    else if (record.transposeScaleMode == "keep")
+    {
+        display.status = StackKeyShiftCellDisplay::alreadyInKey;
+        display.targetText = {};
+    }
+    else
+        display.status = StackKeyShiftCellDisplay::shifting;
+    return display;
 }
 
 AnchorResolution GridContext::chordFitAnchorLocked (bool columnScope, int column) const

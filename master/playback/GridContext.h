@@ -42,6 +42,24 @@ struct StackChordFitAnchorData
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chords;
 };
 
+// The key-shift report of one grid cell for the grid's display.
+struct StackKeyShiftCellDisplay
+{
+    enum Status : int32_t
+    {
+        drumsBypass = 0,
+        none = 1,
+        shifting = 2,
+        alreadyInKey = 3,
+        snappedToScale = 4,
+        skippedNoKey = 5,
+        cellOff = 6
+    };
+    int32_t status = none;
+    juce::String keyText;    // the cell's own key as cached in the cell
+    juce::String targetText; // the target key: a note name, then the scale
+};
+
 // What the grid's launch engine, edits, follow modes and snapshot share of the
 // processor: its lock and stack model, row publishing, the audio thread's clock
 // hand-overs and the settings mirrors. The parts of the grid are built on one
@@ -87,6 +105,7 @@ struct GridContext
     AnchorResolution chordFitAnchorLocked (bool columnScope, int column) const;
     // Reads the anchor's file with the lock released.
     StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
+    StackKeyShiftCellDisplay stackKeyShiftCellDisplay (int row, int column) const;
     double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const;
 
     // A row's snapshot of one of its cells: a fresh id, the row's key shift and chord

@@ -37,6 +37,8 @@ class StackFollowEngine
 {
 public:
     StackFollowEngine (GridContext& context, PendingLaunches& pending, std::function<bool()> takeoverPending);
+    // Forgets the follow's anchor, plan, arms and silences (a restored grid starts afresh). Lock held.
+    void resetStackFollowRuntimeLocked();
 
     void stackFollowTick();
     void setStackFollowEnabled (bool enabled);
@@ -82,7 +84,6 @@ private:
         double silenceBoundary = 0.0;
     };
 
-    void resetStackFollowRuntimeLocked();
     StackFollow::Input makeStackFollowInputLocked (const TransportSnapshot& timeline) const;
     void launchStackFollowStep (const StackFollow::Step& step);
     bool followableLocked (int row, int column) const;

@@ -48,6 +48,13 @@ public:
         return &slots[(size_t) reader];
     }
 
+    // The newest value the reader holds, taking a fresh one first.
+    const T& takeNewest() noexcept
+    {
+        takeFresh();
+        return slots[(size_t) reader];
+    }
+
     // Back to the start (writer 0, reader 1, word 2 not fresh); no thread may be using it.
     void reset (const T& value) noexcept
     {

@@ -13,6 +13,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/midiout/MidiServiceBootstrap.h"
@@ -38,6 +39,7 @@
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/routing/MasterConflictWarning.h"
 #include "master/routing/ReceiverAdoptionPoll.h"
+#include "master/state/PluginStateStore.h"
 #include "registry/MasterRegistration.h"
 #include "registry/SessionRegistry.h"
 
@@ -50,42 +52,6 @@ constexpr const char* kProductVersion = "v2.3.1";
  #define QUILLO_BUILD_DESCRIPTION "unknown"
 #endif
 constexpr const char* kBuildDescription = QUILLO_BUILD_DESCRIPTION;
-
-// Node types and property names of the plug-in state tree.
-const juce::Identifier kSessionIdProp ("sessionId"), kVersionProp ("version");
-const juce::Identifier kRoutingTag ("Routing"), kRouteTag ("R"), kRouteUuidProp ("uuid"), kRouteRowProp ("row"),
-    kRouteNameProp ("name");
-const juce::Identifier kCellsTag ("Cells"), kCellTag ("C"), kCellRowProp ("rowId"), kCellColProp ("colId"),
-    kCellStateProp ("state"), kCellPathProp ("path"), kCellChannelProp ("channel"), kCellInstrumentProp ("instrument"),
-    kCellOctaveProp ("octaveOffset"), kCellLoopStartBeatsProp ("loopStartBeats"), kCellLoopLenBeatsProp ("loopLenBeats"),
-    kCellKeyShiftProp ("keyShiftEnabled"), kCellTempoProp ("tempo"), kCellKeyProp ("key"), kCellTypeProp ("type"),
-    kCellBarsProp ("bars"), kCellDbIdProp ("dbId"), kCellMissingProp ("fileMissing"), kCellTotalNotesProp ("totalNotes"),
-    kCellRawTicksProp ("rawTicks"), kCellSnappedTicksProp ("snappedTicks"), kCellSnappedBarsProp ("snappedBars"),
-    kCellWasSnappedProp ("wasSnapped");
-const juce::Identifier kRowsTag ("Rows"), kRowTag ("Row"), kRowIdProp ("rowId"), kRowActiveProp ("activeVariation"),
-    kRowMutedProp ("muted"), kRowSoloedProp ("soloed"), kRowChannelProp ("channel"), kRowInstrumentProp ("instrument"),
-    kRowInstrumentManualProp ("instrumentManual"), kRowLabelProp ("label"), kRowGmTargetProp ("gmTarget"),
-    kRowRememberedTargetUuidProp ("rememberedTargetUuid"), kRowRememberedTargetNameProp ("rememberedTargetName");
-const juce::Identifier kSetNameProp ("setName"), kMasterTempoProp ("masterTempo"), kMasterKeyProp ("masterKey"),
-    kKeyFitAnchorRowProp ("keyFitAnchorRow"), kFollowEnabledProp ("followEnabled"), kFollowModeProp ("followMode"),
-    kFollowPeriodBarsProp ("followPeriodBars");
-const juce::Identifier kAuditionOutputProp ("auditionOutput"), kUnifiedOutputModeProp ("unifiedOutputMode"),
-    kCustomInternalGmBpmProp ("customInternalGmBpm"), kAuditionReceiverProp ("auditionReceiverUuid"),
-    kAuditionReceiverNameProp ("auditionReceiverName"), kAuditionLoopProp ("auditionLoop"),
-    kAuditionGmInstrumentProp ("auditionGmInstrument"), kAuditionGmDrumsProp ("auditionGmDrums");
-const juce::Identifier kKeyShiftEnabledProp ("keyShiftEnabled"), kKeyShiftAlgorithmProp ("keyShiftAlgorithm"),
-    kKeyShiftTargetRootProp ("keyShiftTargetRoot"), kKeyShiftTargetRootChosenProp ("keyShiftTargetRootChosen"),
-    kKeyShiftScaleProp ("keyShiftScaleType"), kKeyShiftForeignProp ("keyShiftForeignNotesMode"),
-    kKeyShiftTransposeScaleProp ("keyShiftTransposeScale");
-const juce::Identifier kGrooveEnabledProp ("grooveEnabled"), kGrooveSwingProp ("grooveSwing"), kGrooveBaseProp ("grooveBase"),
-    kGrooveTimingProp ("grooveTiming"), kGrooveVelocityProp ("grooveVelocity"), kGrooveRandomProp ("grooveRandom"),
-    kGrooveQuantizeProp ("grooveQuantize"), kGrooveSeedProp ("grooveSeed"), kGrooveLaneStrengthProp ("grooveLaneStrength"),
-    kGrooveTemplateProp ("grooveTemplate"), kGroovePresetNameProp ("groovePresetName"),
-    kGroovePresetPathProp ("groovePresetPath"), kGroovePresetDirtyProp ("groovePresetDirty");
-const juce::Identifier kChordFitEnabledProp ("chordFitEnabled"), kStackChordFitEnabledProp ("stackChordFitEnabled"),
-    kChordFitMappingModeProp ("chordFitMappingMode"), kChordFitReferenceFileProp ("chordFitReferenceFile");
-const juce::Identifier kDrumMapEnabledProp ("drumMapEnabled"), kDrumMapActiveFileProp ("drumMapActiveFile"),
-    kDrumMapOctaveEquivProp ("drumMapOctaveEquiv");
 
 const juce::Identifier kGhostMopEnabledKey ("ghostMopEnabled");
 
@@ -188,6 +154,10 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         } });
     toolConfigs = std::make_unique<quillo::master::ToolConfigurations> (processorLock, [this] { refreshStackForKeyShiftChange(); });
     createGridEngine();
+    pluginState = std::make_unique<quillo::master::PluginStateStore> (*this);
+    synthTest = std::make_unique<quillo::master::SynthTest> (quillo::master::SynthTest::Owner {
+        *auditionControl, *audition, unifiedOutputMode, synthTestActive,
+        [this] (int mode) { applyUnifiedOutputMode ((UnifiedOutputMode) mode, false); } });
     startupUpdateCheck = std::make_unique<quillo::master::StartupUpdateCheck> (*updateChecker, shutdownFlag, onUpdateAvailable);
     backgroundScanTimer = std::make_unique<quillo::master::ForwardingTimer> ([this] { backgroundScanTick(); });
     library->libraryOpen().owner = { ownerToken,
@@ -229,10 +199,10 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
     UsageMetrics::initOnce (kProductVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
-    refreshDawSyncMirrorsFromSettings();
+    readDawSyncMirrors();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
     remoteControlEnabled = settings.getRemoteControlEnabled();
-    synthMasterVolume = juce::jlimit (0.0f, 1.0f, (float) (double) settings.getValue ("synthMasterVolume", 0.5));
+    synthMasterVolume = juce::jlimit (0.0f, 1.0f, settings.getSynthMasterVolume());
     systemSynth->masterVolume = synthMasterVolume;
     midiOutputSink->restoreRememberedDevice();
 
@@ -343,7 +313,7 @@ juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()
 {
-    if (shutdownFlag->load() || stateRestored)
+    if (shutdownFlag->load() || isStateRestored())
         return;
     // Reloading "lastSetName" comes with the grid playback.
 }
@@ -476,13 +446,65 @@ juce::File QuilloMasterProcessor::getDatabaseFile() const
     return quillo::master::LibraryJob::databaseFile();
 }
 
-void QuilloMasterProcessor::refreshDawSyncMirrorsFromSettings()
+void QuilloMasterProcessor::readDawSyncMirrors()
 {
     QuilloSettings settings;
     dawSyncEnabled = settings.getDawSyncEnabled();
     autoFollowDAWTransport = settings.getAutoFollowDAWTransport();
     auditionUsesFileTempo = settings.getAuditionUsesFileTempo();
 }
+
+void QuilloMasterProcessor::refreshDawSyncMirrorsFromSettings()
+{
+    readDawSyncMirrors();
+    dawSyncFollowUp (! dawSyncEnabled.load() || ! autoFollowDAWTransport.load());
+}
+
+void QuilloMasterProcessor::dawSyncFollowUp (bool switchedOff)
+{
+    if (switchedOff && auditionControl->armedAuditionDbId > 0)
+        stopAudition();
+    refreshTransportStartArm();
+}
+
+void QuilloMasterProcessor::setDawSyncEnabled (bool enabled)
+{
+    QuilloSettings().setDawSyncEnabled (enabled);
+    dawSyncEnabled = enabled;
+    dawSyncFollowUp (! enabled);
+}
+
+void QuilloMasterProcessor::setAutoFollowDAWTransport (bool follow)
+{
+    QuilloSettings().setAutoFollowDAWTransport (follow);
+    autoFollowDAWTransport = follow;
+    dawSyncFollowUp (! follow);
+}
+
+void QuilloMasterProcessor::setAuditionUsesFileTempo (bool enabled)
+{
+    QuilloSettings().setValue ("auditionUsesFileTempo", enabled);
+    auditionUsesFileTempo = enabled;
+}
+
+void QuilloMasterProcessor::setAuditionDrumsOnChannel10 (bool enabled)
+{
+    QuilloSettings().setValue ("auditionDrumsOnChannel10", enabled);
+    auditionDrumsOnChannel10 = enabled;
+}
+
+float QuilloMasterProcessor::setSynthMasterVolume (float volume)
+{
+    const auto clamped = juce::jlimit (0.0f, 1.0f, volume);
+    QuilloSettings().setValue ("synthMasterVolume", (double) clamped);
+    synthMasterVolume = clamped;
+    systemSynth->masterVolume = clamped;
+    return clamped;
+}
+
+float QuilloMasterProcessor::getSynthMasterVolume() const { return QuilloSettings().getSynthMasterVolume(); }
+void QuilloMasterProcessor::playSynthTest() { synthTest->playSynthTest(); }
+void QuilloMasterProcessor::stopSynthTest() { synthTest->stopSynthTest(); }
 
 void QuilloMasterProcessor::syncLaunchQuantizationFromSettings()
 {
@@ -683,7 +705,8 @@ void QuilloMasterProcessor::prepareToPlay (double newSampleRate, int maximumBloc
     if (! adoptTimer->isTimerRunning())
         adoptTimer->startTimer (500);
 
-    if (! restorePublishPending)
+    // A host may prepare on its own thread while a restore runs on another.
+    if (! isRestorePublishPending())
         rowPublisher->publishBaselines();
 }
 
@@ -829,12 +852,22 @@ bool QuilloMasterProcessor::publishLocallyAndBroadcast (int row, const CellSnaps
     return rowPublisher->publishLocallyAndBroadcast (row, snapshot, playhead);
 }
 
-void QuilloMasterProcessor::getStateInformation (juce::MemoryBlock& destData)
+void QuilloMasterProcessor::getStateInformation (juce::MemoryBlock& destData) { pluginState->getStateInformation (destData); }
+void QuilloMasterProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    destData.reset();
+    pluginState->setStateInformation (data, sizeInBytes);
 }
-
-void QuilloMasterProcessor::setStateInformation (const void*, int) {}
+juce::ValueTree QuilloMasterProcessor::getRestoredStateTree() const { return pluginState->restoredTree(); }
+bool QuilloMasterProcessor::isStateRestored() const
+{
+    const juce::ScopedLock held (processorLock);
+    return stateRestored;
+}
+bool QuilloMasterProcessor::isRestorePublishPending() const
+{
+    const juce::ScopedLock held (processorLock);
+    return restorePublishPending;
+}
 
 bool QuilloMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -983,6 +1016,11 @@ int QuilloMasterProcessor::getStackChordFitAnchorRow() const
     const juce::ScopedLock held (processorLock);
     return stackModel->getKeyFitAnchorRow();
 }
+QuilloMasterProcessor::StackKeyShiftCellDisplay QuilloMasterProcessor::getStackKeyShiftCellDisplay (int row,
+                                                                                                  int column) const
+{
+    return gridContext->stackKeyShiftCellDisplay (row, column);
+}
 void QuilloMasterProcessor::setStackFollowEnabled (bool enabled) { stackFollow->setStackFollowEnabled (enabled); }
 QuilloMasterProcessor::StackFollowView QuilloMasterProcessor::getStackFollowView() const { return stackFollow->getStackFollowView(); }
 void QuilloMasterProcessor::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
@@ -1012,8 +1050,20 @@ QuilloMasterProcessor::GridPlaybackInfo QuilloMasterProcessor::getGridPlaybackIn
 {
     const juce::ScopedLock held (processorLock);
     GridPlaybackInfo info;
+    const bool gridPlays = ! pendingLaunches->scope.empty();
     for (int row = 0; row < 4; ++row)
-        info[(size_t) row] = rowPublisher->rowPlayhead (row);
+    {
+        auto& entry = info[(size_t) row];
+        entry = rowPublisher->rowPlayhead (row);
+        entry.playing = gridPlays && entry.playing;
+        // A transport start fired this snapshot on the host timeline: its loop began there.
+        const auto& started = gridRows->rowStartReports[(size_t) row].takeNewest();
+        if (started.snapshotId != 0 && started.snapshotId == entry.snapshotId)
+        {
+            entry.playheadStartPpq = started.startPpq;
+            entry.playheadInternalClock = false;
+        }
+    }
     return info;
 }
 

@@ -49,6 +49,8 @@ struct GridContext;
 class GridEdits;
 class GridPlayback;
 class PendingLaunches;
+class PluginStateStore;
+class SynthTest;
 class LibraryOperations;
 class MidiOutputSink;
 class OutputRouting;
@@ -120,6 +122,7 @@ public:
     using DrumMapParams = quillo::master::DrumMapParams;
     using AnchorResolution = quillo::master::AnchorResolution;
     using StackChordFitAnchorData = quillo::master::StackChordFitAnchorData;
+    using StackKeyShiftCellDisplay = quillo::master::StackKeyShiftCellDisplay;
 
     struct RemoteDefinitionChange
     {
@@ -165,6 +168,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // The tree of the last restore, carried into every later save (invalid before one).
+    juce::ValueTree getRestoredStateTree() const;
+    bool isStateRestored() const;
+    bool isRestorePublishPending() const;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -207,6 +214,7 @@ public:
     StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
     AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const;
     int getStackChordFitAnchorRow() const;
+    StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
     void setStackFollowEnabled (bool enabled);
     StackFollowView getStackFollowView() const;
     void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
@@ -295,8 +303,21 @@ public:
     // The completion runs once the re-detection this save started has finished anywhere.
     bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres, const std::vector<GenreDefinition>& previousGenres,
                                const juce::StringArray& removedNames, std::function<void()> completion);
-    void refreshDawSyncMirrorsFromSettings();
     void syncLaunchQuantizationFromSettings();
+
+    //==== Settings switches and the synthesiser test (message thread) ==========
+    // Each writes its key to the settings file, then sets the mirror.
+    void setDawSyncEnabled (bool enabled);
+    void setAutoFollowDAWTransport (bool follow);
+    // Reads both DAW-sync switches again (the window opened, a settings page changed them).
+    void refreshDawSyncMirrorsFromSettings();
+    void setAuditionUsesFileTempo (bool enabled);
+    void setAuditionDrumsOnChannel10 (bool enabled);
+    // Clamped to 0-1; returns the value stored.
+    float setSynthMasterVolume (float volume);
+    float getSynthMasterVolume() const;
+    void playSynthTest();
+    void stopSynthTest();
 
     //==== Browser audition (message thread) ===================================
     void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
@@ -361,7 +382,6 @@ public:
     int getMasterSlotIndex() const noexcept;
     bool isBitwigHost() const noexcept { return isBitwig; }
     bool isGhostMopEnabled() const noexcept { return ghostMop; }
-    float getSynthMasterVolume() const noexcept { return synthMasterVolume; }
     UnifiedOutputMode getUnifiedOutputMode() const noexcept { return (UnifiedOutputMode) unifiedOutputMode.load(); }
     LaunchQuantization getLaunchQuantization() const noexcept { return (LaunchQuantization) launchQuantization.load(); }
     bool isAdoptTimerRunning() const;
@@ -378,7 +398,14 @@ public:
     std::atomic<bool> synthTestActive { false };
 
 private:
+    // The plug-in state gathers and applies values held all over the processor.
+    friend class quillo::master::PluginStateStore;
+
     void createGridEngine();
+    void readDawSyncMirrors();
+    // After a DAW-sync switch changed: a browser file waiting for the DAW's start goes
+    // when a switch went off, and the grid's transport-start arm is decided again.
+    void dawSyncFollowUp (bool switchedOff);
     void openDatabaseOnMessageThread();
     void scheduleAutoLoadLastSet();
     void ensureRegistryHandle();
@@ -466,6 +493,8 @@ private:
     std::unique_ptr<quillo::master::GridPlayback> gridPlayback;
     std::unique_ptr<quillo::master::GridEdits> gridEdits;
     std::unique_ptr<quillo::master::TransportFollow> transportFollow;
+    std::unique_ptr<quillo::master::PluginStateStore> pluginState;
+    std::unique_ptr<quillo::master::SynthTest> synthTest;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;

@@ -17,7 +17,7 @@ ToolConfigurations::ToolConfigurations (juce::CriticalSection& processorLock, st
 KeyShiftConfig ToolConfigurations::getKeyShiftConfig() const
 {
     const juce::ScopedLock held (lock);
-    return keyShift;
+    return records.keyShift;
 }
 
 void ToolConfigurations::setKeyShiftConfig (KeyShiftConfig config)
@@ -27,11 +27,11 @@ void ToolConfigurations::setKeyShiftConfig (KeyShiftConfig config)
     {
         const juce::ScopedLock held (lock);
         // The source root and the explicit-choice flag describe the panel, not the sound.
-        changed = config.enabled != keyShift.enabled || config.algorithm != keyShift.algorithm
-                  || config.targetRoot != keyShift.targetRoot || config.scaleType != keyShift.scaleType
-                  || config.foreignNotesMode != keyShift.foreignNotesMode
-                  || config.transposeScaleMode != keyShift.transposeScaleMode;
-        keyShift = std::move (config);
+        changed = config.enabled != records.keyShift.enabled || config.algorithm != records.keyShift.algorithm
+                  || config.targetRoot != records.keyShift.targetRoot || config.scaleType != records.keyShift.scaleType
+                  || config.foreignNotesMode != records.keyShift.foreignNotesMode
+                  || config.transposeScaleMode != records.keyShift.transposeScaleMode;
+        records.keyShift = std::move (config);
     }
     if (changed && refreshGridForKeyShift)
         refreshGridForKeyShift();
@@ -55,40 +55,40 @@ KeyShiftProcessor::KeyShiftParams ToolConfigurations::makeKeyShiftParams() const
 GrooveConfig ToolConfigurations::getGrooveConfig() const
 {
     const juce::ScopedLock held (lock);
-    return groove;
+    return records.groove;
 }
 
 void ToolConfigurations::setGrooveConfig (const GrooveConfig& config)
 {
     const juce::ScopedLock held (lock);
-    groove = config;
-    groovePresetDirty = true;
+    records.groove = config;
+    records.groovePresetDirty = true;
 }
 
 void ToolConfigurations::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
 {
     const juce::ScopedLock held (lock);
-    groovePresetName = name;
-    groovePresetPath = path;
-    groovePresetDirty = false;
+    records.groovePresetName = name;
+    records.groovePresetPath = path;
+    records.groovePresetDirty = false;
 }
 
 juce::String ToolConfigurations::getGroovePresetName() const
 {
     const juce::ScopedLock held (lock);
-    return groovePresetName;
+    return records.groovePresetName;
 }
 
 juce::String ToolConfigurations::getGroovePresetPath() const
 {
     const juce::ScopedLock held (lock);
-    return groovePresetPath;
+    return records.groovePresetPath;
 }
 
 bool ToolConfigurations::isGroovePresetDirty() const
 {
     const juce::ScopedLock held (lock);
-    return groovePresetDirty;
+    return records.groovePresetDirty;
 }
 
 GrooveProcessor::GrooveParams ToolConfigurations::makeGrooveParams() const
@@ -111,13 +111,13 @@ GrooveProcessor::GrooveParams ToolConfigurations::makeGrooveParams() const
 ChordFitConfig ToolConfigurations::getChordFitConfig() const
 {
     const juce::ScopedLock held (lock);
-    return chordFit;
+    return records.chordFit;
 }
 
 void ToolConfigurations::setChordFitConfig (const ChordFitConfig& config)
 {
     const juce::ScopedLock held (lock);
-    chordFit = config;
+    records.chordFit = config;
 }
 
 MidiAlgorithms::ChordFitSettings ToolConfigurations::makeChordFitSettings() const
@@ -135,13 +135,13 @@ MidiAlgorithms::ChordFitSettings ToolConfigurations::makeChordFitSettings() cons
 DrumMapConfig ToolConfigurations::getDrumMapConfig() const
 {
     const juce::ScopedLock held (lock);
-    return drumMap;
+    return records.drumMap;
 }
 
 void ToolConfigurations::setDrumMapConfig (const DrumMapConfig& config)
 {
     const juce::ScopedLock held (lock);
-    drumMap = config;
+    records.drumMap = config;
 }
 
 DrumMapParams ToolConfigurations::makeDrumMapParams() const
@@ -153,5 +153,21 @@ DrumMapParams ToolConfigurations::makeDrumMapParams() const
     if (config.data != nullptr)
         params.noteMap = config.data->playbackMap;
     return params;
+}
+ToolRecords ToolConfigurations::getRecords() const
+{
+    const juce::ScopedLock held (lock);
+    return records;
+}
+
+void ToolConfigurations::restore (ToolRecords restored)
+{
+    restored.keyShift.algorithm = normalisedKeyShiftAlgorithm (restored.keyShift.algorithm);
+    restored.keyShift.sourceRoot = 0;
+    restored.keyShift.sourceRootKnown = true;
+    restored.chordFit.referenceData = nullptr;
+    restored.drumMap.data = nullptr;
+    const juce::ScopedLock held (lock);
+    records = std::move (restored);
 }
 } // namespace quillo::master

@@ -75,6 +75,18 @@ struct DrumMapParams
     bool octaveEquivalence = true;
 };
 
+// The four records and the groove preset beside them, as a project saves them.
+struct ToolRecords
+{
+    KeyShiftConfig keyShift;
+    GrooveConfig groove;
+    juce::String groovePresetName;
+    juce::String groovePresetPath;
+    bool groovePresetDirty = false;
+    ChordFitConfig chordFit;
+    DrumMapConfig drumMap;
+};
+
 // Every key-shift algorithm text enters as one of the two the engine knows, so the
 // browser and the grid read a stored record alike.
 juce::String normalisedKeyShiftAlgorithm (const juce::String& text);
@@ -107,16 +119,15 @@ public:
     void setDrumMapConfig (const DrumMapConfig& config);
     DrumMapParams makeDrumMapParams() const;
 
+    ToolRecords getRecords() const;
+    // A restored project's records, past the setters: no grid refresh, no dirty mark.
+    // The panel's source and the loaded reference and mapping data start afresh.
+    void restore (ToolRecords restored);
+
 private:
     juce::CriticalSection& lock;
     std::function<void()> refreshGridForKeyShift;
 
-    KeyShiftConfig keyShift;
-    GrooveConfig groove;
-    juce::String groovePresetName;
-    juce::String groovePresetPath;
-    bool groovePresetDirty = false;
-    ChordFitConfig chordFit;
-    DrumMapConfig drumMap;
+    ToolRecords records;
 };
 } // namespace quillo::master

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
+#include "core/audition/LocalAuditionFile.h"
 #include "registry/SessionRegistry.h"
 #include "registry/audio/MidiStreamProducer.h"
 
@@ -10,31 +11,6 @@
 namespace quillo::master
 {
 using quillo::registry::MidiStreamProducer;
-
-juce::MemoryBlock localAuditionFileBytes (const AuditionClip& clip)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt ((int) 0x516c4163);
-    out.writeInt (1);
-    out.writeDouble (clip.lengthBeats);
-    out.writeDouble (clip.startNorm);
-    out.writeInt64 (clip.dbId);
-    uint32_t count = 0;
-    for (const auto& event : clip.events)
-        if (const int size = event.message.getRawDataSize(); size >= 1 && size <= 3)
-            ++count;
-    out.writeInt ((int) count);
-    for (const auto& event : clip.events)
-    {
-        const int size = event.message.getRawDataSize();
-        if (size < 1 || size > 3)
-            continue;
-        out.writeDouble (event.beats);
-        out.writeByte ((char) size);
-        out.write (event.message.getRawData(), (size_t) size);
-    }
-    return out.getMemoryBlock();
-}
 
 juce::File localAuditionFileFor (const juce::File& runtimeFolder, uint64_t generation)
 {

@@ -14,9 +14,6 @@ class SessionRegistry;
 
 namespace quillo::master
 {
-// The bytes of a local-audition command file: the clip's length, start, library id
-// and its 1- to 3-byte events in clip order (longer messages are left out).
-juce::MemoryBlock localAuditionFileBytes (const AuditionClip& clip);
 // "audition-follow-" + the generation in lower-case hex + ".qlac" in the folder.
 juce::File localAuditionFileFor (const juce::File& runtimeFolder, uint64_t generation);
 

@@ -143,6 +143,12 @@ void ReceiverRoutes::replaceRoutes (Routes restored)
     refreshGridRowReceiverRoutes();
 }
 
+void ReceiverRoutes::restoreLocked (Routes restored, const std::array<RowTarget, numGridRows>& restoredRows)
+{
+    routes = std::move (restored);
+    rows = restoredRows;
+}
+
 juce::Array<ReceiverChoice> ReceiverRoutes::getLiveReceiverChoices() const
 {
     juce::Array<ReceiverChoice> choices;

@@ -91,6 +91,9 @@ public:
     Routes copyRoutes() const;
     // A restored plug-in state replaces the whole map.
     void replaceRoutes (Routes restored);
+    // A restored project's routes and row targets; the caller holds the lock and
+    // refreshes the row mirrors after releasing it.
+    void restoreLocked (Routes restored, const std::array<RowTarget, numGridRows>& restoredRows);
     juce::Array<ReceiverChoice> getLiveReceiverChoices() const;
 
     RowTarget rowTarget (int row) const;

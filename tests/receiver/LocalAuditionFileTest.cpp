@@ -1,5 +1,5 @@
 // What the Receiver accepts of a Doruvu's local-audition command file.
-#include "receiver/LocalAuditionFile.h"
+#include "core/audition/LocalAuditionFile.h"
 
 #include "tests/receiver/LocalAuditionTestFile.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audition/LocalAuditionFile.h"
+
 #include <juce_core/juce_core.h>
 
 class SessionRegistry;
@@ -20,8 +22,8 @@ struct LocalAuditionTestFile
         int lengthByte = -1; // -1: the number of bytes
     };
 
-    uint32_t magic = 0x516c4163;
-    uint32_t version = 1;
+    uint32_t magic = LocalAuditionFile::magic;
+    uint32_t version = LocalAuditionFile::version;
     double lengthBeats = 4.0;
     double startNorm = 0.0;
     int64_t dbId = 42;

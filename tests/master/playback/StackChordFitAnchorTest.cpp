@@ -109,6 +109,70 @@ TEST (StackKeyShiftTest, EachCellCountsWithItsOwnKey)
     EXPECT_FALSE (off.computeStackKeyShiftParamsForRow (1, chordCell ("key", { 60 }, "D minor")).enabled);
 }
 
+TEST (StackKeyShiftTest, CellDisplayNamesWhatHappensToTheCell)
+{
+    using Config = QuilloMasterProcessor::KeyShiftConfig;
+    using Display = QuilloMasterProcessor::StackKeyShiftCellDisplay;
+    struct Case
+    {
+        const char* name;
+        int row, column;
+        const char* key;
+        bool loaded, cellFlag;
+        std::function<void (Config&)> change;
+        int status;
+        const char* keyText;
+        const char* targetText;
+    };
+    const auto none = [] (Config&) {};
+    const auto quantise = [] (Config& c) { c.algorithm = "quantize"; };
+    const Case cases[] = {
+        { "outside the grid", 1, 4, "D minor", true, true, none, Display::none, "", "" },
+        { "drum row", 0, 0, "D minor", true, true, none, Display::drumsBypass, "D minor", "" },
+        { "empty cell", 1, 0, "D minor", false, true, none, Display::none, "", "" },
+        { "key shift off", 1, 0, "D minor", true, true, [] (Config& c) { c.enabled = false; }, Display::none, "D minor", "" },
+        { "cell switched off", 1, 0, "D minor", true, false, none, Display::cellOff, "D minor", "" },
+        { "quantise keeping foreign notes", 1, 0, "D minor", true, true,
+          [] (Config& c) {
+              c.algorithm = "quantize";
+              c.foreignNotesMode = "keep";
+          },
+          Display::alreadyInKey, "D minor", "" },
+        { "unread key, plain transpose", 1, 0, "", true, true, none, Display::skippedNoKey, "", "" },
+        { "unread key, snapped", 1, 0, "", true, true, [] (Config& c) { c.transposeScaleMode = "constrain"; },
+          Display::snappedToScale, "", "A dorian" },
+        { "transpose", 2, 0, "D minor", true, true, none, Display::shifting, "D minor", "A dorian" },
+        { "already in key", 2, 0, "A minor", true, true, none, Display::alreadyInKey, "A minor", "" },
+        { "same root, snapped", 2, 0, "A minor", true, true, [] (Config& c) { c.transposeScaleMode = "filter"; },
+          Display::shifting, "A minor", "A dorian" },
+        { "quantise", 3, 0, "C", true, true, quantise, Display::shifting, "C", "A dorian" },
+        { "major", 3, 0, "C", true, true, [] (Config& c) { c.scaleType = "major"; }, Display::shifting, "C", "A maj" },
+        { "minor", 3, 0, "C", true, true, [] (Config& c) { c.scaleType = "minor"; }, Display::shifting, "C", "A min" },
+    };
+    for (const auto& c : cases)
+    {
+        AnchorRig rig;
+        auto config = rig.processor.getKeyShiftConfig();
+        config.enabled = true;
+        config.algorithm = "transpose";
+        config.targetRoot = 9;
+        config.scaleType = "dorian";
+        c.change (config);
+        rig.processor.setKeyShiftConfig (config);
+        auto cell = chordCell ("display", { 60 }, c.key);
+        cell.keyShiftEnabled = c.cellFlag;
+        if (! c.loaded)
+            cell.state = MidiStack::Cell::Empty;
+        if (c.column < 4)
+            rig.put (c.row, c.column, cell);
+
+        const auto display = rig.processor.getStackKeyShiftCellDisplay (c.row, c.column);
+        EXPECT_EQ (display.status, c.status) << c.name;
+        EXPECT_EQ (display.keyText, juce::String (c.keyText)) << c.name;
+        EXPECT_EQ (display.targetText, juce::String (c.targetText)) << c.name;
+    }
+}
+
 TEST (StackChordFitAnchorTest, AutomaticAnchorFallsBackToMelodyAndNoRowIsFittedToItself)
 {
     AnchorRig rig;

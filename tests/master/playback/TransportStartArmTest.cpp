@@ -1,5 +1,6 @@
 // The grid's scene waiting for the DAW's start: armed only when every condition
 // holds, withdrawn when one breaks, and the blocked reason logged once per change.
+#include "core/audition/TransformChain.h"
 #include "core/stack/MidiStackModel.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
@@ -79,6 +80,48 @@ TEST (TransportStartArm, HostPlayingWithdrawsTheArmAndLogsTheReasonOnce)
     a.rig.renderBlocks (2);
     a.rig.processor->refreshTransportStartArm();
     EXPECT_EQ (log.countContaining ("hostPlaying=1"), 2); // logged again after the reason changed in between
+}
+
+TEST (TransportStartArm, AnAuditionWithdrawsTheArm)
+{
+    ArmRig a;
+    a.rig.putCell (1, 0);
+    a.rig.processor->setAutoFollowTarget (Target::MidiStack);
+    ASSERT_TRUE (a.anyArmed());
+
+    const quillo::test::ScopedLogCapture log;
+    const juce::File file (a.rig.processor->getStackModel().getCell (1, 0).filePath);
+    a.rig.processor->auditionFile (file, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0,
+                                   nullptr);
+    a.rig.renderBlocks (2);
+    ASSERT_TRUE (a.rig.processor->getAuditionState().active);
+    a.rig.processor->refreshTransportStartArm();
+    EXPECT_FALSE (a.anyArmed());
+    EXPECT_EQ (log.countContaining ("Cleared MidiStack transport-start arm"), 1);
+    EXPECT_EQ (log.countContaining ("hostPlaying=0 gridPlaying=0 auditionActive=1"), 1);
+}
+
+TEST (TransportStartArm, TheHostStartAnchorsTheArmedRowsPlayheadOnTheTimeline)
+{
+    ArmRig a;
+    a.rig.putCell (2, 0);
+    a.rig.processor->setAutoFollowTarget (Target::MidiStack);
+    ASSERT_TRUE (a.armed (2));
+    const auto armedId = a.rig.published (2).snapshotId;
+    const auto before = a.rig.processor->getGridPlaybackInfo()[2];
+    EXPECT_EQ (before.snapshotId, armedId);
+    EXPECT_EQ (before.playheadStartPpq, 0.0);
+    EXPECT_FALSE (before.playing); // nothing plays until the grid does
+
+    a.rig.head.jumpTo (8.0);
+    a.rig.head.playing = true;
+    a.rig.renderBlocks (2);
+    const auto after = a.rig.processor->getGridPlaybackInfo()[2];
+    EXPECT_EQ (after.snapshotId, armedId);
+    EXPECT_EQ (after.playheadStartPpq, 8.0);
+    EXPECT_FALSE (after.playheadInternalClock);
+    // The report stays with its snapshot on later reads.
+    EXPECT_EQ (a.rig.processor->getGridPlaybackInfo()[2].playheadStartPpq, 8.0);
 }
 
 TEST (TransportStartArm, EveryPreconditionIsNeeded)

@@ -2,7 +2,7 @@
 // slot command, the generations, and what a failed write or publish leaves.
 #include "master/routing/AuditionReceiverLink.h"
 
-#include "receiver/LocalAuditionFile.h"
+#include "core/audition/LocalAuditionFile.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
 #include "registry/audio/MidiStreamProducer.h"
@@ -60,7 +60,7 @@ struct StagingRig
 
 TEST (ReceiverAuditionStaging, CommandFileHoldsTheHeaderAndOnlyShortEvents)
 {
-    const auto bytes = quillo::master::localAuditionFileBytes (makeClip());
+    const auto bytes = localAuditionFileBytes (makeClip());
     juce::MemoryInputStream in (bytes, false);
     EXPECT_EQ ((uint8_t) bytes[0], 0x63);
     EXPECT_EQ ((uint8_t) bytes[1], 0x41);

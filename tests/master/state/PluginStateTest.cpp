@@ -1,0 +1,485 @@
+// The Doruvu's plug-in state: the block a fresh processor writes, what a restore
+// brings back from crafted blocks of every format version, what it carries forward
+// untouched, and the follow-up that checks the cells and republishes the rows.
+#include "core/stack/MidiStackModel.h"
+#include "master/processor/MasterProcessor.h"
+#include "master/state/PluginStateBlock.h"
+#include "master/state/PluginStateIds.h"
+#include "registry/SessionRegistry.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::master::PluginStateIds;
+using namespace std::chrono_literals;
+
+juce::MemoryBlock blockOf (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt ((int) stateMagic);
+    tree.writeToStream (out);
+    out.flush();
+    return block;
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    return juce::ValueTree::readFromData (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4);
+}
+
+juce::MemoryBlock saved (QuilloMasterProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (QuilloMasterProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void restoreAndSettle (QuilloMasterProcessor& processor, const juce::MemoryBlock& block)
+{
+    restore (processor, block);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! processor.isRestorePublishPending(); }, 5s));
+}
+
+juce::File midiFile (const juce::String& name)
+{
+    return quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (1, { { 60, 0, 400, 100 }, { 64, 960, 400, 100 } }).writeTo (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("state-" + name + ".mid"));
+}
+
+juce::ValueTree cellTree (int row, int column, const juce::String& path)
+{
+    juce::ValueTree c (kCellTag);
+    c.setProperty (kCellRowProp, row, nullptr);
+    if (column >= 0)
+        c.setProperty (kCellColProp, column, nullptr);
+    c.setProperty (kCellPathProp, path, nullptr);
+    return c;
+}
+
+juce::ValueTree rootOf (int version)
+{
+    juce::ValueTree root (kRootTag);
+    if (version >= 0)
+        root.setProperty (QuilloState::formatVersionProp, version, nullptr);
+    return root;
+}
+
+MidiStack::Cell cellAt (QuilloMasterProcessor& processor, int row, int column)
+{
+    const juce::ScopedLock held (processor.getProcessorLock());
+    return processor.getStackModel().getCell (row, column);
+}
+
+TEST (PluginStateTest, AFreshProcessorWritesTheMagicAndTheWholeLayout)
+{
+    QuilloMasterProcessor processor;
+    const auto block = saved (processor);
+    ASSERT_GT (block.getSize(), 4u);
+    EXPECT_EQ (juce::MemoryBlock (block.getData(), 4), juce::MemoryBlock ("\x73\x4D\x6C\x51", 4));
+
+    const auto tree = treeOf (block);
+    ASSERT_TRUE (tree.hasType (kRootTag));
+    EXPECT_EQ (tree.getNumProperties(), 44);
+    EXPECT_EQ (tree.getPropertyName (1), kVersionProp);
+    EXPECT_EQ ((int) tree[kVersionProp], 12);
+    EXPECT_EQ (tree.getPropertyName (43), QuilloState::formatVersionProp);
+    EXPECT_EQ ((int) tree[QuilloState::formatVersionProp], 12);
+    EXPECT_FALSE (tree.hasProperty (kGrooveLaneStrengthProp));
+    EXPECT_EQ (tree[kSessionIdProp].toString(), processor.getSessionId());
+    ASSERT_EQ (tree.getNumChildren(), 3);
+    EXPECT_TRUE (tree.getChild (0).hasType (kRoutingTag));
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 0);
+    EXPECT_TRUE (tree.getChild (1).hasType (kRowsTag));
+    ASSERT_EQ (tree.getChild (1).getNumChildren(), 4);
+    for (int row = 0; row < 4; ++row)
+    {
+        EXPECT_TRUE (tree.getChild (1).getChild (row).hasType (kRowTag));
+        EXPECT_EQ ((int) tree.getChild (1).getChild (row)[kRowIdProp], row);
+        EXPECT_EQ (tree.getChild (1).getChild (row).getNumProperties(), 11);
+    }
+    EXPECT_TRUE (tree.getChild (2).hasType (kCellsTag));
+    EXPECT_EQ (tree.getChild (2).getNumChildren(), 0);
+}
+
+TEST (PluginStateTest, TheDestinationBlockIsReplacedNotAppendedTo)
+{
+    QuilloMasterProcessor processor;
+    const auto expected = saved (processor);
+    juce::MemoryBlock block (10000, true);
+    processor.getStateInformation (block);
+    EXPECT_EQ (block, expected);
+}
+
+TEST (PluginStateTest, LaneStrengthsAreWrittenAsTextAndDroppedAgainAtFullStrength)
+{
+    QuilloMasterProcessor processor;
+    auto groove = processor.getGrooveConfig();
+    groove.laneStrength[36] = 80;
+    groove.laneStrength[42] = 0;
+    processor.setGrooveConfig (groove);
+    EXPECT_EQ (treeOf (saved (processor))[kGrooveLaneStrengthProp].toString(), "36:80,42:0");
+
+    // Carried forward from a restore, the property still goes once every lane is full.
+    restoreAndSettle (processor, saved (processor));
+    EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 80);
+    groove.laneStrength.fill (100);
+    processor.setGrooveConfig (groove);
+    EXPECT_FALSE (treeOf (saved (processor)).hasProperty (kGrooveLaneStrengthProp));
+}
+
+TEST (PluginStateTest, LaneTextKeepsOnlyWellFormedPieces)
+{
+    const auto lanes = quillo::master::parseGrooveLaneText ("x:5,12:, 40 : 70 ,200:50,,:3,40:90,7:250");
+    for (int lane = 0; lane < 128; ++lane)
+        EXPECT_EQ (lanes[(size_t) lane], lane == 40 ? 90 : 100) << lane;
+    EXPECT_EQ (quillo::master::parseGrooveLaneText ("7:250")[7], 100); // clamped to the full strength
+    EXPECT_EQ (quillo::master::parseGrooveLaneText ("7:0")[7], 0);
+}
+
+TEST (PluginStateTest, UnknownRootPropertiesAndChildrenSurviveInPlace)
+{
+    QuilloMasterProcessor processor;
+    auto tree = treeOf (saved (processor));
+    // An unknown property in the middle of the known ones, a child before the rebuilt ones.
+    juce::ValueTree extended (kRootTag);
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        extended.setProperty (tree.getPropertyName (i), tree[tree.getPropertyName (i)], nullptr);
+        if (i == 5)
+            extended.setProperty ("futureSetting", "kept", nullptr);
+    }
+    extended.appendChild (juce::ValueTree ("FutureChild").setProperty ("x", 7, nullptr), nullptr);
+    for (const auto& child : tree)
+        extended.appendChild (child.createCopy(), nullptr);
+    extended.getChildWithName (kRowsTag).getChild (1).setProperty ("futureRowSetting", 1, nullptr);
+
+    restoreAndSettle (processor, blockOf (extended));
+    const auto again = treeOf (saved (processor));
+    EXPECT_EQ (again.getPropertyName (6), juce::Identifier ("futureSetting"));
+    EXPECT_EQ (again["futureSetting"].toString(), "kept");
+    EXPECT_EQ (again.getNumProperties(), 45);
+    ASSERT_EQ (again.getNumChildren(), 4);
+    EXPECT_TRUE (again.getChild (0).hasType ("FutureChild"));
+    EXPECT_EQ ((int) again.getChild (0)["x"], 7);
+    EXPECT_TRUE (again.getChild (1).hasType (kRoutingTag));
+    EXPECT_TRUE (again.getChild (2).hasType (kRowsTag));
+    EXPECT_TRUE (again.getChild (3).hasType (kCellsTag));
+    EXPECT_FALSE (again.getChild (2).getChild (1).hasProperty ("futureRowSetting"));
+
+    // A tree of another type is applied, but the next save starts afresh.
+    auto other = extended.createCopy();
+    juce::ValueTree renamed ("SomethingElse");
+    renamed.copyPropertiesAndChildrenFrom (other, nullptr);
+    restoreAndSettle (processor, blockOf (renamed));
+    const auto fresh = treeOf (saved (processor));
+    EXPECT_TRUE (fresh.hasType (kRootTag));
+    EXPECT_FALSE (fresh.hasProperty ("futureSetting"));
+    EXPECT_EQ (fresh.getNumChildren(), 3);
+}
+
+TEST (PluginStateTest, CellsRoutesAndRowsRoundTrip)
+{
+    const auto file = midiFile ("roundtrip");
+    QuilloMasterProcessor source;
+    {
+        auto t = rootOf (12);
+        juce::ValueTree routing (kRoutingTag);
+        for (const auto& [uuid, row] : { std::pair { "b-receiver", 2 }, std::pair { "a-receiver", 9 } })
+            routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, uuid, nullptr).setProperty (kRouteRowProp, row, nullptr),
+                                 nullptr);
+        t.appendChild (routing, nullptr);
+        restoreAndSettle (source, blockOf (t));
+    }
+    {
+        const juce::ScopedLock held (source.getProcessorLock());
+        auto& model = source.getStackModel();
+        MidiStack::Cell cell;
+        cell.state = MidiStack::Cell::Filled;
+        cell.filePath = file.getFullPathName();
+        cell.key = "D minor";
+        cell.octaveOffset = 2;
+        cell.dbId = 77;
+        model.setCell (1, 2, cell);
+        model.setActiveVariation (1, 2);
+        model.setSetName ("Project set");
+        model.setRowLabel (3, "Lead");
+        cell.state = MidiStack::Cell::Suggestion;
+        model.setCell (2, 0, cell);
+        source.headroomCell (7) = cell;
+        source.headroomCell (7).state = MidiStack::Cell::Filled;
+    }
+
+    const auto tree = treeOf (saved (source));
+    const auto routing = tree.getChildWithName (kRoutingTag);
+    ASSERT_EQ (routing.getNumChildren(), 2);
+    EXPECT_EQ (routing.getChild (0)[kRouteUuidProp].toString(), "a-receiver");
+    const auto cells = tree.getChildWithName (kCellsTag);
+    ASSERT_EQ (cells.getNumChildren(), 2); // the suggestion is not saved
+    EXPECT_EQ ((int) cells.getChild (1)[kCellRowProp], 7);
+    EXPECT_EQ ((int) cells.getChild (1)[kCellColProp], 0);
+    EXPECT_EQ (cells.getChild (0).getNumProperties(), 21);
+
+    QuilloMasterProcessor target;
+    const quillo::test::ScopedLogCapture log;
+    restoreAndSettle (target, saved (source));
+    EXPECT_EQ (target.getSessionId(), source.getSessionId());
+    const auto cell = cellAt (target, 1, 2);
+    EXPECT_EQ (cell.state, MidiStack::Cell::Filled);
+    EXPECT_EQ (cell.key, "D minor");
+    EXPECT_EQ (cell.octaveOffset, 2);
+    EXPECT_EQ (cell.dbId, 77);
+    EXPECT_FALSE (cell.fileMissing);
+    EXPECT_GT (cell.snappedTicks, 0.0); // timing read from the file again
+    EXPECT_EQ (cellAt (target, 2, 0).state, MidiStack::Cell::Empty);
+    EXPECT_EQ (target.headroomCell (7).filePath, file.getFullPathName());
+    EXPECT_EQ (target.getRoutingSnapshot().at ("a-receiver"), 9);
+    {
+        const juce::ScopedLock held (target.getProcessorLock());
+        EXPECT_EQ (target.getStackModel().getSetName(), "Project set");
+        EXPECT_EQ (target.getStackModel().getRowLabel (3), "Lead");
+        EXPECT_EQ (target.getStackModel().getActiveVariation (1), 2);
+    }
+    EXPECT_TRUE (target.getGridLaunchScope().empty());
+    EXPECT_GT (target.getRowPublisher().lastPublished (1).noteCount, 0);
+    for (int row = 0; row < 16; ++row)
+        EXPECT_NE (target.getRowPublisher().lastPublished (row).snapshotId, 0u) << row;
+    EXPECT_TRUE (log.anyContains ("[StateRestore] republished 4 model rows (nonEmpty=1) after forcing scope=Stopped; "
+                                  "unifiedOutput=0 standalone=0"));
+}
+
+TEST (PluginStateTest, BlocksItCannotReadChangeNothing)
+{
+    QuilloMasterProcessor processor;
+    const auto before = saved (processor);
+    const auto good = blockOf (rootOf (12).setProperty (kSetNameProp, "Changed", nullptr));
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<uint8_t*> (wrongMagic.getData())[0] = 0x00;
+    juce::MemoryBlock zeroType (good.getData(), 4);
+    zeroType.append ("\0", 1);
+
+    processor.setStateInformation (nullptr, 100);
+    processor.setStateInformation (good.getData(), 3);
+    restore (processor, wrongMagic);
+    restore (processor, zeroType);
+    EXPECT_FALSE (processor.isStateRestored());
+    EXPECT_FALSE (processor.isRestorePublishPending());
+    EXPECT_EQ (saved (processor), before);
+}
+
+TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
+{
+    const auto file = midiFile ("versions");
+    struct Case
+    {
+        const char* name;
+        std::function<juce::ValueTree()> tree;
+        std::function<void (QuilloMasterProcessor&)> check;
+    };
+    const Case cases[] = {
+        { "version 0: cells with a path go to column 0, output direct",
+          [&] {
+              auto t = rootOf (-1);
+              t.setProperty (kSetNameProp, "ignored", nullptr).setProperty (kStackChordFitEnabledProp, true, nullptr);
+              juce::ValueTree cells (kCellsTag);
+              cells.appendChild (cellTree (1, 3, file.getFullPathName()), nullptr);
+              cells.appendChild (cellTree (2, 0, ""), nullptr);
+              cells.appendChild (cellTree (9, 0, file.getFullPathName()), nullptr); // headroom needs version 2
+              t.appendChild (cells, nullptr);
+              return t;
+          },
+          [&] (QuilloMasterProcessor& p) {
+              EXPECT_EQ (cellAt (p, 1, 0).filePath, file.getFullPathName());
+              EXPECT_EQ (cellAt (p, 1, 3).state, MidiStack::Cell::Empty);
+              EXPECT_EQ (cellAt (p, 2, 0).state, MidiStack::Cell::Empty);
+              EXPECT_TRUE (p.headroomCell (9).filePath.isEmpty());
+              EXPECT_EQ (p.getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::direct);
+              const juce::ScopedLock held (p.getProcessorLock());
+              EXPECT_EQ (p.getStackModel().getSetName(), "Untitled Set");
+          } },
+        { "version 6: periods, anchor, follow mode and labels checked",
+          [] {
+              auto t = rootOf (6);
+              t.setProperty (kFollowPeriodBarsProp, 3, nullptr).setProperty (kKeyFitAnchorRowProp, 0, nullptr);
+              t.setProperty (kFollowModeProp, 2, nullptr);
+              juce::ValueTree rows (kRowsTag);
+              rows.appendChild (juce::ValueTree (kRowTag)
+                                    .setProperty (kRowIdProp, 2, nullptr)
+                                    .setProperty (kRowLabelProp, "ABCDEFGHIJKLMNOPQRST", nullptr)
+                                    .setProperty (kRowChannelProp, 0, nullptr)
+                                    .setProperty (kRowMutedProp, true, nullptr)
+                                    .setProperty (kRowSoloedProp, true, nullptr),
+                                nullptr);
+              rows.appendChild (juce::ValueTree (kRowTag).setProperty (kRowIdProp, 3, nullptr).setProperty (kRowChannelProp, 17, nullptr),
+                                nullptr);
+              t.appendChild (rows, nullptr);
+              return t;
+          },
+          [] (QuilloMasterProcessor& p) {
+              const juce::ScopedLock held (p.getProcessorLock());
+              const auto& model = p.getStackModel();
+              EXPECT_EQ (model.followPeriodBars, 4);
+              EXPECT_EQ (model.getKeyFitAnchorRow(), -1);
+              EXPECT_EQ (model.followMode, StackFollow::Mode::RoundRobin);
+              EXPECT_EQ (model.getRowLabel (2), "ABCDEFGHIJKLMNOP");
+              EXPECT_EQ (model.getChannelForRow (2), 1);
+              EXPECT_EQ (model.getChannelForRow (3), 16);
+              EXPECT_TRUE (model.isRowSoloed (2));
+              EXPECT_FALSE (model.isRowMuted (2));
+          } },
+        { "version 8: legacy output code 1 is the Receiver",
+          [] { return rootOf (8).setProperty (kAuditionOutputProp, 1, nullptr); },
+          [] (QuilloMasterProcessor& p) { EXPECT_EQ (p.getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::receiver); } },
+        { "version 8: legacy output code 0 is direct",
+          [] { return rootOf (8).setProperty (kAuditionOutputProp, 0, nullptr); },
+          [] (QuilloMasterProcessor& p) { EXPECT_EQ (p.getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::direct); } },
+        { "version 8: legacy output code 2 is the synthesiser",
+          [] { return rootOf (8).setProperty (kAuditionOutputProp, 2, nullptr); },
+          [] (QuilloMasterProcessor& p) {
+              EXPECT_EQ (p.getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
+          } },
+        { "routes: row 20 clamps to 15, an empty uuid is dropped, a grid row leaves the synthesiser",
+          [] {
+              auto t = rootOf (12);
+              juce::ValueTree routing (kRoutingTag);
+              routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, "r1", nullptr).setProperty (kRouteRowProp, 20, nullptr),
+                                   nullptr);
+              routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, "  ", nullptr).setProperty (kRouteRowProp, 1, nullptr),
+                                   nullptr);
+              routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, "r2", nullptr).setProperty (kRouteRowProp, 2, nullptr),
+                                   nullptr);
+              t.appendChild (routing, nullptr);
+              juce::ValueTree rows (kRowsTag);
+              rows.appendChild (juce::ValueTree (kRowTag).setProperty (kRowIdProp, 2, nullptr).setProperty (kRowGmTargetProp, true, nullptr),
+                                nullptr);
+              t.appendChild (rows, nullptr);
+              return t;
+          },
+          [] (QuilloMasterProcessor& p) {
+              const auto routes = p.getRoutingSnapshot();
+              EXPECT_EQ (routes.size(), 2u);
+              EXPECT_EQ (routes.at ("r1"), 15);
+              EXPECT_FALSE (p.getReceiverRoutes().rowTarget (2).gmTarget);
+          } },
+        { "key shift values out of range",
+          [] {
+              return rootOf (12)
+                  .setProperty (kKeyShiftForeignProp, "odd", nullptr)
+                  .setProperty (kKeyShiftTransposeScaleProp, "odd", nullptr)
+                  .setProperty (kKeyShiftTargetRootProp, 14, nullptr);
+          },
+          [] (QuilloMasterProcessor& p) {
+              const auto config = p.getKeyShiftConfig();
+              EXPECT_EQ (config.foreignNotesMode, "constrain");
+              EXPECT_EQ (config.transposeScaleMode, "keep");
+              EXPECT_EQ (config.targetRoot, 11);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuilloMasterProcessor processor;
+        restoreAndSettle (processor, blockOf (c.tree()));
+        EXPECT_TRUE (processor.isStateRestored());
+        c.check (processor);
+    }
+}
+
+TEST (PluginStateTest, ACellWhoseFileWentOrBecameAFolderComesBackMissing)
+{
+    const auto gone = midiFile ("gone");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("state-folder.mid");
+    ASSERT_TRUE (folder.createDirectory());
+    auto t = rootOf (12);
+    juce::ValueTree cells (kCellsTag);
+    cells.appendChild (cellTree (1, 0, gone.getFullPathName()), nullptr);
+    cells.appendChild (cellTree (3, 1, folder.getFullPathName()), nullptr);
+    t.appendChild (cells, nullptr);
+    ASSERT_TRUE (gone.deleteFile());
+
+    QuilloMasterProcessor processor;
+    restoreAndSettle (processor, blockOf (t));
+    for (const auto& [row, column, path] : { std::tuple { 1, 0, gone }, std::tuple { 3, 1, folder } })
+    {
+        const auto cell = cellAt (processor, row, column);
+        EXPECT_EQ (cell.state, MidiStack::Cell::Filled) << row;
+        EXPECT_TRUE (cell.fileMissing) << row;
+        EXPECT_EQ (cell.filePath, path.getFullPathName()) << row;
+    }
+}
+
+TEST (PluginStateTest, OnlyTheLatestOfTwoRestoresRunsItsFollowUp)
+{
+    const auto file = midiFile ("overlap");
+    auto first = rootOf (12);
+    juce::ValueTree cells (kCellsTag);
+    cells.appendChild (cellTree (1, 0, file.getFullPathName()), nullptr);
+    first.appendChild (cells, nullptr);
+    const auto second = rootOf (12).setProperty (kSetNameProp, "Second", nullptr);
+
+    QuilloMasterProcessor processor;
+    restore (processor, blockOf (first));
+    restore (processor, blockOf (second));
+    ASSERT_TRUE (processor.isRestorePublishPending());
+    quillo::test::pumpMessagesFor (300ms);
+    EXPECT_FALSE (processor.isRestorePublishPending());
+    // The first state's cell must not come back into the second state's grid.
+    EXPECT_EQ (cellAt (processor, 1, 0).state, MidiStack::Cell::Empty);
+    EXPECT_TRUE (cellAt (processor, 1, 0).filePath.isEmpty());
+}
+
+TEST (PluginStateTest, AnUnknownKeyShiftAlgorithmIsRestoredAsTheDefault)
+{
+    for (const auto& [stored, expected] : { std::pair { "Transpose", "quantize" }, std::pair { "scale", "quantize" },
+                                            std::pair { "transpose", "transpose" }, std::pair { "quantize", "quantize" } })
+    {
+        QuilloMasterProcessor processor;
+        restoreAndSettle (processor, blockOf (rootOf (12).setProperty (kKeyShiftAlgorithmProp, stored, nullptr)));
+        EXPECT_EQ (processor.getKeyShiftConfig().algorithm, juce::String (expected)) << stored;
+        EXPECT_EQ (treeOf (saved (processor))[kKeyShiftAlgorithmProp].toString(), juce::String (expected)) << stored;
+    }
+}
+
+TEST (PluginStateTest, AnotherSessionIdMovesTheMasterSlotToIt)
+{
+    SessionRegistry observer;
+    ASSERT_TRUE (observer.isMapped());
+    {
+        QuilloMasterProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        const int slot = processor.getMasterSlotIndex();
+        ASSERT_GE (slot, 0);
+
+        // The id it already has leaves the registry alone.
+        restoreAndSettle (processor, blockOf (rootOf (12).setProperty (kSessionIdProp, " " + processor.getSessionId() + " ", nullptr)));
+        EXPECT_EQ (processor.getMasterSlotIndex(), slot);
+
+        const juce::String restoredId ("0123456789abcdef0123456789abcdef");
+        restoreAndSettle (processor, blockOf (rootOf (12).setProperty (kSessionIdProp, restoredId, nullptr)));
+        EXPECT_EQ (processor.getSessionId(), restoredId);
+        ASSERT_GE (processor.getMasterSlotIndex(), 0);
+        EXPECT_EQ (observer.checkMasterSlot (processor.getMasterSlotIndex(), restoredId, processor.getOwnerToken()),
+                   SessionRegistry::SlotCheck::ours);
+        processor.releaseResources();
+    }
+    quillo::test::pumpMessagesFor (200ms); // the synthesiser's posted readying
+}
+
+TEST (PluginStateTest, DestroyingTheProcessorBeforeTheFollowUpRunsIsSafe)
+{
+    {
+        QuilloMasterProcessor processor;
+        restore (processor, blockOf (rootOf (12)));
+    }
+    quillo::test::pumpMessagesFor (100ms);
+}
+} // namespace
