@@ -2,6 +2,7 @@
 
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/cores/DrumMapPresetTools.h"
+#include "mcp/cores/RenamePreviewTool.h"
 #include "mcp/server/LibraryDbFile.h"
 #include "mcp/tools/DrummapTools.h"
 
@@ -12,6 +13,7 @@ void installDefinitionToolHandlers (ToolHandlerTable& table)
     // The rows that need a running Quillo window (rename_apply, rename_undo,
     // genre_edit, collection_edit, browse_show) join once the loopback link sends.
     const ToolHandlerTable group {
+        { "rename_preview", [] (const juce::var& arguments) { return toolRenamePreview (libraryDbFile(), arguments); } },
         { "drummap_presets", [] (const juce::var& arguments) { return toolDrummapPresets (drummapWriteDir(), arguments); } },
         { "drummap_create", [] (const juce::var& arguments) { return toolDrummapCreate (drummapWriteDir(), arguments); } },
         { "genre_list", [] (const juce::var&) { return toolGenreList (libraryDbFile()); } },
