@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/rename/RenameFolderItems.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
 
@@ -9,20 +10,6 @@
 
 namespace quillo::master
 {
-namespace
-{
-std::vector<RenameInputItem> renameItemsUnderFolder (const QuilloDatabase& db, const juce::String& folderPath)
-{
-    std::vector<RenameInputItem> items;
-    for (const auto& file : db.getFileItemsUnderPath (folderPath))
-        items.push_back ({ file.id, file.filePath });
-    std::stable_sort (items.begin(), items.end(), [] (const RenameInputItem& a, const RenameInputItem& b) {
-        return a.path.compareNatural (b.path, false) < 0;
-    });
-    return items;
-}
-} // namespace
-
 void RenameInputLoads::launchRenameInputLoad (Loader loader, Receiver receiver)
 {
     LibraryWorkers::launch ([flag = context.shutdownFlag, file = LibraryJob::databaseFile(), loader = std::move (loader),

@@ -5,7 +5,9 @@
 #include "core/drummaps/DrumMapFileOps.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "core/midi/MidiFileLoader.h"
+#include "mcp/cores/DrumMapPresetTools.h"
 #include "mcp/cores/MidiReadable.h"
+#include "mcp/cores/ToolResultObject.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
 
@@ -15,37 +17,7 @@ namespace quillo::mcp
 {
 namespace
 {
-juce::var failure (const juce::String& error)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("ok", false);
-    object->setProperty ("status", "error");
-    object->setProperty ("error", error);
-    return juce::var (object);
-}
-
 bool holdsCommaOrLineBreak (const juce::String& text) { return text.containsAnyOf (",\r\n"); }
-
-// The mapping's file stem, or empty with the refusal in error.
-juce::String cleanMappingName (const juce::String& name, juce::String& error)
-{
-    auto stem = name.trim();
-    if (stem.endsWithIgnoreCase (".csv"))
-        stem = stem.dropLastCharacters (4).trim();
-
-    if (stem.isEmpty())
-        return (error = "name is empty"), juce::String();
-    if (stem.containsChar ('/') || stem.containsChar ('\\') || juce::File::isAbsolutePath (stem) || stem == "."
-        || stem == "..")
-        return (error = "name must not contain path separators, '.' or '..'"), juce::String();
-
-    stem = juce::File::createLegalFileName (stem);
-    if (stem.length() > 100)
-        stem = stem.substring (0, 100).trim();
-    if (stem.isEmpty())
-        return (error = "name has no usable characters"), juce::String();
-    return stem;
-}
 } // namespace
 
 juce::File drummapWriteDir()
@@ -60,16 +32,16 @@ juce::var toolDrummapAnalyze (const juce::var& arguments)
 {
     const auto sourcePath = requireString (arguments, "source_path");
     if (! juce::File::isAbsolutePath (sourcePath))
-        return failure ("source_path must be an absolute path");
+        return result::error ("source_path must be an absolute path");
 
     const juce::File source (sourcePath);
     juce::String reason;
     if (! validateMidiReadable (source, reason))
-        return failure ("source_path not a readable MIDI file: " + reason);
+        return result::error ("source_path not a readable MIDI file: " + reason);
 
     juce::MidiFile midi;
     if (! MidiFileLoader::load (source, midi, true).ok)
-        return failure ("failed to parse MIDI file");
+        return result::error ("failed to parse MIDI file");
 
     std::set<int> notes;
     for (int track = 0; track < midi.getNumTracks(); ++track)
@@ -78,7 +50,7 @@ juce::var toolDrummapAnalyze (const juce::var& arguments)
                 notes.insert (holder->message.getNoteNumber());
 
     if (notes.empty())
-        return failure ("no note events in MIDI file");
+        return result::error ("no note events in MIDI file");
 
     juce::Array<juce::var> list;
     for (const auto note : notes)
@@ -127,34 +99,33 @@ juce::var toolDrummapWrite (const juce::File& mappingFolder, const juce::var& ar
 
         const auto row = "row " + juce::String (i) + ": ";
         if (targetNote < -1 || targetNote > 127)
-            return failure (row + "target_note must be -1 or 0..127");
+            return result::error (row + "target_note must be -1 or 0..127");
         if (holdsCommaOrLineBreak (targetName))
-            return failure (row + "target_name must not contain ',' or a newline");
+            return result::error (row + "target_name must not contain ',' or a newline");
         if (holdsCommaOrLineBreak (comment))
-            return failure (row + "comment must not contain ',' or a newline");
+            return result::error (row + "comment must not contain ',' or a newline");
 
         rows.push_back ({ sourceNote, DrumMapProcessor::getGMInstrumentName (sourceNote), targetNote, targetName, comment });
     }
 
     // Only the range errors refuse; 1:n and n:1 findings are wanted mappings.
     if (DrumMapProcessor::Parser::validateRows (rows).hasErrors)
-        return failure ("one or more source_note values out of range (0..127)");
+        return result::error ("one or more source_note values out of range (0..127)");
 
     juce::String error;
-    const auto stem = cleanMappingName (name, error);
-    if (stem.isEmpty())
-        return failure (error);
+    const auto fileName = drumMapFileNameFromArg (name, error);
+    if (fileName.isEmpty())
+        return result::error (error);
 
-    const auto fileName = stem + ".csv";
     platform::createFolderTree (mappingFolder);
     const auto file = platform::plainChildFile (mappingFolder, fileName);
     if (file == juce::File() || file.getParentDirectory() != mappingFolder)
-        return failure ("resolved path escapes the DrumMap folder");
+        return result::error ("resolved path escapes the DrumMap folder");
     if (file.exists() && ! overwrite)
-        return failure ("a mapping named '" + fileName + "' already exists (pass overwrite:true)");
+        return result::error ("a mapping named '" + fileName + "' already exists (pass overwrite:true)");
 
     if (! DrumMapFileOps::writeMappingFile (file, rows, nullptr))
-        return failure ("could not write mapping file: " + file.getFullPathName());
+        return result::error ("could not write mapping file: " + file.getFullPathName());
 
     auto* result = new juce::DynamicObject();
     result->setProperty ("ok", true);

@@ -24,8 +24,9 @@ constexpr int maxPaths = 500;
 juce::File libraryDbFile()
 {
     const auto configured = juce::SystemStats::getEnvironmentVariable ("QUILLO_MCP_DB", {});
+    // A relative setting is taken from the working folder, as a shell would.
     if (configured.isNotEmpty())
-        return juce::File (configured);
+        return juce::File::getCurrentWorkingDirectory().getChildFile (configured);
     return PathProvider::forUser().getDatabaseFile();
 }
 

@@ -4,6 +4,7 @@
 #include "mcp/cores/RhythmTransformTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/LoopbackClient.h"
+#include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
@@ -16,7 +17,7 @@ namespace quillo::mcp
 {
 namespace
 {
-using Handler = std::function<juce::var (const juce::var&)>;
+using Handler = ToolHandler;
 
 // A row whose handler is not in this build yet answers so, rather than
 // pretending the tool does not exist.
@@ -26,9 +27,9 @@ Handler notBuilt (const char* name)
     { throw ToolError (juce::String ("tool not available in this build: ") + name); };
 }
 
-const std::vector<std::pair<const char*, Handler>>& handlers()
+ToolHandlerTable buildHandlers()
 {
-    static const std::vector<std::pair<const char*, Handler>> table {
+    ToolHandlerTable table {
         { "library_query", toolLibraryQuery },
         { "library_similar", toolLibrarySimilar },
         { "midi_trigger", notBuilt ("midi_trigger") },
@@ -76,6 +77,13 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "rhythm_transform", notBuilt ("rhythm_transform") },
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
+    installDefinitionToolHandlers (table);
+    return table;
+}
+
+const ToolHandlerTable& handlers()
+{
+    static const auto table = buildHandlers();
     return table;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/JsonMembers.h"
 
+#include <gtest/gtest.h>
+
 namespace quillo::test
 {
 juce::StringArray memberNames (const juce::var& object)
@@ -10,4 +12,13 @@ juce::StringArray memberNames (const juce::var& object)
             names.add (property.name.toString());
     return names;
 }
+
+juce::var parseJson (const juce::String& text)
+{
+    juce::var value;
+    EXPECT_TRUE (juce::JSON::parse (text, value).wasOk()) << text;
+    return value;
+}
+
+std::string jsonLine (const juce::var& value) { return juce::JSON::toString (value, true).toStdString(); }
 } // namespace quillo::test

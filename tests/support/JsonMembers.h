@@ -2,8 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace quillo::test
 {
 // The member names of a JSON object in their order; empty for anything else.
 juce::StringArray memberNames (const juce::var& object);
+
+// The value of a JSON text the test wrote; a test failure when it does not parse.
+juce::var parseJson (const juce::String& text);
+// The framework's one-line JSON text of a value, keys in their order.
+std::string jsonLine (const juce::var& value);
 } // namespace quillo::test

@@ -1,0 +1,16 @@
+#include "library/rename/RenameFolderItems.h"
+
+#include "library/db/QuilloDatabase.h"
+
+#include <algorithm>
+
+std::vector<RenameInputItem> renameItemsUnderFolder (const QuilloDatabase& db, const juce::String& folderPath)
+{
+    std::vector<RenameInputItem> items;
+    for (const auto& file : db.getFileItemsUnderPath (folderPath))
+        items.push_back ({ file.id, file.filePath });
+    std::stable_sort (items.begin(), items.end(), [] (const RenameInputItem& a, const RenameInputItem& b) {
+        return a.path.compareNatural (b.path, false) < 0;
+    });
+    return items;
+}

@@ -1,0 +1,136 @@
+#include "mcp/cores/DefinitionReadTools.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/text/CaseMapping.h"
+#include "core/genres/FolderClusterEngine.h"
+#include "library/db/QuilloDatabase.h"
+#include "mcp/cores/DefinitionJson.h"
+#include "mcp/cores/DefinitionLoad.h"
+#include "mcp/cores/GenreReassignStatus.h"
+#include "mcp/cores/ToolResultObject.h"
+
+#include <cmath>
+#include <map>
+
+namespace quillo::mcp
+{
+namespace
+{
+using result::error;
+using result::object;
+using result::put;
+
+juce::var cannotOpen (const QuilloDatabase& db, const juce::File& databaseFile)
+{
+    return error (cannotOpenText (db.lastError(), databaseFile));
+}
+
+// Integers and doubles (truncated) count; anything else gives the default.
+int boundedInt (const juce::var& arguments, const juce::Identifier& key, int defaultValue, int largest)
+{
+    const auto& value = arguments[key];
+    juce::int64 number = 0;
+    if (value.isInt() || value.isInt64())
+        number = (juce::int64) value;
+    else if (value.isDouble() && std::isfinite ((double) value))
+        number = (juce::int64) std::trunc (juce::jlimit (-1.0e18, 1.0e18, (double) value));
+    else
+        return defaultValue;
+    return (int) juce::jlimit ((juce::int64) 1, (juce::int64) largest, number);
+}
+} // namespace
+
+juce::String cannotOpenText (const juce::String& connectionError, const juce::File& databaseFile)
+{
+    return "cannot open library database (read-only): "
+           + (connectionError.isNotEmpty() ? connectionError : databaseFile.getFullPathName());
+}
+
+juce::var toolGenreList (const juce::File& databaseFile)
+{
+    QuilloDatabase db;
+    if (! db.openReadOnly (databaseFile))
+        return cannotOpen (db, databaseFile);
+
+    std::map<juce::String, int> countByLowerName;
+    for (const auto& [name, count] : db.getGenreCounts())
+        countByLowerName[text::toLowerCase (name)] += count;
+    db.close();
+
+    juce::Array<juce::var> genres;
+    for (const auto& genre : loadConfiguredGenres())
+    {
+        auto entry = genreToMcp (genre);
+        const auto found = countByLowerName.find (text::toLowerCase (genre.name));
+        put (entry, "file_count", found == countByLowerName.end() ? 0 : found->second);
+        genres.add (entry);
+    }
+
+    auto listed = object();
+    put (listed, "ok", true);
+    put (listed, "genres", genres);
+    // Always the home data folder, also when the library lies elsewhere.
+    addGenreReassignStatus (listed, PathProvider::defaultDataFolder());
+    return listed;
+}
+
+juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arguments)
+{
+    QuilloDatabase db;
+    if (! db.openReadOnly (databaseFile))
+        return cannotOpen (db, databaseFile);
+
+    const auto minFiles = boundedInt (arguments, "min_files", 20, 1000000);
+    const auto limit = boundedInt (arguments, "limit", 30, 200);
+    const bool includeCovered = (bool) arguments["include_covered"];
+
+    std::map<juce::String, int> filesPerFolderName;
+    db.streamParentFolderNames ([&filesPerFolderName] (const juce::String& name) { ++filesPerFolderName[name]; });
+
+    juce::Array<juce::var> suggestions;
+    int passing = 0;
+    for (const auto& cluster : FolderClusterEngine::clusterFolderNames (filesPerFolderName, loadConfiguredGenres(), minFiles))
+    {
+        if (cluster.covered && ! includeCovered)
+            continue;
+        if (++passing > limit)
+            continue;
+        auto entry = object();
+        put (entry, "name", cluster.name);
+        put (entry, "folder_names", stringList (cluster.variants));
+        put (entry, "file_count", cluster.fileCount);
+        if (cluster.covered)
+            put (entry, "covered_by", cluster.coveringGenre);
+        suggestions.add (entry);
+    }
+
+    auto suggested = object();
+    put (suggested, "ok", true);
+    put (suggested, "suggestions", suggestions);
+    put (suggested, "total_suggestions", passing);
+    put (suggested, "total_files", db.getMidiFileCount());
+    return suggested;
+}
+
+juce::var toolCollectionList (const juce::File& databaseFile, const juce::var& arguments)
+{
+    const bool withCounts = (bool) arguments["with_counts"];
+    QuilloDatabase db;
+    if (withCounts && ! db.openReadOnly (databaseFile))
+        return cannotOpen (db, databaseFile);
+
+    juce::Array<juce::var> collections;
+    for (const auto& collection : loadConfiguredCollections())
+    {
+        auto entry = collectionToMcp (collection);
+        if (withCounts)
+            put (entry, "file_count", db.getFlexibleCollectionMatchCount (preparedForMatching (collection, db)));
+        collections.add (entry);
+    }
+
+    auto listed = object();
+    put (listed, "ok", true);
+    put (listed, "collections", collections);
+    return listed;
+}
+} // namespace quillo::mcp

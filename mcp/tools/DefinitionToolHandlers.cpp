@@ -1,0 +1,28 @@
+#include "mcp/tools/DefinitionToolHandlers.h"
+
+#include "mcp/cores/DefinitionReadTools.h"
+#include "mcp/cores/DrumMapPresetTools.h"
+#include "mcp/cores/RenamePreviewTool.h"
+#include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/DrummapTools.h"
+
+namespace quillo::mcp
+{
+void installDefinitionToolHandlers (ToolHandlerTable& table)
+{
+    // The rows that need a running Quillo window (rename_apply, rename_undo,
+    // genre_edit, collection_edit, browse_show) join once the loopback link sends.
+    const ToolHandlerTable group {
+        { "rename_preview", [] (const juce::var& arguments) { return toolRenamePreview (libraryDbFile(), arguments); } },
+        { "drummap_presets", [] (const juce::var& arguments) { return toolDrummapPresets (drummapWriteDir(), arguments); } },
+        { "drummap_create", [] (const juce::var& arguments) { return toolDrummapCreate (drummapWriteDir(), arguments); } },
+        { "genre_list", [] (const juce::var&) { return toolGenreList (libraryDbFile()); } },
+        { "genre_suggest", [] (const juce::var& arguments) { return toolGenreSuggest (libraryDbFile(), arguments); } },
+        { "collection_list", [] (const juce::var& arguments) { return toolCollectionList (libraryDbFile(), arguments); } },
+    };
+    for (auto& [name, handler] : table)
+        for (const auto& [groupName, groupHandler] : group)
+            if (juce::String (name) == groupName)
+                handler = groupHandler;
+}
+} // namespace quillo::mcp

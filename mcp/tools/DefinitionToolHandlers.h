@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// The handlers of the definition, rename and drum-template tools, set into the
+// dispatcher's table by name. Request thread only.
+namespace quillo::mcp
+{
+using ToolHandler = std::function<juce::var (const juce::var&)>;
+using ToolHandlerTable = std::vector<std::pair<const char*, ToolHandler>>;
+
+// Replaces the handler of each row this group serves.
+void installDefinitionToolHandlers (ToolHandlerTable& table);
+} // namespace quillo::mcp
