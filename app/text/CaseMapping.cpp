@@ -1,5 +1,7 @@
 #include "app/text/CaseMapping.h"
 
+#include "app/text/IcuText.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -8,25 +10,15 @@
 
 namespace quillo::text
 {
-namespace
-{
-    icu::UnicodeString toIcu (const juce::String& text)
-    {
-        return icu::UnicodeString::fromUTF8 (icu::StringPiece (text.toRawUTF8(), (int32_t) text.getNumBytesAsUTF8()));
-    }
-
-    juce::String fromIcu (const icu::UnicodeString& text)
-    {
-        std::string utf8;
-        text.toUTF8String (utf8);
-        return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
-    }
-} // namespace
-
 juce::String toLowerCase (const juce::String& text)
 {
     auto icuText = toIcu (text);
     return fromIcu (icuText.toLower (icu::Locale::getRoot()));
+}
+
+bool isLetterOrDigit (juce::juce_wchar character)
+{
+    return u_isalnum ((UChar32) character) != 0;
 }
 
 bool equalsIgnoringCase (const juce::String& a, const juce::String& b)
