@@ -46,6 +46,8 @@ public:
     void restoreStackFollowSilence (int skipRow);
     // A row the user stopped stays out of follow until launched again. Lock held.
     void holdRowLocked (int row);
+    // Forgets the anchor, the plan and the silenced rows (a new or loaded set). Lock held.
+    void resetStackFollowRuntimeLocked();
 
     // Replaces the random pick (tests); empty: the framework's generator.
     StackFollow::RandomIndex randomPick;
@@ -82,7 +84,6 @@ private:
         double silenceBoundary = 0.0;
     };
 
-    void resetStackFollowRuntimeLocked();
     StackFollow::Input makeStackFollowInputLocked (const TransportSnapshot& timeline) const;
     void launchStackFollowStep (const StackFollow::Step& step);
     bool followableLocked (int row, int column) const;
