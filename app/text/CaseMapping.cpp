@@ -13,6 +13,11 @@ juce::String toLowerCase (const juce::String& text)
     return fromIcu (icuText.toLower (icu::Locale::getRoot()));
 }
 
+bool isLetterOrDigit (juce::juce_wchar character)
+{
+    return u_isalnum ((UChar32) character) != 0;
+}
+
 bool equalsIgnoringCase (const juce::String& a, const juce::String& b)
 {
     return toIcu (a).caseCompare (toIcu (b), U_FOLD_CASE_DEFAULT) == 0;

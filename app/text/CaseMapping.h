@@ -9,6 +9,9 @@ namespace quillo::text
 // Full Unicode lower-casing with the root locale's rules.
 juce::String toLowerCase (const juce::String& text);
 
+// A Unicode letter or decimal digit.
+bool isLetterOrDigit (juce::juce_wchar character);
+
 // Equality after Unicode default case folding.
 bool equalsIgnoringCase (const juce::String& a, const juce::String& b);
 } // namespace quillo::text

@@ -1,5 +1,8 @@
 #include "core/split/SplitModeDetect.h"
 
+#include "app/text/CaseMapping.h"
+#include "core/drums/DrumTrackClassifier.h"
+
 #include <array>
 
 std::vector<int> SplitModeDetect::computeEqualSplitPoints (const ChannelInfo& part, int count)
@@ -82,4 +85,50 @@ SplitModeDetect::RowAssignment SplitModeDetect::assignPartsToRows (const std::ve
         if (holder[(size_t) row] >= 0)
             result.rowOfPart[(size_t) holder[(size_t) row]] = row;
     return result;
+}
+
+namespace
+{
+bool containsAny (const juce::String& text, std::initializer_list<const char*> words)
+{
+    for (const auto* word : words)
+        if (text.contains (word))
+            return true;
+    return false;
+}
+
+int mostNotesAtOnce (const juce::MidiMessageSequence& events)
+{
+    int sounding = 0;
+    int most = 0;
+    for (const auto* holder : events)
+    {
+        const auto& message = holder->message;
+        if (message.isNoteOn() && message.getVelocity() > 0)
+            most = std::max (most, ++sounding);
+        else if (message.isNoteOff() || message.isNoteOn())
+            sounding = std::max (0, sounding - 1);
+    }
+    return most;
+}
+} // namespace
+
+int SplitModeDetect::smartRowForChannel (const ChannelInfo& part)
+{
+    if (part.channel == 10 || DrumTrackClassifier::looksLikeDrums (part.events, part.channel, part.minNote, part.maxNote))
+        return 0;
+    if (part.program >= 32 && part.program <= 39)
+        return 1;
+    const auto name = quillo::text::toLowerCase (part.trackName);
+    if (containsAny (name, { "drum", "kick", "perc" }))
+        return 0;
+    if (name.contains ("bass"))
+        return 1;
+    if (containsAny (name, { "pad", "piano", "keys", "chord", "string", "organ" }))
+        return 2;
+    if (containsAny (name, { "lead", "melody", "vocal", "flute", "sax" }))
+        return 3;
+    if (part.maxNote >= 1 && part.maxNote <= 55)
+        return 1;
+    return mostNotesAtOnce (part.events) < 3 ? 3 : 2;
 }

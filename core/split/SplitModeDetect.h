@@ -27,5 +27,10 @@ struct SplitModeDetect
 
     // One (lane, weight) per part: lane = role 0-3 (drums, bass, harmony, melody),
     // weight = note count. The heaviest part of each lane takes its row.
+    // The grid row (0 drums, 1 bass, 2 harmony, 3 melody) a part suits: channel 10 or
+    // a drum-like part, the bass programs, telling track names, a low range, then
+    // the most notes sounding at once (fewer than 3 gives melody).
+    static int smartRowForChannel (const ChannelInfo& part);
+
     static RowAssignment assignPartsToRows (const std::vector<std::pair<int, int>>& laneAndWeight);
 };

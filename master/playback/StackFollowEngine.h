@@ -48,6 +48,8 @@ public:
     void restoreStackFollowSilence (int skipRow);
     // A row the user stopped stays out of follow until launched again. Lock held.
     void holdRowLocked (int row);
+    // Forgets the anchor, the plan and the silenced rows (a new or loaded set). Lock held.
+    void resetStackFollowRuntimeLocked();
 
     // Replaces the random pick (tests); empty: the framework's generator.
     StackFollow::RandomIndex randomPick;

@@ -32,6 +32,8 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "master/processor/BlockClock.h"
 #include "master/processor/GenerationsManager.h"
+#include "master/libraryops/SavedVariations.h"
+#include "master/playback/GridContent.h"
 #include "master/processor/HostKey.h"
 #include "master/processor/ProcessorIdentity.h"
 #include "master/processor/ProcessorTimers.h"
@@ -315,7 +317,7 @@ void QuilloMasterProcessor::scheduleAutoLoadLastSet()
 {
     if (shutdownFlag->load() || isStateRestored())
         return;
-    // Reloading "lastSetName" comes with the grid playback.
+    gridContent->sets().autoLoadLastSet();
 }
 
 void QuilloMasterProcessor::transportFollowTick (uint32_t& lastBlockCount, double& lastChangeSeconds)
@@ -947,6 +949,108 @@ void QuilloMasterProcessor::createGridEngine()
         [this] { return hasLoadedStackCells(); },
         [this] { return autoFollowLogPrefix(); },
         onCommitArmedAudition, onHostTransportStart });
+    gridContent = std::make_unique<GridContent> (
+        GridCellLoads::Owner { *gridContext, *pendingLaunches, *headroomCells, [this] { return library->getConnection(); },
+                               [] { return PathProvider::forUser().dataFolder.getChildFile ("stack"); } },
+        StackSets::Owner { *gridContext, *pendingLaunches, *gridPlayback, *stackFollow,
+                           [this] { return library->getConnection(); }, shutdownFlag, [this] { return stateRestored; } });
+}
+
+//==== Grid content ============================================================
+
+QuilloMasterProcessor::CellLoadResult QuilloMasterProcessor::loadFileIntoGridCell (int row, int column, const juce::File& file,
+                                                                                 int64_t dbId, int tempo, const juce::String& key,
+                                                                                 double loopStartBeats, double loopLenBeats)
+{
+    return gridContent->cells().loadFileIntoGridCell (row, column, file, dbId, tempo, key, loopStartBeats, loopLenBeats);
+}
+QuilloMasterProcessor::CellLoadResult QuilloMasterProcessor::loadGeneratedVariationIntoCell (
+    int row, int column, const juce::File& file, int tempo, const juce::String& key, double loopStartBeats, double loopLenBeats,
+    juce::File targetFolder)
+{
+    return gridContent->cells().loadGeneratedVariationIntoCell (row, column, file, tempo, key, loopStartBeats, loopLenBeats,
+                                                                std::move (targetFolder));
+}
+QuilloMasterProcessor::StackCellPlacement QuilloMasterProcessor::sendVariationToStack (const juce::File& file, int preferredRow,
+                                                                                     int tempo, const juce::String& key,
+                                                                                     juce::File targetFolder, bool keepToRow)
+{
+    return gridContent->cells().sendVariationToStack (file, preferredRow, tempo, key, std::move (targetFolder), keepToRow);
+}
+std::optional<juce::File> QuilloMasterProcessor::persistToStackDir (const juce::File& source, const juce::File& targetFolder) const
+{
+    return gridContent->cells().persistToStackDir (source, targetFolder);
+}
+void QuilloMasterProcessor::loadMidiFileForRow (int row, const juce::File& file, int64_t dbId, int tempo, const juce::String& key)
+{
+    gridContent->cells().loadMidiFileForRow (row, file, dbId, tempo, key);
+}
+QuilloMasterProcessor::StackCellPlacement QuilloMasterProcessor::loadMidiFileToFirstAvailableCell (
+    int preferredRow, const juce::File& file, int64_t dbId, int tempo, const juce::String& key)
+{
+    return gridContent->cells().loadMidiFileToFirstAvailableCell (preferredRow, file, dbId, tempo, key);
+}
+void QuilloMasterProcessor::loadCellFromLibrary (int row, int64_t dbId) { gridContent->cells().loadCellFromLibrary (row, dbId); }
+void QuilloMasterProcessor::loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId,
+                                                     double loopStartBeats, double loopLenBeats)
+{
+    gridContent->cells().loadDroppedFileIntoCell (row, column, file, dbId, loopStartBeats, loopLenBeats);
+}
+void QuilloMasterProcessor::setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record)
+{
+    gridContent->cells().setStackSuggestionCell (row, column, record);
+}
+std::shared_ptr<const MidiAlgorithms::ChordFitData> QuilloMasterProcessor::buildChordDataForFile (const juce::File& file) const
+{
+    return gridContent->cells().buildChordDataForFile (file);
+}
+void QuilloMasterProcessor::saveSet() { gridContent->sets().saveSet(); }
+void QuilloMasterProcessor::saveSetAs (const juce::String& newName) { gridContent->sets().saveSetAs (newName); }
+void QuilloMasterProcessor::newSet() { gridContent->sets().newSet(); }
+void QuilloMasterProcessor::loadSet (const juce::File& setFile) { gridContent->sets().loadSet (setFile); }
+juce::String QuilloMasterProcessor::getMidiStackSetName() const { return gridContent->sets().getMidiStackSetName(); }
+void QuilloMasterProcessor::exportAsMidiFile() { gridContent->sets().exportAsMidiFile(); }
+std::vector<QuilloMasterProcessor::RandomSetPlacement> QuilloMasterProcessor::buildRandomSetForGrid (bool fillEmpty)
+{
+    return gridContent->random().buildRandomSetForGrid (fillEmpty);
+}
+std::vector<QuilloMasterProcessor::ScoredId> QuilloMasterProcessor::findSimilarByKeyAndClassification (
+    int64_t seedId, const juce::String& key, const juce::String& classification, int limit,
+    const std::vector<int64_t>& excludeIds) const
+{
+    return gridContent->random().findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
+}
+bool QuilloMasterProcessor::loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+                                              juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
+                                              std::vector<ChannelInfo>& channelsOut)
+{
+    return quillo::master::SplitParts::loadChannelParts (record, fileOut, mergedOut, ticksPerQuarterOut, channelsOut);
+}
+std::vector<QuilloMasterProcessor::SplitPartDto> QuilloMasterProcessor::extractSplitPartsFromRecord (
+    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed, int unused,
+    NotePattern* patternOut)
+{
+    return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, unused, patternOut);
+}
+QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
+{
+    return quillo::master::SplitParts::prepareAutoSplitFromRecord (record);
+}
+double QuilloMasterProcessor::computeSplitCommonLengthBeats (const juce::File& file) const
+{
+    return quillo::master::SplitParts::computeSplitCommonLengthBeats (file);
+}
+std::vector<QuilloMasterProcessor::GeneratedVariation> QuilloMasterProcessor::generateVariationsToTransforms (
+    const juce::String& sourcePath, const juce::StringArray& algorithmIds, int count, const juce::String& expansionFactor,
+    const juce::String& arrangement, double temperature, const juce::var& mirrorParameters, const juce::var& chordgenParameters)
+{
+    return quillo::master::VariationGeneration::generateVariationsToTransforms (sourcePath, algorithmIds, count, expansionFactor,
+                                                                               arrangement, temperature, mirrorParameters,
+                                                                               chordgenParameters);
+}
+bool QuilloMasterProcessor::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
+{
+    return quillo::master::saveVariationToLibrary (*generations, library->watchedFolders(), source, suggestedName);
 }
 
 double QuilloMasterProcessor::computeLaunchPpq() { return pendingLaunches->computeLaunchPpq(); }

@@ -4,7 +4,11 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
+#include "master/playback/RandomSets.h"
+#include "master/transforms/SplitParts.h"
+#include "master/transforms/VariationGeneration.h"
 #include "master/playback/GridLaunchTypes.h"
 #include "master/playback/MidiStackGridSnapshot.h"
 #include "master/playback/StackFollowEngine.h"
@@ -20,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AuditionEngine;
 class FlexibleCollectionManager;
@@ -47,6 +52,7 @@ class ForwardingTimer;
 class GridRows;
 struct GridContext;
 class GridEdits;
+class GridContent;
 class GridPlayback;
 class PendingLaunches;
 class PluginStateStore;
@@ -123,6 +129,13 @@ public:
     using AnchorResolution = quillo::master::AnchorResolution;
     using StackChordFitAnchorData = quillo::master::StackChordFitAnchorData;
     using StackKeyShiftCellDisplay = quillo::master::StackKeyShiftCellDisplay;
+    using CellLoadResult = quillo::master::CellLoadResult;
+    using StackCellPlacement = quillo::master::StackCellPlacement;
+    using RandomSetPlacement = quillo::master::RandomSetPlacement;
+    using ScoredId = quillo::master::ScoredId;
+    using SplitPartDto = quillo::master::SplitPartDto;
+    using AutoSplitProposal = quillo::master::AutoSplitProposal;
+    using GeneratedVariation = quillo::master::GeneratedVariation;
 
     struct RemoteDefinitionChange
     {
@@ -232,7 +245,52 @@ public:
     quillo::master::TransportFollow& getTransportFollow() noexcept { return *transportFollow; }
     quillo::master::StackFollowEngine& getStackFollow() noexcept { return *stackFollow; }
 
-    //==== Tool configurations (message thread) ================================
+    //==== Grid content: cells, sets, random sets, splits, variations ==========
+    // Message thread, except generateVariationsToTransforms (any thread).
+    CellLoadResult loadFileIntoGridCell (int row, int column, const juce::File& file, int64_t dbId, int tempo,
+                                         const juce::String& key, double loopStartBeats, double loopLenBeats);
+    CellLoadResult loadGeneratedVariationIntoCell (int row, int column, const juce::File& file, int tempo,
+                                                   const juce::String& key, double loopStartBeats, double loopLenBeats,
+                                                   juce::File targetFolder);
+    StackCellPlacement sendVariationToStack (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
+                                             juce::File targetFolder, bool keepToRow);
+    std::optional<juce::File> persistToStackDir (const juce::File& source, const juce::File& targetFolder) const;
+    void loadMidiFileForRow (int row, const juce::File& file, int64_t dbId, int tempo, const juce::String& key);
+    StackCellPlacement loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId, int tempo,
+                                                         const juce::String& key);
+    void loadCellFromLibrary (int row, int64_t dbId);
+    void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
+                                  double loopLenBeats);
+    void setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record);
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+    void saveSet();
+    void saveSetAs (const juce::String& newName);
+    void newSet();
+    void loadSet (const juce::File& setFile);
+    juce::String getMidiStackSetName() const;
+    void exportAsMidiFile();
+    std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
+    std::vector<ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
+                                                             const juce::String& classification, int limit,
+                                                             const std::vector<int64_t>& excludeIds) const;
+    bool loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+                           juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
+                           std::vector<ChannelInfo>& channelsOut);
+    std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
+                                                           const SplitPartOptions& options, bool* writeFailed, int unused,
+                                                           NotePattern* patternOut);
+    AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    double computeSplitCommonLengthBeats (const juce::File& file) const;
+    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
+                                                                    const juce::StringArray& algorithmIds, int count,
+                                                                    const juce::String& expansionFactor,
+                                                                    const juce::String& arrangement, double temperature,
+                                                                    const juce::var& mirrorParameters,
+                                                                    const juce::var& chordgenParameters);
+    bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
+    GenerationsManager& getGenerationsManager() noexcept { return *generations; }
+    quillo::master::GridContent& getGridContent() noexcept { return *gridContent; }
+
     KeyShiftConfig getKeyShiftConfig() const;
     // Refreshes the playing grid rows when a setting that shapes the sound changed.
     void setKeyShiftConfig (const KeyShiftConfig& config);
@@ -495,6 +553,8 @@ private:
     std::unique_ptr<quillo::master::TransportFollow> transportFollow;
     std::unique_ptr<quillo::master::PluginStateStore> pluginState;
     std::unique_ptr<quillo::master::SynthTest> synthTest;
+    // Cell loads, sets, random sets, split parts and variations, on the grid engine.
+    std::unique_ptr<quillo::master::GridContent> gridContent;
 
     // The four timers, last so that they go first.
     std::unique_ptr<quillo::master::ForwardingTimer> backgroundScanTimer;
