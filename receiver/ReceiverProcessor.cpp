@@ -1,6 +1,7 @@
 #include "receiver/ReceiverProcessor.h"
 
 #include "receiver/ReceiverCellPlayer.h"
+#include "receiver/ReceiverEditor.h"
 #include "receiver/ReceiverHeartbeatThread.h"
 #include "receiver/ReceiverLocalAudition.h"
 #include "receiver/ReceiverStreamPlayer.h"
@@ -47,6 +48,11 @@ QuilloReceiverProcessor::~QuilloReceiverProcessor()
 const juce::String QuilloReceiverProcessor::getName() const
 {
     return build == Build::effect ? "Quillo Receiver" : "Quillo Receiver Instrument";
+}
+
+juce::AudioProcessorEditor* QuilloReceiverProcessor::createEditor()
+{
+    return new QuilloReceiverEditor (*this);
 }
 
 //==============================================================================
