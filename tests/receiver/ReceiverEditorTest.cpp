@@ -305,7 +305,10 @@ TEST_F (ReceiverEditorWindow, StatusCardShowsEachStateWithinOneTick)
         status.masterAlive = c.values.masterAlive;
         status.assignedRow = c.values.assignedRow;
         status.sessionReceiverCount = c.values.receiverCount;
+        // One tick repaints the card on screen.
         editor->timerCallback();
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil (
+            [&] { return near (quillo::test::nativePixel (window->peer(), dotCentre()), c.dot); }, 5s));
         EXPECT_TRUE (near (pixel (dotCentre()), c.dot));
         EXPECT_EQ (editor->shownStatus(), c.values);
     }
@@ -397,6 +400,9 @@ TEST_F (ReceiverEditorWindow, NotesThroughTheAudioPathMoveTheMeterAndSilenceLets
 
     editor->timerCallback();
     EXPECT_EQ (editor->getActivityLevel(), 1.0f); // 0.42 + 127/127, never above 1
+    // The tick repaints the meter's strip on screen.
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil (
+        [&] { return near (quillo::test::nativePixel (window->peer(), fullBarTop), green); }, 5s));
     EXPECT_TRUE (near (pixel (barThree), green));
     EXPECT_TRUE (near (pixel (fullBarTop), green));
 
