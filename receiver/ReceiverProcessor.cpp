@@ -150,6 +150,8 @@ void QuilloReceiverProcessor::prepareToPlay (double sampleRate, int maximumExpec
     if (! registry->isMapped())
     {
         registration->releaseSlot (nullptr);
+        // No heartbeat thread will ever check: the window shows the unlinked state.
+        status.publishUnlinked();
         return;
     }
 

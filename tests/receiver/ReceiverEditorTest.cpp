@@ -314,6 +314,26 @@ TEST_F (ReceiverEditorWindow, StatusCardShowsEachStateWithinOneTick)
     }
 }
 
+TEST_F (ReceiverEditorWindow, ARegistryThatCannotBeMappedShowsTheUnlinkedState)
+{
+    // A folder where the registry file should be.
+    const auto file = SessionRegistry::standardFile();
+    file.deleteFile();
+    ASSERT_TRUE (file.createDirectory());
+    receiver->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (receiver->getSlotIndex(), -1);
+    open();
+    editor->timerCallback();
+    EXPECT_TRUE (near (pixel (dotCentre()), grey));
+    EXPECT_EQ (ReceiverStatusLines::forStatus (editor->shownStatus()).status, "No Quillo Doruvu found");
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    receiver->processBlock (audio, midi);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getActivityLevel(), 0.0f);
+    file.deleteRecursively();
+}
+
 TEST_F (ReceiverEditorWindow, LinkedAndRoutedStatesFollowADoruvuInAnotherProcess)
 {
     receiver->prepareToPlay (48000.0, 512);
