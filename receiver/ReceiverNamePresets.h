@@ -2,10 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // The names a user typed for Receivers, most recent first, kept in
 // "receiver-presets.json" in the data folder so that a name typed on one track is
-// offered on the next. Each window loads the file when it opens and rewrites it
-// whole on every change of its own list; the last writer wins. Message thread.
+// offered on the next. Each window loads the file when it opens. A change starts
+// from the file's list as it is then (another Receiver may have written since),
+// under a lock shared by every process, so two Receivers naming at once keep both
+// names. Message thread.
 class ReceiverNamePresets
 {
 public:
@@ -27,10 +31,16 @@ public:
     // A committed name (trimmed, not empty, not a default name): moved or added to
     // the front, the list cut to nine, and saved.
     void record (const juce::String& name);
-    // Removes one remembered name and saves; an index out of range does nothing.
-    void remove (int index);
+    // Removes the remembered name at `index` of names() and saves; an index out of
+    // range does nothing. False when nothing was removed.
+    bool remove (int index);
 
 private:
+    // The file's first nine names when it holds an object with a "presets" array
+    // (perhaps empty); nothing when it is missing or malformed.
+    static std::optional<juce::StringArray> readList (const juce::File& file);
+    // Takes the file's current list as the one to change, when it has one.
+    void takeFileList();
     // A failed write is ignored; the list in memory stays.
     void save() const;
 

@@ -1,6 +1,7 @@
 #include "receiver/ReceiverProcessor.h"
 
 #include "receiver/ReceiverCellPlayer.h"
+#include "receiver/ReceiverEditor.h"
 #include "receiver/ReceiverHeartbeatThread.h"
 #include "receiver/ReceiverLocalAudition.h"
 #include "receiver/ReceiverStreamPlayer.h"
@@ -48,6 +49,11 @@ QuilloReceiverProcessor::~QuilloReceiverProcessor()
 const juce::String QuilloReceiverProcessor::getName() const
 {
     return build == Build::effect ? "Quillo Receiver" : "Quillo Receiver Instrument";
+}
+
+juce::AudioProcessorEditor* QuilloReceiverProcessor::createEditor()
+{
+    return new QuilloReceiverEditor (*this);
 }
 
 //==============================================================================
@@ -145,6 +151,8 @@ void QuilloReceiverProcessor::prepareToPlay (double sampleRate, int maximumExpec
     if (! registry->isMapped())
     {
         registration->releaseSlot (nullptr);
+        // No heartbeat thread will ever check: the window shows the unlinked state.
+        status.publishUnlinked();
         return;
     }
 

@@ -54,8 +54,8 @@ public:
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return build == Build::effect; }
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

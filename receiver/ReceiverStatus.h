@@ -19,6 +19,15 @@ struct ReceiverStatus
     std::atomic<int32_t> lastPanicMask { 0 };
     std::atomic<int32_t> panicCount { 0 };
 
+    // No registry to check against: known, and linked to no Doruvu.
+    void publishUnlinked() noexcept
+    {
+        assignedRow = -1;
+        sessionReceiverCount = 0;
+        masterAlive = false;
+        statusKnown = true;
+    }
+
     // Audio thread: one note-on with velocity above 0 sent to the output.
     void noteSent (int velocity) noexcept
     {

@@ -1,6 +1,8 @@
 // The remembered Receiver names and their file.
 #include "receiver/ReceiverNamePresets.h"
 
+#include "tests/receiver/SavedPresetNames.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,12 +14,7 @@ juce::File presetsFile()
 
 juce::StringArray savedNames()
 {
-    juce::StringArray names;
-    const auto parsed = juce::JSON::parse (presetsFile().loadFileAsString());
-    if (const auto* list = parsed["presets"].getArray())
-        for (const auto& name : *list)
-            names.add (name.toString());
-    return names;
+    return quillo::test::savedPresetNames();
 }
 } // namespace
 

@@ -72,6 +72,37 @@ void master()
     registration.unregister (handle.get());
 }
 
+// A Doruvu that routes: registers, then on "adopt ROW" binds every Receiver without
+// a Doruvu to its session on that row (as its registry poll does) and replies with
+// how many; on "route ROW" moves its Receivers to that row. Ends at end of input.
+void routingMaster()
+{
+    auto handle = std::make_unique<SessionRegistry>();
+    auto& registry = *handle;
+    MasterRegistration registration (juce::Uuid().toString());
+    const auto sessionId = registration.ensureRegistered (handle, env ("QUILLO_TEST_SESSION"));
+    ChildTestProcess::reply ("registered " + std::to_string (registration.getSlotIndex()) + " " + sessionId.toStdString());
+    for (auto command = ChildTestProcess::readCommand(); ! command.empty(); command = ChildTestProcess::readCommand())
+    {
+        const auto words = juce::StringArray::fromTokens (juce::String (command), " ", "");
+        const int row = words[1].getIntValue();
+        int changed = 0;
+        if (words[0] == "adopt")
+        {
+            const auto candidates = registry.collect ([] (const auto&, const auto& entry) { return entry.sessionId.isEmpty(); });
+            for (const auto& candidate : candidates)
+                changed += registry.adoptReceiver (candidate.slot, candidate.uuid, candidate.ownerToken, sessionId, row) ? 1 : 0;
+        }
+        else if (words[0] == "route")
+        {
+            for (const auto& receiver : registry.getReceiversForSession (sessionId))
+                changed += registry.setRowIdForSlot (receiver.slot, receiver.uuid, sessionId, row) ? 1 : 0;
+        }
+        ChildTestProcess::reply ((words[0] + " " + juce::String (changed)).toStdString());
+    }
+    registration.unregister (handle.get());
+}
+
 // A Receiver: claims a slot, then takes snapshots on "take" and reports them.
 void receiver()
 {
@@ -160,6 +191,8 @@ TEST (RegistryChild, Run)
         openOnCommand();
     else if (role == "master")
         master();
+    else if (role == "routing-master")
+        routingMaster();
     else if (role == "receiver")
         receiver();
     else if (role == "acknowledging-receiver")

@@ -1,0 +1,95 @@
+#include "tests/support/NativeWindowInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace quillo::test
+{
+namespace
+{
+struct DisplayCloser
+{
+    void operator() (Display* d) const { XCloseDisplay (d); }
+};
+
+std::unique_ptr<Display, DisplayCloser> openDisplay()
+{
+    return std::unique_ptr<Display, DisplayCloser> (XOpenDisplay (nullptr));
+}
+
+::Window windowOf (juce::ComponentPeer& peer)
+{
+    return (::Window) reinterpret_cast<uintptr_t> (peer.getNativeHandle());
+}
+} // namespace
+
+juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position)
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return {};
+    XSync (display.get(), False);
+    auto* image = XGetImage (display.get(), windowOf (peer), position.x, position.y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    const auto value = XGetPixel (image, 0, 0);
+    XDestroyImage (image);
+    return juce::Colour ((uint8_t) ((value >> 16) & 0xff), (uint8_t) ((value >> 8) & 0xff), (uint8_t) (value & 0xff));
+}
+
+bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position)
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return false;
+    auto* d = display.get();
+
+    // Descend to the deepest window under the point.
+    ::Window target = windowOf (peer);
+    int x = position.x, y = position.y;
+    for (;;)
+    {
+        ::Window child = 0;
+        int childX = 0, childY = 0;
+        if (! XTranslateCoordinates (d, target, target, x, y, &childX, &childY, &child) || child == 0)
+            break;
+        int inChildX = 0, inChildY = 0;
+        ::Window ignored = 0;
+        XTranslateCoordinates (d, target, child, x, y, &inChildX, &inChildY, &ignored);
+        target = child;
+        x = inChildX;
+        y = inChildY;
+    }
+
+    ::Window root = 0, ignored = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int unusedMask = 0;
+    int unusedX = 0, unusedY = 0;
+    XQueryPointer (d, target, &root, &ignored, &unusedX, &unusedY, &unusedX, &unusedY, &unusedMask);
+    XTranslateCoordinates (d, target, root, x, y, &rootX, &rootY, &ignored);
+
+    for (const bool press : { true, false })
+    {
+        XEvent event {};
+        auto& button = event.xbutton;
+        button.type = press ? ButtonPress : ButtonRelease;
+        button.display = d;
+        button.window = target;
+        button.root = root;
+        button.subwindow = 0;
+        button.time = CurrentTime;
+        button.x = x;
+        button.y = y;
+        button.x_root = rootX;
+        button.y_root = rootY;
+        button.state = press ? 0 : Button1Mask;
+        button.button = Button1;
+        button.same_screen = True;
+        XSendEvent (d, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XSync (d, False);
+    return true;
+}
+} // namespace quillo::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quillo::test
+{
+// The X server's view of a window, for windows of another component tree that
+// the framework cannot paint or reach: a hosted plug-in's editor lives in a child
+// window of the host's peer, drawn and driven by the plug-in's own copy of JUCE.
+// Positions are in the peer's logical pixels. Message thread.
+
+// The pixel on screen at a position of the peer's window (its child windows included).
+juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position);
+
+// A left-button press and release sent to the deepest child window under the
+// position, as the X server would deliver them; false when there is no window.
+bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position);
+} // namespace quillo::test
