@@ -79,6 +79,23 @@ void BM_OpenLibrary (benchmark::State& state)
 }
 BENCHMARK (BM_OpenLibrary)->Unit (benchmark::kMillisecond);
 
+// The connection a browse query pass opens.
+void BM_OpenLibraryReadOnly (benchmark::State& state)
+{
+    auto& library = BenchLibrary::get();
+    if (! library.ready)
+        return state.SkipWithError ("could not build the library");
+    for (auto _ : state)
+    {
+        QuilloDatabase db;
+        benchmark::DoNotOptimize (db.openReadOnly (library.file));
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_OpenLibraryReadOnly)->Unit (benchmark::kMillisecond);
+
 // The chunked id writer the offset edits use: 1000 ids per write transaction.
 void BM_UpdateIdsChunked (benchmark::State& state)
 {
