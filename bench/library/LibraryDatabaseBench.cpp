@@ -63,7 +63,7 @@ std::vector<std::int64_t> allIds()
     return ids;
 }
 
-void BM_OpenLibrary (benchmark::State& state)
+void timeOpens (benchmark::State& state, bool (QuilloDatabase::*open) (const juce::File&))
 {
     auto& library = BenchLibrary::get();
     if (! library.ready)
@@ -71,13 +71,25 @@ void BM_OpenLibrary (benchmark::State& state)
     for (auto _ : state)
     {
         QuilloDatabase db;
-        benchmark::DoNotOptimize (db.open (library.file));
+        benchmark::DoNotOptimize ((db.*open) (library.file));
         state.PauseTiming();
         db.close();
         state.ResumeTiming();
     }
 }
+
+void BM_OpenLibrary (benchmark::State& state)
+{
+    timeOpens (state, &QuilloDatabase::open);
+}
 BENCHMARK (BM_OpenLibrary)->Unit (benchmark::kMillisecond);
+
+// The connection a browse query pass opens.
+void BM_OpenLibraryReadOnly (benchmark::State& state)
+{
+    timeOpens (state, &QuilloDatabase::openReadOnly);
+}
+BENCHMARK (BM_OpenLibraryReadOnly)->Unit (benchmark::kMillisecond);
 
 // The chunked id writer the offset edits use: 1000 ids per write transaction.
 void BM_UpdateIdsChunked (benchmark::State& state)

@@ -85,8 +85,12 @@ void BrowseQueryJob::run()
 {
     quillo::ThreadRole::assertNotMessageThread();
     const auto g = link.g;
+    // A pass only reads, and a read-only connection skips the schema steps and the
+    // log checkpoint of a full open. The membership check may add its collection's
+    // key row, so a pass that makes it opens for writing.
     QuilloDatabase db;
-    if (! db.open (databaseFile))
+    const bool writes = membershipEligible && snapshot.collection != nullptr;
+    if (! (writes ? db.open (databaseFile) : db.openReadOnly (databaseFile)))
     {
         log ("DB open failed " + genText (g));
         postFinish();
