@@ -19,7 +19,6 @@
 #include "ui/editor/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
-#include "ui/toolkit/ToolHelpText.h"
 
 namespace Ui = quillo::ui::Ui;
 using quillo::ui::uiFont;
@@ -29,11 +28,6 @@ namespace
 constexpr int headerHeight = 50;
 constexpr int pinnedChipsHeight = 28;
 
-// Tool panels in tab-index order.
-juce::String toolTitle (int tool)
-{
-    return quillo::ui::ToolHelpText::forTool ((quillo::ui::ToolHelpText::Tool) tool).title;
-}
 
 // An item of a fixed size centred in its slot.
 juce::Rectangle<int> centredIn (juce::Rectangle<int> slot, int w, int h)
@@ -298,7 +292,7 @@ void QuilloBrowseEditor::buildDrawer()
 
     for (int tool = 0; tool < 10; ++tool)
     {
-        toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (toolTitle (tool));
+        toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
 

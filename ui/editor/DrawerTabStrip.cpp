@@ -2,9 +2,15 @@
 
 #include "ui/editor/EditorSettings.h"
 #include "ui/toolkit/QuilloFonts.h"
-#include "ui/toolkit/ToolHelpText.h"
 
 QuilloBrowseEditor::DrawerTabStrip::DrawerTabStrip() = default;
+
+juce::String QuilloBrowseEditor::DrawerTabStrip::toolName (int tool)
+{
+    static const char* const names[] = { "MidiStack", "Variations", "Split", "Key Shift", "Chord Fit",
+                                         "Drum Map", "Groove", "Analysis", "Hooks", "Rhythm" };
+    return juce::isPositiveAndBelow (tool, 10) ? TRANS (names[tool]) : juce::String();
+}
 
 juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::tabBounds (int i) const
 {
@@ -110,8 +116,7 @@ void QuilloBrowseEditor::DrawerTabStrip::paint (juce::Graphics& g)
         if (! vertical)
         {
             g.setColour (juce::Colour (isActive ? 0xffe8e8e8 : (pos == hoveredPos ? 0xffcccccc : 0xff8a8a8a)));
-            const auto title = quillo::ui::ToolHelpText::forTool ((quillo::ui::ToolHelpText::Tool) tool).title;
-            g.drawFittedText (title, r.reduced (3, 0), juce::Justification::centred, 1, 0.8f);
+            g.drawFittedText (toolName (tool), r.reduced (3, 0), juce::Justification::centred, 1, 0.8f);
         }
     }
 }

@@ -12,6 +12,9 @@ class QuilloBrowseEditor::DrawerTabStrip : public juce::Component
 public:
     DrawerTabStrip();
 
+    // The short, translated name of a tool (0 .. 9).
+    static juce::String toolName (int tool);
+
     // The tab position 0 .. 9 under a point, or -1.
     int posAtPoint (juce::Point<int> p) const;
     // The rectangle of the tab at a position; empty when there is none.

@@ -8,7 +8,6 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/editor/DrawerTabStrip.h"
-#include "ui/toolkit/ToolHelpText.h"
 
 #include <QuilloBinaryData.h>
 
@@ -163,7 +162,7 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
     EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
     EXPECT_TRUE (e.getDrawerTabs().vertical);
     for (int tool = 0; tool < 10; ++tool)
-        EXPECT_TRUE (area (quillo::ui::ToolHelpText::forTool ((quillo::ui::ToolHelpText::Tool) tool).title.toRawUTF8()).isEmpty());
+        EXPECT_TRUE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (tool).toRawUTF8()).isEmpty());
     EXPECT_EQ (window->colourAt ({ 1190, 400 }), windowBackground);
     EXPECT_EQ (window->colourAt ({ 1100, 400 }), surface);
 }
@@ -252,7 +251,7 @@ TEST_F (BrowseEditorWindow, DrawerTabsSelectAndReorder)
     window->click (tab);
     EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[2]);
     EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getDrawerTabOrder()[2]);
-    EXPECT_FALSE (area (quillo::ui::ToolHelpText::forTool ((quillo::ui::ToolHelpText::Tool) e.getActiveDrawerTab()).title.toRawUTF8()).isEmpty());
+    EXPECT_FALSE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (e.getActiveDrawerTab()).toRawUTF8()).isEmpty());
 
     strip.moveTab (0, 2);
     EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));
