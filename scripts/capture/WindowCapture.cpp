@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -22,14 +23,17 @@ Window findWindow (Display* display, Window parent, const char* title)
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i)
     {
-        char* name = nullptr;
+        // The title's bytes whatever its encoding (the framework writes UTF8_STRING, which
+        // XFetchName refuses).
+        XTextProperty name {};
         XWindowAttributes attributes {};
-        if (XFetchName (display, children[i], &name) != 0 && name != nullptr)
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
         {
-            if (std::strstr (name, title) != nullptr && XGetWindowAttributes (display, children[i], &attributes) != 0
+            const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
+            if (text.find (title) != std::string::npos && XGetWindowAttributes (display, children[i], &attributes) != 0
                 && attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
                 found = children[i];
-            XFree (name);
+            XFree (name.value);
         }
         if (found == 0)
             found = findWindow (display, children[i], title);
