@@ -24,6 +24,9 @@ LibraryConnectionSlot::Use::Use (LibraryConnectionSlot& slot, const std::atomic<
         db.close();
     if (! db.isOpen())
         db.open (slot.databaseFile);
+    // Set again on the open connection, where it installs its handlers.
+    if (ownsCancel)
+        db.setCancelFlag (cancel);
 }
 
 LibraryConnectionSlot::Use::Use (Use&& other) noexcept

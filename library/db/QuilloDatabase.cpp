@@ -128,8 +128,6 @@ bool QuilloDatabase::open (const juce::File& file)
 
     excludedSubfoldersAvailable = hasTable ("excluded_subfolder_paths");
     removeDuplicateFilePathIndex();
-    if (cancelFlag != nullptr)
-        installCancelFlagHandler(); // the open steps ended on the plain busy time-out
     return true;
 }
 

@@ -143,8 +143,12 @@ bool QuilloDatabase::configureConnection()
 
     // First: switching a brand-new file to WAL takes an exclusive lock, and another
     // connection opening the same file at that moment must wait for it, not fail
-    // (unless the caller's cancel flag says stop).
-    installCancelFlagHandler();
+    // (unless a cancel flag set before the open says stop). The flag's handlers proper
+    // come only when it is set again on the open connection.
+    if (cancelFlag != nullptr)
+        sqlite3_busy_handler (db, busyUnlessCancelled, const_cast<std::atomic<bool>*> (cancelFlag));
+    else
+        sqlite3_busy_timeout (db, busyTimeoutMs);
 
     // Two connections switching a brand-new file at once can deadlock on the lock
     // upgrade, and SQLite then answers BUSY at once without waiting: try again until
