@@ -68,7 +68,8 @@ void BrowsePageJob::run()
         return;
     }
 
-    const auto db = service->getPageConnection (databaseFile);
+    // The cancel flag also ends a wait on a busy library, so a closing window is not held.
+    const auto db = service->getPageConnection (databaseFile, pageCancel.get());
     if (! db.isOpen())
     {
         QuilloLog::write ("file-list page: DB open failed " + pageText (g, page));
@@ -76,12 +77,10 @@ void BrowsePageJob::run()
         return;
     }
 
-    db->setCancelFlag (pageCancel.get());
     const auto offset = page * BrowseQueryEngine::pageSize;
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
     auto rows = fetch (*db);
     const auto t1 = juce::Time::getMillisecondCounterHiRes();
-    db->setCancelFlag (nullptr);
 
     QuilloLog::write ("file-list page: timing (gen " + juce::String (g) + ") page " + juce::String (page) + " offset "
                       + juce::String (offset) + " fetch " + juce::String (t1 - t0, 1) + "ms rows "

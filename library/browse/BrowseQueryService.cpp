@@ -13,7 +13,7 @@ BrowseQueryService::~BrowseQueryService()
     idCache.clear();
 }
 
-LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile)
+LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel)
 {
     pageWorker.assertCurrentThread();
     if (pageConnection == nullptr
@@ -22,5 +22,5 @@ LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::Fi
         pageConnection.reset();
         pageConnection = std::make_unique<LibraryConnectionSlot> (databaseFile);
     }
-    return LibraryConnectionSlot::Use (*pageConnection);
+    return LibraryConnectionSlot::Use (*pageConnection, pageCancel);
 }

@@ -30,8 +30,9 @@ public:
 
     // The page connection, held for one page: the kept one when it is on this file (path
     // compared without case), otherwise one on the new file. It follows a swapped library
-    // file; not open when the file does not open.
-    LibraryConnectionSlot::Use getPageConnection (const juce::File& databaseFile);
+    // file; not open when the file does not open. The page's cancel flag also ends its
+    // waits on a busy library.
+    LibraryConnectionSlot::Use getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel = nullptr);
 
     juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
     juce::ThreadPool& getPagePool() noexcept { return pagePool; }

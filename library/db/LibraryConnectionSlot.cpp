@@ -1,5 +1,7 @@
 #include "library/db/LibraryConnectionSlot.h"
 
+#include <utility>
+
 LibraryConnectionSlot::LibraryConnectionSlot (const juce::File& file)
     : databaseFile (file), registration (file, [this] { close(); })
 {
@@ -11,12 +13,29 @@ void LibraryConnectionSlot::close()
     connection.close();
 }
 
-LibraryConnectionSlot::Use::Use (LibraryConnectionSlot& slot) : hold (slot.inUse), db (slot.connection)
+LibraryConnectionSlot::Use::Use (LibraryConnectionSlot& slot, const std::atomic<bool>* cancel)
+    : hold (slot.inUse), db (slot.connection), ownsCancel (cancel != nullptr)
 {
+    if (ownsCancel)
+        db.setCancelFlag (cancel);
     // A file replaced by another process is followed too; one that cannot be told about
     // (gone for the moment) keeps the connection rather than create an empty library.
     if (db.isOpen() && db.stillSameFile() == 1)
         db.close();
     if (! db.isOpen())
         db.open (slot.databaseFile);
+    // Set again on the open connection, where it installs its handlers.
+    if (ownsCancel)
+        db.setCancelFlag (cancel);
+}
+
+LibraryConnectionSlot::Use::Use (Use&& other) noexcept
+    : hold (std::move (other.hold)), db (other.db), ownsCancel (std::exchange (other.ownsCancel, false))
+{
+}
+
+LibraryConnectionSlot::Use::~Use()
+{
+    if (ownsCancel && hold.owns_lock())
+        db.setCancelFlag (nullptr);
 }

@@ -31,10 +31,17 @@ public:
     QuilloDatabase& database() noexcept { return connection; }
 
     // Holds the connection for one piece of work, opened on the file now under the path.
+    // A cancel flag (when given) stops the work's waits, the open's included, and is
+    // taken off the connection again when the Use ends.
     class Use
     {
     public:
-        explicit Use (LibraryConnectionSlot& slot);
+        explicit Use (LibraryConnectionSlot& slot, const std::atomic<bool>* cancel = nullptr);
+        ~Use();
+
+        Use (Use&& other) noexcept;
+        Use (const Use&) = delete;
+        Use& operator= (const Use&) = delete;
 
         // Open unless the library could not be opened.
         bool isOpen() const { return db.isOpen(); }
@@ -44,6 +51,7 @@ public:
     private:
         std::unique_lock<std::mutex> hold;
         QuilloDatabase& db;
+        bool ownsCancel = false;
     };
 
 private:

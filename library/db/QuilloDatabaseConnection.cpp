@@ -9,6 +9,21 @@
 namespace
 {
 constexpr int busyTimeoutMs = 30000;
+
+// The busy wait while a cancel flag is set: the usual 30 s, given up as soon as the flag
+// is raised (SQLite's own time-out would hold a cancelled job for all of it).
+int busyUnlessCancelled (void* cancelFlag, int earlierCalls)
+{
+    thread_local double waitStartMs = 0.0;
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (earlierCalls == 0)
+        waitStartMs = now;
+    if (static_cast<const std::atomic<bool>*> (cancelFlag)->load() || now - waitStartMs >= busyTimeoutMs)
+        return 0;
+    juce::Thread::sleep (5);
+    return 1;
+}
+
 constexpr int cancelCheckInstructions = 10000;
 } // namespace
 
@@ -127,8 +142,13 @@ bool QuilloDatabase::configureConnection()
         return false;
 
     // First: switching a brand-new file to WAL takes an exclusive lock, and another
-    // connection opening the same file at that moment must wait for it, not fail.
-    sqlite3_busy_timeout (db, busyTimeoutMs);
+    // connection opening the same file at that moment must wait for it, not fail
+    // (unless a cancel flag set before the open says stop). The flag's handlers proper
+    // come only when it is set again on the open connection.
+    if (cancelFlag != nullptr)
+        sqlite3_busy_handler (db, busyUnlessCancelled, const_cast<std::atomic<bool>*> (cancelFlag));
+    else
+        sqlite3_busy_timeout (db, busyTimeoutMs);
 
     // Two connections switching a brand-new file at once can deadlock on the lock
     // upgrade, and SQLite then answers BUSY at once without waiting: try again until
@@ -139,7 +159,7 @@ bool QuilloDatabase::configureConnection()
         const int rc = sqlite3_exec (db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             break;
-        if ((rc & 0xff) != SQLITE_BUSY || juce::Time::getMillisecondCounterHiRes() > giveUpAt)
+        if ((rc & 0xff) != SQLITE_BUSY || juce::Time::getMillisecondCounterHiRes() > giveUpAt || isCancelled())
         {
             QuilloLog::write ("DB SQL failed: " + lastError());
             return false;
@@ -203,10 +223,17 @@ void QuilloDatabase::installCancelFlagHandler()
     if (db == nullptr)
         return;
     if (cancelFlag != nullptr)
+    {
         sqlite3_progress_handler (db, cancelCheckInstructions, progressCancelCallback, this);
+        sqlite3_busy_handler (db, busyUnlessCancelled, const_cast<std::atomic<bool>*> (cancelFlag));
+    }
     else
+    {
         sqlite3_progress_handler (db, 0, nullptr, nullptr);
+        sqlite3_busy_timeout (db, busyTimeoutMs);
+    }
 }
+
 
 int QuilloDatabase::progressCancelCallback (void* context)
 {

@@ -1,4 +1,5 @@
 #include "master/processor/MasterProcessor.h"
+#include "master/processor/EditorFactory.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
@@ -649,7 +650,9 @@ const juce::String QuilloMasterProcessor::getName() const
 juce::AudioProcessorEditor* QuilloMasterProcessor::createEditor()
 {
     refreshDawSyncMirrorsFromSettings();
-    // The browse window comes with the editor; until then the host's generic view.
+    if (auto* factory = quillo::master::editorFactory())
+        return factory (*this);
+    // A build without the window (processor tests): the host's generic view.
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -2,6 +2,7 @@
 #include "library/browse/BrowseQueryEngine.h"
 
 #include "tests/library/browse/BrowseEngineFixture.h"
+#include "tests/support/ChildProcessPipe.h"
 #include "tests/support/MessagePump.h"
 
 #include <set>
@@ -175,6 +176,42 @@ TEST_F (BrowsePagingTest, SupersededPagesDeliverNothing)
     drain();
     EXPECT_TRUE (events.pages.empty());
     EXPECT_TRUE (events.failedPages.empty());
+}
+// Another process holds the library exclusively: the page job waits inside SQLite
+// until the tab closes, not for SQLite's whole 30 s time-out (a closing window
+// waits for the page pool without a limit).
+TEST_F (BrowsePagingTest, ClosingTheTabEndsAPageWaitingOnABusyLibrary)
+{
+    addFiles (10);
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    ASSERT_TRUE (runToIdle (*engine, events, idListQuery()));
+    db->close(); // the holder needs the file to itself to take its lock
+
+    const char* const holderScript = R"(
+import select, sqlite3, sys
+c = sqlite3.connect(sys.argv[1], timeout=10, isolation_level=None)
+c.execute("PRAGMA locking_mode=EXCLUSIVE")
+c.execute("BEGIN EXCLUSIVE")
+print("locked", flush=True)
+asked = select.select([sys.stdin], [], [], 25)[0]
+print("released:" + ("request" if asked else "timeout"), flush=True)
+c.execute("ROLLBACK")
+)";
+    ChildProcessPipe holder;
+    ASSERT_TRUE (holder.start ("/usr/bin/env", { "python3", "-c", holderScript, libraryFile.getFullPathName().toStdString() }));
+    ASSERT_EQ (holder.readLine (std::chrono::seconds (30)), std::optional<std::string> ("locked"));
+
+    engine->requestPage (0);
+    pumpMessagesFor (std::chrono::milliseconds (300)); // the page job is in SQLite's busy wait by now
+    engine->closeTab();
+    service->getPagePool().removeAllJobs (true, -1);
+
+    holder.writeToStdin ("release\n");
+    EXPECT_EQ (holder.readLine (std::chrono::seconds (40)), std::optional<std::string> ("released:request"))
+        << "the page job held on until the holder gave up";
+    EXPECT_EQ (holder.waitForExit (std::chrono::seconds (10)), std::optional<int> (0));
+    EXPECT_TRUE (events.pages.empty());
 }
 } // namespace
 } // namespace quillo::test

@@ -1,0 +1,276 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/language/QuilloLocalisation.h"
+#include "app/platform/LocaleLanguage.h"
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/EditorFactory.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/editor/DrawerTabStrip.h"
+
+#include <QuilloBinaryData.h>
+
+#include <gtest/gtest.h>
+
+using quillo::test::TestWindow;
+
+namespace
+{
+const juce::Colour surface (0xff141414), windowBackground (0xff1a1a1a);
+
+// A processor and a window on settings the test wrote first; no update check leaves the machine.
+class BrowseEditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        set ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+    }
+
+    void set (const char* key, const juce::var& value) { settings.setValue (key, value); }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        return *editor;
+    }
+
+    // Shown at the size the window asked for; returns once it took that size on screen.
+    std::unique_ptr<TestWindow> show()
+    {
+        auto window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
+        return window;
+    }
+
+    juce::Rectangle<int> area (const char* name) const
+    {
+        auto* c = editor->findArea (name);
+        return c != nullptr && c->isVisible() ? c->getBounds() : juce::Rectangle<int>();
+    }
+
+    juce::var saved (const char* key) const { return settings.getValue (key, "absent"); }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+};
+} // namespace
+
+TEST_F (BrowseEditorWindow, CreateEditorMakesTheBrowseWindow)
+{
+    quillo::master::setEditorFactory (&quillo::ui::createBrowseEditor);
+    EXPECT_TRUE (processor->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> made (processor->createEditor());
+    EXPECT_NE (dynamic_cast<QuilloBrowseEditor*> (made.get()), nullptr);
+    made.reset();
+    quillo::master::setEditorFactory (nullptr);
+}
+
+TEST_F (BrowseEditorWindow, OpensAtTheSavedSizeAndScale)
+{
+    set ("browseWindowW", 1001);
+    set ("browseWindowH", 640);
+    set ("uiScaleFactor", 1.25);
+    auto& e = open();
+    EXPECT_EQ (e.getUiScale(), 1.25f);
+    EXPECT_EQ (e.getWidth(), 1252); // ceil (1001 x 1.25)
+    EXPECT_EQ (e.getHeight(), 800);
+    EXPECT_EQ (e.getLogicalSize(), juce::Point<int> (1001, 640));
+    EXPECT_EQ (e.getScaleBox().getSelectedId(), 3);
+    EXPECT_EQ (e.getContent().getBounds(), juce::Rectangle<int> (0, 0, 1001, 640));
+}
+
+TEST_F (BrowseEditorWindow, RestoresStartUpState)
+{
+    set ("drawerActiveTab", 12);
+    set ("drawerTabOrder", "2,0,1");
+    set ("uiLanguage", "auto");
+    juce::Array<juce::var> savedTabs;
+    auto* tab = new juce::DynamicObject();
+    tab->setProperty ("kind", "tempoBucket");
+    tab->setProperty ("tempoIdx", 3);
+    tab->setProperty ("search", "snare");
+    savedTabs.add (juce::var (tab));
+    set ("browseTabs", savedTabs);
+    set ("activeBrowseTab", 5);
+
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    quillo::platform::setLocaleLanguageReader ([] { return juce::String ("sv"); });
+    auto& e = open();
+    quillo::platform::setLocaleLanguageReader (nullptr);
+
+    EXPECT_EQ (e.getActiveDrawerTab(), 9);
+    EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 }));
+    ASSERT_EQ (e.getTabs().size(), 1u);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    EXPECT_TRUE (e.getTabs()[0]->activeCollections.empty());
+    EXPECT_EQ (e.getTabs()[0]->search, "snare");
+    EXPECT_NE (e.getTabs()[0]->queryEngine, nullptr);
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en") << "Swedish has no table: English";
+
+    editor.reset();
+    set ("uiLanguage", "pt");
+    open();
+    EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "pt");
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
+}
+
+TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
+{
+    set ("browseWindowW", 720);
+    set ("browseWindowH", 460);
+    auto& e = open();
+    auto window = show();
+
+    EXPECT_EQ (area ("Folders").getWidth(), 158);
+    EXPECT_EQ (area ("Inspector"), juce::Rectangle<int> (158, 50, 302, 186));
+    EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (460, 50, 260, 186));
+
+    // Pixels: header, sidebar, inspector, the drawer strip and the footer.
+    const auto shot = window->snapshot();
+    EXPECT_EQ (shot.getPixelAt (300, 8), windowBackground);
+    EXPECT_EQ (shot.getPixelAt (60, 200), surface);
+    EXPECT_EQ (shot.getPixelAt (158, 150), juce::Colour (0xff3a3a3a)) << "the inspector's edge and the handle";
+    EXPECT_EQ (shot.getPixelAt (200, 100), surface);
+    EXPECT_EQ (shot.getPixelAt (715, 100), windowBackground);
+    EXPECT_EQ (shot.getPixelAt (700, 447), surface) << "the footer";
+}
+
+TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
+{
+    set ("browseWindowW", 1200);
+    set ("browseWindowH", 600);
+    set ("drawerCollapsed", true);
+    auto& e = open();
+    auto window = show();
+
+    EXPECT_EQ (area ("Inspector").getWidth(), 998);
+    EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
+    EXPECT_TRUE (e.getDrawerTabs().vertical);
+    for (int tool = 0; tool < 10; ++tool)
+        EXPECT_TRUE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (tool).toRawUTF8()).isEmpty());
+    EXPECT_EQ (window->colourAt ({ 1190, 400 }), windowBackground);
+    EXPECT_EQ (window->colourAt ({ 1100, 400 }), surface);
+}
+
+TEST_F (BrowseEditorWindow, SamePixelsAtEveryScale)
+{
+    set ("browseWindowW", 720);
+    set ("browseWindowH", 460);
+    const juce::Point<int> samples[] = { { 60, 200 }, { 300, 8 }, { 300, 150 }, { 600, 300 }, { 700, 447 }, { 20, 30 }, { 400, 400 } };
+
+    open();
+    juce::Array<juce::Colour> atOne;
+    {
+        auto window = show();
+        for (const auto p : samples)
+            atOne.add (window->colourAt (p));
+    }
+    editor.reset();
+
+    set ("uiScaleFactor", 2.0);
+    auto& e = open();
+    EXPECT_EQ (e.getWidth(), 1440);
+    auto window = show();
+    EXPECT_EQ (e.getLogicalSize(), juce::Point<int> (720, 460));
+    const auto shot = window->snapshot();
+    for (int i = 0; i < (int) std::size (samples); ++i)
+        EXPECT_EQ (shot.getPixelAt (samples[i].x * 2 + 1, samples[i].y * 2 + 1), atOne[i]) << samples[i].toString();
+}
+
+TEST_F (BrowseEditorWindow, AWindowNeverShownKeepsTheSavedGeometry)
+{
+    set ("browseWindowW", 900);
+    open();
+    editor.reset();
+    EXPECT_EQ ((int) saved ("browseWindowW"), 900);
+    EXPECT_EQ (saved ("browseWindowX").toString(), "absent");
+}
+
+TEST_F (BrowseEditorWindow, AShownWindowSavesClampedGeometryAndTabs)
+{
+    set ("browseWindowW", 719);
+    set ("browseWindowH", 470);
+    open();
+    show().reset();
+    editor.reset();
+    EXPECT_EQ ((int) saved ("browseWindowW"), 720);
+    EXPECT_EQ ((int) saved ("browseWindowH"), 470);
+    EXPECT_TRUE (saved ("browseWindowX").isInt() || saved ("browseWindowX").isInt64());
+    EXPECT_TRUE (saved ("browseWindowY").isInt() || saved ("browseWindowY").isInt64());
+    EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
+    EXPECT_EQ ((int) saved ("activeBrowseTab"), 0);
+}
+
+TEST_F (BrowseEditorWindow, NothingReachesAClosedWindow)
+{
+    open();
+    auto closed = editor->closedFlagShare();
+    auto window = show();
+    editor->parentHierarchyChanged();
+    editor->applyScale (1.0f); // posts the size check
+    window.reset();
+    editor.reset();
+    EXPECT_TRUE (closed->load());
+    // Posted calls run now, against a window that is gone (ASan sees any touch).
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+
+    EXPECT_FALSE (processor->onUpdateAvailable);
+    EXPECT_FALSE (processor->onHostTransportStart);
+    EXPECT_FALSE (processor->onCommitArmedAudition);
+    EXPECT_FALSE (processor->onLoopRegionKeysMoved);
+    EXPECT_FALSE (processor->onControllerAction);
+    EXPECT_FALSE (processor->onRemoteDefinitionChange);
+    EXPECT_FALSE (processor->onRemoteShowBrowse);
+    EXPECT_FALSE (processor->onStackColumnFill);
+    EXPECT_FALSE (processor->onStackCellFlash);
+}
+
+TEST_F (BrowseEditorWindow, DrawerTabsSelectAndReorder)
+{
+    set ("browseWindowW", 1200);
+    set ("browseWindowH", 600);
+    auto& e = open();
+    auto window = show();
+    auto& strip = e.getDrawerTabs();
+    const auto tab = strip.tabBounds (2).getCentre() + strip.getPosition();
+    window->click (tab);
+    EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[2]);
+    EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getDrawerTabOrder()[2]);
+    EXPECT_FALSE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (e.getActiveDrawerTab()).toRawUTF8()).isEmpty());
+
+    strip.moveTab (0, 2);
+    EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));
+    EXPECT_EQ (saved ("drawerTabOrder").toString(), "1,9,0,2,8,7,3,4,6,5");
+}
+
+TEST_F (BrowseEditorWindow, HandlesMoveByLogicalPixels)
+{
+    set ("browseWindowW", 1200);
+    set ("browseWindowH", 600);
+    set ("uiScaleFactor", 1.25);
+    open();
+    auto window = show();
+    ASSERT_EQ (area ("Inspector"), juce::Rectangle<int> (184, 50, 400, 186));
+
+    // The right handle sits on the inspector's right edge (584 logical, 730 in the window).
+    window->mouseDown ({ 730, 375 });
+    window->mouseDrag ({ 755, 375 });
+    window->mouseUp ({ 755, 375 });
+    EXPECT_EQ (area ("Inspector").getWidth(), 420) << "25 window pixels at 1.25 are 20 logical ones";
+    EXPECT_EQ ((int) saved ("browseInspectorWidth"), 420);
+}

@@ -1,0 +1,88 @@
+#include "ui/editor/BrowseTabs.h"
+
+#include "core/collections/FlexibleCollectionManager.h"
+
+#include <gtest/gtest.h>
+
+namespace BrowseTabs = quillo::ui::BrowseTabs;
+using Saved = QuilloSettings::BrowseTabPersisted;
+
+namespace
+{
+Saved savedTab (const char* kind, const char* param = "", int tempoIdx = 0)
+{
+    Saved s;
+    s.kind = kind;
+    s.param = param;
+    s.tempoIdx = tempoIdx;
+    s.search = "kick";
+    s.sortColumnId = 5;
+    s.sortForwards = false;
+    return s;
+}
+} // namespace
+
+TEST (BrowseTabs, NoSavedTabGivesOneDefaultTab)
+{
+    const auto restored = BrowseTabs::restore ({}, 3, nullptr);
+    ASSERT_EQ (restored.tabs.size(), 1u);
+    EXPECT_FALSE (restored.fromSaved);
+    EXPECT_EQ (restored.activeIndex, 0);
+    const auto& tab = *restored.tabs[0];
+    EXPECT_EQ (tab.sortColumnId, 2);
+    EXPECT_TRUE (tab.sortForwards);
+    EXPECT_EQ (tab.randomSetReferenceId, -1);
+    EXPECT_EQ (tab.title, "All Files");
+}
+
+TEST (BrowseTabs, UnusableCollectionsKeepTheRestOfTheTab)
+{
+    FlexibleCollectionManager smart;
+    for (const auto& saved : { savedTab ("tempoBucket", "", 3), savedTab ("genre"), savedTab ("flexible", "deleted-id"),
+                               savedTab ("keyRoot"), savedTab ("nonsense", "x") })
+    {
+        const auto restored = BrowseTabs::restore ({ saved }, 0, &smart);
+        ASSERT_EQ (restored.tabs.size(), 1u);
+        const auto& tab = *restored.tabs[0];
+        EXPECT_TRUE (tab.activeCollections.empty()) << saved.kind;
+        EXPECT_EQ (tab.search, "kick");
+        EXPECT_EQ (tab.sortColumnId, 5);
+        EXPECT_FALSE (tab.sortForwards);
+        EXPECT_EQ (tab.title, "All Files");
+    }
+
+    const auto kept = BrowseTabs::restore ({ savedTab ("tempoBucket", "", 2), savedTab ("genre", "House") }, 0, &smart);
+    EXPECT_EQ (kept.tabs[0]->activeCollections.at (0), (quillo::ui::ActiveCollection { 5, "", 2 }));
+    EXPECT_EQ (kept.tabs[1]->activeCollections.at (0), (quillo::ui::ActiveCollection { 6, "House", 0 }));
+    EXPECT_EQ (kept.tabs[1]->title, "House");
+}
+
+TEST (BrowseTabs, SimilarityTitlesAndActiveIndex)
+{
+    auto sim = savedTab ("all");
+    sim.similarityActive = true;
+    sim.similaritySourceName = "Kick 01";
+    auto rnd = sim;
+    rnd.similarityIsRandomSet = true;
+
+    auto restored = BrowseTabs::restore ({ sim, rnd }, 7, nullptr);
+    EXPECT_EQ (restored.tabs[0]->title, "Sim:Kick 01");
+    EXPECT_EQ (restored.tabs[1]->title, "Rnd:Kick 01");
+    EXPECT_EQ (restored.activeIndex, 1);
+    EXPECT_EQ (BrowseTabs::restore ({ sim, rnd }, -4, nullptr).activeIndex, 0);
+}
+
+TEST (BrowseTabs, SavedFormRoundTrips)
+{
+    auto saved = savedTab ("keyRoot", "A minor");
+    saved.similarityScores = { { 4, 0.5f } };
+    saved.similarityResultIds = { 4, 9 };
+    const auto restored = BrowseTabs::restore ({ saved }, 0, nullptr);
+    const auto again = BrowseTabs::toPersisted (*restored.tabs[0]);
+    EXPECT_EQ (again.kind, "keyRoot");
+    EXPECT_EQ (again.param, "A minor");
+    EXPECT_EQ (again.search, "kick");
+    EXPECT_EQ (again.similarityResultIds, saved.similarityResultIds);
+    EXPECT_EQ (again.similarityScores, saved.similarityScores);
+    EXPECT_EQ (BrowseTabs::toPersisted (quillo::ui::TabState()).kind, "all");
+}

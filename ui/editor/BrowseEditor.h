@@ -1,0 +1,238 @@
+#pragma once
+
+#include "app/settings/QuilloSettings.h"
+#include "ui/editor/BrowseTabs.h"
+#include "ui/editor/EditorSettings.h"
+#include "ui/toolkit/HeaderButtons.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BrowseQueryService;
+class QuilloMasterProcessor;
+
+// The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
+// owns every area of the window, the pools that feed them and the callbacks through
+// which the processor reaches it; everything is laid out in logical pixels by one
+// pass (layoutContent) and magnified by the UI scale.
+//
+// Threads: everything here runs on the message thread. Worker jobs on the window's
+// pools never touch it; they post results back, and every posted call checks the
+// window's safe reference and closedFlag first.
+class QuilloBrowseEditor : public juce::AudioProcessorEditor,
+                           public juce::DragAndDropContainer,
+                           public juce::FileDragAndDropTarget,
+                           public juce::TableHeaderComponent::Listener,
+                           public juce::KeyListener,
+                           public juce::Timer
+{
+public:
+    using ActiveCollection = quillo::ui::ActiveCollection;
+    using TabState = quillo::ui::TabState;
+
+    class ContentComp;
+    class Panel;
+    class VResizer;
+    class SectionResizer;
+    class LeftCollapsedRail;
+    class PlaceholderPanel;
+    class SlidingSelectionHighlight;
+    class SectionHeader;
+    class CountUpLabel;
+    class DrawerTabStrip;
+    class IconPlateButton;
+
+    explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
+    ~QuilloBrowseEditor() override;
+
+    //==== juce::Component and the listeners ====================================
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void timerCallback() override;
+    void tableColumnsChanged (juce::TableHeaderComponent*) override {}
+    void tableColumnsResized (juce::TableHeaderComponent*) override {}
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override {}
+
+    //==== Layout and scale ======================================================
+    void applyScale (float scale);
+    bool scaleStepFits (float step) const;
+    void reconcileLogicalSizeFromCurrentBounds (const juce::String& reason);
+    void layoutContent();
+    void updateLeftButtons();
+    void updateLeftSelectionHighlights();
+    void refreshScaleBox();
+
+    //==== Browse tabs ============================================================
+    void createTabResources (TabState& tab);
+    void persistBrowseTabs();
+
+    //==== Views (tests, later panels) ===========================================
+    float getUiScale() const noexcept { return uiScale; }
+    juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
+    const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
+    int getActiveTabIndex() const noexcept { return activeTab; }
+    const quillo::ui::EditorSettings& getStartSettings() const noexcept { return startSettings; }
+    bool wasShownOnce() const noexcept { return shownOnce; }
+    std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
+    juce::Component& getContent() const noexcept;
+    DrawerTabStrip& getDrawerTabs() const noexcept { return *drawerTabs; }
+    juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
+    Panel& getFooter() const noexcept { return *footer; }
+    int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
+    const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
+
+    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
+    // "Search", "Pinned", or a tool panel's title); null when unknown.
+    juce::Component* findArea (const juce::String& name) const;
+
+private:
+    void cleanDragCache();
+    void restoreBrowseTabs();
+    void readWindowSettings();
+    void buildHeader();
+    void buildSidebar();
+    void buildCentre();
+    void buildInspector();
+    void buildDrawer();
+    std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
+    void clearProcessorCallbacks();
+    void saveWindowGeometry();
+    void releaseMaintenanceIfStillHeld();
+    void stopPools();
+
+    void layoutHeader (int W, int headerH);
+    void layoutSidebar (int left, int headerH, int bodyH);
+    void layoutMiddle (int left, int mid, int headerH, int bodyH);
+    void layoutDrawer (int x, int right, int headerH, int bodyH);
+    void layoutToggles (int headerH);
+
+    juce::Component* topLevelForKeys() const;
+    juce::DocumentWindow* hostDocumentWindow() const;
+    bool hostIsFullScreen() const;
+
+    // 2. The processor; it outlives the window.
+    QuilloMasterProcessor& processorRef;
+
+    // 3. Look and settings.
+    quillo::ui::QuilloLookAndFeel lookAndFeel;
+    QuilloSettings settings;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool tooltipsEnabled = true;
+    float uiScale = 1.0f;
+    int logicalW = 880, logicalH = 620;
+    int savedLogicalW = 880, savedLogicalH = 620;
+    bool hostAttachHandled = false;
+    bool shownOnce = false;
+    bool firstShowChecked = false;
+    juce::WeakReference<juce::Component> keyListenerTarget;
+    quillo::ui::EditorSettings startSettings;
+
+    // 4. The content.
+    std::unique_ptr<ContentComp> content;
+
+    // 5. Header.
+    std::unique_ptr<IconPlateButton> aboutButton;
+    juce::Label scaleLabel;
+    juce::ComboBox scaleBox;
+
+    // 6. Sidebar.
+    std::unique_ptr<SectionHeader> collectionsHeader;
+    std::unique_ptr<PlaceholderPanel> pinnedChips;
+    std::unique_ptr<PlaceholderPanel> collectionsList;
+    std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
+    std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
+    std::unique_ptr<SectionResizer> sectionResizer;
+    std::unique_ptr<SectionHeader> foldersHeader;
+    std::unique_ptr<PlaceholderPanel> folderTree;
+    std::unique_ptr<CountUpLabel> fileCountLabel;
+    std::unique_ptr<VResizer> leftResizer;
+    std::unique_ptr<LeftCollapsedRail> leftRail;
+    quillo::ui::SidebarToggleButton leftToggle { "Left collapse", quillo::ui::SidebarToggleButton::Left };
+    int leftPanelWidth = 184;
+    bool leftCollapsed = false;
+    int collectionsSplitPermille = 400;
+    bool collectionsCollapsed = false;
+    bool foldersCollapsed = false;
+    int dragStartValue = 0;
+
+    // 7. Search and centre.
+    std::unique_ptr<PlaceholderPanel> searchRow;
+    bool liveTyping = false;
+    int centerTab = 0;
+    juce::String galaxyViewMode;
+
+    // 8. Three one-thread pools.
+    juce::ThreadPool galaxyLoadPool { 1 };
+    juce::ThreadPool galaxyScopePool { 1 };
+    juce::ThreadPool detailPool { 1 };
+
+    // 9. The file table.
+    std::unique_ptr<PlaceholderPanel> fileTable;
+    std::unique_ptr<PlaceholderPanel> galaxyView;
+
+    // 11. Query machinery.
+    std::unique_ptr<BrowseQueryService> queryService;
+    std::shared_ptr<std::atomic<bool>> liveCancel = std::make_shared<std::atomic<bool>> (false);
+    quillo::ui::TabList tabs;
+    int activeTab = 0;
+    bool tabsFromSaved = false;
+
+    // 12. Counts and memberships.
+    juce::ThreadPool countPool { 1 };
+    juce::ThreadPool membershipPool { 1 };
+    std::shared_ptr<std::atomic<bool>> countCancel = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<bool>> membershipCancel = std::make_shared<std::atomic<bool>> (false);
+    std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
+
+    // 13. The closed flag: false until the destructor's first step.
+    std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
+
+    // 14. Legacy import.
+    juce::ThreadPool legacyImportPool { 1 };
+    std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
+    std::unique_ptr<juce::Component> legacyImportOverlay;
+
+    // 15. Folder counts.
+    juce::ThreadPool folderCountPool { 1 };
+    std::shared_ptr<std::atomic<bool>> folderCountCancel = std::make_shared<std::atomic<bool>> (false);
+
+    // 17. Right side.
+    int inspectorWidth = 400;
+    bool inspectorCollapsed = false;
+    std::unique_ptr<PlaceholderPanel> inspector;
+    std::unique_ptr<VResizer> rightResizer;
+    quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
+    quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };
+    bool toolHeaderCollapsed = false;
+    quillo::ui::ChevronToggleButton toolHeaderToggle { "Tool header collapse", quillo::ui::AnimatedChevron::Up };
+
+    // 18. Drawer and tools.
+    int activeDrawerTab = 0;
+    std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
+    bool drawerCollapsed = false;
+    std::unique_ptr<DrawerTabStrip> drawerTabs;
+    std::array<std::unique_ptr<PlaceholderPanel>, 10> toolPanels;
+
+    // 19. The status footer.
+    std::unique_ptr<Panel> footer;
+    juce::TextButton scanCancelButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
+};
+
+namespace quillo::ui
+{
+// The maker the plug-in entry hands to the processor.
+juce::AudioProcessorEditor* createBrowseEditor (QuilloMasterProcessor& processor);
+} // namespace quillo::ui

@@ -1,0 +1,56 @@
+#include "ui/editor/EditorLayout.h"
+
+#include "ui/editor/UiScale.h"
+
+namespace quillo::ui::EditorLayout
+{
+Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed)
+{
+    Columns c;
+    int left = sidebarCollapsed ? 30 : sidebarWidth;
+    int mid = middleWidth;
+    const int overflow = (left + mid) - (juce::jmax (W, 260) - 260);
+    if (overflow > 0)
+    {
+        const int spareL = juce::jmax (0, left - (sidebarCollapsed ? 30 : 120));
+        const int spareM = juce::jmax (160, mid) - 160;
+        if (spareL + spareM > 0)
+        {
+            const int cutL = juce::jmin (spareL, Ui::roundHalfAway ((double) spareL * overflow / (spareL + spareM)));
+            const int cutM = juce::jmin (spareM, overflow - cutL);
+            left -= cutL;
+            mid -= cutM;
+        }
+    }
+    c.effectiveMid = mid;
+    c.effectiveLeft = sidebarCollapsed ? -1 : left;
+    if (drawerCollapsed)
+        mid = juce::jmax (178, W - left) - 18;
+    c.left = left;
+    c.mid = mid;
+    c.right = juce::jmax (0, W - left - mid);
+    return c;
+}
+
+SidebarSections openSections (int avail, int splitPermille)
+{
+    SidebarSections s;
+    s.flex = juce::jmax (86, avail) - 86;
+    const int collShare = s.flex * splitPermille / 1000;
+    s.foldersBody = s.flex - collShare;
+    s.countStrip = juce::jmin (24, s.foldersBody);
+    s.tree = s.foldersBody - s.countStrip;
+    s.collectionsList = collShare + 24;
+    return s;
+}
+
+bool centreStripCompact (int mid)
+{
+    return mid < 330;
+}
+
+bool centreStripShown (int mid, int stripWidth)
+{
+    return (mid - 16) - stripWidth > 85;
+}
+} // namespace quillo::ui::EditorLayout

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The arithmetic of the window's one layout pass, kept apart from the components so
+// each rule can be checked on its own. Logical pixels; pure functions, any thread.
+namespace quillo::ui::EditorLayout
+{
+struct Columns
+{
+    int left = 0;
+    int mid = 0;
+    int right = 0;
+    int effectiveMid = 0;   // the middle width after the shrink rule (before a collapsed drawer)
+    int effectiveLeft = -1; // the sidebar width after the shrink rule; -1 while it is collapsed
+};
+
+// Left sidebar (30 when collapsed), middle column and the tool drawer for a content
+// width W: both shrink in proportion to their spare widths when they do not leave
+// 260 for the drawer; a collapsed drawer keeps an 18-pixel strip.
+Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed);
+
+struct SidebarSections
+{
+    int flex = 0;
+    int collectionsList = 0; // height of the collections list
+    int foldersBody = 0;     // tree plus the count strip
+    int tree = 0;
+    int countStrip = 0;
+};
+
+// Both sections open: the flexible height is shared by the split (per mille).
+SidebarSections openSections (int avail, int splitPermille);
+
+// The centre tab strip: compact below a 330-pixel column; shown only when it leaves
+// more than 85 pixels of the row to the search field.
+bool centreStripCompact (int mid);
+bool centreStripShown (int mid, int stripWidth);
+} // namespace quillo::ui::EditorLayout

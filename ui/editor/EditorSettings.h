@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// The window, panel and drawer settings the browse window reads when it opens, from
+// one reading of the settings object. A missing key or one of another type gives the
+// default; numbers outside their range are pulled to the nearest bound. Any thread.
+namespace quillo::ui
+{
+using DrawerTabOrder = std::array<int, 10>;
+
+struct EditorSettings
+{
+    static constexpr DrawerTabOrder defaultDrawerOrder { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
+
+    bool tooltipsEnabled = true;
+    int windowW = 880;
+    int windowH = 620;
+    int leftPanelWidth = 184;
+    int inspectorWidth = 400;
+    bool leftCollapsed = false;
+    int collectionsSplitPermille = 400;
+    bool collectionsCollapsed = false;
+    bool foldersCollapsed = false;
+    bool showCollectionCounts = true;
+    bool showSubfolderCounts = true;
+    bool showEmptyFolders = true;
+    bool collKeyExpanded = false;
+    bool keyShowMajor = false;
+    bool keyShowMinor = false;
+    bool collTempoExpanded = false;
+    bool collGenreExpanded = false;
+    bool collFlexibleExpanded = false;
+    bool inspectorCollapsed = false;
+    bool toolHeaderCollapsed = false;
+    bool drawerCollapsed = false;
+    DrawerTabOrder drawerTabOrder = defaultDrawerOrder;
+    int drawerActiveTab = 0;
+    bool searchLiveTyping = false;
+    int centerTab = 0; // 0 list, 1 galaxy
+    juce::String galaxyViewMode = "galaxy";
+    bool loopPlaybackEnabled = true;
+    juce::StringArray folderExpandedPaths;
+    juce::StringArray folderSelectedPaths;
+
+    static EditorSettings read (const juce::var& settingsObject);
+
+    // A text of comma-separated tool numbers: ten distinct digits, or the first k
+    // numbers 0 .. k-1 (the rest follow in order); anything else is the default.
+    static DrawerTabOrder parseDrawerTabOrder (const juce::String& text);
+};
+} // namespace quillo::ui

@@ -1,0 +1,126 @@
+#include "ui/editor/ShellWidgets.h"
+
+#include "ui/editor/UiScale.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+using quillo::ui::uiFont;
+
+QuilloBrowseEditor::ContentComp::ContentComp (QuilloBrowseEditor& owner) : editor (owner)
+{
+    setInterceptsMouseClicks (false, true);
+}
+
+void QuilloBrowseEditor::ContentComp::resized()
+{
+    editor.layoutContent();
+}
+
+//==============================================================================
+QuilloBrowseEditor::Panel::Panel()
+{
+    setName ("Status");
+}
+
+void QuilloBrowseEditor::Panel::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll (background);
+    if (progress >= 0.0 && progress <= 1.0)
+    {
+        const int barH = juce::jmin (4, h - 2);
+        g.setColour (juce::Colour (0xffff8c00));
+        g.fillRect (1, h - 1 - barH, quillo::ui::Ui::roundHalfAway (progress * (w - 2)), barH);
+    }
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+
+    g.setFont (uiFont (11.0f));
+    int available = juce::jmax (0, w - 12) - reservedRightWidth;
+    if (rightText.isNotEmpty())
+    {
+        const int limit = rightTextFullWidth ? available : available / 2;
+        const int width = juce::jmin (g.getCurrentFont().getStringWidth (rightText) + 8, limit);
+        g.setColour (juce::Colour (0xffe8e8e8));
+        g.drawText (rightText, 6 + available - width, 0, width, h, juce::Justification::centredRight, true);
+        available -= width;
+    }
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.drawText (leftText, 6, 0, juce::jmax (0, available), h, juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+QuilloBrowseEditor::VResizer::VResizer() : VResizer (false) {}
+
+QuilloBrowseEditor::VResizer::VResizer (bool horizontalLine) : horizontal (horizontalLine)
+{
+    setMouseCursor (horizontal ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::LeftRightResizeCursor);
+}
+
+int QuilloBrowseEditor::VResizer::windowPosition (const juce::MouseEvent& e) const
+{
+    // Through every parent's position and transform, so a scaled content gives window pixels.
+    auto* top = getTopLevelComponent();
+    const auto p = top != nullptr ? top->getLocalPoint (this, e.position) : e.position;
+    return juce::roundToInt (horizontal ? p.y : p.x);
+}
+
+void QuilloBrowseEditor::VResizer::mouseDown (const juce::MouseEvent& e)
+{
+    pressPosition = windowPosition (e);
+    if (onDragStart)
+        onDragStart();
+}
+
+void QuilloBrowseEditor::VResizer::mouseDrag (const juce::MouseEvent& e)
+{
+    if (onDrag)
+        onDrag (windowPosition (e) - pressPosition);
+}
+
+void QuilloBrowseEditor::VResizer::mouseUp (const juce::MouseEvent&)
+{
+    if (onDragEnd)
+        onDragEnd();
+}
+
+void QuilloBrowseEditor::VResizer::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xff3a3a3a));
+    if (horizontal)
+        g.fillRect (0, getHeight() / 2, getWidth(), 1);
+    else
+        g.fillRect (getWidth() / 2, 0, 1, getHeight());
+}
+
+QuilloBrowseEditor::SectionResizer::SectionResizer() : VResizer (true) {}
+
+//==============================================================================
+void QuilloBrowseEditor::LeftCollapsedRail::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff141414));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.fillRect (getWidth() - 1, 0, 1, getHeight());
+}
+
+void QuilloBrowseEditor::LeftCollapsedRail::mouseUp (const juce::MouseEvent& e)
+{
+    if (onClick && getLocalBounds().contains (e.getPosition()))
+        onClick();
+}
+
+//==============================================================================
+QuilloBrowseEditor::PlaceholderPanel::PlaceholderPanel (const juce::String& title)
+{
+    setName (title);
+    setInterceptsMouseClicks (false, false);
+}
+
+void QuilloBrowseEditor::PlaceholderPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (background);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.setFont (uiFont (12.0f));
+    g.drawText (getName(), getLocalBounds().reduced (8), juce::Justification::centred, true);
+}

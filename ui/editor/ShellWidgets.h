@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/editor/BrowseEditor.h"
+
+#include <functional>
+
+// The frame pieces of the browse window that the layout pass places. Message thread.
+
+// Holds every area of the window; scaled as a whole by the UI scale.
+class QuilloBrowseEditor::ContentComp : public juce::Component
+{
+public:
+    explicit ContentComp (QuilloBrowseEditor& owner);
+    void resized() override;
+
+private:
+    QuilloBrowseEditor& editor;
+};
+
+// The status footer.
+class QuilloBrowseEditor::Panel : public juce::Component
+{
+public:
+    Panel();
+    void paint (juce::Graphics&) override;
+
+    juce::String leftText { "Status" };
+    juce::String rightText;
+    bool rightTextFullWidth = false;
+    double progress = -1.0;
+    juce::Colour background { 0xff141414 };
+    int reservedRightWidth = 0;
+};
+
+// A splitter handle: reports the drag in window pixels since the press.
+class QuilloBrowseEditor::VResizer : public juce::Component
+{
+public:
+    VResizer();
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    std::function<void()> onDragStart;
+    std::function<void (int)> onDrag;
+    std::function<void()> onDragEnd;
+    int pressPosition = 0;
+
+protected:
+    explicit VResizer (bool horizontalLine);
+    // The mouse position along the drag axis in window pixels.
+    int windowPosition (const juce::MouseEvent&) const;
+
+private:
+    bool horizontal = false;
+};
+
+// The handle between the two sidebar sections: the same, up and down.
+class QuilloBrowseEditor::SectionResizer : public QuilloBrowseEditor::VResizer
+{
+public:
+    SectionResizer();
+};
+
+// The narrow rail shown while the sidebar is collapsed; a click reports.
+class QuilloBrowseEditor::LeftCollapsedRail : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onClick;
+    int contentStartY = 0;
+};
+
+// Stands in for a panel of its own (folder tree, collections list, file table,
+// galaxy, inspector, a tool panel) until that panel is built: a dark surface
+// with the panel's name.
+class QuilloBrowseEditor::PlaceholderPanel : public juce::Component
+{
+public:
+    explicit PlaceholderPanel (const juce::String& title);
+    void paint (juce::Graphics&) override;
+
+    juce::Colour background { 0xff141414 };
+};

@@ -1,0 +1,126 @@
+#include "ui/editor/SidebarWidgets.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+
+QuilloBrowseEditor::SlidingSelectionHighlight::SlidingSelectionHighlight()
+{
+    setInterceptsMouseClicks (false, false);
+    setVisible (false);
+}
+
+QuilloBrowseEditor::SlidingSelectionHighlight::~SlidingSelectionHighlight() = default;
+
+void QuilloBrowseEditor::SlidingSelectionHighlight::paint (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x42ff8c00), b.getX(), 0.0f, juce::Colour (0x0dff8c00), b.getRight(), 0.0f, false));
+    g.fillRect (b);
+    g.setColour (juce::Colour (0x6bff8c00));
+    g.fillRect (0.0f, 0.0f, 2.0f, b.getHeight());
+}
+
+void QuilloBrowseEditor::SlidingSelectionHighlight::applyCurrentBounds()
+{
+    // The smallest integer rectangle holding the current one.
+    const int x = (int) std::floor (current.getX()), y = (int) std::floor (current.getY());
+    const int r = (int) std::ceil (current.getRight()), b = (int) std::ceil (current.getBottom());
+    setBounds (x, y, juce::jmax (0, r - x), juce::jmax (0, b - y));
+}
+
+void QuilloBrowseEditor::SlidingSelectionHighlight::moveTo (juce::Rectangle<int> r, bool animate)
+{
+    if (r.getWidth() < 1 || r.getHeight() < 1)
+    {
+        if (timer != nullptr)
+            timer->stopTimer();
+        placed = false;
+        setVisible (false);
+        return;
+    }
+    const auto rf = r.toFloat();
+    if (placed && animate)
+    {
+        if (rf == target)
+            return;
+        target = rf;
+        setVisible (true);
+        if (timer == nullptr)
+            timer = std::make_unique<HighlightTimer> (*this);
+        timer->startTimer (16);
+        return;
+    }
+    target = current = rf;
+    placed = true;
+    setBounds (r);
+    setVisible (true);
+    if (timer != nullptr)
+        timer->stopTimer();
+    repaint();
+}
+
+void QuilloBrowseEditor::SlidingSelectionHighlight::HighlightTimer::timerCallback()
+{
+    auto& h = highlight;
+    const auto step = [] (float from, float to) { return from + (to - from) * 0.16f; };
+    h.current = { step (h.current.getX(), h.target.getX()), step (h.current.getY(), h.target.getY()),
+                  step (h.current.getWidth(), h.target.getWidth()), step (h.current.getHeight(), h.target.getHeight()) };
+    const auto near = [] (float a, float b) { return std::abs (a - b) < 0.35f; };
+    if (near (h.current.getX(), h.target.getX()) && near (h.current.getY(), h.target.getY())
+        && near (h.current.getWidth(), h.target.getWidth()) && near (h.current.getHeight(), h.target.getHeight()))
+    {
+        h.current = h.target;
+        stopTimer();
+    }
+    h.applyCurrentBounds();
+}
+
+//==============================================================================
+QuilloBrowseEditor::SectionHeader::SectionHeader()
+    : button (std::make_unique<quillo::ui::StyledButton> ("", quillo::ui::StyledButton::Quiet)),
+      chevron (std::make_unique<quillo::ui::AnimatedChevron> (this, quillo::ui::AnimatedChevron::Down))
+{
+    addChildComponent (*button);
+}
+
+QuilloBrowseEditor::SectionHeader::~SectionHeader()
+{
+    // In reverse order of construction.
+    summaryTimer.reset();
+    chevron.reset();
+    button.reset();
+    onClick = nullptr;
+}
+
+void QuilloBrowseEditor::SectionHeader::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1a1a1a));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.fillRect (0, getHeight() - 1, getWidth(), 1);
+    const int textW = juce::jmax (0, getWidth() - reservedRightWidth - 28);
+    if (chevron != nullptr)
+        chevron->paint (g, juce::Rectangle<float> (8.0f, (getHeight() - 12) / 2.0f, 12.0f, 12.0f), juce::Colour (0xff8a8a8a));
+    g.setColour (juce::Colour (0xffe8e8e8));
+    g.setFont (quillo::ui::leftSectionTitleFont());
+    g.drawText (title, 26, 0, textW, getHeight(), juce::Justification::centredLeft, true);
+}
+
+void QuilloBrowseEditor::SectionHeader::mouseUp (const juce::MouseEvent& e)
+{
+    if (onClick && e.x < getWidth() - reservedRightWidth)
+        onClick();
+}
+
+//==============================================================================
+QuilloBrowseEditor::CountUpLabel::CountUpLabel()
+{
+    setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
+    setFont (quillo::ui::uiFont (11.0f));
+}
+
+void QuilloBrowseEditor::CountUpLabel::setCountText (int count, const juce::String& suffixText, bool)
+{
+    suffix = suffixText;
+    setText (juce::String (count) + suffix, juce::dontSendNotification);
+}

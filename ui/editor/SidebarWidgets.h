@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/editor/BrowseEditor.h"
+#include "ui/toolkit/AnimatedChevron.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <functional>
+#include <memory>
+
+// Small components of the sidebar that the layout pass places. Message thread.
+
+// The orange band that slides to the selected row of a sidebar list.
+class QuilloBrowseEditor::SlidingSelectionHighlight : public juce::Component
+{
+public:
+    SlidingSelectionHighlight();
+    ~SlidingSelectionHighlight() override;
+
+    // Places or slides to r; an empty rectangle hides the band.
+    void moveTo (juce::Rectangle<int> r, bool animate);
+    void paint (juce::Graphics&) override;
+
+    class HighlightTimer : public juce::Timer
+    {
+    public:
+        explicit HighlightTimer (SlidingSelectionHighlight& h) : highlight (h) {}
+        void timerCallback() override;
+
+    private:
+        SlidingSelectionHighlight& highlight;
+    };
+
+    bool placed = false;
+    juce::Rectangle<float> current, target;
+    std::unique_ptr<HighlightTimer> timer;
+
+private:
+    void applyCurrentBounds();
+};
+
+// The title row of a sidebar section, with its button and chevron.
+class QuilloBrowseEditor::SectionHeader : public juce::Component
+{
+public:
+    SectionHeader();
+    ~SectionHeader() override;
+    void paint (juce::Graphics&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    juce::String title;
+    juce::String secondText;
+    std::function<void()> onClick;
+    std::unique_ptr<quillo::ui::StyledButton> button;
+    int reservedRightWidth = 0;
+    bool expanded = true;
+    std::unique_ptr<quillo::ui::AnimatedChevron> chevron;
+    int summaryCount = -1;
+    int summaryTarget = -1;
+    std::unique_ptr<juce::Timer> summaryTimer;
+};
+
+// The file count line under the folder tree: a count followed by a suffix.
+class QuilloBrowseEditor::CountUpLabel : public juce::Label
+{
+public:
+    CountUpLabel();
+    void setCountText (int count, const juce::String& suffixText, bool animate);
+
+    juce::String suffix;
+    std::unique_ptr<juce::Timer> countTimer;
+};

@@ -1,0 +1,38 @@
+#include "ui/editor/UiScale.h"
+
+#include <cmath>
+
+namespace quillo::ui::Ui
+{
+int roundHalfAway (double value)
+{
+    return (int) std::round (value);
+}
+
+int scaleStepIndex (float s)
+{
+    const auto clamped = juce::jlimit (0.5f, 2.0f, s);
+    int best = 0;
+    for (int i = 1; i < (int) kUiScaleSteps.size(); ++i)
+        if (std::abs (kUiScaleSteps[(size_t) i] - clamped) < std::abs (kUiScaleSteps[(size_t) best] - clamped))
+            best = i; // strictly nearer only: a tie keeps the smaller step
+    return best;
+}
+
+int scaledCeil (int n, float step)
+{
+    return (int) std::ceil ((float) n * step);
+}
+
+juce::Point<int> logicalSizeFor (int windowW, int windowH, float scale)
+{
+    return { juce::jmax (kMinLogicalW, roundHalfAway (windowW / (double) scale)),
+             juce::jmax (kMinLogicalH, roundHalfAway (windowH / (double) scale)) };
+}
+
+bool scaleStepFitsArea (float step, juce::Rectangle<int> userArea, juce::Point<int> frame, juce::Point<int> chrome)
+{
+    return userArea.getWidth() - frame.x - chrome.x >= scaledCeil (kMinLogicalW, step)
+           && userArea.getHeight() - frame.y - chrome.y >= scaledCeil (kMinLogicalH, step);
+}
+} // namespace quillo::ui::Ui
