@@ -37,7 +37,8 @@ class StackFollowEngine
 {
 public:
     StackFollowEngine (GridContext& context, PendingLaunches& pending, std::function<bool()> takeoverPending);
-    // Forgets the follow's anchor, plan, arms and silences (a restored grid starts afresh). Lock held.
+    // Forgets the follow's anchor, plan, arms and silences (a restored, new or loaded grid
+    // starts afresh). Lock held.
     void resetStackFollowRuntimeLocked();
 
     void stackFollowTick();
@@ -48,8 +49,6 @@ public:
     void restoreStackFollowSilence (int skipRow);
     // A row the user stopped stays out of follow until launched again. Lock held.
     void holdRowLocked (int row);
-    // Forgets the anchor, the plan and the silenced rows (a new or loaded set). Lock held.
-    void resetStackFollowRuntimeLocked();
 
     // Replaces the random pick (tests); empty: the framework's generator.
     StackFollow::RandomIndex randomPick;
