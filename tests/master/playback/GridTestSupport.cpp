@@ -5,6 +5,7 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
 
 #include <cstdlib>
 
@@ -67,8 +68,7 @@ void GridRig::putCell (int row, int column, int notes, int64_t dbId)
     for (int i = 0; i < notes; ++i)
         list.push_back ({ 40 + row * 7 + i % 12, i * 1920 / std::max (1, notes), 100, 100 });
     const auto file = MidiFileBuilder().ticksPerQuarter (480).notes (1, list).writeTo (
-        juce::File::getSpecialLocation (juce::File::tempDirectory)
-            .getChildFile ("grid-" + juce::String (row) + "-" + juce::String (column) + "-" + juce::String (notes) + ".mid"));
+        TestHome::folder().getChildFile ("grid-" + juce::String (row) + "-" + juce::String (column) + "-" + juce::String (notes) + ".mid"));
     MidiStack::Cell cell;
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();

@@ -2,13 +2,14 @@
 
 #include "core/stack/MidiStackModel.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
 
 namespace quillo::test
 {
 void putRoutingCell (QuilloMasterProcessor& processor, int row)
 {
     const auto file = MidiFileBuilder().notes (0, { { 60, 0, 240, 100 }, { 64, 480, 240, 90 } }).writeTo (
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("routing-row.mid"));
+        TestHome::folder().getChildFile ("routing-row.mid"));
     MidiStack::Cell cell;
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();
