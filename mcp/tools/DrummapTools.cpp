@@ -48,6 +48,12 @@ juce::String cleanMappingName (const juce::String& name, juce::String& error)
 }
 } // namespace
 
+juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& error)
+{
+    const auto stem = cleanMappingName (name, error);
+    return stem.isEmpty() ? juce::String() : stem + ".csv";
+}
+
 juce::File drummapWriteDir()
 {
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("QUILLO_MCP_DRUMMAP_DIR", {});
@@ -141,11 +147,10 @@ juce::var toolDrummapWrite (const juce::File& mappingFolder, const juce::var& ar
         return failure ("one or more source_note values out of range (0..127)");
 
     juce::String error;
-    const auto stem = cleanMappingName (name, error);
-    if (stem.isEmpty())
+    const auto fileName = drumMapFileNameFromArg (name, error);
+    if (fileName.isEmpty())
         return failure (error);
 
-    const auto fileName = stem + ".csv";
     platform::createFolderTree (mappingFolder);
     const auto file = platform::plainChildFile (mappingFolder, fileName);
     if (file == juce::File() || file.getParentDirectory() != mappingFolder)

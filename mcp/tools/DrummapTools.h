@@ -10,6 +10,9 @@ namespace quillo::mcp
 // data folder. Creates nothing.
 juce::File drummapWriteDir();
 
+// The ".csv" file name of a mapping name, or empty with the refusal in error.
+juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& error);
+
 juce::var toolDrummapAnalyze (const juce::var& arguments);
 juce::var toolDrummapWrite (const juce::File& mappingFolder, const juce::var& arguments);
 } // namespace quillo::mcp

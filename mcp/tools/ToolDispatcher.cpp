@@ -7,6 +7,7 @@
 #include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
+#include "mcp/tools/LibraryExportTool.h"
 #include "mcp/tools/LibraryQueryTools.h"
 
 #include <functional>
@@ -50,7 +51,7 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "rename_preview", notBuilt ("rename_preview") },
         { "rename_apply", notBuilt ("rename_apply") },
         { "rename_undo", notBuilt ("rename_undo") },
-        { "library_export", notBuilt ("library_export") },
+        { "library_export", toolLibraryExport },
         { "drummap_analyze", toolDrummapAnalyze },
         { "drummap_write", [] (const juce::var& arguments) { return toolDrummapWrite (drummapWriteDir(), arguments); } },
         { "drummap_presets", notBuilt ("drummap_presets") },
