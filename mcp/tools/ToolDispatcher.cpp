@@ -9,6 +9,7 @@
 #include "mcp/tools/LibraryEditTools.h"
 #include "mcp/tools/LibraryExportTool.h"
 #include "mcp/tools/LibraryQueryTools.h"
+#include "mcp/tools/RhythmTransformHandler.h"
 
 #include <functional>
 #include <utility>
@@ -74,7 +75,7 @@ const std::vector<std::pair<const char*, Handler>>& handlers()
         { "audition_stop", notBuilt ("audition_stop") },
         { "audition_seek", notBuilt ("audition_seek") },
         { "rhythm_catalog", [] (const juce::var&) { return buildRhythmCatalog(); } },
-        { "rhythm_transform", notBuilt ("rhythm_transform") },
+        { "rhythm_transform", toolRhythmTransform },
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
     return table;

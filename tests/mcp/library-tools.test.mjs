@@ -153,3 +153,26 @@ test("library_export copies a folder with its subfolders, finds the copies again
         await client.close();
     }
 });
+
+test("rhythm_transform writes a style and a rework under their names and refuses channel 0", async () => {
+    const { client, home } = await connect();
+    const source = join(home, "Funk Beat.mid");
+    const out = join(home, "rhythms");
+    writeDrumFile(source);
+    try {
+        const made = (await call(client, "rhythm_transform", {
+            source_path: source, out_dir: out, output_channel: "auto",
+            transforms: [{ family: "cuban_pop", pattern: "tresillo" }, { rework: "half_time" }],
+        })).body;
+        assert.equal(made.ok, true, JSON.stringify(made));
+        assert.deepEqual(made.files.map((f) => f.path),
+            [join(out, "FunkBeat_cuban_pop_tresillo.mid"), join(out, "FunkBeat_half_time.mid")]);
+        for (const channel of [0, "AUTO"])
+            await assert.rejects(client.callTool({
+                name: "rhythm_transform",
+                arguments: { source_path: source, out_dir: out, output_channel: channel, transforms: [{ rework: "half_time" }] },
+            }), channel === 0 ? /output_channel must be 'auto' or an integer 1\.\.16/ : /non-integer argument 'output_channel'/);
+    } finally {
+        await client.close();
+    }
+});
