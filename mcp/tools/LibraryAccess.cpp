@@ -179,4 +179,23 @@ void setLibraryEditCounts (juce::DynamicObject& result, int matched, int updated
         list.add (text);
     result.setProperty ("missing", list);
 }
+
+void loadConfiguredGenres (GenreManager& genres)
+{
+    const auto stored = QuilloSettings().getGenres();
+    if (stored.isArray())
+        genres.loadFromConfiguration (stored);
+}
+
+juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("scanned", counts.scanned);
+    object->setProperty ("added", counts.added);
+    object->setProperty ("updated", counts.updated);
+    object->setProperty ("removed", counts.removed);
+    object->setProperty ("skipped", counts.skipped);
+    object->setProperty ("corrupted", counts.corrupted);
+    return juce::var (object);
+}
 } // namespace quillo::mcp

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/scan/LibraryScanCore.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,6 +50,12 @@ ResolvedLibraryPaths resolveLibraryPaths (const QuilloDatabase& db, const juce::
 // The configured smart collection (built-ins included) with that id, else that name, both
 // ignoring case, with the library's drum folders filled in; throws ToolError when none.
 FlexibleCollection requireCollection (const juce::String& name, const QuilloDatabase& db);
+
+// {"scanned", "added", "updated", "removed", "skipped", "corrupted"} of a scan.
+juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts);
+
+// The configured genres of the home folder's settings (the defaults when none are stored).
+void loadConfiguredGenres (GenreManager& genres);
 
 // A backslash before every "%", "_" and "\"; the pattern carries ESCAPE '\'.
 juce::String escapeLike (const juce::String& text);

@@ -27,14 +27,6 @@ void requireLibraryLock (const ScopedLibraryDbLock& lock)
         throw ToolError ("library is temporarily locked by maintenance, please retry");
 }
 
-// The configured genres of the home folder's settings (the defaults when none are stored).
-void loadConfiguredGenres (GenreManager& genres)
-{
-    const auto stored = QuilloSettings().getGenres();
-    if (stored.isArray())
-        genres.loadFromConfiguration (stored);
-}
-
 juce::var successResult (int matched, int updated, const juce::StringArray& missing)
 {
     auto* object = new juce::DynamicObject();
@@ -310,13 +302,6 @@ juce::var toolLibraryScan (const juce::var& arguments)
     if (changed)
         signalLibraryChange (db);
 
-    auto* countsObject = new juce::DynamicObject();
-    countsObject->setProperty ("scanned", counts.scanned);
-    countsObject->setProperty ("added", counts.added);
-    countsObject->setProperty ("updated", counts.updated);
-    countsObject->setProperty ("removed", counts.removed);
-    countsObject->setProperty ("skipped", counts.skipped);
-    countsObject->setProperty ("corrupted", counts.corrupted);
     juce::Array<juce::var> corrupted;
     for (const auto& entry : rejects.getCorruptedFiles())
     {
@@ -333,7 +318,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
     result->setProperty ("folder", path);
     if (unverified)
         result->setProperty ("identity_unverified", true);
-    result->setProperty ("counts", juce::var (countsObject));
+    result->setProperty ("counts", scanCountsObject (counts));
     result->setProperty ("corrupted", corrupted);
     return juce::var (result);
 }

@@ -8,7 +8,9 @@
 #include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
+#include "mcp/tools/LibraryExportTool.h"
 #include "mcp/tools/LibraryQueryTools.h"
+#include "mcp/tools/RhythmTransformHandler.h"
 
 #include <functional>
 #include <utility>
@@ -51,7 +53,7 @@ ToolHandlerTable buildHandlers()
         { "rename_preview", notBuilt ("rename_preview") },
         { "rename_apply", notBuilt ("rename_apply") },
         { "rename_undo", notBuilt ("rename_undo") },
-        { "library_export", notBuilt ("library_export") },
+        { "library_export", toolLibraryExport },
         { "drummap_analyze", toolDrummapAnalyze },
         { "drummap_write", [] (const juce::var& arguments) { return toolDrummapWrite (drummapWriteDir(), arguments); } },
         { "drummap_presets", notBuilt ("drummap_presets") },
@@ -74,7 +76,7 @@ ToolHandlerTable buildHandlers()
         { "audition_stop", notBuilt ("audition_stop") },
         { "audition_seek", notBuilt ("audition_seek") },
         { "rhythm_catalog", [] (const juce::var&) { return buildRhythmCatalog(); } },
-        { "rhythm_transform", notBuilt ("rhythm_transform") },
+        { "rhythm_transform", toolRhythmTransform },
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
     installDefinitionToolHandlers (table);

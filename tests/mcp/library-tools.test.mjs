@@ -118,3 +118,61 @@ test("an edit leaves another build's registry file alone and says the signal fai
         await client.close();
     }
 });
+
+test("library_export copies a folder with its subfolders, finds the copies again, and scans a watched target", async () => {
+    const { client, home } = await connect();
+    const music = join(home, "music");
+    const out = join(home, "out");
+    mkdirSync(join(music, "Beats", "Deep"), { recursive: true });
+    writeDrumFile(join(music, "Beats", "kick.mid"));
+    writeDrumFile(join(music, "Beats", "Deep", "snare.mid"));
+    try {
+        assert.equal((await call(client, "library_scan", { folder: music })).body.status, "scanned");
+        const first = (await call(client, "library_export", { out_dir: out, folder: join(music, "Beats") + "/" })).body;
+        assert.equal(first.status, "exported", JSON.stringify(first));
+        assert.deepEqual(first.files.map((f) => [f.path, f.status, f.transformed]),
+            [[join(out, "Deep", "snare.mid"), "created", false], [join(out, "kick.mid"), "created", false]]);
+        assert.deepEqual(readFileSync(join(out, "kick.mid")), readFileSync(join(music, "Beats", "kick.mid")));
+        const again = (await call(client, "library_export", { out_dir: out, folder: join(music, "Beats") })).body;
+        assert.deepEqual([again.created, again.existing], [0, 2]);
+
+        await assert.rejects(client.callTool({ name: "library_export", arguments: { out_dir: out, scan: "yes" } }),
+            /non-boolean argument 'scan'/);
+
+        const before = changeCounter(home);
+        const inside = join(music, "exported");
+        const scanned = (await call(client, "library_export",
+            { out_dir: inside, name_contains: "kick", scan: true })).body;
+        assert.equal(scanned.created, 1, JSON.stringify(scanned));
+        assert.equal(scanned.scan.status, "scanned", JSON.stringify(scanned.scan));
+        assert.equal(scanned.scan.counts.added, 1);
+        assert.equal(changeCounter(home), before + 1);
+        const outside = (await call(client, "library_export", { out_dir: out, name_contains: "snare", scan: true })).body;
+        assert.deepEqual(outside.scan, { status: "skipped", reason: "not_watched" });
+    } finally {
+        await client.close();
+    }
+});
+
+test("rhythm_transform writes a style and a rework under their names and refuses channel 0", async () => {
+    const { client, home } = await connect();
+    const source = join(home, "Funk Beat.mid");
+    const out = join(home, "rhythms");
+    writeDrumFile(source);
+    try {
+        const made = (await call(client, "rhythm_transform", {
+            source_path: source, out_dir: out, output_channel: "auto",
+            transforms: [{ family: "cuban_pop", pattern: "tresillo" }, { rework: "half_time" }],
+        })).body;
+        assert.equal(made.ok, true, JSON.stringify(made));
+        assert.deepEqual(made.files.map((f) => f.path),
+            [join(out, "FunkBeat_cuban_pop_tresillo.mid"), join(out, "FunkBeat_half_time.mid")]);
+        for (const channel of [0, "AUTO"])
+            await assert.rejects(client.callTool({
+                name: "rhythm_transform",
+                arguments: { source_path: source, out_dir: out, output_channel: channel, transforms: [{ rework: "half_time" }] },
+            }), channel === 0 ? /output_channel must be 'auto' or an integer 1\.\.16/ : /non-integer argument 'output_channel'/);
+    } finally {
+        await client.close();
+    }
+});
