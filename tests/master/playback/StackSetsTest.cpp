@@ -10,6 +10,7 @@
 #include "master/playback/GridContent.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -174,3 +175,36 @@ TEST (StackSets, ExportWritesThroughTheChosenFileAndCancelWritesNothing)
     EXPECT_TRUE (log.contains ("MidiStack: Exported to " + target.getFullPathName()));
 }
 } // namespace
+
+TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
+{
+    const auto file = pattern ("Reloaded.mid");
+    {
+        quillo::test::GridRig rig (false);
+        {
+            const juce::ScopedLock held (rig.processor->getProcessorLock());
+            rig.processor->getStackModel().setCell (0, 0, cellOf (file));
+        }
+        rig.processor->saveSetAs ("Live A");
+    }
+    ASSERT_EQ (lastSetName(), "Live A");
+
+    juce::MemoryBlock emptyGridState;
+    {
+        QuilloMasterProcessor fresh;
+        quillo::test::pumpMessagesFor (std::chrono::milliseconds (300));
+        EXPECT_EQ (fresh.getStackModel().getCell (0, 0).filePath, file.getFullPathName());
+        const juce::ScopedLock held (fresh.getProcessorLock());
+        fresh.getStackModel().clearCell (0, 0);
+    }
+    {
+        // The block of an empty grid, taken before this processor's own start-up load runs.
+        QuilloMasterProcessor blank;
+        blank.getStateInformation (emptyGridState);
+    }
+
+    QuilloMasterProcessor restored;
+    restored.setStateInformation (emptyGridState.getData(), (int) emptyGridState.getSize());
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (300));
+    EXPECT_TRUE (restored.getStackModel().getCell (0, 0).filePath.isEmpty());
+}
