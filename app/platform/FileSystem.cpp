@@ -119,6 +119,28 @@ juce::File plainChildFile (const juce::File& folder, const juce::String& name)
     return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
 }
 
+ExactName checkExactName (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info {};
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ExactName::absent : ExactName::unknown;
+
+    const auto name = file.getFileName();
+    auto variant = name.toUpperCase();
+    if (variant == name)
+        variant = name.toLowerCase();
+    if (variant == name)
+        return ExactName::unknown;
+    const auto variantPath = file.getSiblingFile (variant).getFullPathName();
+    struct stat other {};
+    if (::lstat (variantPath.toRawUTF8(), &other) != 0)
+        return errno == ENOENT ? ExactName::present : ExactName::unknown;
+    // The same entry under both spellings: the folder ignores case (or the two are
+    // hard links), so only a listing can tell the name's exact spelling.
+    return other.st_dev == info.st_dev && other.st_ino == info.st_ino ? ExactName::unknown : ExactName::present;
+}
+
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     const auto* from = source.getFullPathName().toRawUTF8();

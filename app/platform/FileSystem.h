@@ -41,6 +41,17 @@ juce::File plainChildFile (const juce::File& folder, const juce::String& name);
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 
+// Whether the file's folder holds an entry named exactly as the file, letter case
+// included, answered without listing the folder: unknown where the folder ignores
+// letter case (a case variant of the name finds the same entry) or cannot be asked.
+enum class ExactName
+{
+    present,
+    absent,
+    unknown
+};
+ExactName checkExactName (const juce::File& file);
+
 // Syncs the folder's entries to the storage device, so names created, removed or
 // renamed in it survive a power loss. False when it cannot be opened or synced.
 bool syncFolder (const juce::File& folder);

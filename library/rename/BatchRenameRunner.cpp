@@ -25,8 +25,19 @@ bool stepAllowed (BatchRenameRunner::Step step)
 }
 
 // The entry of the file's folder whose name is the file's, letter case included.
+// Where the folder tells case apart a direct look-up answers; listing a large
+// folder for every call made the repair far too slow.
 juce::String exactNameOnDisk (const juce::File& file)
 {
+    switch (quillo::platform::checkExactName (file))
+    {
+        case quillo::platform::ExactName::present:
+            return file.getParentDirectory().getChildFile (file.getFileName()).getFullPathName();
+        case quillo::platform::ExactName::absent:
+            return {};
+        case quillo::platform::ExactName::unknown:
+            break;
+    }
     const auto name = file.getFileName();
     for (const auto& child : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
         if (child.getFileName() == name)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
 using quillo::test::freshFolder;
 using quillo::test::readBytes;
 using quillo::test::writeBytes;
@@ -35,6 +39,31 @@ TEST (PlatformFileSystem, RenameReplacingSwapsInTheNewFile)
     EXPECT_TRUE (quillo::platform::renameReplacing (folder.getChildFile ("tmp"), folder.getChildFile ("target")));
     EXPECT_EQ (readBytes (folder.getChildFile ("target")), "new");
     EXPECT_FALSE (folder.getChildFile ("tmp").exists());
+}
+
+TEST (PlatformFileSystem, ExactNameCheckAnswersOnlyWhatTheFolderCanTell)
+{
+    using quillo::platform::ExactName;
+    const auto folder = freshFolder ("exact-name");
+    writeBytes (folder.getChildFile ("Bass.mid"), "x");
+    writeBytes (folder.getChildFile ("123"), "x");
+    ASSERT_TRUE (folder.getChildFile ("missing").createSymbolicLink (folder.getChildFile ("gone.mid"), false));
+    writeBytes (folder.getChildFile ("lead.mid"), "x");
+    // Two spellings of one entry, as a folder that ignores case shows them.
+    ASSERT_EQ (::link (folder.getChildFile ("lead.mid").getFullPathName().toRawUTF8(),
+                       folder.getChildFile ("LEAD.MID").getFullPathName().toRawUTF8()), 0);
+
+    const std::vector<std::pair<juce::File, ExactName>> cases {
+        { folder.getChildFile ("Bass.mid"), ExactName::present },
+        { folder.getChildFile ("bass.mid"), ExactName::absent },
+        { folder.getChildFile ("gone.mid"), ExactName::present },
+        { folder.getChildFile ("none.mid"), ExactName::absent },
+        { folder.getChildFile ("Bass.mid").getChildFile ("inner.mid"), ExactName::absent },
+        { folder.getChildFile ("lead.mid"), ExactName::unknown },
+        { folder.getChildFile ("123"), ExactName::unknown },
+    };
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ (quillo::platform::checkExactName (file), expected) << file.getFullPathName();
 }
 
 TEST (PlatformFileSystem, AppendCreatesAndAppendsButNeverOpensAFolder)
