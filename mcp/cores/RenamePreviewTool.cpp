@@ -2,12 +2,12 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileTimes.h"
-#include "app/text/UnicodeNormalization.h"
 #include "core/rename/RenamePlanId.h"
 #include "core/rename/RenamePreview.h"
 #include "core/rename/RenameSettingsJson.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/RenameFolderItems.h"
+#include "mcp/cores/LibraryPathLookup.h"
 #include "mcp/cores/ToolResultObject.h"
 
 #include <algorithm>
@@ -23,21 +23,6 @@ using result::object;
 using result::put;
 
 constexpr int maxFiles = 500;
-
-// Exactly as given, then as the framework normalises it, then precomposed.
-QuilloDatabase::FileRecord findByPath (const QuilloDatabase& db, const juce::String& path)
-{
-    auto record = db.getMidiFileByPath (path);
-    if (record.found)
-        return record;
-    const auto normalised = juce::File (path).getFullPathName();
-    if (normalised != path && (record = db.getMidiFileByPath (normalised)).found)
-        return record;
-    const auto precomposed = text::toPrecomposed (normalised);
-    if (precomposed != normalised)
-        return db.getMidiFileByPath (precomposed);
-    return {};
-}
 
 juce::String statusText (PlanStatus status)
 {
@@ -131,7 +116,7 @@ juce::var toolRenamePreview (const juce::File& databaseFile, const juce::var& ar
         {
             if (! entry.isString() || entry.toString().isEmpty() || ! juce::File::isAbsolutePath (entry.toString()))
                 return error ("paths must contain non-empty absolute paths");
-            const auto record = findByPath (db, entry.toString());
+            const auto record = resolveLibraryPath (db, entry.toString());
             if (! record.found)
             {
                 missing.addIfNotAlreadyThere (entry.toString());

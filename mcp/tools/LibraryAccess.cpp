@@ -5,7 +5,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "app/text/CaseMapping.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "app/text/UnicodeNormalization.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "mcp/server/McpErrors.h"
 #include "registry/RegistryFileCheck.h"
@@ -78,24 +77,6 @@ void notifyLibraryEdit (QuilloDatabase& db, juce::DynamicObject& result)
         QuilloLog::write ("MCP library metadata write succeeded but content-sequence bump failed");
     if (signal != LibraryChangeSignal::signalled)
         result.setProperty ("notify_failed", true);
-}
-
-QuilloDatabase::FileRecord resolveLibraryPath (const QuilloDatabase& db, const juce::String& path)
-{
-    auto record = db.getMidiFileByPath (path);
-    if (record.found)
-        return record;
-    const auto normalised = juce::File (path).getFullPathName();
-    if (normalised != path)
-    {
-        record = db.getMidiFileByPath (normalised);
-        if (record.found)
-            return record;
-    }
-    const auto composed = text::toPrecomposed (normalised);
-    if (composed != normalised)
-        return db.getMidiFileByPath (composed);
-    return {};
 }
 
 ResolvedLibraryPaths resolveLibraryPaths (const QuilloDatabase& db, const juce::var& arguments)

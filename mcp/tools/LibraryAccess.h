@@ -3,6 +3,7 @@
 #include "core/collections/FlexibleCollection.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "mcp/cores/LibraryPathLookup.h"
 #include "library/scan/LibraryScanCore.h"
 
 #include <juce_core/juce_core.h>
@@ -42,8 +43,6 @@ struct ResolvedLibraryPaths
     juce::StringArray missing;                       // argument texts that reached no row, once each
 };
 
-// The row of the path as given, as a file object writes it, or precomposed.
-QuilloDatabase::FileRecord resolveLibraryPath (const QuilloDatabase& db, const juce::String& path);
 // Reads and checks "paths" (1..500 absolute paths); throws RpcError -32602 on a bad one.
 ResolvedLibraryPaths resolveLibraryPaths (const QuilloDatabase& db, const juce::var& arguments);
 
