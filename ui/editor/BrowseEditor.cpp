@@ -17,6 +17,8 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/editor/UiScale.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -538,6 +540,9 @@ void QuilloBrowseEditor::resized()
         resizableCorner->toFront (false);
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
+    for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()) })
+        if (overlay != nullptr)
+            overlay->setBounds (getLocalBounds());
 }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
@@ -800,6 +805,9 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.onLoopRegionKeysMoved = nullptr;
+    // Their modal callbacks arrive after this and find the flag set.
+    messageOverlay.reset();
+    confirmOverlay.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;
@@ -915,4 +923,26 @@ void QuilloBrowseEditor::saveWindowGeometry()
         object.setProperty ("browseWindowX", position.x);
         object.setProperty ("browseWindowY", position.y);
     });
+}
+
+//==============================================================================
+void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
+{
+    messageOverlay.reset();
+    quillo::ui::presentModalOverlay (*this, messageOverlay, std::make_unique<MessageOverlay> (std::move (title), std::move (text)), closedFlag);
+}
+
+bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
+                                           const juce::String& confirmText, std::function<void()> action)
+{
+    if (confirmOverlay != nullptr)
+        return false;
+    auto& shown = quillo::ui::presentModalOverlay (*this, confirmOverlay,
+                                                   std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText), closedFlag);
+    shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
+        if (closed->load() || safe == nullptr || ! action)
+            return;
+        action();
+    };
+    return true;
 }

@@ -17,6 +17,12 @@
 class BrowseQueryService;
 class QuilloMasterProcessor;
 
+namespace quillo::ui
+{
+class MessageOverlay;
+class SmartCollectionDeleteOverlay;
+} // namespace quillo::ui
+
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
 // owns every area of the window, the pools that feed them and the callbacks through
 // which the processor reaches it; everything is laid out in logical pixels by one
@@ -47,6 +53,8 @@ public:
     class CountUpLabel;
     class DrawerTabStrip;
     class IconPlateButton;
+    using MessageOverlay = quillo::ui::MessageOverlay;
+    using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -72,6 +80,16 @@ public:
     void updateLeftButtons();
     void updateLeftSelectionHighlights();
     void refreshScaleBox();
+
+    //==== Reports and confirmations ============================================
+    // Replaces the message card showing, if any.
+    void showMessageOverlay (juce::String title, juce::String text);
+    // The yes/no card; dropped (false) while one is showing. The action runs on
+    // confirm only, and never once the window is closing or gone.
+    bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
+                           const juce::String& confirmText, std::function<void()> action);
+    MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
+    SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
     //==== Browse tabs ============================================================
     void createTabResources (TabState& tab);
@@ -227,6 +245,10 @@ private:
     // 19. The status footer.
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
+
+    // 20. Modal cards, one slot each.
+    std::unique_ptr<MessageOverlay> messageOverlay;
+    std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };
