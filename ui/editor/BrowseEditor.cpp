@@ -371,6 +371,13 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress&, juce::Component*)
 
 void QuilloBrowseEditor::timerCallback()
 {
+    if (receipt.expireIfDue() && footer != nullptr)
+    {
+        footer->rightText.clear();
+        footer->rightTextFullWidth = false;
+        footer->repaint();
+    }
+
     // The first tick on screen takes the size the host gave the window.
     if (! firstShowChecked && isShowing() && getPeer() != nullptr)
     {
@@ -945,4 +952,14 @@ bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce:
         action();
     };
     return true;
+}
+
+void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
+{
+    receipt.show (text, wide);
+    if (footer == nullptr)
+        return;
+    footer->rightText = text;
+    footer->rightTextFullWidth = wide;
+    footer->repaint();
 }

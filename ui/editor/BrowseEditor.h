@@ -3,6 +3,8 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
+#include "ui/fileops/FileContextItem.h"
+#include "ui/fileops/Receipt.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
@@ -55,6 +57,7 @@ public:
     class IconPlateButton;
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
+    using FileContextItem = quillo::ui::FileContextItem;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -88,6 +91,10 @@ public:
     // confirm only, and never once the window is closing or gone.
     bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                            const juce::String& confirmText, std::function<void()> action);
+    // A short outcome text in the status banner; wide lets it take the banner's
+    // whole free width. Callers translate it.
+    void showReceipt (const juce::String& text, bool wide);
+    quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
@@ -249,6 +256,7 @@ private:
     // 20. Modal cards, one slot each.
     std::unique_ptr<MessageOverlay> messageOverlay;
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
+    quillo::ui::Receipt receipt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };
