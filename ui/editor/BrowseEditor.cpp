@@ -18,6 +18,7 @@
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -547,7 +548,8 @@ void QuilloBrowseEditor::resized()
         resizableCorner->toFront (false);
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
-    for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()) })
+    for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
+                           static_cast<juce::Component*> (fileTextInputOverlay.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
 }
@@ -815,6 +817,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     // Their modal callbacks arrive after this and find the flag set.
     messageOverlay.reset();
     confirmOverlay.reset();
+    fileTextInputOverlay.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;
@@ -962,4 +965,23 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
     footer->rightText = text;
     footer->rightTextFullWidth = wide;
     footer->repaint();
+}
+
+bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
+                                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+{
+    if (fileTextInputOverlay != nullptr || overlay == nullptr)
+        return false;
+    auto& shown = quillo::ui::presentModalOverlay (*this, fileTextInputOverlay, std::move (overlay), closedFlag);
+    // Entering the modal state focused the card itself: typing belongs in the field.
+    shown.textEditor.grabKeyboardFocus();
+    shown.textEditor.selectAll();
+    shown.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
+                      card = juce::Component::SafePointer<FileTextInputOverlay> (&shown), closed = closedFlag,
+                      handler = std::move (onSubmit)] (juce::String text) {
+        if (closed->load() || safe == nullptr || card == nullptr || ! handler)
+            return;
+        handler (*card, text);
+    };
+    return true;
 }

@@ -23,6 +23,7 @@ namespace quillo::ui
 {
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
+class FileTextInputOverlay;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -58,6 +59,7 @@ public:
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
     using FileContextItem = quillo::ui::FileContextItem;
+    using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -95,6 +97,13 @@ public:
     // whole free width. Callers translate it.
     void showReceipt (const juce::String& text, bool wide);
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
+    // Shows a built text input (its flow has set its check box); dropped (false)
+    // while one is open. The handler gets each text the validator accepted and ends
+    // the card's modal state with 1 itself; it never runs once the window is
+    // closing or the card is gone.
+    bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
+                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
+    FileTextInputOverlay* getFileTextInputOverlay() const noexcept { return fileTextInputOverlay.get(); }
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
@@ -256,6 +265,7 @@ private:
     // 20. Modal cards, one slot each.
     std::unique_ptr<MessageOverlay> messageOverlay;
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
+    std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     quillo::ui::Receipt receipt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
