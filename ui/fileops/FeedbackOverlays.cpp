@@ -104,14 +104,4 @@ void SmartCollectionDeleteOverlay::resized()
     confirmButton.setBounds (row.confirm);
     cancelButton.setBounds (row.cancel);
 }
-
-ButtonRow confirmButtonRow (int left, int width, int y, const juce::String& confirmCaption, const juce::String& cancelCaption)
-{
-    const int cancelW = juce::jmin (width, juce::jmax (88, captionWidth (cancelCaption, uiFont (13.0f)) + 28));
-    int rest = width - cancelW;
-    const int gap = juce::jmin (rest, 8);
-    rest -= gap;
-    const int confirmW = juce::jmin (rest, juce::jmax (88, captionWidth (confirmCaption, uiFont (13.0f, juce::Font::bold)) + 28));
-    return { { left + rest - confirmW, y, confirmW, 32 }, { left + width - cancelW, y, cancelW, 32 } };
-}
 } // namespace quillo::ui

@@ -46,11 +46,4 @@ public:
     StyledButton confirmButton;
     StyledButton cancelButton;
 };
-
-// The two buttons right-aligned in the content column [left, left + width), at y.
-struct ButtonRow
-{
-    juce::Rectangle<int> confirm, cancel;
-};
-ButtonRow confirmButtonRow (int left, int width, int y, const juce::String& confirmCaption, const juce::String& cancelCaption);
 } // namespace quillo::ui

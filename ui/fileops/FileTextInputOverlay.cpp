@@ -10,12 +10,6 @@ namespace quillo::ui
 namespace
 {
     const char* const sharpNoteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-
-    // max (caption width, 60) + 28, cut to the room left.
-    int buttonWidth (const juce::String& caption, const juce::Font& font, int room)
-    {
-        return juce::jmin (room, juce::jmax (captionWidth (caption, font), 60) + 28);
-    }
 } // namespace
 
 FileTextInputOverlay::FileTextInputOverlay (juce::String title, juce::String message, juce::String initialText, juce::String confirmText,
@@ -148,14 +142,9 @@ void FileTextInputOverlay::resized()
     const int gap = juce::jmin (room, 6);
     errorLabel.setBounds (innerX, y + gap, iw, juce::jmin (room - gap, 22));
 
-    const int top = card.getY() + ch - 54;
-    const int cancelW = buttonWidth (cancelButton.getButtonText(), uiFont (13.0f), iw);
-    cancelButton.setBounds (innerX + iw - cancelW, top, cancelW, 32);
-    int rest = iw - cancelW;
-    const int buttonGap = juce::jmin (rest, 8);
-    rest -= buttonGap;
-    const int okW = buttonWidth (okButton.getButtonText(), uiFont (13.0f, juce::Font::bold), rest);
-    okButton.setBounds (innerX + rest - okW, top, okW, 32);
+    const auto row = confirmButtonRow (innerX, iw, card.getY() + ch - 54, okButton.getButtonText(), cancelButton.getButtonText());
+    okButton.setBounds (row.confirm);
+    cancelButton.setBounds (row.cancel);
 }
 
 void FileTextInputOverlay::submit()

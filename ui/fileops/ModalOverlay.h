@@ -30,6 +30,15 @@ int captionWidth (const juce::String& caption, const juce::Font& font);
 // True for Return or Escape (or any key) pressed without shift, control, alt or command.
 bool isPlainKey (const juce::KeyPress& key, int keyCode);
 
+// A card's two 32 px buttons right-aligned in its content column [left, left + width)
+// at y: Cancel at the right, 8 px gap, the confirm button; each max (88, caption + 28),
+// Cancel keeping its width first.
+struct ButtonRow
+{
+    juce::Rectangle<int> confirm, cancel;
+};
+ButtonRow confirmButtonRow (int left, int width, int y, const juce::String& confirmCaption, const juce::String& cancelCaption);
+
 // Puts an overlay in its slot and shows it modally over the whole host. When its
 // modal state ends the slot is emptied, unless the host has closed (closed set),
 // is gone, or the slot meanwhile holds another overlay (a replaced card's late
