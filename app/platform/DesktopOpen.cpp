@@ -55,6 +55,14 @@ bool openWithDesktop (const juce::String& target)
     return spawnXdgOpen (target);
 }
 
+bool revealInFileManager (const juce::File& file)
+{
+    if (file.isDirectory())
+        return openWithDesktop (file.getFullPathName());
+    const auto folder = file.getParentDirectory();
+    return folder.isDirectory() && openWithDesktop (folder.getFullPathName());
+}
+
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> function)
 {
     const std::lock_guard<std::mutex> guard (hookLock);

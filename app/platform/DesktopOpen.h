@@ -13,6 +13,10 @@ namespace quillo::platform
 // out of our sight); false when it could not be started or the target is empty.
 bool openWithDesktop (const juce::String& target);
 
+// Shows a file or folder in the file manager: a folder opens itself, anything
+// else its containing folder (when that exists). Same result as openWithDesktop.
+bool revealInFileManager (const juce::File& file);
+
 // Tests replace the opener: every later call goes to the hook instead; an empty
 // function restores xdg-open.
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> hook);

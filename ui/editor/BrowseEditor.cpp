@@ -17,6 +17,9 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/editor/UiScale.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -369,6 +372,13 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress&, juce::Component*)
 
 void QuilloBrowseEditor::timerCallback()
 {
+    if (receipt.expireIfDue() && footer != nullptr)
+    {
+        footer->rightText.clear();
+        footer->rightTextFullWidth = false;
+        footer->repaint();
+    }
+
     // The first tick on screen takes the size the host gave the window.
     if (! firstShowChecked && isShowing() && getPeer() != nullptr)
     {
@@ -538,6 +548,10 @@ void QuilloBrowseEditor::resized()
         resizableCorner->toFront (false);
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
+    for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
+                           static_cast<juce::Component*> (fileTextInputOverlay.get()) })
+        if (overlay != nullptr)
+            overlay->setBounds (getLocalBounds());
 }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
@@ -800,6 +814,10 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.onLoopRegionKeysMoved = nullptr;
+    // Their modal callbacks arrive after this and find the flag set.
+    messageOverlay.reset();
+    confirmOverlay.reset();
+    fileTextInputOverlay.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;
@@ -915,4 +933,55 @@ void QuilloBrowseEditor::saveWindowGeometry()
         object.setProperty ("browseWindowX", position.x);
         object.setProperty ("browseWindowY", position.y);
     });
+}
+
+//==============================================================================
+void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
+{
+    messageOverlay.reset();
+    quillo::ui::presentModalOverlay (*this, messageOverlay, std::make_unique<MessageOverlay> (std::move (title), std::move (text)), closedFlag);
+}
+
+bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
+                                           const juce::String& confirmText, std::function<void()> action)
+{
+    if (confirmOverlay != nullptr)
+        return false;
+    auto& shown = quillo::ui::presentModalOverlay (*this, confirmOverlay,
+                                                   std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText), closedFlag);
+    shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
+        if (closed->load() || safe == nullptr || ! action)
+            return;
+        action();
+    };
+    return true;
+}
+
+void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
+{
+    receipt.show (text, wide);
+    if (footer == nullptr)
+        return;
+    footer->rightText = text;
+    footer->rightTextFullWidth = wide;
+    footer->repaint();
+}
+
+bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
+                                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+{
+    if (fileTextInputOverlay != nullptr || overlay == nullptr)
+        return false;
+    auto& shown = quillo::ui::presentModalOverlay (*this, fileTextInputOverlay, std::move (overlay), closedFlag);
+    // Entering the modal state focused the card itself: typing belongs in the field.
+    shown.textEditor.grabKeyboardFocus();
+    shown.textEditor.selectAll();
+    shown.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
+                      card = juce::Component::SafePointer<FileTextInputOverlay> (&shown), closed = closedFlag,
+                      handler = std::move (onSubmit)] (juce::String text) {
+        if (closed->load() || safe == nullptr || card == nullptr || ! handler)
+            return;
+        handler (*card, text);
+    };
+    return true;
 }

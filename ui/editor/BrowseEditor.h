@@ -3,6 +3,8 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
+#include "ui/fileops/FileContextItem.h"
+#include "ui/fileops/Receipt.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
@@ -16,6 +18,13 @@
 
 class BrowseQueryService;
 class QuilloMasterProcessor;
+
+namespace quillo::ui
+{
+class MessageOverlay;
+class SmartCollectionDeleteOverlay;
+class FileTextInputOverlay;
+} // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
 // owns every area of the window, the pools that feed them and the callbacks through
@@ -47,6 +56,10 @@ public:
     class CountUpLabel;
     class DrawerTabStrip;
     class IconPlateButton;
+    using MessageOverlay = quillo::ui::MessageOverlay;
+    using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
+    using FileContextItem = quillo::ui::FileContextItem;
+    using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -72,6 +85,27 @@ public:
     void updateLeftButtons();
     void updateLeftSelectionHighlights();
     void refreshScaleBox();
+
+    //==== Reports and confirmations ============================================
+    // Replaces the message card showing, if any.
+    void showMessageOverlay (juce::String title, juce::String text);
+    // The yes/no card; dropped (false) while one is showing. The action runs on
+    // confirm only, and never once the window is closing or gone.
+    bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
+                           const juce::String& confirmText, std::function<void()> action);
+    // A short outcome text in the status banner; wide lets it take the banner's
+    // whole free width. Callers translate it.
+    void showReceipt (const juce::String& text, bool wide);
+    quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
+    // Shows a built text input (its flow has set its check box); dropped (false)
+    // while one is open. The handler gets each text the validator accepted and ends
+    // the card's modal state with 1 itself; it never runs once the window is
+    // closing or the card is gone.
+    bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
+                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
+    FileTextInputOverlay* getFileTextInputOverlay() const noexcept { return fileTextInputOverlay.get(); }
+    MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
+    SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
     //==== Browse tabs ============================================================
     void createTabResources (TabState& tab);
@@ -227,6 +261,12 @@ private:
     // 19. The status footer.
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
+
+    // 20. Modal cards, one slot each.
+    std::unique_ptr<MessageOverlay> messageOverlay;
+    std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
+    std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
+    quillo::ui::Receipt receipt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };
