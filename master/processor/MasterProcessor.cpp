@@ -14,6 +14,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/loopback/RemoteGridCommands.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -597,9 +598,9 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
 
     const auto pid = (juce::int64) quillo::platform::currentProcessId();
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
-    // The command handlers come with the remote commands; until then every command
-    // answers with its empty-dispatcher text.
+    // A command whose handler is not installed answers with its empty-dispatcher text.
     LoopbackCommandServer::Dispatches dispatches;
+    quillo::loopback::installRemoteGridCommands (dispatches, *this);
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
@@ -1122,6 +1123,11 @@ int QuilloMasterProcessor::getStackChordFitAnchorRow() const
 {
     const juce::ScopedLock held (processorLock);
     return stackModel->getKeyFitAnchorRow();
+}
+bool QuilloMasterProcessor::isStackChordFitEnabled() const
+{
+    const juce::ScopedLock held (processorLock);
+    return gridContext->stackChordFitEnabled;
 }
 QuilloMasterProcessor::StackKeyShiftCellDisplay QuilloMasterProcessor::getStackKeyShiftCellDisplay (int row,
                                                                                                   int column) const

@@ -227,6 +227,7 @@ public:
     StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
     AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const;
     int getStackChordFitAnchorRow() const;
+    bool isStackChordFitEnabled() const;
     StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
     void setStackFollowEnabled (bool enabled);
     StackFollowView getStackFollowView() const;
