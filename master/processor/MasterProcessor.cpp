@@ -14,6 +14,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -523,6 +524,10 @@ void QuilloMasterProcessor::applyUnifiedOutputMode (UnifiedOutputMode mode, bool
 }
 
 void QuilloMasterProcessor::setAuditionReceiver (const juce::String& uuid) { routing->setAuditionReceiver (uuid); }
+bool QuilloMasterProcessor::selectLiveAuditionReceiver (const juce::String& uuid)
+{
+    return routing->selectLiveAuditionReceiver (uuid);
+}
 void QuilloMasterProcessor::setRowGmTarget (int row) { routing->setRowGmTarget (row); }
 juce::String QuilloMasterProcessor::resolveRememberedRowTarget (int row) const
 {
@@ -601,6 +606,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     // A command whose handler is not installed answers with its empty-dispatcher text.
     LoopbackCommandServer::Dispatches dispatches;
     quillo::loopback::installRemoteGridCommands (dispatches, *this);
+    quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));

@@ -399,6 +399,7 @@ public:
     // The Receiver side (row targets, the audition Receiver) is in the section above.
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
     void setAuditionReceiver (const juce::String& uuid);
+    bool selectLiveAuditionReceiver (const juce::String& uuid);
     void setRowGmTarget (int row);
     juce::String resolveRememberedRowTarget (int row) const;
     juce::StringArray getMidiStackRowLabels() const;

@@ -4,7 +4,7 @@
 #include "app/paths/PathProvider.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
-#include "tests/master/playback/GridTestSupport.h"
+#include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/LoopbackWire.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -37,23 +37,10 @@ juce::File stackFolder()
     return PathProvider::forUser().dataFolder.getChildFile ("stack");
 }
 
-class RemoteGridCommandsTest : public ::testing::Test
+class RemoteGridCommandsTest : public quillo::test::RemoteDoruvuFixture
 {
 protected:
-    void SetUp() override
-    {
-        rig.processor->setRemoteControlEnabledFromUi (true);
-        ASSERT_NE (rig.processor->getLoopbackServer(), nullptr);
-    }
-
-    juce::var send (const juce::String& cmd, const juce::String& members = {})
-    {
-        const auto text = "{\"cmd\":\"" + cmd + "\",\"auth\":\"" + rig.processor->getAccessToken() + "\",\"reqId\":7"
-                          + (members.isEmpty() ? juce::String() : "," + members) + "}";
-        const auto reply = quillo::test::exchangeWhilePumping (rig.processor->getLoopbackServer()->getPort(), text);
-        EXPECT_TRUE (reply.replied) << text;
-        return reply.json;
-    }
+    juce::var send (const juce::String& cmd, const juce::String& members = {}) { return request (cmd, members); }
 
     std::string load (const juce::File& file, const juce::String& placement = {})
     {
@@ -75,8 +62,6 @@ protected:
                 if (std::find (free.begin(), free.end(), std::make_pair (row, col)) == free.end())
                     rig.putCell (row, col);
     }
-
-    quillo::test::GridRig rig { false };
 };
 
 TEST_F (RemoteGridCommandsTest, LaunchAndClearScopesAnswerAsTheGridActs)
