@@ -16,6 +16,7 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteToolSettings.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -607,6 +608,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     LoopbackCommandServer::Dispatches dispatches;
     quillo::loopback::installRemoteGridCommands (dispatches, *this);
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
+    quillo::loopback::installRemoteToolSettings (dispatches, *this);
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));

@@ -450,6 +450,13 @@ public:
     // The shutdown flag that posted calls hold a share of.
     std::shared_ptr<std::atomic<bool>> shutdownFlagShare() const { return shutdownFlag; }
 
+    //==== Remote setting changes ==============================================
+    // Raised after a remote command changed the record; the window's timer reloads
+    // the matching panel when one moved.
+    std::atomic<uint32_t> grooveChangeCounter { 0 };
+    std::atomic<uint32_t> keyShiftChangeCounter { 0 };
+    std::atomic<uint32_t> drumMapChangeCounter { 0 };
+
     //==== One-shot requests to the audio thread ===============================
     std::atomic<bool> synthPanicRequested { false };
     std::atomic<bool> auditionStreamFlushRequested { false };
