@@ -300,6 +300,9 @@ void carryOutCommand (const juce::String& cmd, const juce::var& request, const S
         if (! rq.readInt32Field ("note", note) || ! rq.readInt32Field ("channel", channel)
             || ! rq.readInt32Field ("velocity", velocity) || ! rq["noteOn"].isBool())
             return refuse (reply, "missing or non-integer MIDI fields");
+        // Sent as one data byte each: a value past 127 would reach the controller input as a status byte.
+        if (note < 0 || note > 127 || velocity < 0 || velocity > 127)
+            return refuse (reply, "note and velocity must be integers 0-127");
         const bool noteOn = (bool) rq["noteOn"];
         return addResult (reply, handOff (server, d.midiTrigger, "no MIDI dispatcher", note, channel, velocity, noteOn));
     }

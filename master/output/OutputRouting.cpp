@@ -68,6 +68,30 @@ void OutputRouting::setAuditionReceiver (const juce::String& uuid)
     owner.link.resolveAuditionReceiverLocked (uuid.trim());
 }
 
+bool OutputRouting::selectLiveAuditionReceiver (const juce::String& uuid)
+{
+    if (owner.ensureRegistry)
+        owner.ensureRegistry();
+    const auto trimmed = uuid.trim();
+    if (trimmed.isEmpty())
+    {
+        owner.link.stopReceiverLocalAudition();
+        const juce::ScopedLock held (owner.lock);
+        owner.link.resolveAuditionReceiverLocked ({});
+        clearAuditionTargetLocked();
+        return true;
+    }
+    {
+        // A Receiver that is not live must not stop the one playing.
+        const juce::ScopedLock held (owner.lock);
+        if (! owner.link.isLiveReceiverLocked (trimmed))
+            return false;
+    }
+    owner.link.stopReceiverLocalAudition();
+    const juce::ScopedLock held (owner.lock);
+    return owner.link.bindLiveAuditionReceiverLocked (trimmed);
+}
+
 void OutputRouting::setRowGmTarget (int row)
 {
     if (row < 0 || row >= ReceiverRoutes::numGridRows)

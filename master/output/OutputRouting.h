@@ -48,6 +48,9 @@ public:
 
     void applyUnifiedOutputMode (Mode mode, bool persist);
     void setAuditionReceiver (const juce::String& uuid);
+    // The remote choice: an empty uuid clears the audition Receiver; any other must
+    // be a live Receiver of this Doruvu, else false and nothing changes.
+    bool selectLiveAuditionReceiver (const juce::String& uuid);
     void setRowGmTarget (int row);
     juce::String resolveRememberedRowTarget (int row) const;
     void clearMidiOutputDevice();

@@ -14,6 +14,9 @@
 #include "core/genres/GenreManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/loopback/RemoteAuditionCommands.h"
+#include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteToolSettings.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -522,6 +525,10 @@ void QuilloMasterProcessor::applyUnifiedOutputMode (UnifiedOutputMode mode, bool
 }
 
 void QuilloMasterProcessor::setAuditionReceiver (const juce::String& uuid) { routing->setAuditionReceiver (uuid); }
+bool QuilloMasterProcessor::selectLiveAuditionReceiver (const juce::String& uuid)
+{
+    return routing->selectLiveAuditionReceiver (uuid);
+}
 void QuilloMasterProcessor::setRowGmTarget (int row) { routing->setRowGmTarget (row); }
 juce::String QuilloMasterProcessor::resolveRememberedRowTarget (int row) const
 {
@@ -597,9 +604,11 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
 
     const auto pid = (juce::int64) quillo::platform::currentProcessId();
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
-    // The command handlers come with the remote commands; until then every command
-    // answers with its empty-dispatcher text.
+    // A command whose handler is not installed answers with its empty-dispatcher text.
     LoopbackCommandServer::Dispatches dispatches;
+    quillo::loopback::installRemoteGridCommands (dispatches, *this);
+    quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
+    quillo::loopback::installRemoteToolSettings (dispatches, *this);
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
@@ -1122,6 +1131,11 @@ int QuilloMasterProcessor::getStackChordFitAnchorRow() const
 {
     const juce::ScopedLock held (processorLock);
     return stackModel->getKeyFitAnchorRow();
+}
+bool QuilloMasterProcessor::isStackChordFitEnabled() const
+{
+    const juce::ScopedLock held (processorLock);
+    return gridContext->stackChordFitEnabled;
 }
 QuilloMasterProcessor::StackKeyShiftCellDisplay QuilloMasterProcessor::getStackKeyShiftCellDisplay (int row,
                                                                                                   int column) const

@@ -227,6 +227,7 @@ public:
     StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
     AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const;
     int getStackChordFitAnchorRow() const;
+    bool isStackChordFitEnabled() const;
     StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
     void setStackFollowEnabled (bool enabled);
     StackFollowView getStackFollowView() const;
@@ -398,6 +399,7 @@ public:
     // The Receiver side (row targets, the audition Receiver) is in the section above.
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
     void setAuditionReceiver (const juce::String& uuid);
+    bool selectLiveAuditionReceiver (const juce::String& uuid);
     void setRowGmTarget (int row);
     juce::String resolveRememberedRowTarget (int row) const;
     juce::StringArray getMidiStackRowLabels() const;
@@ -447,6 +449,13 @@ public:
     double getPreparedSampleRate() const noexcept { return sampleRate; }
     // The shutdown flag that posted calls hold a share of.
     std::shared_ptr<std::atomic<bool>> shutdownFlagShare() const { return shutdownFlag; }
+
+    //==== Remote setting changes ==============================================
+    // Raised after a remote command changed the record; the window's timer reloads
+    // the matching panel when one moved.
+    std::atomic<uint32_t> grooveChangeCounter { 0 };
+    std::atomic<uint32_t> keyShiftChangeCounter { 0 };
+    std::atomic<uint32_t> drumMapChangeCounter { 0 };
 
     //==== One-shot requests to the audio thread ===============================
     std::atomic<bool> synthPanicRequested { false };

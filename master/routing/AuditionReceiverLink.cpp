@@ -128,6 +128,33 @@ void AuditionReceiverLink::resolveAuditionReceiverLocked (const juce::String& uu
     }
 }
 
+namespace
+{
+bool findLiveReceiver (const SessionRegistry* registry, const juce::String& sessionId, const juce::String& uuid,
+                       SessionRegistry::StreamTarget& found)
+{
+    return registry != nullptr && registry->isMapped() && registry->resolveMidiStreamTarget (sessionId, uuid, found);
+}
+} // namespace
+
+bool AuditionReceiverLink::isLiveReceiverLocked (const juce::String& uuid) const
+{
+    SessionRegistry::StreamTarget found;
+    return findLiveReceiver (owner.registry.get(), owner.sessionId(), uuid, found);
+}
+
+bool AuditionReceiverLink::bindLiveAuditionReceiverLocked (const juce::String& uuid)
+{
+    SessionRegistry::StreamTarget found;
+    if (! findLiveReceiver (owner.registry.get(), owner.sessionId(), uuid, found))
+        return false;
+    auditionReceiverUuid = uuid;
+    auditionReceiverName = found.displayName.trim();
+    auditionTargetUnresolved = 0;
+    setAuditionStreamTarget ({ found.slotIndex, found.streamGeneration });
+    return true;
+}
+
 uint64_t AuditionReceiverLink::nextCommandGeneration()
 {
     const auto ticks = (uint64_t) (owner.highResolutionTicks != nullptr ? owner.highResolutionTicks()

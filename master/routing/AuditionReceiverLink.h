@@ -57,6 +57,11 @@ public:
     // Binds the chosen Receiver's uuid to its live slot in this session; an empty
     // uuid forgets the name and target. Processor lock held by the caller.
     void resolveAuditionReceiverLocked (const juce::String& uuid);
+    // Binds the uuid only when it names a live Receiver of this session; false
+    // changes nothing. Processor lock held by the caller.
+    bool bindLiveAuditionReceiverLocked (const juce::String& uuid);
+    // Whether the uuid names a live Receiver of this session. Processor lock held.
+    bool isLiveReceiverLocked (const juce::String& uuid) const;
     // Tells the Receiver to stop its local audition and forgets the staged command.
     void stopReceiverLocalAudition();
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "master/loopback/LoopbackCommandServer.h"
+
+class QuilloMasterProcessor;
+
+// The Doruvu's handlers of the audition, output, Receiver, tempo and controller
+// commands (play, set_output, audition_stop, audition_seek, set_receiver,
+// midi_trigger, set_tempo). The arguments arrive checked. Message thread.
+namespace quillo::loopback
+{
+// Fills those members of the dispatcher set; the processor outlives the server.
+void installRemoteAuditionCommands (LoopbackCommandServer::Dispatches& dispatches, QuilloMasterProcessor& processor);
+} // namespace quillo::loopback

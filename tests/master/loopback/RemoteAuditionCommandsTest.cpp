@@ -1,0 +1,139 @@
+// The audition, output, Receiver, tempo and trigger commands through the
+// Doruvu's own loopback server: play's file checks and route, the output modes
+// by name, the Receiver choice, and the commands the Doruvu always refuses.
+#include "master/audition/AuditionController.h"
+#include "master/loopback/LoopbackCommandServer.h"
+#include "master/routing/AuditionReceiverLink.h"
+#include "tests/master/loopback/RemoteDoruvuFixture.h"
+#include "tests/support/JsonMembers.h"
+#include "tests/support/LoopbackWire.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+
+std::string line (const juce::String& json)
+{
+    return quillo::test::jsonLine (quillo::test::parseJson (json));
+}
+
+juce::File source (const juce::String& name)
+{
+    return quillo::test::TestHome::folder().getChildFile ("sources/" + name);
+}
+
+juce::File zeroFile (const juce::String& name, size_t bytes)
+{
+    const auto file = source (name);
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    const juce::MemoryBlock zeros (bytes, true);
+    out.write (zeros.getData(), zeros.getSize());
+    return file;
+}
+
+class RemoteAuditionCommandsTest : public quillo::test::RemoteDoruvuFixture
+{
+protected:
+    std::string send (const juce::String& cmd, const juce::String& members = {})
+    {
+        return quillo::test::jsonLine (request (cmd, members));
+    }
+
+    std::string play (const juce::File& file)
+    {
+        return send ("play", "\"path\":" + juce::JSON::toString (file.getFullPathName()));
+    }
+};
+
+std::string failure (const juce::String& error)
+{
+    return line ("{\"reqId\":7,\"ok\":false,\"error\":" + juce::JSON::toString (error) + "}");
+}
+
+TEST_F (RemoteAuditionCommandsTest, PlayChecksTheFileAndAnswersTheRouteInForceBeforeIt)
+{
+    const auto pattern = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 100, 480 } }).writeTo (
+        source ("Riff.mid"));
+    const auto folder = source ("Folder.mid");
+    folder.createDirectory();
+    rig.processor->applyUnifiedOutputMode (Mode::systemSynth, false);
+    struct Case
+    {
+        juce::File file;
+        std::string reply;
+    };
+    const Case cases[] = {
+        { pattern, line (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
+        // Exactly 16 MiB is accepted; auditionFile may still find nothing to play.
+        { zeroFile ("Limit.mid", 16 * 1024 * 1024), line (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
+        { zeroFile ("Over.mid", 16 * 1024 * 1024 + 1), failure ("file size out of range") },
+        { zeroFile ("Empty.mid", 0), failure ("file size out of range") },
+        { folder, failure ("file not found: " + folder.getFullPathName()) },
+        { source ("Missing.mid"), failure ("file not found: " + source ("Missing.mid").getFullPathName()) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (play (c.file), c.reply) << c.file.getFileName();
+
+    // Not in the library: no remembered library id.
+    rig.processor->getAuditionController().fileAuditionDbId = 12;
+    EXPECT_EQ (play (pattern), line (R"({"reqId":7,"ok":true,"route":"internalGM"})"));
+    EXPECT_EQ (rig.processor->getAuditionController().fileAuditionDbId, -1);
+
+    rig.processor->applyUnifiedOutputMode (Mode::direct, false);
+    EXPECT_EQ (play (pattern), line (R"({"reqId":7,"ok":true,"route":"direct"})"));
+    EXPECT_EQ (send ("audition_seek", R"("pos":0.5)"), line (R"({"reqId":7,"ok":true})"));
+    EXPECT_EQ (send ("audition_stop"), line (R"({"reqId":7,"ok":true})"));
+    // Stopping when nothing plays succeeds too.
+    EXPECT_EQ (send ("audition_stop"), line (R"({"reqId":7,"ok":true})"));
+}
+
+TEST_F (RemoteAuditionCommandsTest, OutputModesAreChosenByNameWithoutRegardToCase)
+{
+    struct Case
+    {
+        const char* mode;
+        std::string reply;
+        Mode after;
+    };
+    const Case cases[] = {
+        { "receiver", line (R"({"reqId":7,"ok":true,"route":"viaReceiver"})"), Mode::receiver },
+        { " SYSTEMSYNTH ", line (R"({"reqId":7,"ok":true,"route":"internalGM"})"), Mode::systemSynth },
+        { "Direct", line (R"({"reqId":7,"ok":true,"route":"direct"})"), Mode::direct },
+        { " gm ", failure ("unknown mode 'gm' (systemSynth|receiver|direct)"), Mode::direct },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (send ("set_output", "\"mode\":" + juce::JSON::toString (c.mode)), c.reply) << c.mode;
+        EXPECT_EQ (rig.processor->getUnifiedOutputMode(), c.after) << c.mode;
+    }
+}
+
+TEST_F (RemoteAuditionCommandsTest, ReceiverTempoAndTriggerRequests)
+{
+    struct Case
+    {
+        const char* cmd;
+        const char* members;
+        std::string reply;
+    };
+    const Case cases[] = {
+        { "set_receiver", R"("uuid":"  ")", line (R"({"reqId":7,"ok":true})") },
+        { "set_receiver", R"("uuid":"0b9f7c1e-not-a-live-receiver")", failure ("receiver not live") },
+        { "set_tempo", R"("bpm":120)",
+          failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
+        { "set_tempo", R"("bpm":0)",
+          failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
+        { "midi_trigger", R"("note":60,"channel":1,"velocity":100,"noteOn":true)", failure ("MIDI adapter unavailable") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (send (c.cmd, c.members), c.reply) << c.cmd << " " << c.members;
+
+    const juce::ScopedLock held (rig.processor->getProcessorLock());
+    EXPECT_TRUE (rig.processor->getAuditionReceiverLink().auditionReceiverUuid.isEmpty());
+}
+} // namespace
