@@ -129,8 +129,10 @@ void LibraryOpen::openDatabaseOnMessageThread()
         owner.startBackgroundTimer();
 }
 
-void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items&)
+void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items)
 {
+    if (owner.followRenamedFiles)
+        owner.followRenamedFiles (result, items);
     const auto failed = std::count_if (result.entries.begin(), result.entries.end(), [] (const auto& entry) {
         return entry.state == BatchRenameRunner::EntryState::failed;
     });
@@ -140,6 +142,8 @@ void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, con
     LibraryJob::dispatchEvent ("file.rename.batch", "Batch rename",
                                { { "renamed", juce::String ((juce::int64) result.renamed.size()) },
                                  { "failed", juce::String ((juce::int64) failed) } });
+    if (owner.renamedPathsMoved && ! result.renamed.empty())
+        owner.renamedPathsMoved (result.renamed);
 }
 
 std::function<bool()> LibraryOpen::makeMaintenanceQuiesce() const

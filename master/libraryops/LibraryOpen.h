@@ -44,6 +44,10 @@ public:
         // "Quillo: ", "DAW: " and "format: " texts of the start-up lines.
         juce::String versionLine, hostDescription, formatName;
         LibraryDialogs dialogs;
+        // After a batch rename, first: grid cells follow their renamed files. Lock taken inside.
+        std::function<void (const BatchRenameRunner::Result&, const BatchRenameService::Items&)> followRenamedFiles;
+        // Last, with the (old path, new path) pairs when there are any.
+        std::function<void (const std::vector<std::pair<juce::String, juce::String>>&)> renamedPathsMoved;
     };
 
     LibraryOpen (LibraryJobContext& context, Owner owner);

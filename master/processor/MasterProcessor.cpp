@@ -50,6 +50,7 @@
 #include "registry/SessionRegistry.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -65,6 +66,32 @@ const juce::Identifier kGhostMopEnabledKey ("ghostMopEnabled");
 int normalisedUnifiedOutputMode (int stored)
 {
     return stored >= 2 ? 2 : (stored == 1 ? 1 : 0);
+}
+} // namespace
+
+namespace
+{
+// Grid cells whose library id a batch renamed follow the file to its new path. Lock held.
+void pointCellsAtRenamedFiles (MidiStackModel& stack, const BatchRenameRunner::Result& result,
+                               const BatchRenameService::Items& items)
+{
+    std::map<juce::String, std::int64_t> idOfOldPath;
+    for (const auto& item : items)
+        idOfOldPath.emplace (item.path, item.id);
+    std::map<std::int64_t, juce::String> newPathOfId;
+    for (const auto& [oldPath, newPath] : result.renamed)
+        if (const auto found = idOfOldPath.find (oldPath); found != idOfOldPath.end() && found->second > 0)
+            newPathOfId[found->second] = newPath;
+    for (int row = 0; row < MidiStackModel::numRows; ++row)
+        for (int column = 0; column < MidiStackModel::numColumns; ++column)
+        {
+            auto cell = stack.getCell (row, column);
+            if (const auto found = newPathOfId.find (cell.dbId); found != newPathOfId.end() && cell.filePath != found->second)
+            {
+                cell.filePath = found->second;
+                stack.setCell (row, column, cell);
+            }
+        }
 }
 } // namespace
 
@@ -174,6 +201,19 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {} };
+    library->libraryOpen().owner.followRenamedFiles = [this] (const BatchRenameRunner::Result& result,
+                                                             const BatchRenameService::Items& items) {
+        const juce::ScopedLock held (processorLock);
+        pointCellsAtRenamedFiles (*stackModel, result, items);
+    };
+    library->libraryOpen().owner.renamedPathsMoved = [this] (const std::vector<std::pair<juce::String, juce::String>>& moved) {
+        if (! onLoopRegionKeysMoved)
+            return;
+        juce::Array<std::pair<juce::String, juce::String>> pairs;
+        for (const auto& pair : moved)
+            pairs.add (pair);
+        onLoopRegionKeysMoved (pairs);
+    };
     library->genreChanges().owner = { genres.get(), [this] { saveGenresToConfig(); } };
     // Grid rows join the playing test with the grid playback.
     library->backgroundMaintenance().owner = { [this] { return audition->getState().playing || blockStatus->hostPlaying.load() != 0; } };
@@ -316,6 +356,7 @@ juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
 {
     return startupUpdateCheck->getAvailableUpdateVersion();
 }
+
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()
 {

@@ -5,7 +5,9 @@
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileTimes.h"
 #include "core/rename/RenamePlanId.h"
+#include "core/stack/MidiStackModel.h"
 #include "library/db/QuilloDatabase.h"
+#include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
@@ -169,4 +171,48 @@ TEST_F (McpRenameJobsTest, MalformedRecordsAreNothingToUndo)
         ASSERT_TRUE (record.replaceWithText (text));
         EXPECT_EQ (undo(), "nothing to undo");
     }
+}
+
+TEST (ProcessorBatchRename, GridCellsAndLoopRegionKeysFollowARenamedFile)
+{
+    QuilloDatabase setup;
+    ASSERT_TRUE (setup.open (PathProvider::forUser().getDatabaseFile()));
+    const auto folder = TestHome::folder().getChildFile ("Followed");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("a.mid");
+    ASSERT_TRUE (file.replaceWithText ("bytes of a.mid"));
+    const auto id = addFile (setup, 0, file.getFullPathName());
+    ASSERT_GT (id, 0);
+
+    QuilloMasterProcessor processor;
+    juce::Array<std::pair<juce::String, juce::String>> moved;
+    processor.onLoopRegionKeysMoved = [&] (const juce::Array<std::pair<juce::String, juce::String>>& pairs) { moved = pairs; };
+    MidiStack::Cell cell;
+    cell.state = MidiStack::Cell::Filled;
+    cell.filePath = file.getFullPathName();
+    cell.dbId = id;
+    {
+        const juce::ScopedLock held (processor.getProcessorLock());
+        processor.getStackModel().setCell (1, 2, cell);
+    }
+
+    const std::vector<QuilloRename::PlanIdRow> planRows {
+        { id, file.getFullPathName(), "A1.mid", file.getSize(), quillo::platform::modificationTimeMs (file) }
+    };
+    auto& jobs = processor.getMcpRenameJobs();
+    std::int64_t jobId = 0;
+    // The library opens on the message loop after construction.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        juce::String error;
+        return jobs.startMcpRename ({ { file.getFullPathName(), "A1.mid" } }, QuilloRename::computePlanId (planRows), 1, error, jobId);
+    }, std::chrono::seconds (30)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return jobs.statusOf (jobId).getProperty ("state", {}) == juce::var ("done"); },
+                                    std::chrono::seconds (30)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! moved.isEmpty(); }, std::chrono::seconds (10)));
+
+    const auto renamed = folder.getChildFile ("A1.mid").getFullPathName();
+    const juce::ScopedLock held (processor.getProcessorLock());
+    EXPECT_EQ (processor.getStackModel().getCell (1, 2).filePath, renamed);
+    ASSERT_EQ (moved.size(), 1);
+    EXPECT_EQ (moved[0], std::make_pair (file.getFullPathName(), renamed));
 }
