@@ -11,8 +11,9 @@ quillo_install_neural_runtime "$QUILLO_TEST_BUILD_DIR"
 # The tests that run real models fail here, rather than skip, without the runtime.
 export QUILLO_REQUIRE_NEURAL_RUNTIME=1
 quillo_install_node_packages
-quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
+# -g1 keeps file and line in sanitizer reports while the build stays a few GB smaller.
+quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
+    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
 
 run_ctest() {
     local ctest_command=(ctest --test-dir "$1" --output-on-failure --parallel "$(quillo_jobs)" "${@:2}")
@@ -25,6 +26,6 @@ run_ctest() {
 
 run_ctest "$QUILLO_TEST_BUILD_DIR" "$@"
 
-quillo_build_target "$QUILLO_TSAN_BUILD_DIR" quillo_tests -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DQUILLO_TSAN=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=OFF
+quillo_build_target "$QUILLO_TSAN_BUILD_DIR" quillo_tests -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
+    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_TSAN=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=OFF
 run_ctest "$QUILLO_TSAN_BUILD_DIR" -L threads "$@"
