@@ -4,8 +4,10 @@
 #include "mcp/cores/RhythmTransformTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/LoopbackClient.h"
+#include "mcp/tools/AnalyzeFileTool.h"
 #include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/HookTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
 #include "mcp/tools/LibraryExportTool.h"
@@ -58,10 +60,10 @@ ToolHandlerTable buildHandlers()
         { "drummap_write", [] (const juce::var& arguments) { return toolDrummapWrite (drummapWriteDir(), arguments); } },
         { "drummap_presets", notBuilt ("drummap_presets") },
         { "drummap_create", notBuilt ("drummap_create") },
-        { "analyze_file", notBuilt ("analyze_file") },
-        { "hooks_find", notBuilt ("hooks_find") },
+        { "analyze_file", toolAnalyzeFile },
+        { "hooks_find", toolHooksFind },
         { "split_export", notBuilt ("split_export") },
-        { "hooks_export", notBuilt ("hooks_export") },
+        { "hooks_export", toolHooksExport },
         { "library_stats", toolLibraryStats },
         { "library_folders", [] (const juce::var& arguments) { return toolLibraryFolders (libraryDbFile(), arguments); } },
         { "library_scan", toolLibraryScan },

@@ -1,14 +1,14 @@
 // The library tools of QuilloMCP driven by the official MCP SDK's stdio client, each
 // program on a library of its own.
 // Usage: QUILLO_MCP_PATH=<QuilloMCP> node --test library-tools.test.mjs
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-import { writeDrumFile } from "./midi-fixtures.mjs";
+import { writeDrumFile, writeHookFile } from "./midi-fixtures.mjs";
 
 const program = process.env.QUILLO_MCP_PATH;
 const homes = [];
@@ -172,6 +172,37 @@ test("rhythm_transform writes a style and a rework under their names and refuses
                 name: "rhythm_transform",
                 arguments: { source_path: source, out_dir: out, output_channel: channel, transforms: [{ rework: "half_time" }] },
             }), channel === 0 ? /output_channel must be 'auto' or an integer 1\.\.16/ : /non-integer argument 'output_channel'/);
+    } finally {
+        await client.close();
+    }
+});
+
+test("analyze_file and hooks_find read a file; hooks_export writes best, all and hidden_gem", async () => {
+    const { client, home } = await connect();
+    const source = join(home, "Song.mid");
+    const out = join(home, "hooks");
+    writeHookFile(source);
+    try {
+        const report = (await call(client, "analyze_file", { source_path: source, sections: ["summary", "meta"] })).body;
+        assert.equal(report.summary.total_notes, 32, JSON.stringify(report));
+        assert.equal(report.meta.tempo_map[0].bpm, 96);
+        await assert.rejects(client.callTool({ name: "analyze_file", arguments: { source_paths: [source], sections: ["tracks"] } }),
+            /batch mode supports summary\|harmony\|groove\|histogram only/);
+
+        const found = (await call(client, "hooks_find", { source_path: source })).body;
+        assert.equal(found.count, 1, JSON.stringify(found));
+        assert.equal(found.results[0].hooks[0].label, "A");
+        assert.equal(found.results[0].tempo, 0, "not in the library");
+
+        const best = (await call(client, "hooks_export", { source_path: source, out_dir: out })).body;
+        assert.equal(best.status, "exported", JSON.stringify(best));
+        assert.equal(best.results[0].files.length, 1);
+        const all = (await call(client, "hooks_export", { source_path: source, out_dir: out, which: "all" })).body;
+        assert.equal(all.existing, 1, JSON.stringify(all));
+        assert.equal(readdirSync(out).length, all.results[0].files.length);
+        const gem = (await call(client, "hooks_export", { source_path: source, out_dir: out, which: "hidden_gem" })).body;
+        assert.equal(gem.created, 0, JSON.stringify(gem));
+        assert.equal(gem.results[0].status, found.results[0].hidden_gem === null ? "no_hooks" : "exported");
     } finally {
         await client.close();
     }
