@@ -13,6 +13,7 @@
 #include "mcp/tools/LibraryExportTool.h"
 #include "mcp/tools/LibraryQueryTools.h"
 #include "mcp/tools/RhythmTransformHandler.h"
+#include "mcp/tools/SplitExportTool.h"
 
 #include <functional>
 #include <utility>
@@ -62,7 +63,7 @@ ToolHandlerTable buildHandlers()
         { "drummap_create", notBuilt ("drummap_create") },
         { "analyze_file", toolAnalyzeFile },
         { "hooks_find", toolHooksFind },
-        { "split_export", notBuilt ("split_export") },
+        { "split_export", toolSplitExport },
         { "hooks_export", toolHooksExport },
         { "library_stats", toolLibraryStats },
         { "library_folders", [] (const juce::var& arguments) { return toolLibraryFolders (libraryDbFile(), arguments); } },

@@ -1,7 +1,7 @@
 // The library tools of QuilloMCP driven by the official MCP SDK's stdio client, each
 // program on a library of its own.
 // Usage: QUILLO_MCP_PATH=<QuilloMCP> node --test library-tools.test.mjs
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
@@ -203,6 +203,31 @@ test("analyze_file and hooks_find read a file; hooks_export writes best, all and
         const gem = (await call(client, "hooks_export", { source_path: source, out_dir: out, which: "hidden_gem" })).body;
         assert.equal(gem.created, 0, JSON.stringify(gem));
         assert.equal(gem.results[0].status, found.results[0].hidden_gem === null ? "no_hooks" : "exported");
+    } finally {
+        await client.close();
+    }
+});
+
+test("split_export's dry run creates nothing; a real run writes the parts once", async () => {
+    const { client, home } = await connect();
+    const source = join(home, "Beat.mid");
+    const out = join(home, "parts");
+    writeDrumFile(source);
+    try {
+        const dry = (await call(client, "split_export", { source_path: source, mode: "by_drum", dry_run: true, out_dir: out, scan: true })).body;
+        assert.equal(dry.status, "dry_run", JSON.stringify(dry));
+        assert.equal(dry.out_dir, null);
+        assert.deepEqual(dry.scan, { status: "skipped", reason: "dry_run" });
+        assert.deepEqual(dry.results[0].parts.map((p) => p.suggested_row), [0, 0, 0]);
+        assert.equal(existsSync(out), false);
+
+        const made = (await call(client, "split_export", { source_path: source, mode: "by_drum", out_dir: out })).body;
+        assert.equal(made.created, 3, JSON.stringify(made));
+        const again = (await call(client, "split_export", { source_path: source, mode: "by_drum", out_dir: out })).body;
+        assert.equal(again.existing, 3);
+        assert.equal(again.status, "exported");
+        await assert.rejects(client.callTool({ name: "split_export", arguments: { source_path: source, voices: 6, dry_run: true } }),
+            /voices must be in range 2\.\.5/);
     } finally {
         await client.close();
     }
