@@ -271,6 +271,18 @@ TEST_F (FileTools, HooksExportWritesTheChosenHooksFindsThemExistingAndScansOnlyW
     EXPECT_TRUE (folder.getChildFile ("hooks").isDirectory());
 }
 
+TEST_F (FileTools, AnotherFileUnderTheHooksNameIsKeptAndTheHookTakesANewName)
+{
+    const auto out = folder.getChildFile ("hooks");
+    const auto taken = writeNoRepeats (out.getChildFile ("Song_Hook_A.mid"));
+    const auto before = readBytes (taken);
+    const auto made = toolHooksExport (args (R"({"source_path": "$song", "out_dir": "$out"})"));
+    const auto path = made["results"][0]["files"][0]["path"].toString();
+    EXPECT_TRUE (juce::File (path).getFileName().matchesWildcard ("Song_Hook_A__????????.mid", false)) << path;
+    EXPECT_EQ (made["results"][0]["files"][0]["status"].toString(), "created");
+    EXPECT_EQ (readBytes (taken), before);
+}
+
 TEST_F (FileTools, HooksExportIntoAFileAnswersNotOk)
 {
     const auto answer = toolHooksExport (args (juce::String (R"({"source_path": "$song", "out_dir": "$song"})")));
