@@ -11,7 +11,9 @@
 #include "mcp/tools/ExportFolderScan.h"
 #include "mcp/tools/LibraryAccess.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace quillo::mcp
 {
@@ -226,6 +228,22 @@ const char* exportStatusName (int32_t status)
     }
 }
 
+// Where a result came from; the seed members sit between the algorithm and its version.
+juce::var provenanceOf (const juce::String& seedPath, const juce::String& algorithmId,
+                        std::initializer_list<std::pair<const char*, juce::var>> seedMembers, const juce::String& version,
+                        int64_t seedSize, int64_t seedModificationTimeMs)
+{
+    auto provenance = result::object();
+    result::put (provenance, "seed_path", seedPath);
+    result::put (provenance, "algorithm_id", algorithmId);
+    for (const auto& [key, value] : seedMembers)
+        result::put (provenance, key, value);
+    result::put (provenance, "algorithm_version", version);
+    result::put (provenance, "seed_size", (juce::int64) seedSize);
+    result::put (provenance, "seed_mtime", (juce::int64) seedModificationTimeMs);
+    return provenance;
+}
+
 juce::var stackResult (const StackGenerateOutcome& outcome)
 {
     auto object = result::object();
@@ -241,15 +259,10 @@ juce::var stackResult (const StackGenerateOutcome& outcome)
     }
     if (outcome.status != StackGenerateOutcome::Error)
     {
-        auto provenance = result::object();
-        result::put (provenance, "seed_path", outcome.seedPath);
-        result::put (provenance, "algorithm_id", outcome.algorithmId);
-        result::put (provenance, "variant_index", outcome.variantIndex);
-        result::put (provenance, "rng_seed", (juce::int64) outcome.seed);
-        result::put (provenance, "algorithm_version", outcome.algorithmVersion);
-        result::put (provenance, "seed_size", (juce::int64) outcome.seedSize);
-        result::put (provenance, "seed_mtime", (juce::int64) outcome.seedModificationTimeMs);
-        result::put (object, "provenance", provenance);
+        result::put (object, "provenance",
+                     provenanceOf (outcome.seedPath, outcome.algorithmId,
+                                   { { "variant_index", outcome.variantIndex }, { "rng_seed", (juce::int64) outcome.seed } },
+                                   outcome.algorithmVersion, outcome.seedSize, outcome.seedModificationTimeMs));
     }
     return object;
 }
@@ -284,14 +297,9 @@ juce::var exportResult (const VariationExportOutcome& outcome, bool scan)
     }
     result::put (object, "files", files);
 
-    auto provenance = result::object();
-    result::put (provenance, "seed_path", outcome.seedPath);
-    result::put (provenance, "algorithm_id", outcome.algorithmId);
-    result::put (provenance, "seed_base", (juce::int64) outcome.seedBase);
-    result::put (provenance, "algorithm_version", outcome.algorithmVersion);
-    result::put (provenance, "seed_size", (juce::int64) outcome.seedSize);
-    result::put (provenance, "seed_mtime", (juce::int64) outcome.seedModificationTimeMs);
-    result::put (object, "provenance", provenance);
+    result::put (object, "provenance",
+                 provenanceOf (outcome.seedPath, outcome.algorithmId, { { "seed_base", (juce::int64) outcome.seedBase } },
+                               outcome.algorithmVersion, outcome.seedSize, outcome.seedModificationTimeMs));
 
     if (scan)
         result::put (object, "scan", failed ? exportScanSkipped ("export_failed") : scanExportFolder (outcome.outputFolder));

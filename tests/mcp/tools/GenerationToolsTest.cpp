@@ -158,6 +158,8 @@ TEST_F (GenerationTools, ALocalExportNeedsNoDoruvuAndFindsItsFilesAgainOnARerun)
     EXPECT_EQ (first["status"].toString(), "exported") << quillo::test::jsonLine (first);
     EXPECT_EQ ((int) first["created"], 3);
     EXPECT_EQ ((int) first["existing"], 0);
+    EXPECT_EQ (quillo::test::memberNames (first["provenance"]).joinIntoString (","),
+               "seed_path,algorithm_id,seed_base,algorithm_version,seed_size,seed_mtime");
     EXPECT_EQ ((juce::int64) first["provenance"]["seed_base"], 5);
     EXPECT_EQ (first["provenance"]["algorithm_version"].toString(), "2.3.1");
 
@@ -222,6 +224,8 @@ TEST_F (GenerationTools, AnOccupiedExactCellIsRejectedUnlessOverwriteIsGiven)
     EXPECT_EQ (quillo::test::memberNames (rejected).joinIntoString (","), "ok,status,error,provenance");
     EXPECT_EQ (rejected["status"].toString(), "rejected");
     EXPECT_EQ (rejected["error"].toString(), "cell (0,1) is occupied; pass overwrite:true to replace it");
+    EXPECT_EQ (quillo::test::memberNames (rejected["provenance"]).joinIntoString (","),
+               "seed_path,algorithm_id,variant_index,rng_seed,algorithm_version,seed_size,seed_mtime");
     EXPECT_EQ ((juce::int64) rejected["provenance"]["rng_seed"], 9);
     EXPECT_EQ ((juce::int64) rejected["provenance"]["seed_size"], seed.getSize());
     EXPECT_TRUE (loads.empty());
