@@ -1,15 +1,13 @@
 #include "mcp/tools/GenerationTools.h"
 
 #include "app/platform/McpWorkRoot.h"
-#include "library/db/QuilloDatabase.h"
-#include "mcp/cores/LibraryPathLookup.h"
 #include "mcp/cores/ToolResultObject.h"
 #include "mcp/cores/VariationExportCore.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/McpServer.h"
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/ExportFolderScan.h"
-#include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/LibraryTempoKey.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -361,14 +359,6 @@ std::optional<double> parseTemperatureArg (const juce::var& arguments, bool& inR
     const auto temperature = numberOf (value);
     inRange = temperature >= 0.5 && temperature <= 1.5;
     return temperature;
-}
-
-QuilloDatabase::FileRecord lookupLibraryTempoKey (const juce::String& seedPath)
-{
-    QuilloDatabase db;
-    if (! db.openReadOnly (libraryDbFile()))
-        return {};
-    return resolveLibraryPath (db, seedPath);
 }
 
 ExportGenerationRun sendGenerateVariations (const MasterRec& master, const juce::String& seedFile,

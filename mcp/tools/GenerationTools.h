@@ -1,6 +1,5 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "mcp/cores/StackGenerateCore.h"
 #include "mcp/server/LoopbackClient.h"
 
@@ -27,10 +26,6 @@ juce::String parseChordgenParams (const juce::var& arguments, const juce::String
 // None when absent or null; inRange false for a number outside 0.5..1.5;
 // RpcError -32602 for a value that is not a number.
 std::optional<double> parseTemperatureArg (const juce::var& arguments, bool& inRange);
-
-// The seed's row in the library, opened read-only; found false when the
-// library or the row is missing.
-QuilloDatabase::FileRecord lookupLibraryTempoKey (const juce::String& seedPath);
 
 // Has the Doruvu generate into outputFolder. It waits for the reply until the
 // call's deadline (ms since the epoch), not the ordinary command time-out: a
