@@ -17,6 +17,7 @@
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
 #include "master/loopback/RemoteToolSettings.h"
+#include "master/loopback/RemoteVariationGeneration.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -41,6 +42,7 @@
 #include "master/processor/HostKey.h"
 #include "master/processor/ProcessorIdentity.h"
 #include "master/processor/ProcessorTimers.h"
+#include "master/processor/ProductVersion.h"
 #include "master/rename/McpRenameJobs.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/routing/MasterConflictWarning.h"
@@ -54,7 +56,6 @@
 
 namespace
 {
-constexpr const char* kProductVersion = "v2.3.1";
 #ifndef QUILLO_BUILD_DESCRIPTION
  #define QUILLO_BUILD_DESCRIPTION "unknown"
 #endif
@@ -197,7 +198,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      [this] { return genres->getMatchSnapshot(); },
                                      [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
                                      [this] { backgroundScanTimer->startTimer (1000); },
-                                     juce::String (kProductVersion) + " (" + kBuildDescription + ")",
+                                     juce::String (quillo::master::productVersion) + " (" + kBuildDescription + ")",
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {} };
@@ -243,7 +244,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloLog::write ("QuilloMasterProcessor ctor: session=" + sessionId);
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
-    UsageMetrics::initOnce (kProductVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
+    UsageMetrics::initOnce (quillo::master::productVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
     readDawSyncMirrors();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
@@ -650,6 +651,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteGridCommands (dispatches, *this);
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     quillo::loopback::installRemoteToolSettings (dispatches, *this);
+    quillo::loopback::installRemoteVariationGeneration (dispatches);
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));

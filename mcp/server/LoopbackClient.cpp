@@ -16,7 +16,6 @@ namespace
 {
 constexpr uint32_t maxReplyPayload = 16777216;
 constexpr int pingTimeoutMs = 1000;
-constexpr int commandTimeoutMs = 6000;
 
 bool isIntegerLiteral (const juce::var& v)
 {
@@ -181,7 +180,7 @@ bool resolveTarget (const std::vector<MasterRec>& masters, const juce::String& t
     return false;
 }
 
-juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master)
+juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs)
 {
     const juce::var requestValue = command.getDynamicObject() != nullptr ? juce::var (command.getDynamicObject()->clone().get())
                                                                           : juce::var (new juce::DynamicObject());
@@ -192,7 +191,7 @@ juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master)
     juce::var reply;
     try
     {
-        reply = loopbackSend (requestValue, master.port, commandTimeoutMs);
+        reply = loopbackSend (requestValue, master.port, timeoutMs);
     }
     catch (const ToolError& e)
     {

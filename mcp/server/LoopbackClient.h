@@ -36,9 +36,12 @@ bool resolveTarget (const std::vector<MasterRec>& masters, const juce::String& t
 
 juce::var noMastersError();
 
+inline constexpr int commandTimeoutMs = 6000;
+
 // The command with "auth" and "reqId" appended, sent to the Doruvu; its reply,
-// or an "ok": false object when it could not be reached. Never throws.
-juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master);
+// or an "ok": false object when it could not be reached or did not answer in
+// time. Never throws.
+juce::var sendAuthedCommand (const juce::var& command, const MasterRec& master, int timeoutMs = commandTimeoutMs);
 
 // One request, one reply over a new connection; throws ToolError.
 juce::var loopbackSend (const juce::var& request, int port, int timeoutMs);

@@ -7,6 +7,7 @@
 #include "mcp/tools/AnalyzeFileTool.h"
 #include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/GenerationTools.h"
 #include "mcp/tools/HookTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
@@ -51,8 +52,8 @@ ToolHandlerTable buildHandlers()
         { "stack_clear", notBuilt ("stack_clear") },
         { "stack_load", notBuilt ("stack_load") },
         { "stack_chordfit", notBuilt ("stack_chordfit") },
-        { "stack_generate", notBuilt ("stack_generate") },
-        { "variation_export", notBuilt ("variation_export") },
+        { "stack_generate", toolStackGenerate },
+        { "variation_export", toolVariationExport },
         { "rename_preview", notBuilt ("rename_preview") },
         { "rename_apply", notBuilt ("rename_apply") },
         { "rename_undo", notBuilt ("rename_undo") },
