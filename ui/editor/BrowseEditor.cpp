@@ -21,6 +21,7 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
+#include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -153,7 +154,20 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeader()
 {
     aboutButton = std::make_unique<IconPlateButton>();
+    aboutButton->setTooltip (TRANS ("About Quillo"));
     content->addAndMakeVisible (*aboutButton);
+
+    // The plate shows the tool program's face while it works with the library.
+    mcpActivity = std::make_unique<quillo::ui::McpActivityIndicator>();
+    mcpActivity->onFrame = [this] (quillo::ui::McpActivityState::State state, int frame) {
+        aboutButton->activityState = (int) state;
+        aboutButton->frame = frame;
+        aboutButton->repaint();
+    };
+    mcpActivity->onActiveChanged = [this] (bool active) {
+        aboutButton->setTooltip (active ? TRANS ("An AI is working with Quillo via MCP.") : TRANS ("About Quillo"));
+    };
+    mcpActivity->startTimer (250);
 
     scaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
     scaleLabel.setFont (uiFont (11.0f));

@@ -25,6 +25,7 @@ class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
+class McpActivityIndicator;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -130,6 +131,8 @@ public:
     DrawerTabStrip& getDrawerTabs() const noexcept { return *drawerTabs; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     Panel& getFooter() const noexcept { return *footer; }
+    IconPlateButton& getAboutButton() const noexcept { return *aboutButton; }
+    quillo::ui::McpActivityIndicator& getMcpActivity() const noexcept { return *mcpActivity; }
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
@@ -184,6 +187,7 @@ private:
 
     // 5. Header.
     std::unique_ptr<IconPlateButton> aboutButton;
+    std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
 
