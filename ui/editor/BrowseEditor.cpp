@@ -8,6 +8,7 @@
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
 #include "ui/editor/DragCache.h"
@@ -19,6 +20,8 @@
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/fileops/FileTypeOverlay.h"
+#include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -151,7 +154,20 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeader()
 {
     aboutButton = std::make_unique<IconPlateButton>();
+    aboutButton->setTooltip (TRANS ("About Quillo"));
     content->addAndMakeVisible (*aboutButton);
+
+    // The plate shows the tool program's face while it works with the library.
+    mcpActivity = std::make_unique<quillo::ui::McpActivityIndicator>();
+    mcpActivity->onFrame = [this] (quillo::ui::McpActivityState::State state, int frame) {
+        aboutButton->activityState = (int) state;
+        aboutButton->frame = frame;
+        aboutButton->repaint();
+    };
+    mcpActivity->onActiveChanged = [this] (bool active) {
+        aboutButton->setTooltip (active ? TRANS ("An AI is working with Quillo via MCP.") : TRANS ("About Quillo"));
+    };
+    mcpActivity->startTimer (250);
 
     scaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
     scaleLabel.setFont (uiFont (11.0f));
@@ -549,7 +565,7 @@ void QuilloBrowseEditor::resized()
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
     for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
-                           static_cast<juce::Component*> (fileTextInputOverlay.get()) })
+                           static_cast<juce::Component*> (fileTextInputOverlay.get()), static_cast<juce::Component*> (fileTypeOverlay.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
 }
@@ -818,6 +834,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     messageOverlay.reset();
     confirmOverlay.reset();
     fileTextInputOverlay.reset();
+    fileTypeOverlay.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;
@@ -984,4 +1001,30 @@ bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay
         handler (*card, text);
     };
     return true;
+}
+
+void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace)
+{
+    if (fileTypeOverlay != nullptr || items.empty())
+        return;
+    FileTypeOverlay::TypeList files;
+    for (const auto& item : items)
+        files.emplace_back (item.dbId, item.classification);
+    auto& shown = quillo::ui::presentModalOverlay (*this, fileTypeOverlay, std::make_unique<FileTypeOverlay> (std::move (files)), closedFlag);
+    shown.onApply = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
+                     card = juce::Component::SafePointer<FileTypeOverlay> (&shown), closed = closedFlag,
+                     patchInPlace] (const FileTypeOverlay::TypeList& result) {
+        if (closed->load() || safe == nullptr || card == nullptr || result.empty())
+            return;
+        safe->patchTypesInPlace = patchInPlace;
+        safe->processorRef.getLibraryOperations().classification().updateFileTypes (
+            result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
+                if (closed->load() || safe == nullptr)
+                    return;
+                if (patchInPlace)
+                    safe->patchTypesInPlace = false;
+                if (! ok && error.isNotEmpty())
+                    safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
+            });
+    };
 }

@@ -24,6 +24,8 @@ namespace quillo::ui
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
+class FileTypeOverlay;
+class McpActivityIndicator;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -60,6 +62,7 @@ public:
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
     using FileContextItem = quillo::ui::FileContextItem;
     using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
+    using FileTypeOverlay = quillo::ui::FileTypeOverlay;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -104,6 +107,11 @@ public:
     bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
     FileTextInputOverlay* getFileTextInputOverlay() const noexcept { return fileTextInputOverlay.get(); }
+    // The type card for the files (dropped while one is open, or for no files). With
+    // patchInPlace the loaded rows take the new types without a fresh query.
+    void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
+    FileTypeOverlay* getFileTypeOverlay() const noexcept { return fileTypeOverlay.get(); }
+    bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
@@ -123,6 +131,8 @@ public:
     DrawerTabStrip& getDrawerTabs() const noexcept { return *drawerTabs; }
     juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     Panel& getFooter() const noexcept { return *footer; }
+    IconPlateButton& getAboutButton() const noexcept { return *aboutButton; }
+    quillo::ui::McpActivityIndicator& getMcpActivity() const noexcept { return *mcpActivity; }
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
@@ -177,6 +187,7 @@ private:
 
     // 5. Header.
     std::unique_ptr<IconPlateButton> aboutButton;
+    std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
 
@@ -266,6 +277,9 @@ private:
     std::unique_ptr<MessageOverlay> messageOverlay;
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
+    std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
+    // Set from a file-list type write until its completion.
+    bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)

@@ -1,12 +1,9 @@
 #include "ui/editor/IconPlateButton.h"
 
+#include "ui/fileops/McpFacePainter.h"
 #include "ui/toolkit/QuilloFonts.h"
 
-namespace
-{
-const juce::Colour orange (0xffff8c00), amber (0xffffc24b), dark (0xff141414), keyColour (0xffe8e8e8),
-    screenColour (0xff101010), body (0xff222222), bodyLine (0xff444444), tab (0xff2c2c2c);
-}
+using namespace quillo::ui::McpFace;
 
 QuilloBrowseEditor::IconPlateButton::IconPlateButton()
 {
@@ -25,7 +22,7 @@ void QuilloBrowseEditor::IconPlateButton::paintButton (juce::Graphics& g, bool h
     const juce::Rectangle<float> plate (0.5f, 0.5f, w - 1.0f, h - 1.0f);
     g.setColour (juce::Colour (activityState == 0 ? 0xff242424 : 0xff2b2516));
     g.fillRoundedRectangle (plate, 6.0f);
-    g.setColour (highlighted ? orange : juce::Colour (activityState == 0 ? 0xff3a3a3a : 0x8cffc24b));
+    g.setColour (highlighted ? kOrange : juce::Colour (activityState == 0 ? 0xff3a3a3a : 0x8cffc24b));
     g.drawRoundedRectangle (plate, 6.0f, 1.0f);
 
     if (activityState == 0)
@@ -56,24 +53,19 @@ void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
     juce::Graphics::ScopedSaveState save (g);
     g.addTransform (juce::AffineTransform::scale (s).translated ((w - 6) / 2 + 3 - 15 * s, (h - 6) / 2 + 3 - 15 * s));
 
-    g.setColour (tab);
+    g.setColour (kTab);
     g.fillRoundedRectangle (4, 3, 9, 4, 1.5f);
-    g.setColour (body);
+    g.setColour (kBody);
     g.fillRoundedRectangle (2, 5, 26, 22, 3);
-    g.setColour (bodyLine);
+    g.setColour (kBodyLine);
     g.drawRoundedRectangle (2, 5, 26, 22, 3, 0.8f);
-    g.setColour (screenColour);
+    g.setColour (kScreen);
     g.fillRoundedRectangle (3.5f, 7, 23, 11, 1);
 
-    // Eyes: open dots while working, lids while dozing, arcs when done.
-    g.setColour (orange);
     for (const float x : { 10.0f, 19.0f })
-    {
-        if (activityState == 2)
-            g.drawLine (x - 1.5f, 11.5f, x + 1.5f, 11.5f, 1.1f);
-        else
-            g.fillEllipse (x - 1.3f, 10.2f, 2.6f, 2.6f);
-    }
+        quillo::ui::paintEye (g, x, (quillo::ui::McpActivityState::State) juce::jlimit (0, 3, activityState), frame);
+
+    g.setColour (kOrange);
 
     juce::Path mouth;
     if (activityState == 2)
@@ -97,14 +89,14 @@ void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
         g.strokePath (mouth, juce::PathStrokeType (1.4f));
     }
 
-    g.setColour (keyColour);
+    g.setColour (kKey);
     g.fillRoundedRectangle (3.5f, 19, 23, 7, 1);
     g.setColour (juce::Colour (0xff999999));
     for (const float x : { 7.3f, 11.1f, 14.9f, 18.7f, 22.5f, 26.3f })
         g.drawLine (x, 19, x, 26, 0.4f);
     if (activityState == 1)
     {
-        g.setColour (orange);
+        g.setColour (kOrange);
         g.fillRoundedRectangle (3.7f + 3.8f * (float) litKey (frame), 19.2f, 3.4f, 6.6f, 0.4f);
     }
     g.setColour (juce::Colour (0xff111111));
@@ -112,7 +104,7 @@ void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
         g.fillRoundedRectangle (x, 19, 1.8f, 4, 0.3f);
 
     const bool bright = activityState == 3 || (activityState == 1 && (frame % 8) < 4);
-    g.setColour (activityState == 2 ? juce::Colour (0xff7a4a10) : (bright ? orange : orange.withAlpha ((juce::uint8) 0xbf)));
+    g.setColour (activityState == 2 ? juce::Colour (0xff7a4a10) : (bright ? kOrange : kOrange.withAlpha ((juce::uint8) 0xbf)));
     g.fillEllipse (19, 17.5f, 10, 10);
     juce::Path bolt;
     bolt.startNewSubPath (24.8f, 19.2f);
@@ -122,13 +114,13 @@ void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
     bolt.lineTo (25.8f, 21.9f);
     bolt.lineTo (24.1f, 21.9f);
     bolt.closeSubPath();
-    g.setColour (dark);
+    g.setColour (kDark);
     g.fillPath (bolt);
 
     if (activityState == 2)
     {
         const float p = (float) (frame % 16) / 16.0f;
-        g.setColour (amber.withMultipliedAlpha (1.0f - 0.7f * p));
+        g.setColour (kAmber.withMultipliedAlpha (1.0f - 0.7f * p));
         g.setFont (quillo::ui::uiFont (6.0f, juce::Font::bold));
         g.drawText ("z", juce::Rectangle<float> (24 + 2 * p, 0.5f - 3 * p, 5, 7), juce::Justification::centred, false);
     }

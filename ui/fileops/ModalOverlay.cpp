@@ -6,10 +6,15 @@
 
 namespace quillo::ui
 {
-void paintOverlayCard (juce::Graphics& g, juce::Rectangle<int> overlayBounds, juce::Rectangle<int> card, const OverlayCardText& text)
+void paintDimLayer (juce::Graphics& g, juce::Rectangle<int> overlayBounds)
 {
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x9e));
     g.fillRect (overlayBounds);
+}
+
+void paintOverlayCard (juce::Graphics& g, juce::Rectangle<int> overlayBounds, juce::Rectangle<int> card, const OverlayCardText& text)
+{
+    paintDimLayer (g, overlayBounds);
 
     const auto cardF = card.toFloat();
     g.setColour (juce::Colour (0xff141414));

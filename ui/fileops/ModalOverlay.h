@@ -21,6 +21,9 @@ struct OverlayCardText
 };
 void paintOverlayCard (juce::Graphics& g, juce::Rectangle<int> overlayBounds, juce::Rectangle<int> card, const OverlayCardText& text);
 
+// The dimmed layer alone: black at alpha 0x9e over everything behind a card.
+void paintDimLayer (juce::Graphics& g, juce::Rectangle<int> overlayBounds);
+
 // A card of the clamped size centred in a w x h overlay (halves rounded toward zero).
 juce::Rectangle<int> centredCard (int w, int h, int minW, int maxW, int minH, int maxH);
 
