@@ -227,7 +227,9 @@ TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
     EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
 
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_TRUE (editor->isPatchingTypesInPlace());
+    // The key press pumps messages, so the write may already have finished and cleared the flag.
+    if (typesOf (ids[2]) != "bass")
+        EXPECT_TRUE (editor->isPatchingTypesInPlace());
     EXPECT_TRUE (settled (ids[2], "bass"));
     EXPECT_EQ (typesOf (ids[0]), "drums;bass");
     EXPECT_EQ (typesOf (ids[1]), "drums;bass;melody");
