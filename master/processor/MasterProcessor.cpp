@@ -16,6 +16,7 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteStateDocument.h"
 #include "master/loopback/RemoteToolSettings.h"
 #include "master/audition/SynthTest.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -603,6 +604,11 @@ void QuilloMasterProcessor::auditionFile (const juce::File& file, const Transfor
                                    fileBpm, resumeInPlace, forceChannel, autoInstrumentType);
 }
 
+void QuilloMasterProcessor::setAuditionSpeed (double speed)
+{
+    auditionSpeed = juce::jlimit (0.25, 4.0, speed);
+    customInternalGmBpm = 0.0;
+}
 double QuilloMasterProcessor::getEffectiveAuditionBpm() const { return auditionControl->getEffectiveAuditionBpm(); }
 QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() const
 {
@@ -650,6 +656,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteGridCommands (dispatches, *this);
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     quillo::loopback::installRemoteToolSettings (dispatches, *this);
+    dispatches.getState = [this] { return getRemoteState(); };
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
@@ -658,6 +665,11 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
         QuilloLog::write ("LoopbackCommandServer: bind/start/publish failed");
         loopbackServer.reset();
     }
+}
+
+RemoteAuditionResult QuilloMasterProcessor::getRemoteState()
+{
+    return quillo::loopback::buildRemoteStateDocument (*this);
 }
 
 void QuilloMasterProcessor::setRemoteControlEnabledFromUi (bool enabled)

@@ -4,6 +4,7 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/loopback/RemoteAuditionResult.h"
 #include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/RandomSets.h"
@@ -386,6 +387,8 @@ public:
                        bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
                        int forceChannel, const juce::String* autoInstrumentType);
     void stopAudition();
+    // The inspector's speed chips: clamped to 0.25-4; a speed replaces the custom tempo.
+    void setAuditionSpeed (double speed);
     double getEffectiveAuditionBpm() const;
     AuditionState getAuditionState() const;
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
@@ -412,6 +415,8 @@ public:
     bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
     // The server, or null; its running flag and port may be read on any thread.
     const LoopbackCommandServer* getLoopbackServer() const noexcept { return loopbackServer.get(); }
+    // The get_state document; always ok.
+    RemoteAuditionResult getRemoteState();
 
     //==== Views ===============================================================
     juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
