@@ -10,8 +10,6 @@ namespace quillo::mcp
 {
 void installDefinitionToolHandlers (ToolHandlerTable& table)
 {
-    // The rows that need a running Quillo window (rename_apply, rename_undo,
-    // genre_edit, collection_edit, browse_show) join once the loopback link sends.
     const ToolHandlerTable group {
         { "rename_preview", [] (const juce::var& arguments) { return toolRenamePreview (libraryDbFile(), arguments); } },
         { "drummap_presets", [] (const juce::var& arguments) { return toolDrummapPresets (drummapWriteDir(), arguments); } },
@@ -20,6 +18,11 @@ void installDefinitionToolHandlers (ToolHandlerTable& table)
         { "genre_suggest", [] (const juce::var& arguments) { return toolGenreSuggest (libraryDbFile(), arguments); } },
         { "collection_list", [] (const juce::var& arguments) { return toolCollectionList (libraryDbFile(), arguments); } },
     };
+    replaceToolHandlers (table, group);
+}
+
+void replaceToolHandlers (ToolHandlerTable& table, const ToolHandlerTable& group)
+{
     for (auto& [name, handler] : table)
         for (const auto& [groupName, groupHandler] : group)
             if (juce::String (name) == groupName)

@@ -6,6 +6,7 @@
 #include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/ForwardingTools.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryEditTools.h"
 #include "mcp/tools/LibraryExportTool.h"
@@ -80,6 +81,7 @@ ToolHandlerTable buildHandlers()
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
     installDefinitionToolHandlers (table);
+    installForwardingToolHandlers (table);
     return table;
 }
 

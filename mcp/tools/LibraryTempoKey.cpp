@@ -1,0 +1,14 @@
+#include "mcp/tools/LibraryTempoKey.h"
+
+#include "mcp/tools/LibraryAccess.h"
+
+namespace quillo::mcp
+{
+QuilloDatabase::FileRecord lookupLibraryTempoKey (const juce::String& path)
+{
+    QuilloDatabase db;
+    if (! db.openReadOnly (libraryDbFile()))
+        return {};
+    return resolveLibraryPath (db, path);
+}
+} // namespace quillo::mcp
