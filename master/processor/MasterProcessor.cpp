@@ -16,6 +16,7 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteRenameCommands.h"
 #include "master/loopback/RemoteStateDocument.h"
 #include "master/loopback/RemoteToolSettings.h"
 #include "master/audition/SynthTest.h"
@@ -656,6 +657,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteGridCommands (dispatches, *this);
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     quillo::loopback::installRemoteToolSettings (dispatches, *this);
+    quillo::loopback::installRemoteRenameCommands (dispatches, *this);
     dispatches.getState = [this] { return getRemoteState(); };
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
