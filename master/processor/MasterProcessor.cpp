@@ -16,6 +16,7 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteDefinitionCommands.h"
 #include "master/loopback/RemoteRenameCommands.h"
 #include "master/loopback/RemoteStateDocument.h"
 #include "master/loopback/RemoteToolSettings.h"
@@ -658,6 +659,7 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     quillo::loopback::installRemoteToolSettings (dispatches, *this);
     quillo::loopback::installRemoteRenameCommands (dispatches, *this);
+    quillo::loopback::installRemoteDefinitionCommands (dispatches, *this);
     dispatches.getState = [this] { return getRemoteState(); };
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),

@@ -4,6 +4,7 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/loopback/RemoteAuditionResult.h"
 #include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
@@ -138,12 +139,7 @@ public:
     using AutoSplitProposal = quillo::master::AutoSplitProposal;
     using GeneratedVariation = quillo::master::GeneratedVariation;
 
-    struct RemoteDefinitionChange
-    {
-        bool genres = false;
-        juce::String oldName;
-        juce::String newName;
-    };
+    using RemoteDefinitionChange = quillo::master::RemoteDefinitionChange;
 
     explicit QuilloMasterProcessor (Build build = Build::musicDevice);
     ~QuilloMasterProcessor() override;
@@ -159,6 +155,9 @@ public:
     std::function<void (int, int)> onStackCellFlash;
     std::function<void()> onStackChordFitChanged;
     std::function<void()> onUpdateAvailable;
+    // The genre editor panel and the smart-collection editor each count themselves in
+    // while open; remote definition saves and show_browse wait until none is.
+    int openDefinitionEditors = 0;
 
     //==== juce::AudioProcessor ================================================
     const juce::String getName() const override;
@@ -440,6 +439,9 @@ public:
     // The tool program's rename jobs and their undo (starts on the message thread; the
     // status from any thread).
     McpRenameJobs& getMcpRenameJobs() noexcept { return *mcpRenameJobs; }
+    // The definitions in memory (message thread).
+    GenreManager& getGenreManager() noexcept { return *genres; }
+    FlexibleCollectionManager& getFlexibleCollectionManager() noexcept { return *flexibleCollections; }
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }
