@@ -8,6 +8,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "mcp/tools/ForwardingTools.h"
 #include "registry/SessionRegistry.h"
+#include "bench/master/BenchDoruvuFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -22,34 +23,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-juce::File writeCell (const juce::File& folder, int index)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < 64; ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, 36 + (i * 5 + index) % 60, (juce::uint8) 100), i * 30.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 36 + (i * 5 + index) % 60), i * 30.0 + 20.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-    file.addTrack (track);
-    const auto target = folder.getChildFile ("cell-" + juce::String (index) + ".mid");
-    juce::FileOutputStream out (target);
-    if (out.openedOk())
-    {
-        out.setPosition (0);
-        out.truncate();
-        file.writeTo (out);
-    }
-    return target;
-}
-
 void RemoteGetStateFullGrid (benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
-    setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = quillo::bench::makeBenchDataHome();
     {
         QuilloMasterProcessor processor;
         processor.prepareToPlay (48000.0, 512);
@@ -66,7 +42,8 @@ void RemoteGetStateFullGrid (benchmark::State& state)
             {
                 MidiStack::Cell cell;
                 cell.state = MidiStack::Cell::Filled;
-                cell.filePath = writeCell (home, row * 4 + col).getFullPathName();
+                cell.filePath = quillo::bench::writeNoteRun (home.getChildFile ("cell-" + juce::String (row * 4 + col) + ".mid"), 64, 30.0, 5, row * 4 + col)
+                                    .getFullPathName();
                 cell.tempo = 120;
                 cell.key = "C major";
                 cell.type = "melody";
