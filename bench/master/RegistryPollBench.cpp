@@ -6,6 +6,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "registry/SessionRegistry.h"
+#include "bench/master/BenchDoruvuFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,40 +15,6 @@
 
 namespace
 {
-juce::File benchHome()
-{
-    // A data folder of the benchmark's own, so no user's registry is touched.
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
-    setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
-    return home;
-}
-
-// A 4/4 file of `count` short notes on one channel, written with JUCE's writer.
-juce::File writeDenseCell (const juce::File& folder, int count)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < count; ++i)
-    {
-        const double tick = i * 15.0;
-        track.addEvent (juce::MidiMessage::noteOn (1, 36 + (i * 7) % 60, (juce::uint8) 100), tick);
-        track.addEvent (juce::MidiMessage::noteOff (1, 36 + (i * 7) % 60), tick + 12.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-    file.addTrack (track);
-    const auto target = folder.getChildFile ("dense.mid");
-    juce::FileOutputStream out (target);
-    if (out.openedOk())
-    {
-        out.setPosition (0);
-        out.truncate();
-        file.writeTo (out);
-    }
-    return target;
-}
-
 MidiStack::Cell cellOf (const juce::File& file)
 {
     MidiStack::Cell cell;
@@ -60,7 +27,7 @@ MidiStack::Cell cellOf (const juce::File& file)
 
 void RegistryPollBusyRegistry (benchmark::State& state)
 {
-    const auto home = benchHome();
+    const auto home = quillo::bench::makeBenchDataHome();
     {
         QuilloMasterProcessor processor;
         processor.prepareToPlay (48000.0, 512);
@@ -76,7 +43,7 @@ void RegistryPollBusyRegistry (benchmark::State& state)
         }
         sessions.add (session);
 
-        const auto cell = cellOf (writeDenseCell (home, 64));
+        const auto cell = cellOf (quillo::bench::writeNoteRun (home.getChildFile ("dense.mid"), 64, 15.0, 7));
         for (int row = 0; row < 4; ++row)
         {
             const juce::ScopedLock held (processor.getProcessorLock());
@@ -108,8 +75,8 @@ void RegistryPollBusyRegistry (benchmark::State& state)
 
 void SnapshotFromDenseCell (benchmark::State& state)
 {
-    const auto home = benchHome();
-    const auto cell = cellOf (writeDenseCell (home, 4096));
+    const auto home = quillo::bench::makeBenchDataHome();
+    const auto cell = cellOf (quillo::bench::writeNoteRun (home.getChildFile ("dense.mid"), 4096, 15.0, 7));
     auto snapshot = std::make_unique<CellSnapshot>();
     for (auto _ : state)
     {

@@ -306,4 +306,11 @@ double AuditionController::getEffectiveAuditionBpm() const
         return owner.customInternalGmBpm.load();
     return host * owner.auditionSpeed.load();
 }
+
+const char* AuditionController::getAuditionTempoSource() const
+{
+    if (outputIsInternalSynth() && owner.customInternalGmBpm.load() > 0.0)
+        return "custom";
+    return owner.clock.lastHostBpm.load() > 0.0 ? "host" : "default";
+}
 } // namespace quillo::master

@@ -76,6 +76,8 @@ public:
     // No browser file waits for the host transport any more.
     void clearTransportStartArm();
     double getEffectiveAuditionBpm() const;
+    // Where getEffectiveAuditionBpm's value comes from: "custom", "host" or "default".
+    const char* getAuditionTempoSource() const;
 
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
                                                          const juce::String& path, const juce::String& collection) const;

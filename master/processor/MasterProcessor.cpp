@@ -16,6 +16,9 @@
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/loopback/RemoteAuditionCommands.h"
 #include "master/loopback/RemoteGridCommands.h"
+#include "master/loopback/RemoteDefinitionCommands.h"
+#include "master/loopback/RemoteRenameCommands.h"
+#include "master/loopback/RemoteStateDocument.h"
 #include "master/loopback/RemoteToolSettings.h"
 #include "master/loopback/RemoteVariationGeneration.h"
 #include "master/audition/SynthTest.h"
@@ -604,6 +607,11 @@ void QuilloMasterProcessor::auditionFile (const juce::File& file, const Transfor
                                    fileBpm, resumeInPlace, forceChannel, autoInstrumentType);
 }
 
+void QuilloMasterProcessor::setAuditionSpeed (double speed)
+{
+    auditionSpeed = juce::jlimit (0.25, 4.0, speed);
+    customInternalGmBpm = 0.0;
+}
 double QuilloMasterProcessor::getEffectiveAuditionBpm() const { return auditionControl->getEffectiveAuditionBpm(); }
 QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() const
 {
@@ -652,6 +660,9 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
     quillo::loopback::installRemoteAuditionCommands (dispatches, *this);
     quillo::loopback::installRemoteToolSettings (dispatches, *this);
     quillo::loopback::installRemoteVariationGeneration (dispatches);
+    quillo::loopback::installRemoteRenameCommands (dispatches, *this);
+    quillo::loopback::installRemoteDefinitionCommands (dispatches, *this);
+    dispatches.getState = [this] { return getRemoteState(); };
     loopbackServer = std::make_unique<LoopbackCommandServer> (pid, ownerToken, accessToken, wrapper,
                                                               PathProvider::forUser().getLoopbackRuntimeFolder(),
                                                               std::move (dispatches));
@@ -660,6 +671,11 @@ void QuilloMasterProcessor::maybeStartLoopbackServer()
         QuilloLog::write ("LoopbackCommandServer: bind/start/publish failed");
         loopbackServer.reset();
     }
+}
+
+RemoteAuditionResult QuilloMasterProcessor::getRemoteState()
+{
+    return quillo::loopback::buildRemoteStateDocument (*this);
 }
 
 void QuilloMasterProcessor::setRemoteControlEnabledFromUi (bool enabled)

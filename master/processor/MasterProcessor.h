@@ -4,6 +4,8 @@
 #include "core/audition/AuditionClip.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
+#include "master/libraryops/GenreDefinitionChanges.h"
+#include "master/loopback/RemoteAuditionResult.h"
 #include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/RandomSets.h"
@@ -137,12 +139,7 @@ public:
     using AutoSplitProposal = quillo::master::AutoSplitProposal;
     using GeneratedVariation = quillo::master::GeneratedVariation;
 
-    struct RemoteDefinitionChange
-    {
-        bool genres = false;
-        juce::String oldName;
-        juce::String newName;
-    };
+    using RemoteDefinitionChange = quillo::master::RemoteDefinitionChange;
 
     explicit QuilloMasterProcessor (Build build = Build::musicDevice);
     ~QuilloMasterProcessor() override;
@@ -158,6 +155,9 @@ public:
     std::function<void (int, int)> onStackCellFlash;
     std::function<void()> onStackChordFitChanged;
     std::function<void()> onUpdateAvailable;
+    // The genre editor panel and the smart-collection editor each count themselves in
+    // while open; remote definition saves and show_browse wait until none is.
+    int openDefinitionEditors = 0;
 
     //==== juce::AudioProcessor ================================================
     const juce::String getName() const override;
@@ -386,6 +386,8 @@ public:
                        bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
                        int forceChannel, const juce::String* autoInstrumentType);
     void stopAudition();
+    // The inspector's speed chips: clamped to 0.25-4; a speed replaces the custom tempo.
+    void setAuditionSpeed (double speed);
     double getEffectiveAuditionBpm() const;
     AuditionState getAuditionState() const;
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,
@@ -412,6 +414,8 @@ public:
     bool isRemoteControlEnabled() const noexcept { return remoteControlEnabled; }
     // The server, or null; its running flag and port may be read on any thread.
     const LoopbackCommandServer* getLoopbackServer() const noexcept { return loopbackServer.get(); }
+    // The get_state document; always ok.
+    RemoteAuditionResult getRemoteState();
 
     //==== Views ===============================================================
     juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
@@ -435,6 +439,9 @@ public:
     // The tool program's rename jobs and their undo (starts on the message thread; the
     // status from any thread).
     McpRenameJobs& getMcpRenameJobs() noexcept { return *mcpRenameJobs; }
+    // The definitions in memory (message thread).
+    GenreManager& getGenreManager() noexcept { return *genres; }
+    FlexibleCollectionManager& getFlexibleCollectionManager() noexcept { return *flexibleCollections; }
 
     juce::String getSessionId() const;
     const juce::String& getOwnerToken() const noexcept { return ownerToken; }

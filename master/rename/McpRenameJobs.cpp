@@ -118,6 +118,12 @@ juce::var McpRenameJobs::statusOf (std::int64_t jobId) const
     return mcpRenameStatus.clone();
 }
 
+juce::var McpRenameJobs::currentRecord() const
+{
+    const std::lock_guard<std::mutex> held (mcpRenameMutex);
+    return mcpRenameStatus.getDynamicObject() != nullptr ? mcpRenameStatus.clone() : juce::var();
+}
+
 bool McpRenameJobs::startMcpRename (std::vector<McpRenameRow> rows, juce::String planId, std::int32_t expectedCount, juce::String& error,
                                     std::int64_t& jobId)
 {

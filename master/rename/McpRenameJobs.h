@@ -43,6 +43,8 @@ public:
 
     // A deep copy of the job's status; void for any id but the newest job's.
     juce::var statusOf (std::int64_t jobId) const;
+    // A deep copy of the newest job's status; void when none is held.
+    juce::var currentRecord() const;
 
 private:
     void complete (std::int64_t id, const std::vector<McpRenameRow>& rows, const BatchRenameRunner::Result& result);

@@ -15,4 +15,7 @@ using ToolHandlerTable = std::vector<std::pair<const char*, ToolHandler>>;
 
 // Replaces the handler of each row this group serves.
 void installDefinitionToolHandlers (ToolHandlerTable& table);
+
+// Each row of `table` named in `group` takes the group's handler.
+void replaceToolHandlers (ToolHandlerTable& table, const ToolHandlerTable& group);
 } // namespace quillo::mcp

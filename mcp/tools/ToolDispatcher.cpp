@@ -7,6 +7,7 @@
 #include "mcp/tools/AnalyzeFileTool.h"
 #include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/DrummapTools.h"
+#include "mcp/tools/ForwardingTools.h"
 #include "mcp/tools/GenerationTools.h"
 #include "mcp/tools/HookTools.h"
 #include "mcp/tools/LibraryAccess.h"
@@ -84,6 +85,7 @@ ToolHandlerTable buildHandlers()
         { "list_masters", [] (const juce::var&) { return toolListMasters(); } },
     };
     installDefinitionToolHandlers (table);
+    installForwardingToolHandlers (table);
     return table;
 }
 

@@ -131,7 +131,7 @@ TEST (QuilloMcpProcess, StampsActivityAndWritesOnlyForResultsOfWritingTools)
     EXPECT_EQ (stamps.write, 0) << "a read-only tool stamped a write";
 
     EXPECT_TRUE (mcp.request (callLine ("drummap_write", R"({"name":"x","rows":"no"})")).hasProperty ("error"));
-    EXPECT_TRUE ((bool) mcp.request (callLine ("set_tempo", R"({"bpm":90})"))["result"]["isError"]);
+    EXPECT_TRUE ((bool) mcp.request (callLine ("groove_from_file", R"({"source_path":"relative.mid"})"))["result"]["isError"]);
     EXPECT_TRUE ((bool) mcp.request (callLine ("Drummap_Write", "{}"))["result"]["isError"]);
     EXPECT_EQ (mcp.stamps().write, 0) << "an RpcError or ToolError stamped a write";
 
