@@ -1,4 +1,5 @@
 #include "mcp/tools/GenerationTools.h"
+#include "mcp/tools/MasterForwarding.h"
 
 #include "app/platform/McpWorkRoot.h"
 #include "mcp/cores/ToolResultObject.h"
@@ -112,15 +113,8 @@ juce::var stackRefusal (const juce::String& text)
 // The one Doruvu the call names, or the error object to answer with.
 std::optional<MasterRec> chooseMaster (const juce::var& arguments, juce::var& error, const juce::var& noneError)
 {
-    const auto target = optString (arguments, "target");
-    const auto masters = discoverMasters();
-    if (masters.empty())
-    {
-        error = noneError;
-        return std::nullopt;
-    }
     MasterRec chosen;
-    if (! resolveTarget (masters, target, chosen, error))
+    if (! findTargetMaster (arguments, chosen, error, noneError))
         return std::nullopt;
     return chosen;
 }

@@ -4,13 +4,13 @@
 
 namespace quillo::mcp
 {
-bool findTargetMaster (const juce::var& arguments, MasterRec& chosen, juce::var& failure)
+bool findTargetMaster (const juce::var& arguments, MasterRec& chosen, juce::var& failure, const juce::var& noneRunning)
 {
     const auto target = optString (arguments, "target");
     const auto masters = discoverMasters();
     if (masters.empty())
     {
-        failure = noMastersError();
+        failure = noneRunning.isVoid() ? noMastersError() : noneRunning;
         return false;
     }
     return resolveTarget (masters, target, chosen, failure);

@@ -10,7 +10,9 @@ namespace quillo::mcp
 {
 // Reads "target" (RpcError when it is not a string), discovers the live Masters and
 // picks the one it names; false with the no-Doruvu or target error object in `failure`.
-bool findTargetMaster (const juce::var& arguments, MasterRec& chosen, juce::var& failure);
+// `noneRunning` replaces the usual no-Doruvu object where a tool words it its own way.
+bool findTargetMaster (const juce::var& arguments, MasterRec& chosen, juce::var& failure,
+                       const juce::var& noneRunning = {});
 
 // findTargetMaster, then the command sent to that Doruvu: its reply, or the failure
 // object. The command is left as it is.
