@@ -143,6 +143,16 @@ TEST_F (FilterMidiByLoopRegionTest, WithoutAxisTheFileLengthCounts)
     EXPECT_EQ (midi.getTrack (1)->getEndTime(), 1920.0);
 }
 
+TEST_F (FilterMidiByLoopRegionTest, SmpteSourceIsCutAtFourHundredEighty)
+{
+    // 25 frames of 40 ticks: cut as if it had 480 ticks per quarter note.
+    const auto source = MidiFileBuilder().ticksPerQuarter (0xe728).notes (0, { { 60, 0, 960 } })
+                            .writeTo (folder.getChildFile ("smpte.mid"));
+    const auto midi = load (MidiDragExport::filterMidiByLoopRegion (source, 0.0f, 0.5f, 2.0, "smpte", folder));
+    EXPECT_EQ (midi.getTimeFormat(), 480);
+    EXPECT_EQ (midi.getTrack (0)->getEndTime(), 480.0);
+}
+
 TEST_F (FilterMidiByLoopRegionTest, FailuresGiveNothing)
 {
     const auto source = eightBeats();
