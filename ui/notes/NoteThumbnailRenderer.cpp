@@ -92,6 +92,75 @@ NoteCell cellOf (const NotePattern::Note& note, const NoteThumbnailRenderer::Pit
     return cell;
 }
 
+// The rounded tile and its frame, drawn once per size and colours and kept per
+// thread as runs of equal pixels, which are then filled as plain rectangles:
+// the framework's path fills and image copies allocate, and tiles are painted by
+// the dozen on every repaint.
+struct FrameRun
+{
+    int x, y, width;
+    juce::Colour colour;
+};
+
+std::vector<FrameRun> frameRuns (int width, int height, juce::Colour background, juce::Colour border)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        const auto area = juce::Rectangle<int> (width, height).toFloat();
+        g.setColour (background);
+        g.fillRoundedRectangle (area, 2.0f);
+        g.setColour (border);
+        g.drawRoundedRectangle (area.reduced (0.5f), 2.0f, 1.0f);
+    }
+    std::vector<FrameRun> runs;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width;)
+        {
+            const auto colour = pixels.getPixelColour (x, y);
+            int end = x + 1;
+            while (end < width && pixels.getPixelColour (end, y) == colour)
+                ++end;
+            if (colour.getAlpha() != 0)
+                runs.push_back ({ x, y, end - x, colour });
+            x = end;
+        }
+    return runs;
+}
+
+void paintFrame (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour background, juce::Colour border)
+{
+    struct Frame
+    {
+        int width = 0, height = 0;
+        juce::uint32 background = 0, border = 0;
+        std::vector<FrameRun> runs;
+    };
+    thread_local std::array<Frame, 4> frames;
+    thread_local size_t nextSlot = 0;
+
+    const Frame* frame = nullptr;
+    for (const auto& f : frames)
+        if (f.width == bounds.getWidth() && f.height == bounds.getHeight() && f.background == background.getARGB()
+            && f.border == border.getARGB())
+            frame = &f;
+
+    if (frame == nullptr)
+    {
+        auto& slot = frames[nextSlot];
+        nextSlot = (nextSlot + 1) % frames.size();
+        slot = { bounds.getWidth(), bounds.getHeight(), background.getARGB(), border.getARGB(),
+                 frameRuns (bounds.getWidth(), bounds.getHeight(), background, border) };
+        frame = &slot;
+    }
+    for (const auto& run : frame->runs)
+    {
+        g.setColour (run.colour);
+        g.fillRect (bounds.getX() + run.x, bounds.getY() + run.y, run.width, 1);
+    }
+}
+
 // Which notes own which pixels of the note area; per thread, grown on demand.
 std::vector<uint8_t>& ownershipBuffer()
 {
@@ -279,10 +348,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         return;
 
-    g.setColour (style.backgroundColour);
-    g.fillRoundedRectangle (bounds.toFloat(), 2.0f);
-    g.setColour (style.borderColour);
-    g.drawRoundedRectangle (bounds.toFloat().reduced (0.5f), 2.0f, 1.0f);
+    paintFrame (g, bounds, style.backgroundColour, style.borderColour);
 
     if (bounds.getWidth() < 5 || bounds.getHeight() < 5)
         return;
