@@ -69,6 +69,11 @@ juce::File PathProvider::legacyChild (const juce::String& name)
     return name.isEmpty() ? root : root.getChildFile (name);
 }
 
+juce::File PathProvider::getDragCacheFolder()
+{
+    return quillo::platform::userCacheFolder().getChildFile ("DragCache");
+}
+
 juce::File PathProvider::getMusicFolder()
 {
     return quillo::platform::userMusicFolder();

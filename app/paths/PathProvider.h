@@ -34,6 +34,9 @@ struct PathProvider
     // A child of the earlier generation's folder; empty name gives the folder itself.
     static juce::File legacyChild (const juce::String& name);
 
+    // Rendered files handed to other programs by drag and drop ("DragCache").
+    static juce::File getDragCacheFolder();
+
     static juce::File getMusicFolder();
     static juce::File getDownloadsFolder();
     static juce::File getDesktopFolder();

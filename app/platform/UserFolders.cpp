@@ -72,6 +72,11 @@ juce::File userDataFolder()
     return xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile (productFolderName);
 }
 
+juce::File userCacheFolder()
+{
+    return xdgFolder ("XDG_CACHE_HOME", ".cache").getChildFile (productFolderName);
+}
+
 juce::File systemDataFolder()
 {
     juce::String first = "/usr/local/share";

@@ -9,6 +9,9 @@ namespace quillo::platform
 // The folder that holds the system's shared state for this user.
 juce::File userDataFolder();
 
+// The folder for this user's files that may be thrown away at any time.
+juce::File userCacheFolder();
+
 // The system-wide counterpart of userDataFolder(), for files an installer places.
 juce::File systemDataFolder();
 

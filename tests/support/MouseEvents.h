@@ -9,4 +9,8 @@ namespace quillo::test
 juce::MouseEvent mouseEventAt (juce::Component& target, juce::Point<float> position,
                                juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                int clicks = 1);
+
+// The same for a drag or release whose press happened at downPosition.
+juce::MouseEvent mouseEventFrom (juce::Component& target, juce::Point<float> downPosition, juce::Point<float> position,
+                                 juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 } // namespace quillo::test

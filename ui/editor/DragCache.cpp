@@ -2,12 +2,13 @@
 
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/OwnedFolder.h"
+#include "ui/notes/MidiDragExport.h"
 
 namespace quillo::ui::DragCache
 {
 juce::File folder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
+    return MidiDragExport::temporaryDragFolder();
 }
 
 int removeStale (const juce::File& cacheFolder, juce::int64 nowMs)

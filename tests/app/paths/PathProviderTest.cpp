@@ -29,6 +29,13 @@ TEST (PathProvider, DataFolderFollowsXdgDataHome)
     }
 }
 
+TEST (PathProvider, DragCacheFollowsXdgCacheHome)
+{
+    EXPECT_EQ (PathProvider::getDragCacheFolder(), home().getChildFile (".cache/Quillo/DragCache"));
+    const ScopedEnv env ("XDG_CACHE_HOME", "/srv/cache");
+    EXPECT_EQ (PathProvider::getDragCacheFolder(), juce::File ("/srv/cache/Quillo/DragCache"));
+}
+
 TEST (PathProvider, EnsureDirectoriesCreatesTheWorkingFoldersOnce)
 {
     const PathProvider paths { freshFolder ("fresh").getChildFile ("Quillo") };
