@@ -20,6 +20,7 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/ModalOverlay.h"
+#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -223,7 +224,8 @@ void QuilloBrowseEditor::buildCentre()
         createTabResources (*tab);
     fileTable = std::make_unique<PlaceholderPanel> ("Files");
     content->addAndMakeVisible (*fileTable);
-    galaxyView = std::make_unique<PlaceholderPanel> ("Galaxy");
+    galaxyView = std::make_unique<GalaxyRenderer>();
+    galaxyView->setName ("Galaxy");
     content->addChildComponent (*galaxyView);
 }
 
