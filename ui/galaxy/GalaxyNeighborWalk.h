@@ -27,6 +27,9 @@ struct GalaxyNeighborWalk
 
     bool isOpen() const { return ! entries.empty(); }
 
+    // The current entry's file, -1 when the walk is closed or current is out of range.
+    juce::int64 currentFile() const { return current >= 0 && current < (int) entries.size() ? entries[(size_t) current] : -1; }
+
     // Replaces the walk: the start and up to maxNeighbours visible files on the
     // start's drum side, nearest first, equal distances by id, one per position.
     // A start that is missing or dimmed leaves the walk closed.

@@ -387,7 +387,7 @@ void GalaxyRenderer::hideTooltip()
 
 void GalaxyRenderer::selectFile (juce::int64 fileId)
 {
-    if (neighborWalk.isOpen() && neighborWalk.entries[(size_t) neighborWalk.current] != fileId && closeWalkQuietly())
+    if (neighborWalk.isOpen() && neighborWalk.currentFile() != fileId && closeWalkQuietly())
         repaint();
     selectedFileId = fileId;
     pointLayerDirty = true;
@@ -511,7 +511,7 @@ void GalaxyRenderer::activateStackMember (juce::int64 fileId)
         similarIds.clear();
         recomputePointVisibility();
     }
-    if (neighborWalk.isOpen() && neighborWalk.entries[(size_t) neighborWalk.current] != fileId && closeWalkQuietly())
+    if (neighborWalk.isOpen() && neighborWalk.currentFile() != fileId && closeWalkQuietly())
         repaint();
     selectedFileId = fileId;
     pointLayerDirty = true;
@@ -565,7 +565,7 @@ void GalaxyRenderer::cacheNeighborRows()
         if (neighborRowProvider && neighborRowCache.count (entry.fileId) == 0)
             neighborRowCache[entry.fileId] = neighborRowProvider (entry.fileId);
 
-    const juce::int64 f = neighborWalk.isOpen() ? neighborWalk.entries[(size_t) neighborWalk.current] : -1;
+    const juce::int64 f = neighborWalk.currentFile();
     if (patternCache == nullptr || ! tooltipProvider || GalaxyPatternPreview::readyPattern (patternCache, f) != nullptr)
         return;
     auto it = tooltipCache.find (f);
@@ -892,7 +892,7 @@ void GalaxyRenderer::paintNeighborStack (juce::Graphics& g)
 {
     if (! neighborWalk.isOpen() || fileIndex.empty() || ! validIndex (neighborWalk.current, neighborWalk.entries.size()))
         return;
-    const auto currentId = neighborWalk.entries[(size_t) neighborWalk.current];
+    const auto currentId = neighborWalk.currentFile();
     const auto* current = findPoint (currentId);
     if (current == nullptr)
         return;

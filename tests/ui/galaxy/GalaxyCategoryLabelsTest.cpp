@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace GalaxyCategoryLabels;
 
 namespace
@@ -120,4 +122,20 @@ TEST (GalaxyCategoryLabels, AFadedSetDrawsNothing)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
+}
+
+TEST (GalaxyCategoryLabels, PositionsThatAreNotNumbersAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<GalaxyPointData> points;
+    addPoints (points, 5, 0.5f, 0.5f, 4);
+    addPoints (points, 3, nan, 0.5f, 4);
+    addPoints (points, 3, 0.5f, std::numeric_limits<float>::infinity(), 4);
+    for (const float zoom : { 1.0f, 3.0f })
+    {
+        const auto labels = labelsFor (points, zoom);
+        ASSERT_EQ (labels.size(), 1u) << zoom;
+        EXPECT_EQ (labels[0].count, 5);
+        EXPECT_EQ (labels[0].position, juce::Point<float> (0.5f, 0.5f));
+    }
 }
