@@ -1,6 +1,8 @@
 #include "ui/galaxy/GalaxyHoverCard.h"
+#include "ui/galaxy/GalaxyLegend.h"
 #include "ui/galaxy/GalaxyNeighborStackView.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +117,40 @@ TEST (GalaxyDrawing, ComputingBarOverTheEmptyState)
     computing.setComputingOverlay (true, "Computing grid positions");
     paintInto (computing);
     EXPECT_EQ (computing.emptyMessageIndex, -1) << "the computing text replaces the random message";
+}
+
+TEST (GalaxyDrawing, ClosedFiltersButtonShowsTheBadge)
+{
+    GalaxyRenderer r;
+    r.setSize (800, 500);
+    auto kick = point (1, 0.5f, 0.5f);
+    kick.category = 0;
+    kick.drumKind = 0;
+    r.setPoints ({ kick });
+    r.applyLegendFilter (0);
+    r.drumKindFilter = 0;
+    r.setFilterPanelVisible (false);
+    const int t = GalaxyLegend::textWidth (quillo::ui::uiFont (12.0f), TRANS ("Filters"));
+    const int b = GalaxyLegend::textWidth (quillo::ui::uiFont (11.0f, juce::Font::bold), "2");
+    const auto image = paintInto (r);
+    EXPECT_EQ (image.getPixelAt (t + 62 + 3, 21).getARGB(), 0xff4488ccu) << "the badge";
+    EXPECT_EQ (r.filterToggleArea, juce::Rectangle<int> (10, 8, t + b + 74, 26));
+}
+
+TEST (GalaxyDrawing, ZeroWidthKeepsTheCachedLayer)
+{
+    GalaxyRenderer r;
+    r.setSize (300, 200);
+    r.setPoints ({ point (1, 0.5f, 0.5f) });
+    paintInto (r);
+    EXPECT_EQ (r.layerWidth, 300);
+    EXPECT_FALSE (r.pointLayerDirty);
+    r.setSize (0, 200);
+    r.pointLayerDirty = true;
+    juce::Image image (juce::Image::ARGB, 1, 200, true);
+    juce::Graphics g (image);
+    r.paint (g);
+    EXPECT_EQ (r.layerWidth, 300);
+    EXPECT_TRUE (r.pointLayerDirty) << "rebuilt at the next positive size";
+    EXPECT_EQ (r.pointLayer.getWidth(), 300);
 }
