@@ -4,28 +4,12 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
 
+#include "tests/ui/galaxy/GalaxyTestScene.h"
+
 #include <gtest/gtest.h>
 
-namespace
-{
-GalaxyPointData point (juce::int64 id, float x, float y, const juce::String& genre = {})
-{
-    GalaxyPointData p;
-    p.fileId = id;
-    p.x = p.gridX = x;
-    p.y = p.gridY = y;
-    p.genre = genre;
-    return p;
-}
-
-juce::Image paintInto (GalaxyRenderer& r)
-{
-    juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
-    juce::Graphics g (image);
-    r.paint (g);
-    return image;
-}
-} // namespace
+using galaxytest::paintInto;
+using galaxytest::point;
 
 TEST (GalaxyDrawing, FilterPanelGrowsByAGenreRow)
 {
@@ -36,7 +20,9 @@ TEST (GalaxyDrawing, FilterPanelGrowsByAGenreRow)
     const auto panel = image.getPixelAt (997, 74), below = image.getPixelAt (997, 76);
     EXPECT_NE (panel, below) << "75 px without genres";
 
-    r.setPoints ({ point (1, 0.9f, 0.9f, "House") });
+    auto withGenre = point (1, 0.9f, 0.9f);
+    withGenre.genre = "House";
+    r.setPoints ({ withGenre });
     image = paintInto (r);
     EXPECT_EQ (image.getPixelAt (997, 100), panel);
     EXPECT_EQ (image.getPixelAt (997, 102), below) << "one chip row: 26 px more";

@@ -1,30 +1,14 @@
 #include "ui/galaxy/GalaxyHoverCard.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
+#include "tests/ui/galaxy/GalaxyTestScene.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace
-{
-GalaxyPointData point (juce::int64 id, float x, float y, int category = -1)
-{
-    GalaxyPointData p;
-    p.fileId = id;
-    p.x = p.gridX = x;
-    p.y = p.gridY = y;
-    p.category = category;
-    return p;
-}
-
-juce::Image paintInto (GalaxyRenderer& r)
-{
-    juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
-    juce::Graphics g (image);
-    r.paint (g);
-    return image;
-}
-} // namespace
+using galaxytest::paintInto;
+using galaxytest::point;
 
 TEST (GalaxyRenderer, SignedZerosShareAStackAndNaNJoinsNone)
 {
