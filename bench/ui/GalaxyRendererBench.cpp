@@ -45,10 +45,15 @@ std::unique_ptr<GalaxyRenderer> makeGalaxy (GalaxyRenderer::ViewMode mode)
     return r;
 }
 
-void rebuildLayer (benchmark::State& state, GalaxyRenderer::ViewMode mode)
+void rebuildLayer (benchmark::State& state, GalaxyRenderer::ViewMode mode, float zoom = 1.0f)
 {
     auto r = makeGalaxy (mode);
+    auto view = r->viewTransform();
+    view.zoomAbout ({ 600.0f, 400.0f }, zoom);
+    r->zoom = view.zoom;
+    r->pan = view.pan;
     bool binned = false;
+    int drawn = 0;
     for (auto _ : state)
     {
         const GalaxyPointLayer::Input input { r->points,          r->stacks,         r->spatialGrid,    r->fileIndex,
@@ -56,8 +61,11 @@ void rebuildLayer (benchmark::State& state, GalaxyRenderer::ViewMode mode)
                                               r->selectedFileId,  r->similarActive,  r->similarSourceId, r->similarIds,
                                               r->categoryColours };
         auto result = GalaxyPointLayer::render (input, binned);
+        drawn = result.drawnEstimate;
         benchmark::DoNotOptimize (result.image.getPixelAt (600, 400));
     }
+    state.counters["drawn"] = drawn;
+    state.counters["binned"] = binned ? 1 : 0;
 }
 
 void GalaxyPointLayerRebuildGalaxy50k (benchmark::State& state)
@@ -65,9 +73,21 @@ void GalaxyPointLayerRebuildGalaxy50k (benchmark::State& state)
     rebuildLayer (state, GalaxyRenderer::ViewMode::Galaxy);
 }
 
+// Zoomed in to where the stacks in view stay below the per-cell cap.
+void GalaxyPointLayerRebuildGalaxyZoomed50k (benchmark::State& state)
+{
+    rebuildLayer (state, GalaxyRenderer::ViewMode::Galaxy, 6.0f);
+}
+
 void GalaxyPointLayerRebuildGrid50k (benchmark::State& state)
 {
     rebuildLayer (state, GalaxyRenderer::ViewMode::Grid);
+}
+
+// Zoomed out until grid cells are under 3 px: colour-averaged bins.
+void GalaxyPointLayerRebuildGridBinned50k (benchmark::State& state)
+{
+    rebuildLayer (state, GalaxyRenderer::ViewMode::Grid, 0.5f);
 }
 
 void GalaxyVisibilityPass50k (benchmark::State& state)
@@ -92,5 +112,7 @@ void GalaxyVisibilityPass50k (benchmark::State& state)
 } // namespace
 
 BENCHMARK (GalaxyPointLayerRebuildGalaxy50k)->Unit (benchmark::kMillisecond);
+BENCHMARK (GalaxyPointLayerRebuildGalaxyZoomed50k)->Unit (benchmark::kMillisecond);
 BENCHMARK (GalaxyPointLayerRebuildGrid50k)->Unit (benchmark::kMillisecond);
+BENCHMARK (GalaxyPointLayerRebuildGridBinned50k)->Unit (benchmark::kMillisecond);
 BENCHMARK (GalaxyVisibilityPass50k)->Unit (benchmark::kMillisecond);
