@@ -45,7 +45,7 @@ int rawCell (float world)
 template <typename Visit>
 void visitPickCells (const std::vector<std::vector<int>>& grid, juce::Point<float> world, Visit&& visit)
 {
-    const int c = rawCell (world.x), r = rawCell (world.y);
+    const int c = rawCell (world.x);
     const int C = clampedCell (world.x), R = clampedCell (world.y);
     for (int row = R - 1; row <= R + 1; ++row)
     {
@@ -59,7 +59,29 @@ void visitPickCells (const std::vector<std::vector<int>>& grid, juce::Point<floa
                 visit (index);
         }
     }
-    juce::ignoreUnused (r);
+}
+
+// The nearest candidate of the searched cells within the radius (strictly nearer
+// than the best so far, so the first of equal distances wins); -1 when none.
+// screenOf answers false for an index that is no candidate.
+template <typename ScreenOf>
+int nearestInPickCells (const std::vector<std::vector<int>>& grid, juce::Point<float> world, juce::Point<float> mouse, float radius,
+                        ScreenOf&& screenOf)
+{
+    int best = -1;
+    float bestDistance = radius;
+    visitPickCells (grid, world, [&] (int index)
+    {
+        juce::Point<float> at;
+        if (! screenOf (index, at))
+            return;
+        if (const float d = at.getDistanceFrom (mouse); d < bestDistance)
+        {
+            bestDistance = d;
+            best = index;
+        }
+    });
+    return best;
 }
 
 // Stacking key of a position: a zero of either sign as +0, compared bit for bit.
@@ -269,22 +291,13 @@ int GalaxyRenderer::stackAtPoint (juce::Point<float> position) const
 {
     if (stacks.empty() || spatialGrid.size() != (size_t) (gridCells * gridCells))
         return -1;
-    const auto world = screenToWorld (position);
-    int best = -1;
-    float bestDistance = pickRadius;
-    visitPickCells (spatialGrid, world, [&] (int index)
+    return nearestInPickCells (spatialGrid, screenToWorld (position), position, pickRadius, [this] (int index, juce::Point<float>& at)
     {
         if (! validIndex (index, stacks.size()) || stacks[(size_t) index].visibleCount <= 0)
-            return;
-        const auto& s = stacks[(size_t) index];
-        const float d = worldToScreen ({ s.x, s.y }).getDistanceFrom (position);
-        if (d < bestDistance)
-        {
-            bestDistance = d;
-            best = index;
-        }
+            return false;
+        at = worldToScreen ({ stacks[(size_t) index].x, stacks[(size_t) index].y });
+        return true;
     });
-    return best;
 }
 
 juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
@@ -308,20 +321,12 @@ juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
         const float cellW = zoom / (float) gridSize * view.innerWidth(), cellH = zoom / (float) gridSize * view.innerHeight();
         radius = juce::jmax (pickRadius, 0.5f * juce::jmax (cellW, cellH));
     }
-    const auto world = screenToWorld (position);
-    int best = -1;
-    float bestDistance = radius;
-    visitPickCells (spatialGrid, world, [&] (int index)
+    const int best = nearestInPickCells (spatialGrid, screenToWorld (position), position, radius, [this] (int index, juce::Point<float>& at)
     {
         if (! validIndex (index, points.size()) || points[(size_t) index].dimmed)
-            return;
-        const auto& p = points[(size_t) index];
-        const float d = worldToScreen ({ p.gridX, p.gridY }).getDistanceFrom (position);
-        if (d < bestDistance)
-        {
-            bestDistance = d;
-            best = index;
-        }
+            return false;
+        at = worldToScreen ({ points[(size_t) index].gridX, points[(size_t) index].gridY });
+        return true;
     });
     return best >= 0 ? points[(size_t) best].fileId : -1;
 }
