@@ -1,6 +1,7 @@
 #include "ui/galaxy/GalaxyPointLayer.h"
 
 #include "ui/galaxy/GalaxyColours.h"
+#include "ui/galaxy/GalaxySpatialIndex.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace GalaxyPointLayer
 {
 namespace
 {
-constexpr int gridCells = 100;
 constexpr int dotsToPixelsAbove = 6000;
 constexpr int pixelsStayAbove = 4000;
 constexpr int capAbove = 18000;
@@ -20,11 +20,6 @@ struct Bin
     std::array<int, 9> categoryCounts {};
 };
 
-bool validIndex (int index, size_t size)
-{
-    return index >= 0 && (size_t) index < size;
-}
-
 juce::Point<float> positionOf (const GalaxyPointData& p, bool gridView)
 {
     return gridView ? juce::Point<float> (p.gridX, p.gridY) : juce::Point<float> (p.x, p.y);
@@ -34,11 +29,6 @@ void fillDisc (juce::Graphics& g, juce::Point<float> centre, float diameter, juc
 {
     g.setColour (colour);
     g.fillEllipse (centre.x - diameter / 2.0f, centre.y - diameter / 2.0f, diameter, diameter);
-}
-
-int cellIndexFor (float world)
-{
-    return juce::jlimit (0, gridCells - 1, (int) (world * (float) gridCells));
 }
 
 class PixelWriter
@@ -102,16 +92,16 @@ Result render (const Input& in, bool& useBinnedLayer)
     const auto vmin = view.visibleMin(), vmax = view.visibleMax();
     auto inView = [&] (juce::Point<float> p) { return p.x >= vmin.x && p.x <= vmax.x && p.y >= vmin.y && p.y <= vmax.y; };
 
-    const int cx0 = cellIndexFor (juce::jmax (vmin.x, 0.0f)), cx1 = cellIndexFor (juce::jmin (vmax.x, 1.0f));
-    const int cy0 = cellIndexFor (juce::jmax (vmin.y, 0.0f)), cy1 = cellIndexFor (juce::jmin (vmax.y, 1.0f));
-    const bool rangeEmpty = in.spatialGrid.size() != (size_t) (gridCells * gridCells) || cx1 < cx0 || cy1 < cy0;
+    const int cx0 = GalaxySpatialIndex::clampedCell (juce::jmax (vmin.x, 0.0f)), cx1 = GalaxySpatialIndex::clampedCell (juce::jmin (vmax.x, 1.0f));
+    const int cy0 = GalaxySpatialIndex::clampedCell (juce::jmax (vmin.y, 0.0f)), cy1 = GalaxySpatialIndex::clampedCell (juce::jmin (vmax.y, 1.0f));
+    const bool rangeEmpty = in.spatialGrid.size() != (size_t) GalaxySpatialIndex::cellCount || cx1 < cx0 || cy1 < cy0;
     auto forEachCell = [&] (auto&& visit)
     {
         if (rangeEmpty)
             return;
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx)
-                visit (in.spatialGrid[(size_t) (cy * gridCells + cx)]);
+                visit (in.spatialGrid[(size_t) (cy * GalaxySpatialIndex::cellsPerSide + cx)]);
     };
 
     long long n = 0;
@@ -144,11 +134,11 @@ Result render (const Input& in, bool& useBinnedLayer)
 
     auto stackRepresentative = [&] (int stackIndex) -> const GalaxyPointData*
     {
-        if (! validIndex (stackIndex, in.stacks.size()))
+        if (! isValidIndex (stackIndex, in.stacks.size()))
             return nullptr;
         const auto& s = in.stacks[(size_t) stackIndex];
         const int rep = s.firstVisibleMember >= 0 ? s.firstVisibleMember : s.topMember;
-        if (! validIndex (rep, in.points.size()) || ! inView ({ s.x, s.y }))
+        if (! isValidIndex (rep, in.points.size()) || ! inView ({ s.x, s.y }))
             return nullptr;
         return &in.points[(size_t) rep];
     };
@@ -175,7 +165,7 @@ Result render (const Input& in, bool& useBinnedLayer)
             {
                 for (const int pi : cell)
                 {
-                    if (! validIndex (pi, in.points.size()))
+                    if (! isValidIndex (pi, in.points.size()))
                         continue;
                     const auto& p = in.points[(size_t) pi];
                     const juce::Point<float> world (p.gridX, p.gridY);
@@ -245,7 +235,7 @@ Result render (const Input& in, bool& useBinnedLayer)
         {
             for (const int pi : cell)
             {
-                if (! validIndex (pi, in.points.size()))
+                if (! isValidIndex (pi, in.points.size()))
                     continue;
                 const auto& p = in.points[(size_t) pi];
                 if (! inView ({ p.gridX, p.gridY }))
@@ -282,7 +272,7 @@ Result render (const Input& in, bool& useBinnedLayer)
     auto pointOf = [&] (juce::int64 id) -> const GalaxyPointData*
     {
         const auto it = in.fileIndex.find (id);
-        return it != in.fileIndex.end() && validIndex (it->second, in.points.size()) ? &in.points[(size_t) it->second] : nullptr;
+        return it != in.fileIndex.end() && isValidIndex (it->second, in.points.size()) ? &in.points[(size_t) it->second] : nullptr;
     };
     if (! in.similarActive)
     {

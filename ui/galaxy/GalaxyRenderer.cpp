@@ -3,11 +3,11 @@
 #include "app/log/QuilloLog.h"
 #include "core/genres/GenreUtils.h"
 #include "ui/galaxy/GalaxyCategoryLabels.h"
-#include "ui/galaxy/GalaxyColours.h"
-#include "ui/galaxy/GalaxyHoverCard.h"
 #include "ui/galaxy/GalaxyLegend.h"
 #include "ui/galaxy/GalaxyPatternPreview.h"
 #include "ui/galaxy/GalaxyPointLayer.h"
+#include "ui/galaxy/GalaxyScene.h"
+#include "ui/galaxy/GalaxySpatialIndex.h"
 #include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -16,100 +16,8 @@
 
 namespace
 {
-constexpr int gridCells = 100;
 constexpr float pickRadius = 10.0f;
 
-bool validIndex (int index, size_t size)
-{
-    return index >= 0 && (size_t) index < size;
-}
-
-// The column or row of a world coordinate, clamped to the grid (a value that is
-// not a number lands in 0).
-int clampedCell (float world)
-{
-    if (std::isnan (world))
-        return 0;
-    return (int) juce::jlimit (0.0f, (float) (gridCells - 1), std::trunc (juce::jlimit (-1.0f, 1.0e6f, world) * (float) gridCells));
-}
-
-// The unclamped column or row, only compared against the grid's edges.
-int rawCell (float world)
-{
-    if (std::isnan (world))
-        return 0;
-    return (int) std::trunc (juce::jlimit (-1.0f, 2.0f, world) * (float) gridCells);
-}
-
-// Rows r-1..r+1 and columns c-1..c+1 around the world point, in search order.
-template <typename Visit>
-void visitPickCells (const std::vector<std::vector<int>>& grid, juce::Point<float> world, Visit&& visit)
-{
-    const int c = rawCell (world.x);
-    const int C = clampedCell (world.x), R = clampedCell (world.y);
-    for (int row = R - 1; row <= R + 1; ++row)
-    {
-        if (row < 0 || row >= gridCells)
-            continue;
-        for (int column = C - 1; column <= C + 1; ++column)
-        {
-            if ((column == C - 1 && c <= 0) || (column == C + 1 && c >= gridCells - 1) || column < 0 || column >= gridCells)
-                continue;
-            for (const int index : grid[(size_t) (row * gridCells + column)])
-                visit (index);
-        }
-    }
-}
-
-// The nearest candidate of the searched cells within the radius (strictly nearer
-// than the best so far, so the first of equal distances wins); -1 when none.
-// screenOf answers false for an index that is no candidate.
-template <typename ScreenOf>
-int nearestInPickCells (const std::vector<std::vector<int>>& grid, juce::Point<float> world, juce::Point<float> mouse, float radius,
-                        ScreenOf&& screenOf)
-{
-    int best = -1;
-    float bestDistance = radius;
-    visitPickCells (grid, world, [&] (int index)
-    {
-        juce::Point<float> at;
-        if (! screenOf (index, at))
-            return;
-        if (const float d = at.getDistanceFrom (mouse); d < bestDistance)
-        {
-            bestDistance = d;
-            best = index;
-        }
-    });
-    return best;
-}
-
-// Stacking key of a position: a zero of either sign as +0, compared bit for bit.
-std::pair<juce::uint32, juce::uint32> stackKey (float x, float y)
-{
-    auto bits = [] (float v)
-    {
-        if (v == 0.0f)
-            v = 0.0f;
-        juce::uint32 b;
-        std::memcpy (&b, &v, sizeof b);
-        return b;
-    };
-    return { bits (x), bits (y) };
-}
-
-const juce::StringArray galaxyEmptyMessages {
-    "Add some MIDI files and watch this space become a universe",
-    "This galaxy is quieter than a muted hi-hat bus",
-    "Drop in some files and we'll call it sound design",
-    "Nothing to see here. The 808s haven't arrived yet",
-    "Add some MIDI before the drummer starts counting in alone",
-    "Right now this arrangement has the energy of an unplugged USB keyboard",
-    "No clips, no chords, no suspicious key changes. Impressive restraint.",
-    "Somewhere in a parallel timeline, this Galaxy is full of bangers",
-    "The arpeggiator is ready whenever you are",
-    "No MIDI in orbit yet. Even the metronome is waiting for a downbeat.",
-};
 } // namespace
 
 GalaxyRenderer::GalaxyRenderer()
@@ -138,7 +46,7 @@ GalaxyRenderer::GalaxyRenderer()
     zoomSlider.setWantsKeyboardFocus (false);
     addAndMakeVisible (zoomSlider);
 
-    spatialGrid.assign ((size_t) (gridCells * gridCells), {});
+    spatialGrid.assign ((size_t) GalaxySpatialIndex::cellCount, {});
     startTimer (50);
     setVisible (false);
 }
@@ -171,7 +79,7 @@ juce::Point<float> GalaxyRenderer::pointPosition (const PointData& p) const
 const GalaxyRenderer::PointData* GalaxyRenderer::findPoint (juce::int64 fileId) const
 {
     const auto it = fileIndex.find (fileId);
-    if (it == fileIndex.end() || ! validIndex (it->second, points.size()))
+    if (it == fileIndex.end() || ! isValidIndex (it->second, points.size()))
         return nullptr;
     return &points[(size_t) it->second];
 }
@@ -204,32 +112,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     resetFiltersAndLegendHover();
 
     points = std::move (newPoints);
-    stacks.clear();
-    pointStack.assign (points.size(), -1);
-
-    std::map<std::pair<juce::uint32, juce::uint32>, int> stackOfKey;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const auto& p = points[i];
-        if (! std::isfinite (p.x) || ! std::isfinite (p.y))
-            continue;
-        const auto [it, added] = stackOfKey.try_emplace (stackKey (p.x, p.y), (int) stacks.size());
-        if (added)
-        {
-            Stack s;
-            s.x = p.x == 0.0f ? 0.0f : p.x;
-            s.y = p.y == 0.0f ? 0.0f : p.y;
-            stacks.push_back (std::move (s));
-        }
-        stacks[(size_t) it->second].members.push_back ((int) i);
-        pointStack[i] = it->second;
-    }
-    for (auto& s : stacks)
-    {
-        std::stable_sort (s.members.begin(), s.members.end(),
-                          [this] (int a, int b) { return points[(size_t) a].fileId < points[(size_t) b].fileId; });
-        s.topMember = s.members.empty() ? -1 : s.members.front();
-    }
+    GalaxySpatialIndex::groupStacks (points, stacks, pointStack);
 
     emptyMessage.clear();
     emptyMessageIndex = -1;
@@ -273,27 +156,16 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
 
 void GalaxyRenderer::rebuildGrid()
 {
-    spatialGrid.assign ((size_t) (gridCells * gridCells), {});
-    auto cellOf = [] (float wx, float wy) { return (size_t) (clampedCell (wy) * gridCells + clampedCell (wx)); };
-    if (viewMode == ViewMode::Galaxy)
-    {
-        for (size_t i = 0; i < stacks.size(); ++i)
-            spatialGrid[cellOf (stacks[i].x, stacks[i].y)].push_back ((int) i);
-    }
-    else
-    {
-        for (size_t i = 0; i < points.size(); ++i)
-            spatialGrid[cellOf (points[i].gridX, points[i].gridY)].push_back ((int) i);
-    }
+    spatialGrid = GalaxySpatialIndex::buildGrid (viewMode == ViewMode::Grid, stacks, points);
 }
 
 int GalaxyRenderer::stackAtPoint (juce::Point<float> position) const
 {
-    if (stacks.empty() || spatialGrid.size() != (size_t) (gridCells * gridCells))
+    if (stacks.empty() || spatialGrid.size() != (size_t) GalaxySpatialIndex::cellCount)
         return -1;
-    return nearestInPickCells (spatialGrid, screenToWorld (position), position, pickRadius, [this] (int index, juce::Point<float>& at)
+    return GalaxySpatialIndex::nearestInPickCells (spatialGrid, screenToWorld (position), position, pickRadius, [this] (int index, juce::Point<float>& at)
     {
-        if (! validIndex (index, stacks.size()) || stacks[(size_t) index].visibleCount <= 0)
+        if (! isValidIndex (index, stacks.size()) || stacks[(size_t) index].visibleCount <= 0)
             return false;
         at = worldToScreen ({ stacks[(size_t) index].x, stacks[(size_t) index].y });
         return true;
@@ -309,10 +181,10 @@ juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
             return -1;
         const auto& stack = stacks[(size_t) s];
         const int member = stack.firstVisibleMember >= 0 ? stack.firstVisibleMember : stack.topMember;
-        return validIndex (member, points.size()) ? points[(size_t) member].fileId : -1;
+        return isValidIndex (member, points.size()) ? points[(size_t) member].fileId : -1;
     }
 
-    if (points.empty() || spatialGrid.size() != (size_t) (gridCells * gridCells))
+    if (points.empty() || spatialGrid.size() != (size_t) GalaxySpatialIndex::cellCount)
         return -1;
     float radius = pickRadius;
     if (gridSize >= 1)
@@ -321,9 +193,9 @@ juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
         const float cellW = zoom / (float) gridSize * view.innerWidth(), cellH = zoom / (float) gridSize * view.innerHeight();
         radius = juce::jmax (pickRadius, 0.5f * juce::jmax (cellW, cellH));
     }
-    const int best = nearestInPickCells (spatialGrid, screenToWorld (position), position, radius, [this] (int index, juce::Point<float>& at)
+    const int best = GalaxySpatialIndex::nearestInPickCells (spatialGrid, screenToWorld (position), position, radius, [this] (int index, juce::Point<float>& at)
     {
-        if (! validIndex (index, points.size()) || points[(size_t) index].dimmed)
+        if (! isValidIndex (index, points.size()) || points[(size_t) index].dimmed)
             return false;
         at = worldToScreen ({ points[(size_t) index].gridX, points[(size_t) index].gridY });
         return true;
@@ -350,7 +222,7 @@ GalaxyRenderer::FilesAtPointResult GalaxyRenderer::filesAtPoint (juce::Point<flo
     result.stackIndex = s;
     const auto& stack = stacks[(size_t) s];
     for (const int m : stack.members)
-        if (validIndex (m, points.size()) && ! points[(size_t) m].dimmed)
+        if (isValidIndex (m, points.size()) && ! points[(size_t) m].dimmed)
             result.fileIds.push_back (points[(size_t) m].fileId);
     result.anchor = worldToScreen ({ stack.x, stack.y }).roundToInt();
     return result;
@@ -551,7 +423,7 @@ void GalaxyRenderer::stepNeighborStack (int delta)
     if (delta == 0 || ! neighborWalk.isOpen())
         return;
     const int next = neighborWalk.current + delta;
-    if (! validIndex (next, neighborWalk.entries.size()))
+    if (! isValidIndex (next, neighborWalk.entries.size()))
         return;
     neighborWalk.current = next;
     const auto f = neighborWalk.entries[(size_t) next];
@@ -683,7 +555,7 @@ int GalaxyRenderer::pianoKeyAtPoint (juce::Point<int> p) const
     if (keyboardArea.getWidth() == 0 || ! keyboardArea.contains (p))
         return -1;
     for (const int pc : { 1, 3, 6, 8, 10, 0, 2, 4, 5, 7, 9, 11 })
-        if (validIndex (pc, pianoKeyAreas.size()) && pianoKeyAreas[(size_t) pc].getWidth() > 0 && pianoKeyAreas[(size_t) pc].contains (p))
+        if (isValidIndex (pc, pianoKeyAreas.size()) && pianoKeyAreas[(size_t) pc].getWidth() > 0 && pianoKeyAreas[(size_t) pc].contains (p))
             return pc;
     return -1;
 }
@@ -793,7 +665,7 @@ void GalaxyRenderer::paint (juce::Graphics& g)
     g.fillAll (laf.isColourSpecified (backgroundId) ? laf.findColour (backgroundId) : juce::Colours::black);
 
     if (points.empty())
-        paintEmptyState (g);
+        GalaxyScene::paintEmptyState (*this, g);
     else
     {
         const bool due = pointLayerDirty || zoom != layerZoom || pan.x != layerPan.x || pan.y != layerPan.y || W != layerWidth || H != layerHeight;
@@ -802,7 +674,7 @@ void GalaxyRenderer::paint (juce::Graphics& g)
         if (pointLayer.isValid())
             g.drawImageAt (pointLayer, 0, 0);
 
-        paintPulseRing (g);
+        GalaxyScene::paintPulseRing (*this, g);
 
         if (labelsDirty)
             recomputeCategoryLabels();
@@ -810,153 +682,14 @@ void GalaxyRenderer::paint (juce::Graphics& g)
             drawLabelSet (g, fadingCategoryLabels, 1.0f - labelAlpha);
         drawLabelSet (g, categoryLabels, juce::jmin (labelAlpha, 1.0f));
 
-        paintStackBadge (g);
-        if (hoveredFileId >= 0)
-            if (const auto* p = findPoint (hoveredFileId); p != nullptr && ! p->dimmed)
-            {
-                const auto c = worldToScreen (pointPosition (*p));
-                g.setColour (juce::Colours::white);
-                g.drawEllipse (c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f, 1.5f);
-            }
+        GalaxyScene::paintStackBadge (*this, g);
+        GalaxyScene::paintHoverRing (*this, g);
     }
 
     drawLegend (g);
-    paintNeighborStack (g);
+    GalaxyScene::paintNeighborStack (*this, g);
 
-    if (computingOverlayVisible && computingOverlayText.isNotEmpty())
-    {
-        g.setColour (juce::Colour (0xb2000000));
-        g.fillRoundedRectangle (4.0f, (float) H - 44.0f, (float) W - 8.0f, 32.0f, 6.0f);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
-        g.setFont (quillo::ui::uiFont (13.0f));
-        g.drawText (computingOverlayText, 12, H - 44, W - 24, 32, juce::Justification::centredLeft, true);
-    }
-
+    GalaxyScene::paintComputingBar (*this, g);
     if (tooltipVisible && tooltipFileId >= 0)
-        paintHoverCard (g);
-}
-
-void GalaxyRenderer::paintEmptyState (juce::Graphics& g)
-{
-    juce::String text;
-    if (computingOverlayVisible && computingOverlayText.isNotEmpty())
-        text = computingOverlayText;
-    else if (emptyMessage.isNotEmpty())
-        text = emptyMessage;
-    else
-    {
-        if (emptyMessageIndex < 0)
-            emptyMessageIndex = juce::Random::getSystemRandom().nextInt (galaxyEmptyMessages.size());
-        text = galaxyEmptyMessages[emptyMessageIndex];
-    }
-    g.setColour (juce::Colour (0xff808080));
-    g.setFont (quillo::ui::uiFont (16.0f));
-    g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
-}
-
-void GalaxyRenderer::paintPulseRing (juce::Graphics& g)
-{
-    if (playingFileId < 0)
-        return;
-    const auto* p = findPoint (playingFileId);
-    if (p == nullptr)
-        return;
-    const float s = std::sin (playPulsePhase);
-    const float r = 6.0f + 3.0f * s;
-    const auto c = worldToScreen (pointPosition (*p));
-    g.setColour (juce::Colours::white.withAlpha (GalaxyColours::alphaByte (0.6f + 0.3f * s)));
-    g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 2.0f);
-}
-
-void GalaxyRenderer::paintStackBadge (juce::Graphics& g)
-{
-    if (viewMode != ViewMode::Galaxy || hoveredFileId < 0)
-        return;
-    const auto it = fileIndex.find (hoveredFileId);
-    if (it == fileIndex.end() || ! validIndex (it->second, points.size()) || ! validIndex (it->second, pointStack.size()))
-        return;
-    const int si = pointStack[(size_t) it->second];
-    if (! validIndex (si, stacks.size()))
-        return;
-    const auto& stack = stacks[(size_t) si];
-    const int count = filtersNarrowView() ? stack.visibleCount : (int) stack.members.size();
-    if (count < 2)
-        return;
-    const auto font = quillo::ui::uiFont (10.0f);
-    const juce::String text (count);
-    const auto c = worldToScreen ({ stack.x, stack.y });
-    const juce::Rectangle<float> badge (c.x + 4.0f, c.y - 18.0f, std::ceil (font.getStringWidthFloat (text)) + 10.0f, 15.0f);
-    g.setColour (juce::Colour (0xdd20202a));
-    g.fillRoundedRectangle (badge, 7.5f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xeb));
-    g.setFont (font);
-    g.drawText (text, badge, juce::Justification::centred, false);
-}
-
-void GalaxyRenderer::paintNeighborStack (juce::Graphics& g)
-{
-    if (! neighborWalk.isOpen() || fileIndex.empty() || ! validIndex (neighborWalk.current, neighborWalk.entries.size()))
-        return;
-    const auto currentId = neighborWalk.currentFile();
-    const auto* current = findPoint (currentId);
-    if (current == nullptr)
-        return;
-    const auto anchor = worldToScreen (pointPosition (*current));
-    neighborView.layout (anchor, neighborStackArea());
-
-    std::vector<GalaxyNeighborStackView::Row> rows;
-    for (const auto& entry : neighborWalk.window (2))
-    {
-        const auto* p = findPoint (entry.fileId);
-        if (p == nullptr)
-            continue;
-        if (entry.offset != 0)
-        {
-            const auto at = worldToScreen (pointPosition (*p));
-            const float dashes[] = { 3.0f, 3.0f };
-            g.setColour (juce::Colour (0x73ff8c00));
-            g.drawDashedLine ({ anchor, at }, dashes, 2, 1.0f);
-            g.setColour (juce::Colour (p->colour));
-            g.fillEllipse (at.x - 3.0f, at.y - 3.0f, 6.0f, 6.0f);
-        }
-        GalaxyNeighborStackView::Row row;
-        row.fileId = entry.fileId;
-        row.offset = entry.offset;
-        if (const auto cached = neighborRowCache.find (entry.fileId); cached != neighborRowCache.end())
-        {
-            row.title = cached->second.title;
-            row.subtitle = cached->second.subtitle;
-        }
-        row.colour = p->colour;
-        if (entry.offset == 0)
-            row.pattern = GalaxyPatternPreview::readyPattern (patternCache, entry.fileId);
-        rows.push_back (std::move (row));
-    }
-
-    g.setColour (juce::Colour (0xffff8c00));
-    g.drawEllipse (anchor.x - 11.0f, anchor.y - 11.0f, 22.0f, 22.0f, 2.0f);
-    neighborView.paint (g, rows, neighborHover, neighborWalk.current > 0, neighborWalk.current + 1 < (int) neighborWalk.entries.size(),
-                        playingFileId >= 0 && playingFileId == currentId);
-}
-
-void GalaxyRenderer::paintHoverCard (juce::Graphics& g)
-{
-    GalaxyHoverCard::Content content;
-    content.tooltip = tooltip;
-    content.deepZoomNote = showDeepZoomNote;
-    content.narrowed = filtersNarrowView();
-    content.pattern = GalaxyPatternPreview::readyPattern (patternCache, tooltipFileId);
-    juce::Point<int> anchor;
-    if (const auto it = fileIndex.find (tooltipFileId); it != fileIndex.end() && validIndex (it->second, points.size()))
-    {
-        const auto at = worldToScreen (pointPosition (points[(size_t) it->second]));
-        anchor = { (int) at.x, (int) at.y };
-        if (viewMode == ViewMode::Galaxy && validIndex (it->second, pointStack.size()))
-            if (const int si = pointStack[(size_t) it->second]; validIndex (si, stacks.size()))
-            {
-                content.total = (int) stacks[(size_t) si].members.size();
-                content.visible = stacks[(size_t) si].visibleCount;
-            }
-    }
-    GalaxyHoverCard::paint (g, anchor, getWidth(), getHeight(), content);
+        GalaxyScene::paintHoverCard (*this, g);
 }

@@ -211,6 +211,8 @@ public:
     void applyLegendFilter (int index);
     void setFilterPanelVisible (bool visible);
     int countActiveFilters() const;
+    // A legend filter or a dimming, scope or similarity set narrows what the view shows.
+    bool filtersNarrowView() const;
     void recomputePointVisibility();
     int pianoKeyAtPoint (juce::Point<int> p) const;
     int keyModeAtPoint (juce::Point<int> p) const;
@@ -228,12 +230,6 @@ private:
     void recomputeCategoryLabels();
     void drawLabelSet (juce::Graphics& g, const std::vector<CategoryLabel>& labels, float alpha);
     void drawLegend (juce::Graphics& g);
-    void paintEmptyState (juce::Graphics& g);
-    void paintPulseRing (juce::Graphics& g);
-    void paintStackBadge (juce::Graphics& g);
-    void paintNeighborStack (juce::Graphics& g);
-    void paintHoverCard (juce::Graphics& g);
-    bool filtersNarrowView() const;
     void resetFiltersAndLegendHover();
     // Closes an open walk without repainting; true when one was open.
     bool closeWalkQuietly();

@@ -77,3 +77,10 @@ struct GalaxyCategoryLabel
     int count = 0;
     juce::uint32 colour = 0;
 };
+
+// Whether an index taken from a stack, a grid cell or an id map is usable for a
+// vector of this size.
+inline bool isValidIndex (int index, size_t size)
+{
+    return index >= 0 && (size_t) index < size;
+}
