@@ -23,6 +23,7 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
+#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -239,7 +240,8 @@ void QuilloBrowseEditor::buildCentre()
         createTabResources (*tab);
     fileTable = std::make_unique<PlaceholderPanel> ("Files");
     content->addAndMakeVisible (*fileTable);
-    galaxyView = std::make_unique<PlaceholderPanel> ("Galaxy");
+    galaxyView = std::make_unique<GalaxyRenderer>();
+    galaxyView->setName ("Galaxy");
     content->addChildComponent (*galaxyView);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 class BrowseQueryService;
+class GalaxyRenderer;
 class QuilloMasterProcessor;
 
 namespace quillo::ui
@@ -224,7 +225,7 @@ private:
 
     // 9. The file table.
     std::unique_ptr<PlaceholderPanel> fileTable;
-    std::unique_ptr<PlaceholderPanel> galaxyView;
+    std::unique_ptr<GalaxyRenderer> galaxyView;
 
     // 11. Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;

@@ -1,0 +1,463 @@
+#include "ui/galaxy/GalaxyLegend.h"
+
+#include "ui/galaxy/GalaxyColours.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyVisibility.h"
+#include "ui/galaxy/RootKeyStrip.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+
+namespace GalaxyLegend
+{
+namespace
+{
+using quillo::ui::uiFont;
+
+constexpr juce::uint32 panelFill = 0xbf1e1e1e;
+const juce::Colour filterAccent (0xff4488cc);
+
+juce::Colour withAlpha (juce::uint32 argb, juce::uint8 alpha)
+{
+    return GalaxyColours::withAlpha (argb, alpha);
+}
+
+void drawBottomBarCount (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
+{
+    g.setFont (uiFont (13.0f));
+    g.setColour (withAlpha (0xffd3d3d3, 0x99));
+    g.drawText (TRANS ("%d files").replace ("%d", juce::String ((int) r.points.size())), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
+                juce::Justification::centred, true);
+    r.scopeChipClearArea = r.scopeChipArea = {};
+}
+
+void drawScopeChip (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
+{
+    const auto font = uiFont (13.0f);
+    g.setFont (font);
+    const int p = textWidth (font, r.scopeChipPrefix), n = textWidth (font, r.scopeChipName), c = textWidth (font, r.scopeChipCount);
+    const int C = juce::jmin (juce::jmax (W, 144) - 24, p + n + c + 36);
+    const int x = (W - C) / 2, y = H - 29;
+    r.scopeChipArea = { x, y, C, 22 };
+    const auto chip = r.scopeChipArea.toFloat();
+    juce::Path outline;
+    outline.addRoundedRectangle (chip, 10.0f);
+
+    float s = 0.0f;
+    if (r.scopeChipShownMs != 0 && ! r.scopeChipHovered)
+    {
+        const auto t = juce::Time::getMillisecondCounter() - r.scopeChipShownMs;
+        if (t <= 2599)
+        {
+            s = (float) std::pow (std::sin (juce::MathConstants<double>::pi * (double) t / 2600.0), 2.0);
+            if (s > 0.01f)
+            {
+                juce::DropShadow (withAlpha (0xff6aadee, GalaxyColours::alphaByte (s * 0.65f)), 6, {}).drawForPath (g, outline);
+                juce::DropShadow (withAlpha (0xff6aadee, GalaxyColours::alphaByte (s * 0.45f)), 14, {}).drawForPath (g, outline);
+            }
+            else
+                s = 0.0f;
+        }
+    }
+    g.setColour (juce::Colour (0xe61e1e1e));
+    g.fillPath (outline);
+    g.setColour (withAlpha (0xff6aadee, GalaxyColours::alphaByte (0.35f + 0.4f * s)));
+    g.strokePath (outline, juce::PathStrokeType (1.0f));
+
+    const auto fitted = fitScopeName (font, r.scopeChipName, C - (p + c) - 36);
+    int tx = x + 8;
+    if (r.scopeChipPrefix.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xffbbbbbb));
+        g.drawText (r.scopeChipPrefix, tx, y, p + 2, 22, juce::Justification::centredLeft, true);
+    }
+    tx += p + 2;
+    g.setColour (juce::Colour (0xff6aadee));
+    g.drawText (fitted.text, tx, y, fitted.width + 2, 22, juce::Justification::centredLeft, true);
+    tx += fitted.width + 2;
+    if (r.scopeChipCount.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xffbbbbbb));
+        g.drawText (r.scopeChipCount, tx, y, c + 4, 22, juce::Justification::centredLeft, true);
+    }
+
+    const juce::Rectangle<int> mark (x + C - 18, H - 27, 16, 16);
+    if (r.scopeChipHovered)
+    {
+        g.setColour (juce::Colour (0x4cff5050));
+        g.fillEllipse (mark.toFloat());
+    }
+    g.setColour (juce::Colour (r.scopeChipHovered ? 0xffff6666 : 0xff888888));
+    g.drawText ("x", mark, juce::Justification::centred, false);
+    r.scopeChipClearArea = mark;
+}
+
+void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
+{
+    const auto font = uiFont (12.0f);
+    const auto label = TRANS ("Filters");
+    const int t = textWidth (font, label);
+    const int n = r.countActiveFilters();
+    const auto badgeFont = uiFont (11.0f, juce::Font::bold);
+    const auto badgeText = juce::String (n);
+    const int b = textWidth (badgeFont, badgeText);
+
+    int width = t + 58;
+    juce::Colour fill (0xff2d2d2d), text (juce::Colours::white), border (withAlpha (0xffffffff, 0x59));
+    if (! r.filterPanelVisible && n == 0)
+    {
+        fill = juce::Colour (0xff1e1e1e);
+        text = juce::Colour (0xff999999);
+        border = withAlpha (0xffffffff, 0x1a);
+    }
+    else if (! r.filterPanelVisible)
+    {
+        width = t + b + 74;
+        fill = juce::Colour (0xff1a1a2a);
+        text = juce::Colour (0xff4488cc);
+        border = juce::Colour (0x4c4488cc);
+    }
+    if (r.filterToggleHovered)
+    {
+        fill = fill.brighter (0.15f);
+        text = text.brighter (0.3f);
+    }
+    g.setColour (fill);
+    g.fillRoundedRectangle (10.0f, 8.0f, (float) width, 26.0f, 5.0f);
+    g.setColour (border);
+    g.drawRoundedRectangle (10.5f, 8.5f, (float) width - 1.0f, 25.0f, 5.0f, 1.0f);
+    g.setColour (text);
+    for (const int barY : { 16, 20, 24 })
+        g.fillRect (20, barY, 10, 2);
+    g.setFont (font);
+    g.drawText (label, 38, 8, t + 4, 26, juce::Justification::centredLeft, true);
+    if (r.filterPanelVisible)
+    {
+        g.setFont (uiFont (10.0f));
+        g.setColour (text.withAlpha ((juce::uint8) 0x99));
+        g.drawText ("^", t + 44, 8, 14, 26, juce::Justification::centred, true);
+    }
+    else if (n > 0)
+    {
+        g.setColour (filterAccent);
+        g.fillRoundedRectangle ((float) t + 62.0f, 13.0f, (float) b + 12.0f, 16.0f, 8.0f);
+        g.setColour (juce::Colours::white);
+        g.setFont (badgeFont);
+        g.drawText (badgeText, t + 62, 13, b + 12, 16, juce::Justification::centred, true);
+    }
+    r.filterToggleArea = { 10, 8, width, 26 };
+}
+
+void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, int W)
+{
+    const int available = W - 130;
+    float size = 13.0f;
+    auto total = [&] (float fontSize)
+    {
+        const auto font = uiFont (fontSize);
+        int sum = 0;
+        for (const auto& item : LEGEND_ITEMS)
+            sum += textWidth (font, item.name) + 23;
+        return sum - 10;
+    };
+    while (size > 10.0f && total (size) > available)
+        size -= 0.5f;
+    const auto font = uiFont (size);
+    const int spare = juce::jmax (0, available - total (size)) / 8;
+    int rowWidth = 8 * spare;
+    for (const auto& item : LEGEND_ITEMS)
+        rowWidth += textWidth (font, item.name) + 23;
+    int x = juce::jmax (120, (W - rowWidth + 120) / 2);
+
+    g.setFont (font);
+    r.legendRowAreas.clear();
+    const bool anySelected = r.typeFilter >= 0;
+    for (int i = 0; i < (int) LEGEND_ITEMS.size(); ++i)
+    {
+        const juce::String name (LEGEND_ITEMS[(size_t) i].name);
+        const int w = textWidth (font, name);
+        const int itemWidth = w + 23 + spare;
+        const auto colour = r.categoryColours[(size_t) i];
+        g.setColour (withAlpha (colour, anySelected && i != r.typeFilter ? 0x4c : 0xff));
+        g.fillEllipse ((float) x, 13.0f, 10.0f, 10.0f);
+        if (i == r.typeFilter)
+        {
+            g.setColour (withAlpha (0xffffffff, 0xcc));
+            g.drawEllipse ((float) x - 1.0f, 12.0f, 12.0f, 12.0f, 1.5f);
+            g.setColour (withAlpha (0xffffffff, 0xe6));
+        }
+        else
+            g.setColour (withAlpha (i == r.hoveredLegendRow ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
+        g.drawText (name, juce::Rectangle<float> ((float) x + 13.0f, 10.0f, (float) w + 4.0f, 18.0f), juce::Justification::centredLeft, true);
+        if (i == r.hoveredLegendRow)
+        {
+            g.setColour (withAlpha (colour, 0x99));
+            g.fillRect (x + 13, 27, w, 1);
+        }
+        r.legendRowAreas.push_back ({ x - 2, 8, itemWidth, 22 });
+        x += itemWidth;
+    }
+}
+
+void drawStar (juce::Graphics& g, float cx, float cy, bool filled, juce::Colour colour)
+{
+    juce::Path star;
+    star.addStar ({ cx, cy }, 5, 2.0f, 5.0f);
+    g.setColour (colour);
+    if (filled)
+        g.fillPath (star);
+    else
+        g.strokePath (star, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W)
+{
+    r.keyModeAreas.clear();
+    r.tempoPresetAreas.clear();
+    r.genreChipAreas.clear();
+    r.genreChipNames.clear();
+    r.clearFiltersArea = r.favouritesToggleArea = {};
+    const auto font = uiFont (12.0f);
+
+    const int K = W < 540 ? 180 : juce::jmin (240, W / 3);
+    const int s = textWidth (font, "Slow"), m = textWidth (font, "Mid"), f = textWidth (font, "Fast"), v = textWidth (font, "Fav");
+    const int rowWidth = K + s + m + f + v + 210;
+    const int X = juce::jmax (120, (W - rowWidth) / 2);
+
+    const int k = K / 7;
+    RootKeyStrip::Layout strip;
+    strip.bounds = { X, 32, 7 * k, 38 };
+    r.keyboardArea = strip.bounds;
+    const int whites[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    for (int j = 0; j < 7; ++j)
+        strip.keys[(size_t) whites[j]] = { X + j * k, 32, k, 38 };
+    const std::pair<int, int> blacks[5] = { { 1, 1 }, { 2, 3 }, { 4, 6 }, { 5, 8 }, { 6, 10 } };
+    for (const auto& [j, pc] : blacks)
+        strip.keys[(size_t) pc] = { X + j * k - (7 * k) / 20, 32, (7 * k) / 10, 24 };
+    RootKeyStrip::paint (g, strip, r.keyFilter, r.hoveredPianoKey, filterAccent, false, 10.0f, false);
+    r.pianoKeyAreas.assign (strip.keys.begin(), strip.keys.end());
+
+    const int modeX = X + K + 10;
+    drawFilterChip (g, modeX, 32, 44, 17, "min", r.keyModeFilter == 1, r.hoveredKeyMode == 0, r.keyFilter == -1, filterAccent, std::nullopt);
+    drawFilterChip (g, modeX, 52, 44, 17, "maj", r.keyModeFilter == 2, r.hoveredKeyMode == 1, r.keyFilter == -1, filterAccent, std::nullopt);
+    r.keyModeAreas = { { modeX, 32, 44, 17 }, { modeX, 52, 44, 17 } };
+
+    int tx = X + K + 84;
+    const int widths[3] = { s + 24, m + 24, f + 24 };
+    for (int t = 0; t < 3; ++t)
+    {
+        drawFilterChip (g, tx, 39, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.tempoFilter == t, r.hoveredTempoPreset == t,
+                        r.tempoFilter >= 0 && r.tempoFilter != t, filterAccent, std::nullopt);
+        r.tempoPresetAreas.push_back ({ tx, 39, widths[t], 24 });
+        tx += widths[t] + 4;
+    }
+    const int E = r.tempoPresetAreas.back().getRight();
+
+    g.setColour (withAlpha (0xffffffff, 0x14));
+    g.drawLine ((float) E + 7.0f, 42.0f, (float) E + 7.0f, 60.0f, 1.0f);
+
+    const int F = E + 16;
+    drawFilterChip (g, F, 39, v + 30, 24, {}, r.favouritesOnly, r.favouritesToggleHovered, false, juce::Colour (0xffffd700), std::nullopt);
+    drawStar (g, (float) F + 12.0f, 51.0f, r.favouritesOnly,
+              juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffd700 : 0xff888888));
+    g.setFont (font);
+    g.setColour (juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffffff : 0xcccccccc));
+    g.drawText (TRANS ("Fav"), F + 20, 39, v + 2, 24, juce::Justification::centredLeft, true);
+    r.favouritesToggleArea = { F, 39, v + 30, 24 };
+
+    int rightEdge = W - 10;
+    if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
+    {
+        drawFilterChip (g, W - 58, 39, 48, 24, "Clear", false, r.clearFiltersHovered, false, filterAccent, std::nullopt);
+        r.clearFiltersArea = { W - 58, 39, 48, 24 };
+        rightEdge = W - 66;
+    }
+    if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.typeFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
+    {
+        const auto countFont = uiFont (11.0f);
+        const auto text = "(" + juce::String (r.visiblePointCount) + ")";
+        const int c = textWidth (countFont, text);
+        g.setFont (countFont);
+        g.setColour (filterAccent);
+        g.drawText (text, rightEdge - (c + 6), 39, c + 6, 24, juce::Justification::centredRight, true);
+    }
+}
+
+void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vector<GenreRow>& rows)
+{
+    int y = 75;
+    int index = 0;
+    for (const auto& row : rows)
+    {
+        int x = (W - row.width) / 2;
+        for (const auto& [name, width] : row.chips)
+        {
+            const bool selected = r.genreFilter == name;
+            std::optional<juce::Colour> dot;
+            if (const auto it = r.genreColours.find (name); it != r.genreColours.end())
+                dot = it->second;
+            drawFilterChip (g, x, y, width, 22, name, selected, index == r.hoveredGenreChip, ! selected && r.genreFilter.isNotEmpty(), filterAccent,
+                            dot);
+            r.genreChipAreas.push_back ({ x, y, width, 22 });
+            r.genreChipNames.push_back (name);
+            x += width + 4;
+            ++index;
+        }
+        y += 26;
+    }
+}
+
+void drawDrumKindList (GalaxyRenderer& r, juce::Graphics& g)
+{
+    r.drumKindAreas.clear();
+    if (r.typeFilter != 0 || r.legendRowAreas.empty())
+        return;
+    const auto anchor = r.legendRowAreas.front();
+    const int x0 = anchor.getX(), y0 = anchor.getY(), h0 = anchor.getHeight();
+    const auto font = uiFont (11.5f);
+    int M = 0;
+    for (const auto& item : DRUM_SUB_ITEMS)
+        M = juce::jmax (M, textWidth (font, item.name));
+    const juce::Rectangle<float> box ((float) x0, (float) (y0 + h0 + 2), (float) (M + 36), 132.0f);
+    g.setColour (juce::Colour (0xee222222));
+    g.fillRoundedRectangle (box, 6.0f);
+    g.setColour (juce::Colour (0x33ffffff));
+    g.drawRoundedRectangle (box, 6.0f, 1.0f);
+    g.setFont (font);
+    const bool anySelected = r.drumKindFilter >= 0;
+    for (int j = 0; j < (int) DRUM_SUB_ITEMS.size(); ++j)
+    {
+        const int y = y0 + h0 + 8 + 20 * j;
+        g.setColour (withAlpha (r.drumKindColours[(size_t) j], anySelected && j != r.drumKindFilter ? 0x4c : 0xff));
+        g.fillEllipse ((float) x0 + 6.0f, (float) y + 5.0f, 8.0f, 8.0f);
+        if (j == r.drumKindFilter)
+        {
+            g.setColour (withAlpha (0xffffffff, 0xcc));
+            g.drawEllipse ((float) x0 + 5.0f, (float) y + 4.0f, 10.0f, 10.0f, 1.5f);
+            g.setColour (withAlpha (0xffffffff, 0xe6));
+        }
+        else
+            g.setColour (withAlpha (j == r.hoveredDrumKind ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
+        g.drawText (DRUM_SUB_ITEMS[(size_t) j].name, juce::Rectangle<float> ((float) x0 + 20.0f, (float) y, (float) M + 8.0f, 20.0f),
+                    juce::Justification::centredLeft, true);
+        r.drumKindAreas.push_back ({ x0, y, M + 36, 20 });
+    }
+}
+} // namespace
+
+int textWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) font.getStringWidthFloat (text);
+}
+
+FittedName fitScopeName (const juce::Font& font, const juce::String& name, int room)
+{
+    if (room <= 0)
+        return {};
+    const int n = textWidth (font, name);
+    if (n <= room)
+        return { name, n };
+    const juce::String dots ("...");
+    const int e = textWidth (font, dots);
+    if (room <= e + 8)
+        return { name, room };
+    if (name.length() < 2)
+        return { dots, e };
+    for (int k = name.length() / 2; k >= 1; --k)
+    {
+        const auto candidate = name.substring (0, k) + dots + name.substring (name.length() - k);
+        if (const int w = textWidth (font, candidate); w <= room)
+            return { candidate, w };
+    }
+    return { dots, e };
+}
+
+std::vector<GenreRow> packGenreRows (const juce::Font& font, const std::vector<juce::String>& genres, int maxWidth)
+{
+    std::vector<GenreRow> rows;
+    GenreRow row;
+    for (const auto& name : genres)
+    {
+        const int chip = textWidth (font, name) + 30;
+        if (! row.chips.empty() && row.width + 4 + chip > maxWidth)
+        {
+            rows.push_back (std::move (row));
+            row = {};
+        }
+        row.width += chip + (row.chips.empty() ? 0 : 4);
+        row.chips.emplace_back (name, chip);
+    }
+    if (! row.chips.empty())
+        rows.push_back (std::move (row));
+    return rows;
+}
+
+void drawFilterChip (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text, bool selected, bool hovered, bool dimmed,
+                     juce::Colour accent, std::optional<juce::Colour> dot)
+{
+    const juce::Rectangle<float> chip ((float) x, (float) y, (float) w, (float) h);
+    juce::Colour textColour = juce::Colours::white;
+    if (selected)
+    {
+        g.setColour (accent);
+        g.fillRoundedRectangle (chip, 4.0f);
+    }
+    else
+    {
+        g.setColour (withAlpha (0xffffffff, hovered ? 0x33 : 0x14));
+        g.drawRoundedRectangle (chip.reduced (0.5f), 4.0f, 1.0f);
+        if (hovered)
+        {
+            g.setColour (withAlpha (0xffffffff, 0x0d));
+            g.fillRoundedRectangle (chip, 4.0f);
+        }
+        else
+            textColour = juce::Colour (dimmed ? 0x59cccccc : 0xcccccccc);
+    }
+    g.setFont (uiFont (juce::jmax (0.48f * (float) h, 10.0f)));
+    juce::Rectangle<int> textBox (x + 4, y, w - 8, h);
+    if (dot.has_value())
+    {
+        g.setColour (*dot);
+        g.fillEllipse ((float) x + 6.0f, (float) y + (float) (h - 7) / 2.0f, 7.0f, 7.0f);
+        textBox = { x + 16, y, w - 24, h };
+    }
+    g.setColour (textColour);
+    g.drawText (text, textBox, juce::Justification::centred, true);
+}
+
+void draw (GalaxyRenderer& r, juce::Graphics& g)
+{
+    const int W = r.getWidth(), H = r.getHeight();
+    g.setColour (juce::Colour (panelFill));
+    g.fillRect (0, H - 36, W, 36);
+    if (r.scopeChipVisible && r.scopeChipEnabled)
+        drawScopeChip (r, g, W, H);
+    else
+        drawBottomBarCount (r, g, W, H);
+
+    drawFiltersButton (r, g);
+
+    if (! r.filterPanelVisible)
+    {
+        r.legendRowAreas.clear();
+        r.drumKindAreas.clear();
+        r.pianoKeyAreas.clear();
+        r.keyModeAreas.clear();
+        r.tempoPresetAreas.clear();
+        r.genreChipAreas.clear();
+        r.genreChipNames.clear();
+        r.keyboardArea = r.clearFiltersArea = r.favouritesToggleArea = {};
+        return;
+    }
+
+    const auto rows = packGenreRows (uiFont (11.0f), r.allGenres, W - 20);
+    g.setColour (juce::Colour (panelFill));
+    g.fillRect (0, 0, W, 75 + 26 * (int) rows.size());
+
+    drawCategoryRow (r, g, W);
+    drawSecondRow (r, g, W);
+    drawGenreChips (r, g, W, rows);
+    drawDrumKindList (r, g);
+}
+} // namespace GalaxyLegend

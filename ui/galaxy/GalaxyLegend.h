@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class GalaxyRenderer;
+
+// The galaxy's control layer: the bottom bar with the file count or the scope
+// chip, the "Filters" button and, while open, the filter panel (categories,
+// keyboard and modes, tempo presets, favourites, "Clear", genre chips and the
+// drum-kind list). Drawing records every clickable rectangle in the renderer for
+// its hit tests. Message thread.
+namespace GalaxyLegend
+{
+void draw (GalaxyRenderer& renderer, juce::Graphics& g);
+
+void drawFilterChip (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text, bool selected, bool hovered, bool dimmed,
+                     juce::Colour accent, std::optional<juce::Colour> dot);
+
+// The scope chip's name shortened to the room left by prefix and count: the whole
+// name, its two ends around "...", or "..." alone; empty when there is no room.
+struct FittedName
+{
+    juce::String text;
+    int width = 0;
+};
+FittedName fitScopeName (const juce::Font& font, const juce::String& name, int room);
+
+// Genre chips packed into rows no wider than maxWidth (a 4 px gap between chips).
+struct GenreRow
+{
+    std::vector<std::pair<juce::String, int>> chips; // name, width
+    int width = 0;
+};
+std::vector<GenreRow> packGenreRows (const juce::Font& font, const std::vector<juce::String>& genres, int maxWidth);
+
+int textWidth (const juce::Font& font, const juce::String& text);
+} // namespace GalaxyLegend

@@ -1,0 +1,41 @@
+#include "ui/galaxy/GalaxyViewTransform.h"
+
+juce::Point<float> GalaxyViewTransform::worldToScreen (juce::Point<float> world) const
+{
+    return { margin + (world.x - pan.x) * zoom * innerWidth(), margin + (world.y - pan.y) * zoom * innerHeight() };
+}
+
+juce::Point<float> GalaxyViewTransform::screenToWorld (juce::Point<float> screen) const
+{
+    if (! innerUsable() || ! (zoom > 0.0f))
+        return {};
+    return { pan.x + (screen.x - margin) / (innerWidth() * zoom), pan.y + (screen.y - margin) / (innerHeight() * zoom) };
+}
+
+juce::Point<float> GalaxyViewTransform::visibleMin() const
+{
+    if (! innerUsable() || ! (zoom > 0.0f))
+        return {};
+    return pan + juce::Point<float> (-margin / (zoom * innerWidth()), -margin / (zoom * innerHeight()));
+}
+
+juce::Point<float> GalaxyViewTransform::visibleMax() const
+{
+    if (! innerUsable() || ! (zoom > 0.0f))
+        return {};
+    return pan + juce::Point<float> (((float) width - margin) / (zoom * innerWidth()), ((float) height - margin) / (zoom * innerHeight()));
+}
+
+juce::Rectangle<float> GalaxyViewTransform::visibleWorld() const
+{
+    return juce::Rectangle<float>::leftTopRightBottom (visibleMin().x, visibleMin().y, visibleMax().x, visibleMax().y);
+}
+
+void GalaxyViewTransform::zoomAbout (juce::Point<float> screen, float newZoom)
+{
+    const auto world = screenToWorld (screen);
+    zoom = juce::jlimit (minZoom, maxZoom, newZoom);
+    if (! innerUsable())
+        return;
+    pan = { world.x - (screen.x - margin) / (innerWidth() * zoom), world.y - (screen.y - margin) / (innerHeight() * zoom) };
+}
