@@ -4,6 +4,7 @@
 #include "master/audition/AuditionController.h"
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/routing/AuditionReceiverLink.h"
+#include "registry/SessionRegistry.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/LoopbackWire.h"
@@ -135,5 +136,38 @@ TEST_F (RemoteAuditionCommandsTest, ReceiverTempoAndTriggerRequests)
 
     const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_TRUE (rig.processor->getAuditionReceiverLink().auditionReceiverUuid.isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F (RemoteAuditionCommandsTest, AReceiverOfThisDoruvuIsBoundAndOneOfAnotherDoruvuIsRefused)
+{
+    send ("set_receiver", R"("uuid":"")");
+    auto* registry = rig.processor->getSessionRegistry();
+    ASSERT_NE (registry, nullptr);
+    ASSERT_TRUE (registry->isMapped());
+
+    // Two Receivers in the real registry: one adopted by this Doruvu, one by a Doruvu of
+    // another session.
+    const auto ownerA = juce::Uuid().toString(), ownerB = juce::Uuid().toString();
+    const auto ours = registry->claimReceiverSlot ({}, ownerA, "Keys");
+    const auto theirs = registry->claimReceiverSlot ({}, ownerB, "Pads");
+    ASSERT_GE (ours.slot, 0);
+    ASSERT_GE (theirs.slot, 0);
+    ASSERT_TRUE (registry->adoptReceiver (ours.slot, ours.uuid, ownerA, rig.processor->getSessionId(), -1));
+    ASSERT_TRUE (registry->adoptReceiver (theirs.slot, theirs.uuid, ownerB, juce::Uuid().toString(), -1));
+
+    EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (ours.uuid)), line (R"({"reqId":7,"ok":true})"));
+    {
+        const juce::ScopedLock held (rig.processor->getProcessorLock());
+        EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverUuid, ours.uuid);
+        EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverName, "Keys");
+    }
+
+    // Refused, and the bound Receiver stays.
+    EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (theirs.uuid)), failure ("receiver not live"));
+    const juce::ScopedLock held (rig.processor->getProcessorLock());
+    EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverUuid, ours.uuid);
 }
 } // namespace
