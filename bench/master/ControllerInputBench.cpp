@@ -41,7 +41,7 @@ void BM_ControllerInput_Flood (benchmark::State& state)
                 adapter.handleIncomingMidiMessage (nullptr, m);
             state.PauseTiming();
             // The posted actions run (and are dropped) outside the measured part.
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
             state.ResumeTiming();
         }
         state.SetItemsProcessed (state.iterations() * (int64_t) messages.size());
@@ -51,5 +51,5 @@ void BM_ControllerInput_Flood (benchmark::State& state)
     }
     owner.dataFolder.deleteRecursively();
 }
-BENCHMARK (BM_ControllerInput_Flood)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ControllerInput_Flood)->Unit (benchmark::kMillisecond)->Iterations (50);
 } // namespace

@@ -376,6 +376,9 @@ bool QuilloMasterProcessor::reopenDatabaseAfterSwap (bool announceChange)
     return library->libraryOpen().reopenDatabaseAfterSwap (announceChange, [this] {
         loadFlexibleCollectionsFromConfig();
         loadGenresFromConfig();
+        // The imported generation may have brought its controller mappings.
+        if (midiInputAdapter != nullptr)
+            midiInputAdapter->loadFromFile();
     });
 }
 
