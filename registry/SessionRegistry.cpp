@@ -101,6 +101,25 @@ void SessionRegistry::releaseMidiInput (const juce::String& ownerToken)
     quillo::registry::publishChange (*layout());
 }
 
+bool SessionRegistry::claimMidiInput (const juce::String& ownerToken)
+{
+    if (! isMapped() || ownerToken.isEmpty())
+        return false;
+    ScopedRegistryLock guard (*this);
+    ScopedRegistryLock::logOutcome (guard.isEntered());
+    if (! guard.isEntered())
+        return false;
+    auto& field = layout()->tail.midiInputOwnerToken;
+    const auto current = readStr (field);
+    if (current == ownerToken)
+        return true;
+    if (current.isNotEmpty() && liveMasterHoldsToken (current))
+        return false;
+    quillo::registry::writeText (field, ownerToken);
+    quillo::registry::publishChange (*layout());
+    return true;
+}
+
 SessionRegistry::SlotCheck SessionRegistry::checkMasterSlot (int slot, const juce::String& sessionId,
                                                              const juce::String& ownerToken) const
 {

@@ -101,6 +101,10 @@ public:
     bool ownsMidiInput (const juce::String& ownerToken) const;
     // Clears the controller's owner token when it is this one (then publishes the change).
     void releaseMidiInput (const juce::String& ownerToken);
+    // Takes the controller when its owner field is empty or left by a Doruvu that is
+    // gone; true when this token holds it afterwards. False without a mapping, with
+    // an empty token or when the lock times out.
+    bool claimMidiInput (const juce::String& ownerToken);
 
     enum class SlotCheck
     {

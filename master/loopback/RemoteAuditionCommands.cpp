@@ -1,5 +1,7 @@
 #include "master/loopback/RemoteAuditionCommands.h"
 
+#include "master/controller/MidiInputAdapter.h"
+
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
@@ -73,6 +75,13 @@ RemoteAuditionResult setOutput (QuilloMasterProcessor& processor, const juce::St
 
 } // namespace
 
+juce::MidiMessage remoteTriggerMessage (int note, int channel, int velocity, bool noteOn)
+{
+    const int channelNibble = channel < 1 ? 0 : channel > 16 ? 15 : channel - 1;
+    const auto status = (noteOn ? 0x90 : 0x80) | channelNibble;
+    return juce::MidiMessage (status, note & 0xff, noteOn ? (velocity & 0xff) : 0, 0.0);
+}
+
 void installRemoteAuditionCommands (LoopbackCommandServer::Dispatches& d, QuilloMasterProcessor& processor)
 {
     auto* p = &processor;
@@ -89,8 +98,14 @@ void installRemoteAuditionCommands (LoopbackCommandServer::Dispatches& d, Quillo
     d.setReceiver = [p] (const juce::String& uuid) {
         return p->selectLiveAuditionReceiver (uuid) ? success() : RemoteAuditionResult::failure ("receiver not live");
     };
-    // The Doruvu has no controller input to hand the note to.
-    d.midiTrigger = [] (int, int, int, bool) { return RemoteAuditionResult::failure ("MIDI adapter unavailable"); };
+    d.midiTrigger = [p] (int note, int channel, int velocity, bool noteOn) {
+        auto* adapter = p->getMidiInputAdapter();
+        if (adapter == nullptr)
+            return RemoteAuditionResult::failure ("MIDI adapter unavailable");
+        // As if a controller had sent it: a mapping or an armed learn takes the note.
+        adapter->handleIncomingMidiMessage (nullptr, remoteTriggerMessage (note, channel, velocity, noteOn));
+        return success();
+    };
     // The Doruvu always plays at its host's tempo.
     d.setTempo = [] (int) {
         return RemoteAuditionResult::failure (

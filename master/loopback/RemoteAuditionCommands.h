@@ -2,6 +2,8 @@
 
 #include "master/loopback/LoopbackCommandServer.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 class QuilloMasterProcessor;
 
 // The Doruvu's handlers of the audition, output, Receiver, tempo and controller
@@ -11,4 +13,6 @@ namespace quillo::loopback
 {
 // Fills those members of the dispatcher set; the processor outlives the server.
 void installRemoteAuditionCommands (LoopbackCommandServer::Dispatches& dispatches, QuilloMasterProcessor& processor);
+// midi_trigger's message: note-on or note-off on the channel (1-16, clamped), no source.
+juce::MidiMessage remoteTriggerMessage (int note, int channel, int velocity, bool noteOn);
 } // namespace quillo::loopback

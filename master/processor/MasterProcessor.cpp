@@ -1,4 +1,6 @@
 #include "master/processor/MasterProcessor.h"
+
+#include "master/controller/MidiInputAdapter.h"
 #include "master/processor/EditorFactory.h"
 
 #include "app/activity/QuilloActivity.h"
@@ -249,6 +251,8 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
     UsageMetrics::initOnce (quillo::master::productVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
+    createMidiInputAdapter();
+
     readDawSyncMirrors();
     auditionDrumsOnChannel10 = (bool) settings.getValue ("auditionDrumsOnChannel10", false);
     remoteControlEnabled = settings.getRemoteControlEnabled();
@@ -292,6 +296,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onControllerAction = nullptr;
     onStackColumnFill = nullptr;
     onStackCellFlash = nullptr;
+    midiInputAdapter.reset();
     shutdownFlag->store (true);
     library->shutdown();
 
@@ -310,6 +315,44 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     systemSynth.reset();
     midiOutputSink.reset();
     quillo::master::MidiServiceBootstrap::unregisterInstance();
+}
+
+void QuilloMasterProcessor::createMidiInputAdapter()
+{
+    quillo::master::MidiInputAdapter::Owner hooks;
+    hooks.ownerToken = ownerToken;
+    hooks.registry = [this] {
+        ensureRegistryHandle();
+        return sessionRegistry.get();
+    };
+    hooks.ownsMidiInput = [this] { return ownsMidiInput(); };
+    hooks.releaseMidiInput = [this] { releaseMidiInput(); };
+    hooks.playStackCell = [this] (int row, int column) { playStackCell (row, column); };
+    hooks.playStackColumn = [this] (int column) { playStackColumn (column); };
+    hooks.stopStack = [this] { stopStack(); };
+    hooks.rowMuteSolo = [this] (int row) {
+        const auto grid = getMidiStackGridSnapshot();
+        const auto& state = grid.rows[(size_t) juce::jlimit (0, 3, row)];
+        return std::make_pair (state.muted, state.soloed);
+    };
+    hooks.setStackRowMuted = [this] (int row, bool muted) { setStackRowMuted (row, muted); };
+    hooks.setStackRowSoloed = [this] (int row, bool soloed) { setStackRowSoloed (row, soloed); };
+    hooks.controllerAction = [this] (int action) {
+        if (onControllerAction)
+            onControllerAction (action);
+    };
+    hooks.stackCellFlash = [this] (int row, int column) {
+        if (onStackCellFlash)
+            onStackCellFlash (row, column);
+    };
+    hooks.stackColumnFill = [this] (int column) {
+        if (onStackColumnFill)
+            onStackColumnFill (column);
+    };
+    midiInputAdapter = std::make_unique<quillo::master::MidiInputAdapter> (std::move (hooks));
+    midiInputAdapter->loadFromFile();
+    if (! midiInputAdapter->inputDisabled)
+        midiInputAdapter->selectDevice (midiInputAdapter->deviceIdentifier);
 }
 
 void QuilloMasterProcessor::postWithShutdownFlag (std::function<void()> call, const char* failureLogLine)
@@ -337,6 +380,9 @@ bool QuilloMasterProcessor::reopenDatabaseAfterSwap (bool announceChange)
     return library->libraryOpen().reopenDatabaseAfterSwap (announceChange, [this] {
         loadFlexibleCollectionsFromConfig();
         loadGenresFromConfig();
+        // The imported generation may have brought its controller mappings.
+        if (midiInputAdapter != nullptr)
+            midiInputAdapter->loadFromFile();
     });
 }
 

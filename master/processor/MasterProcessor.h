@@ -60,6 +60,7 @@ class PendingLaunches;
 class PluginStateStore;
 class SynthTest;
 class LibraryOperations;
+class MidiInputAdapter;
 class MidiOutputSink;
 class OutputRouting;
 class PreviewPath;
@@ -429,6 +430,8 @@ public:
     AuditionEngine& getAuditionEngine() noexcept { return *audition; }
     quillo::master::SystemSynthEngine& getSystemSynth() noexcept { return *systemSynth; }
     quillo::master::MidiOutputSink& getMidiOutputSink() noexcept { return *midiOutputSink; }
+    // The controller input; null only while the processor is being destroyed.
+    quillo::master::MidiInputAdapter* getMidiInputAdapter() noexcept { return midiInputAdapter.get(); }
     quillo::master::PreviewPath& getPreviewPath() noexcept { return *previewPath; }
     quillo::master::OutputRouting& getOutputRouting() noexcept { return *routing; }
     quillo::master::AuditionController& getAuditionController() noexcept { return *auditionControl; }
@@ -483,6 +486,7 @@ private:
     void openDatabaseOnMessageThread();
     void scheduleAutoLoadLastSet();
     void ensureRegistryHandle();
+    void createMidiInputAdapter();
     void postWithShutdownFlag (std::function<void()> call, const char* failureLogLine);
     void routeAuditionBlock (juce::MidiBuffer& midi, int numSamples, AuditionOutputTarget target, void* registryLayout);
     AuditionOutputTarget auditionTargetFor (UnifiedOutputMode mode) const noexcept;
@@ -508,6 +512,7 @@ private:
 
     std::unique_ptr<quillo::master::SystemSynthEngine> systemSynth;
     std::unique_ptr<quillo::master::MidiOutputSink> midiOutputSink;
+    std::unique_ptr<quillo::master::MidiInputAdapter> midiInputAdapter;
     std::unique_ptr<quillo::master::PreviewPath> previewPath;
     std::unique_ptr<quillo::master::BlockStatus> blockStatus;
 

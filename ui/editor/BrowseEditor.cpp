@@ -1,5 +1,8 @@
 #include "ui/editor/BrowseEditor.h"
 
+#include "ui/controller/LearnPillsOverlay.h"
+#include "ui/controller/MidiControllerPopup.h"
+
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
@@ -243,6 +246,25 @@ void QuilloBrowseEditor::buildCentre()
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
     content->addChildComponent (*galaxyView);
+    if (auto* adapter = processorRef.getMidiInputAdapter())
+    {
+        learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
+            *adapter, quillo::ui::LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
+                                                              [this] { return midiControllerCallout != nullptr; } });
+        content->addChildComponent (*learnPills);
+        learnPills->updateVisibility();
+    }
+}
+
+void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
+{
+    auto* adapter = processorRef.getMidiInputAdapter();
+    if (adapter == nullptr || midiControllerCallout != nullptr)
+        return;
+    auto popup = std::make_unique<quillo::ui::MidiControllerPopup> (*adapter, adapter->destroyedFlag);
+    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), targetArea, this);
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -390,6 +412,8 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress&, juce::Component*)
 
 void QuilloBrowseEditor::timerCallback()
 {
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();
@@ -748,6 +772,12 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     fileTable->setVisible (! galaxy);
     galaxyView->setBounds (listArea);
     galaxyView->setVisible (galaxy);
+    if (learnPills != nullptr)
+    {
+        learnPills->setBounds (listArea);
+        if (learnPills->isVisible())
+            learnPills->toFront (false);
+    }
 }
 
 void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)

@@ -22,6 +22,7 @@ class QuilloMasterProcessor;
 
 namespace quillo::ui
 {
+class LearnPillsOverlay;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
@@ -137,6 +138,12 @@ public:
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
+    // The controller panel in a call-out box over the given area (window coordinates);
+    // a second call while one is open does nothing.
+    void showMidiControllerPopover (juce::Rectangle<int> targetArea);
+    juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
+    quillo::ui::LearnPillsOverlay* getLearnPillsOverlay() const noexcept { return learnPills.get(); }
+
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
@@ -226,6 +233,9 @@ private:
     // 9. The file table.
     std::unique_ptr<PlaceholderPanel> fileTable;
     std::unique_ptr<GalaxyRenderer> galaxyView;
+    // Over the file table while the controller input learns.
+    std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
+    juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
 
     // 11. Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;

@@ -2,12 +2,15 @@
 // Doruvu's own loopback server: play's file checks and route, the output modes
 // by name, the Receiver choice, and the commands the Doruvu always refuses.
 #include "master/audition/AuditionController.h"
+#include "master/controller/MidiInputAdapter.h"
 #include "master/loopback/LoopbackCommandServer.h"
+#include "master/loopback/RemoteAuditionCommands.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "registry/SessionRegistry.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/LoopbackWire.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -16,6 +19,7 @@
 namespace
 {
 using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+using quillo::master::MidiInputAdapter;
 
 std::string line (const juce::String& json)
 {
@@ -129,13 +133,61 @@ TEST_F (RemoteAuditionCommandsTest, ReceiverTempoAndTriggerRequests)
           failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
         { "set_tempo", R"("bpm":0)",
           failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
-        { "midi_trigger", R"("note":60,"channel":1,"velocity":100,"noteOn":true)", failure ("MIDI adapter unavailable") },
+        { "midi_trigger", R"("note":60,"channel":1,"velocity":100,"noteOn":true)", line (R"({"reqId":7,"ok":true})") },
     };
     for (const auto& c : cases)
         EXPECT_EQ (send (c.cmd, c.members), c.reply) << c.cmd << " " << c.members;
 
     const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_TRUE (rig.processor->getAuditionReceiverLink().auditionReceiverUuid.isEmpty());
+}
+
+TEST (RemoteTriggerMessageTest, ChannelsAreClampedAndNoteOffsCarryNoVelocity)
+{
+    struct Case
+    {
+        int note, channel, velocity;
+        bool on;
+        std::array<int, 3> bytes;
+    };
+    const Case cases[] = {
+        { 60, 1, 100, true, { 0x90, 60, 100 } },  { 60, 16, 1, true, { 0x9f, 60, 1 } },
+        { 61, 0, 90, true, { 0x90, 61, 90 } },    { 61, -5, 90, true, { 0x90, 61, 90 } },
+        { 62, 17, 90, true, { 0x9f, 62, 90 } },   { 63, 3, 90, false, { 0x82, 63, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto m = quillo::loopback::remoteTriggerMessage (c.note, c.channel, c.velocity, c.on);
+        ASSERT_EQ (m.getRawDataSize(), 3) << c.channel;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ ((int) m.getRawData()[i], c.bytes[(size_t) i]) << c.channel << " byte " << i;
+    }
+}
+
+TEST_F (RemoteAuditionCommandsTest, TriggersReachTheControllerInputAsLearnedNotes)
+{
+    auto* adapter = rig.processor->getMidiInputAdapter();
+    ASSERT_NE (adapter, nullptr);
+    juce::Array<int> actions;
+    rig.processor->onControllerAction = [&actions] (int action) { actions.add (action); };
+
+    adapter->startLearning (MidiInputAdapter::Mapping::ActionType::nextFile, -1, -1);
+    const auto ok = line (R"({"reqId":7,"ok":true})");
+    EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":100,"noteOn":true)"), ok);
+    quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::nextFile, -1, -1).isNotEmpty(); },
+                                     std::chrono::seconds (5));
+    EXPECT_EQ (adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::nextFile, -1, -1), "A#3 ch3");
+    EXPECT_TRUE (actions.isEmpty()) << "the learned note itself runs nothing";
+
+    EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":0,"noteOn":false)"), ok);
+    EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":4,"velocity":100,"noteOn":true)"), ok);
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    EXPECT_TRUE (actions.isEmpty()) << "note-offs and other channels fire nothing";
+
+    EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":100,"noteOn":true)"), ok);
+    quillo::test::pumpMessagesUntil ([&] { return ! actions.isEmpty(); }, std::chrono::seconds (5));
+    EXPECT_EQ (actions, juce::Array<int> ({ 7 }));
+    rig.processor->onControllerAction = nullptr;
 }
 } // namespace
 

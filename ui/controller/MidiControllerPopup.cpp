@@ -1,0 +1,525 @@
+#include "ui/controller/MidiControllerPopup.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/platform/DesktopOpen.h"
+#include "app/platform/FileSystem.h"
+#include "master/midiout/MidiServiceBootstrap.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+namespace quillo::ui
+{
+namespace
+{
+using Adapter = quillo::master::MidiInputAdapter;
+using Flag = std::shared_ptr<std::atomic<bool>>;
+
+const char* const builtInTexts[] = { "", "Generic (C1)", "APC mini mk2", "Launchpad X", "QuNeo", "MPD218" };
+const char* const builtInIds[] = { "", "generic", "apc_mini_mk2", "launchpad", "quneo", "mpd218" };
+const juce::String nameRules ("Use letters, numbers, spaces, dashes, or underscores.");
+
+void showPresetMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
+{
+    QuilloMessageDialog::show (parent, juce::translate (title), juce::translate (message), nullptr);
+}
+
+bool userPresetExists (const Adapter& adapter, const juce::String& name)
+{
+    for (const auto& existing : adapter.getUserPresetNames())
+        if (existing.equalsIgnoreCase (name))
+            return true;
+    return false;
+}
+
+// The three checks of a new name; false (with the message shown) when one fails.
+bool checkNewName (const Adapter& adapter, const juce::String& name, juce::Component* parent)
+{
+    if (name.isEmpty())
+        showPresetMessage (parent, "Invalid Name", "Preset names can use letters, numbers, spaces, dashes, and underscores.");
+    else if (Adapter::isReservedPresetName (name))
+        showPresetMessage (parent, "Reserved Name", "This name is reserved for a built-in preset. Choose another.");
+    else if (userPresetExists (adapter, name))
+        showPresetMessage (parent, "Name Exists", "A preset with this name already exists. Choose another.");
+    else
+        return true;
+    return false;
+}
+
+void dispatchPresetSaved (const juce::String& source, const juce::String& name)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Controller;
+    event.name = "controller.preset.save";
+    event.message = "Saved MIDI controller preset";
+    event.details.set ("source", source);
+    event.details.set ("name", name);
+    QuilloActivity::dispatch (event);
+}
+
+void dispatchConnect (const juce::String& message, const juce::String& device)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Controller;
+    event.name = "controller.connect";
+    event.message = message;
+    event.details.set ("device", device);
+    QuilloActivity::dispatch (event);
+}
+
+// Writes an empty preset under the name; false when the name or a write fails.
+bool createEmptyPreset (Adapter& adapter, const juce::String& name)
+{
+    const auto clean = Adapter::sanitizePresetName (name);
+    const auto file = adapter.getUserPresetFile (clean);
+    if (clean.isEmpty() || file == juce::File() || Adapter::isReservedPresetName (clean) || userPresetExists (adapter, clean))
+        return false;
+    auto* object = new juce::DynamicObject();
+    juce::var root (object);
+    object->setProperty ("presetName", clean);
+    object->setProperty ("basedOn", "generic");
+    object->setProperty ("mappings", juce::Array<juce::var>());
+    using quillo::master::controller::WriteOutcome;
+    if (quillo::master::controller::writeJsonThroughTemporary (file, quillo::master::controller::temporarySibling (file), root)
+        != WriteOutcome::written)
+        return false;
+    adapter.startEmptyUserPreset (clean);
+    return true;
+}
+
+void styleBox (juce::ComboBox& box)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff242424));
+    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe8e8e8));
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    box.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff8a8a8a));
+    box.setColour (juce::ComboBox::buttonColourId, juce::Colour (0xff242424));
+}
+} // namespace
+
+MidiControllerPopup::MidiControllerPopup (Adapter& a, Flag destroyed)
+    : adapter (a), adapterDestroyed (std::move (destroyed)), learnActive (a.learnMode.load())
+{
+    setLookAndFeel (&lookAndFeel);
+    lookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff141414));
+    lookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe8e8e8));
+    lookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0x33ff8c00));
+    lookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffe8e8e8));
+
+    for (auto* label : { &deviceLabel, &presetLabel })
+    {
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+        addAndMakeVisible (*label);
+    }
+    deviceLabel.setText (juce::translate ("Device:"), juce::dontSendNotification);
+    presetLabel.setText (juce::translate ("Preset:"), juce::dontSendNotification);
+
+    styleBox (deviceBox);
+    deviceBox.addItem (juce::translate ("Off"), 1000);
+    deviceBox.addItem (juce::translate ("All Devices"), 1);
+    std::vector<DeviceEntry> devices;
+    if (quillo::master::MidiServiceBootstrap::isReady())
+    {
+        const std::lock_guard<std::mutex> held (quillo::master::MidiServiceBootstrap::deviceMutex());
+        for (const auto& d : juce::MidiInput::getAvailableDevices())
+            devices.push_back ({ d.name, d.identifier });
+    }
+    for (size_t i = 0; i < devices.size(); ++i)
+        deviceBox.addItem (devices[i].name, (int) i + 2);
+    if (adapter.inputDisabled)
+        deviceBox.setSelectedId (1000, juce::dontSendNotification);
+    else if (adapter.deviceIdentifier.isNotEmpty())
+    {
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].identifier == adapter.deviceIdentifier)
+                deviceBox.setSelectedId ((int) i + 2, juce::dontSendNotification);
+    }
+    else
+        deviceBox.setSelectedId (1, juce::dontSendNotification);
+    deviceBox.onChange = [this, devices] { deviceChanged (devices); };
+    addAndMakeVisible (deviceBox);
+
+    styleBox (presetBox);
+    rebuildPresetBox();
+    presetBox.onChange = [this] { presetChanged(); };
+    addAndMakeVisible (presetBox);
+
+    presetActionsButton.setTooltip (juce::translate ("Preset actions"));
+    presetActionsButton.onClick = [this] { showPresetMenu(); };
+    learnButton.setButtonText (juce::translate (learnActive ? "Done" : "MIDI-Learn"));
+    learnButton.onClick = [this] { toggleLearnMode(); };
+    monitorButton.setButtonText (juce::translate ("Monitor"));
+    monitorButton.setSelected (monitorActive);
+    monitorButton.onClick = [this] { toggleMonitorMode(); };
+    newPresetButton.setButtonText (juce::translate ("New Preset"));
+    newPresetButton.onClick = [this] { showNewPresetDialog(); };
+    for (auto* b : { &presetActionsButton, &learnButton, &monitorButton, &newPresetButton })
+        addAndMakeVisible (*b);
+
+    monitorView.setMultiLine (true, true);
+    monitorView.setReadOnly (true);
+    monitorView.setScrollbarsShown (true);
+    monitorView.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 11.0f, juce::Font::plain));
+    monitorView.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff111111));
+    monitorView.setColour (juce::TextEditor::textColourId, juce::Colour (0xff88cc88));
+    monitorView.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    addChildComponent (monitorView);
+
+    updateModifiedIndicator();
+    setSize (320, 112);
+}
+
+MidiControllerPopup::~MidiControllerPopup()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+    if (! adapterDestroyed->load())
+    {
+        if (! learnActive)
+            adapter.setLearnMode (false);
+        adapter.setMonitorEnabled (false);
+    }
+}
+
+void MidiControllerPopup::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff141414));
+}
+
+void MidiControllerPopup::resized()
+{
+    auto area = getLocalBounds().reduced (8);
+    const auto w = area.getWidth();
+    auto row1 = area.removeFromTop (24);
+    deviceLabel.setBounds (row1.removeFromLeft (50));
+    deviceBox.setBounds (row1);
+    area.removeFromTop (4);
+    auto row2 = area.removeFromTop (24);
+    presetLabel.setBounds (row2.removeFromLeft (50));
+    presetActionsButton.setBounds (row2.removeFromRight (28));
+    presetBox.setBounds (row2);
+    area.removeFromTop (4);
+    auto row3 = area.removeFromTop (28);
+    const auto b = std::max ((w - 8) / 3, 0);
+    learnButton.setBounds (row3.removeFromLeft (b));
+    row3.removeFromLeft (4);
+    newPresetButton.setBounds (row3.removeFromLeft (std::min (b, row3.getWidth())));
+    row3.removeFromLeft (4);
+    monitorButton.setBounds (row3);
+    newPresetButton.setVisible (! monitorActive);
+    if (monitorActive)
+    {
+        area.removeFromTop (6);
+        monitorView.setBounds (area);
+    }
+}
+
+juce::Component* MidiControllerPopup::dialogParent()
+{
+    return getTopLevelComponent();
+}
+
+void MidiControllerPopup::deviceChanged (const std::vector<DeviceEntry>& devices)
+{
+    if (adapterDestroyed->load())
+        return;
+    const int id = deviceBox.getSelectedId();
+    if (id == 1000)
+    {
+        const bool wasDisabled = adapter.inputDisabled;
+        adapter.disableInput();
+        refreshAfterDeviceChange();
+        if (! wasDisabled)
+            dispatchConnect ("Disabled MIDI controller input", "off");
+        return;
+    }
+    juce::String identifier;
+    if (id > 1 && id - 2 < (int) devices.size())
+        identifier = devices[(size_t) (id - 2)].identifier;
+    const bool differs = identifier != adapter.deviceIdentifier;
+    adapter.selectDevice (identifier);
+    refreshAfterDeviceChange();
+    if (differs)
+        dispatchConnect ("Connected MIDI controller input", identifier.isEmpty() ? juce::String ("all") : identifier);
+}
+
+void MidiControllerPopup::refreshAfterDeviceChange()
+{
+    adapter.saveToFile();
+    rebuildPresetBox();
+    syncPresetBox();
+    updateModifiedIndicator();
+    resized();
+}
+
+void MidiControllerPopup::rebuildPresetBox()
+{
+    presetBox.clear (juce::dontSendNotification);
+    presetBox.addSectionHeading (juce::translate ("Built-in"));
+    for (int id = 1; id <= 5; ++id)
+        presetBox.addItem (juce::translate (builtInTexts[id]), id);
+    userPresetNames = adapter.getUserPresetNames();
+    if (! userPresetNames.isEmpty())
+    {
+        presetBox.addSectionHeading (juce::translate ("Custom"));
+        for (int i = 0; i < userPresetNames.size(); ++i)
+            presetBox.addItem (userPresetNames[i], 101 + i);
+    }
+    syncPresetBox();
+}
+
+void MidiControllerPopup::syncPresetBox()
+{
+    const auto& p = adapter.preset;
+    int id = 1;
+    for (int i = 2; i <= 5; ++i)
+        if (p == builtInIds[i])
+            id = i;
+    if (p.startsWith ("user:"))
+    {
+        const auto name = p.fromFirstOccurrenceOf ("user:", false, false);
+        for (int i = 0; i < userPresetNames.size(); ++i)
+            if (userPresetNames[i] == name)
+                id = 101 + i;
+    }
+    presetBox.setSelectedId (id, juce::dontSendNotification);
+    updateModifiedIndicator();
+}
+
+void MidiControllerPopup::updateModifiedIndicator()
+{
+    const bool changed = adapter.modified;
+    if (presetActionsButton.selected != changed)
+    {
+        presetActionsButton.setSelected (changed);
+        presetActionsButton.repaint();
+    }
+    presetActionsButton.setTooltip (juce::translate (changed ? "Preset actions - mappings differ from saved preset"
+                                                             : "Preset actions"));
+}
+
+void MidiControllerPopup::refreshAfterPresetChange()
+{
+    rebuildPresetBox();
+    syncPresetBox();
+    updateModifiedIndicator();
+    resized();
+}
+
+void MidiControllerPopup::presetChanged()
+{
+    if (adapterDestroyed->load())
+        return;
+    const int id = presetBox.getSelectedId();
+    if (id >= 1 && id <= 5)
+        adapter.resetToPreset (builtInIds[id]);
+    else if (id > 100 && id - 101 < userPresetNames.size())
+        adapter.loadUserPreset (userPresetNames[id - 101]);
+    adapter.saveToFile();
+    syncPresetBox();
+    updateModifiedIndicator();
+}
+
+void MidiControllerPopup::toggleMonitorMode()
+{
+    if (learnActive)
+        toggleLearnMode();
+    monitorActive = ! monitorActive;
+    monitorButton.setButtonText (juce::translate (monitorActive ? "Stop" : "Monitor"));
+    monitorButton.setSelected (monitorActive);
+    monitorView.setVisible (monitorActive);
+    if (! adapterDestroyed->load())
+        adapter.setMonitorEnabled (monitorActive);
+    if (monitorActive)
+    {
+        monitorView.clear();
+        startTimer (100);
+        setSize (320, 312);
+    }
+    else
+    {
+        stopTimer();
+        setSize (320, 112);
+    }
+    resized();
+}
+
+void MidiControllerPopup::toggleLearnMode()
+{
+    if (monitorActive)
+        toggleMonitorMode();
+    learnActive = ! learnActive;
+    learnButton.setButtonText (juce::translate (learnActive ? "Done" : "MIDI-Learn"));
+    if (! adapterDestroyed->load())
+        adapter.setLearnMode (learnActive);
+    updateModifiedIndicator();
+    if (learnActive)
+    {
+        setSize (320, 342);
+        // Closes the call-out so the window's learn targets can be used.
+        if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        {
+            juce::Component::SafePointer<juce::CallOutBox> safeBox (box);
+            juce::MessageManager::callAsync ([safeBox] {
+                if (auto* b = safeBox.getComponent())
+                    b->dismiss();
+            });
+        }
+    }
+    else if (! adapterDestroyed->load())
+    {
+        adapter.cancelLearning();
+        adapter.saveToFile();
+        updateModifiedIndicator();
+        setSize (320, 112);
+    }
+}
+
+juce::PopupMenu MidiControllerPopup::buildPresetMenu (const juce::String& u)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (1, juce::translate ("Rename..."), u.isNotEmpty());
+    menu.addItem (2, juce::translate ("Copy to New Preset..."));
+    menu.addItem (3, juce::translate ("Delete"), u.isNotEmpty());
+    menu.addSeparator();
+    menu.addItem (4, juce::translate ("Show in Finder"));
+    return menu;
+}
+
+void MidiControllerPopup::showPresetMenu()
+{
+    const auto u = adapter.preset.startsWith ("user:") ? adapter.preset.fromFirstOccurrenceOf ("user:", false, false) : juce::String();
+    juce::Component::SafePointer<MidiControllerPopup> safe (this);
+    buildPresetMenu (u).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetActionsButton),
+                                       [safe, u] (int result) {
+                                           if (auto* self = safe.getComponent())
+                                               self->handlePresetMenuResult (result, u);
+                                       });
+}
+
+void MidiControllerPopup::handlePresetMenuResult (int result, const juce::String& u)
+{
+    if (result == 0 || adapterDestroyed->load())
+        return;
+    auto* a = &adapter;
+    auto flag = adapterDestroyed;
+    juce::Component::SafePointer<juce::Component> top (dialogParent());
+    switch (result)
+    {
+        case 1:
+            QuilloMessageDialog::showInput (
+                top, juce::translate ("Rename Preset"), juce::translate (nameRules), u, juce::translate ("Rename"),
+                juce::translate ("Cancel"), [a, flag, top, u] (bool ok, juce::String text) {
+                    if (! ok || flag->load())
+                        return;
+                    const auto n = Adapter::sanitizePresetName (text);
+                    const auto o = Adapter::sanitizePresetName (u);
+                    const auto n2 = Adapter::sanitizePresetName (n);
+                    const auto from = a->getUserPresetFile (o);
+                    const auto to = a->getUserPresetFile (n2);
+                    const bool renamed = n.isNotEmpty() && ! Adapter::isReservedPresetName (n) && o.isNotEmpty()
+                                         && n2.isNotEmpty() && o != n2 && ! Adapter::isReservedPresetName (n2)
+                                         && ! userPresetExists (*a, n2) && from != juce::File() && to != juce::File()
+                                         && from.existsAsFile() && ! to.exists()
+                                         && quillo::platform::renameWithoutReplacing (from, to);
+                    if (! renamed)
+                    {
+                        if (top != nullptr)
+                            showPresetMessage (top, "Rename Failed", "Choose a valid unused preset name (built-in names are reserved).");
+                        return;
+                    }
+                    Adapter::updatePresetJsonName (to, n2);
+                    for (auto& [device, value] : a->devicePresets)
+                        if (value.equalsIgnoreCase ("user:" + u))
+                            value = "user:" + n;
+                    a->loadUserPreset (n);
+                    a->saveToFile();
+                });
+            break;
+        case 2: showCopyDialog (u.isNotEmpty() ? u + " Copy" : juce::String()); break;
+        case 3:
+            QuilloMessageDialog::showOkCancel (top, juce::translate ("Delete Preset?"),
+                                               juce::translate ("Delete MIDI preset \"") + u + "\"?", juce::translate ("Delete"),
+                                               juce::translate ("Cancel"), [a, flag, u] (bool ok) {
+                                                   if (! ok || flag->load())
+                                                       return;
+                                                   const auto file = a->getUserPresetFile (u);
+                                                   if (file != juce::File() && file.existsAsFile())
+                                                       file.deleteFile();
+                                                   a->purgeUserPresetFromDeviceMap (u);
+                                                   a->resetToPreset ("generic");
+                                                   a->saveToFile();
+                                               });
+            break;
+        case 4: quillo::platform::revealInFileManager (adapter.getPresetsFolder()); break;
+        default: break;
+    }
+}
+
+void MidiControllerPopup::showNewPresetDialog()
+{
+    auto* a = &adapter;
+    auto flag = adapterDestroyed;
+    juce::Component::SafePointer<juce::Component> top (dialogParent());
+    juce::Component::SafePointer<MidiControllerPopup> safe (this);
+    QuilloMessageDialog::showInput (top, juce::translate ("New Preset"), juce::translate (nameRules), {}, juce::translate ("Create"),
+                                    juce::translate ("Cancel"), [a, flag, top, safe] (bool ok, juce::String text) {
+                                        if (! ok || flag->load())
+                                            return;
+                                        const auto n = Adapter::sanitizePresetName (text);
+                                        if (! checkNewName (*a, n, top))
+                                            return;
+                                        if (! createEmptyPreset (*a, n))
+                                        {
+                                            if (top != nullptr)
+                                                showPresetMessage (top, "Create Failed", "Could not create the preset file.");
+                                            return;
+                                        }
+                                        a->saveToFile();
+                                        dispatchPresetSaved ("new", n);
+                                        if (auto* self = safe.getComponent())
+                                        {
+                                            self->learnActive = true;
+                                            self->learnButton.setButtonText (juce::translate ("Done"));
+                                            self->setSize (320, 342);
+                                        }
+                                        a->setLearnMode (true);
+                                        if (auto* self = safe.getComponent())
+                                            self->refreshAfterPresetChange();
+                                    });
+}
+
+void MidiControllerPopup::showCopyDialog (const juce::String& defaultName)
+{
+    auto* a = &adapter;
+    auto flag = adapterDestroyed;
+    juce::Component::SafePointer<juce::Component> top (dialogParent());
+    QuilloMessageDialog::showInput (top, juce::translate ("Copy to New Preset"), juce::translate (nameRules), defaultName,
+                                    juce::translate ("Copy"), juce::translate ("Cancel"), [a, flag, top] (bool ok, juce::String text) {
+                                        if (! ok || flag->load())
+                                            return;
+                                        const auto n = Adapter::sanitizePresetName (text);
+                                        if (! checkNewName (*a, n, top))
+                                            return;
+                                        if (! a->saveAsUserPreset (n))
+                                        {
+                                            if (top != nullptr)
+                                                showPresetMessage (top, "Copy Failed", "Could not write the preset file.");
+                                            return;
+                                        }
+                                        a->saveToFile();
+                                        dispatchPresetSaved ("copy", n);
+                                    });
+}
+
+void MidiControllerPopup::timerCallback()
+{
+    if (adapterDestroyed->load())
+        return;
+    juce::String text;
+    for (const auto& entry : adapter.getMonitorLog())
+        text << juce::Time (entry.timeMs).formatted ("%H:%M:%S") << "  " << entry.text << "\n";
+    monitorView.setText (text, false);
+    monitorView.moveCaretToEnd();
+}
+} // namespace quillo::ui
