@@ -817,19 +817,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     live.selectedFileId = fileId;
     live.pendingRevealFileId = fileId;
     live.selectionFromGalaxy = false;
-    live.similarityActive = false;
-    live.similarityPreserveOrder = false;
-    live.similarityIsRandomSet = false;
-    live.similarityResultIds.clear();
-    live.similarityScores.clear();
-    live.similaritySourceName = {};
-    if (liveModel != nullptr)
-    {
-        liveModel->randomSetActive = false;
-        liveModel->randomSetReferenceId = 0;
-    }
-    quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), false);
-    layoutContent();
+    clearSimilarity();
     refreshFiles();
 }
 
