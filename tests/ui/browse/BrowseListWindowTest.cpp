@@ -2,14 +2,17 @@
 // through the window's own query engines and the settings file.
 #include "ui/editor/BrowseEditor.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +167,100 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     e.closeTab (0);
     EXPECT_EQ (e.getTabs().size(), 1u);
     EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
+}
+
+namespace
+{
+// Typed text reaches the window on the message loop.
+void type (QuilloBrowseEditor& e, const juce::String& text)
+{
+    e.getSearchField().setText (text, juce::sendNotification);
+    pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, 5000ms);
+}
+
+struct EventNames : QuilloActivity::Sink
+{
+    EventNames() { QuilloActivity::addSink (this); }
+    ~EventNames() override { QuilloActivity::removeSink (this); }
+    void onEvent (const ActivityEvent& event, juce::int64) override
+    {
+        const juce::ScopedLock lock (guard);
+        names.add (event.name);
+    }
+    juce::StringArray get() const
+    {
+        const juce::ScopedLock lock (guard);
+        return names;
+    }
+    juce::CriticalSection guard;
+    juce::StringArray names;
+};
+} // namespace
+
+TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
+{
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    const EventNames events;
+
+    // Return runs the search and stores it; nothing matches inside the subfolder.
+    e.getLiveState().folderSelection.subfolderPathPrefixes = { midiFolder + "/nothing-here" };
+    type (e, "  kick");
+    EXPECT_TRUE (e.getSearchClearButton().isVisible());
+    e.getSearchField().onReturnKey();
+    EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getAllFilesButton().isVisible(); }, 180000ms));
+    EXPECT_TRUE (e.getNoResultsLabel().isVisible());
+    EXPECT_TRUE (e.getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
+
+    // The offer keeps the search and widens the scope to the whole library.
+    e.getAllFilesButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->totalRows == 100 && ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (e.getLiveState().search, "  kick");
+    EXPECT_TRUE (e.getLiveState().folderSelection.subfolderPathPrefixes.empty());
+    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+    EXPECT_TRUE (events.get().contains ("search.run"));
+    EXPECT_TRUE (events.get().contains ("search.fallback_all"));
+
+    // The same empty result over all files offers nothing.
+    type (e, "zzz-none");
+    e.getSearchField().onReturnKey();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 0; }, 180000ms));
+    pumpMessagesFor (100ms);
+    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+
+    // Escape clears; a cleared text is not stored.
+    e.getSearchField().onEscapeKey();
+    EXPECT_EQ (e.getLiveState().search, "");
+    EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
+    EXPECT_TRUE (events.get().contains ("search.clear"));
+}
+
+TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
+{
+    settings.setSearchLiveTyping (true);
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 1200; }, 180000ms));
+
+    // The field reports the change on the message loop; the timer's third tick searches.
+    e.getSearchField().setText ("kick", juce::sendNotification);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 100; }, 180000ms));
+
+    // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
+    auto& strip = e.getBrowseTabStrip();
+    EXPECT_EQ (strip.getBadge (0), "100");
+    strip.onNewTab();
+    ASSERT_EQ (e.getTabs().size(), 2u);
+    EXPECT_EQ (e.getActiveTabIndex(), 1);
+    EXPECT_EQ (e.getTabs()[1]->title, "All Files");
+    EXPECT_EQ (strip.getBadge (0), "");
+
+    const ScopedLogCapture log;
+    const auto active = e.getTabs()[1];
+    strip.onReorder (1, 0);
+    EXPECT_EQ (e.getTabs()[0], active);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    EXPECT_TRUE (log.contains ("S4c: reordered tab 1 -> 0"));
 }
