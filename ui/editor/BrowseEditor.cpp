@@ -483,6 +483,7 @@ void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_
         updateStatusBanner();
         updateInspector();
     };
+    model.onSelectionChanged = [this] { updateStatusBanner(); };
     model.onSortChanged = [this] (int columnId, bool forwards)
     {
         live.sortColumnId = columnId;
