@@ -104,3 +104,21 @@ TEST (BrowseTabStrip, PressDragAndReleaseSelectOrReorder)
     EXPECT_EQ (s.strip.pressedIndex, -1);
     EXPECT_EQ (s.strip.dropIndex, -1);
 }
+
+TEST (BrowseTabStrip, TheActiveTabCarriesTheAccentBar)
+{
+    Strip s ({ "One", "Two" });
+    s.active = 1;
+    s.strip.getBadge = [] (int i) { return i == 1 ? juce::String ("1.2 K") : juce::String(); };
+    juce::Image image (juce::Image::ARGB, 800, 26, true);
+    {
+        juce::Graphics g (image);
+        s.strip.paint (g);
+    }
+    const auto& tabs = s.strip.tabLayout();
+    EXPECT_EQ (image.getPixelAt (tabs[1].getX() + 5, 4), juce::Colour (0xffff8c00));
+    EXPECT_EQ (image.getPixelAt (tabs[0].getX() + 5, 4), juce::Colour (0xff141414));
+    EXPECT_EQ (image.getPixelAt (tabs[0].getX() + 5, 25), juce::Colour (0xff3a3a3a)) << "the bottom rule";
+    EXPECT_EQ (image.getPixelAt (tabs[1].getX() + 5, 25), juce::Colour (0xff1a1a1a)) << "open towards the list";
+    EXPECT_GT (tabs[1].getWidth(), tabs[0].getWidth()) << "room for the badge";
+}

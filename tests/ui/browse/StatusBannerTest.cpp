@@ -72,3 +72,33 @@ TEST (StatusBanner, ButtonsAreHitWherePainted)
     EXPECT_TRUE (b.rerollButtonArea.isEmpty());
     EXPECT_EQ (clears + rerolls, 0);
 }
+
+TEST (StatusBanner, EachModePaintsItsOwnFrame)
+{
+    struct Case { int mode; juce::uint32 frame; };
+    for (const auto c : { Case { 0, 0 }, Case { 1, 0xffff8c00 }, Case { 2, 0xff3498db } })
+    {
+        StatusBanner b;
+        b.setBounds (0, 0, 600, 26);
+        b.mode = c.mode;
+        b.total = 12;
+        b.sourceTitle = "All Files";
+        juce::Image image (juce::Image::ARGB, 600, 26, true);
+        {
+            juce::Graphics g (image);
+            b.paint (g);
+        }
+        // Inside the frame, left of every text: the accent at alpha 0x1f, or nothing when neutral.
+        const auto inside = image.getPixelAt (5, 20);
+        if (c.frame == 0)
+        {
+            EXPECT_EQ (inside.getAlpha(), 0) << c.mode;
+        }
+        else
+        {
+            EXPECT_EQ (inside.getAlpha(), 0x1f) << c.mode;
+            EXPECT_NEAR (inside.getRed(), juce::Colour (c.frame).getRed(), 8) << c.mode; // premultiplied at a low alpha
+            EXPECT_NEAR (inside.getBlue(), juce::Colour (c.frame).getBlue(), 8) << c.mode;
+        }
+    }
+}
