@@ -17,6 +17,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/browse/TabResults.h"
 #include "ui/toolkit/StyledButton.h"
 #include "app/activity/QuilloActivity.h"
 #include "core/analysis/MidiClassification.h"
@@ -527,15 +528,7 @@ void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, 
     if (tab == nullptr || model == nullptr)
         return;
 
-    model->totalRows = juce::jmax<std::int64_t> (0, total);
-    model->totalIsLowerBound = false;
-    if (! rows.empty())
-    {
-        if (! pendingRatings.empty() || ! pendingDescriptions.empty() || ! pendingTypes.empty())
-            for (auto& row : rows)
-                applyPendingOverlaysToRow (row);
-        model->insertPage (0, std::move (rows));
-    }
+    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), pendingOverlay());
 
     const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
     if (active)
@@ -599,11 +592,7 @@ void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, in
     bool active = false;
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
-    model->totalRows = juce::jmax<std::int64_t> (0, totalAtLeast);
-    model->totalIsLowerBound = true;
-    for (auto& row : rows)
-        applyPendingOverlaysToRow (row);
-    model->insertPage (0, std::move (rows));
+    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), pendingOverlay());
     if (! active)
         return;
     fileTable->updateContent();
@@ -620,25 +609,14 @@ void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int pag
     bool active = false;
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
-    if (! pendingRatings.empty() || ! pendingDescriptions.empty() || ! pendingTypes.empty())
-        for (auto& row : rows)
-            applyPendingOverlaysToRow (row);
-    const bool full = (int) rows.size() == FileTableModel::kFileTablePageSize;
-    model->insertPage (page, std::move (rows));
-
-    const std::int64_t pageEnd = (std::int64_t) page * FileTableModel::kFileTablePageSize + FileTableModel::kFileTablePageSize;
-    if (model->totalIsLowerBound && full && model->totalRows < pageEnd)
-    {
-        // Still a lower bound, but now the next page can be asked for.
-        model->totalRows = pageEnd;
-        if (active)
-        {
-            fileTable->updateContent();
-            updateStatusBanner();
-        }
-    }
+    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), pendingOverlay());
     if (! active)
         return;
+    if (grew)
+    {
+        fileTable->updateContent();
+        updateStatusBanner();
+    }
 
     const int first = page * FileTableModel::kFileTablePageSize;
     const int top = fileTable->getRowContainingPosition (0, fileTable->getHeaderComponent() != nullptr ? fileTable->getHeaderHeight() : 0);
@@ -654,6 +632,13 @@ void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int pag
             if (fileTable->getLastRowSelected() == waiting && fileTable->isRowSelected (waiting) && model->onFileSelected)
                 model->onFileSelected (row->id);
         }
+}
+
+std::function<void (LibraryBrowse::BrowseRow&)> QuilloBrowseEditor::pendingOverlay() const
+{
+    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty())
+        return {};
+    return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
 }
 
 void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
@@ -732,8 +717,8 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->virtualRows = std::move (rows);
         liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
         liveModel->totalIsLowerBound = false;
-        if (! pendingRatings.empty() || ! pendingDescriptions.empty() || ! pendingTypes.empty())
-            liveModel->forEachLoadedRow ([this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); });
+        if (const auto overlay = pendingOverlay())
+            liveModel->forEachLoadedRow (overlay);
         // The list keeps its given order; sorting a similarity list in memory comes with find-similar.
         trimFileSelectionSilently();
         fileTable->updateContent();

@@ -227,6 +227,8 @@ private:
     void clearSimilarity();
     void showRecentSearchesMenu();
     void stampFileListActivity();
+    // applyPendingOverlaysToRow while any edit is unconfirmed, else empty.
+    std::function<void (LibraryBrowse::BrowseRow&)> pendingOverlay() const;
 
     // The tab's model and whether it is the active tab; null when gone or cancelled.
     std::shared_ptr<TabState> liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const;
