@@ -55,10 +55,23 @@ void BrowseQueryEngine::closeTab()
     raise (pageCancel);
 }
 
-void BrowseQueryEngine::cancelForImport()
+void BrowseQueryEngine::cancelJobs()
 {
     raise (queryCancel);
     raise (pageCancel);
+}
+
+void BrowseQueryEngine::cancelForImport()
+{
+    cancelJobs();
+}
+
+void BrowseQueryEngine::cancelInFlight()
+{
+    generation->fetch_add (1);
+    cancelJobs();
+    pageCancel = std::make_shared<std::atomic<bool>> (false);
+    rerunPending.store (false);
 }
 
 void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilterState filters, bool filtersActive)
@@ -69,11 +82,7 @@ void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilt
     pending.filtersActive = filtersActive;
     pending.query.columnFilters = filtersActive ? &pending.filters : nullptr;
 
-    generation->fetch_add (1);
-    raise (queryCancel);
-    raise (pageCancel);
-    pageCancel = std::make_shared<std::atomic<bool>> (false);
-
+    cancelInFlight();
     if (running.load())
         rerunPending.store (true);
     else

@@ -84,6 +84,11 @@ public:
     void requestPage (int page);
     // Raises tabClosed and both cancel flags; no callback is called afterwards.
     void closeTab();
+    // Raises the cancel flags of the running list job and of the page jobs.
+    void cancelJobs();
+    // Drops the work in flight: a new generation, the jobs cancelled, page jobs on a fresh
+    // flag and no rerun, so nothing of the old result arrives.
+    void cancelInFlight();
     // What an import that replaces the database file does to every tab when it starts.
     void cancelForImport();
 

@@ -13,7 +13,18 @@
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
+#include "library/browse/ColumnFilterEngine.h"
 #include "registry/SessionRegistry.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/browse/BrowseTabStrip.h"
+#include "ui/browse/StatusBanner.h"
+#include "ui/browse/TabResults.h"
+#include "ui/toolkit/StyledButton.h"
+#include "app/activity/QuilloActivity.h"
+#include "core/analysis/MidiClassification.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -112,6 +123,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     {
         if (closed->load() || safe == nullptr)
             return;
+        safe->applyTabStateToUi();
+        safe->refreshFiles();
     });
 }
 
@@ -125,9 +138,9 @@ void QuilloBrowseEditor::restoreBrowseTabs()
     const auto activeValue = settings.getValue ("activeBrowseTab", 0);
     const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
     // The smart collections as stored: what the processor loaded from the same settings.
-    FlexibleCollectionManager smartCollections;
-    smartCollections.loadFromConfiguration (settings.getFlexibleCollections());
-    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, &smartCollections);
+    smartCollections = std::make_unique<FlexibleCollectionManager>();
+    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
+    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get());
     tabs = std::move (restored.tabs);
     activeTab = restored.activeIndex;
     tabsFromSaved = restored.fromSaved;
@@ -237,12 +250,9 @@ void QuilloBrowseEditor::buildSidebar()
 
 void QuilloBrowseEditor::buildCentre()
 {
-    searchRow = std::make_unique<PlaceholderPanel> ("Search");
-    content->addAndMakeVisible (*searchRow);
-    for (auto& tab : tabs)
-        createTabResources (*tab);
-    fileTable = std::make_unique<PlaceholderPanel> ("Files");
-    content->addAndMakeVisible (*fileTable);
+    buildSearchRow();
+    buildFileTable();
+    buildStatusAndTabs();
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
     content->addChildComponent (*galaxyView);
@@ -254,6 +264,7 @@ void QuilloBrowseEditor::buildCentre()
         content->addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
+    activateRestoredTab();
 }
 
 void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
@@ -265,6 +276,45 @@ void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetA
     midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), targetArea, this);
     if (learnPills != nullptr)
         learnPills->updateVisibility();
+}
+
+void QuilloBrowseEditor::buildFileTable()
+{
+    fileTable = std::make_unique<FileTableBox>();
+    content->addAndMakeVisible (*fileTable);
+    auto& header = fileTable->getHeader();
+    quillo::ui::FileTableColumns::addColumns (header);
+    if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
+        header.restoreFromString (layout);
+    quillo::ui::FileTableColumns::enforceFixedColumns (header);
+    const auto& active = *tabs[(size_t) activeTab];
+    quillo::ui::FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
+    const auto [column, forwards] = quillo::ui::FileTableColumns::validatedSort (header, active.similarityActive);
+    tabs[(size_t) activeTab]->sortColumnId = column;
+    tabs[(size_t) activeTab]->sortForwards = forwards;
+    header.addListener (this);
+
+    loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
+    loadingLabel.setFont (uiFont (12.0f));
+    loadingLabel.setJustificationType (juce::Justification::centred);
+    loadingLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
+    content->addChildComponent (loadingLabel);
+}
+
+void QuilloBrowseEditor::activateRestoredTab()
+{
+    for (auto& tab : tabs)
+    {
+        auto resources = createTabResources (tab);
+        tab->model = std::move (resources.model);
+        tab->engine = std::move (resources.engine);
+    }
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+    fileTable->setModel (liveModel.get());
+    searchField.setText (live.search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -354,7 +404,15 @@ void QuilloBrowseEditor::buildDrawer()
     };
 }
 
-void QuilloBrowseEditor::createTabResources (TabState& tab)
+QuilloBrowseEditor::TabResources::TabResources() = default;
+QuilloBrowseEditor::TabResources::TabResources (TabResources&&) noexcept = default;
+QuilloBrowseEditor::TabResources::~TabResources()
+{
+    engine.reset();
+    model.reset();
+}
+
+QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
     BrowseQueryHost host;
     host.getDatabaseFile = [&p = processorRef] { return p.getDatabaseFile(); };
@@ -363,17 +421,988 @@ void QuilloBrowseEditor::createTabResources (TabState& tab)
         auto* registry = p.getSessionRegistry();
         return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
     };
-    tab.queryEngine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
-                                                           tab.cancel, std::make_shared<std::atomic<bool>> (false));
+
+    host.isLibraryScanning = [&p = processorRef] { return p.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+
+    TabResources resources;
+    resources.engine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
+                                                            tab->cancel, std::make_shared<std::atomic<bool>> (false));
+    const std::weak_ptr<TabState> weak = tab;
+    wireTabEngine (*resources.engine, weak);
+    resources.model = std::make_unique<FileTableModel>();
+    resources.model->similarityScores = &live.similarityScores;
+    resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
+    wireTableModel (*resources.model, weak);
+    return resources;
+}
+
+void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& weak)
+{
+    engine.onQueryResult = [this, weak] (int g, std::int64_t total, std::int64_t revealId, std::int64_t revealRow, std::int64_t selectedId,
+                                         std::int64_t selectedRow, double start, BrowseQueryEngine::Rows rows)
+    { onTabQueryResult (weak, g, total, revealId, revealRow, selectedId, selectedRow, start, std::move (rows)); };
+    engine.onFirstPage = [this, weak] (int g, std::int64_t totalAtLeast, BrowseQueryEngine::Rows rows)
+    { onTabFirstPage (weak, g, totalAtLeast, std::move (rows)); };
+    engine.onPageLoaded = [this, weak] (int page, BrowseQueryEngine::Rows rows) { onTabPage (weak, page, std::move (rows)); };
+    engine.onPageFailed = [this, weak] (int page)
+    {
+        FileTableModel* model = nullptr;
+        bool active = false;
+        if (liveTabFor (weak, model, active) != nullptr && model != nullptr)
+            model->pendingPages.erase (page);
+    };
+    engine.onQueryStarted = [this, weak] (bool slow)
+    {
+        FileTableModel* model = nullptr;
+        bool active = false;
+        if (liveTabFor (weak, model, active) == nullptr || ! active)
+            return;
+        stampFileListActivity();
+        if (slow)
+        {
+            loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
+            loadingLabel.setVisible (true);
+            loadingLabel.toFront (false);
+        }
+        else
+        {
+            loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
+        }
+        updateNoHitsOffer();
+    };
+    engine.onBusy = [this, weak]
+    {
+        FileTableModel* model = nullptr;
+        bool active = false;
+        if (liveTabFor (weak, model, active) == nullptr || ! active || centerTab != 0)
+            return;
+        stampFileListActivity();
+        if (model != nullptr && model->getNumRows() == 0)
+        {
+            loadingLabel.setVisible (true);
+            loadingLabel.toFront (false);
+            updateNoHitsOffer();
+        }
+    };
+    engine.onIdle = [this, weak]
+    {
+        FileTableModel* model = nullptr;
+        bool active = false;
+        if (liveTabFor (weak, model, active) == nullptr || ! active)
+            return;
+        stampFileListActivity();
+        loadingLabel.setVisible (false);
+    };
+    engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
+    {
+        FileTableModel* model = nullptr;
+        bool active = false;
+        const auto tab = liveTabFor (weak, model, active);
+        if (tab == nullptr)
+            return { 0, 0 };
+        const quillo::ui::BrowseLiveState& state = active ? live : *tab;
+        return { state.pendingRevealFileId, state.selectedFileId };
+    };
+    // Membership builds are queued by the sidebar's collection counts, which are not here yet.
+}
+
+void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& weak)
+{
+    model.onPageRequest = [this, weak] (int page)
+    {
+        FileTableModel* m = nullptr;
+        bool active = false;
+        if (const auto tab = liveTabFor (weak, m, active))
+            if (auto* engine = active ? liveEngine.get() : tab->engine.get())
+                engine->requestPage (page);
+    };
+    model.onPendingSelectionRow = [this] (int row) { live.pendingSelectionRow = row; };
+    model.onFileSelected = [this] (std::int64_t fileId)
+    {
+        live.selectedFileId = fileId;
+        live.selectionFromGalaxy = false;
+        updateStatusBanner();
+        updateInspector();
+    };
+    model.onSelectionChanged = [this] { updateStatusBanner(); };
+    model.onSortChanged = [this] (int columnId, bool forwards)
+    {
+        live.sortColumnId = columnId;
+        live.sortForwards = forwards;
+        refreshFiles();
+    };
+}
+
+std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,
+                                                                              bool& active) const
+{
+    auto tab = weak.lock();
+    if (closedFlag->load() || tab == nullptr || tab->cancel->load())
+        return nullptr;
+    active = juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab] == tab;
+    model = active ? liveModel.get() : tab->model.get();
+    return tab;
+}
+
+void QuilloBrowseEditor::stampFileListActivity()
+{
+    lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+void QuilloBrowseEditor::selectRowSilently (int row)
+{
+    juce::SparseSet<int> rows;
+    rows.addRange ({ row, row + 1 });
+    fileTable->setSelectedRows (rows, juce::dontSendNotification);
+    fileTable->scrollToEnsureRowIsOnscreen (row);
+    updateStatusBanner();
+}
+
+void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, int generation, std::int64_t total, std::int64_t revealId,
+                                           std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow, double passStartMs,
+                                           std::vector<LibraryBrowse::BrowseRow> rows)
+{
+    FileTableModel* model = nullptr;
+    bool active = false;
+    const auto tab = liveTabFor (weak, model, active);
+    if (tab == nullptr || model == nullptr)
+        return;
+
+    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), pendingOverlay());
+
+    const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
+    if (active)
+    {
+        trimFileSelectionSilently();
+        fileTable->updateContent();
+        updateStatusBanner();
+        if (revealId != 0)
+        {
+            if (revealRow < 0)
+            {
+                fileTable->deselectAllRows();
+            }
+            else
+            {
+                live.selectedFileId = revealId;
+                live.selectionFromGalaxy = false;
+                selectRowSilently (clampRow (revealRow));
+                model->requestPageForRow (clampRow (revealRow));
+            }
+            live.pendingRevealFileId = 0;
+        }
+        else if (selectedId != 0 && selectedId == live.selectedFileId)
+        {
+            if (selectedRow < 0)
+            {
+                if (! live.selectionFromGalaxy)
+                    live.selectedFileId = 0;
+                fileTable->deselectAllRows();
+            }
+            else
+            {
+                selectRowSilently (clampRow (selectedRow));
+                model->requestPageForRow (clampRow (selectedRow));
+            }
+        }
+        loadingLabel.setVisible (false);
+        updateNoHitsOffer();
+        fileTable->repaint();
+        updateInspector();
+    }
+    else
+    {
+        if (revealId != 0 && revealRow >= 0)
+        {
+            tab->selectedFileId = revealId;
+            tab->selectionFromGalaxy = false;
+        }
+        tab->pendingRevealFileId = 0;
+        if (revealId == 0 && selectedId != 0 && selectedRow < 0 && selectedId == tab->selectedFileId && ! tab->selectionFromGalaxy)
+            tab->selectedFileId = 0;
+    }
+    QuilloLog::write ("file-list query: pass done (gen " + juce::String (generation) + ") total "
+                      + juce::String (juce::Time::getMillisecondCounterHiRes() - passStartMs, 1) + " ms");
+}
+
+void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, int generation, std::int64_t totalAtLeast,
+                                         std::vector<LibraryBrowse::BrowseRow> rows)
+{
+    FileTableModel* model = nullptr;
+    bool active = false;
+    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
+        return;
+    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), pendingOverlay());
+    if (! active)
+        return;
+    fileTable->updateContent();
+    updateStatusBanner();
+    loadingLabel.setVisible (false);
+    updateNoHitsOffer();
+    fileTable->repaint();
+    QuilloLog::write ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound " + juce::String (totalAtLeast));
+}
+
+void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int page, std::vector<LibraryBrowse::BrowseRow> rows)
+{
+    FileTableModel* model = nullptr;
+    bool active = false;
+    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
+        return;
+    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), pendingOverlay());
+    if (! active)
+        return;
+    if (grew)
+    {
+        fileTable->updateContent();
+        updateStatusBanner();
+    }
+
+    const int first = page * FileTableModel::kFileTablePageSize;
+    const int top = fileTable->getRowContainingPosition (0, fileTable->getHeaderComponent() != nullptr ? fileTable->getHeaderHeight() : 0);
+    const int visibleTop = juce::jmax (0, top), visibleEnd = visibleTop + fileTable->getNumRowsOnScreen() + 2;
+    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
+        fileTable->repaintRow (row);
+
+    const int waiting = live.pendingSelectionRow;
+    if (waiting >= 0)
+        if (const auto* row = model->rowAt (waiting))
+        {
+            live.pendingSelectionRow = -1;
+            if (fileTable->getLastRowSelected() == waiting && fileTable->isRowSelected (waiting) && model->onFileSelected)
+                model->onFileSelected (row->id);
+        }
+}
+
+std::function<void (LibraryBrowse::BrowseRow&)> QuilloBrowseEditor::pendingOverlay() const
+{
+    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty())
+        return {};
+    return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
+}
+
+void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
+{
+    if (const auto it = pendingRatings.find (row.id); it != pendingRatings.end())
+        row.rating = it->second;
+    if (const auto it = pendingDescriptions.find (row.id); it != pendingDescriptions.end())
+        row.description = it->second;
+    if (const auto it = pendingTypes.find (row.id); it != pendingTypes.end())
+        row.classification = it->second;
+}
+
+void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
+{
+    if (liveModel == nullptr)
+        return;
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            row.rating = rating;
+    });
+    const auto rows = liveModel->viewportRowsForFileId (fileId);
+    if (rows.empty())
+        fileTable->repaint();
+    for (const int row : rows)
+        fileTable->repaintRow (row);
+}
+
+//==== Query building and refresh =================================================
+void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
+{
+    quillo::ui::BrowseQueryInputs inputs;
+    inputs.keyShowMajor = startSettings.keyShowMajor;
+    inputs.keyShowMinor = startSettings.keyShowMinor;
+    inputs.smartCollections = smartCollections.get();
+    inputs.nowMs = juce::Time::currentTimeMillis();
+    quillo::ui::applyOneCollectionToQuery (collection, query, inputs);
+}
+
+LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
+{
+    quillo::ui::BrowseQueryInputs inputs;
+    inputs.collections = live.activeCollections;
+    inputs.folders = live.folderSelection;
+    inputs.search = live.search;
+    inputs.sortColumnId = live.sortColumnId;
+    inputs.sortForwards = live.sortForwards;
+    inputs.keyShowMajor = startSettings.keyShowMajor;
+    inputs.keyShowMinor = startSettings.keyShowMinor;
+    inputs.smartCollections = smartCollections.get();
+    inputs.nowMs = juce::Time::currentTimeMillis();
+    return quillo::ui::buildListSortedQuery (inputs);
+}
+
+void QuilloBrowseEditor::refreshFiles()
+{
+    if (liveModel == nullptr || liveEngine == nullptr)
+        return;
+
+    if (live.similarityActive)
+    {
+        liveEngine->cancelInFlight();
+        pendingTypes.clear();
+        galaxyScopeCancel->store (true);
+        loadingLabel.setVisible (false);
+        updateNoHitsOffer();
+        live.pendingSelectionRow = -1;
+        liveModel->clearVirtualRows();
+
+        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
+        auto rows = processorRef.getLibraryOperations().getBrowseRowsByIds (ids);
+        if (live.columnFilters.hasActiveFilters())
+            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
+                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
+                        rows.end());
+        liveModel->virtualRows = std::move (rows);
+        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
+        liveModel->totalIsLowerBound = false;
+        if (const auto overlay = pendingOverlay())
+            liveModel->forEachLoadedRow (overlay);
+        // The list keeps its given order; sorting a similarity list in memory comes with find-similar.
+        trimFileSelectionSilently();
+        fileTable->updateContent();
+        liveModel->showSimilarityColumn = true;
+        quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
+        layoutContent();
+        updateActiveTabTitle();
+        updateStatusBanner();
+
+        int found = -1;
+        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
+            if (liveModel->virtualRows[i].id == live.selectedFileId)
+                found = (int) i;
+        if (found >= 0)
+            selectRowSilently (found);
+        else
+            fileTable->deselectAllRows();
+        fileTable->repaint();
+        updateInspector();
+        return;
+    }
+
+    const auto query = buildListSortedQuery();
+    pendingTypes.clear();
+    galaxyScopeCancel->store (true);
+
+    liveModel->clearVirtualRows();
+    liveModel->showSimilarityColumn = false;
+    live.pendingSelectionRow = -1;
+    fileTable->updateContent();
+    fileTable->deselectAllRows();
+    updateStatusBanner();
+    updateInspector();
+    fileTable->repaint();
+
+    // Cancels the work in flight, then dispatches, or reruns with this query once the
+    // running job has ended.
+    const bool filtersActive = live.columnFilters.hasActiveFilters();
+    liveEngine->startQuery (query, live.columnFilters, filtersActive);
+    updateActiveTabTitle();
+}
+
+void QuilloBrowseEditor::trimFileSelectionSilently()
+{
+    const int n = liveModel != nullptr ? liveModel->getNumRows() : 0;
+    auto selected = fileTable->getSelectedRows();
+    if (selected.isEmpty() || selected[selected.size() - 1] < n)
+        return;
+    selected.removeRange ({ n, INT_MAX });
+    fileTable->setSelectedRows (selected, juce::dontSendNotification);
+}
+
+void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
+{
+    const auto record = processorRef.getLibraryOperations().getLibraryFileById (fileId);
+    if (! record.found || record.filePath.isEmpty())
+    {
+        QuilloLog::write ("reveal skipped: db id " + juce::String (fileId) + " not in library");
+        return;
+    }
+    const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
+
+    centerTab = 0;
+    live.search = {};
+    searchField.setText ({}, juce::dontSendNotification);
+    updateSearchControls();
+    live.activeCollections.clear();
+    live.folderSelection = {};
+    bool isRoot = false;
+    for (const auto& watched : processorRef.getLibraryOperations().getWatchedFolders())
+        if (watched.folderPath.equalsIgnoreCase (folder))
+        {
+            live.folderSelection.addRoot (watched.id);
+            isRoot = true;
+            break;
+        }
+    if (! isRoot)
+        live.folderSelection.subfolderPathPrefixes.push_back (folder);
+    settings.setBrowseFolderSelectedPaths ({ folder });
+    persistActiveBrowseSource();
+
+    live.selectedFileId = fileId;
+    live.pendingRevealFileId = fileId;
+    live.selectionFromGalaxy = false;
+    clearSimilarity();
+    refreshFiles();
+}
+
+//==== Tabs ========================================================================
+int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
+{
+    auto resources = createTabResources (tab);
+    tab->model = std::move (resources.model);
+    tab->engine = std::move (resources.engine);
+    tabs.push_back (std::move (tab));
+    const int index = (int) tabs.size() - 1;
+    switchToTab (index);
+    browseTabStrip->repaint();
+    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
+    return index;
+}
+
+void QuilloBrowseEditor::switchToTab (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
+        return;
+
+    // A tab left one switch ago stops loading now.
+    for (int i = 0; i < (int) tabs.size(); ++i)
+        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
+            tabs[(size_t) i]->engine->cancelJobs();
+
+    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+    {
+        auto& old = *tabs[(size_t) activeTab];
+        saveLiveIntoTab (old);
+        old.model = std::move (liveModel);
+        old.engine = std::move (liveEngine);
+    }
+
+    activeTab = index;
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+
+    fileTable->setSelectedRows ({}, juce::dontSendNotification);
+    liveModel->similarityScores = &live.similarityScores;
+    liveModel->header = &fileTable->getHeader();
+    if (fileTable->getModel() != liveModel.get())
+    {
+        fileTable->setModel (liveModel.get());
+        fileTable->updateContent();
+    }
+
+    applyTabStateToUi();
+
+    if (liveModel->getNumRows() > 0)
+    {
+        fileTable->updateContent();
+        fileTable->getVerticalScrollBar().setCurrentRangeStart (fileTable->getRowHeight() * (double) tab.scrollRow);
+        fileTable->getViewport()->setViewPosition (fileTable->getViewport()->getViewPositionX(), fileTable->getRowHeight() * tab.scrollRow);
+        updateInspector();
+    }
+    else if (liveEngine->isRunning())
+    {
+        loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
+        loadingLabel.setVisible (true);
+        loadingLabel.toFront (false);
+        updateNoHitsOffer();
+    }
+    else
+    {
+        refreshFiles();
+    }
+
+    browseTabStrip->repaint();
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
+}
+
+void QuilloBrowseEditor::closeTab (int index)
+{
+    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
+        return;
+    if (index == activeTab)
+        switchToTab (index == 0 ? 1 : index - 1);
+
+    auto closed = tabs[(size_t) index];
+    closed->cancel->store (true);
+    if (closed->engine != nullptr)
+        closed->engine->closeTab();
+    tabs.erase (tabs.begin() + index);
+    if (activeTab > index)
+        --activeTab;
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
+}
+
+void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
+{
+    static_cast<quillo::ui::BrowseLiveState&> (tab) = live;
+    if (liveModel != nullptr)
+    {
+        tab.randomSetActive = liveModel->randomSetActive;
+        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
+    }
+    const int rowHeight = juce::jmax (1, fileTable->getRowHeight());
+    tab.scrollRow = fileTable->getViewport()->getViewPositionY() / rowHeight;
+    tab.title = quillo::ui::BrowseTabs::titleFor (tab, smartCollections.get());
+}
+
+void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
+{
+    live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
+    if (liveModel != nullptr)
+    {
+        liveModel->randomSetActive = tab.randomSetActive;
+        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
+    }
+}
+
+void QuilloBrowseEditor::applyTabStateToUi()
+{
+    searchField.setText (live.search, juce::dontSendNotification);
+    updateSearchControls();
+    auto& header = fileTable->getHeader();
+    header.setSortColumnId (live.sortColumnId, live.sortForwards);
+    if (liveModel != nullptr)
+        liveModel->showSimilarityColumn = live.similarityActive;
+    quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+    layoutContent();
+    updateActiveTabTitle();
+    updateStatusBanner();
+
+    const int pending = live.pendingSelectionRow;
+    fileTable->deselectAllRows();
+    live.pendingSelectionRow = pending;
+
+    if (live.selectedFileId != 0 && liveModel != nullptr)
+    {
+        const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
+        if (! rows.empty())
+            selectRowSilently (*std::min_element (rows.begin(), rows.end()));
+    }
+    updateStatusBanner();
+    updateInspector();
+    loadingLabel.setVisible (false);
+    updateNoHitsOffer();
+}
+
+void QuilloBrowseEditor::updateActiveTabTitle()
+{
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    TabState probe;
+    static_cast<quillo::ui::BrowseLiveState&> (probe) = live;
+    const auto title = quillo::ui::BrowseTabs::titleFor (probe, smartCollections.get());
+    if (title != tabs[(size_t) activeTab]->title)
+    {
+        tabs[(size_t) activeTab]->title = title;
+        if (browseTabStrip != nullptr)
+            browseTabStrip->repaint();
+    }
 }
 
 void QuilloBrowseEditor::persistBrowseTabs()
 {
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    saveLiveIntoTab (*tabs[(size_t) activeTab]);
     std::vector<QuilloSettings::BrowseTabPersisted> saved;
     for (const auto& tab : tabs)
         saved.push_back (quillo::ui::BrowseTabs::toPersisted (*tab));
     settings.setBrowseTabs (saved);
     settings.setValue ("activeBrowseTab", activeTab);
+}
+
+void QuilloBrowseEditor::persistActiveBrowseSource()
+{
+    juce::StringArray paths;
+    for (const auto& prefix : live.folderSelection.subfolderPathPrefixes)
+        paths.add (prefix);
+    for (const auto& watched : processorRef.getLibraryOperations().getWatchedFolders())
+        if (std::find (live.folderSelection.rootFolderIds.begin(), live.folderSelection.rootFolderIds.end(), watched.id)
+            != live.folderSelection.rootFolderIds.end())
+            paths.addIfNotAlreadyThere (watched.folderPath);
+    settings.setBrowseFolderSelectedPaths (paths);
+    if (live.activeCollections.empty())
+    {
+        settings.clearLastBrowseCollection();
+        return;
+    }
+    const auto& first = live.activeCollections.front();
+    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
+}
+
+//==== Search row ==================================================================
+void QuilloBrowseEditor::buildSearchRow()
+{
+    searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
+    searchField.setTooltip (TRANS (quillo::ui::searchSyntaxHelp));
+    searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff343434));
+    searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff6a6a6a));
+    searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
+    searchField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
+    searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
+    searchField.onTextChange = [this]
+    {
+        live.search = searchField.getText();
+        if (liveTyping)
+            live.searchRefreshPending = true;
+        updateSearchControls();
+    };
+    searchField.onReturnKey = [this]
+    {
+        live.search = searchField.getText();
+        addSearchToHistory (live.search);
+        live.searchRefreshPending = false;
+        clearSimilarity();
+        refreshFiles();
+        if (live.search.isNotEmpty())
+        {
+            ActivityEvent event;
+            event.category = ActivityCategory::Browse;
+            event.name = "search.run";
+            event.message = "Ran search";
+            event.details.set ("query", live.search);
+            QuilloActivity::dispatch (event);
+        }
+    };
+    searchField.onEscapeKey = [this] { clearSearch(); };
+    searchField.onFocusLost = [this] { addSearchToHistory (live.search); };
+    content->addAndMakeVisible (searchField);
+
+    searchClearButton.setLookAndFeel (&searchClearLnF);
+    searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    searchClearButton.setTooltip (TRANS ("Clear search (ESC)"));
+    searchClearButton.setWantsKeyboardFocus (false);
+    searchClearButton.onClick = [this] { clearSearch(); };
+    content->addChildComponent (searchClearButton);
+
+    // A small clock face drawn once: the history icon.
+    juce::Image icon (juce::Image::ARGB, 30, 30, true);
+    {
+        juce::Graphics g (icon);
+        g.setColour (juce::Colour (0xff8a8a8a));
+        g.drawEllipse (4.0f, 4.0f, 22.0f, 22.0f, 2.5f);
+        g.drawLine (15.0f, 15.0f, 15.0f, 8.0f, 2.5f);
+        g.drawLine (15.0f, 15.0f, 20.0f, 18.0f, 2.5f);
+    }
+    searchHistoryButton.setImages (false, true, true, icon, 1.0f, {}, icon, 1.0f, juce::Colour (0x30ffffff), icon, 1.0f, {});
+    searchHistoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    searchHistoryButton.setTooltip (TRANS ("Recent searches"));
+    searchHistoryButton.setWantsKeyboardFocus (false);
+    searchHistoryButton.onClick = [this] { showRecentSearchesMenu(); };
+    content->addAndMakeVisible (searchHistoryButton);
+
+    noResultsLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    noResultsLabel.setFont (uiFont (11.0f));
+    noResultsLabel.setJustificationType (juce::Justification::centred);
+    content->addChildComponent (noResultsLabel);
+    allFilesButton = std::make_unique<quillo::ui::StyledButton> (TRANS ("Search all files"), quillo::ui::StyledButton::Primary);
+    allFilesButton->onClick = [this] { showAllFilesScope(); };
+    content->addChildComponent (*allFilesButton);
+}
+
+void QuilloBrowseEditor::showRecentSearchesMenu()
+{
+    const auto terms = settings.getRecentSearchTerms();
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    for (int i = 0; i < terms.size(); ++i)
+        menu.addItem (i + 1, terms[i]);
+    if (terms.isEmpty())
+        menu.addItem (1, TRANS ("No recent searches"), false);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&searchHistoryButton),
+                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, terms] (int result)
+                        {
+                            if (result <= 0 || closed->load() || safe == nullptr || ! juce::isPositiveAndBelow (result - 1, terms.size()))
+                                return;
+                            auto& e = *safe;
+                            e.searchField.setText (terms[result - 1], juce::dontSendNotification);
+                            e.live.search = terms[result - 1];
+                            e.live.searchRefreshPending = false;
+                            e.clearSimilarity();
+                            e.refreshFiles();
+                            e.updateSearchControls();
+                        });
+}
+
+void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
+{
+    quillo::ui::SearchHistory::add (settings, text);
+}
+
+void QuilloBrowseEditor::clearSearch()
+{
+    const bool hadText = live.search.isNotEmpty();
+    searchField.setText ({}, juce::dontSendNotification);
+    live.search = {};
+    live.searchRefreshPending = false;
+    clearSimilarity();
+    refreshFiles();
+    updateSearchControls();
+    if (hadText)
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::Browse;
+        event.name = "search.clear";
+        event.message = "Cleared search";
+        QuilloActivity::dispatch (event);
+    }
+}
+
+void QuilloBrowseEditor::updateSearchControls()
+{
+    searchClearButton.setVisible (live.search.isNotEmpty());
+    if (getWidth() < 1 || getHeight() < 1)
+    {
+        searchField.setBorder ({ 1, 1, 3, 22 });
+        searchClearButton.setBounds ({});
+        searchHistoryButton.setBounds ({});
+        return;
+    }
+    layoutSearchRowIcons();
+    const auto area = searchField.getBounds().expanded (2).getIntersection (content->getLocalBounds());
+    if (! area.isEmpty())
+        content->repaint (area);
+}
+
+void QuilloBrowseEditor::layoutSearchRowIcons()
+{
+    const auto icons = quillo::ui::layoutSearchRowIcons (searchField.getBounds(), live.search.isNotEmpty());
+    searchField.setBorder ({ 1, 1, 3, icons.rightBorder });
+    searchClearButton.setBounds (icons.clear);
+    searchHistoryButton.setVisible (icons.historyShown);
+    searchHistoryButton.setBounds (icons.history);
+    if (icons.clear.isEmpty() || live.search.isEmpty())
+        searchClearButton.setVisible (false);
+    else
+        searchClearButton.toFront (false);
+    if (icons.historyShown)
+        searchHistoryButton.toFront (false);
+}
+
+void QuilloBrowseEditor::updateNoHitsOffer()
+{
+    quillo::ui::NoHitsInputs in;
+    in.hasModel = liveModel != nullptr;
+    in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+    in.loadingVisible = loadingLabel.isVisible();
+    in.search = live.search;
+    in.scopeLimited = ! live.folderSelection.rootFolderIds.empty() || ! live.folderSelection.subfolderPathPrefixes.empty()
+                      || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+    in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+    in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
+    in.listView = centerTab == 0;
+    const bool visible = quillo::ui::noHitsOfferVisible (in);
+    noResultsLabel.setVisible (visible);
+    allFilesButton->setVisible (visible);
+    if (visible)
+    {
+        noResultsLabel.toFront (false);
+        allFilesButton->toFront (false);
+        auto source = quillo::ui::BrowseTabs::sourceTitleFor (live.activeCollections, smartCollections.get());
+        noResultsLabel.setText (TRANS ("No results in {source}").replace ("{source}", source) + "\n"
+                                    + TRANS ("The search only covers the selected folder."),
+                                juce::dontSendNotification);
+    }
+    layoutNoHitsOffer();
+}
+
+void QuilloBrowseEditor::layoutNoHitsOffer()
+{
+    if (fileTable == nullptr || allFilesButton == nullptr)
+        return;
+    const auto place = quillo::ui::layoutNoHitsOffer (fileTable->getBounds(), allFilesButton->getButtonText());
+    noResultsLabel.setBounds (place.label);
+    allFilesButton->setBounds (place.button);
+}
+
+void QuilloBrowseEditor::showAllFilesScope()
+{
+    live.activeCollections.clear();
+    live.folderSelection = {};
+    live.selectedFileId = 0;
+    live.selectionFromGalaxy = false;
+    persistActiveBrowseSource();
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "search.fallback_all";
+    event.message = "Searched all files";
+    QuilloActivity::dispatch (event);
+    refreshFiles();
+}
+
+void QuilloBrowseEditor::clearSimilarity()
+{
+    // The least of leaving a similarity list: the list's own state goes.
+    if (! live.similarityActive && (liveModel == nullptr || ! liveModel->randomSetActive))
+        return;
+    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
+    live.similarityResultIds.clear();
+    live.similarityScores.clear();
+    live.similaritySourceName = {};
+    if (liveModel != nullptr)
+    {
+        liveModel->randomSetActive = false;
+        liveModel->randomSetReferenceId = 0;
+        liveModel->showSimilarityColumn = false;
+    }
+    quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), false);
+}
+
+//==== Status banner and tab strip ==================================================
+void QuilloBrowseEditor::buildStatusAndTabs()
+{
+    statusBanner = std::make_unique<StatusBanner>();
+    content->addAndMakeVisible (*statusBanner);
+    statusBanner->onClear = [this]
+    {
+        clearSimilarity();
+        refreshFiles();
+    };
+    // Random sets are built by their own flow; without one a re-roll has nothing to do.
+    statusBanner->onReroll = [] {};
+
+    browseTabStrip = std::make_unique<BrowseTabStrip>();
+    content->addAndMakeVisible (*browseTabStrip);
+    browseTabStrip->getTabCount = [this] { return (int) tabs.size(); };
+    browseTabStrip->getActiveIndex = [this] { return activeTab; };
+    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
+    browseTabStrip->getBadge = [this] (int i)
+    {
+        if (i != activeTab || centerTab != 0 || liveModel == nullptr)
+            return juce::String();
+        return quillo::ui::formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
+    };
+    browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
+    browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
+    browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
+    browseTabStrip->onReorder = [this] (int from, int to) { reorderTab (from, to); };
+}
+
+void QuilloBrowseEditor::updateStatusBanner()
+{
+    if (statusBanner == nullptr)
+        return;
+    auto& b = *statusBanner;
+    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
+    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
+
+    if (live.similarityActive && live.similarityIsRandomSet)
+    {
+        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
+        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
+        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
+        for (int r = 0; r < 4; ++r)
+            for (const auto& type : MidiClassification::getAllTypes())
+                if (type.name.equalsIgnoreCase (roles[r].first))
+                {
+                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
+                    break;
+                }
+        b.mode = 2;
+        b.total = total;
+        b.referenceTitle = live.similaritySourceName;
+        b.keyText = live.randomSetKey;
+        b.counting = false;
+        b.selected = 0;
+        b.chips = std::move (chips);
+    }
+    else if (live.similarityActive)
+    {
+        b.mode = 1;
+        b.referenceTitle = live.similaritySourceName;
+        b.total = total;
+        b.counting = counting;
+        b.selected = 0;
+        b.chips.clear();
+    }
+    else
+    {
+        b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
+        const bool anyFolder = ! live.folderSelection.rootFolderIds.empty() || ! live.folderSelection.subfolderPathPrefixes.empty();
+        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
+        b.sourceTitle = quillo::ui::BrowseTabs::sourceTitleFor (live.activeCollections, smartCollections.get());
+        if (b.sourceTitle.isEmpty())
+            b.sourceTitle = TRANS ("All Files");
+        b.mode = 0;
+        b.total = total;
+        b.counting = counting;
+        b.searchText = live.search;
+        b.referenceTitle = {};
+        b.keyText = {};
+        b.chips.clear();
+    }
+    b.repaint();
+    if (browseTabStrip != nullptr)
+        browseTabStrip->repaint();
+}
+
+void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
+{
+    auto tab = std::make_shared<TabState>();
+    if (collection.kind != 0)
+        tab->activeCollections = { collection };
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get());
+    addTab (std::move (tab), true);
+}
+
+void QuilloBrowseEditor::reorderTab (int from, int to)
+{
+    if (to < 0 || to > (int) tabs.size() || ! juce::isPositiveAndBelow (from, (int) tabs.size())
+        || ! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    const int dest = from < to ? to - 1 : to;
+    if (dest == from)
+        return;
+    const auto activeState = tabs[(size_t) activeTab];
+    auto moved = tabs[(size_t) from];
+    tabs.erase (tabs.begin() + from);
+    tabs.insert (tabs.begin() + dest, std::move (moved));
+    activeTab = (int) (std::find (tabs.begin(), tabs.end(), activeState) - tabs.begin());
+    browseTabStrip->repaint();
+    persistBrowseTabs();
+    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
+}
+
+//==== Header listener =============================================================
+void QuilloBrowseEditor::storeTableLayout()
+{
+    settings.setBrowseTableHeader (fileTable->getHeader().toString());
+}
+
+void QuilloBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    if (fileTable == nullptr || header != &fileTable->getHeader())
+        return;
+    header->setColumnVisible (9, true);
+    header->setColumnWidth (9, 40);
+    header->moveColumn (9, 0);
+    storeTableLayout();
+}
+
+void QuilloBrowseEditor::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader())
+        storeTableLayout();
+}
+
+void QuilloBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader())
+        storeTableLayout();
+}
+
+void QuilloBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader() && columnIdNowBeingDragged == 0)
+        storeTableLayout();
 }
 
 juce::Component& QuilloBrowseEditor::getContent() const noexcept
@@ -384,7 +1413,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) folderTree.get(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
-                     (juce::Component*) fileTable.get(), (juce::Component*) galaxyView.get(), (juce::Component*) searchRow.get(),
+                     (juce::Component*) fileTable.get(), (juce::Component*) galaxyView.get(), (juce::Component*) &searchField,
                      (juce::Component*) pinnedChips.get() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -414,6 +1443,18 @@ void QuilloBrowseEditor::timerCallback()
 {
     if (learnPills != nullptr)
         learnPills->updateVisibility();
+    // A typed search waits for every third tick, so a burst of keys searches once.
+    if (++liveSearchTick >= 3)
+    {
+        liveSearchTick = 0;
+        if (live.searchRefreshPending)
+        {
+            live.searchRefreshPending = false;
+            clearSimilarity();
+            refreshFiles();
+        }
+    }
+
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();
@@ -762,14 +1803,26 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const bool galaxy = centerTab == 1;
     const int searchH = juce::jmin (space, galaxy ? 58 : 34);
     int y = headerH + inspectorH;
-    searchRow->setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, mid - 16), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, mid - 16), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    layoutSearchRowIcons();
     y += searchH;
+    browseTabStrip->setVisible (! galaxy);
+    statusBanner->setVisible (! galaxy);
     if (! galaxy)
-        y += juce::jmin (26 + 26, juce::jmax (0, headerH + bodyH - y)); // browse tabs and the status row
+    {
+        const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
+        browseTabStrip->setBounds (left, y, mid, stripH);
+        y += stripH;
+        const int bannerH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
+        statusBanner->setBounds (left, y, mid, bannerH);
+        y += bannerH;
+    }
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
     fileTable->setBounds (listArea);
     fileTable->setVisible (! galaxy);
+    loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
+    layoutNoHitsOffer();
     galaxyView->setBounds (listArea);
     galaxyView->setVisible (galaxy);
     if (learnPills != nullptr)
@@ -890,9 +1943,12 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     for (auto& tab : tabs)
     {
         tab->cancel->store (true);
-        if (tab->queryEngine != nullptr)
-            tab->queryEngine->closeTab();
+        if (tab->engine != nullptr)
+            tab->engine->closeTab();
     }
+    if (liveEngine != nullptr)
+        liveEngine->closeTab();
+    fileTable->setModel (nullptr);
     liveCancel->store (true);
     galaxyScopeCancel->store (true);
     stopPools();

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/Receipt.h"
+#include "ui/browse/SearchRow.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
@@ -14,15 +15,24 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
+class BrowseQueryEngine;
 class BrowseQueryService;
 class GalaxyRenderer;
+class FlexibleCollectionManager;
 class QuilloMasterProcessor;
+namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 
 namespace quillo::ui
 {
 class LearnPillsOverlay;
+class FileTableModel;
+class FileTableBox;
+class StatusBanner;
+class BrowseTabStrip;
+class StyledButton;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
@@ -48,6 +58,22 @@ class QuilloBrowseEditor : public juce::AudioProcessorEditor,
 public:
     using ActiveCollection = quillo::ui::ActiveCollection;
     using TabState = quillo::ui::TabState;
+    using FileTableModel = quillo::ui::FileTableModel;
+    using FileTableBox = quillo::ui::FileTableBox;
+    using StatusBanner = quillo::ui::StatusBanner;
+    using BrowseTabStrip = quillo::ui::BrowseTabStrip;
+    using SearchClearLnF = quillo::ui::SearchClearLnF;
+    using StyledButton = quillo::ui::StyledButton;
+
+    // A tab's model and engine; the engine goes first.
+    struct TabResources
+    {
+        TabResources();
+        TabResources (TabResources&&) noexcept;
+        ~TabResources();
+        std::unique_ptr<FileTableModel> model;
+        std::unique_ptr<BrowseQueryEngine> engine;
+    };
 
     class ContentComp;
     class Panel;
@@ -78,9 +104,10 @@ public:
     void filesDropped (const juce::StringArray&, int, int) override {}
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void timerCallback() override;
-    void tableColumnsChanged (juce::TableHeaderComponent*) override {}
-    void tableColumnsResized (juce::TableHeaderComponent*) override {}
-    void tableSortOrderChanged (juce::TableHeaderComponent*) override {}
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
 
     //==== Layout and scale ======================================================
     void applyScale (float scale);
@@ -118,13 +145,57 @@ public:
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
     //==== Browse tabs ============================================================
-    void createTabResources (TabState& tab);
+    TabResources createTabResources (std::shared_ptr<TabState> tab);
+    // The new tab always becomes the active one; returns its index.
+    int addTab (std::shared_ptr<TabState> tab, bool fromUser);
+    void switchToTab (int index);
+    // Never the last tab; the neighbour becomes active when the active tab closes.
+    void closeTab (int index);
+    void saveLiveIntoTab (TabState& tab);
+    void restoreLiveFromTab (TabState& tab);
+    void applyTabStateToUi();
+    void updateActiveTabTitle();
     void persistBrowseTabs();
+    void persistActiveBrowseSource();
+    // A new tab on one collection ("All Files" for kind 0), made active.
+    void openInNewTab (const ActiveCollection& collection);
+    void reorderTab (int from, int to);
+
+    //==== Search row and status ===================================================
+    void updateSearchControls();
+    void layoutSearchRowIcons();
+    void clearSearch();
+    void addSearchToHistory (const juce::String& text);
+    void updateNoHitsOffer();
+    void layoutNoHitsOffer();
+    void showAllFilesScope();
+    void updateStatusBanner();
+
+    //==== The file list ===========================================================
+    void refreshFiles();
+    void trimFileSelectionSilently();
+    void revealFileInList (juce::int64 fileId);
+    LibraryBrowse::BrowseQuery buildListSortedQuery() const;
+    void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
+    void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
+    void applyRatingVisual (juce::int64 fileId, int rating);
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
     juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
     const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
+    quillo::ui::BrowseLiveState& getLiveState() noexcept { return live; }
+    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
+    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
+    FileTableBox& getFileTable() const noexcept { return *fileTable; }
+    const juce::Label& getLoadingLabel() const noexcept { return loadingLabel; }
+    juce::TextEditor& getSearchField() noexcept { return searchField; }
+    juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
+    juce::ImageButton& getSearchHistoryButton() noexcept { return searchHistoryButton; }
+    const juce::Label& getNoResultsLabel() const noexcept { return noResultsLabel; }
+    StyledButton& getAllFilesButton() const noexcept { return *allFilesButton; }
+    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
+    BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
     const quillo::ui::EditorSettings& getStartSettings() const noexcept { return startSettings; }
     bool wasShownOnce() const noexcept { return shownOnce; }
@@ -162,6 +233,29 @@ private:
     void saveWindowGeometry();
     void releaseMaintenanceIfStillHeld();
     void stopPools();
+    void activateRestoredTab();
+    void buildFileTable();
+    void storeTableLayout();
+    void wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& tab);
+    void wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& tab);
+    void selectRowSilently (int row);
+    void updateInspector() {}
+    void buildSearchRow();
+    void buildStatusAndTabs();
+    void clearSimilarity();
+    void showRecentSearchesMenu();
+    void stampFileListActivity();
+    // applyPendingOverlaysToRow while any edit is unconfirmed, else empty.
+    std::function<void (LibraryBrowse::BrowseRow&)> pendingOverlay() const;
+
+    // The tab's model and whether it is the active tab; null when gone or cancelled.
+    std::shared_ptr<TabState> liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const;
+    void onTabQueryResult (const std::weak_ptr<TabState>& tab, int generation, std::int64_t total, std::int64_t revealId,
+                           std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow, double passStartMs,
+                           std::vector<LibraryBrowse::BrowseRow> rows);
+    void onTabFirstPage (const std::weak_ptr<TabState>& tab, int generation, std::int64_t totalAtLeast,
+                         std::vector<LibraryBrowse::BrowseRow> rows);
+    void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
     void layoutHeader (int W, int headerH);
     void layoutSidebar (int left, int headerH, int bodyH);
@@ -220,7 +314,15 @@ private:
     int dragStartValue = 0;
 
     // 7. Search and centre.
-    std::unique_ptr<PlaceholderPanel> searchRow;
+    SearchClearLnF searchClearLnF; // before the button that uses it
+    juce::TextEditor searchField { "Search" };
+    juce::TextButton searchClearButton { "x" };
+    juce::ImageButton searchHistoryButton { "Recent searches" };
+    juce::Label noResultsLabel;
+    std::unique_ptr<StyledButton> allFilesButton;
+    std::unique_ptr<StatusBanner> statusBanner;
+    std::unique_ptr<BrowseTabStrip> browseTabStrip;
+    int liveSearchTick = 0;
     bool liveTyping = false;
     int centerTab = 0;
     juce::String galaxyViewMode;
@@ -230,8 +332,13 @@ private:
     juce::ThreadPool galaxyScopePool { 1 };
     juce::ThreadPool detailPool { 1 };
 
-    // 9. The file table.
-    std::unique_ptr<PlaceholderPanel> fileTable;
+    // 9. The file table, the loading label and the edits the library has not confirmed yet.
+    std::unique_ptr<FileTableBox> fileTable;
+    juce::Label loadingLabel;
+    std::map<juce::int64, int> pendingRatings;
+    std::map<juce::int64, juce::String> pendingDescriptions;
+    std::map<juce::int64, juce::String> pendingTypes;
+    double lastFileListActivityMs = 0.0;
     std::unique_ptr<GalaxyRenderer> galaxyView;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
@@ -240,8 +347,14 @@ private:
     // 11. Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
     std::shared_ptr<std::atomic<bool>> liveCancel = std::make_shared<std::atomic<bool>> (false);
+    // The smart collections as stored when the window opened (the processor keeps its own).
+    std::unique_ptr<FlexibleCollectionManager> smartCollections;
     quillo::ui::TabList tabs;
     int activeTab = 0;
+    // The active tab's state, model and engine.
+    quillo::ui::BrowseLiveState live;
+    std::unique_ptr<FileTableModel> liveModel;
+    std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;
 
     // 12. Counts and memberships.

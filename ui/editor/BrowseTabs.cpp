@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "ui/browse/FileTableModel.h"
 
 namespace quillo::ui
 {
@@ -139,8 +140,9 @@ QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab)
     }
     s.folderSelection = tab.folderSelection;
     s.search = tab.search;
-    s.sortColumnId = tab.sortColumnId;
-    s.sortForwards = tab.sortForwards;
+    const bool simSortWithoutList = tab.sortColumnId == 10 && ! tab.similarityActive;
+    s.sortColumnId = simSortWithoutList ? 2 : tab.sortColumnId;
+    s.sortForwards = simSortWithoutList ? true : tab.sortForwards;
     s.columnFilters = tab.columnFilters.toVar();
     s.similarityActive = tab.similarityActive;
     s.similarityIsRandomSet = tab.similarityIsRandomSet;

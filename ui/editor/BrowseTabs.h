@@ -3,6 +3,7 @@
 #include "app/settings/FolderSelection.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/records/ColumnFilterState.h"
+#include "ui/browse/ActiveCollection.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,23 +20,12 @@ class FlexibleCollectionManager;
 // Message thread.
 namespace quillo::ui
 {
-// One active collection of a browse source: 0 all, 1 favourites, 2 recent, 3 unrated,
-// 4 key (param = key text), 5 tempo bucket (tempoIdx 0 .. 2), 6 genre (param = name),
-// 7 smart collection (param = its id).
-struct ActiveCollection
+class FileTableModel;
+
+// The browse fields the window works on for the active tab (its live state) and that
+// every tab keeps while it is in the background.
+struct BrowseLiveState
 {
-    int kind = 0;
-    juce::String param;
-    int tempoIdx = 0;
-
-    bool operator== (const ActiveCollection&) const = default;
-};
-
-struct TabState
-{
-    TabState();
-    ~TabState();
-
     std::vector<ActiveCollection> activeCollections;
     FolderSelection folderSelection;
     juce::String search;
@@ -43,24 +33,40 @@ struct TabState
     bool sortForwards = true;
     ColumnFilterState columnFilters;
     bool similarityActive = false;
-    bool similarityIsRandomSet = false;
     bool similarityPreserveOrder = false;
+    bool similarityIsRandomSet = false;
+    std::vector<juce::int64> similarityResultIds;
+    std::map<juce::int64, float> similarityScores;
     juce::String similaritySourceName;
     int randomSetDrums = 0;
     int randomSetBass = 0;
     int randomSetChords = 0;
     int randomSetMelodies = 0;
     juce::String randomSetKey;
-    bool randomSetActive = false;
-    juce::int64 randomSetReferenceId = -1;
-    std::vector<juce::int64> similarityResultIds;
-    std::map<juce::int64, float> similarityScores;
-    juce::String title;
+    juce::int64 selectedFileId = 0;
+    juce::int64 pendingRevealFileId = 0;
+    bool selectionFromGalaxy = false;
+    int pendingSelectionRow = -1;
+    bool searchRefreshPending = false;
+};
 
-    // Raised when the window closes, so the tab's jobs stop.
+// One browse tab. Held by shared pointer in the window's tab list; query callbacks keep
+// only weak references, so a closed tab's late results find nothing.
+struct TabState : BrowseLiveState
+{
+    TabState();
+    ~TabState();
+
+    // Empty while the tab is active: the window holds them then.
+    std::unique_ptr<FileTableModel> model;
+    std::unique_ptr<BrowseQueryEngine> engine;
+    // Raised when the tab closes; shared with the engine's jobs.
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>> (false);
-    // Made by the window's createTabResources.
-    std::unique_ptr<BrowseQueryEngine> queryEngine;
+    // Copied to and from the model's fields.
+    bool randomSetActive = false;
+    juce::int64 randomSetReferenceId = 0;
+    int scrollRow = 0;
+    juce::String title;
 };
 
 using TabList = std::vector<std::shared_ptr<TabState>>;
@@ -88,6 +94,7 @@ struct Restored
 Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, int savedActiveIndex,
                   const FlexibleCollectionManager* smartCollections);
 
+// The saved form; a Sim% sort outside a similarity list is saved as Name ascending.
 QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab);
 } // namespace BrowseTabs
 } // namespace quillo::ui

@@ -117,7 +117,7 @@ TEST_F (BrowseEditorWindow, RestoresStartUpState)
     EXPECT_EQ (e.getActiveTabIndex(), 0);
     EXPECT_TRUE (e.getTabs()[0]->activeCollections.empty());
     EXPECT_EQ (e.getTabs()[0]->search, "snare");
-    EXPECT_NE (e.getTabs()[0]->queryEngine, nullptr);
+    EXPECT_NE (e.getLiveEngine(), nullptr);
     EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en") << "Swedish has no table: English";
 
     editor.reset();

@@ -31,7 +31,7 @@ TEST (BrowseTabs, NoSavedTabGivesOneDefaultTab)
     const auto& tab = *restored.tabs[0];
     EXPECT_EQ (tab.sortColumnId, 2);
     EXPECT_TRUE (tab.sortForwards);
-    EXPECT_EQ (tab.randomSetReferenceId, -1);
+    EXPECT_EQ (tab.randomSetReferenceId, 0);
     EXPECT_EQ (tab.title, "All Files");
 }
 

@@ -1,0 +1,266 @@
+// The browse list of a window over a real library: refresh, results, reveal and tabs,
+// through the window's own query engines and the settings file.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/settings/QuilloSettings.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/browse/BrowseTabStrip.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class BrowseListWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        midiFolder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
+        folderId = addFolder (db, midiFolder);
+        ASSERT_TRUE (db.execute ("BEGIN"));
+        for (int i = 0; i < 1200; ++i)
+            ids.push_back (addFile (db, folderId, midiFolder + (i < 100 ? "/kick" : "/file") + juce::String (i).paddedLeft ('0', 4) + ".mid"));
+        ASSERT_TRUE (db.execute ("COMMIT"));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        return *editor;
+    }
+
+    // Until the live engine has gone idle with a result shown.
+    bool settle()
+    {
+        return pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
+                                  180000ms);
+    }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    juce::String midiFolder;
+    std::int64_t folderId = 0;
+    std::vector<std::int64_t> ids;
+};
+} // namespace
+
+TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
+{
+    auto& e = open();
+    const ScopedLogCapture log;
+    e.refreshFiles();
+    e.getLiveState().search = "kick";
+    e.refreshFiles();
+    e.getLiveState().search = "file";
+    e.refreshFiles();
+    ASSERT_TRUE (settle());
+
+    // The parked queries ran once, as the newest; the older results were dropped.
+    EXPECT_EQ (log.countStartingWith ("file-list query: pass done"), 1);
+    auto* model = e.getLiveModel();
+    EXPECT_EQ (model->totalRows, 1100);
+    EXPECT_FALSE (model->totalIsLowerBound);
+    EXPECT_EQ (e.getFileTable().getNumRows(), 1100);
+    ASSERT_NE (model->rowAt (0), nullptr);
+    EXPECT_TRUE (model->rowAt (0)->fileName.startsWith ("file"));
+
+    // Painting a row whose page is missing asks for it; the page arrives from the engine.
+    model->requestPageForRow (1099);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->pages.count (2) != 0; }, 180000ms));
+    EXPECT_EQ (model->pages.at (2).size(), 100u);
+}
+
+TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
+{
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    int effects = 0;
+    e.getLiveModel()->onFileSelected = [&] (std::int64_t) { ++effects; };
+
+    const ScopedLogCapture log;
+    e.revealFileInList (987654);
+    EXPECT_TRUE (log.contains ("reveal skipped: db id 987654 not in library"));
+
+    const auto target = ids[700]; // "file0700", row 600 by name
+    e.revealFileInList (target);
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getLastRowSelected() >= 0; }, 180000ms));
+    EXPECT_EQ (e.getFileTable().getLastRowSelected(), 600);
+    EXPECT_EQ (e.getLiveState().selectedFileId, target);
+    EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
+    EXPECT_EQ (e.getLiveState().folderSelection.rootFolderIds, (std::vector<juce::int64> { folderId }));
+    EXPECT_EQ (effects, 0);
+}
+
+TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
+{
+    auto& e = open();
+    e.refreshFiles();
+    ASSERT_TRUE (settle());
+    e.getLiveState().sortColumnId = 10; // Sim% without a similarity list
+
+    const ScopedLogCapture log;
+    auto second = std::make_shared<QuilloBrowseEditor::TabState>();
+    second->search = "kick";
+    second->activeCollections = { { 1 }, { 6, "House" } };
+    EXPECT_EQ (e.addTab (second, true), 1);
+    EXPECT_TRUE (log.contains ("S4b2: addTab idx 1 (activated)"));
+    EXPECT_EQ (e.getActiveTabIndex(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+
+    // Back to the first tab: its cached rows show at once, without a query.
+    e.switchToTab (0);
+    EXPECT_EQ (e.getLiveModel()->totalRows, 1200);
+    EXPECT_FALSE (e.getLiveEngine()->isRunning());
+    EXPECT_NE (e.getLiveModel()->rowAt (0), nullptr);
+    EXPECT_TRUE (log.contains ("S4b1: switched to tab 0"));
+    e.switchToTab (7);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+
+    const auto saved = settings.getBrowseTabs();
+    ASSERT_EQ (saved.size(), 2u);
+    EXPECT_EQ ((int) settings.getValue ("activeBrowseTab", -1), 0);
+    EXPECT_EQ (saved[0].sortColumnId, 2);
+    EXPECT_TRUE (saved[0].sortForwards);
+    EXPECT_EQ (saved[1].kind, "favorites");
+    EXPECT_EQ (saved[1].search, "kick");
+
+    // Closing: never the last tab; late results of the closed one change nothing.
+    e.switchToTab (1);
+    e.getLiveState().search = "file";
+    e.refreshFiles();
+    e.closeTab (1);
+    EXPECT_EQ (e.getTabs().size(), 1u);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    pumpMessagesFor (300ms);
+    EXPECT_EQ (e.getLiveModel()->totalRows, 1200);
+    e.closeTab (0);
+    EXPECT_EQ (e.getTabs().size(), 1u);
+    EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
+}
+
+namespace
+{
+// Typed text reaches the window on the message loop.
+void type (QuilloBrowseEditor& e, const juce::String& text)
+{
+    e.getSearchField().setText (text, juce::sendNotification);
+    pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, 5000ms);
+}
+
+struct EventNames : QuilloActivity::Sink
+{
+    EventNames() { QuilloActivity::addSink (this); }
+    ~EventNames() override { QuilloActivity::removeSink (this); }
+    void onEvent (const ActivityEvent& event, juce::int64) override
+    {
+        const juce::ScopedLock lock (guard);
+        names.add (event.name);
+    }
+    juce::StringArray get() const
+    {
+        const juce::ScopedLock lock (guard);
+        return names;
+    }
+    juce::CriticalSection guard;
+    juce::StringArray names;
+};
+} // namespace
+
+TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
+{
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    const EventNames events;
+
+    // Return runs the search and stores it; nothing matches inside the subfolder.
+    e.getLiveState().folderSelection.subfolderPathPrefixes = { midiFolder + "/nothing-here" };
+    type (e, "  kick");
+    EXPECT_TRUE (e.getSearchClearButton().isVisible());
+    e.getSearchField().onReturnKey();
+    EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getAllFilesButton().isVisible(); }, 180000ms));
+    EXPECT_TRUE (e.getNoResultsLabel().isVisible());
+    EXPECT_TRUE (e.getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
+
+    // The offer keeps the search and widens the scope to the whole library.
+    e.getAllFilesButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->totalRows == 100 && ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (e.getLiveState().search, "  kick");
+    EXPECT_TRUE (e.getLiveState().folderSelection.subfolderPathPrefixes.empty());
+    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+    EXPECT_TRUE (events.get().contains ("search.run"));
+    EXPECT_TRUE (events.get().contains ("search.fallback_all"));
+
+    // The same empty result over all files offers nothing.
+    type (e, "zzz-none");
+    e.getSearchField().onReturnKey();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 0; }, 180000ms));
+    pumpMessagesFor (100ms);
+    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+
+    // Escape clears; a cleared text is not stored.
+    e.getSearchField().onEscapeKey();
+    EXPECT_EQ (e.getLiveState().search, "");
+    EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
+    EXPECT_TRUE (events.get().contains ("search.clear"));
+}
+
+TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
+{
+    settings.setSearchLiveTyping (true);
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 1200; }, 180000ms));
+
+    // The field reports the change on the message loop; the timer's third tick searches.
+    e.getSearchField().setText ("kick", juce::sendNotification);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 100; }, 180000ms));
+
+    // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
+    auto& strip = e.getBrowseTabStrip();
+    EXPECT_EQ (strip.getBadge (0), "100");
+    strip.onNewTab();
+    ASSERT_EQ (e.getTabs().size(), 2u);
+    EXPECT_EQ (e.getActiveTabIndex(), 1);
+    EXPECT_EQ (e.getTabs()[1]->title, "All Files");
+    EXPECT_EQ (strip.getBadge (0), "");
+
+    const ScopedLogCapture log;
+    const auto active = e.getTabs()[1];
+    strip.onReorder (1, 0);
+    EXPECT_EQ (e.getTabs()[0], active);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    EXPECT_TRUE (log.contains ("S4c: reordered tab 1 -> 0"));
+}

@@ -1,0 +1,121 @@
+#include "ui/browse/FileTableCells.h"
+
+#include "ui/browse/FileTableModel.h"
+
+#include <gtest/gtest.h>
+
+namespace Cells = quillo::ui::FileTableCells;
+using Row = LibraryBrowse::BrowseRow;
+
+TEST (FileTableCells, TextOfPaintedCells)
+{
+    Row row;
+    row.id = 5;
+    row.fileName = "Deep Groove.mid";
+    row.duration = 0.5;
+    row.trackCount = 3;
+    const std::map<juce::int64, float> scores { { 5, 0.875f }, { 6, 0.004f } };
+
+    struct Case
+    {
+        int column;
+        juce::String text;
+    };
+    for (const auto& c : { Case { Cells::name, "Deep Groove" }, Case { Cells::bars, "0" }, Case { Cells::tempo, "-" },
+                           Case { Cells::key, "-" }, Case { Cells::tracks, "3" }, Case { Cells::similarity, "88%" },
+                           Case { Cells::lastPlayed, "-" }, Case { Cells::type, "-" }, Case { Cells::octave, "" } })
+        EXPECT_EQ (Cells::cellText (row, c.column, true, &scores), c.text) << c.column;
+
+    row.duration = 0.0;
+    row.tempo = 121;
+    row.id = 7;
+    EXPECT_EQ (Cells::cellText (row, Cells::bars, true, &scores), "-");
+    EXPECT_EQ (Cells::cellText (row, Cells::tempo, true, &scores), "121");
+    EXPECT_EQ (Cells::cellText (row, Cells::similarity, true, &scores), "-");
+    row.id = 5;
+    EXPECT_EQ (Cells::cellText (row, Cells::similarity, false, &scores), "-");
+
+    // Auto-size measures no placeholder, except the Type cell's own.
+    EXPECT_EQ (Cells::autoSizeText (row, Cells::key), "");
+    EXPECT_EQ (Cells::autoSizeText (row, Cells::type), "-");
+    EXPECT_EQ (Cells::autoSizeText (row, Cells::similarity), "");
+}
+
+TEST (FileTableCells, RatingAndSeekClicks)
+{
+    // Rating column 96 wide: the band is x 8 .. 87, 16 px a star.
+    struct Case
+    {
+        int x, current, expected;
+    };
+    for (const auto c : { Case { 7, 2, -1 }, Case { 88, 2, -1 }, Case { 8, 2, 1 }, Case { 40, 2, 3 }, Case { 40, 5, 3 },
+                          Case { 87, 1, 5 }, Case { 40, 3, 0 } })
+        EXPECT_EQ (Cells::ratingForClick (c.x, 96, c.current), c.expected) << c.x;
+    EXPECT_EQ (Cells::ratingForClick (10, 16, 0), -1);
+
+    EXPECT_DOUBLE_EQ (Cells::seekFractionForClick (0, 126), 0.0);
+    EXPECT_DOUBLE_EQ (Cells::seekFractionForClick (63, 126), 0.5);
+    EXPECT_DOUBLE_EQ (Cells::seekFractionForClick (500, 126), 1.0);
+    EXPECT_LT (Cells::seekFractionForClick (5, 12), 0.0);
+}
+
+TEST (FileTableCells, RowBackgrounds)
+{
+    Row ref, plain;
+    ref.id = 3;
+    plain.id = 4;
+    EXPECT_EQ (Cells::rowBackground (0, false, false, nullptr, 0), juce::Colour (0xff1a1a1a));
+    EXPECT_EQ (Cells::rowBackground (1, false, false, nullptr, 0), juce::Colour (0xff242424));
+    EXPECT_EQ (Cells::rowBackground (1, true, true, &ref, 3), juce::Colour (0x1fff8c00));
+    EXPECT_EQ (Cells::rowBackground (1, false, true, nullptr, 3), juce::Colour (0xff1a1a1a));
+    EXPECT_EQ (Cells::rowBackground (1, false, true, &ref, 3), juce::Colour (0xff2a2520));
+    EXPECT_EQ (Cells::rowBackground (1, false, true, &plain, 3), juce::Colour (0xff242424));
+}
+
+TEST (FileTableCells, AnUnloadedRowPaintsAnEllipsisAndAsksForItsPage)
+{
+    quillo::ui::FileTableModel model;
+    model.totalRows = 1200;
+    std::vector<int> requested;
+    model.onPageRequest = [&] (int page) { requested.push_back (page); };
+
+    juce::Image image (juce::Image::ARGB, 60, 22, true);
+    {
+        juce::Graphics g (image);
+        model.paintCell (g, 700, Cells::name, 60, 22, false);
+    }
+    EXPECT_EQ (requested, std::vector<int> ({ 0, 1, 2 }));
+    int inked = 0;
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 22; ++y)
+            inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (inked, 0);
+    EXPECT_EQ (image.getPixelAt (40, 11).getAlpha(), 0) << "the ellipsis sits at the text area's left";
+}
+
+TEST (FileTableCells, PlayIconStates)
+{
+    auto paint = [] (Cells::PlayState state)
+    {
+        juce::Image image (juce::Image::ARGB, 30, 26, true);
+        juce::Graphics g (image);
+        Cells::paintPlayIcon (g, 30, 26, state);
+        return image;
+    };
+    // The circle spans x 6 .. 24, y 4 .. 22.
+    const auto idle = paint ({});
+    EXPECT_EQ (idle.getPixelAt (9, 13), juce::Colour (0xff141414));
+    EXPECT_EQ (idle.getPixelAt (14, 13), juce::Colour (0xff8a8a8a)) << "the play triangle";
+
+    Cells::PlayState playing;
+    playing.active = playing.playing = true;
+    const auto pause = paint (playing);
+    EXPECT_EQ (pause.getPixelAt (12, 13), juce::Colour (0xffff8c00)) << "a pause bar";
+    EXPECT_EQ (pause.getPixelAt (14, 13).getAlpha(), 0x24) << "no triangle, the active fill";
+
+    Cells::PlayState armed;
+    armed.active = armed.armed = true;
+    armed.pulsePhase = 0.0f; // alpha 0.60
+    const auto pulse = paint (armed);
+    EXPECT_NEAR (pulse.getPixelAt (14, 13).getAlpha(), 0x24 + (255 - 0x24) * 0.6, 3.0);
+}

@@ -1,0 +1,104 @@
+#include "ui/browse/StatusBanner.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::StatusBanner;
+
+TEST (StatusBanner, FormatThousands)
+{
+    struct Case { std::int64_t value; const char* text; };
+    for (const auto c : { Case { 0, "0" }, Case { 999, "999" }, Case { 1000, "1,000" }, Case { 1234567, "1,234,567" }, Case { -1234, "-1,234" },
+                          Case { INT64_MIN, "-9,223,372,036,854,775,808" } })
+        EXPECT_EQ (quillo::ui::formatThousands (c.value), c.text) << c.value;
+}
+
+TEST (StatusBanner, NeutralSentence)
+{
+    StatusBanner b;
+    b.total = 1200;
+    b.sourceTitle = "All Files";
+    b.global = true;
+    b.selected = 1;
+    EXPECT_EQ (b.neutralText (true), "1,200 files in \"All Files\"") << "no (global) without a search, no single selection";
+
+    b.searchText = "kick";
+    b.counting = true;
+    b.selected = 2;
+    EXPECT_EQ (b.neutralText (false), juce::String::fromUTF8 ("1,200 results for \"kick\" \xc2\xb7 in All Files (global) (counting...)"));
+    EXPECT_EQ (b.neutralText (true),
+               juce::String::fromUTF8 ("1,200 results for \"kick\" \xc2\xb7 in All Files (global) (counting...) \xc2\xb7 2 selected"));
+    EXPECT_GT (b.getCombinedWidth(), 24);
+    b.mode = 1;
+    EXPECT_EQ (b.getCombinedWidth(), -1);
+}
+
+TEST (StatusBanner, ButtonsAreHitWherePainted)
+{
+    StatusBanner b;
+    b.setBounds (0, 0, 600, 26);
+    int clears = 0, rerolls = 0;
+    b.onClear = [&] { ++clears; };
+    b.onReroll = [&] { ++rerolls; };
+
+    juce::Image image (juce::Image::ARGB, 600, 26, true);
+    auto paint = [&]
+    {
+        juce::Graphics g (image);
+        b.paint (g);
+    };
+    paint();
+    EXPECT_TRUE (b.clearButtonArea.isEmpty());
+    EXPECT_EQ (b.buttonAt ({ 500, 10 }), 0);
+
+    b.mode = 1;
+    paint();
+    // O = 580, Q = 230: the right area starts at 596 - 230 - 6 = 360.
+    EXPECT_EQ (b.clearButtonArea, juce::Rectangle<int> (360, 2, 82, 22));
+    EXPECT_TRUE (b.rerollButtonArea.isEmpty());
+    EXPECT_EQ (b.buttonAt ({ 360, 2 }), 1);
+    EXPECT_EQ (b.buttonAt ({ 442, 2 }), 0);
+
+    b.mode = 2;
+    b.chips = { { "REF", 1, 0xff8b6914 } };
+    paint();
+    EXPECT_EQ (b.rerollButtonArea, juce::Rectangle<int> (360, 2, 108, 22));
+    EXPECT_EQ (b.clearButtonArea, juce::Rectangle<int> (474, 2, 82, 22));
+    EXPECT_EQ (b.buttonAt ({ 400, 10 }), 2);
+
+    // Too small for an inner area: nothing painted, no buttons.
+    b.setBounds (0, 0, 3, 26);
+    paint();
+    EXPECT_TRUE (b.clearButtonArea.isEmpty());
+    EXPECT_TRUE (b.rerollButtonArea.isEmpty());
+    EXPECT_EQ (clears + rerolls, 0);
+}
+
+TEST (StatusBanner, EachModePaintsItsOwnFrame)
+{
+    struct Case { int mode; juce::uint32 frame; };
+    for (const auto c : { Case { 0, 0 }, Case { 1, 0xffff8c00 }, Case { 2, 0xff3498db } })
+    {
+        StatusBanner b;
+        b.setBounds (0, 0, 600, 26);
+        b.mode = c.mode;
+        b.total = 12;
+        b.sourceTitle = "All Files";
+        juce::Image image (juce::Image::ARGB, 600, 26, true);
+        {
+            juce::Graphics g (image);
+            b.paint (g);
+        }
+        // Inside the frame, left of every text: the accent at alpha 0x1f, or nothing when neutral.
+        const auto inside = image.getPixelAt (5, 20);
+        if (c.frame == 0)
+        {
+            EXPECT_EQ (inside.getAlpha(), 0) << c.mode;
+        }
+        else
+        {
+            EXPECT_EQ (inside.getAlpha(), 0x1f) << c.mode;
+            EXPECT_NEAR (inside.getRed(), juce::Colour (c.frame).getRed(), 8) << c.mode; // premultiplied at a low alpha
+            EXPECT_NEAR (inside.getBlue(), juce::Colour (c.frame).getBlue(), 8) << c.mode;
+        }
+    }
+}

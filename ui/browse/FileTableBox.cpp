@@ -1,0 +1,106 @@
+#include "ui/browse/FileTableBox.h"
+
+#include "ui/browse/FileTableCells.h"
+
+namespace quillo::ui
+{
+namespace Cells = FileTableCells;
+
+FileTableBox::FileTableBox() : juce::TableListBox ("Files")
+{
+    setOutlineThickness (0);
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff141414));
+}
+
+bool FileTableBox::keyPressed (const juce::KeyPress& key)
+{
+    if (onKey && onKey (key))
+        return true;
+    return juce::TableListBox::keyPressed (key);
+}
+
+namespace FileTableColumns
+{
+namespace
+{
+using H = juce::TableHeaderComponent;
+constexpr int V = H::visible, R = H::resizable, M = H::draggable, C = H::appearsOnColumnMenu, S = H::sortable;
+
+struct Column
+{
+    int id;
+    const char* title;
+    int width, minimum, maximum, flags;
+};
+
+const Column columns[] = {
+    { Cells::dragHandle, "", 40, 32, 48, V },
+    { Cells::play, "Play", 30, 30, 34, V | R | M },
+    { Cells::pattern, "Pattern", 126, 96, 180, V | R | M | C },
+    { Cells::name, "Name", 108, 70, 10000, V | R | M | C | S },
+    { Cells::octave, "Octave", 58, 52, 80, V | R | M | C },
+    { Cells::semitone, "Semitone", 58, 52, 80, V | R | M | C },
+    { Cells::rating, "Rating", 48, 46, 120, V | R | M | C | S },
+    { Cells::key, "Key", 52, 40, 120, V | R | M | C | S },
+    { Cells::tempo, "Tempo", 44, 40, 120, V | R | M | C | S },
+    { Cells::bars, "Bars", 38, 36, 90, V | R | M | C | S },
+    { Cells::timeSignature, "Time Sig", 56, 44, 100, V | R | M | C },
+    { Cells::type, "Type", 68, 52, 180, V | R | M | C },
+    { Cells::genre, "Genre", 72, 52, 200, V | R | M | C },
+    { Cells::similarity, "Sim%", 50, 44, 90, V | R | M | S },
+    { Cells::tracks, "Tracks", 56, 44, 120, R | M | C },
+    { Cells::filePath, "File Path", 250, 80, 10000, R | M | C },
+    { Cells::created, "Created", 120, 80, 220, R | M | C },
+    { Cells::lastPlayed, "Last Played", 120, 80, 220, R | M | C },
+    { Cells::comments, "Comments", 180, 80, 10000, V | R | M | C },
+};
+
+bool sortableAlways (int id)
+{
+    return id == Cells::name || id == Cells::key || id == Cells::tempo || id == Cells::bars || id == Cells::rating;
+}
+} // namespace
+
+void addColumns (juce::TableHeaderComponent& header)
+{
+    for (const auto& c : columns)
+    {
+        const juce::String title = c.title[0] == 0 ? juce::String() : TRANS (c.title);
+        header.addColumn (title, c.id, c.width, c.minimum, c.maximum, c.flags);
+    }
+    header.setStretchToFitActive (false);
+    header.setSortColumnId (Cells::name, true);
+}
+
+void enforceFixedColumns (juce::TableHeaderComponent& header)
+{
+    header.setColumnVisible (Cells::play, true);
+    header.setColumnVisible (Cells::dragHandle, true);
+    header.setColumnWidth (Cells::dragHandle, 40);
+    header.moveColumn (Cells::dragHandle, 0);
+}
+
+void syncSimilarityColumn (juce::TableHeaderComponent& header, bool similarityOn)
+{
+    header.setColumnVisible (Cells::similarity, similarityOn);
+    if (! similarityOn)
+        return;
+    if (header.getColumnWidth (Cells::similarity) <= 0)
+        header.setColumnWidth (Cells::similarity, 50);
+    const int nameIndex = header.getIndexOfColumnId (Cells::name, true);
+    const int simIndex = header.getIndexOfColumnId (Cells::similarity, true);
+    if (nameIndex >= 0 && simIndex != nameIndex - 1)
+        header.moveColumn (Cells::similarity, simIndex < nameIndex ? nameIndex - 1 : nameIndex);
+}
+
+std::pair<int, bool> validatedSort (juce::TableHeaderComponent& header, bool similarityOn)
+{
+    // The framework keeps one sorted column.
+    const int sorted = header.getSortColumnId();
+    if (sorted != 0 && (sortableAlways (sorted) || (sorted == Cells::similarity && similarityOn)))
+        return { sorted, header.isSortedForwards() };
+    header.setSortColumnId (Cells::name, true);
+    return { Cells::name, true };
+}
+} // namespace FileTableColumns
+} // namespace quillo::ui

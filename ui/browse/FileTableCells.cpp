@@ -1,0 +1,243 @@
+#include "ui/browse/FileTableCells.h"
+
+#include "core/analysis/MidiClassification.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+
+namespace quillo::ui::FileTableCells
+{
+namespace
+{
+juce::String orDash (const juce::String& text)
+{
+    return text.isEmpty() ? juce::String ("-") : text;
+}
+
+juce::String scoreText (const LibraryBrowse::BrowseRow& row, const std::map<juce::int64, float>* scores)
+{
+    if (scores == nullptr)
+        return "-";
+    const auto it = scores->find (row.id);
+    if (it == scores->end())
+        return "-";
+    const double percent = (double) it->second * 100.0;
+    return juce::String ((juce::int64) (percent < 0 ? -std::floor (-percent + 0.5) : std::floor (percent + 0.5))) + "%";
+}
+
+juce::String lastPlayedText (std::int64_t ms)
+{
+    return ms > 0 ? juce::Time (ms).formatted ("%Y-%m-%d %H:%M") : juce::String ("-");
+}
+} // namespace
+
+juce::String displayTypeFor (const LibraryBrowse::BrowseRow& row)
+{
+    const auto* info = MidiClassification::getHighestPriorityType (row.classification);
+    return info != nullptr && info->displayName.isNotEmpty() ? info->displayName : juce::String ("-");
+}
+
+juce::String cellText (const LibraryBrowse::BrowseRow& row, int columnId, bool showScores, const std::map<juce::int64, float>* scores)
+{
+    switch (columnId)
+    {
+        case name: return juce::File::createFileWithoutCheckingPath (row.fileName).getFileNameWithoutExtension();
+        case key: return orDash (row.key);
+        case tempo: return row.tempo > 0 ? juce::String (row.tempo) : juce::String ("-");
+        case bars: return row.duration > 0.0 ? juce::String ((juce::int64) row.duration) : juce::String ("-");
+        case type: return displayTypeFor (row);
+        case similarity: return showScores ? scoreText (row, scores) : juce::String ("-");
+        case genre: return orDash (row.genre);
+        case tracks: return row.trackCount > 0 ? juce::String (row.trackCount) : juce::String ("-");
+        case filePath: return orDash (row.filePath);
+        case created: return orDash (row.createdAt);
+        case lastPlayed: return lastPlayedText (row.lastPlayed);
+        case comments: return orDash (row.description);
+        case timeSignature: return orDash (row.timeSignature);
+        default: return {};
+    }
+}
+
+juce::String autoSizeText (const LibraryBrowse::BrowseRow& row, int columnId)
+{
+    if (columnId == similarity)
+        return {};
+    const auto text = cellText (row, columnId, false, nullptr);
+    return columnId != type && text == "-" ? juce::String() : text;
+}
+
+bool cellTextTruncates (int columnId)
+{
+    return columnId == name || columnId == type || columnId == genre || columnId == filePath || columnId == comments;
+}
+
+juce::Font cellFont (int columnId)
+{
+    return uiFont (columnId == name ? 13.0f : 11.0f);
+}
+
+juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const LibraryBrowse::BrowseRow* loaded, std::int64_t referenceId)
+{
+    if (selected)
+        return juce::Colour (0x1fff8c00);
+    const auto alternating = juce::Colour (row % 2 == 0 ? 0xff1a1a1a : 0xff242424);
+    if (! randomSetActive)
+        return alternating;
+    if (loaded == nullptr)
+        return juce::Colour (0xff1a1a1a);
+    if (loaded->id == referenceId)
+        return juce::Colour (0xff2a2520);
+    if (const auto* info = MidiClassification::getHighestPriorityType (loaded->classification))
+        return juce::Colour (info->backgroundColour);
+    return alternating;
+}
+
+void paintPlayIcon (juce::Graphics& g, int width, int height, const PlayState& state)
+{
+    const int w = juce::jmax (width - 12, 0);
+    const float x = (float) ((w - 18) / 2 + 6);
+    const float y = (float) ((height - 18) / 2);
+    const auto accent = juce::Colour (0xffff8c00);
+    const auto outline = state.active ? accent : juce::Colour (0xff8a8a8a);
+
+    g.setColour (state.active ? juce::Colour (0x24ff8c00) : juce::Colour (0xff141414));
+    g.fillEllipse (x, y, 18.0f, 18.0f);
+    g.setColour (outline);
+    g.drawEllipse (x + 0.5f, y + 0.5f, 17.0f, 17.0f, 1.0f);
+
+    auto triangle = [&] (juce::Colour colour)
+    {
+        juce::Path p;
+        p.addTriangle (x + 6, y + 5, x + 6, y + 13, x + 12, y + 9);
+        g.setColour (colour);
+        g.fillPath (p);
+    };
+
+    if (state.armed)
+    {
+        const double a = (std::cos (juce::MathConstants<double>::twoPi * state.pulsePhase) * 0.5 + 0.5) * 0.35 + 0.25;
+        const auto pulse = juce::Colour (0x00ff8c00).withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (a * 255.0)));
+        g.setColour (pulse);
+        g.drawEllipse (x - 1.0f, y - 1.0f, 20.0f, 20.0f, 1.5f);
+        triangle (pulse);
+    }
+    else if (state.playing)
+    {
+        g.setColour (outline);
+        g.fillRect (x + 5.5f, y + 4.5f, 2.2f, 9.0f);
+        g.fillRect (x + 10.1f, y + 4.5f, 2.2f, 9.0f);
+    }
+    else
+    {
+        triangle (outline);
+    }
+}
+
+void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover)
+{
+    rating = juce::jlimit (0, 5, rating);
+    if (area.getWidth() - 4 < 5 || area.getHeight() - 4 <= 0)
+        return;
+    const int inner = juce::jmax (area.getWidth() - 4, 0);
+
+    auto outline = emptyColour;
+    if (hover >= 0)
+    {
+        auto brighten = [] (juce::uint8 c) { return (juce::uint8) (255 - (int) ((255 - c) / 1.4)); };
+        outline = juce::Colour (brighten (emptyColour.getRed()), brighten (emptyColour.getGreen()), brighten (emptyColour.getBlue()),
+                                emptyColour.getAlpha());
+    }
+    const bool hoverOnCurrent = hover >= 0 && hover + 1 == rating;
+    const int filled = hover < 0 ? rating : (hoverOnCurrent ? 0 : hover + 1);
+
+    const float m = (float) juce::jmax (area.getHeight() - 8, 0);
+    const float cy = (float) area.getY() + 4.0f + m / 2.0f;
+    const auto gold = juce::Colours::gold;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const int left = area.getX() + 2 + (i * inner) / 5;
+        const int cellW = ((i + 1) * inner) / 5 - (i * inner) / 5;
+        const float t = (float) juce::jmax (cellW - 4, 0);
+        const float cx = (float) left + 2.0f + t / 2.0f;
+        const float r = juce::jmin (m, t) * sizeFactor;
+
+        juce::Path star;
+        for (int k = 0; k < 10; ++k)
+        {
+            const float radius = k % 2 == 0 ? r : 0.4f * r;
+            const float angle = juce::degreesToRadians (36.0f * (float) k);
+            const juce::Point<float> p (cx + radius * std::sin (angle), cy - radius * std::cos (angle));
+            if (k == 0)
+                star.startNewSubPath (p);
+            else
+                star.lineTo (p);
+        }
+        star.closeSubPath();
+
+        if (i < filled)
+        {
+            g.setColour (i < rating ? gold : gold.withAlpha ((juce::uint8) 0x73));
+            g.fillPath (star);
+        }
+        else
+        {
+            g.setColour (hoverOnCurrent && i == hover ? gold : outline);
+            g.strokePath (star, juce::PathStrokeType (1.0f));
+        }
+    }
+}
+
+int ratingForClick (int clickX, int columnWidth, int currentRating)
+{
+    const int u = columnWidth - 16;
+    const int d = clickX - 8;
+    if (u <= 0 || d < 0 || d >= u)
+        return -1;
+    const int star = juce::jmin (d * 5 / u, 4) + 1;
+    return star == currentRating ? 0 : star;
+}
+
+double seekFractionForClick (int clickX, int columnWidth)
+{
+    if (columnWidth < 13)
+        return -1.0;
+    return juce::jlimit (0.0, 1.0, (clickX - 6) / (double) (columnWidth - 12));
+}
+
+void paintTypeBadge (juce::Graphics& g, const LibraryBrowse::BrowseRow& row, bool isReference)
+{
+    juce::String label;
+    juce::Colour colour;
+    if (isReference)
+    {
+        label = "REF";
+        colour = juce::Colour (0xff8b6914);
+    }
+    else if (const auto* info = MidiClassification::getHighestPriorityType (row.classification))
+    {
+        label = info->tag;
+        colour = juce::Colour (info->accentColour);
+    }
+    if (label.isEmpty())
+        return;
+
+    const auto font = uiFont (11.0f, juce::Font::bold);
+    const int w = (int) std::ceil (font.getStringWidthFloat (label)) + 8;
+    const juce::Rectangle<float> badge (10.0f, 3.0f, (float) w, 14.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) 0x8c));
+    g.fillRoundedRectangle (badge, 2.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawText (label, badge, juce::Justification::centred, false);
+}
+
+void paintPatternPlaceholder (juce::Graphics& g, int width, int height)
+{
+    const float w = (float) juce::jmax (width - 12, 0), h = (float) juce::jmax (height - 12, 0);
+    g.setColour (juce::Colour (0xff141414));
+    g.fillRoundedRectangle (6.0f, 6.0f, w, h, 2.0f);
+    g.setColour (juce::Colour (0xa63a3a3a));
+    g.drawRoundedRectangle (6.5f, 6.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 2.0f, 1.0f);
+}
+} // namespace quillo::ui::FileTableCells

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "library/records/BrowseRow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <map>
+
+// What the browse file table draws in its painted cells, as functions of a row and the
+// cell size, so that painting, auto-size widths and tests share one rule. Message thread.
+namespace quillo::ui::FileTableCells
+{
+enum ColumnId
+{
+    play = 1, name = 2, pattern = 3, key = 4, tempo = 5, bars = 6, type = 7, rating = 8, dragHandle = 9,
+    similarity = 10, genre = 11, tracks = 12, filePath = 13, created = 14, lastPlayed = 15, comments = 16,
+    octave = 17, timeSignature = 18, semitone = 19
+};
+
+// The Type cell's text: the highest-priority type's display name, "-" when none.
+juce::String displayTypeFor (const LibraryBrowse::BrowseRow& row);
+
+// The text a painted cell shows, "-" where the value is absent; empty for columns
+// without text. Sim% reads the scores only when showScores is set.
+juce::String cellText (const LibraryBrowse::BrowseRow& row, int columnId, bool showScores,
+                       const std::map<juce::int64, float>* scores);
+// As painted, but empty where the cell shows the "-" placeholder (Type keeps its "-";
+// Sim% and columns without text give empty): what auto-size measures.
+juce::String autoSizeText (const LibraryBrowse::BrowseRow& row, int columnId);
+bool cellTextTruncates (int columnId);
+juce::Font cellFont (int columnId);
+
+juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const LibraryBrowse::BrowseRow* loaded,
+                            std::int64_t referenceId);
+
+struct PlayState
+{
+    bool active = false;
+    bool armed = false;
+    bool playing = false;
+    float pulsePhase = 0.0f;
+};
+void paintPlayIcon (juce::Graphics&, int width, int height, const PlayState&);
+
+// Stars of a rating in an area; hover -1 for none.
+void paintRatingStars (juce::Graphics&, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor,
+                       int hover);
+// The rating a click x (in the column) sets, or -1 in the margins.
+int ratingForClick (int clickX, int columnWidth, int currentRating);
+// The seek position of a click in the Pattern column, or a negative value when too narrow.
+double seekFractionForClick (int clickX, int columnWidth);
+
+// The "REF" badge or the type badge of a random-set row.
+void paintTypeBadge (juce::Graphics&, const LibraryBrowse::BrowseRow& row, bool isReference);
+// The frame of a thumbnail that is not ready.
+void paintPatternPlaceholder (juce::Graphics&, int width, int height);
+} // namespace quillo::ui::FileTableCells

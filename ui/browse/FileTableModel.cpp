@@ -1,0 +1,299 @@
+#include "ui/browse/FileTableModel.h"
+
+#include "ui/browse/FileTableCells.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <climits>
+#include <cmath>
+
+namespace quillo::ui
+{
+namespace Cells = FileTableCells;
+
+FileTableModel::FileTableModel() = default;
+FileTableModel::~FileTableModel() = default;
+
+int FileTableModel::getNumRows()
+{
+    return (int) juce::jlimit<std::int64_t> (0, INT_MAX, totalRows);
+}
+
+//==== Paging ======================================================================
+void FileTableModel::stampPage (int page)
+{
+    pageLastUse[page] = ++pageUseClock;
+}
+
+const FileTableModel::BrowseRow* FileTableModel::rowAt (int row)
+{
+    return mutableRowAt (row);
+}
+
+FileTableModel::BrowseRow* FileTableModel::mutableRowAt (int row)
+{
+    if (row < 0)
+        return nullptr;
+    if ((size_t) row < virtualRows.size())
+        return &virtualRows[(size_t) row];
+    const int page = row / kFileTablePageSize;
+    const auto it = pages.find (page);
+    if (it == pages.end())
+        return nullptr;
+    stampPage (page);
+    const auto index = (size_t) (row % kFileTablePageSize);
+    return index < it->second.size() ? &it->second[index] : nullptr;
+}
+
+void FileTableModel::requestPageForRow (int row)
+{
+    if (row < 0 || totalRows <= 0 || ! onPageRequest)
+        return;
+    const int n = getNumRows();
+    if (row >= n)
+        return;
+    protectedPages.clear();
+    const int p = row / kFileTablePageSize;
+    const int last = (n - 1) / kFileTablePageSize;
+    const int lo = p < 2 ? 0 : p - 1;
+    const int hi = juce::jmin (p + 1, last);
+    for (int i = lo; i <= hi; ++i)
+    {
+        protectedPages.insert (i);
+        if (pages.count (i) != 0 || pendingPages.count (i) != 0)
+            continue;
+        pendingPages.insert (i);
+        onPageRequest (i);
+    }
+}
+
+void FileTableModel::insertPage (int page, std::vector<BrowseRow> rows)
+{
+    pendingPages.erase (page);
+    pages[page] = std::move (rows);
+    stampPage (page);
+    evictBeyondLimit();
+}
+
+void FileTableModel::evictBeyondLimit()
+{
+    while ((int) pages.size() > kFileTableMaxCachedPages)
+    {
+        int victim = -1;
+        std::uint64_t oldest = 0;
+        for (const auto& [index, rows] : pages)
+        {
+            if (pendingPages.count (index) != 0 || protectedPages.count (index) != 0)
+                continue;
+            const auto stamp = pageLastUse.count (index) != 0 ? pageLastUse.at (index) : 0;
+            if (victim < 0 || stamp < oldest)
+            {
+                victim = index;
+                oldest = stamp;
+            }
+        }
+        if (victim < 0)
+            return;
+        pageLastUse.erase (victim);
+        pages.erase (victim);
+    }
+}
+
+void FileTableModel::clearVirtualRows()
+{
+    if (onPendingSelectionRow)
+        onPendingSelectionRow (-1);
+    virtualRows.clear();
+    pages.clear();
+    pendingPages.clear();
+    protectedPages.clear();
+    pageLastUse.clear();
+    pageUseClock = 0;
+    totalRows = 0;
+    totalIsLowerBound = false;
+}
+
+std::vector<int> FileTableModel::viewportRowsForFileId (std::int64_t fileId) const
+{
+    std::vector<int> found;
+    for (size_t i = 0; i < virtualRows.size(); ++i)
+        if (virtualRows[i].id == fileId)
+            found.push_back ((int) i);
+    for (const auto& [page, rows] : pages)
+        for (size_t j = 0; j < rows.size(); ++j)
+            if (rows[j].id == fileId)
+                found.push_back (page * kFileTablePageSize + (int) j);
+    return found;
+}
+
+void FileTableModel::forEachLoadedRow (const std::function<void (BrowseRow&)>& f)
+{
+    for (auto& row : virtualRows)
+        f (row);
+    for (auto& [page, rows] : pages)
+        for (auto& row : rows)
+            f (row);
+}
+
+//==== Painting ====================================================================
+void FileTableModel::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
+{
+    const BrowseRow* loaded = randomSetActive && ! selected ? rowAt (row) : nullptr;
+    g.setColour (Cells::rowBackground (row, selected, randomSetActive, loaded, randomSetReferenceId));
+    g.fillRect (0, 0, width, height);
+}
+
+void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
+{
+    const juce::Rectangle<int> textArea (6, 0, juce::jmax (width - 12, 0), juce::jmax (height, 0));
+    const auto* r = rowAt (row);
+    if (r == nullptr)
+    {
+        requestPageForRow (row);
+        g.setColour (juce::Colour (0xa68a8a8a));
+        g.setFont (uiFont (11.0f));
+        g.drawText (juce::String::fromUTF8 ("\xe2\x80\xa6"), textArea, juce::Justification::centredLeft, false);
+        return;
+    }
+
+    switch (columnId)
+    {
+        case Cells::play:
+        {
+            Cells::PlayState state;
+            state.active = r->id == auditionFileId || r->id == armedFileId;
+            state.armed = r->id == armedFileId;
+            state.playing = r->id == auditionFileId;
+            state.pulsePhase = pulsePhase;
+            Cells::paintPlayIcon (g, width, height, state);
+            return;
+        }
+        case Cells::pattern:
+            // Thumbnails come from the pattern cache; without one the area stays empty.
+            if (patternCache != nullptr)
+                Cells::paintPatternPlaceholder (g, width, height);
+            if (randomSetActive)
+                Cells::paintTypeBadge (g, *r, r->id == randomSetReferenceId);
+            return;
+        case Cells::rating:
+            Cells::paintRatingStars (g, textArea, r->rating, juce::Colours::darkgrey, 0.3f, -1);
+            return;
+        default: break;
+    }
+
+    const auto text = Cells::cellText (*r, columnId, showSimilarityColumn, similarityScores);
+    if (text.isEmpty())
+        return;
+    g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
+    g.setFont (Cells::cellFont (columnId));
+    g.drawText (text, textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+}
+
+void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent& e)
+{
+    const auto* r = rowAt (row);
+    if (e.mods.isPopupMenu())
+    {
+        if (onContextMenu && r != nullptr)
+            onContextMenu (row, e.getScreenPosition());
+        return;
+    }
+    if (r == nullptr)
+        return;
+
+    int left = 0, width = 0;
+    if (header != nullptr)
+    {
+        const int index = header->getIndexOfColumnId (columnId, true);
+        const auto bounds = header->getColumnPosition (index);
+        left = bounds.getX();
+        width = bounds.getWidth();
+    }
+    // The table hands the click over in its row's coordinates.
+    const int xInColumn = e.x - left;
+    const auto id = r->id;
+
+    switch (columnId)
+    {
+        case Cells::rating:
+        {
+            const int rating = Cells::ratingForClick (xInColumn, width, r->rating);
+            if (rating >= 0 && onRatingChanged)
+                onRatingChanged (id, rating, row);
+            break;
+        }
+        case Cells::pattern:
+        {
+            const double fraction = Cells::seekFractionForClick (xInColumn, width);
+            if (fraction >= 0.0 && onSeekRequested)
+                onSeekRequested (id, fraction);
+            break;
+        }
+        case Cells::play:
+            if (onPlayClicked)
+                onPlayClicked (id, e.mods);
+            break;
+        default: break;
+    }
+}
+
+void FileTableModel::sortOrderChanged (int columnId, bool forwards)
+{
+    if (onSortChanged)
+        onSortChanged (columnId, forwards);
+}
+
+int FileTableModel::getColumnAutoSizeWidth (int columnId)
+{
+    switch (columnId)
+    {
+        case Cells::play: return 30;
+        case Cells::pattern: return 126;
+        case Cells::rating: return 48;
+        case Cells::dragHandle: return 40;
+        case Cells::octave:
+        case Cells::semitone: return 80;
+        default: break;
+    }
+    const auto font = Cells::cellFont (columnId);
+    float widest = 0.0f;
+    forEachLoadedRow ([&] (BrowseRow& row)
+    {
+        const auto text = Cells::autoSizeText (row, columnId);
+        if (text.isNotEmpty())
+            widest = juce::jmax (widest, font.getStringWidthFloat (text));
+    });
+    return widest > 0.0f ? (int) std::ceil (widest) + 18 : 0;
+}
+
+juce::String FileTableModel::getCellTooltip (int, int columnId)
+{
+    if (columnId == Cells::pattern && hasActiveTransform && hasActiveTransform())
+        return TRANS ("Original pattern - Transpose is not applied here. See the Inspector for the transposed preview.");
+    return {};
+}
+
+void FileTableModel::selectedRowsChanged (int lastRowSelected)
+{
+    if (onFileSelected)
+    {
+        if (const auto* r = rowAt (lastRowSelected))
+        {
+            if (onPendingSelectionRow)
+                onPendingSelectionRow (-1);
+            onFileSelected (r->id);
+        }
+        else if (lastRowSelected >= 0)
+        {
+            if (onPendingSelectionRow)
+                onPendingSelectionRow (lastRowSelected);
+            requestPageForRow (lastRowSelected);
+        }
+        else if (onPendingSelectionRow)
+        {
+            onPendingSelectionRow (-1);
+        }
+    }
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+} // namespace quillo::ui

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "library/records/BrowseRow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace quillo::ui
+{
+class LoopRegionStore;
+class NotePatternCache;
+
+// The model behind the browse file table, one per browse tab. In paged mode it knows the
+// result's row count and keeps at most kFileTableMaxCachedPages pages of
+// kFileTablePageSize rows, asked for through onPageRequest and evicted least recently
+// used; in local mode (similarity lists, random sets) it holds every row in virtualRows.
+// Message thread only; pages arrive through posted calls, so no lock is taken.
+class FileTableModel : public juce::TableListBoxModel
+{
+public:
+    using BrowseRow = LibraryBrowse::BrowseRow;
+
+    static constexpr int kFileTablePageSize = 500;
+    static constexpr int kFileTableMaxCachedPages = 40;
+
+    FileTableModel();
+    ~FileTableModel() override;
+
+    //==== juce::TableListBoxModel ================================================
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent&) override;
+    void sortOrderChanged (int columnId, bool forwards) override;
+    int getColumnAutoSizeWidth (int columnId) override;
+    juce::String getCellTooltip (int row, int columnId) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+
+    //==== Paging ===================================================================
+    // Makes sure the row's page and its neighbours are loaded or on their way.
+    void requestPageForRow (int row);
+    // Moves an arrived page in, then evicts beyond the page limit.
+    void insertPage (int page, std::vector<BrowseRow> rows);
+    // Null when the row is not loaded. Valid until the next insertPage, clearVirtualRows
+    // or change of virtualRows: use it at once.
+    const BrowseRow* rowAt (int row);
+    BrowseRow* mutableRowAt (int row);
+    void clearVirtualRows();
+    // Every loaded row showing the file: virtual rows first, then cached pages in order.
+    std::vector<int> viewportRowsForFileId (std::int64_t fileId) const;
+    // Calls f on every loaded row (virtual rows, then cached pages).
+    void forEachLoadedRow (const std::function<void (BrowseRow&)>& f);
+
+    std::vector<BrowseRow> virtualRows;
+    std::int64_t totalRows = 0;
+    bool totalIsLowerBound = false;
+    std::map<int, std::vector<BrowseRow>> pages;
+    std::set<int> pendingPages;
+    std::set<int> protectedPages;
+    std::map<int, std::uint64_t> pageLastUse;
+    std::uint64_t pageUseClock = 0;
+
+    std::function<void (std::int64_t fileId)> onFileSelected;
+    std::function<void (std::int64_t fileId, juce::ModifierKeys)> onPlayClicked;
+    std::function<void (std::int64_t fileId, double position)> onSeekRequested;
+    std::function<void (int columnId, bool forwards)> onSortChanged;
+    std::function<void (int row, juce::Point<int> screenPos)> onContextMenu;
+    std::function<void (std::int64_t fileId, int rating, int row)> onRatingChanged;
+    std::function<void (std::int64_t fileId, const juce::String& text)> onDescriptionChanged;
+    std::function<void (int row, const juce::File& file, std::int64_t fileId)> onDragStarted;
+    std::function<void (std::int64_t fileId, int offset)> onOctaveChanged;
+    std::function<void (std::int64_t fileId, int offset)> onSemitoneChanged;
+    std::function<void (int row, juce::ModifierKeys, bool mouseUp)> onRowClicked;
+    std::function<void (int row, juce::Rectangle<int> cell)> onTypeCellClicked;
+    std::function<void()> onShowTypeMenu;
+    std::function<bool()> isGmDrumsPreview;
+    std::function<void()> onSelectionChanged;
+    std::function<void (int row)> onPendingSelectionRow;
+    std::function<void (int page)> onPageRequest;
+    std::function<bool()> hasActiveTransform;
+
+    NotePatternCache* patternCache = nullptr; // none yet: the Pattern cell stays empty
+    juce::TableHeaderComponent* header = nullptr;
+    std::int64_t auditionFileId = -1;
+    std::int64_t armedFileId = -1;
+    float pulsePhase = 0.0f;
+    std::int64_t playheadFileId = -1;
+    std::int64_t missingFileId = 0;
+    float playheadFraction = -1.0f;
+    double playheadBeats = 0.0;
+    bool showSimilarityColumn = false;
+    const std::map<juce::int64, float>* similarityScores = nullptr;
+    LoopRegionStore* loopRegions = nullptr;
+    bool randomSetActive = false;
+    std::int64_t randomSetReferenceId = 0;
+    juce::WeakReference<juce::Component> editingNotesCell;
+
+private:
+    void stampPage (int page);
+    void evictBeyondLimit();
+
+    JUCE_DECLARE_NON_COPYABLE (FileTableModel)
+};
+} // namespace quillo::ui
