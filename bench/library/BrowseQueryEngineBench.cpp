@@ -1,5 +1,6 @@
 // From starting a file-list query to its first page on the message thread, for a
-// 100,000-file library: with an empty id-list cache and with the list cached.
+// 100,000-file library: with an empty id-list cache and with the list cached, on a new
+// service and on one kept across passes as a browse window keeps it.
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -11,38 +12,70 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace
 {
 using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 
-// Starts the query and runs the message loop until page 0 (or the early first page of a
-// row-window pass) has arrived.
-bool firstPage (BrowseQueryService& service, const LibraryBrowse::BrowseQuery& query)
+// One tab's engine waiting for page 0 (or the early first page of a row-window pass). A
+// changeCounter of its own keeps the id-list cache from answering.
+struct FirstPageWait
 {
     BrowseQueryHost host;
-    host.getDatabaseFile = [] { return SyntheticLibrary::get().file; };
-    BrowseQueryEngine engine (&service, host, std::make_shared<QuilloDatabaseBrowseReader>(), nullptr, nullptr);
+    std::unique_ptr<BrowseQueryEngine> engine;
     bool done = false, failed = false, answered = false;
-    engine.onFirstPage = [&] (int, std::int64_t, BrowseQueryEngine::Rows) { done = true; };
-    engine.onQueryResult = [&] (int, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, double,
-                                BrowseQueryEngine::Rows rows)
+
+    FirstPageWait (BrowseQueryService& service, std::uint32_t changeCounter)
     {
-        answered = true;
-        if (! rows.empty() || engine.getCachedIds() == nullptr)
-            done = true;
-        else
-            engine.requestPage (0);
-    };
-    engine.onPageLoaded = [&] (int, BrowseQueryEngine::Rows) { done = true; };
-    engine.onPageFailed = [&] (int) { failed = true; };
-    // A pass that ends without a result (open failure, busy database) gives no page.
-    engine.onIdle = [&] { failed = failed || ! answered; };
-    engine.startQuery (query, {}, false);
-    while (! done && ! failed)
+        host.getDatabaseFile = [] { return SyntheticLibrary::get().file; };
+        host.libraryChangeCounter = [changeCounter] { return changeCounter; };
+        engine = std::make_unique<BrowseQueryEngine> (&service, host, std::make_shared<QuilloDatabaseBrowseReader>(), nullptr,
+                                                      nullptr);
+        engine->onFirstPage = [this] (int, std::int64_t, BrowseQueryEngine::Rows) { done = true; };
+        engine->onQueryResult = [this] (int, std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t, double,
+                                        BrowseQueryEngine::Rows rows)
+        {
+            answered = true;
+            if (! rows.empty() || engine->getCachedIds() == nullptr)
+                done = true;
+            else
+                engine->requestPage (0);
+        };
+        engine->onPageLoaded = [this] (int, BrowseQueryEngine::Rows) { done = true; };
+        engine->onPageFailed = [this] (int) { failed = true; };
+        // A pass that ends without a result (open failure, busy database) gives no page.
+        engine->onIdle = [this] { failed = failed || ! answered; };
+    }
+
+    bool finished() const { return done || failed; }
+};
+
+void runUntil (const std::function<bool()>& finished)
+{
+    while (! finished())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    return done;
+}
+
+// Starts the query and runs the message loop until its first page has arrived.
+bool firstPage (BrowseQueryService& service, const LibraryBrowse::BrowseQuery& query, std::uint32_t changeCounter = 0)
+{
+    FirstPageWait wait (service, changeCounter);
+    wait.engine->startQuery (query, {}, false);
+    runUntil ([&] { return wait.finished(); });
+    return wait.done;
+}
+
+// Two tabs' passes at once, so both query workers have run one.
+bool warmBothWorkers (BrowseQueryService& service, const LibraryBrowse::BrowseQuery& query, std::uint32_t& changeCounter)
+{
+    FirstPageWait a (service, ++changeCounter), b (service, ++changeCounter);
+    a.engine->startQuery (query, {}, false);
+    b.engine->startQuery (query, {}, false);
+    runUntil ([&] { return a.finished() && b.finished(); });
+    return a.done && b.done;
 }
 
 LibraryBrowse::BrowseQuery genreQuery()
@@ -75,6 +108,18 @@ LibraryBrowse::BrowseQuery coldQuery (std::int64_t kind)
     return query;
 }
 
+// Each of the four queries, one pass per run, 50 runs.
+void fourQueriesFiftyRuns (benchmark::internal::Benchmark* b)
+{
+    b->DenseRange (0, 3)
+        ->Iterations (1)
+        ->Repetitions (50)
+        ->ReportAggregatesOnly (true)
+        ->ComputeStatistics ("p99", percentile99)
+        ->Unit (benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 // A fresh service each run: the first page after opening the library.
 void BM_BrowseFirstPageCold (benchmark::State& state)
 {
@@ -88,14 +133,25 @@ void BM_BrowseFirstPageCold (benchmark::State& state)
             return state.SkipWithError ("no first page");
     }
 }
-BENCHMARK (BM_BrowseFirstPageCold)
-    ->DenseRange (0, 3)
-    ->Iterations (1)
-    ->Repetitions (50)
-    ->ReportAggregatesOnly (true)
-    ->ComputeStatistics ("p99", percentile99)
-    ->Unit (benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK (BM_BrowseFirstPageCold)->Apply (fourQueriesFiftyRuns);
+
+// A pass on a service whose workers have each run one before, with the id-list cache
+// missed: the window's passes after its first ones.
+void BM_BrowseFirstPageWarm (benchmark::State& state)
+{
+    if (! SyntheticLibrary::get().ready)
+        return state.SkipWithError ("library not built");
+    const auto query = coldQuery (state.range (0));
+    BrowseQueryService service;
+    std::uint32_t changeCounter = 0;
+    for (int round = 0; round < 2; ++round)
+        if (! warmBothWorkers (service, query, changeCounter))
+            return state.SkipWithError ("no first page");
+    for (auto _ : state)
+        if (! firstPage (service, query, ++changeCounter))
+            return state.SkipWithError ("no first page");
+}
+BENCHMARK (BM_BrowseFirstPageWarm)->Apply (fourQueriesFiftyRuns);
 
 void BM_BrowseFirstPageCached (benchmark::State& state)
 {

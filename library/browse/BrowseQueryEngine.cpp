@@ -100,6 +100,7 @@ void BrowseQueryEngine::dispatch()
     job->link = linkFor (g);
     job->reader = reader;
     job->databaseFile = host.databaseFile();
+    job->connections = service->getWorkerConnections();
     job->snapshot = BrowseQuerySnapshot::take (pending.query, pending.filters, pending.filtersActive);
     if (getSelectionIds)
         std::tie (job->revealFileId, job->selectedFileId) = getSelectionIds();

@@ -85,18 +85,19 @@ void BrowseQueryJob::run()
 {
     quillo::ThreadRole::assertNotMessageThread();
     const auto g = link.g;
-    // A pass only reads, and a read-only connection skips the schema steps and the
-    // log checkpoint of a full open. The membership check may add its collection's
-    // key row, so a pass that makes it opens for writing.
-    QuilloDatabase db;
+    // A pass only reads, on a read-only connection. The membership check may add its
+    // collection's key row, so a pass that makes it takes its thread's writing one.
     const bool writes = membershipEligible && snapshot.collection != nullptr;
-    if (! (writes ? db.open (databaseFile) : db.openReadOnly (databaseFile)))
+    const auto slot = connections->forThisThread (databaseFile, writes ? LibraryConnectionSlot::Access::readWrite
+                                                                        : LibraryConnectionSlot::Access::readOnly);
+    const LibraryConnectionSlot::Use use (*slot, queryCancel.get());
+    if (! use.isOpen())
     {
         log ("DB open failed " + genText (g));
         postFinish();
         return;
     }
-    db.setCancelFlag (queryCancel.get());
+    auto& db = *use;
 
     BrowseQueryEngine::QueryResult result;
     result.passStart = now();

@@ -4,6 +4,7 @@
 #include "library/browse/BrowseIdCache.h"
 #include "library/browse/BrowseQuerySnapshot.h"
 #include "library/browse/BrowseReader.h"
+#include "library/browse/BrowseWorkerConnections.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,8 +14,8 @@
 
 class QuilloDatabase;
 
-// One pass of a tab's file-list query, run on a query pool thread with a connection of
-// its own. It carries copies of everything it reads; it reaches the engine only through
+// One pass of a tab's file-list query, run on a query pool thread with that thread's kept
+// connection. It carries copies of everything it reads; it reaches the engine only through
 // messages posted by its link. Made on the message thread, run on one worker thread.
 struct BrowseQueryJob
 {
@@ -22,6 +23,7 @@ struct BrowseQueryJob
     std::shared_ptr<std::atomic<bool>> queryCancel;
     std::shared_ptr<const BrowseReader> reader;
     juce::File databaseFile;
+    std::shared_ptr<BrowseWorkerConnections> connections;
     BrowseQuerySnapshot snapshot;
     std::int64_t revealFileId = 0;
     std::int64_t selectedFileId = 0;

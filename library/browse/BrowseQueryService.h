@@ -2,6 +2,7 @@
 
 #include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseIdCache.h"
+#include "library/browse/BrowseWorkerConnections.h"
 #include "library/db/LibraryConnectionSlot.h"
 
 #include <juce_core/juce_core.h>
@@ -9,16 +10,16 @@
 #include <memory>
 
 // The shared back end of every file-list query of one browse window: a query pool of two
-// threads (each job opens its own connection), a page pool of one thread with the page
-// connection kept open between pages, and the id-list cache.
+// threads, each with its connections kept open between passes, a page pool of one thread
+// with the page connection kept open between pages, and the id-list cache.
 // Threads: construct and destroy on the message thread; the id-list cache is message
 // thread only; getPageConnection is for page jobs on the page pool only.
 class BrowseQueryService
 {
 public:
     BrowseQueryService();
-    // Stops the query pool (2000 ms), then the page pool (without limit), then closes the
-    // page connection and frees the cache.
+    // Stops the query pool (2000 ms) and lets go of its connections, then stops the page
+    // pool (without limit), then closes the page connection and frees the cache.
     ~BrowseQueryService();
 
     BrowseQueryService (const BrowseQueryService&) = delete;
@@ -34,12 +35,16 @@ public:
     // waits on a busy library.
     LibraryConnectionSlot::Use getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel = nullptr);
 
+    // The query workers' kept connections, for the jobs of the query pool to hold.
+    std::shared_ptr<BrowseWorkerConnections> getWorkerConnections() const { return workerConnections; }
+
     juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
     juce::ThreadPool& getPagePool() noexcept { return pagePool; }
 
 private:
     juce::ThreadPool queryPool { 2 };
     juce::ThreadPool pagePool { 1 };
+    std::shared_ptr<BrowseWorkerConnections> workerConnections = std::make_shared<BrowseWorkerConnections>();
     std::unique_ptr<LibraryConnectionSlot> pageConnection;
     BrowseIdCache idCache;
     quillo::ThreadRole pageWorker { "the browse page pool" }; // its one thread takes it on the first page

@@ -1,10 +1,17 @@
 #include "library/db/LibraryConnectionSlot.h"
 
+#include "app/text/CaseMapping.h"
+
 #include <utility>
 
-LibraryConnectionSlot::LibraryConnectionSlot (const juce::File& file)
-    : databaseFile (file), registration (file, [this] { close(); })
+LibraryConnectionSlot::LibraryConnectionSlot (const juce::File& file, Access accessMode)
+    : databaseFile (file), access (accessMode), registration (file, [this] { close(); })
 {
+}
+
+bool LibraryConnectionSlot::isOn (const juce::File& file) const
+{
+    return quillo::text::equalsIgnoringCase (databaseFile.getFullPathName(), file.getFullPathName());
 }
 
 void LibraryConnectionSlot::close()
@@ -23,7 +30,12 @@ LibraryConnectionSlot::Use::Use (LibraryConnectionSlot& slot, const std::atomic<
     if (db.isOpen() && db.stillSameFile() == 1)
         db.close();
     if (! db.isOpen())
-        db.open (slot.databaseFile);
+    {
+        if (slot.access == Access::readOnly)
+            db.openReadOnly (slot.databaseFile);
+        else
+            db.open (slot.databaseFile);
+    }
     // Set again on the open connection, where it installs its handlers.
     if (ownsCancel)
         db.setCancelFlag (cancel);

@@ -7,7 +7,8 @@
 
 #include <mutex>
 
-// A long-lived library connection of this process (the scanner's, the browse pages'),
+// A long-lived library connection of this process (the scanner's, the browse pages' and
+// query workers'),
 // registered with LibraryConnectionRegistry: the legacy import's swap closes it, and it
 // opens again on its next use, also when another process put a different file under the
 // path. The owner's thread works on it through Use; the swap closes it from the
@@ -16,12 +17,21 @@
 class LibraryConnectionSlot
 {
 public:
-    explicit LibraryConnectionSlot (const juce::File& databaseFile);
+    enum class Access
+    {
+        readWrite, // a full open: schema steps and log checkpoint
+        readOnly
+    };
+
+    explicit LibraryConnectionSlot (const juce::File& databaseFile, Access access = Access::readWrite);
 
     LibraryConnectionSlot (const LibraryConnectionSlot&) = delete;
     LibraryConnectionSlot& operator= (const LibraryConnectionSlot&) = delete;
 
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
+    Access getAccess() const noexcept { return access; }
+    // Whether this is the slot of that file (path compared without case).
+    bool isOn (const juce::File& file) const;
 
     // Closes the connection once no Use holds it; the next Use opens it again.
     void close();
@@ -56,6 +66,7 @@ public:
 
 private:
     juce::File databaseFile;
+    Access access;
     std::mutex inUse;
     QuilloDatabase connection;
     // Last, so it goes first: no swap can close the connection while it is destroyed.

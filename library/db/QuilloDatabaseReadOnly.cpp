@@ -46,6 +46,9 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     }
     db = handle;
     keepIdentityOfOpenedFile();
+    // Before the first read: the pragmas read the schema, and a writer's exclusive phase
+    // (another connection's last close checkpointing, say) must be waited for, not fail.
+    sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
 
     static const char* const pragmas[] = { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY",
                                            "PRAGMA mmap_size=268435456" };
@@ -58,8 +61,6 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
         closeAfterFailure();
         return false;
     }
-
-    sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
 
     if (! registerCustomFunctions())
     {

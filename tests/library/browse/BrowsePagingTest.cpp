@@ -1,5 +1,6 @@
 #include "library/browse/BrowsePageJob.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/db/LibraryConnectionRegistry.h"
 
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/ChildProcessPipe.h"
@@ -186,7 +187,9 @@ TEST_F (BrowsePagingTest, ClosingTheTabEndsAPageWaitingOnABusyLibrary)
     BrowseEngineEvents events;
     auto engine = makeEngine (events);
     ASSERT_TRUE (runToIdle (*engine, events, idListQuery()));
-    db->close(); // the holder needs the file to itself to take its lock
+    // The holder needs the file to itself to take its lock: the query workers keep theirs.
+    db->close();
+    LibraryConnectionRegistry::closeAll (libraryFile);
 
     const char* const holderScript = R"(
 import select, sqlite3, sys

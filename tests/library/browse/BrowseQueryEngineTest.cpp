@@ -3,6 +3,7 @@
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/MessagePump.h"
 
+#include <atomic>
 #include <thread>
 
 namespace quillo::test
@@ -145,6 +146,37 @@ TEST_F (BrowseQueryEngineTest, RowWindowFirstPageBoundary)
         }
         EXPECT_EQ (engine->getCachedIds(), nullptr);
     }
+}
+
+// The query workers keep their connections between passes; after an import swapped the
+// library file, the next pass reads the imported library, not the old one moved aside.
+TEST_F (BrowseQueryEngineTest, PassesFollowAnImportedLibrary)
+{
+    addFiles (4);
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery()));
+    ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery(), 2));
+    ASSERT_EQ (events.results.size(), 2u);
+    EXPECT_EQ (events.results[1].total, 4);
+
+    const auto source = freshLibraryFile ("browse-engine-import-source");
+    {
+        QuilloDatabase other;
+        ASSERT_TRUE (other.open (source));
+        const auto folder = addFolder (other, "/Imported");
+        for (int i = 0; i < 7; ++i)
+            addFile (other, folder, "/Imported/tune" + juce::String (i) + ".mid");
+    }
+    db->close();
+    std::atomic<bool> cancel { false };
+    const auto imported = QuilloDatabase::importLegacyDatabaseSafe (source, libraryFile, {}, cancel);
+    ASSERT_EQ (imported.status, 0) << imported.message;
+    EXPECT_EQ (imported.message, "imported with backup") << "the query workers let go of the old file";
+
+    ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery(), 3));
+    ASSERT_EQ (events.results.size(), 3u);
+    EXPECT_EQ (events.results[2].total, 7);
 }
 
 TEST_F (BrowseQueryEngineTest, IdListCacheHitsUntilTheLibraryChanges)

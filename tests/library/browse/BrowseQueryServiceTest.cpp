@@ -1,4 +1,5 @@
 #include "library/browse/BrowseQueryService.h"
+#include "library/browse/BrowseWorkerConnections.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -95,6 +96,41 @@ TEST (BrowseQueryServiceTest, PageConnectionFollowsAnImportedLibrary)
     ASSERT_EQ (result.status, 0) << result.message;
     EXPECT_EQ (result.message, "imported with backup") << "the page connection let go of the old file";
     EXPECT_EQ (foldersSeen(), 3);
+}
+
+// One kept query connection per worker thread and access, on the file asked for.
+TEST (BrowseQueryServiceTest, WorkerConnectionsArePerThreadAccessAndFile)
+{
+    using Access = LibraryConnectionSlot::Access;
+    const auto first = freshLibraryFile ("browse-workers-a");
+    const auto second = freshLibraryFile ("browse-workers-b");
+    BrowseWorkerConnections connections;
+    const auto a = connections.forThisThread (first, Access::readOnly);
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (connections.forThisThread (juce::File (first.getFullPathName().toUpperCase()), Access::readOnly), a);
+    EXPECT_EQ (a->getAccess(), Access::readOnly);
+    const auto writing = connections.forThisThread (first, Access::readWrite);
+    EXPECT_NE (writing, a);
+    EXPECT_EQ (writing->getAccess(), Access::readWrite);
+
+    BrowseWorkerConnections::Slot fromOtherThread;
+    std::thread ([&] { fromOtherThread = connections.forThisThread (first, Access::readOnly); }).join();
+    EXPECT_NE (fromOtherThread, a);
+
+    {
+        const LibraryConnectionSlot::Use created (*writing); // a full open makes the library
+        ASSERT_TRUE (created.isOpen());
+    }
+    {
+        const LibraryConnectionSlot::Use use (*a);
+        ASSERT_TRUE (use.isOpen());
+        EXPECT_FALSE (use->execute ("CREATE TABLE written_by_a_reader (x)")) << "opened read-only";
+    }
+
+    const auto b = connections.forThisThread (second, Access::readOnly);
+    EXPECT_NE (b, a);
+    EXPECT_TRUE (b->isOn (second));
+    EXPECT_EQ (connections.forThisThread (second, Access::readOnly), b);
 }
 
 TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)

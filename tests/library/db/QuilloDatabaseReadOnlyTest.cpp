@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 using quillo::test::addFolder;
 using quillo::test::freshLibraryFile;
@@ -144,6 +146,25 @@ TEST (QuilloDatabaseReadOnly, ReadsBesideAnOpenWriterAndRefusesWrites)
     EXPECT_FALSE (reader.execute ("INSERT INTO app_config (key, value) VALUES ('k', 'v')"));
     EXPECT_EQ (log.countStartingWith ("DB SQL failed: "), 1);
     other.exec ("ROLLBACK");
+}
+
+// An open that meets another connection's exclusive lock waits for it instead of failing.
+TEST (QuilloDatabaseReadOnly, OpenWaitsForAnExclusiveLockToEnd)
+{
+    const auto file = freshLibrary ("ro-open-waits");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release ([holder]
+                         {
+                             std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                             sqlite3_exec (holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                             sqlite3_close_v2 (holder);
+                         });
+    QuilloDatabase reader;
+    const bool opened = reader.openReadOnly (file);
+    release.join();
+    EXPECT_TRUE (opened) << reader.getOpenError();
 }
 
 TEST (QuilloDatabaseReadOnly, ReopeningForgetsTheEarlierConnection)
