@@ -1,7 +1,10 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "master/playback/GridRows.h"
+#include "master/processor/BlockClock.h"
+#include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridPalette.h"
+#include "ui/toolkit/FeatureIcons.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -600,7 +603,74 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
     paintTitle (g, geo);
     paintCornerBar (g, geo);
     paintColumnHeads (g, geo, t);
+    const auto playback = processor.getGridPlaybackInfo();
+    const double ppq = processor.getBlockClock().clockPpq.load();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto area = geo.cell (r, c);
+            paintCell (g, area, r, c, playback[(size_t) r], ppq);
+            if (selectedCells.count ({ r, c }) != 0)
+            {
+                g.setColour (juce::Colour (0xfff0d46a));
+                g.drawRoundedRectangle (area.toFloat().reduced (2.0f), 3.0f, 2.0f);
+                g.setColour (juce::Colour (0x38f0d46a));
+                g.drawRoundedRectangle (area.toFloat().reduced (4.0f), 3.0f, 1.0f);
+            }
+            if (hoverCell == std::make_pair (r, c))
+            {
+                g.setColour (GridPalette::atAlpha (GridPalette::rowAccentColour (r), 0xe6));
+                g.drawRoundedRectangle (area.toFloat().reduced (1.0f), 3.0f, 2.0f);
+            }
+        }
+    paintFollowMarks (g, geo);
     paintFlash (g, geo, t);
+}
+
+void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> area, int row, int column,
+                                        const quillo::master::RowPlayhead& rowInfo, double transportPpq)
+{
+    if (row < 0 || row >= 4 || column < 0 || column >= 4 || area.isEmpty())
+        return;
+    GridCellPainter::Inputs in;
+    in.row = row;
+    in.column = column;
+    in.cell = snapshot.cells[(size_t) row][(size_t) column];
+    in.rowState = snapshot.rows[(size_t) row];
+    in.playback = rowInfo;
+    in.transportPpq = transportPpq;
+    in.clockFlag = processor.getGridRows().internalClockActive();
+    in.hovered = hoverCell == std::make_pair (row, column);
+    NotePattern scratch;
+    in.pattern = in.cell.state != 0 ? getCellDisplayPattern (row, column, scratch) : nullptr;
+    if (in.cell.state == 1 || in.cell.state == 2)
+        in.keyShift = processor.getStackKeyShiftCellDisplay (row, column);
+    in.nowMs = now();
+    GridCellPainter::paintCell (g, area, in);
+}
+
+void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeometry& geo)
+{
+    using namespace GridPalette;
+    const auto follow = processor.getStackFollowView();
+    if (! follow.active || follow.locked)
+        return;
+    for (int r = 0; r < 4; ++r)
+    {
+        const int next = follow.nextColumns[(size_t) r];
+        if (next >= 0 && snapshot.rows[(size_t) r].pendingColumn < 0)
+        {
+            g.setColour (atAlpha (kFollowAmber, 0xd9));
+            drawDashedRect (g, geo.cell (r, next).toFloat().reduced (1.5f));
+        }
+        const int playingColumn = snapshot.rows[(size_t) r].liveColumn;
+        if (follow.mode == 1 && playingColumn >= 0 && hoverCell != std::make_pair (r, playingColumn))
+        {
+            const auto cell = geo.cell (r, playingColumn);
+            FeatureIcons::paintFollowRandom (g, juce::Rectangle<float> ((float) cell.getRight() - 14.0f, (float) cell.getY() + 3.0f, 11.0f, 11.0f),
+                                             atAlpha (kFollowAmber, 0xd9));
+        }
+    }
 }
 
 void MidiStackGridComponent::paintTitle (juce::Graphics& g, const GridGeometry& geo)
@@ -644,6 +714,78 @@ void MidiStackGridComponent::paintCornerBar (juce::Graphics& g, const GridGeomet
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
         g.setOpacity (1.0f);
     }
+
+    if (rem > 0)
+    {
+        g.setColour (juce::Colour (0xff3a3a3a));
+        g.fillRect (84, yb + 4, 1, btnH - 8);
+
+        const auto routing = processor.getRoutingSnapshot();
+        bool unassigned = false;
+        for (int r = 0; r < 4 && ! unassigned; ++r)
+            unassigned = ! rowOutput (r).onSynth && ! rowOutput (r).receiverRouted;
+        const auto base = ! processor.getLiveReceiverChoices().isEmpty() && unassigned ? kAccent : kStopNeutral;
+        g.setColour (atAlpha (base, autoAssignHovered ? 0x52 : 0x26));
+        g.fillRoundedRectangle (89.0f, fb, 34.0f, (float) btnH, 4.0f);
+        g.setColour (atAlpha (autoAssignHovered ? kAccent : base, 0xd9));
+        g.drawRoundedRectangle (89.5f, fb + 0.5f, 33.0f, (float) std::max (btnH - 1, 0), 4.0f, autoAssignHovered ? 1.5f : 1.0f);
+        g.setColour (autoAssignHovered ? kAccent : atAlpha (base, 0xcc));
+        g.fillPath (FeatureIcons::autoAssign ({ 89.0f, fb, 34.0f, (float) btnH }));
+    }
+    paintFollowButton (g, yb, btnH, rem);
+}
+
+void MidiStackGridComponent::paintFollowButton (juce::Graphics& g, int yb, int btnH, int rem)
+{
+    using namespace GridPalette;
+    const auto follow = processor.getStackFollowView();
+    const double a = follow.locked ? 0.35 : 1.0;
+    const bool active = follow.enabled && ! follow.locked;
+    const auto base = active ? kFollowAmber : kStopNeutral;
+    const double fill = active ? (follow.active ? 0.28 : 0.16) : 0.15;
+    const double outline = active ? (follow.active ? 0.85 : 0.75) : 0.55;
+    const float fb = (float) yb, bh = (float) btnH;
+    g.setColour (withAlphaFraction (base, fill * a));
+    g.fillRoundedRectangle (131.0f, fb, rem > 0 ? 46.0f : 34.0f, bh, 4.0f);
+    g.setColour (withAlphaFraction (base, outline * a));
+    g.drawRoundedRectangle (131.5f, fb + 0.5f, 45.0f, bh - 1.0f, 4.0f, 1.0f);
+    g.setColour (withAlphaFraction (base, 0.35 * a));
+    g.fillRect (165.0f, fb + 1.0f, 1.0f, bh - 2.0f);
+
+    auto ic = base.withMultipliedAlpha ((float) a);
+    const juce::Rectangle<float> icon (134.0f, fb + bh / 2.0f - 7.0f, 14.0f, 14.0f);
+    if (follow.mode == 1)
+        FeatureIcons::paintFollowRandom (g, icon, ic);
+    else
+    {
+        const float u = 14.0f / 80.0f;
+        const float alphas[] = { 1.0f, 0.7f, 0.5f, 0.35f };
+        const float xs[] = { 5.0f, 23.5f, 42.0f, 60.5f };
+        for (int i = 0; i < 4; ++i)
+        {
+            g.setColour (ic.withMultipliedAlpha (alphas[i]));
+            g.fillRoundedRectangle (icon.getX() + xs[i] * u, icon.getY() + 10.0f * u, 15.0f * u, 25.0f * u, 3.0f * u);
+        }
+        juce::Path back;
+        auto at = [&] (float x, float y) { return juce::Point<float> (icon.getX() + x * u, icon.getY() + y * u); };
+        back.startNewSubPath (at (68, 45));
+        back.lineTo (at (68, 58));
+        back.quadraticTo (at (68, 67), at (59, 67));
+        back.lineTo (at (16, 67));
+        back.startNewSubPath (at (25, 57));
+        back.lineTo (at (13, 67));
+        back.lineTo (at (25, 77));
+        g.setColour (ic);
+        g.strokePath (back, juce::PathStrokeType (7.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    g.setColour (ic);
+    g.setFont (uiFont (10.0f, juce::Font::bold));
+    const auto period = follow.periodBars == 0 ? juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")) : juce::String (follow.periodBars);
+    g.drawText (period, 149, yb, 13, btnH, juce::Justification::centred, false);
+    const float yc = fb + bh / 2.0f;
+    juce::Path arrow;
+    arrow.addTriangle (168.0f, yc - 1.5f, 174.0f, yc - 1.5f, 171.0f, yc + 2.0f);
+    g.fillPath (arrow);
 }
 
 void MidiStackGridComponent::paintColumnHeads (juce::Graphics& g, const GridGeometry& geo, double nowMs)
@@ -657,7 +799,7 @@ void MidiStackGridComponent::paintColumnHeads (juce::Graphics& g, const GridGeom
             playingHere = playingHere || (row.playing && row.liveColumn == c);
         if (! playingHere)
             for (const auto& row : snapshot.rows)
-                pendingHere = pendingHere || (row.playingAfterLaunch && row.pendingScope == 2 && row.pendingColumn == c);
+                pendingHere = pendingHere || (row.pendingScope == 2 && row.pendingColumn == c);
         const auto colour = playingHere || pendingHere ? juce::Colour (0xffd9b94a) : kPlayAccent;
         const double fill = playingHere ? 0.28 : pendingHere ? 0.1 + 0.2 * p : 0.1;
         const double outline = playingHere ? 0.85 : pendingHere ? 0.4 + 0.45 * p : 0.35;

@@ -112,6 +112,10 @@ public:
     // The grid's single undo step of the stack model (one level, no redo).
     const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return stackUndoSnapshot; }
 
+    // One cell; the drag image of a cell uses it too.
+    void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
+                    double transportPpq);
+
     //==== Flash of a cell launched from outside =============================
     void flashCell (int row, int column);
 
@@ -156,6 +160,8 @@ private:
     void paintCornerBar (juce::Graphics&, const GridGeometry&);
     void paintColumnHeads (juce::Graphics&, const GridGeometry&, double nowMs);
     void paintFlash (juce::Graphics&, const GridGeometry&, double nowMs);
+    void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
+    void paintFollowMarks (juce::Graphics&, const GridGeometry&);
     double now() const { return clock(); }
 
     QuilloMasterProcessor& processor;

@@ -51,6 +51,9 @@ protected:
         cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
         {
             ++extractions;
+            // "bare" files show no notes, so their cells can be probed anywhere.
+            if (file.getFileName().startsWith ("bare"))
+                return NotePattern {};
             return NotePatternExtractor::extract (file);
         });
     }
@@ -225,5 +228,68 @@ TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
     ASSERT_TRUE (g.getStackUndoSnapshot().has_value());
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][0].state, 1);
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][1].state, 0);
+}
+int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+
+TEST_F (MidiStackGridWindow, CellStatesAtPixels)
+{
+    auto& g = open (800, 400);
+    const auto file = writeSixteenBeats ("bare.mid");
+    const auto trashProbe = juce::Point<int> (48, 41);
+    g.refresh();
+    TestWindow::pump();
+    const auto emptyTrash = window->colourAt (trashProbe);
+    // Cell (1, 2) stays empty: its inside shows the window background.
+    const auto empty = g.geometry().cell (1, 2);
+    EXPECT_EQ (window->colourAt ({ empty.getX() + 20, empty.getY() + 10 }), juce::Colour (0xff1e1e1e));
+
+    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0); // the row's active column
+    processor->loadFileIntoGridCell (0, 1, file, -1, 120, "C", 0.0, 0.0); // idle
+    processor->loadFileIntoGridCell (0, 2, file, -1, 120, "C", 0.0, 0.0);
+    processor->loadFileIntoGridCell (0, 3, file, -1, 120, "C", 0.0, 0.0);
+    {
+        const juce::ScopedLock hold (processor->getProcessorLock());
+        processor->getStackModel().markFileMissing (0, 2);
+        processor->getStackModel().setCellTotalNotes (0, 3, 4097);
+        processor->getStackModel().setCellTotalNotes (0, 1, 4096);
+    }
+    g.refresh();
+    TestWindow::pump (100ms);
+
+    const auto loaded = g.geometry().cell (0, 1);
+    const auto body = window->colourAt ({ loaded.getX() + 2, loaded.getCentreY() });
+    EXPECT_NEAR (body.getRed(), 0x2a, 3);
+    EXPECT_NEAR (body.getBlue(), 0x3a, 3);
+
+    // Outlines at the left edge: the active column in the row colour, the idle one grey.
+    const auto active = window->colourAt ({ g.geometry().cell (0, 0).getX(), loaded.getCentreY() });
+    const auto idle = window->colourAt ({ loaded.getX(), loaded.getCentreY() });
+    EXPECT_GT (active.getRed() - active.getBlue(), 10);
+    EXPECT_LT (std::abs (idle.getRed() - idle.getGreen()), 8);
+
+    // A missing file dims the cell.
+    const auto missing = g.geometry().cell (0, 2);
+    EXPECT_LT (brightness (window->colourAt ({ missing.getX() + 2, missing.getCentreY() })), brightness (body) - 20);
+
+    // The note-limit mark only past 4096 notes.
+    auto markProbe = [&] (int column)
+    {
+        const auto c = g.geometry().cell (0, column);
+        const int innerX = c.getX() + 4, innerW = c.getWidth() - 8;
+        return window->colourAt ({ innerX + innerW / 2 - 6, c.getY() + 6 });
+    };
+    EXPECT_LT (brightness (markProbe (3)), brightness (markProbe (1)) - 30);
+
+    // The clear-grid button shows once a cell is loaded.
+    EXPECT_EQ (emptyTrash, juce::Colour (0xff1e1e1e));
+    EXPECT_NE (window->colourAt (trashProbe), juce::Colour (0xff1e1e1e));
+
+    if (auto dump = juce::SystemStats::getEnvironmentVariable ("QUILLO_GRID_PNG", {}); dump.isNotEmpty())
+    {
+        juce::FileOutputStream out { juce::File (dump) };
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (window->snapshot(), out);
+    }
 }
 } // namespace
