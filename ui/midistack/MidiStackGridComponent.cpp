@@ -823,7 +823,55 @@ void MidiStackGridComponent::paintColumnHeads (juce::Graphics& g, const GridGeom
             g.setColour (pendingHere ? withAlphaFraction (colour, 0.55 + 0.45 * p) : colour);
             g.fillPath (triangle);
         }
+        paintFillButton (g, geo.columnFillBounds (c), c, p);
     }
+}
+
+void MidiStackGridComponent::paintFillButton (juce::Graphics& g, juce::Rectangle<int> button, int c, double pulse)
+{
+    using namespace GridPalette;
+    if (button.isEmpty())
+        return;
+    bool suggestions = false, hasEmpty = false;
+    for (int r = 0; r < 4; ++r)
+    {
+        suggestions = suggestions || suggestionEntries[(size_t) r][(size_t) c].active;
+        hasEmpty = hasEmpty || snapshot.cells[(size_t) r][(size_t) c].state == 0;
+    }
+    const bool busy = columnFillBusy[(size_t) c];
+    const auto fc = suggestions && ! busy ? juce::Colour (0xfff0d46a) : kPlayAccent;
+    const auto area = button.toFloat();
+    const auto frame = juce::Rectangle<float> (area.getX() + 0.5f, area.getY() + 0.5f, 19.0f, 25.0f);
+    const float cx = area.getX() + 10.0f, cy = area.getY() + 13.0f;
+    if (busy)
+    {
+        g.setColour (withAlphaFraction (fc, 0.1 + 0.18 * pulse));
+        g.fillRoundedRectangle (area, 4.0f);
+        g.setColour (withAlphaFraction (fc, 0.45 + 0.45 * pulse));
+        g.drawRoundedRectangle (frame, 4.0f, 1.0f);
+        const float radius = 2.0f + 1.4f * (float) pulse;
+        g.setColour (withAlphaFraction (fc, 0.55 + 0.45 * pulse));
+        g.fillEllipse (cx - radius, cy - radius, radius * 2.0f, radius * 2.0f);
+        return;
+    }
+    const double dim = suggestions || hasEmpty ? 1.0 : 0.3;
+    g.setColour (withAlphaFraction (fc, suggestions ? 0.22 : 0.08 * dim));
+    g.fillRoundedRectangle (area, 4.0f);
+    g.setColour (withAlphaFraction (fc, suggestions ? 0.75 : 0.3 * dim));
+    g.drawRoundedRectangle (frame, 4.0f, 1.0f);
+    if (! suggestions && ! hasEmpty)
+        return;
+    g.setColour (fc);
+    if (suggestions)
+    {
+        g.drawLine (cx - 4.0f, cy - 4.0f, cx + 4.0f, cy + 4.0f, 1.6f);
+        g.drawLine (cx + 4.0f, cy - 4.0f, cx - 4.0f, cy + 4.0f, 1.6f);
+        return;
+    }
+    g.drawLine (cx, cy - 5.0f, cx, cy + 4.0f, 1.6f);
+    juce::Path head;
+    head.addTriangle (cx - 4.0f, cy + 1.0f, cx + 4.0f, cy + 1.0f, cx, cy + 6.0f);
+    g.fillPath (head);
 }
 
 void MidiStackGridComponent::paintFlash (juce::Graphics& g, const GridGeometry& geo, double nowMs)

@@ -161,6 +161,7 @@ private:
     void paintColumnHeads (juce::Graphics&, const GridGeometry&, double nowMs);
     void paintFlash (juce::Graphics&, const GridGeometry&, double nowMs);
     void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
+    void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
     void paintFollowMarks (juce::Graphics&, const GridGeometry&);
     double now() const { return clock(); }
 
