@@ -655,6 +655,15 @@ void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeom
     const auto follow = processor.getStackFollowView();
     if (! follow.active || follow.locked)
         return;
+    if (follow.mode == 0 && follow.nextColumn >= 0)
+    {
+        bool played = false;
+        for (const auto& row : snapshot.rows)
+            played = played || row.liveColumn == follow.nextColumn;
+        const auto head = geo.columnHeadBounds (follow.nextColumn).toFloat();
+        if (! played && ! head.isEmpty())
+            paintNextColumnHead (g, head, follow.progress);
+    }
     for (int r = 0; r < 4; ++r)
     {
         const int next = follow.nextColumns[(size_t) r];
@@ -827,6 +836,46 @@ void MidiStackGridComponent::paintColumnHeads (juce::Graphics& g, const GridGeom
     }
 }
 
+void MidiStackGridComponent::paintNextColumnHead (juce::Graphics& g, juce::Rectangle<float> head,
+                                                  const StackFollow::Progress& progress)
+{
+    using namespace GridPalette;
+    const bool countdown = progress.valid && progress.lastBar;
+    if (progress.valid)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (head, 4.0f);
+        g.reduceClipRegion (clip);
+        g.setColour (atAlpha (kFollowAmber, countdown ? 0x73 : 0x38));
+        g.fillRect (head.withWidth (std::max (0.0f, progress.fraction * head.getWidth())));
+        const int bars = progress.periodBars;
+        if (bars >= 2)
+        {
+            const int step = bars >= 9 ? 4 : 1;
+            g.setColour (atAlpha (kFollowAmber, 0x73));
+            for (int i = step; i < bars; i += step)
+                g.fillRect ((float) juce::roundToInt (head.getX() + head.getWidth() * (float) i / (float) bars), head.getY(), 1.0f,
+                            head.getHeight());
+        }
+    }
+    const float cx = head.getCentreX(), cy = head.getY() + 13.0f;
+    juce::Path triangle;
+    triangle.addTriangle (cx - 5.0f, cy - 6.0f, cx - 5.0f, cy + 6.0f, cx + 6.0f, cy);
+    g.setColour (kFollowAmber);
+    g.fillPath (triangle);
+
+    const auto outline = countdown ? kFollowHot : atAlpha (kFollowAmber, 0xd9);
+    g.setColour (outline);
+    if (countdown)
+        g.drawRoundedRectangle (head.reduced (0.5f), 4.0f, 1.0f);
+    else
+        drawDashedRect (g, head.reduced (0.5f));
+    g.setFont (uiFont (9.0f));
+    g.drawText (TRANS ("next"), head.withTrimmedLeft (5.0f).withWidth (std::max (head.getWidth() - 10.0f, 0.0f)),
+                juce::Justification::centredLeft, false);
+}
+
 void MidiStackGridComponent::paintFillButton (juce::Graphics& g, juce::Rectangle<int> button, int c, double pulse)
 {
     using namespace GridPalette;
@@ -892,54 +941,4 @@ void MidiStackGridComponent::paintFlash (juce::Graphics& g, const GridGeometry& 
         g.setColour (GridPalette::withAlphaFraction (orange, 0.8 * k));
         g.drawRoundedRectangle (cell.reduced (1.0f), 3.0f, 2.0f);
     }
-}
-
-//==== The two tool buttons ====================================================
-void MidiStackGridComponent::StackToolButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                                       const juce::Colour&, bool highlighted, bool)
-{
-    using namespace GridPalette;
-    const float w = (float) std::max (button.getWidth() - 1, 0);
-    const float h = (float) std::max (button.getHeight() - 1, 0);
-    auto top = active ? kSegPrimTop : kSegSecTop;
-    auto bottom = active ? kSegPrimBot : kSegSecBot;
-    if (highlighted)
-    {
-        top = top.brighter (0.1f);
-        bottom = bottom.brighter (0.08f);
-    }
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x4c));
-    g.fillRoundedRectangle (0.5f, 1.5f, w, h, 5.0f);
-    g.setGradientFill (juce::ColourGradient (top, 0.5f, 0.5f, bottom, 0.5f, 0.5f + h, false));
-    g.fillRoundedRectangle (0.5f, 0.5f, w, h, 5.0f);
-    const float gloss = juce::jlimit (0.0f, 9.0f, h - 2.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) (active ? 0x24 : 0x0f)), 1.5f, 1.5f,
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0), 1.5f, 1.5f + gloss, false));
-    g.fillRoundedRectangle (1.5f, 1.5f, std::max (w - 2.0f, 0.0f), gloss, 4.0f);
-    g.setColour (active ? kSegPrimLine : kSegLine);
-    g.drawRoundedRectangle (0.5f, 0.5f, w, h, 5.0f, 1.0f);
-}
-
-void MidiStackGridComponent::StackToolButtonLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
-{
-    using namespace GridPalette;
-    const int w = button.getWidth();
-    const int h = std::max (button.getHeight(), 0);
-    const auto font = uiFont (10.5f, juce::Font::bold);
-    g.setFont (font);
-    const auto text = labelFunction ? labelFunction() : button.getButtonText();
-    const int tw = textWidth (font, text);
-    const int iconW = iconFunction ? h : 0;
-    int x = (std::max (w - 8, 0) - iconW - tw) / 2 + 4;
-    const auto textColour = active ? kSegPrimText : kTextSecondary;
-    if (iconFunction)
-    {
-        g.setColour (active ? textColour : textColour.withAlpha ((juce::uint8) 0xbf));
-        const auto path = iconFunction (juce::Rectangle<float> ((float) x, 2.0f, (float) (h - 4), (float) (h - 4)));
-        if (! path.isEmpty())
-            g.strokePath (path, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        x += iconW;
-    }
-    g.setColour (textColour);
-    g.drawText (text, x, 0, tw + 2, h, juce::Justification::centredLeft, false);
 }

@@ -163,6 +163,7 @@ private:
     void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
     void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
     void paintFollowMarks (juce::Graphics&, const GridGeometry&);
+    void paintNextColumnHead (juce::Graphics&, juce::Rectangle<float> head, const StackFollow::Progress& progress);
     double now() const { return clock(); }
 
     QuilloMasterProcessor& processor;
