@@ -229,6 +229,51 @@ TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][0].state, 1);
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][1].state, 0);
 }
+// A controller input with the APC mini mk2 preset and an open pad output.
+class FakeController : public GridControllerLink
+{
+public:
+    bool isLearnModeOn() const override { return learnMode; }
+    bool isInputDisabled() const override { return false; }
+    bool isPadOutputOpen() const override { return true; }
+    juce::String presetId() const override { return "apc_mini_mk2"; }
+    juce::String builtInPresetId() const override { return {}; }
+    std::vector<NoteMapping> copyNoteMappings() const override { return { { 0, 0, 0, 0 }, { 1, 0, 1, 0 } }; }
+    PadCache& padCache() override { return cache; }
+    void sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity) override { sent.push_back ({ status, note, velocity }); }
+
+    bool learnMode = false;
+    PadCache cache;
+    std::vector<std::array<uint8_t, 3>> sent;
+};
+
+TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
+{
+    FakeController controller;
+    grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, &controller, [this] { return clockMs; });
+    window = std::make_unique<TestWindow> (*grid, 800, 400);
+    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-pads.mid"), -1, 120, "C", 0.0, 0.0);
+
+    grid->timerCallback();
+    ASSERT_EQ (controller.sent.size(), 128u);
+    EXPECT_EQ (controller.sent[0], (std::array<uint8_t, 3> { 0x96, 0, 5 }));
+    EXPECT_EQ (controller.sent[1], (std::array<uint8_t, 3> { 0x96, 1, 0 }));
+    controller.sent.clear();
+    grid->timerCallback();
+    EXPECT_TRUE (controller.sent.empty());
+
+    EXPECT_TRUE (grid->getExitLearnPillBounds().isEmpty());
+    controller.learnMode = true;
+    grid->layoutToolbar();
+    EXPECT_FALSE (grid->getSetMenuButton().isVisible());
+    EXPECT_EQ (grid->getExitLearnPillBounds().getX(), grid->getSetMenuButtonBounds().getX());
+    controller.learnMode = false;
+    grid->layoutToolbar();
+    EXPECT_TRUE (grid->getSetMenuButton().isVisible());
+    window.reset();
+    grid.reset();
+}
+
 int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
 
 TEST_F (MidiStackGridWindow, CellStatesAtPixels)
