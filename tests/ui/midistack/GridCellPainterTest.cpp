@@ -39,6 +39,31 @@ TEST (DashedRect, EachEdgeRestartsItsDashes)
     EXPECT_EQ (image.getPixelAt (13, 0).getAlpha(), 0);
 }
 
+TEST (CellPlayhead, StaysInsideTheAreaAndFollowsTheClock)
+{
+    GridCellPainter::Inputs in;
+    in.row = 1;
+    in.cell.state = 1;
+    in.playback.playing = true;
+    in.playback.playheadLoopLengthBeats = 4.0;
+    in.transportPpq = 3.9999;
+    auto paint = [&in]
+    {
+        juce::Image image (juce::Image::ARGB, 120, 10, true);
+        juce::Graphics g (image);
+        GridCellPainter::drawCellPlayhead (g, { 10, 0, 100, 10 }, in);
+        return image;
+    };
+    auto image = paint();
+    EXPECT_GT (image.getPixelAt (109, 5).getAlpha(), 100);
+    EXPECT_EQ (image.getPixelAt (110, 5).getAlpha(), 0);
+
+    // Another clock than the one the row was published on draws nothing.
+    in.clockFlag = true;
+    image = paint();
+    EXPECT_EQ (image.getPixelAt (109, 5).getAlpha(), 0);
+}
+
 TEST (FeatureIcons, AutoAssignOfAnEmptyAreaCollapsesOntoItsCorner)
 {
     const auto path = FeatureIcons::autoAssign ({ 5.0f, 7.0f, 0.0f, 0.0f });
