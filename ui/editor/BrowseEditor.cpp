@@ -38,6 +38,8 @@
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/notes/NotePatternCache.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -383,11 +385,28 @@ void QuilloBrowseEditor::buildDrawer()
         layoutContent();
     };
 
+    patternCache = std::make_unique<NotePatternCache>();
     for (int tool = 0; tool < 10; ++tool)
     {
-        toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
+        if (tool == 0)
+        {
+            auto grid = std::make_unique<MidiStackGridComponent> (processorRef, *patternCache);
+            grid->setName (DrawerTabStrip::toolName (tool));
+            midiStackGrid = grid.get();
+            toolPanels[(size_t) tool] = std::move (grid);
+        }
+        else
+        {
+            toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
+        }
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
+    juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
+    processorRef.onStackCellFlash = [safeGrid] (int row, int column)
+    {
+        if (safeGrid != nullptr)
+            safeGrid->flashCell (row, column);
+    };
 
     content->addAndMakeVisible (drawerToggle);
     drawerToggle.onClick = [this]
@@ -1455,6 +1474,8 @@ void QuilloBrowseEditor::timerCallback()
         }
     }
 
+    if (midiStackGrid != nullptr)
+        midiStackGrid->refresh();
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();
@@ -1915,6 +1936,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.onLoopRegionKeysMoved = nullptr;
+    processorRef.onStackCellFlash = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
     messageOverlay.reset();
     confirmOverlay.reset();

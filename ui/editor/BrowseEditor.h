@@ -22,6 +22,8 @@ class BrowseQueryEngine;
 class BrowseQueryService;
 class GalaxyRenderer;
 class FlexibleCollectionManager;
+class MidiStackGridComponent;
+class NotePatternCache;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 
@@ -391,7 +393,10 @@ private:
     std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
     bool drawerCollapsed = false;
     std::unique_ptr<DrawerTabStrip> drawerTabs;
-    std::array<std::unique_ptr<PlaceholderPanel>, 10> toolPanels;
+    // The grid's pattern cache outlives the panels.
+    std::unique_ptr<NotePatternCache> patternCache;
+    std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
+    MidiStackGridComponent* midiStackGrid = nullptr;
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;

@@ -1,0 +1,89 @@
+#include "ui/midistack/GridCellPainter.h"
+#include "ui/toolkit/FeatureIcons.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+NotePattern singlePitch (int pitch)
+{
+    NotePattern p;
+    p.notes.push_back ({ 0.0, 1.0, pitch, 100, 0 });
+    p.lowestPitch = p.highestPitch = pitch;
+    p.lastNoteEndBeats = 1.0;
+    return p;
+}
+
+TEST (FilenameBadge, MovesUpOnlyWhenEveryNoteRowIsUnderTheMiddle)
+{
+    const auto pattern = singlePitch (60);
+    EXPECT_EQ (filenameBadgeY ({ 0, 100, 200, 120 }, nullptr), 100 + 51);
+    EXPECT_EQ (filenameBadgeY ({ 0, 100, 200, 120 }, &pattern), 100 + 21);
+    EXPECT_EQ (filenameBadgeY ({ 0, 100, 200, 60 }, &pattern), 100 + 21);
+    const NotePattern empty;
+    EXPECT_EQ (filenameBadgeY ({ 0, 0, 200, 60 }, &empty), 21);
+}
+
+TEST (DashedRect, EachEdgeRestartsItsDashes)
+{
+    juce::Image image (juce::Image::ARGB, 20, 4, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        drawDashedRect (g, { 0.5f, 0.5f, 10.0f, 3.0f });
+    }
+    // Dashes over [0, 4] and [7, 10] of the top edge.
+    EXPECT_GT (image.getPixelAt (2, 0).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (6, 0).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (8, 0).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (13, 0).getAlpha(), 0);
+}
+
+TEST (CellPlayhead, StaysInsideTheAreaAndFollowsTheClock)
+{
+    GridCellPainter::Inputs in;
+    in.row = 1;
+    in.cell.state = 1;
+    in.playback.playing = true;
+    in.playback.playheadLoopLengthBeats = 4.0;
+    in.transportPpq = 3.9999;
+    auto paint = [&in]
+    {
+        juce::Image image (juce::Image::ARGB, 120, 10, true);
+        juce::Graphics g (image);
+        GridCellPainter::drawCellPlayhead (g, { 10, 0, 100, 10 }, in);
+        return image;
+    };
+    auto image = paint();
+    EXPECT_GT (image.getPixelAt (109, 5).getAlpha(), 100);
+    EXPECT_EQ (image.getPixelAt (110, 5).getAlpha(), 0);
+
+    // Another clock than the one the row was published on draws nothing.
+    in.clockFlag = true;
+    image = paint();
+    EXPECT_EQ (image.getPixelAt (109, 5).getAlpha(), 0);
+}
+
+TEST (FeatureIcons, AutoAssignOfAnEmptyAreaCollapsesOntoItsCorner)
+{
+    const auto path = FeatureIcons::autoAssign ({ 5.0f, 7.0f, 0.0f, 0.0f });
+    EXPECT_EQ (path.getBounds(), juce::Rectangle<float> (5.0f, 7.0f, 0.0f, 0.0f));
+    const auto bolt = FeatureIcons::autoAssign ({ 0.0f, 0.0f, 100.0f, 100.0f });
+    EXPECT_TRUE (bolt.isUsingNonZeroWinding());
+    EXPECT_TRUE (bolt.contains (47.0f, 50.0f));
+}
+
+TEST (FeatureIcons, MagnifierFillsItsLensOnlyWithAVisibleFill)
+{
+    auto centreOfLens = [] (juce::Colour fill)
+    {
+        juce::Image image (juce::Image::ARGB, 48, 24, true);
+        juce::Graphics g (image);
+        FeatureIcons::paintMagnifier (g, { 0.0f, 0.0f, 48.0f, 24.0f }, juce::Colours::white, fill);
+        // The 24-unit square is centred: its lens centre is (12 + 10.5, 10.5), off the plus sign.
+        return image.getPixelAt (12 + 8, 8);
+    };
+    EXPECT_EQ (centreOfLens (juce::Colours::transparentBlack).getAlpha(), 0);
+    EXPECT_EQ (centreOfLens (juce::Colours::red), juce::Colours::red);
+}
+} // namespace

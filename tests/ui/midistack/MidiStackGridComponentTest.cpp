@@ -1,0 +1,340 @@
+#include "ui/midistack/MidiStackGridComponent.h"
+
+#include "core/midi/NotePattern.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+using quillo::test::TestWindow;
+
+// One note per beat over 16 beats, at 480 ticks per quarter note.
+juce::File writeSixteenBeats (const juce::String& name)
+{
+    std::vector<quillo::test::TestNote> notes;
+    for (int beat = 0; beat < 16; ++beat)
+        notes.push_back ({ 60 + beat % 5, beat * 480, 240, 100 });
+    return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes)
+        .writeTo (quillo::test::TestHome::folder().getChildFile ("grid").getChildFile (name));
+}
+
+TEST (CellPatternKey, LibraryIdsPathHashesAndEmptyPaths)
+{
+    MidiStack::Cell cell;
+    EXPECT_EQ (cellPatternKey (cell), -1);
+    cell.filePath = "/music/a.mid";
+    const auto h = cell.filePath.hashCode64();
+    EXPECT_EQ (cellPatternKey (cell), -std::llabs ((int64_t) h));
+    EXPECT_LT (cellPatternKey (cell), 0);
+    cell.dbId = 42;
+    EXPECT_EQ (cellPatternKey (cell), 42);
+    cell.dbId = 0;
+    cell.filePath = "/music/b.mid";
+    EXPECT_NE (cellPatternKey (cell), -std::llabs ((int64_t) h));
+}
+
+class MidiStackGridWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        processor = std::make_unique<QuilloMasterProcessor>();
+        cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
+        {
+            ++extractions;
+            // "bare" files show no notes, so their cells can be probed anywhere.
+            if (file.getFileName().startsWith ("bare"))
+                return NotePattern {};
+            return NotePatternExtractor::extract (file);
+        });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        grid.reset();
+        cache.reset();
+        processor.reset();
+        quillo::test::pumpMessagesFor (20ms);
+    }
+
+    MidiStackGridComponent& open (int w, int h)
+    {
+        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, nullptr, [this] { return clockMs; });
+        window = std::make_unique<TestWindow> (*grid, w, h);
+        return *grid;
+    }
+
+    bool waitReady (const MidiStack::Cell& cell)
+    {
+        return quillo::test::pumpMessagesUntil ([&] { return cache->getReady (cellPatternKey (cell)) != nullptr; }, 5000ms);
+    }
+
+    double clockMs = 1000.0;
+    std::atomic<int> extractions { 0 };
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<NotePatternCache> cache;
+    std::unique_ptr<MidiStackGridComponent> grid;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (MidiStackGridWindow, UnchangedRefreshesRequestNothingAndACacheClearRequestsAgain)
+{
+    auto& g = open (800, 400);
+    const auto file = writeSixteenBeats ("a.mid");
+    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
+    g.refresh();
+    ASSERT_TRUE (waitReady (g.getSnapshot().cells[0][0]));
+    EXPECT_EQ (extractions.load(), 1);
+
+    g.refresh();
+    g.refresh();
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_EQ (extractions.load(), 1);
+
+    cache->clear();
+    g.refresh();
+    ASSERT_TRUE (waitReady (g.getSnapshot().cells[0][0]));
+    EXPECT_EQ (extractions.load(), 2);
+}
+
+TEST_F (MidiStackGridWindow, DisplayPatternFollowsTheLoopRegion)
+{
+    auto& g = open (800, 400);
+    const auto file = writeSixteenBeats ("b.mid");
+    processor->loadFileIntoGridCell (1, 0, file, -1, 120, "C", 0.0, 0.0);
+    processor->loadFileIntoGridCell (1, 1, file, -1, 120, "C", 8.0, 4.0);
+    g.refresh();
+    ASSERT_TRUE (waitReady (g.getSnapshot().cells[1][0]));
+
+    NotePattern scratch;
+    const auto* whole = g.getCellDisplayPattern (1, 0, scratch);
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (whole->notes.size(), 16u);
+
+    const auto* looped = g.getCellDisplayPattern (1, 1, scratch);
+    ASSERT_NE (looped, nullptr);
+    EXPECT_EQ (looped, &scratch);
+    EXPECT_EQ (looped->notes.size(), 4u);
+    for (const auto& note : looped->notes)
+        EXPECT_LT (note.startBeats, 4.0);
+    EXPECT_EQ (g.getCellDisplayPattern (2, 0, scratch), nullptr);
+    EXPECT_EQ (g.getCellDisplayPattern (4, 0, scratch), nullptr);
+}
+
+TEST_F (MidiStackGridWindow, BackgroundAndTheLaunchFlashAtPixels)
+{
+    auto& g = open (800, 400);
+    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("c.mid"), -1, 120, "C", 0.0, 0.0);
+    g.refresh();
+    TestWindow::pump();
+    EXPECT_EQ (window->colourAt ({ 797, 397 }), juce::Colour (0xff1e1e1e));
+
+    // Cell (0, 0) is (186, 68, 150, 80); its inner top-left corner shows the flash fill.
+    const juce::Point<int> probe (192, 72);
+    const auto before = window->colourAt (probe);
+    g.flashCell (0, 0);
+    TestWindow::pump();
+    const auto flashed = window->colourAt (probe);
+    EXPECT_GT (flashed.getRed(), before.getRed() + 20);
+
+    clockMs += 300.0;
+    g.repaint();
+    TestWindow::pump();
+    EXPECT_EQ (window->colourAt (probe), before);
+}
+
+TEST_F (MidiStackGridWindow, KeyShiftLabelTable)
+{
+    auto& g = open (800, 400);
+    struct Case { bool enabled; int root; const char* scale; const char* label; };
+    const Case cases[] = {
+        { false, 9, "minor", "Key Shift" },
+        { true, 9, "minor", "Key Shift: A min" },
+        { true, 0, "major", "Key Shift: C maj" },
+        { true, -1, "major", "Key Shift: C maj" },
+        { true, 12, "major", "Key Shift: B maj" },
+        { true, 2, "dorian", "Key Shift: D dorian" },
+    };
+    for (const auto& c : cases)
+    {
+        auto config = processor->getKeyShiftConfig();
+        config.enabled = c.enabled;
+        config.targetRoot = c.root;
+        config.scaleType = c.scale;
+        processor->setKeyShiftConfig (config);
+        EXPECT_EQ (g.keyShiftButtonLabel(), juce::String (c.label));
+        g.refresh();
+        EXPECT_EQ (g.getKeyShiftLaf()->active, c.enabled);
+    }
+}
+
+TEST_F (MidiStackGridWindow, ToolbarGivesWayFromTheChordFitButtonFirst)
+{
+    auto config = processor->getKeyShiftConfig();
+    config.enabled = true;
+    config.targetRoot = 9;
+    config.scaleType = "minor";
+    processor->setKeyShiftConfig (config);
+
+    auto& g = open (800, 400);
+    g.refresh();
+    const auto midiWidth = g.getMidiControllerButton().getWidth();
+    EXPECT_TRUE (g.getChordFitButton().isVisible());
+    EXPECT_TRUE (g.getKeyShiftButton().isVisible());
+    EXPECT_EQ (g.getChordFitButton().getRight() + 8, g.getMidiControllerButton().getX());
+    EXPECT_LT (g.getKeyShiftButton().getRight(), g.getChordFitButton().getX());
+    EXPECT_EQ (g.getMidiControllerButton().getRight(), 800 - 8 - 34);
+
+    // Room left after the MIDI-Controller button: width - 8 - set menu - 8 - 34 - button - 8.
+    const int fixed = g.getSetMenuButtonBounds().getRight() + 8 + 34 + midiWidth + 8;
+    for (int width : { fixed + 8 + 95, fixed + 8 + 96 })
+    {
+        g.setSize (width, 400);
+        SCOPED_TRACE (width);
+        const int avail = width - 8 - fixed;
+        EXPECT_EQ (g.getChordFitButton().isVisible(), avail > 95);
+        EXPECT_FALSE (g.getKeyShiftButton().isVisible());
+        EXPECT_EQ (g.getMidiControllerButton().getWidth(), midiWidth);
+    }
+    g.setSize (fixed - 40, 400);
+    EXPECT_FALSE (g.getChordFitButton().isVisible());
+    EXPECT_EQ (g.getMidiControllerButton().getWidth(), midiWidth);
+}
+
+TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
+{
+    auto& g = open (800, 400);
+    const auto file = writeSixteenBeats ("d.mid");
+    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
+    QuilloDatabase::SuggestionRecord suggestion;
+    suggestion.filePath = file.getFullPathName();
+    suggestion.id = 7;
+    suggestion.duration = 4.0;
+    processor->setStackSuggestionCell (0, 1, suggestion);
+    g.refresh();
+    ASSERT_EQ (g.getSnapshot().cells[0][1].state, 3);
+
+    g.pushStackUndoWithOverlays();
+    ASSERT_TRUE (g.getStackUndoSnapshot().has_value());
+    EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][0].state, 1);
+    EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][1].state, 0);
+}
+// A controller input with the APC mini mk2 preset and an open pad output.
+class FakeController : public GridControllerLink
+{
+public:
+    bool isLearnModeOn() const override { return learnMode; }
+    bool isInputDisabled() const override { return false; }
+    bool isPadOutputOpen() const override { return true; }
+    juce::String presetId() const override { return "apc_mini_mk2"; }
+    juce::String builtInPresetId() const override { return {}; }
+    std::vector<NoteMapping> copyNoteMappings() const override { return { { 0, 0, 0, 0 }, { 1, 0, 1, 0 } }; }
+    PadCache& padCache() override { return cache; }
+    void sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity) override { sent.push_back ({ status, note, velocity }); }
+
+    bool learnMode = false;
+    PadCache cache;
+    std::vector<std::array<uint8_t, 3>> sent;
+};
+
+TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
+{
+    FakeController controller;
+    grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, &controller, [this] { return clockMs; });
+    window = std::make_unique<TestWindow> (*grid, 800, 400);
+    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-pads.mid"), -1, 120, "C", 0.0, 0.0);
+
+    grid->timerCallback();
+    ASSERT_EQ (controller.sent.size(), 128u);
+    EXPECT_EQ (controller.sent[0], (std::array<uint8_t, 3> { 0x96, 0, 5 }));
+    EXPECT_EQ (controller.sent[1], (std::array<uint8_t, 3> { 0x96, 1, 0 }));
+    controller.sent.clear();
+    grid->timerCallback();
+    EXPECT_TRUE (controller.sent.empty());
+
+    EXPECT_TRUE (grid->getExitLearnPillBounds().isEmpty());
+    controller.learnMode = true;
+    grid->layoutToolbar();
+    EXPECT_FALSE (grid->getSetMenuButton().isVisible());
+    EXPECT_EQ (grid->getExitLearnPillBounds().getX(), grid->getSetMenuButtonBounds().getX());
+    controller.learnMode = false;
+    grid->layoutToolbar();
+    EXPECT_TRUE (grid->getSetMenuButton().isVisible());
+    window.reset();
+    grid.reset();
+}
+
+int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+
+TEST_F (MidiStackGridWindow, CellStatesAtPixels)
+{
+    auto& g = open (800, 400);
+    const auto file = writeSixteenBeats ("bare.mid");
+    const auto trashProbe = juce::Point<int> (48, 41);
+    g.refresh();
+    TestWindow::pump();
+    const auto emptyTrash = window->colourAt (trashProbe);
+    // Cell (1, 2) stays empty: its inside shows the window background.
+    const auto empty = g.geometry().cell (1, 2);
+    EXPECT_EQ (window->colourAt ({ empty.getX() + 20, empty.getY() + 10 }), juce::Colour (0xff1e1e1e));
+
+    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0); // the row's active column
+    processor->loadFileIntoGridCell (0, 1, file, -1, 120, "C", 0.0, 0.0); // idle
+    processor->loadFileIntoGridCell (0, 2, file, -1, 120, "C", 0.0, 0.0);
+    processor->loadFileIntoGridCell (0, 3, file, -1, 120, "C", 0.0, 0.0);
+    {
+        const juce::ScopedLock hold (processor->getProcessorLock());
+        processor->getStackModel().markFileMissing (0, 2);
+        processor->getStackModel().setCellTotalNotes (0, 3, 4097);
+        processor->getStackModel().setCellTotalNotes (0, 1, 4096);
+    }
+    g.refresh();
+    TestWindow::pump (100ms);
+
+    const auto loaded = g.geometry().cell (0, 1);
+    const auto body = window->colourAt ({ loaded.getX() + 2, loaded.getCentreY() });
+    EXPECT_NEAR (body.getRed(), 0x2a, 3);
+    EXPECT_NEAR (body.getBlue(), 0x3a, 3);
+
+    // Outlines at the left edge: the active column in the row colour, the idle one grey.
+    const auto active = window->colourAt ({ g.geometry().cell (0, 0).getX(), loaded.getCentreY() });
+    const auto idle = window->colourAt ({ loaded.getX(), loaded.getCentreY() });
+    EXPECT_GT (active.getRed() - active.getBlue(), 10);
+    EXPECT_LT (std::abs (idle.getRed() - idle.getGreen()), 8);
+
+    // A missing file dims the cell.
+    const auto missing = g.geometry().cell (0, 2);
+    EXPECT_LT (brightness (window->colourAt ({ missing.getX() + 2, missing.getCentreY() })), brightness (body) - 20);
+
+    // The note-limit mark only past 4096 notes.
+    auto markProbe = [&] (int column)
+    {
+        const auto c = g.geometry().cell (0, column);
+        const int innerX = c.getX() + 4, innerW = c.getWidth() - 8;
+        return window->colourAt ({ innerX + innerW / 2 - 6, c.getY() + 6 });
+    };
+    EXPECT_LT (brightness (markProbe (3)), brightness (markProbe (1)) - 30);
+
+    // The clear-grid button shows once a cell is loaded.
+    EXPECT_EQ (emptyTrash, juce::Colour (0xff1e1e1e));
+    EXPECT_NE (window->colourAt (trashProbe), juce::Colour (0xff1e1e1e));
+
+    if (auto dump = juce::SystemStats::getEnvironmentVariable ("QUILLO_GRID_PNG", {}); dump.isNotEmpty())
+    {
+        juce::FileOutputStream out { juce::File (dump) };
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (window->snapshot(), out);
+    }
+}
+} // namespace

@@ -1,0 +1,348 @@
+#include "ui/midistack/GridCellPainter.h"
+
+#include "core/stack/MidiStackModel.h"
+#include "ui/midistack/GridPalette.h"
+#include "ui/notes/NoteThumbnailRenderer.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+#include <set>
+
+using namespace GridPalette;
+using quillo::ui::uiFont;
+
+namespace
+{
+int stringWidth (const juce::Font& font, const juce::String& text) { return (int) font.getStringWidthFloat (text); }
+
+juce::Rectangle<float> insetHalf (juce::Rectangle<int> a)
+{
+    return { (float) a.getX() + 0.5f, (float) a.getY() + 0.5f, (float) std::max (a.getWidth() - 1, 0),
+             (float) std::max (a.getHeight() - 1, 0) };
+}
+
+double axisLengthFor (const GridCellPainter::Inputs& in)
+{
+    const auto& cell = in.cell;
+    if (in.transformed)
+        return cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : 0.0;
+    const double beats = in.pattern != nullptr ? in.pattern->lastNoteEndBeats : 0.0;
+    return cell.snappedTicks > 0.0 && cell.rawTicks > 0.0 && beats > 0.0 ? cell.snappedTicks / cell.rawTicks * beats : 0.0;
+}
+
+void paintThumbnail (juce::Graphics& g, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in,
+                     juce::Colour background, float opacity)
+{
+    NoteThumbnailRenderer::Style style;
+    style.backgroundColour = background;
+    style.borderColour = kBorder.withAlpha ((juce::uint8) 0);
+    style.noteColour = rowAccentColour (in.row);
+    style.trackPalette.clear();
+    g.setOpacity (opacity);
+    NoteThumbnailRenderer::paint (g, inner, *in.pattern, style, -1.0f, axisLengthFor (in), false, 0.0f, 1.0f, false, false);
+    g.setOpacity (1.0f);
+}
+
+void paintNameBadge (juce::Graphics& g, juce::Rectangle<int> inner, const juce::String& name, const NotePattern* pattern,
+                     juce::Colour fill, juce::Colour text)
+{
+    const auto font = uiFont (10.5f, juce::Font::bold);
+    const int bw = std::min (stringWidth (font, name) + 14, inner.getWidth() - 12);
+    const int bx = inner.getX() + inner.getWidth() / 2 - bw / 2;
+    const int by = filenameBadgeY (inner, pattern);
+    if (bw <= 0)
+        return;
+    g.setColour (fill);
+    g.fillRoundedRectangle ((float) bx, (float) by, (float) bw, 18.0f, 3.0f);
+    g.setColour (text);
+    g.setFont (font);
+    g.drawText (name, bx, by, bw, 18, juce::Justification::centred, true);
+}
+
+void paintBadge (juce::Graphics& g, juce::Rectangle<int> box, const juce::String& text, juce::Colour colour, float size)
+{
+    if (box.getWidth() <= 0)
+        return;
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb0));
+    g.fillRoundedRectangle (box.toFloat(), 3.0f);
+    g.setColour (colour);
+    g.setFont (uiFont (size, juce::Font::bold));
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+
+void paintCrossedShift (juce::Graphics& g, juce::Rectangle<int> box)
+{
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb0));
+    g.fillRoundedRectangle (box.toFloat(), 3.0f);
+    const float ox = (float) box.getX() + 5.0f, oy = (float) box.getY() + 1.5f;
+    juce::Path p;
+    p.startNewSubPath (ox + 1.5f, oy + 3.33f);
+    p.lineTo (ox + 3.5f, oy + 1.67f);
+    p.lineTo (ox + 5.5f, oy + 3.33f);
+    p.startNewSubPath (ox + 3.5f, oy + 1.67f);
+    p.lineTo (ox + 3.5f, oy + 6.67f);
+    p.startNewSubPath (ox + 10.5f, oy + 6.67f);
+    p.lineTo (ox + 8.5f, oy + 8.33f);
+    p.lineTo (ox + 6.5f, oy + 6.67f);
+    p.startNewSubPath (ox + 8.5f, oy + 8.33f);
+    p.lineTo (ox + 8.5f, oy + 3.33f);
+    g.setColour (kTextMuted);
+    g.strokePath (p, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.drawLine (ox, oy + 10.0f, ox + 12.0f, oy, 1.2f);
+}
+
+juce::Colour keyColourFor (int status)
+{
+    switch (status)
+    {
+        case 0: return kTextMuted;
+        case 2: return kAccent;
+        case 3: return kTextSecondary;
+        case 4: return kAccent;
+        case 5: return kWarn;
+        case 6: return kTextMuted;
+        default: return kText;
+    }
+}
+
+void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in)
+{
+    g.setColour (kCellBg);
+    g.fillRoundedRectangle (area.toFloat(), 3.0f);
+    g.setColour (atAlpha (rowAccentColour (in.row), 0x8c));
+    drawDashedRect (g, insetHalf (area));
+    if (in.pattern != nullptr)
+        paintThumbnail (g, inner, in, kCellBg, 0.4f);
+    const bool live = in.playback.playing && in.rowState.liveColumn == in.column;
+    if (live)
+        GridCellPainter::drawCellPlayhead (g, inner, in);
+    paintNameBadge (g, inner, juce::File (in.cell.filePath).getFileNameWithoutExtension(), in.pattern,
+                    juce::Colours::black.withAlpha ((juce::uint8) 0x90), atAlpha (kTextSecondary, 0xb8));
+}
+} // namespace
+
+namespace GridCellPainter
+{
+void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
+{
+    const auto& cell = in.cell;
+    const juce::Rectangle<int> inner (area.getX() + 4, area.getY() + 2, std::max (area.getWidth() - 8, 0),
+                                      std::max (area.getHeight() - 4, 0));
+    const bool compact = area.getHeight() < 40 || area.getWidth() < 56;
+    const auto rowColour = rowAccentColour (in.row);
+
+    if (cell.state == MidiStack::Cell::Empty)
+    {
+        g.setColour (atAlpha (kBorder, 0x80));
+        drawDashedRect (g, insetHalf (area));
+        g.setColour (atAlpha (kTextMuted, 0x66));
+        g.setFont (uiFont (12.0f));
+        g.drawText (MidiStackModel::rowName (in.row), area, juce::Justification::centred, true);
+        return;
+    }
+    if (cell.state == 3)
+    {
+        paintSuggestion (g, area, inner, in);
+        return;
+    }
+
+    const bool missing = cell.fileMissing;
+    const double a = missing ? 0.4 : 1.0;
+    const bool live = in.playback.playing && in.rowState.liveColumn == in.column;
+    const bool armed = in.rowState.pendingScope == 1 && in.rowState.pendingColumn == in.column;
+    const double p = launchPulse (in.nowMs);
+    const auto frame = insetHalf (area);
+
+    g.setColour (withAlphaFraction (kCellBg, a));
+    g.fillRoundedRectangle (area.toFloat(), 3.0f);
+    if (armed && ! missing)
+    {
+        g.setColour (withAlphaFraction (rowColour, 0.1 + 0.2 * p));
+        g.fillRoundedRectangle (frame, 3.0f);
+        g.setColour (withAlphaFraction (rowColour, 0.45 + 0.45 * p));
+        g.drawRoundedRectangle (frame, 3.0f, 2.0f);
+    }
+    else if (live && ! missing)
+    {
+        g.setColour (atAlpha (rowColour, 0x2e));
+        g.fillRoundedRectangle (frame, 3.0f);
+        g.setColour (atAlpha (rowColour, 0xf2));
+        g.drawRoundedRectangle (frame, 3.0f, 2.0f);
+    }
+    else if (in.rowState.activeVariation == in.column && ! missing)
+    {
+        g.setColour (withAlphaFraction (rowColour, 0.3));
+        g.drawRoundedRectangle (frame, 3.0f, 1.5f);
+    }
+    else
+    {
+        g.setColour (atAlpha (kBorder, 0x66));
+        g.drawRoundedRectangle (frame, 3.0f, 1.0f);
+    }
+
+    if (in.pattern != nullptr)
+        paintThumbnail (g, inner, in, withAlphaFraction (kCellBg, a), missing ? 0.3f : 0.85f);
+
+    if (live && ! missing)
+        drawCellPlayhead (g, inner, in);
+
+    auto name = juce::File (cell.filePath).getFileNameWithoutExtension();
+    if (missing)
+        name << " (?)";
+    if (! compact && inner.getWidth() >= 72)
+    {
+        auto text = missing ? kTextMuted : kText;
+        if (in.hovered)
+            text = atAlpha (text, 0x80);
+        paintNameBadge (g, inner, name, in.pattern, juce::Colours::black.withAlpha ((juce::uint8) (in.hovered ? 0x48 : 0xb0)), text);
+    }
+
+    if (! in.hovered)
+    {
+        const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
+        if (bars > 0)
+        {
+            g.setFont (uiFont (9.5f));
+            g.setColour (kTextSecondary);
+            const auto text = (bars == 1 ? TRANS ("%d bar") : TRANS ("%d bars")).replace ("%d", juce::String (bars));
+            g.drawText (text, area.getX() + 6, inner.getBottom() - 12, inner.getWidth() / 2, 12, juce::Justification::centredLeft, true);
+        }
+        if (cell.key.isNotEmpty())
+        {
+            const int status = (int) in.keyShift.status;
+            g.setFont (uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
+            g.setColour (keyColourFor (status));
+            g.drawFittedText (cell.key, inner.getX() + inner.getWidth() / 2, inner.getBottom() - 12, inner.getWidth() / 2, 12,
+                              juce::Justification::centredRight, 1, 0.8f);
+        }
+    }
+
+    const bool badges = ! in.hovered || compact;
+    if (cell.octaveOffset != 0 && badges)
+    {
+        const auto text = (cell.octaveOffset > 0 ? "+" : "") + juce::String (cell.octaveOffset) + " oct";
+        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
+        paintBadge (g, { area.getX() + 6, area.getY() + 4, w, 13 }, text, kPlayAccent, 9.0f);
+    }
+
+    // A cell plays only its first 4096 notes.
+    if (cell.totalNotes > 4096)
+        paintBadge (g, { inner.getX() + inner.getWidth() / 2 - 8, area.getY() + 4, 16, 13 }, "!", kWarn, 10.0f);
+
+    const int status = (int) in.keyShift.status;
+    if (badges && status == 6)
+        paintCrossedShift (g, { inner.getRight() - 24, area.getY() + 4, 22, 13 });
+    else if (badges && (status == 2 || status == 4 || status == 5))
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + (status == 2 ? in.keyShift.targetText : TRANS ("skipped"));
+        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
+        paintBadge (g, { inner.getRight() - 2 - w, area.getY() + 4, w, 13 }, text, status == 2 ? kAccent : kWarn, 9.0f);
+    }
+}
+
+void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
+{
+    const auto& info = in.playback;
+    if (! info.playing || info.playheadLoopLengthBeats <= 0.0 || info.launchPpq > in.transportPpq
+        || in.clockFlag != info.playheadInternalClock)
+        return;
+    const double phase = std::fmod (std::max (in.transportPpq - info.playheadStartPpq, 0.0), info.playheadLoopLengthBeats);
+    const double f = juce::jlimit (0.0, 1.0, phase / info.playheadLoopLengthBeats);
+    const double strength = in.cell.state == 3 || in.cell.fileMissing ? 0.6 : 1.0;
+    const bool muted = in.rowState.effectivelyMuted;
+    const double lineStrength = muted ? 0.5 : strength;
+    const auto colour = rowAccentColour (in.row);
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (area);
+    const float x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth(), h = (float) area.getHeight();
+    float lineX = x + (float) f * w;
+    lineX = std::min (std::max (lineX, x), x + w - 1.0f);
+    auto line = juce::Colours::white;
+    if (! muted)
+    {
+        if (lineX > x)
+        {
+            g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0), x, y,
+                                                     withAlphaFraction (colour, 0.16 * strength), lineX, y, false));
+            g.fillRect (x, y, lineX - x, h);
+        }
+    }
+    else
+    {
+        line = juce::Colour (0xff606060);
+    }
+    g.setColour (withAlphaFraction (line, 0.18 * lineStrength));
+    g.fillRect (lineX - 1.0f, y, 2.0f, h);
+    g.setColour (withAlphaFraction (line, 0.9 * lineStrength));
+    g.fillRect (lineX - 0.5f, y, 1.0f, h);
+}
+} // namespace GridCellPainter
+
+void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const juce::Point<float> corners[] = { r.getTopLeft(), r.getTopRight(), r.getBottomRight(), r.getBottomLeft() };
+    for (int e = 0; e < 4; ++e)
+    {
+        const auto from = corners[e], to = corners[(e + 1) % 4];
+        const float len = from.getDistanceFrom (to);
+        if (len <= 0.0f)
+            continue;
+        const auto dir = (to - from) / len;
+        for (float t = 0.0f; t < len; t += 7.0f)
+            g.drawLine (juce::Line<float> (from + dir * t, from + dir * std::min (t + 4.0f, len)), 1.0f);
+    }
+}
+
+int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern, int)
+{
+    const int x = area.getY(), h = area.getHeight();
+    const int yMid = x + h / 2 - 9;
+    if (pattern == nullptr || pattern->notes.empty() || pattern->highestPitch < pattern->lowestPitch)
+        return yMid;
+
+    const int pad = std::max (2, (int) (0.1 * (pattern->highestPitch - pattern->lowestPitch)));
+    int low = std::max (pattern->lowestPitch - pad, 0), high = std::min (pattern->highestPitch + pad, 127);
+    if (high - low < 12)
+    {
+        const int need = 12 - (high - low);
+        low -= need / 2;
+        high += need - need / 2;
+        if (low < 0)
+        {
+            high += -low;
+            low = 0;
+        }
+        if (high > 127)
+        {
+            low = std::max (0, low - (high - 127));
+            high = 127;
+        }
+    }
+    const double rh = h >= 5 ? (double) (h - 4) / (double) (high - low + 1) : 0.0;
+    const int nh = std::max ((int) std::round (rh), 2);
+
+    std::set<int> pitches;
+    for (const auto& note : pattern->notes)
+        pitches.insert (juce::jlimit (0, 127, note.pitch));
+    std::vector<std::pair<int, int>> rows;
+    for (int pitch : pitches)
+    {
+        const int centre = (int) std::round ((x + h - 2) - (pitch - low + 1) * rh + rh / 2.0);
+        const int top = juce::jlimit (0, std::max (h - 5, 0), juce::jlimit (0, std::max (h - 5, 0), centre - (x + 2)) - nh / 2) + x + 2;
+        rows.push_back ({ top, top + nh });
+    }
+    auto overlaps = [&rows] (int band)
+    {
+        std::vector<bool> hit;
+        for (const auto& [top, bottom] : rows)
+            hit.push_back (top < band + 18 && bottom > band);
+        return hit;
+    };
+    const auto mid = overlaps (yMid);
+    if (std::find (mid.begin(), mid.end(), false) != mid.end())
+        return yMid;
+    const int yUp = std::max (x + 17, x + h / 4 - 9);
+    const auto up = overlaps (yUp);
+    return std::find (up.begin(), up.end(), true) == up.end() ? yUp : yMid;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/midi/NotePattern.h"
+#include "core/stack/MidiStackCell.h"
+#include "master/playback/GridContext.h"
+#include "master/playback/MidiStackGridSnapshot.h"
+#include "master/playback/RowPublisher.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// Paints one cell of the MidiStack grid: frame and launch state, thumbnail,
+// file-name badge, playhead and the small badges. Holds no state: the grid
+// gathers everything a cell shows into the inputs once per paint.
+// Message thread.
+namespace GridCellPainter
+{
+struct Inputs
+{
+    int row = 0;
+    int column = 0;
+    MidiStack::Cell cell;
+    quillo::master::MidiStackGridSnapshot::RowState rowState;
+    quillo::master::RowPlayhead playback;
+    double transportPpq = 0.0;
+    bool clockFlag = false;            // the processor's clock flag now
+    bool hovered = false;
+    bool transformed = false;          // the pattern is a transform thumbnail
+    const NotePattern* pattern = nullptr; // the display pattern, or null
+    quillo::master::StackKeyShiftCellDisplay keyShift;
+    double nowMs = 0.0;
+};
+
+void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
+void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
+} // namespace GridCellPainter
+
+// Strokes the outline of r as dashes of 4 with gaps of 3, each edge from its own start.
+void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r);
+
+// Top of the 18-pixel file-name badge in the inner area, kept off the notes.
+int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern, int unused = 0);

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/stack/MidiStackModel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/midistack/GridGeometry.h"
+#include "ui/midistack/GridPadLights.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+class NotePatternCache;
+struct NotePattern;
+
+// The key of a cell's file in the pattern cache: its library id when above 0,
+// else minus the absolute 64-bit hash of its path (-1 for an empty path or a
+// zero hash), so files outside the library never collide with library ids.
+int64_t cellPatternKey (const MidiStack::Cell& cell);
+
+// The 4 x 4 MidiStack grid in the browse window. It owns no grid data: it shows
+// a copy of the processor's grid (refresh) and changes it only through the
+// processor. Message thread only; background jobs hold copies and a share of
+// destroyedFlag.
+class MidiStackGridComponent : public juce::Component,
+                               public juce::DragAndDropTarget,
+                               public juce::FileDragAndDropTarget,
+                               public juce::TooltipClient,
+                               public juce::Timer
+{
+public:
+    class StackToolButtonLAF : public juce::LookAndFeel_V4
+    {
+    public:
+        ~StackToolButtonLAF() override = default;
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted,
+                                   bool pressed) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool pressed) override;
+
+        std::function<juce::Path (juce::Rectangle<float>)> iconFunction;
+        std::function<juce::String()> labelFunction;
+        bool active = false;
+    };
+
+    struct SuggestionEntry
+    {
+        bool active = false;
+    };
+
+    // The clock of every animation, in high-resolution milliseconds; tests replace it.
+    using Clock = std::function<double()>;
+
+    MidiStackGridComponent (QuilloMasterProcessor& processor, NotePatternCache& cache,
+                            GridControllerLink* controller = nullptr, Clock clock = {});
+    ~MidiStackGridComponent() override;
+
+    //==== Set by the editor ===================================================
+    std::function<int64_t()> getSelectedLibraryFileId;
+    std::function<void (int64_t)> onRevealInLibrary;
+    std::function<std::pair<double, double> (int64_t)> getLoopRegionBeats;
+    std::function<void (int64_t, int)> onRateLibraryFile;
+    std::function<void (const NotePattern&, juce::File, juce::String, int, int, double)> onOpenLargePreview;
+    std::function<void (const MidiStack::Cell&)> onSendToSplit;
+    std::function<void (const MidiStack::Cell&)> onSendToVariations;
+    std::function<void()> onShowSetMenu;
+    std::function<void (bool)> onKeyShiftToggled;
+    std::function<void()> onShowMidiController;
+    std::function<void()> onCellDisplayPatternsChanged;
+
+    //==== Refresh ============================================================
+    void refresh();
+    void refreshAfterMutation();
+    void pruneSelectedCells();
+    juce::String computeSignature() const;
+    // The pattern a cell shows, or null; valid until the next refresh or cache change.
+    const NotePattern* getCellDisplayPattern (int row, int column, NotePattern& scratch) const;
+    void clearTransientState();
+
+    //==== Geometry ===========================================================
+    GridGeometry geometry() const { return { getWidth(), getHeight() }; }
+    std::pair<int, int> getCellAt (juce::Point<int> p) const { return geometry().cellAt (p); }
+    juce::Rectangle<int> getSetMenuButtonBounds() const;
+    juce::Rectangle<int> getExitLearnPillBounds() const;
+    juce::Rectangle<int> getGridTrashButtonBounds() const { return geometry().gridTrashButtonBounds(); }
+    juce::Rectangle<int> getRowMuteBounds (int r) const { return geometry().rowMuteBounds (r); }
+    juce::Rectangle<int> getRowVariationsTileBounds (int r) const { return geometry().rowVariationsTileBounds (r); }
+    juce::Rectangle<int> getChordFitPillBounds (int r) const;
+    juce::Rectangle<int> getRowTargetBounds (int r) const { return geometry().rowTargetBounds (r); }
+    std::vector<GridGeometry::OutSeg> getRowOutputSegments (int r) const;
+    juce::Rectangle<int> getRowTargetDetailBounds (int r) const { return geometry().rowTargetDetailBounds (r); }
+    juce::Rectangle<int> getRowChannelReadoutBounds (int r) const;
+    juce::Rectangle<int> getRowReceiverDetailBounds (int r) const;
+    juce::Rectangle<int> getRowTrashButtonBounds (int r) const;
+    juce::Rectangle<int> getCellKeyShiftToggleBounds (int r, int c) const;
+    bool rowEffectiveGmTarget (int row) const;
+    void layoutToolbar();
+    static juce::String translatedStackRowName (int row);
+    static juce::String fittedStackRows (int anchorRow);
+    static juce::String followPeriodText (int bars);
+
+    //==== Tool buttons and the undo point ====================================
+    juce::String keyShiftButtonLabel() const;
+    void refreshKeyShiftButton();
+    void pushStackUndoWithOverlays();
+    // The grid's single undo step of the stack model (one level, no redo).
+    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return stackUndoSnapshot; }
+
+    // One cell; the drag image of a cell uses it too.
+    void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
+                    double transportPpq);
+
+    //==== Flash of a cell launched from outside =============================
+    void flashCell (int row, int column);
+
+    //==== juce::Component and the targets ===================================
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override { return {}; }
+    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
+    void itemDropped (const SourceDetails&) override {}
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+    void timerCallback() override;
+
+    // Read by tests and by the painters.
+    const QuilloMasterProcessor::MidiStackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
+    juce::TextButton& getChordFitButton() noexcept { return chordFitButton; }
+    juce::TextButton& getKeyShiftButton() noexcept { return keyShiftButton; }
+    quillo::ui::StyledButton& getSetMenuButton() noexcept { return setMenuButton; }
+    quillo::ui::StyledButton& getMidiControllerButton() noexcept { return midiControllerButton; }
+    quillo::ui::HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
+    StackToolButtonLAF* getKeyShiftLaf() const noexcept { return keyShiftLaf.get(); }
+    StackToolButtonLAF* getChordFitLaf() const noexcept { return chordFitLaf.get(); }
+
+    std::set<std::pair<int, int>> selectedCells;
+    std::pair<int, int> hoverCell { -1, -1 };
+    int hoverPart = 0;
+    std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
+    std::array<int, 4> columnFillGeneration {};
+    std::array<bool, 4> columnFillBusy {};
+
+private:
+    bool learnModeOn() const;
+    bool stackChordFitOn() const;
+    bool keyShiftOn() const;
+    GridGeometry::RowOutput rowOutput (int row) const;
+    void issuePatternRequests();
+    void updateChordFitButton();
+    void chordFitClicked();
+    void keyShiftClicked();
+    void paintTitle (juce::Graphics&, const GridGeometry&);
+    void paintCornerBar (juce::Graphics&, const GridGeometry&);
+    void paintColumnHeads (juce::Graphics&, const GridGeometry&, double nowMs);
+    void paintFlash (juce::Graphics&, const GridGeometry&, double nowMs);
+    void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
+    void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
+    void paintFollowMarks (juce::Graphics&, const GridGeometry&);
+    void paintNextColumnHead (juce::Graphics&, juce::Rectangle<float> head, const StackFollow::Progress& progress);
+    double now() const { return clock(); }
+
+    QuilloMasterProcessor& processor;
+    NotePatternCache& patternCache;
+    GridControllerLink* controller = nullptr;
+    Clock clock;
+    juce::Image trashIcon;
+    QuilloMasterProcessor::MidiStackGridSnapshot snapshot;
+    juce::String paintSignature;
+    juce::String patternRequestSignature;
+    std::set<int64_t> readyKeysSeen;
+    bool patternRequestsValid = false;
+    juce::String keyShiftButtonText;
+    int hoverOutputRow = -1;
+    int hoverOutputSegment = -1;
+    bool animatingLastTick = false;
+    bool followActiveLastTick = false;
+    std::pair<int, int> pressedCell { -1, -1 };
+    bool pressedOnDragHandle = false;
+    bool cellDragStarted = false;
+    bool gridClearHovered = false;
+    bool autoAssignHovered = false;
+    std::array<bool, 4> rowClearHovered {};
+    bool skipOverwriteRowConfirm = false;
+    int flashRow = -2;
+    int flashColumn = -1;
+    double flashStartMs = 0.0;
+    std::array<std::shared_ptr<std::atomic<bool>>, 4> rowVariationCancelFlags;
+    std::optional<MidiStackModel::Snapshot> stackUndoSnapshot;
+    std::shared_ptr<std::atomic<bool>> destroyedFlag;
+    std::unique_ptr<StackToolButtonLAF> chordFitLaf;
+    juce::TextButton chordFitButton { "Chord Fit" };
+    std::unique_ptr<StackToolButtonLAF> keyShiftLaf;
+    juce::TextButton keyShiftButton { "Key Shift" };
+    quillo::ui::StyledButton setMenuButton { "Set Menu", quillo::ui::StyledButton::Secondary };
+    quillo::ui::StyledButton midiControllerButton { "MIDI-Controller", quillo::ui::StyledButton::Secondary };
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpCard;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiStackGridComponent)
+};
