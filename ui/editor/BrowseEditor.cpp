@@ -255,8 +255,10 @@ void QuilloBrowseEditor::buildCentre()
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();
+    patternCache = std::make_unique<NotePatternCache>();
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
+    galaxyView->patternCache = patternCache.get();
     content->addChildComponent (*galaxyView);
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
@@ -385,7 +387,6 @@ void QuilloBrowseEditor::buildDrawer()
         layoutContent();
     };
 
-    patternCache = std::make_unique<NotePatternCache>();
     for (int tool = 0; tool < 10; ++tool)
     {
         if (tool == 0)

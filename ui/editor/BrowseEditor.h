@@ -341,6 +341,8 @@ private:
     std::map<juce::int64, juce::String> pendingDescriptions;
     std::map<juce::int64, juce::String> pendingTypes;
     double lastFileListActivityMs = 0.0;
+    // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
+    std::unique_ptr<NotePatternCache> patternCache;
     std::unique_ptr<GalaxyRenderer> galaxyView;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
@@ -394,7 +396,6 @@ private:
     bool drawerCollapsed = false;
     std::unique_ptr<DrawerTabStrip> drawerTabs;
     // The grid's pattern cache outlives the panels.
-    std::unique_ptr<NotePatternCache> patternCache;
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     MidiStackGridComponent* midiStackGrid = nullptr;
 
