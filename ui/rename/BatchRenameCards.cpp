@@ -336,13 +336,6 @@ void BatchRenameCards::paint (juce::Graphics& g)
     paintCardHead (g, 2, { b.getX() + 12, b.getY() + 12, std::max (0, b.getWidth() - 24), 20 });
 }
 
-bool BatchRenameCards::enabledWithParents() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return false;
-    return true;
-}
 
 void BatchRenameCards::mouseMove (const juce::MouseEvent& e)
 {
@@ -368,7 +361,7 @@ void BatchRenameCards::mouseExit (const juce::MouseEvent&)
 
 void BatchRenameCards::mouseUp (const juce::MouseEvent& e)
 {
-    if (! enabledWithParents())
+    if (! isEnabled())
         return;
     const auto at = e.getPosition();
     for (int card = 0; card < 2; ++card)

@@ -63,7 +63,6 @@ public:
 
 private:
     int descriptionHeight (int card, int width) const;
-    bool enabledWithParents() const;
 };
 
 // Whether the first chip of the part is on; false when the row has none.

@@ -119,13 +119,6 @@ void BatchRenameChipRow::resized()
     layoutChips();
 }
 
-bool BatchRenameChipRow::enabledWithParents() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return false;
-    return true;
-}
 
 int BatchRenameChipRow::chipAt (juce::Point<int> position) const
 {
@@ -153,7 +146,7 @@ std::vector<QuilloRename::InfoPart> BatchRenameChipRow::currentOrder() const
 
 void BatchRenameChipRow::mouseMove (const juce::MouseEvent& e)
 {
-    setHovered (enabledWithParents() ? chipAt (e.getPosition()) : -1);
+    setHovered (isEnabled() ? chipAt (e.getPosition()) : -1);
 }
 
 void BatchRenameChipRow::mouseExit (const juce::MouseEvent&)
@@ -164,7 +157,7 @@ void BatchRenameChipRow::mouseExit (const juce::MouseEvent&)
 void BatchRenameChipRow::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
-    pressedIndex = enabledWithParents() ? chipAt (e.getPosition()) : -1;
+    pressedIndex = isEnabled() ? chipAt (e.getPosition()) : -1;
     if (pressedIndex >= 0)
         grabOffset = e.getPosition() - chips[(size_t) pressedIndex].toggle->getPosition();
 }
@@ -233,7 +226,7 @@ void BatchRenameChipRow::mouseUp (const juce::MouseEvent&)
 
 void BatchRenameChipRow::paintOverChildren (juce::Graphics& g)
 {
-    if (dragging || hoveredIndex < 0 || hoveredIndex >= (int) chips.size() || ! enabledWithParents())
+    if (dragging || hoveredIndex < 0 || hoveredIndex >= (int) chips.size() || ! isEnabled())
         return;
     const auto b = chips[(size_t) hoveredIndex].toggle->getBounds().toFloat();
     const juce::Rectangle<float> mark (b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),

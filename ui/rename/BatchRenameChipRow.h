@@ -53,7 +53,6 @@ public:
 private:
     int chipWidth (const Chip&) const;
     int chipAt (juce::Point<int> position) const;
-    bool enabledWithParents() const;
     void setHovered (int index);
     std::vector<QuilloRename::InfoPart> currentOrder() const;
 };
