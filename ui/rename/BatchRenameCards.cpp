@@ -15,7 +15,9 @@ const juce::Colour bright { 0xffe8e8e8 };
 const juce::Colour accent { 0xffff8c00 };
 const juce::String arrow = juce::String::fromUTF8 ("\xe2\x86\x92 ");
 
-int textHeight (const juce::String& text, const juce::Font& font, int width)
+} // namespace
+
+int BatchRenameCards::textHeight (const juce::String& text, const juce::Font& font, int width)
 {
     juce::AttributedString s;
     s.setJustification (juce::Justification::topLeft);
@@ -27,6 +29,8 @@ int textHeight (const juce::String& text, const juce::Font& font, int width)
     return (int) std::ceil (layout.getHeight());
 }
 
+namespace
+{
 juce::Font exampleFont()
 {
     return juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain);

@@ -42,6 +42,9 @@ public:
     void paintCardBody (juce::Graphics&, int card) const;
     void paintSlimCard (juce::Graphics&, int card) const;
 
+    // The height of a text wrapped by word in the width (at least 1), rounded up.
+    static int textHeight (const juce::String& text, const juce::Font& font, int width);
+
     // The word-stem field's opacity follows its chip.
     void refreshStemOpacity();
 
