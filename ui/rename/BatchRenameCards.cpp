@@ -56,21 +56,6 @@ QuilloRename::FileFacts exampleFacts()
 }
 } // namespace
 
-bool firstChipOn (const BatchRenameChipRow& row, QuilloRename::InfoPart part)
-{
-    for (auto& chip : row.chips)
-        if (chip.part == part)
-            return chip.toggle->getToggleState();
-    return false;
-}
-
-void setChipsOn (BatchRenameChipRow& row, QuilloRename::InfoPart part, bool on)
-{
-    for (auto& chip : row.chips)
-        if (chip.part == part)
-            chip.toggle->setOn (on, false);
-}
-
 BatchRenameCards::BatchRenameCards()
     : chipRow (metadataParts()), editRulesButton (juce::translate ("Edit rules") + " " + juce::String::fromUTF8 ("\xe2\x80\xba"), StyledButton::Quiet)
 {
@@ -117,11 +102,7 @@ BatchRenameCards::BatchRenameCards()
     };
     wordStemEditor.onTextChange = [this]
     {
-        const auto hasText = wordStemEditor.getText().trim().isNotEmpty();
-        if (hasText && ! stemHadText)
-            setChipsOn (chipRow, QuilloRename::InfoPart::stem, true);
-        stemHadText = hasText;
-        refreshStemOpacity();
+        stemEdited (chipRow, wordStemEditor, stemHadText);
         repaint();
         if (onChange)
             onChange();
@@ -156,7 +137,7 @@ BatchRenameCards::BatchRenameCards()
 
 void BatchRenameCards::refreshStemOpacity()
 {
-    wordStemEditor.setAlpha (firstChipOn (chipRow, QuilloRename::InfoPart::stem) ? 1.0f : 0.5f);
+    refreshStemFieldOpacity (chipRow, wordStemEditor);
 }
 
 int BatchRenameCards::descriptionHeight (int card, int width) const

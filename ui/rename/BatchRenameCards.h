@@ -67,9 +67,4 @@ public:
 private:
     int descriptionHeight (int card, int width) const;
 };
-
-// Whether the first chip of the part is on; false when the row has none.
-bool firstChipOn (const BatchRenameChipRow& row, QuilloRename::InfoPart part);
-// Sets every chip of the part, without notification.
-void setChipsOn (BatchRenameChipRow& row, QuilloRename::InfoPart part, bool on);
 } // namespace quillo::ui

@@ -237,4 +237,33 @@ void BatchRenameChipRow::paintOverChildren (juce::Graphics& g)
     g.setColour (juce::Colour (0x8cffffff));
     g.drawRoundedRectangle (mark, corner, 1.0f);
 }
+
+bool firstChipOn (const BatchRenameChipRow& row, QuilloRename::InfoPart part)
+{
+    for (auto& chip : row.chips)
+        if (chip.part == part)
+            return chip.toggle->getToggleState();
+    return false;
+}
+
+void setChipsOn (BatchRenameChipRow& row, QuilloRename::InfoPart part, bool on)
+{
+    for (auto& chip : row.chips)
+        if (chip.part == part)
+            chip.toggle->setOn (on, false);
+}
+
+void refreshStemFieldOpacity (const BatchRenameChipRow& row, juce::TextEditor& field)
+{
+    field.setAlpha (firstChipOn (row, QuilloRename::InfoPart::stem) ? 1.0f : 0.5f);
+}
+
+void stemEdited (BatchRenameChipRow& row, juce::TextEditor& field, bool& stemHadText)
+{
+    const auto hasText = field.getText().trim().isNotEmpty();
+    if (hasText && ! stemHadText)
+        setChipsOn (row, QuilloRename::InfoPart::stem, true);
+    stemHadText = hasText;
+    refreshStemFieldOpacity (row, field);
+}
 } // namespace quillo::ui

@@ -56,4 +56,14 @@ private:
     void setHovered (int index);
     std::vector<QuilloRename::InfoPart> currentOrder() const;
 };
+
+// Whether the first chip of the part is on; false when the row has none.
+bool firstChipOn (const BatchRenameChipRow& row, QuilloRename::InfoPart part);
+// Sets every chip of the part, without notification.
+void setChipsOn (BatchRenameChipRow& row, QuilloRename::InfoPart part, bool on);
+// The word-stem field beside the row's chip is drawn at half opacity while the chip is off.
+void refreshStemFieldOpacity (const BatchRenameChipRow& row, juce::TextEditor& field);
+// After an edit of the word-stem field: a field that goes from empty to filled switches
+// the word-stem chip on (without notification); the opacity follows.
+void stemEdited (BatchRenameChipRow& row, juce::TextEditor& field, bool& stemHadText);
 } // namespace quillo::ui

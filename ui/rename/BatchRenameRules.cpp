@@ -1,6 +1,5 @@
 #include "ui/rename/BatchRenameRules.h"
 
-#include "ui/rename/BatchRenameCards.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
@@ -49,11 +48,7 @@ BatchRenameRules::BatchRenameRules()
     wordStemEditor.setTextToShowWhenEmpty (juce::translate ("e.g. Bass Loop"), grey);
     wordStemEditor.onTextChange = [this]
     {
-        const auto hasText = wordStemEditor.getText().trim().isNotEmpty();
-        if (hasText && ! stemHadText)
-            setChipsOn (chipRow, QuilloRename::InfoPart::stem, true);
-        stemHadText = hasText;
-        refreshStemOpacity();
+        stemEdited (chipRow, wordStemEditor, stemHadText);
         controlChanged (info);
     };
     for (auto& chip : chipRow.chips)
@@ -211,7 +206,7 @@ void BatchRenameRules::controlChanged (BlockId block)
 
 void BatchRenameRules::refreshStemOpacity()
 {
-    wordStemEditor.setAlpha (firstChipOn (chipRow, QuilloRename::InfoPart::stem) ? 1.0f : 0.5f);
+    refreshStemFieldOpacity (chipRow, wordStemEditor);
 }
 
 void BatchRenameRules::updateMoveExample()
