@@ -245,6 +245,11 @@ TEST (BatchRenameDialog, TranslationMovesPlaceholders)
     d.setSize (1200, 700);
     d.setInputs (makeInputs (3));
     EXPECT_EQ (d.summaryText, "of 3: 3");
+    d.state = State::renaming;
+    d.renameTotal = 3;
+    d.sentRows = { 0, 1, 2 };
+    d.showFinished (resultOf (1, 3));
+    EXPECT_EQ (d.summaryText, "3/1 stopped");
 }
 
 TEST (BatchRenameDialog, SaveAndRestoreRoundTrip)
