@@ -40,6 +40,15 @@ void BatchRenamePreview5000 (benchmark::State& state)
         benchmark::DoNotOptimize (dialog.preview.renameCount);
     }
 }
+// The rules' share of the same recompute, without the dialog's rows.
+void BatchRenameBuildPreview5000 (benchmark::State& state)
+{
+    const auto in = inputsOf (5000);
+    const auto settings = QuilloRename::RenameSettings::fileInfoDefaults();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (QuilloRename::buildPreview (in.inputs, settings, in.folderNames).renameCount);
+}
 } // namespace
 
+BENCHMARK (BatchRenameBuildPreview5000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BatchRenamePreview5000)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -397,3 +397,23 @@ TEST (BatchRenameDialogWindow, RenameWhileARecomputeWaitsUsesTheSettingsOnScreen
     ASSERT_EQ (sent.size(), 301u);
     EXPECT_EQ (sent[0].newName, "My Ideas 001.mid");
 }
+
+TEST (BatchRenameDialog, SelectionBarWrapsInANarrowPane)
+{
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (3));
+    const auto x0 = 20, yc = 16 + 44;
+    EXPECT_EQ (d.selectBarBounds, juce::Rectangle<int> (x0 + 392, yc + 34, 1160 - 392, 32));
+    EXPECT_EQ (d.selectAllButton.getY(), yc + 34 + 5);
+    EXPECT_EQ (d.invertButton.getY(), d.selectAllButton.getY());
+    EXPECT_EQ (d.previewList.getY(), d.selectBarBounds.getBottom());
+
+    d.leftWidth = 1200 - 460; // the widest left pane leaves 420 for the preview
+    d.resized();
+    EXPECT_GT (d.selectBarBounds.getHeight(), 32);
+    EXPECT_EQ ((d.selectBarBounds.getHeight() - 6) % 26, 0);
+    EXPECT_GT (d.invertButton.getY(), d.selectAllButton.getY());
+    for (auto* b : { &d.selectAllButton, &d.selectNoneButton, &d.selectSureButton, &d.invertButton })
+        EXPECT_LE (b->getRight(), d.selectBarBounds.getRight() - 14);
+}
