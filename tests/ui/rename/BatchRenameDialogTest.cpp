@@ -1,0 +1,419 @@
+#include "ui/rename/BatchRenameDialog.h"
+
+#include "core/rename/RenameSettingsJson.h"
+#include "tests/support/MouseEvents.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+using QuilloRename::RenameCard;
+using quillo::test::mouseEventAt;
+using quillo::test::TestWindow;
+using quillo::ui::BatchRenameDialog;
+using quillo::ui::BatchRenameResultBanner;
+using Row = quillo::ui::BatchRenamePreviewList::Row;
+using State = BatchRenameDialog::State;
+
+namespace
+{
+RenameInputs makeInputs (int count, const juce::String& folder = "/lib/loops")
+{
+    RenameInputs in;
+    in.loaded = true;
+    for (int i = 0; i < count; ++i)
+    {
+        QuilloRename::PreviewInput input;
+        input.fileId = i + 1;
+        input.facts.oldName = "take" + juce::String (i);
+        input.facts.extension = ".mid";
+        input.facts.type = "bass";
+        input.facts.bpm = 124;
+        input.facts.key = "F min";
+        input.facts.bars = 4;
+        input.path = folder + "/" + input.facts.oldName + ".mid";
+        in.folderNames[folder].add (input.facts.oldName + ".mid");
+        in.inputs.push_back (input);
+    }
+    return in;
+}
+
+juce::var plainRulesState()
+{
+    // Custom rules with every block off: each name stays as it is.
+    QuilloRename::RenameSettings off;
+    off.useInfo = false;
+    auto state = new juce::DynamicObject();
+    state->setProperty ("card", "custom");
+    state->setProperty ("custom", QuilloRename::settingsToVar (off));
+    return juce::var (state);
+}
+
+BatchRenameRunner::Result resultOf (int renamed, int total, const juce::String& error = {})
+{
+    BatchRenameRunner::Result r;
+    for (int i = 0; i < total; ++i)
+        r.entries.push_back ({ i < renamed ? BatchRenameRunner::EntryState::renamed : BatchRenameRunner::EntryState::notRun, {} });
+    r.error = error;
+    return r;
+}
+
+void clickCard (BatchRenameDialog& d, int card)
+{
+    d.cards.mouseUp (mouseEventAt (d.cards, d.cards.cardBounds[(size_t) card].getCentre().toFloat()));
+}
+
+struct ScopedTranslation
+{
+    explicit ScopedTranslation (const juce::String& text) { juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false)); }
+    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+};
+} // namespace
+
+TEST (BatchRenameDialog, LeftPaneWidthByDialogWidth)
+{
+    struct Case
+    {
+        int W, saved, expected;
+    };
+    for (auto c : { Case { 789, 0, 300 }, Case { 790, 0, 300 }, Case { 1200, 0, 392 }, Case { 1200, 900, 740 },
+                    Case { 700, 900, 300 }, Case { 1600, 2000, 980 } })
+    {
+        BatchRenameDialog d (3);
+        d.leftWidth = c.saved;
+        d.setSize (c.W, 700);
+        EXPECT_EQ (d.effectiveLeftWidth(), c.expected) << c.W << " " << c.saved;
+    }
+}
+
+TEST (BatchRenameDialog, DividerDragClampsAndSeamFollows)
+{
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.divider.mouseDown (mouseEventAt (d.divider, { 4.0f, 100.0f }));
+    d.divider.mouseDrag (quillo::test::mouseEventFrom (d.divider, { 4.0f, 100.0f }, { 1004.0f, 100.0f }));
+    EXPECT_EQ (d.leftWidth, 1200 - 460);
+    d.divider.mouseDrag (quillo::test::mouseEventFrom (d.divider, { 4.0f, 100.0f }, { -996.0f, 100.0f }));
+    EXPECT_EQ (d.leftWidth, 300);
+
+    const auto image = d.createComponentSnapshot (d.getLocalBounds());
+    const auto x0 = (1200 - 1160) / 2;
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0x99000000));
+    EXPECT_EQ (image.getPixelAt (x0 + 300, 300), juce::Colour (0xff3a3a3a));
+    EXPECT_EQ (d.divider.getBounds(), juce::Rectangle<int> (x0 + 296, 16 + 44, 8, 700 - 132));
+}
+
+TEST (BatchRenameDialog, FooterButtonsSitTenPixelsApart)
+{
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    ASSERT_TRUE (d.renameButton.isVisible() && d.cancelButton.isVisible());
+    EXPECT_FALSE (d.stopButton.isVisible());
+    EXPECT_EQ (d.renameButton.getRight(), 20 + 16 + (1200 - 72));
+    EXPECT_EQ (d.renameButton.getX() - d.cancelButton.getRight(), 10);
+    EXPECT_GE (d.cancelButton.getWidth(), 80);
+    EXPECT_EQ (d.renameButton.getButtonText(), "Rename 3 files");
+    EXPECT_FALSE (d.renameButton.isEnabled());
+}
+
+TEST (BatchRenameDialog, LoadOutcomesWithoutFiles)
+{
+    struct Case
+    {
+        bool loaded;
+        juce::String summary, detail;
+        juce::uint32 colour;
+    };
+    for (const auto& c : { Case { true, "No library files in this folder.", "", 0xff8a8a8a },
+                           Case { false, "Could not read the library.", "Details are in the log.", 0xffe04040 } })
+    {
+        BatchRenameDialog d (4);
+        d.setSize (1000, 700);
+        RenameInputs in;
+        in.loaded = c.loaded;
+        d.setInputs (in);
+        EXPECT_EQ (d.state, State::finished);
+        EXPECT_EQ (d.summaryText, c.summary);
+        EXPECT_EQ (d.detailText, c.detail);
+        EXPECT_EQ (d.detailColour, juce::Colour (c.colour));
+        EXPECT_TRUE (d.closeButton.isVisible());
+        EXPECT_FALSE (d.renameButton.isVisible() || d.cancelButton.isVisible() || d.selectAllButton.isVisible());
+        EXPECT_FALSE (d.resultBanner.isVisible());
+        EXPECT_EQ (d.titleText(), "Rename Files");
+    }
+}
+
+TEST (BatchRenameDialog, PreviewTextsAndConflicts)
+{
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (3));
+    EXPECT_EQ (d.state, State::previewing);
+    EXPECT_EQ (d.summaryText, "3 of 3 files will be renamed");
+    EXPECT_EQ (d.detailText, "Files are renamed on disk.");
+    EXPECT_TRUE (d.renameButton.isEnabled());
+    EXPECT_EQ (d.folderText, "Folder: loops");
+    EXPECT_TRUE (d.selectAllButton.isVisible());
+
+    // Names already present in the folder make one, then two conflicts.
+    for (int conflicts : { 1, 2 })
+    {
+        auto in = makeInputs (3);
+        for (int i = 0; i < conflicts; ++i)
+            in.folderNames["/lib/loops"].add (d.preview.rows[(size_t) i].newName);
+        BatchRenameDialog c (3);
+        c.setSize (1200, 700);
+        c.setInputs (in);
+        EXPECT_EQ (c.detailText, conflicts == 1 ? juce::String ("1 conflict. Fix or exclude it to continue.")
+                                                : juce::String ("2 conflicts. Fix or exclude them to continue."));
+        EXPECT_EQ (c.detailColour, juce::Colour (0xffe04040));
+        EXPECT_FALSE (c.renameButton.isEnabled());
+        EXPECT_EQ (c.previewList.rows[0].kind, Row::conflict);
+        EXPECT_EQ (c.previewList.rows[0].remark, "Name already exists");
+    }
+}
+
+TEST (BatchRenameDialog, NothingToRenameAndSelections)
+{
+    BatchRenameDialog d (2);
+    d.setSize (1200, 700);
+    d.restore (plainRulesState());
+    d.setInputs (makeInputs (2));
+    EXPECT_EQ (d.detailText, "Nothing to rename.");
+    EXPECT_EQ (d.renameButton.getButtonText(), "Rename 0 files");
+    EXPECT_FALSE (d.renameButton.isEnabled());
+    EXPECT_EQ (d.previewList.rows[0].remark, "Unchanged");
+
+    BatchRenameDialog s (3);
+    s.setSize (1200, 700);
+    auto in = makeInputs (3);
+    in.inputs[1].facts.keyUnsure = true;
+    in.inputs[2].folderReadOnly = true;
+    in.inputs[2].included = false;
+    s.setInputs (in);
+    EXPECT_EQ (s.selectSureButton.getButtonText(), "Only sure ones (" + juce::String (s.sureCount) + ")");
+    s.invertButton.triggerClick();
+    TestWindow::pump (std::chrono::milliseconds (5));
+    EXPECT_FALSE (s.inputs.inputs[0].included);
+    EXPECT_FALSE (s.inputs.inputs[2].included); // read-only rows keep their flag
+}
+
+TEST (BatchRenameDialog, HandEditsAndTickClicks)
+{
+    BatchRenameDialog d (2);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (2));
+    const auto ruleMade = d.preview.rows[0].newName;
+    d.previewList.onNameEdited (0, "  Mine  ");
+    EXPECT_EQ (d.inputs.inputs[0].manualName, "Mine");
+    EXPECT_EQ (d.previewList.rows[0].remark, "Edited by hand");
+    d.previewList.onNameEdited (0, ruleMade);
+    EXPECT_EQ (d.inputs.inputs[0].manualName, "");
+    EXPECT_NE (d.previewList.rows[0].remark, "Edited by hand");
+
+    d.previewList.onToggleRow (1);
+    EXPECT_FALSE (d.inputs.inputs[1].included);
+    EXPECT_EQ (d.previewList.rows[1].kind, Row::excluded);
+    EXPECT_EQ (d.previewList.rows[1].newName, "take1.mid");
+    EXPECT_EQ (d.summaryText, "1 of 2 files will be renamed");
+}
+
+TEST (BatchRenameDialog, ManyInputsRecomputeAfterQuiet)
+{
+    for (int count : { 300, 301 })
+    {
+        BatchRenameDialog d (count);
+        d.setSize (1200, 700);
+        d.setInputs (makeInputs (count));
+        const auto before = d.preview.rows[0].newName;
+        clickCard (d, 1); // one name + number
+        if (count == 300)
+            EXPECT_NE (d.preview.rows[0].newName, before);
+        else
+        {
+            EXPECT_EQ (d.preview.rows[0].newName, before);
+            TestWindow::pump (std::chrono::milliseconds (400));
+            EXPECT_EQ (d.preview.rows[0].newName, "My Ideas 001.mid");
+        }
+    }
+}
+
+TEST (BatchRenameDialog, TranslationMovesPlaceholders)
+{
+    ScopedTranslation t ("language: Test\n\"%r of %n files will be renamed\" = \"of %n: %r\"\n"
+                         "\"Stopped. %d of %n files renamed.\" = \"%n/%d stopped\"\n");
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (3));
+    EXPECT_EQ (d.summaryText, "of 3: 3");
+    d.state = State::renaming;
+    d.renameTotal = 3;
+    d.sentRows = { 0, 1, 2 };
+    d.showFinished (resultOf (1, 3));
+    EXPECT_EQ (d.summaryText, "3/1 stopped");
+}
+
+TEST (BatchRenameDialog, SaveAndRestoreRoundTrip)
+{
+    BatchRenameDialog d (1);
+    d.setSize (1200, 700);
+    clickCard (d, 1);
+    d.cards.nameEditor.setText ("Drums", false);
+    d.leftWidth = 420;
+    d.previewList.oldColumnWidth = 250;
+    const auto saved = d.saveState();
+    EXPECT_EQ (saved["card"].toString(), "oneName");
+    EXPECT_EQ (saved["plainCard"].toString(), "oneName");
+    EXPECT_EQ (saved["oneName"].toString(), "Drums");
+    EXPECT_EQ ((int) saved["previewNoteWidth"], -1);
+
+    BatchRenameDialog r (1);
+    r.restore (saved);
+    EXPECT_EQ (juce::JSON::toString (r.saveState()), juce::JSON::toString (saved));
+
+    struct Width
+    {
+        juce::var value;
+        int expected;
+    };
+    for (const auto& w : { Width { 0, 0 }, Width { -5, 0 }, Width { 4001, 0 }, Width { 250.5, 0 }, Width { "300", 0 },
+                           Width { 4000, 4000 }, Width { (juce::int64) 320, 320 } })
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("leftWidth", w.value);
+        o->setProperty ("previewOldWidth", w.value);
+        o->setProperty ("plainCard", "custom");
+        BatchRenameDialog x (1);
+        x.restore (juce::var (o));
+        EXPECT_EQ (x.leftWidth, w.expected) << w.value.toString();
+        EXPECT_EQ (x.previewList.oldColumnWidth, w.expected == 0 ? -1 : w.expected) << w.value.toString();
+        EXPECT_EQ (x.plainCard, RenameCard::fileInfo);
+    }
+}
+
+TEST (BatchRenameDialog, ResultStatesAndRowMarks)
+{
+    struct Case
+    {
+        int renamed;
+        juce::String error;
+        int kind;
+        juce::String summary;
+    };
+    for (const auto& c : { Case { 3, {}, BatchRenameResultBanner::success, "3 of 3 files renamed." },
+                           Case { 2, {}, BatchRenameResultBanner::partial, "Stopped. 2 of 3 files renamed." },
+                           Case { 0, "busy", BatchRenameResultBanner::failure, "Quillo is busy right now (scan or maintenance)." },
+                           Case { 1, "disk full", BatchRenameResultBanner::failure, "Renaming stopped with an error. 1 of 3 files renamed." } })
+    {
+        BatchRenameDialog d (3);
+        d.setSize (1200, 700);
+        d.setInputs (makeInputs (3));
+        d.state = State::renaming; // as after the confirmation
+        d.renameTotal = 3;
+        d.sentRows = { 0, 1, 2 };
+        auto result = resultOf (c.renamed, 3, c.error);
+        if (c.error == "busy")
+            result.entries.clear(); // a refusal has no entries
+        d.showFinished (result);
+        EXPECT_EQ (d.summaryText, c.summary);
+        EXPECT_EQ (d.resultBanner.kind, c.kind);
+        EXPECT_TRUE (d.resultBanner.isVisible());
+        EXPECT_TRUE (d.closeButton.isVisible());
+        EXPECT_FALSE (d.previewList.editable);
+        EXPECT_TRUE (d.previewList.showsResult);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (d.previewList.rows[(size_t) i].kind, i < c.renamed ? Row::renamed : Row::failed);
+            EXPECT_EQ (d.previewList.rows[(size_t) i].remark, i < c.renamed ? "Renamed" : "Not renamed");
+        }
+        EXPECT_FALSE (d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    }
+}
+
+TEST (BatchRenameDialogWindow, RenameFlowWithStopAndEscape)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    for (int count : { 199, 200, 450 })
+    {
+        BatchRenameDialog d (count);
+        TestWindow window (d, 1200, 700);
+        d.setInputs (makeInputs (count));
+        std::vector<BatchRenameRunner::Item> sent;
+        d.onRename = [&] (std::vector<BatchRenameRunner::Item> items) { sent = std::move (items); };
+        d.renameButton.triggerClick();
+        TestWindow::pump();
+        window.press (juce::KeyPress (juce::KeyPress::returnKey)); // confirms
+        TestWindow::pump();
+        ASSERT_EQ (d.state, State::renaming) << count;
+        ASSERT_EQ ((int) sent.size(), count);
+        EXPECT_EQ (sent[0].id, 1);
+        EXPECT_EQ (sent[0].newName, d.preview.rows[0].newName);
+        EXPECT_EQ (d.stopButton.isVisible(), count >= 200) << count;
+        EXPECT_FALSE (d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+        d.showProgress (100, count);
+        EXPECT_EQ (d.summaryText, "Renaming... 100 of " + juce::String (count) + " files");
+        // The progress fill is accent orange inside the track.
+        const auto image = window.snapshot();
+        bool orange = false;
+        for (int x = 0; x < 1200 && ! orange; ++x)
+            orange = image.getPixelAt (x, 700 - 16 - 28) == juce::Colour (0xffff8c00);
+        EXPECT_TRUE (orange) << count;
+
+        if (count == 450)
+        {
+            d.stopButton.triggerClick();
+            TestWindow::pump();
+            EXPECT_EQ (d.detailText, "Stopping after the current block...");
+            EXPECT_FALSE (d.stopButton.isEnabled());
+            d.showFinished (resultOf (200, 450));
+            EXPECT_EQ (d.summaryText, "Stopped. 200 of 450 files renamed.");
+            EXPECT_EQ (d.detailText, "The rest keep their old names.");
+            EXPECT_EQ (d.resultBanner.kind, BatchRenameResultBanner::partial);
+            int renamed = 0, failed = 0;
+            for (auto& row : d.previewList.rows)
+                (row.kind == Row::renamed ? renamed : failed) += 1;
+            EXPECT_EQ (renamed, 200);
+            EXPECT_EQ (failed, 250);
+            EXPECT_EQ (d.titleText(), "200 files renamed");
+            EXPECT_TRUE (d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        }
+    }
+}
+
+TEST (BatchRenameDialogWindow, RenameWhileARecomputeWaitsUsesTheSettingsOnScreen)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    BatchRenameDialog d (301);
+    TestWindow window (d, 1200, 700);
+    d.setInputs (makeInputs (301));
+    std::vector<BatchRenameRunner::Item> sent;
+    d.onRename = [&] (std::vector<BatchRenameRunner::Item> items) { sent = std::move (items); };
+    clickCard (d, 1);
+    ASSERT_TRUE (d.isTimerRunning());
+    d.renameButton.triggerClick(); // before the quiet period ends
+    TestWindow::pump (std::chrono::milliseconds (10));
+    window.press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    ASSERT_EQ (sent.size(), 301u);
+    EXPECT_EQ (sent[0].newName, "My Ideas 001.mid");
+}
+
+TEST (BatchRenameDialog, SelectionBarWrapsInANarrowPane)
+{
+    BatchRenameDialog d (3);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (3));
+    const auto x0 = 20, yc = 16 + 44;
+    EXPECT_EQ (d.selectBarBounds, juce::Rectangle<int> (x0 + 392, yc + 34, 1160 - 392, 32));
+    EXPECT_EQ (d.selectAllButton.getY(), yc + 34 + 5);
+    EXPECT_EQ (d.invertButton.getY(), d.selectAllButton.getY());
+    EXPECT_EQ (d.previewList.getY(), d.selectBarBounds.getBottom());
+
+    d.leftWidth = 1200 - 460; // the widest left pane leaves 420 for the preview
+    d.resized();
+    EXPECT_GT (d.selectBarBounds.getHeight(), 32);
+    EXPECT_EQ ((d.selectBarBounds.getHeight() - 6) % 26, 0);
+    EXPECT_GT (d.invertButton.getY(), d.selectAllButton.getY());
+    for (auto* b : { &d.selectAllButton, &d.selectNoneButton, &d.selectSureButton, &d.invertButton })
+        EXPECT_LE (b->getRight(), d.selectBarBounds.getRight() - 14);
+}
