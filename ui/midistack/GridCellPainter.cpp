@@ -105,6 +105,18 @@ juce::Colour keyColourFor (int status)
     }
 }
 
+// Three dots while the cache reads the cell's pattern.
+void paintLoadingDots (juce::Graphics& g, juce::Rectangle<int> inner, juce::Colour colour)
+{
+    if (inner.getWidth() < 18 || inner.getHeight() < 12)
+        return;
+    const auto centre = inner.getCentre();
+    const float cx = (float) centre.x, cy = (float) centre.y;
+    g.setColour (colour);
+    for (const float dx : { -7.5f, -1.5f, 4.5f })
+        g.fillEllipse (cx + dx, cy - 1.5f, 3.0f, 3.0f);
+}
+
 void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in)
 {
     g.setColour (kCellBg);
@@ -113,6 +125,8 @@ void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectan
     drawDashedRect (g, insetHalf (area));
     if (in.pattern != nullptr)
         paintThumbnail (g, inner, in, kCellBg, 0.4f);
+    else if (in.patternLoading)
+        paintLoadingDots (g, inner, atAlpha (rowAccentColour (in.row), 0x73));
     const bool live = in.playback.playing && in.rowState.liveColumn == in.column;
     if (live)
         GridCellPainter::drawCellPlayhead (g, inner, in);
@@ -182,6 +196,8 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 
     if (in.pattern != nullptr)
         paintThumbnail (g, inner, in, withAlphaFraction (kCellBg, a), missing ? 0.3f : 0.85f);
+    else if (in.patternLoading && ! missing)
+        paintLoadingDots (g, inner, atAlpha (rowAccentColour (in.row), 0x8c));
 
     if (live && ! missing)
         drawCellPlayhead (g, inner, in);

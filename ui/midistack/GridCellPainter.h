@@ -26,6 +26,7 @@ struct Inputs
     bool hovered = false;
     bool transformed = false;          // the pattern is a transform thumbnail
     const NotePattern* pattern = nullptr; // the display pattern, or null
+    bool patternLoading = false;          // no pattern yet and the cache is reading it
     quillo::master::StackKeyShiftCellDisplay keyShift;
     double nowMs = 0.0;
 };

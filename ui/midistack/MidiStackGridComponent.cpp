@@ -424,26 +424,18 @@ void MidiStackGridComponent::refresh()
     if (isShowing())
     {
         juce::String requestSignature;
-        bool cacheForgot = false;
         for (const auto& row : snapshot.cells)
             for (const auto& cell : row)
-            {
-                const auto key = cellPatternKey (cell);
-                requestSignature << cell.state << "," << key << ";";
-                // The cache shows no generation: a key it had ready and no longer has means it was cleared.
-                if (cell.state != 0 && readyKeysSeen.count (key) != 0 && patternCache.getReady (key) == nullptr)
-                    cacheForgot = true;
-            }
-        if (! patternRequestsValid || requestSignature != patternRequestSignature || cacheForgot)
-        {
-            patternRequestsValid = true;
-            patternRequestSignature = requestSignature;
+                requestSignature << cell.state << "," << cellPatternKey (cell) << ";";
+        // A cleared cache has a new generation: its patterns are asked for again.
+        const int generation = patternCache.getGeneration();
+        const bool changed = ! patternRequestsValid || requestSignature != patternRequestSignature;
+        const bool cacheCleared = generation != patternCacheGeneration;
+        patternRequestsValid = true;
+        patternRequestSignature = requestSignature;
+        patternCacheGeneration = generation;
+        if (changed || cacheCleared)
             issuePatternRequests();
-        }
-        for (const auto& row : snapshot.cells)
-            for (const auto& cell : row)
-                if (cell.state != 0 && patternCache.getReady (cellPatternKey (cell)) != nullptr)
-                    readyKeysSeen.insert (cellPatternKey (cell));
     }
     else
     {
@@ -483,7 +475,6 @@ void MidiStackGridComponent::refresh()
 
 void MidiStackGridComponent::issuePatternRequests()
 {
-    readyKeysSeen.clear();
     for (const auto& row : snapshot.cells)
         for (const auto& cell : row)
         {
@@ -643,6 +634,7 @@ void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> 
     in.hovered = hoverCell == std::make_pair (row, column);
     NotePattern scratch;
     in.pattern = in.cell.state != 0 ? getCellDisplayPattern (row, column, scratch) : nullptr;
+    in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
     if (in.cell.state == 1 || in.cell.state == 2)
         in.keyShift = processor.getStackKeyShiftCellDisplay (row, column);
     in.nowMs = now();

@@ -174,7 +174,7 @@ private:
     QuilloMasterProcessor::MidiStackGridSnapshot snapshot;
     juce::String paintSignature;
     juce::String patternRequestSignature;
-    std::set<int64_t> readyKeysSeen;
+    int patternCacheGeneration = 0;
     bool patternRequestsValid = false;
     juce::String keyShiftButtonText;
     int hoverOutputRow = -1;

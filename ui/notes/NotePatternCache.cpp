@@ -96,6 +96,19 @@ const NotePattern* NotePatternCache::getReady (int64_t id) const
     return found->second.pattern.get();
 }
 
+int NotePatternCache::getGeneration() const
+{
+    const juce::ScopedLock hold (lock);
+    return generation;
+}
+
+int NotePatternCache::getEntryState (int64_t id) const
+{
+    const juce::ScopedLock hold (lock);
+    const auto found = entries.find (id);
+    return found == entries.end() ? 0 : found->second.state;
+}
+
 void NotePatternCache::clear()
 {
     messageThread.assertCurrentThread();

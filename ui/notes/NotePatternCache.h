@@ -52,6 +52,10 @@ public:
     const NotePattern* getReady (int64_t id) const;
     // Forgets everything; results still in flight are dropped.
     void clear();
+    // Grows by one with every clear, so a view can tell it must ask again.
+    int getGeneration() const;
+    // The entry's state (see Entry); 0 for a key never asked for.
+    int getEntryState (int64_t id) const;
 
     static constexpr int stallTimeoutMs = 2000;
 

@@ -87,3 +87,55 @@ TEST (FeatureIcons, MagnifierFillsItsLensOnlyWithAVisibleFill)
     EXPECT_EQ (centreOfLens (juce::Colours::red), juce::Colours::red);
 }
 } // namespace
+
+namespace
+{
+// The pixels in which two paints of one cell differ, as a bounding box.
+juce::Rectangle<int> differingPixels (const GridCellPainter::Inputs& a, const GridCellPainter::Inputs& b, juce::Rectangle<int> area)
+{
+    auto paint = [area] (const GridCellPainter::Inputs& in)
+    {
+        juce::Image image (juce::Image::ARGB, area.getRight() + 10, area.getBottom() + 10, true);
+        juce::Graphics g (image);
+        GridCellPainter::paintCell (g, area, in);
+        return image;
+    };
+    const auto first = paint (a), second = paint (b);
+    juce::Rectangle<int> box;
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+    return box;
+}
+
+TEST (CellPainter, LoadingDotsSitAtTheCentreOnlyWhileThePatternIsRead)
+{
+    const juce::Rectangle<int> area { 10, 10, 120, 90 };
+    for (const int state : { 1, 3 }) // a loaded file and a suggestion
+    {
+        GridCellPainter::Inputs idle;
+        idle.row = 2;
+        idle.cell.state = state;
+        idle.cell.filePath = "/nowhere/Chords.mid";
+        auto loading = idle;
+        loading.patternLoading = true;
+
+        const auto dots = differingPixels (idle, loading, area);
+        ASSERT_FALSE (dots.isEmpty()) << "state " << state;
+        const auto centre = area.getCentre();
+        EXPECT_LE (std::abs (dots.getCentreX() - centre.x), 3) << "state " << state;
+        EXPECT_LE (std::abs (dots.getCentreY() - centre.y), 3) << "state " << state;
+        EXPECT_LE (dots.getWidth(), 16) << "state " << state; // 15 px of dots, edges anti-aliased
+        EXPECT_GE (dots.getWidth(), 14) << "state " << state;
+        EXPECT_LE (dots.getHeight(), 5) << "state " << state;
+
+        // A missing file shows no dots on a loaded cell.
+        if (state == 1)
+        {
+            idle.cell.fileMissing = loading.cell.fileMissing = true;
+            EXPECT_TRUE (differingPixels (idle, loading, area).isEmpty());
+        }
+    }
+}
+} // namespace

@@ -127,6 +127,7 @@ TEST_F (NotePatternCacheTest, NonMidiFileEndsEmptyAndIsNotAskedAgain)
     cache.request (2, midi.getFullPathName(), 10);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ready == 2; }, 10s));
     EXPECT_EQ (cache.getReady (1), nullptr);
+    EXPECT_EQ (cache.getEntryState (1), 3);
     ASSERT_NE (cache.getReady (2), nullptr);
     EXPECT_EQ (cache.getReady (2)->notes[0].pitch, 64);
 
@@ -140,9 +141,14 @@ TEST_F (NotePatternCacheTest, ClearDropsResultsInFlight)
 {
     auto cache = makeCache();
     extractor.hold();
+    EXPECT_EQ (cache->getEntryState (9), 0);
     cache->request (9, "/x/notes1.mid", 1);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    EXPECT_EQ (cache->getEntryState (9), 1);
+    const int generation = cache->getGeneration();
     cache->clear();
+    EXPECT_EQ (cache->getGeneration(), generation + 1);
+    EXPECT_EQ (cache->getEntryState (9), 0);
     extractor.release();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 0; }, 10s));
     quillo::test::pumpMessagesFor (100ms);
@@ -151,6 +157,7 @@ TEST_F (NotePatternCacheTest, ClearDropsResultsInFlight)
 
     cache->request (9, "/x/notes3.mid", 1); // a fresh job after clear
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (9) != nullptr; }, 10s));
+    EXPECT_EQ (cache->getEntryState (9), 2);
     EXPECT_EQ (extractor.calls.load(), 2);
 }
 
