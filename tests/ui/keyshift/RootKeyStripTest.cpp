@@ -58,7 +58,7 @@ struct StripView : juce::Component
     }
 };
 
-TEST (RootKeyStrip, PaintsSelectionHoverGapAndShading)
+TEST (RootKeyStripWindow, PaintsSelectionHoverGapAndShading)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     StripView view;
