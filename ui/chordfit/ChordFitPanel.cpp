@@ -45,16 +45,6 @@ bool hasDropPaths (const juce::var& description)
     return paths != nullptr && ! paths->isEmpty();
 }
 
-void dispatchEnableEvent (bool on)
-{
-    ActivityEvent event;
-    event.category = ActivityCategory::Transform;
-    event.name = "transform.chordfit.enable";
-    event.message = on ? "Enabled ChordFit" : "Disabled ChordFit";
-    event.details.set ("enabled", on ? "1" : "0");
-    QuilloActivity::dispatch (event);
-}
-
 void styleLabel (juce::Label& label, const juce::String& text, juce::uint32 colour, juce::Font font)
 {
     label.setText (text, juce::dontSendNotification);
@@ -63,6 +53,16 @@ void styleLabel (juce::Label& label, const juce::String& text, juce::uint32 colo
     label.setBorderSize ({});
 }
 } // namespace
+
+void ChordFitPanel::dispatchEnableEvent (bool on)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.chordfit.enable";
+    event.message = on ? "Enabled ChordFit" : "Disabled ChordFit";
+    event.details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatch (event);
+}
 
 ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NotePatternCache& cache)
     : processor (p), settings (s), patternCache (cache), enableToggle (TRANS ("Enable ChordFit"), quillo::ui::PillToggle::LabelledSwitch)

@@ -56,6 +56,9 @@ public:
     void drawModeCard (juce::Graphics&, juce::Rectangle<int> r, const juce::String& title, const juce::String& subtitle,
                        const juce::Image& icon, bool selected);
 
+    // "transform.chordfit.enable", the same from the editor's switch and a card click.
+    static void dispatchEnableEvent (bool on);
+
     // The tool drawer's first showing of the Chord Fit tab: brings back the last
     // reference when the configured one is gone. Runs once.
     void restoreOnFirstActivation();

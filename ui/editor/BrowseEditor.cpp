@@ -11,6 +11,9 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
+#include "core/audition/TransformChain.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/notes/NotePatternCache.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -31,6 +34,7 @@ using quillo::ui::uiFont;
 
 namespace
 {
+constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
 constexpr int pinnedChipsHeight = 28;
 
@@ -283,6 +287,8 @@ void QuilloBrowseEditor::buildDrawer()
     {
         activeDrawerTab = juce::jlimit (0, 9, tool);
         settings.setDrawerActiveTab (activeDrawerTab);
+        if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
+            chordFitPanel->restoreOnFirstActivation();
         layoutContent();
         drawerTabs->repaint();
     };
@@ -309,9 +315,27 @@ void QuilloBrowseEditor::buildDrawer()
         layoutContent();
     };
 
+    patternCache = std::make_unique<NotePatternCache>();
     for (int tool = 0; tool < 10; ++tool)
     {
-        toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
+        if (tool == chordFitTool)
+        {
+            auto panel = std::make_unique<ChordFitPanel> (processorRef, settings, *patternCache);
+            chordFitPanel = panel.get();
+            panel->onChanged = [this]
+            {
+                reAuditionAfterChordFitChange();
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else
+        {
+            toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
+        }
+        toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
 
@@ -1027,4 +1051,51 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
                     safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
             });
     };
+}
+
+TransformChain QuilloBrowseEditor::activeTransform() const
+{
+    TransformChain chain;
+    chain.keyShift = processorRef.makeKeyShiftParams();
+    chain.chordFit = processorRef.makeChordFitSettings();
+    chain.groove = processorRef.makeGrooveParams();
+    const auto drumMap = processorRef.makeDrumMapParams();
+    chain.drumMapEnabled = drumMap.enabled;
+    chain.drumMap = drumMap.noteMap;
+    chain.drumMapOctaveEquiv = drumMap.octaveEquivalence;
+    return chain;
+}
+
+void QuilloBrowseEditor::setChordFitEnabled (bool on)
+{
+    QuilloMasterProcessor::ChordFitConfig config;
+    {
+        const juce::ScopedLock held (processorRef.getProcessorLock());
+        config = processorRef.getChordFitConfig();
+    }
+    config.enabled = on;
+    processorRef.setChordFitConfig (config);
+    reAuditionAfterChordFitChange();
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->enabled = on;
+        chordFitPanel->enableToggle.setOn (on, false);
+        chordFitPanel->repaint();
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    ChordFitPanel::dispatchEnableEvent (on);
+}
+
+void QuilloBrowseEditor::reAuditionAfterChordFitChange()
+{
+    ++transformChangeCounter;
+    const auto state = processorRef.getAuditionState();
+    // Only a library file restarts: a preview, mix or split card has no id and must
+    // not come back as library file 0.
+    if (! state.playing || state.dbId <= 0)
+        return;
+    const double start = juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress));
+    auditionedLibraryId = state.dbId;
+    processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
 }

@@ -17,7 +17,10 @@
 #include <memory>
 
 class BrowseQueryService;
+class ChordFitPanel;
+class NotePatternCache;
 class QuilloMasterProcessor;
+struct TransformChain;
 
 namespace quillo::ui
 {
@@ -53,6 +56,7 @@ public:
     class SectionResizer;
     class LeftCollapsedRail;
     class PlaceholderPanel;
+    using ChordFitPanel = ::ChordFitPanel;
     class SlidingSelectionHighlight;
     class SectionHeader;
     class CountUpLabel;
@@ -139,6 +143,14 @@ public:
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
+    ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
+    int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
+
+    //==== Transform tools ========================================================
+    // The chain every audition, drag and export of a library file goes through.
+    TransformChain activeTransform() const;
+    void setChordFitEnabled (bool on);
+    void reAuditionAfterChordFitChange();
 
 private:
     void cleanDragCache();
@@ -267,7 +279,11 @@ private:
     std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
     bool drawerCollapsed = false;
     std::unique_ptr<DrawerTabStrip> drawerTabs;
-    std::array<std::unique_ptr<PlaceholderPanel>, 10> toolPanels;
+    std::unique_ptr<NotePatternCache> patternCache;
+    std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
+    ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
+    int transformChangeCounter = 0;
+    int64_t auditionedLibraryId = -1;
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;
