@@ -1,6 +1,11 @@
 #include "ui/chordfit/ChordFitPanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/paths/PathProvider.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "ui/chordfit/ChordFitPreview.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -124,6 +129,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
             loadReference (selectedFile.filePath, true);
     };
     playTogetherButton.setButtonText (TRANS ("Play Together"));
+    playTogetherButton.onClick = [this] { clickPlayTogether(); };
     recentToggle.setButtonText (TRANS ("Recent reference files") + " v");
     recentToggle.onClick = [this] { recentDropdown.setVisible (! recentDropdown.isVisible()); };
     for (auto* b : { &browseButton, &useSelectedButton, &playTogetherButton, &recentToggle })
@@ -176,6 +182,8 @@ ChordFitPanel::~ChordFitPanel()
 {
     stopBothAudition();
     stopReferenceAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
     for (const auto& file : { previewTempFile, bothTempFile })
         if (file.existsAsFile())
             file.deleteFile();
@@ -202,7 +210,8 @@ void ChordFitPanel::stopReferenceAudition()
     auditionSeenPlaying = false;
     referenceThumb.gutter.setPlaying (false);
     referenceThumb.playheadFraction = -1.0f;
-    referenceThumb.playbackAxisBeats = 0.0;
+    referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+    referenceThumb.repaint();
     updateRefGutter();
     updateBothButton();
 }
@@ -341,7 +350,7 @@ void ChordFitPanel::refreshReferenceUi()
     referenceNameLabel.setText (referencePath.isEmpty() ? TRANS ("No file loaded")
                                                         : juce::File::createFileWithoutCheckingPath (referencePath).getFileName(),
                                 juce::dontSendNotification);
-    referenceLooped = false;
+    referenceLoopedShown = false;
     referenceThumb.file = referencePath.isEmpty() ? juce::File() : juce::File::createFileWithoutCheckingPath (referencePath);
     referenceThumb.displayName = {};
     referenceThumb.repaint();
@@ -364,21 +373,366 @@ void ChordFitPanel::restoreOnFirstActivation()
 }
 
 // The preview side: fitted preview, thumbnails, gutters and Play Together.
+void ChordFitPanel::stopPreviewAudition()
+{
+    processor.stopAudition();
+    previewPlaying = false;
+    auditionSeenPlaying = false;
+    previewThumb.gutter.setPlaying (false);
+    previewThumb.playheadFraction = -1.0f;
+    previewThumb.playbackAxisBeats = 0.0;
+    previewThumb.repaint();
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::stopBothAudition()
+{
+    if (bothPlaying)
+    {
+        processor.stopAudition();
+        bothPlaying = false;
+        auditionSeenPlaying = false;
+        for (auto* thumb : { &referenceThumb, &previewThumb })
+        {
+            thumb->gutter.setPlaying (false);
+            thumb->playheadFraction = -1.0f;
+            thumb->repaint();
+        }
+        referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+        previewThumb.playbackAxisBeats = 0.0;
+        updateRefGutter();
+        updatePreviewGutter();
+    }
+    updateBothButton();
+}
+
+void ChordFitPanel::clearPreview()
+{
+    previewSequence.clear();
+    previewPpq = 0;
+    previewFileStale = bothFileStale = true;
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+    updatePreviewGutter();
+    updateBothButton();
+}
+
 void ChordFitPanel::refreshPreview()
 {
+    if (bothPlaying)
+        stopBothAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
     if (! isShowing())
     {
         previewPending = true;
         return;
     }
     previewPending = false;
+
+    resetLoop (previewThumb, previewLoop);
+    previewThumb.axisBeatsOverride = 0.0;
+    previewPattern.reset();
+    previewThumb.setPattern (std::nullopt);
+    previewThumb.beatsPerBar = 4.0;
+
+    if (! selectedFile.found || selectedFile.filePath.isEmpty() || referenceData == nullptr || referenceData->chords.empty())
+    {
+        clearPreview();
+        return;
+    }
+    if (referencePath.isNotEmpty())
+    {
+        referenceNameLabel.setText (juce::File::createFileWithoutCheckingPath (referencePath).getFileName(), juce::dontSendNotification);
+        if (referenceLoopedShown)
+        {
+            referenceLoopedShown = false;
+            refreshReferenceThumbnail();
+        }
+    }
+
+    auto fitted = ChordFitPreview::fit (juce::File::createFileWithoutCheckingPath (selectedFile.filePath), *referenceData, mappingMode, enabled);
+    if (fitted.ppq <= 0 || fitted.sequence.getNumEvents() == 0)
+    {
+        clearPreview();
+        return;
+    }
+    if (fitted.loopReferenceTo > 0)
+        refreshReferenceThumbnailLoopedToLength (fitted.loopReferenceTo);
+
+    previewSequence = std::move (fitted.sequence);
+    previewPpq = fitted.ppq;
+    previewFileStale = bothFileStale = true;
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+
+    previewPattern = ChordFitPreview::buildPattern (previewSequence, previewPpq);
+    previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
+    double beatsPerBar = 4.0;
+    if (referenceData->ticksPerBar >= 1 && referenceData->ppq >= 1)
+        beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
+    if (! (beatsPerBar > 0.0))
+        beatsPerBar = 4.0;
+    previewThumb.beatsPerBar = beatsPerBar;
+    const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
+    previewThumb.axisBeatsOverride = juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, beatsPerBar));
+    previewThumb.repaint();
+    updatePreviewGutter();
+    updateBothButton();
 }
 
-void ChordFitPanel::refreshReferenceThumbnail() {}
-void ChordFitPanel::updateRefGutter() {}
-void ChordFitPanel::updatePreviewGutter() {}
-void ChordFitPanel::updateBothButton() {}
-void ChordFitPanel::stopBothAudition() {}
+void ChordFitPanel::refreshReferenceThumbnail()
+{
+    referencePattern.reset();
+    if (referencePath.isEmpty())
+    {
+        referenceThumb.setPattern (std::nullopt);
+        referenceThumb.chordSegments.clear();
+        referenceThumb.beatsPerBar = 4.0;
+        referenceAxisBeats = 0.0;
+        referenceThumb.playheadFraction = -1.0f;
+        referenceThumb.playbackAxisBeats = 0.0;
+        referenceThumb.repaint();
+        return;
+    }
+    const juce::File file (referencePath);
+    if (! selectedFile.found || selectedFile.filePath != referencePath)
+    {
+        referencePattern = NotePatternExtractor::extract (file);
+        refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
+        return;
+    }
+    const auto stamp = file.existsAsFile() ? file.getLastModificationTime().toMilliseconds() : 0;
+    patternCache.request (selectedFile.id, referencePath, stamp);
+    refreshReferenceThumbnailForPattern (patternCache.getReady (selectedFile.id));
+}
+
+void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* pattern)
+{
+    const double end = pattern != nullptr ? pattern->lastNoteEndBeats : 0.0;
+    double axis = juce::jmax (0.0, end);
+    double beatsPerBar = 4.0;
+    if (referenceData != nullptr && referenceData->ppq > 0)
+    {
+        axis = juce::jmax ((double) referenceData->loopLengthTicks / referenceData->ppq, end);
+        if (referenceData->ticksPerBar >= 1)
+            beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
+    }
+    referenceThumb.setPattern (pattern != nullptr ? std::optional<NotePattern> (*pattern) : std::nullopt);
+    referenceThumb.beatsPerBar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+    referenceThumb.chordSegments = referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
+                                                            : std::vector<ChordSegment>();
+    referenceAxisBeats = axis;
+    referenceThumb.playheadFraction = -1.0f;
+    referenceThumb.playbackAxisBeats = juce::jmax (axis, 0.0);
+    referenceThumb.repaint();
+}
+
+void ChordFitPanel::refreshReferenceThumbnailLoopedToLength (int targetTicks)
+{
+    if (referencePath.isEmpty() || referenceData == nullptr)
+        return;
+    const juce::File file (referencePath);
+    const auto looped = ChordFitPreview::loopReference (file, *referenceData, targetTicks);
+    if (! looped)
+        return;
+    referencePattern = NotePatternExtractor::extract (*looped);
+    refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
+    referenceLoopedShown = true;
+    referenceNameLabel.setText (ChordFitPreview::loopedLabel (file.getFileName(), *referenceData, targetTicks), juce::dontSendNotification);
+}
+
+juce::File ChordFitPanel::prepareWorkingFile (const juce::String& stem, const juce::File& previous)
+{
+    const auto folder = PathProvider::getChordFitPreviewFolder();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return {};
+    ChordFitPreview::purgeOldFiles (folder);
+    const auto target = folder.getChildFile (ChordFitPreview::workingFileName (stem, selectedFile.found, selectedFile.id));
+    if (previous.existsAsFile() && ! previous.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
+        previous.deleteFile();
+    if (target.existsAsFile())
+        target.deleteFile();
+    return target;
+}
+
+bool ChordFitPanel::ensurePreviewTempFile()
+{
+    if (! previewReady())
+        return false;
+    if (! previewFileStale && previewTempFile.existsAsFile())
+    {
+        previewThumb.file = previewTempFile;
+        previewThumb.displayName = {};
+        return true;
+    }
+    const auto target = prepareWorkingFile ("chordfit_preview", previewTempFile);
+    if (target != juce::File() && ChordFitPreview::writeSingleTrack (target, previewSequence, previewPpq))
+    {
+        previewTempFile = target;
+        previewFileStale = false;
+        previewThumb.file = target;
+        previewThumb.displayName = {};
+        return true;
+    }
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+    return false;
+}
+
+bool ChordFitPanel::ensureBothTempFile()
+{
+    const auto target = prepareWorkingFile ("chordfit_both", bothTempFile);
+    if (target == juce::File())
+        return false;
+    const auto track = ChordFitPreview::playTogetherTrack (juce::File (referencePath), juce::File (selectedFile.filePath),
+                                                           referenceData.get(), mappingMode, enabled);
+    if (! track || ! ChordFitPreview::writeSingleTrack (target, *track, 480))
+    {
+        target.deleteFile();
+        return false;
+    }
+    bothTempFile = target;
+    bothFileStale = false;
+    return true;
+}
+
+bool ChordFitPanel::referenceExists() const
+{
+    return namesExistingFile (referencePath);
+}
+
+void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
+{
+    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+}
+
+void ChordFitPanel::clickReferencePlay()
+{
+    if (referencePlaying)
+    {
+        stopReferenceAudition();
+        return;
+    }
+    if (bothPlaying)
+        stopBothAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    if (referenceExists())
+    {
+        playFile (juce::File (referencePath), referenceLoop);
+        referencePlaying = true;
+        auditionSeenPlaying = false;
+        referenceThumb.gutter.setPlaying (true);
+    }
+    updateRefGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::clickPreviewPlay()
+{
+    if (previewPlaying)
+    {
+        stopPreviewAudition();
+        return;
+    }
+    if (bothPlaying)
+        stopBothAudition();
+    if (ensurePreviewTempFile())
+    {
+        if (referencePlaying)
+            stopReferenceAudition();
+        playFile (previewTempFile, previewLoop);
+        previewPlaying = true;
+        auditionSeenPlaying = false;
+        previewThumb.gutter.setPlaying (true);
+    }
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::clickPlayTogether()
+{
+    if (bothPlaying)
+    {
+        stopBothAudition();
+        return;
+    }
+    if (referencePlaying)
+        stopReferenceAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    if (! referenceExists() || ! selectedFile.found || selectedFile.filePath.isEmpty() || ! previewReady())
+    {
+        updateBothButton();
+        return;
+    }
+    if ((bothFileStale || ! bothTempFile.existsAsFile()) && ! ensureBothTempFile())
+    {
+        updateBothButton();
+        return;
+    }
+    playFile (bothTempFile, {});
+    bothPlaying = true;
+    auditionSeenPlaying = false;
+    referenceThumb.gutter.setPlaying (true);
+    previewThumb.gutter.setPlaying (true);
+    updateRefGutter();
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+namespace
+{
+std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool playing, bool enabled, std::function<void()> play,
+                                                          std::function<void()> drag)
+{
+    ThumbnailGutter::ButtonConfig playButton, expand, dragButton;
+    playButton.id = playing ? "stop" : "play";
+    playButton.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
+    playButton.onClick = std::move (play);
+    expand.id = "expand";
+    expand.tooltip = TRANS ("Open detailed piano roll");
+    dragButton.id = "drag";
+    dragButton.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+    dragButton.onDrag = std::move (drag);
+    for (auto* b : { &playButton, &expand, &dragButton })
+        b->enabled = enabled;
+    return { playButton, expand, dragButton };
+}
+} // namespace
+
+void ChordFitPanel::updateRefGutter()
+{
+    referenceThumb.setGutterButtons (gutterButtons (referencePlaying || bothPlaying, referenceExists(),
+                                                    [this] { clickReferencePlay(); }, [this] { referenceThumb.exportSourceFile(); }));
+}
+
+void ChordFitPanel::updatePreviewGutter()
+{
+    previewThumb.setGutterButtons (gutterButtons (previewPlaying || bothPlaying, previewReady(), [this] { clickPreviewPlay(); },
+                                                  [this]
+                                                  {
+                                                      if (ensurePreviewTempFile())
+                                                          previewThumb.exportSourceFile();
+                                                  }));
+}
+
+void ChordFitPanel::updateBothButton()
+{
+    const bool ready = referenceExists() && previewReady();
+    playTogetherButton.setEnabled (ready);
+    const auto caption = bothPlaying ? TRANS ("Stop Together") : TRANS ("Play Together");
+    if (playTogetherButton.getButtonText() != caption)
+    {
+        playTogetherButton.setButtonText (caption);
+        playTogetherButton.repaint();
+    }
+    playTogetherButton.setTooltip (! ready ? TRANS ("Load reference and preview first")
+                                           : (bothPlaying ? TRANS ("Stop reference + preview audition")
+                                                          : TRANS ("Play reference + preview together")));
+}
 
 void ChordFitPanel::mouseDown (const juce::MouseEvent& e)
 {

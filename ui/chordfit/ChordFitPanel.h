@@ -70,6 +70,13 @@ public:
     void updatePreviewGutter();
     void updateBothButton();
     void stopBothAudition();
+    void refreshReferenceThumbnailLoopedToLength (int targetTicks);
+    void refreshReferenceThumbnailForPattern (const NotePattern* pattern);
+    bool ensurePreviewTempFile();
+    bool ensureBothTempFile();
+    void clickReferencePlay();
+    void clickPreviewPlay();
+    void clickPlayTogether();
 
     // Where the chooser opens; a test replaces it (the real one is asynchronous).
     std::function<void (std::function<void (const juce::File&)>)> chooseReferenceFile;
@@ -103,11 +110,13 @@ public:
 
     bool referencePlaying = false, previewPlaying = false, bothPlaying = false;
     bool auditionSeenPlaying = false;
-    bool referenceLooped = false;
+    bool referenceLoopedShown = false;
     bool previewPending = false;
     double referenceAxisBeats = 0.0;
     bool previewFileStale = true, bothFileStale = true;
     juce::File previewTempFile, bothTempFile;
+    juce::MidiMessageSequence previewSequence;
+    int previewPpq = 0;
     std::optional<NotePattern> referencePattern, previewPattern;
 
     std::shared_ptr<const MidiAlgorithms::ChordFitData> referenceData;
@@ -118,6 +127,14 @@ public:
 
 private:
     void stopReferenceAudition();
+    void stopPreviewAudition();
+    void clearPreview();
+    // The working file of a stem in the preview folder, with old files purged and
+    // the previous file of another name removed; none when the folder cannot be made.
+    juce::File prepareWorkingFile (const juce::String& stem, const juce::File& previous);
+    bool referenceExists() const;
+    bool previewReady() const { return previewSequence.getNumEvents() > 0 && previewPpq > 0; }
+    void playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop);
     void resetLoop (NoteThumbnailComponent& thumb, QuilloMasterProcessor::AuditionLoopRegion& loop);
     void rememberReference (const juce::String& path);
     void showRecentList();

@@ -307,3 +307,160 @@ TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
     EXPECT_EQ (config().referenceFile, second.getFullPathName());
 }
 } // namespace
+
+namespace
+{
+class ChordFitPreviewWindow : public ChordFitPanelWindow
+{
+protected:
+    // A melody of the given number of bars, one note a beat, on two tracks.
+    juce::File melody (const juce::String& name, int bars)
+    {
+        std::vector<quillo::test::TestNote> upper, lower;
+        for (int beat = 0; beat < bars * 4; ++beat)
+            (beat % 2 == 0 ? upper : lower).push_back ({ 61 + beat % 5, beat * 480, 480 });
+        quillo::test::TestTrack a, b;
+        a.notes = upper;
+        b.channel = 1;
+        b.notes = lower;
+        return quillo::test::MidiFileBuilder().format (1).track (a).track (b).writeTo (folder.getChildFile (name));
+    }
+
+    void select (const juce::File& file, std::int64_t id = 17)
+    {
+        QuilloDatabase::FileRecord record;
+        record.found = true;
+        record.id = id;
+        record.filePath = file.getFullPathName();
+        panel->setFile (record);
+    }
+
+    static int noteOns (const juce::MidiMessageSequence& s)
+    {
+        int n = 0;
+        for (const auto* h : s)
+            n += h->message.isNoteOn() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F (ChordFitPreviewWindow, OffShowsTheMergedSourceAndOnRepeatsAShortSourceToTheReference)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    select (melody ("one.mid", 1));
+    ASSERT_EQ (panel->previewPpq, 480);
+    EXPECT_EQ (noteOns (panel->previewSequence), 4) << "off: the source's two tracks merged, unchanged";
+    ASSERT_TRUE (panel->previewPattern.has_value());
+    std::vector<int> pitches;
+    for (const auto& n : panel->previewPattern->notes)
+        pitches.push_back (n.pitch);
+    EXPECT_EQ (pitches, (std::vector<int> { 61, 62, 63, 64 }));
+    EXPECT_TRUE (panel->playTogetherButton.isEnabled());
+
+    processor->setChordFitConfig ({});
+    panel->enabled = true;
+    panel->mappingMode = "root";
+    panel->commit();
+    EXPECT_EQ (noteOns (panel->previewSequence), 16) << "one bar repeated to the four-bar reference";
+    for (const auto& n : panel->previewPattern->notes)
+        EXPECT_EQ (n.pitch % 12, (std::array<int, 4> { 0, 5, 7, 0 })[(size_t) (n.startBeats / 4)]) << n.startBeats;
+    EXPECT_FALSE (panel->referenceLoopedShown);
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+}
+
+TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    panel->enabled = true;
+    panel->commit();
+    select (melody ("six.mid", 6));
+    EXPECT_TRUE (panel->referenceLoopedShown);
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid | 4 -> 6 bars (looped)");
+    EXPECT_GE (panel->referenceThumb.pattern.lastNoteEndBeats, 24.0) << "six bars of the reference";
+    EXPECT_EQ (noteOns (panel->previewSequence), 24);
+
+    select (melody ("one.mid", 1));
+    EXPECT_FALSE (panel->referenceLoopedShown) << "every refresh returns the reference to its own length first";
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+}
+
+TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto reference = triads ("ref.mid", 96);
+    panel->loadReference (reference.getFullPathName(), true);
+    select (melody ("one.mid", 1));
+    panel->playTogetherButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_TRUE (panel->bothPlaying);
+    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Stop Together");
+    const auto both = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_both_17.mid");
+    ASSERT_EQ (panel->bothTempFile, both);
+
+    juce::FileInputStream in (both);
+    int type = 0;
+    juce::MidiFile file;
+    ASSERT_TRUE (file.readFrom (in, true, &type));
+    EXPECT_EQ (type, 1);
+    EXPECT_EQ (file.getTimeFormat(), 480);
+    ASSERT_EQ (file.getNumTracks(), 1);
+    int tempos = 0, refNotes = 0, srcNotes = 0;
+    double lastRef = 0, lastSrc = 0;
+    for (const auto* h : *file.getTrack (0))
+    {
+        const auto& m = h->message;
+        if (m.isTempoMetaEvent())
+        {
+            ++tempos;
+            EXPECT_EQ (m.getTimeStamp(), 0.0);
+            EXPECT_EQ (juce::MemoryBlock (m.getRawData(), (size_t) m.getRawDataSize()),
+                       juce::MemoryBlock ("\xff\x51\x03\x07\xa1\x20", 6));
+        }
+        if (m.isNoteOn())
+        {
+            (m.getChannel() == 1 ? refNotes : srcNotes) += 1;
+            EXPECT_TRUE (m.getChannel() == 1 || m.getChannel() == 2);
+            (m.getChannel() == 1 ? lastRef : lastSrc) = m.getTimeStamp();
+        }
+    }
+    EXPECT_EQ (tempos, 1);
+    EXPECT_EQ (refNotes, 12);
+    EXPECT_EQ (srcNotes, 16) << "the one-bar source repeated in whole bars to the reference's four";
+    EXPECT_EQ (lastRef, 3 * 1920.0);
+    EXPECT_EQ (lastSrc, 15 * 480.0);
+
+    panel->playTogetherButton.triggerClick();
+    TestWindow::pump();
+    EXPECT_FALSE (panel->bothPlaying);
+    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Play Together");
+    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Play reference + preview together");
+
+    ASSERT_TRUE (panel->ensurePreviewTempFile());
+    const auto preview = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_preview_17.mid");
+    EXPECT_TRUE (preview.existsAsFile());
+    window.reset();
+    panel.reset();
+    EXPECT_FALSE (preview.exists());
+    EXPECT_FALSE (both.exists());
+}
+
+TEST_F (ChordFitPreviewWindow, NoReferenceOrNoSelectionLeavesThePreviewEmpty)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    select (melody ("one.mid", 1));
+    EXPECT_EQ (panel->previewPpq, 0);
+    EXPECT_FALSE (panel->playTogetherButton.isEnabled());
+    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Load reference and preview first");
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    EXPECT_EQ (panel->previewPpq, 480);
+    panel->setFile ({});
+    EXPECT_EQ (panel->previewPpq, 0);
+    EXPECT_FALSE (panel->previewPattern.has_value());
+}
+} // namespace
