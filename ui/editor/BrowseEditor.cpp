@@ -13,6 +13,7 @@
 #include "registry/SessionRegistry.h"
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
@@ -34,6 +35,7 @@ using quillo::ui::uiFont;
 
 namespace
 {
+constexpr int keyShiftTool = 3;
 constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
 constexpr int pinnedChipsHeight = 28;
@@ -329,6 +331,20 @@ void QuilloBrowseEditor::buildDrawer()
                     drawerTabs->repaint();
             };
             panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == keyShiftTool)
+        {
+            auto panel = std::make_unique<KeyShiftPanel> (processorRef);
+            keyShiftPanel = panel.get();
+            panel->onChanged = [this]
+            {
+                // The same restart of a playing library file as a chord-fit edit.
+                reAuditionAfterChordFitChange();
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -1098,4 +1114,16 @@ void QuilloBrowseEditor::reAuditionAfterChordFitChange()
     const double start = juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress));
     auditionedLibraryId = state.dbId;
     processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
+}
+
+void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
+{
+    auto config = processorRef.getKeyShiftConfig();
+    config.enabled = on;
+    processorRef.setKeyShiftConfig (config);
+    if (keyShiftPanel != nullptr)
+        keyShiftPanel->setEnabledFromEditor (on);
+    reAuditionAfterChordFitChange();
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
 }

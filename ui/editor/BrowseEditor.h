@@ -18,6 +18,7 @@
 
 class BrowseQueryService;
 class ChordFitPanel;
+class KeyShiftPanel;
 class NotePatternCache;
 class QuilloMasterProcessor;
 struct TransformChain;
@@ -57,6 +58,7 @@ public:
     class LeftCollapsedRail;
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
+    using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     class SectionHeader;
     class CountUpLabel;
@@ -144,6 +146,7 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
     ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
+    KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel; }
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
     //==== Transform tools ========================================================
@@ -151,6 +154,7 @@ public:
     TransformChain activeTransform() const;
     void setChordFitEnabled (bool on);
     void reAuditionAfterChordFitChange();
+    void setKeyShiftEnabled (bool on);
 
 private:
     void cleanDragCache();
@@ -282,6 +286,7 @@ private:
     std::unique_ptr<NotePatternCache> patternCache;
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
+    KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     int64_t auditionedLibraryId = -1;
 
