@@ -142,11 +142,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
     };
     addChildComponent (recentDropdown);
 
-    QuilloMasterProcessor::ChordFitConfig config;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        config = processor.getChordFitConfig();
-    }
+    auto config = copiedConfig();
     enabled = config.enabled;
     enableToggle.setOn (enabled, false);
     mappingMode = config.mappingMode;
@@ -158,11 +154,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
     if (referencePath.isNotEmpty() && referenceData == nullptr && namesExistingFile (referencePath))
     {
         referenceData = processor.buildChordDataForFile (juce::File (referencePath));
-        QuilloMasterProcessor::ChordFitConfig current;
-        {
-            const juce::ScopedLock held (processor.getProcessorLock());
-            current = processor.getChordFitConfig();
-        }
+        auto current = copiedConfig();
         current.enabled = enabled;
         current.mappingMode = mappingMode;
         current.skipDrums = true;
@@ -188,6 +180,12 @@ ChordFitPanel::~ChordFitPanel()
         if (file.existsAsFile())
             file.deleteFile();
     *destroyedFlag = true;
+}
+
+QuilloMasterProcessor::ChordFitConfig ChordFitPanel::copiedConfig() const
+{
+    const juce::ScopedLock held (processor.getProcessorLock());
+    return processor.getChordFitConfig();
 }
 
 void ChordFitPanel::showRecentList()
@@ -325,11 +323,7 @@ void ChordFitPanel::browseForReferenceFile()
 void ChordFitPanel::commit()
 {
     enableToggle.setOn (enabled, false);
-    QuilloMasterProcessor::ChordFitConfig config;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        config = processor.getChordFitConfig();
-    }
+    auto config = copiedConfig();
     config.enabled = enabled;
     config.mappingMode = mappingMode;
     config.skipDrums = true;
@@ -363,11 +357,7 @@ void ChordFitPanel::restoreOnFirstActivation()
     if (autoRestoreDone)
         return;
     autoRestoreDone = true;
-    QuilloMasterProcessor::ChordFitConfig config;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        config = processor.getChordFitConfig();
-    }
+    auto config = copiedConfig();
     if (! namesExistingFile (config.referenceFile) && ! recentRefs.isEmpty() && namesExistingFile (recentRefs[0]))
         loadReference (recentRefs[0], false);
 }

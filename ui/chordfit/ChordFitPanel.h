@@ -126,6 +126,7 @@ public:
     juce::Image nearestIcon, scaleIcon, rootIcon;
 
 private:
+    QuilloMasterProcessor::ChordFitConfig copiedConfig() const;
     void stopReferenceAudition();
     void stopPreviewAudition();
     void clearPreview();
