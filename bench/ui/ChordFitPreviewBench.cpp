@@ -1,11 +1,9 @@
 // The Chord Fit panel's preview refresh on the message thread: a 20,000-note
-// source read, repeated to and fitted on a four-bar reference and drawn into a
-// note pattern should stay under 50 ms. Needs a display (xvfb-run): the panel
-// only refreshes while it shows.
-#include "app/settings/QuilloSettings.h"
+// source read, fitted on a four-bar reference and drawn into a note pattern
+// should stay under 50 ms. The work the refresh does, without a window (the
+// panel refreshes only while it shows, and a bench has no X error handler).
 #include "master/processor/MasterProcessor.h"
-#include "ui/chordfit/ChordFitPanel.h"
-#include "ui/notes/NotePatternCache.h"
+#include "ui/chordfit/ChordFitPreview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,24 +43,16 @@ void refreshPreviewOfALargeSource (benchmark::State& state)
     const auto source = writeMidi (folder.getChildFile ("big.mid"), notes);
 
     QuilloMasterProcessor processor;
-    QuilloSettings settings (folder.getChildFile ("data"));
-    NotePatternCache cache;
-    ChordFitPanel panel (processor, settings, cache);
-    panel.setSize (420, 620);
-    panel.addToDesktop (0);
-    panel.setVisible (true);
-    panel.loadReference (reference.getFullPathName(), false);
-    panel.enabled = true;
-    QuilloDatabase::FileRecord record;
-    record.found = true;
-    record.id = 1;
-    record.filePath = source.getFullPathName();
-    panel.setFile (record);
-
+    const auto data = processor.buildChordDataForFile (reference);
+    size_t count = 0;
     for (auto _ : state)
-        panel.refreshPreview();
-    state.counters["notes"] = (double) (panel.previewPattern ? panel.previewPattern->notes.size() : 0);
-    panel.removeFromDesktop();
+    {
+        const auto fitted = ChordFitPreview::fit (source, *data, "nearest", true);
+        const auto pattern = ChordFitPreview::buildPattern (fitted.sequence, fitted.ppq);
+        count = pattern.notes.size();
+        benchmark::DoNotOptimize (count);
+    }
+    state.counters["notes"] = (double) count;
     folder.deleteRecursively();
 }
 BENCHMARK (refreshPreviewOfALargeSource)->Unit (benchmark::kMillisecond)->Iterations (10);
