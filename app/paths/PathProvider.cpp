@@ -69,9 +69,19 @@ juce::File PathProvider::legacyChild (const juce::String& name)
     return name.isEmpty() ? root : root.getChildFile (name);
 }
 
+juce::File PathProvider::userCacheChild (const juce::String& name)
+{
+    return quillo::platform::userCacheFolder().getChildFile (name);
+}
+
 juce::File PathProvider::getDragCacheFolder()
 {
-    return quillo::platform::userCacheFolder().getChildFile ("DragCache");
+    return userCacheChild ("DragCache");
+}
+
+juce::File PathProvider::getChordFitPreviewFolder()
+{
+    return userCacheChild ("ChordFitPreview");
 }
 
 juce::File PathProvider::getMusicFolder()

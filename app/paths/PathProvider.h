@@ -36,6 +36,9 @@ struct PathProvider
 
     // Rendered files handed to other programs by drag and drop ("DragCache").
     static juce::File getDragCacheFolder();
+    // The Chord Fit panel's preview and play-together files, beside the drag cache.
+    static juce::File getChordFitPreviewFolder();
+    static juce::File userCacheChild (const juce::String& name);
 
     static juce::File getMusicFolder();
     static juce::File getDownloadsFolder();

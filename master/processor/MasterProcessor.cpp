@@ -1004,6 +1004,7 @@ bool QuilloMasterProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 QuilloMasterProcessor::KeyShiftConfig QuilloMasterProcessor::getKeyShiftConfig() const { return toolConfigs->getKeyShiftConfig(); }
 void QuilloMasterProcessor::setKeyShiftConfig (const KeyShiftConfig& config) { toolConfigs->setKeyShiftConfig (config); }
+void QuilloMasterProcessor::setKeyShiftTargetRootInPlace (int32_t root) { toolConfigs->setKeyShiftTargetRootInPlace (root); }
 KeyShiftProcessor::KeyShiftParams QuilloMasterProcessor::makeKeyShiftParams() const { return toolConfigs->makeKeyShiftParams(); }
 QuilloMasterProcessor::GrooveConfig QuilloMasterProcessor::getGrooveConfig() const { return toolConfigs->getGrooveConfig(); }
 void QuilloMasterProcessor::setGrooveConfig (const GrooveConfig& config) { toolConfigs->setGrooveConfig (config); }

@@ -296,6 +296,7 @@ public:
     KeyShiftConfig getKeyShiftConfig() const;
     // Refreshes the playing grid rows when a setting that shapes the sound changed.
     void setKeyShiftConfig (const KeyShiftConfig& config);
+    void setKeyShiftTargetRootInPlace (int32_t root);
     KeyShiftProcessor::KeyShiftParams makeKeyShiftParams() const;
     GrooveConfig getGrooveConfig() const;
     // Marks the groove preset changed, also when nothing changed.

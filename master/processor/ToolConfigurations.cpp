@@ -37,6 +37,12 @@ void ToolConfigurations::setKeyShiftConfig (KeyShiftConfig config)
         refreshGridForKeyShift();
 }
 
+void ToolConfigurations::setKeyShiftTargetRootInPlace (int32_t root)
+{
+    const juce::ScopedLock held (lock);
+    records.keyShift.targetRoot = juce::jlimit (0, 11, root);
+}
+
 KeyShiftProcessor::KeyShiftParams ToolConfigurations::makeKeyShiftParams() const
 {
     const auto config = getKeyShiftConfig();

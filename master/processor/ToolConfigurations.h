@@ -101,6 +101,8 @@ public:
 
     KeyShiftConfig getKeyShiftConfig() const;
     void setKeyShiftConfig (KeyShiftConfig config);
+    // The target root alone, under the lock, without rebuilding playing rows.
+    void setKeyShiftTargetRootInPlace (int32_t root);
     KeyShiftProcessor::KeyShiftParams makeKeyShiftParams() const;
 
     GrooveConfig getGrooveConfig() const;

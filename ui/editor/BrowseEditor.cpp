@@ -25,6 +25,9 @@
 #include "ui/toolkit/StyledButton.h"
 #include "app/activity/QuilloActivity.h"
 #include "core/analysis/MidiClassification.h"
+#include "core/audition/TransformChain.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -48,6 +51,8 @@ using quillo::ui::uiFont;
 
 namespace
 {
+constexpr int keyShiftTool = 3;
+constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
 constexpr int pinnedChipsHeight = 28;
 
@@ -361,6 +366,8 @@ void QuilloBrowseEditor::buildDrawer()
     {
         activeDrawerTab = juce::jlimit (0, 9, tool);
         settings.setDrawerActiveTab (activeDrawerTab);
+        if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
+            chordFitPanel->restoreOnFirstActivation();
         layoutContent();
         drawerTabs->repaint();
     };
@@ -392,14 +399,41 @@ void QuilloBrowseEditor::buildDrawer()
         if (tool == 0)
         {
             auto grid = std::make_unique<MidiStackGridComponent> (processorRef, *patternCache);
-            grid->setName (DrawerTabStrip::toolName (tool));
             midiStackGrid = grid.get();
             toolPanels[(size_t) tool] = std::move (grid);
+        }
+        else if (tool == chordFitTool)
+        {
+            auto panel = std::make_unique<ChordFitPanel> (processorRef, settings, *patternCache);
+            chordFitPanel = panel.get();
+            panel->onChanged = [this]
+            {
+                reAuditionAfterChordFitChange();
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == keyShiftTool)
+        {
+            auto panel = std::make_unique<KeyShiftPanel> (processorRef);
+            keyShiftPanel = panel.get();
+            panel->onChanged = [this]
+            {
+                // The same restart of a playing library file as a chord-fit edit.
+                reAuditionAfterChordFitChange();
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
         }
         else
         {
             toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
         }
+        toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
@@ -2138,4 +2172,63 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
                     safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
             });
     };
+}
+
+TransformChain QuilloBrowseEditor::activeTransform() const
+{
+    TransformChain chain;
+    chain.keyShift = processorRef.makeKeyShiftParams();
+    chain.chordFit = processorRef.makeChordFitSettings();
+    chain.groove = processorRef.makeGrooveParams();
+    const auto drumMap = processorRef.makeDrumMapParams();
+    chain.drumMapEnabled = drumMap.enabled;
+    chain.drumMap = drumMap.noteMap;
+    chain.drumMapOctaveEquiv = drumMap.octaveEquivalence;
+    return chain;
+}
+
+void QuilloBrowseEditor::setChordFitEnabled (bool on)
+{
+    QuilloMasterProcessor::ChordFitConfig config;
+    {
+        const juce::ScopedLock held (processorRef.getProcessorLock());
+        config = processorRef.getChordFitConfig();
+    }
+    config.enabled = on;
+    processorRef.setChordFitConfig (config);
+    reAuditionAfterChordFitChange();
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->enabled = on;
+        chordFitPanel->enableToggle.setOn (on, false);
+        chordFitPanel->repaint();
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    ChordFitPanel::dispatchEnableEvent (on);
+}
+
+void QuilloBrowseEditor::reAuditionAfterChordFitChange()
+{
+    ++transformChangeCounter;
+    const auto state = processorRef.getAuditionState();
+    // Only a library file restarts: a preview, mix or split card has no id and must
+    // not come back as library file 0.
+    if (! state.playing || state.dbId <= 0)
+        return;
+    const double start = juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress));
+    auditionedLibraryId = state.dbId;
+    processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
+}
+
+void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
+{
+    auto config = processorRef.getKeyShiftConfig();
+    config.enabled = on;
+    processorRef.setKeyShiftConfig (config);
+    if (keyShiftPanel != nullptr)
+        keyShiftPanel->setEnabledFromEditor (on);
+    reAuditionAfterChordFitChange();
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
 }

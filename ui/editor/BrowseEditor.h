@@ -26,6 +26,9 @@ class MidiStackGridComponent;
 class NotePatternCache;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
+class ChordFitPanel;
+class KeyShiftPanel;
+struct TransformChain;
 
 namespace quillo::ui
 {
@@ -83,6 +86,8 @@ public:
     class SectionResizer;
     class LeftCollapsedRail;
     class PlaceholderPanel;
+    using ChordFitPanel = ::ChordFitPanel;
+    using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     class SectionHeader;
     class CountUpLabel;
@@ -220,6 +225,16 @@ public:
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
+    ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
+    KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel; }
+    int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
+
+    //==== Transform tools ========================================================
+    // The chain every audition, drag and export of a library file goes through.
+    TransformChain activeTransform() const;
+    void setChordFitEnabled (bool on);
+    void reAuditionAfterChordFitChange();
+    void setKeyShiftEnabled (bool on);
 
 private:
     void cleanDragCache();
@@ -395,9 +410,12 @@ private:
     std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
     bool drawerCollapsed = false;
     std::unique_ptr<DrawerTabStrip> drawerTabs;
-    // The grid's pattern cache outlives the panels.
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     MidiStackGridComponent* midiStackGrid = nullptr;
+    ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
+    KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
+    int transformChangeCounter = 0;
+    int64_t auditionedLibraryId = -1;
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;

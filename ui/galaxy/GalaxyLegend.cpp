@@ -3,7 +3,7 @@
 #include "ui/galaxy/GalaxyColours.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyVisibility.h"
-#include "ui/galaxy/RootKeyStrip.h"
+#include "ui/keyshift/RootKeyStrip.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>

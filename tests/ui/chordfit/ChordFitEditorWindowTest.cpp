@@ -1,0 +1,87 @@
+#include "ui/chordfit/ChordFitPanel.h"
+
+#include "core/audition/TransformChain.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/editor/DrawerTabStrip.h"
+
+namespace
+{
+class ChordFitEditorWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    juce::File triads (const juce::String& name)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        for (int bar = 0; bar < 4; ++bar)
+            for (const int pitch : { 60, 64, 67 })
+                notes.push_back ({ pitch + (bar % 2) * 5, bar * 1920, 1920 });
+        return quillo::test::MidiFileBuilder().notes (0, notes).writeTo (
+            quillo::test::TestHome::folder().getChildFile ("chordfit-editor").getChildFile (name));
+    }
+
+    QuilloMasterProcessor::ChordFitConfig config() const
+    {
+        const juce::ScopedLock held (processor->getProcessorLock());
+        return processor->getChordFitConfig();
+    }
+};
+
+TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProcessor)
+{
+    auto* panel = dynamic_cast<ChordFitPanel*> (editor->findArea ("Chord Fit"));
+    ASSERT_NE (panel, nullptr);
+    ASSERT_EQ (panel, editor->getChordFitPanel());
+
+    quillo::test::ActivityCapture events;
+    const int before = editor->getTransformChangeCounter();
+    editor->setChordFitEnabled (true);
+    EXPECT_TRUE (config().enabled);
+    EXPECT_TRUE (panel->enabled);
+    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
+    editor->setChordFitEnabled (false);
+    EXPECT_FALSE (config().enabled);
+    ASSERT_EQ (events.lines().size(), 2);
+    EXPECT_EQ (events.lines()[0], "transform.chordfit.enable enabled=1");
+    EXPECT_EQ (events.lines()[1], "transform.chordfit.enable enabled=0");
+}
+
+TEST_F (ChordFitEditorWindow, AChangeNeverRepublishesAPreviewAsLibraryFileZero)
+{
+    const auto preview = triads ("preview.mid");
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    processor->auditionFile (preview, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        processor->processBlock (buffer, midi);
+    }
+    const auto playing = processor->getAuditionState();
+    ASSERT_TRUE (playing.active);
+    ASSERT_EQ (playing.filePath, preview.getFullPathName());
+    EXPECT_LE (playing.dbId, 0);
+    editor->setChordFitEnabled (true);
+    const auto after = processor->getAuditionState();
+    EXPECT_EQ (after.dbId, playing.dbId);
+    EXPECT_EQ (after.filePath, playing.filePath);
+}
+
+TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
+{
+    const auto reference = triads ("last.mid");
+    QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
+    auto* panel = editor->getChordFitPanel();
+    panel->recentRefs = QuilloSettings().getBrowseChordFitRecentRefs();
+    editor->getDrawerTabs().selectTab (1);
+    EXPECT_TRUE (config().referenceFile.isEmpty());
+    editor->getDrawerTabs().selectTab (4);
+    EXPECT_EQ (config().referenceFile, reference.getFullPathName());
+    EXPECT_TRUE (panel->autoRestoreDone);
+}
+} // namespace

@@ -1,0 +1,466 @@
+#include "ui/chordfit/ChordFitPanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "library/db/QuilloDatabase.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using quillo::test::TestWindow;
+
+// The panel in a real window over a real processor, settings file and reference files.
+class ChordFitPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = quillo::test::TestHome::folder().getChildFile ("chordfit-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        processor = std::make_unique<QuilloMasterProcessor>();
+        settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        TestWindow::pump();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    void open (int width = 420, int height = 620)
+    {
+        panel = std::make_unique<ChordFitPanel> (*processor, *settings, cache);
+        window = std::make_unique<TestWindow> (*panel, width, height);
+    }
+
+    // C major, F major, G major and C major, one bar each.
+    juce::File triads (const juce::String& name, int ppq = 480)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        const int chords[4][3] = { { 60, 64, 67 }, { 65, 69, 72 }, { 67, 71, 74 }, { 60, 64, 67 } };
+        for (int bar = 0; bar < 4; ++bar)
+            for (const int pitch : chords[bar])
+                notes.push_back ({ pitch, bar * 4 * ppq, 4 * ppq });
+        return quillo::test::MidiFileBuilder().ticksPerQuarter (ppq).notes (0, notes).writeTo (folder.getChildFile (name));
+    }
+
+    juce::File chordless (const juce::String& name)
+    {
+        return quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 480 } }).writeTo (folder.getChildFile (name));
+    }
+
+    QuilloMasterProcessor::ChordFitConfig config() const
+    {
+        const juce::ScopedLock held (processor->getProcessorLock());
+        return processor->getChordFitConfig();
+    }
+
+    static juce::var dropDescription (juce::Array<juce::var> paths, juce::Array<juce::var> ids)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("paths", paths);
+        object->setProperty ("dbIds", ids);
+        return juce::var (object);
+    }
+
+    bool dialogShown() const
+    {
+        std::function<bool (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            if (dynamic_cast<quillo::ui::QuilloMessageDialog*> (&c) != nullptr)
+                return true;
+            for (auto* child : c.getChildren())
+                if (find (*child))
+                    return true;
+            return false;
+        };
+        return find (*panel->getTopLevelComponent());
+    }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloSettings> settings;
+    NotePatternCache cache;
+    std::unique_ptr<ChordFitPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (ChordFitPanelWindow, RecentReferencesKeepFiveDistinctPathsMostRecentFirst)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto a = triads ("a.mid").getFullPathName();
+    const auto upperA = triads ("A.mid").getFullPathName();
+    const auto b = triads ("b.mid", 96).getFullPathName();
+
+    panel->loadReference (a, true);
+    panel->loadReference (b, true);
+    panel->loadReference (a, true);
+    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { a, b }));
+    panel->loadReference (upperA, true);
+    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { upperA, a, b }));
+    EXPECT_TRUE (panel->recentToggle.isVisible());
+
+    for (const auto* name : { "c.mid", "d.mid", "e.mid" })
+        panel->loadReference (triads (name).getFullPathName(), true);
+    ASSERT_EQ (panel->recentRefs.size(), 5);
+    EXPECT_EQ (panel->recentRefs[4], a) << "the sixth drops the oldest";
+    EXPECT_EQ (QuilloSettings (folder.getChildFile ("data")).getBrowseChordFitRecentRefs(), panel->recentRefs);
+
+    const auto stored = config();
+    EXPECT_EQ (stored.referenceFile, folder.getChildFile ("e.mid").getFullPathName());
+    ASSERT_NE (stored.referenceData, nullptr);
+    EXPECT_FALSE (stored.referenceData->chords.empty());
+    EXPECT_FALSE (stored.enabled) << "loading a reference never switches chord fit on";
+    EXPECT_TRUE (stored.skipDrums);
+    EXPECT_TRUE (stored.loopReference);
+}
+
+TEST_F (ChordFitPanelWindow, AChordlessOrMissingReferenceChangesNothing)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto good = triads ("good.mid").getFullPathName();
+    panel->loadReference (good, true);
+    const auto before = config();
+    const auto settingsBefore = folder.getChildFile ("data/settings.json").loadFileAsString();
+
+    panel->loadReference ({}, true);
+    panel->loadReference (folder.getChildFile ("gone.mid").getFullPathName(), true);
+    panel->loadReference (folder.getFullPathName(), true);
+    EXPECT_FALSE (dialogShown()) << "empty, missing and folder references are silent";
+
+    const auto flat = chordless ("flat.mid");
+    panel->chooseReferenceFile = [&] (std::function<void (const juce::File&)> deliver) { deliver (flat); };
+    panel->browseForReferenceFile();
+    EXPECT_TRUE (dialogShown());
+    EXPECT_EQ (config().referenceFile, before.referenceFile);
+    EXPECT_EQ (config().referenceData, before.referenceData);
+    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { good }));
+    EXPECT_EQ (folder.getChildFile ("data/settings.json").loadFileAsString(), settingsBefore);
+}
+
+TEST_F (ChordFitPanelWindow, TheFirstActivationRestoresSilently)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const auto flat = chordless ("flat.mid");
+    settings->setBrowseChordFitRecentRefs ({ flat.getFullPathName() });
+    open();
+    panel->restoreOnFirstActivation();
+    EXPECT_FALSE (dialogShown());
+    EXPECT_TRUE (config().referenceFile.isEmpty());
+
+    const auto good = triads ("good.mid");
+    settings->setBrowseChordFitRecentRefs ({ good.getFullPathName() });
+    panel->recentRefs = settings->getBrowseChordFitRecentRefs();
+    panel->restoreOnFirstActivation();
+    EXPECT_TRUE (config().referenceFile.isEmpty()) << "only the first activation restores";
+
+    window.reset();
+    panel.reset();
+    open();
+    panel->restoreOnFirstActivation();
+    EXPECT_EQ (config().referenceFile, good.getFullPathName());
+}
+
+TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const auto library = triads ("library.mid");
+    const auto dropped = triads ("dropped.mid");
+    std::int64_t id = 0;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
+        id = quillo::test::addFile (db, folderId, library.getFullPathName());
+    }
+    processor = std::make_unique<QuilloMasterProcessor>();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (id).found; },
+                                                  std::chrono::seconds (20)));
+    open();
+
+    struct Case { const char* what; juce::var description; juce::String expected; };
+    const juce::String none;
+    const Case cases[] = {
+        { "not an object", juce::var ("paths"), none },
+        { "unresolved id, empty paths", dropDescription ({}, { juce::var ((juce::int64) 987654) }), none },
+        { "paths only", dropDescription ({ dropped.getFullPathName() }, {}), dropped.getFullPathName() },
+        { "-1 with a path", dropDescription ({ dropped.getFullPathName() }, { juce::var (-1) }), dropped.getFullPathName() },
+        { "a valid id wins", dropDescription ({ dropped.getFullPathName() }, { juce::var ((juce::int64) id) }), library.getFullPathName() },
+        { "-1 as text", dropDescription ({ dropped.getFullPathName() }, { juce::var ("-1") }), dropped.getFullPathName() },
+    };
+    for (const auto& c : cases)
+    {
+        panel->referencePath = {};
+        panel->commit();
+        panel->loadReferenceFromDropDescription (c.description);
+        EXPECT_EQ (config().referenceFile, c.expected) << c.what;
+    }
+
+    EXPECT_TRUE (panel->isInterestedInFileDrag ({ folder.getChildFile ("UP.MID").getFullPathName() }));
+    EXPECT_TRUE (panel->isInterestedInFileDrag ({ "/x/y.midi" }));
+    EXPECT_FALSE (panel->isInterestedInFileDrag ({ "/x/notes.txt" }));
+    EXPECT_FALSE (panel->isInterestedInFileDrag ({}));
+}
+
+TEST_F (ChordFitPanelWindow, ACardClickWhileOffSwitchesOnOnceAndCommitsTheMode)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    quillo::test::ActivityCapture events;
+    int changes = 0;
+    panel->onChanged = [&] { ++changes; };
+
+    const auto offPixel = window->colourAt (panel->scaleCard.getCentre().translated (0, 18));
+    window->click (panel->scaleCard.getCentre());
+    EXPECT_TRUE (config().enabled);
+    EXPECT_EQ (config().mappingMode, "scale");
+    window->click (panel->rootCard.getCentre());
+    window->click (panel->rootCard.getCentre());
+    EXPECT_EQ (config().mappingMode, "root");
+    EXPECT_EQ (changes, 3);
+
+    int enableEvents = 0;
+    for (const auto& e : events.events())
+        if (e.name == "transform.chordfit.enable")
+        {
+            ++enableEvents;
+            EXPECT_EQ (e.message, "Enabled ChordFit");
+            EXPECT_EQ (e.details["enabled"], "1");
+        }
+    EXPECT_EQ (enableEvents, 1);
+
+    // The veil is gone once on; the selected card shows the orange outline.
+    TestWindow::pump();
+    EXPECT_EQ (window->colourAt (panel->scaleCard.getCentre().translated (0, 18)), juce::Colour (0xff141414));
+    EXPECT_NE (offPixel, juce::Colour (0xff141414)) << "the veil covers the cards while off";
+    const auto root = panel->rootCard;
+    EXPECT_EQ (window->colourAt ({ root.getCentreX(), root.getY() }), juce::Colour (0xffff8c00));
+}
+
+TEST_F (ChordFitPanelWindow, LayoutKeepsCardsFortyFourHighAndHidesTheRecentToggleWhenNarrow)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open (400, 200);
+    EXPECT_EQ (panel->nearestCard, juce::Rectangle<int> (10, 190, 121, 44));
+    EXPECT_EQ (panel->scaleCard, juce::Rectangle<int> (139, 190, 121, 44));
+    EXPECT_EQ (panel->rootCard, juce::Rectangle<int> (268, 190, 122, 44));
+
+    panel->setSize (400, 620);
+    EXPECT_EQ (panel->nearestCard.getY(), 273);
+    panel->setSize (80, 620);
+    EXPECT_EQ (panel->recentToggle.getWidth(), 0) << "content width 60 leaves the toggle nothing";
+    EXPECT_EQ (panel->nearestCard.getHeight(), 44);
+}
+
+TEST_F (ChordFitPanelWindow, UseSelectedFollowsTheInspectedFile)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    EXPECT_FALSE (panel->useSelectedButton.isEnabled());
+    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected");
+
+    QuilloDatabase::FileRecord record;
+    record.found = true;
+    record.id = 17;
+    record.filePath = triads ("picked.mid").getFullPathName();
+    panel->setFile (record);
+    EXPECT_TRUE (panel->useSelectedButton.isEnabled());
+    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected 'picked.mid'");
+    window->click (panel->useSelectedButton.getBounds().getCentre());
+    EXPECT_EQ (config().referenceFile, record.filePath);
+
+    panel->setFile ({});
+    EXPECT_FALSE (panel->useSelectedButton.isEnabled());
+    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected");
+}
+
+TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto first = triads ("first.mid");
+    const auto second = triads ("second.mid");
+    panel->loadReference (first.getFullPathName(), true);
+    panel->loadReference (second.getFullPathName(), true);
+    ASSERT_TRUE (first.deleteFile());
+
+    window->click (panel->recentToggle.getBounds().getCentre());
+    ASSERT_TRUE (panel->recentDropdown.isVisible());
+    auto& row = panel->recentDropdown.row (1);
+    window->click (panel->getLocalPoint (&row, row.getLocalBounds().getCentre()));
+    EXPECT_FALSE (panel->recentDropdown.isVisible());
+    EXPECT_EQ (config().referenceFile, second.getFullPathName());
+}
+} // namespace
+
+namespace
+{
+class ChordFitPreviewWindow : public ChordFitPanelWindow
+{
+protected:
+    // A melody of the given number of bars, one note a beat, on two tracks.
+    juce::File melody (const juce::String& name, int bars)
+    {
+        std::vector<quillo::test::TestNote> upper, lower;
+        for (int beat = 0; beat < bars * 4; ++beat)
+            (beat % 2 == 0 ? upper : lower).push_back ({ 61 + beat % 5, beat * 480, 480 });
+        quillo::test::TestTrack a, b;
+        a.notes = upper;
+        b.channel = 1;
+        b.notes = lower;
+        return quillo::test::MidiFileBuilder().format (1).track (a).track (b).writeTo (folder.getChildFile (name));
+    }
+
+    void select (const juce::File& file, std::int64_t id = 17)
+    {
+        QuilloDatabase::FileRecord record;
+        record.found = true;
+        record.id = id;
+        record.filePath = file.getFullPathName();
+        panel->setFile (record);
+    }
+
+    static int noteOns (const juce::MidiMessageSequence& s)
+    {
+        int n = 0;
+        for (const auto* h : s)
+            n += h->message.isNoteOn() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F (ChordFitPreviewWindow, OffShowsTheMergedSourceAndOnRepeatsAShortSourceToTheReference)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    select (melody ("one.mid", 1));
+    ASSERT_EQ (panel->previewPpq, 480);
+    EXPECT_EQ (noteOns (panel->previewSequence), 4) << "off: the source's two tracks merged, unchanged";
+    ASSERT_TRUE (panel->previewPattern.has_value());
+    std::vector<int> pitches;
+    for (const auto& n : panel->previewPattern->notes)
+        pitches.push_back (n.pitch);
+    EXPECT_EQ (pitches, (std::vector<int> { 61, 62, 63, 64 }));
+    EXPECT_TRUE (panel->playTogetherButton.isEnabled());
+
+    processor->setChordFitConfig ({});
+    panel->enabled = true;
+    panel->mappingMode = "root";
+    panel->commit();
+    EXPECT_EQ (noteOns (panel->previewSequence), 16) << "one bar repeated to the four-bar reference";
+    for (const auto& n : panel->previewPattern->notes)
+        EXPECT_EQ (n.pitch % 12, (std::array<int, 4> { 0, 5, 7, 0 })[(size_t) (n.startBeats / 4)]) << n.startBeats;
+    EXPECT_FALSE (panel->referenceLoopedShown);
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+}
+
+TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    panel->enabled = true;
+    panel->commit();
+    select (melody ("six.mid", 6));
+    EXPECT_TRUE (panel->referenceLoopedShown);
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid | 4 -> 6 bars (looped)");
+    EXPECT_GE (panel->referenceThumb.pattern.lastNoteEndBeats, 24.0) << "six bars of the reference";
+    EXPECT_EQ (noteOns (panel->previewSequence), 24);
+
+    select (melody ("one.mid", 1));
+    EXPECT_FALSE (panel->referenceLoopedShown) << "every refresh returns the reference to its own length first";
+    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+}
+
+TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    const auto reference = triads ("ref.mid", 96);
+    panel->loadReference (reference.getFullPathName(), true);
+    select (melody ("one.mid", 1));
+    panel->playTogetherButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_TRUE (panel->bothPlaying);
+    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Stop Together");
+    const auto both = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_both_17.mid");
+    ASSERT_EQ (panel->bothTempFile, both);
+
+    juce::FileInputStream in (both);
+    int type = 0;
+    juce::MidiFile file;
+    ASSERT_TRUE (file.readFrom (in, true, &type));
+    EXPECT_EQ (type, 1);
+    EXPECT_EQ (file.getTimeFormat(), 480);
+    ASSERT_EQ (file.getNumTracks(), 1);
+    int tempos = 0, refNotes = 0, srcNotes = 0;
+    double lastRef = 0, lastSrc = 0;
+    for (const auto* h : *file.getTrack (0))
+    {
+        const auto& m = h->message;
+        if (m.isTempoMetaEvent())
+        {
+            ++tempos;
+            EXPECT_EQ (m.getTimeStamp(), 0.0);
+            EXPECT_EQ (juce::MemoryBlock (m.getRawData(), (size_t) m.getRawDataSize()),
+                       juce::MemoryBlock ("\xff\x51\x03\x07\xa1\x20", 6));
+        }
+        if (m.isNoteOn())
+        {
+            (m.getChannel() == 1 ? refNotes : srcNotes) += 1;
+            EXPECT_TRUE (m.getChannel() == 1 || m.getChannel() == 2);
+            (m.getChannel() == 1 ? lastRef : lastSrc) = m.getTimeStamp();
+        }
+    }
+    EXPECT_EQ (tempos, 1);
+    EXPECT_EQ (refNotes, 12);
+    EXPECT_EQ (srcNotes, 16) << "the one-bar source repeated in whole bars to the reference's four";
+    EXPECT_EQ (lastRef, 3 * 1920.0);
+    EXPECT_EQ (lastSrc, 15 * 480.0);
+
+    panel->playTogetherButton.triggerClick();
+    TestWindow::pump();
+    EXPECT_FALSE (panel->bothPlaying);
+    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Play Together");
+    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Play reference + preview together");
+
+    ASSERT_TRUE (panel->ensurePreviewTempFile());
+    const auto preview = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_preview_17.mid");
+    EXPECT_TRUE (preview.existsAsFile());
+    window.reset();
+    panel.reset();
+    EXPECT_FALSE (preview.exists());
+    EXPECT_FALSE (both.exists());
+}
+
+TEST_F (ChordFitPreviewWindow, NoReferenceOrNoSelectionLeavesThePreviewEmpty)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    select (melody ("one.mid", 1));
+    EXPECT_EQ (panel->previewPpq, 0);
+    EXPECT_FALSE (panel->playTogetherButton.isEnabled());
+    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Load reference and preview first");
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    EXPECT_EQ (panel->previewPpq, 480);
+    panel->setFile ({});
+    EXPECT_EQ (panel->previewPpq, 0);
+    EXPECT_FALSE (panel->previewPattern.has_value());
+}
+} // namespace

@@ -1,0 +1,929 @@
+#include "ui/chordfit/ChordFitPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/paths/PathProvider.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "ui/chordfit/ChordFitPreview.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
+#include "ui/variations/ThumbnailLoopWiring.h"
+
+namespace
+{
+using quillo::ui::uiFont;
+
+struct ModeCard
+{
+    const char* title;
+    const char* subtitle;
+    const char* mode;
+    const char* tooltip;
+};
+
+const ModeCard modeCards[] = {
+    { "Nearest", "Closest tone", "nearest",
+      "Maps every note to the closest chord tone. Creates tight harmonies but may alter melodic character." },
+    { "Scale Aware", "Prefer scale", "scale",
+      "Keeps notes that fit the chord's scale, only corrects wrong notes. Best for melodies and lead lines." },
+    { "Root Only", "Chord root", "root", "Maps all notes to the chord root note. Creates a monophonic bassline effect." },
+};
+
+bool isMidiFileName (const juce::String& path)
+{
+    const auto ext = juce::File::createFileWithoutCheckingPath (path).getFileExtension();
+    return ext.equalsIgnoreCase (".mid") || ext.equalsIgnoreCase (".midi");
+}
+
+bool namesExistingFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+bool hasDropPaths (const juce::var& description)
+{
+    const auto* paths = description.isObject() ? description.getProperty ("paths", {}).getArray() : nullptr;
+    return paths != nullptr && ! paths->isEmpty();
+}
+
+void styleLabel (juce::Label& label, const juce::String& text, juce::uint32 colour, juce::Font font)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, juce::Colour (colour));
+    label.setFont (font);
+    label.setBorderSize ({});
+}
+} // namespace
+
+void ChordFitPanel::dispatchEnableEvent (bool on)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.chordfit.enable";
+    event.message = on ? "Enabled ChordFit" : "Disabled ChordFit";
+    event.details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatch (event);
+}
+
+ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NotePatternCache& cache)
+    : processor (p), settings (s), patternCache (cache), enableToggle (TRANS ("Enable ChordFit"), quillo::ui::PillToggle::LabelledSwitch)
+{
+    styleLabel (titleLabel, TRANS ("Chord Reference File"), 0xffe8e8e8, uiFont (13.0f, juce::Font::bold));
+    styleLabel (referenceNameLabel, TRANS ("No file loaded"), 0xff8a8a8a, uiFont (11.0f));
+    styleLabel (dropHintLabel, TRANS ("Drag a MIDI file onto the thumbnail to replace"), 0xff8a8a8a, uiFont (11.0f));
+    styleLabel (modeCaptionLabel, TRANS ("Note mapping method"), 0xffe8e8e8, uiFont (13.0f, juce::Font::bold));
+    styleLabel (previewCaptionLabel, TRANS ("Preview: ChordFit-adapted melody"), 0xffe8e8e8, uiFont (13.0f, juce::Font::bold));
+    for (auto* label : { &titleLabel, &referenceNameLabel, &dropHintLabel, &modeCaptionLabel, &previewCaptionLabel })
+        addAndMakeVisible (*label);
+
+    for (auto* thumb : { &referenceThumb, &previewThumb })
+    {
+        thumb->showKeyboard = true;
+        thumb->showBars = true;
+        addAndMakeVisible (*thumb);
+    }
+    wireThumbnailLoop (referenceThumb, processor, referenceLoop, [this] { return referencePlaying; },
+                       [this] { return juce::jmax (0.0, referenceAxisBeats); });
+    wireThumbnailLoop (previewThumb, processor, previewLoop, [this] { return previewPlaying; },
+                       [this] { return previewPattern ? juce::jmax (0.0, previewPattern->lastNoteEndBeats) : 0.0; });
+    referenceThumb.acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
+    referenceThumb.onFilesDropped = [this] (const juce::StringArray& files)
+    {
+        if (! files.isEmpty())
+            loadReference (files[0], true);
+    };
+    referenceThumb.acceptsDragSource = [] (const SourceDetails& details) { return hasDropPaths (details.description); };
+    referenceThumb.onItemDropped = [this] (const SourceDetails& details) { loadReferenceFromDropDescription (details.description); };
+
+    helpButton.setTooltip (TRANS ("Help"));
+    helpButton.onClick = [this]
+    {
+        const auto content = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::ChordFit);
+        helpOverlay.setContent (content.title, content.intro, content.items);
+        helpOverlay.show();
+    };
+    addAndMakeVisible (helpButton);
+    addChildComponent (helpOverlay);
+
+    enableToggle.setTooltip (TRANS ("Turn chord adaptation on or off"));
+    enableToggle.onChange = [this] (bool on)
+    {
+        if (onEnabledChanged)
+            onEnabledChanged (on);
+    };
+    addAndMakeVisible (enableToggle);
+
+    browseButton.setButtonText (TRANS ("Browse..."));
+    browseButton.setTooltip (TRANS ("Browse for a chord reference MIDI file"));
+    browseButton.onClick = [this] { browseForReferenceFile(); };
+    useSelectedButton.setButtonText (TRANS ("Use selected"));
+    useSelectedButton.setTooltip (TRANS ("Use the currently selected library file as the chord reference"));
+    useSelectedButton.setEnabled (false);
+    useSelectedButton.onClick = [this]
+    {
+        if (selectedFile.found && selectedFile.filePath.isNotEmpty())
+            loadReference (selectedFile.filePath, true);
+    };
+    playTogetherButton.setButtonText (TRANS ("Play Together"));
+    playTogetherButton.onClick = [this] { clickPlayTogether(); };
+    recentToggle.setButtonText (TRANS ("Recent reference files") + " v");
+    recentToggle.onClick = [this] { recentDropdown.setVisible (! recentDropdown.isVisible()); };
+    for (auto* b : { &browseButton, &useSelectedButton, &playTogetherButton, &recentToggle })
+        addAndMakeVisible (*b);
+
+    recentDropdown.onPick = [this] (const juce::String& path)
+    {
+        if (namesExistingFile (path))
+            loadReference (path, true);
+    };
+    addChildComponent (recentDropdown);
+
+    auto config = copiedConfig();
+    enabled = config.enabled;
+    enableToggle.setOn (enabled, false);
+    mappingMode = config.mappingMode;
+    referencePath = config.referenceFile;
+    referenceData = config.referenceData;
+
+    recentRefs = settings.getBrowseChordFitRecentRefs();
+
+    if (referencePath.isNotEmpty() && referenceData == nullptr && namesExistingFile (referencePath))
+    {
+        referenceData = processor.buildChordDataForFile (juce::File (referencePath));
+        auto current = copiedConfig();
+        current.enabled = enabled;
+        current.mappingMode = mappingMode;
+        current.skipDrums = true;
+        current.loopReference = true;
+        current.referenceFile = referencePath;
+        current.referenceData = referenceData;
+        processor.setChordFitConfig (current);
+    }
+
+    refreshReferenceUi();
+    showRecentList();
+    updateBothButton();
+    repaint();
+}
+
+ChordFitPanel::~ChordFitPanel()
+{
+    stopBothAudition();
+    stopReferenceAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    for (const auto& file : { previewTempFile, bothTempFile })
+        if (file.existsAsFile())
+            file.deleteFile();
+    *destroyedFlag = true;
+}
+
+QuilloMasterProcessor::ChordFitConfig ChordFitPanel::copiedConfig() const
+{
+    const juce::ScopedLock held (processor.getProcessorLock());
+    return processor.getChordFitConfig();
+}
+
+void ChordFitPanel::showRecentList()
+{
+    recentDropdown.setPaths (recentRefs);
+    const bool any = ! recentRefs.isEmpty();
+    recentToggle.setEnabled (any);
+    recentToggle.setVisible (any);
+    if (! any)
+        recentDropdown.setVisible (false);
+    resized();
+}
+
+void ChordFitPanel::stopReferenceAudition()
+{
+    if (! referencePlaying)
+        return;
+    processor.stopAudition();
+    referencePlaying = false;
+    auditionSeenPlaying = false;
+    referenceThumb.gutter.setPlaying (false);
+    referenceThumb.playheadFraction = -1.0f;
+    referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+    referenceThumb.repaint();
+    updateRefGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, QuilloMasterProcessor::AuditionLoopRegion& loop)
+{
+    loop = {};
+    if (thumb.loopDragMode == 0)
+        thumb.setLoopRegion (0.0, 1.0, false);
+}
+
+void ChordFitPanel::setFile (const QuilloDatabase::FileRecord& record)
+{
+    stopReferenceAudition();
+    selectedFile = record;
+    resetLoop (previewThumb, previewLoop);
+
+    const auto base = TRANS ("Use selected");
+    juce::String caption = base;
+    if (record.found && record.filePath.isNotEmpty())
+        caption << " '" << juce::File::createFileWithoutCheckingPath (record.filePath).getFileName() << "'";
+    useSelectedButton.setEnabled (record.found && record.filePath.isNotEmpty());
+    if (useSelectedButton.getButtonText() != caption)
+    {
+        useSelectedButton.setButtonText (caption);
+        useSelectedButton.repaint();
+    }
+    refreshPreview();
+}
+
+void ChordFitPanel::rememberReference (const juce::String& path)
+{
+    recentRefs.removeString (path, false);
+    recentRefs.insert (0, path);
+    recentRefs.removeRange (5, recentRefs.size());
+    settings.setBrowseChordFitRecentRefs (recentRefs);
+    showRecentList();
+}
+
+void ChordFitPanel::loadReference (const juce::String& path, bool showErrors)
+{
+    if (! namesExistingFile (path))
+        return;
+    const juce::File file (path);
+    auto data = processor.buildChordDataForFile (file);
+    if (data == nullptr || data->chords.empty())
+    {
+        if (showErrors)
+            quillo::ui::QuilloMessageDialog::show (this, TRANS ("Chord Detection"),
+                                                   TRANS ("No chords could be detected in this file.\nPlease try a file with clear harmonic content."),
+                                                   nullptr);
+        return;
+    }
+
+    stopReferenceAudition();
+    resetLoop (referenceThumb, referenceLoop);
+    resetLoop (previewThumb, previewLoop);
+    referenceData = std::move (data);
+    referencePath = file.getFullPathName();
+    if (referencePath.isNotEmpty())
+        rememberReference (referencePath);
+    commit();
+}
+
+void ChordFitPanel::loadReferenceFromDropDescription (const juce::var& description)
+{
+    if (! description.isObject())
+        return;
+    juce::String candidate;
+    if (const auto* paths = description.getProperty ("paths", {}).getArray(); paths != nullptr && ! paths->isEmpty())
+        candidate = paths->getFirst().toString();
+
+    if (const auto* ids = description.getProperty ("dbIds", {}).getArray(); ids != nullptr && ! ids->isEmpty())
+    {
+        // Signed, so an id of -1 ("not a library file") falls through to the path.
+        const auto id = ids->getFirst().toString().trim().getLargeIntValue();
+        if (id >= 0)
+        {
+            const auto record = processor.getLibraryOperations().getLibraryFileById (id);
+            if (record.found && record.filePath.isNotEmpty())
+                loadReference (record.filePath, true);
+            else if (candidate.isNotEmpty())
+                loadReference (candidate, true);
+            return;
+        }
+    }
+    if (candidate.isNotEmpty())
+        loadReference (candidate, true);
+}
+
+void ChordFitPanel::browseForReferenceFile()
+{
+    auto deliver = [this, destroyed = destroyedFlag] (const juce::File& result)
+    {
+        if (*destroyed)
+            return;
+        if (result.existsAsFile())
+            loadReference (result.getFullPathName(), true);
+    };
+    if (chooseReferenceFile)
+    {
+        chooseReferenceFile (deliver);
+        return;
+    }
+    auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Select MIDI Chord Reference"),
+                                                        juce::File::getSpecialLocation (juce::File::userMusicDirectory), "*.mid;*.midi");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, deliver] (const juce::FileChooser& fc) { deliver (fc.getResult()); });
+}
+
+void ChordFitPanel::commit()
+{
+    enableToggle.setOn (enabled, false);
+    auto config = copiedConfig();
+    config.enabled = enabled;
+    config.mappingMode = mappingMode;
+    config.skipDrums = true;
+    config.loopReference = true;
+    config.referenceFile = referencePath;
+    config.referenceData = referenceData;
+    processor.setChordFitConfig (config);
+
+    refreshReferenceUi();
+    refreshPreview();
+    repaint();
+    if (onChanged)
+        onChanged();
+}
+
+void ChordFitPanel::refreshReferenceUi()
+{
+    referenceNameLabel.setText (referencePath.isEmpty() ? TRANS ("No file loaded")
+                                                        : juce::File::createFileWithoutCheckingPath (referencePath).getFileName(),
+                                juce::dontSendNotification);
+    referenceLoopedShown = false;
+    referenceThumb.file = referencePath.isEmpty() ? juce::File() : juce::File::createFileWithoutCheckingPath (referencePath);
+    referenceThumb.displayName = {};
+    referenceThumb.repaint();
+    refreshReferenceThumbnail();
+    updateRefGutter();
+}
+
+void ChordFitPanel::restoreOnFirstActivation()
+{
+    if (autoRestoreDone)
+        return;
+    autoRestoreDone = true;
+    auto config = copiedConfig();
+    if (! namesExistingFile (config.referenceFile) && ! recentRefs.isEmpty() && namesExistingFile (recentRefs[0]))
+        loadReference (recentRefs[0], false);
+}
+
+// The preview side: fitted preview, thumbnails, gutters and Play Together.
+void ChordFitPanel::stopPreviewAudition()
+{
+    processor.stopAudition();
+    previewPlaying = false;
+    auditionSeenPlaying = false;
+    previewThumb.gutter.setPlaying (false);
+    previewThumb.playheadFraction = -1.0f;
+    previewThumb.playbackAxisBeats = 0.0;
+    previewThumb.repaint();
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::stopBothAudition()
+{
+    if (bothPlaying)
+    {
+        processor.stopAudition();
+        bothPlaying = false;
+        auditionSeenPlaying = false;
+        for (auto* thumb : { &referenceThumb, &previewThumb })
+        {
+            thumb->gutter.setPlaying (false);
+            thumb->playheadFraction = -1.0f;
+            thumb->repaint();
+        }
+        referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+        previewThumb.playbackAxisBeats = 0.0;
+        updateRefGutter();
+        updatePreviewGutter();
+    }
+    updateBothButton();
+}
+
+void ChordFitPanel::clearPreview()
+{
+    previewSequence.clear();
+    previewPpq = 0;
+    previewFileStale = bothFileStale = true;
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::refreshPreview()
+{
+    if (bothPlaying)
+        stopBothAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    if (! isShowing())
+    {
+        previewPending = true;
+        return;
+    }
+    previewPending = false;
+
+    resetLoop (previewThumb, previewLoop);
+    previewThumb.axisBeatsOverride = 0.0;
+    previewPattern.reset();
+    previewThumb.setPattern (std::nullopt);
+    previewThumb.beatsPerBar = 4.0;
+
+    if (! selectedFile.found || selectedFile.filePath.isEmpty() || referenceData == nullptr || referenceData->chords.empty())
+    {
+        clearPreview();
+        return;
+    }
+    if (referencePath.isNotEmpty())
+    {
+        referenceNameLabel.setText (juce::File::createFileWithoutCheckingPath (referencePath).getFileName(), juce::dontSendNotification);
+        if (referenceLoopedShown)
+        {
+            referenceLoopedShown = false;
+            refreshReferenceThumbnail();
+        }
+    }
+
+    auto fitted = ChordFitPreview::fit (juce::File::createFileWithoutCheckingPath (selectedFile.filePath), *referenceData, mappingMode, enabled);
+    if (fitted.ppq <= 0 || fitted.sequence.getNumEvents() == 0)
+    {
+        clearPreview();
+        return;
+    }
+    if (fitted.loopReferenceTo > 0)
+        refreshReferenceThumbnailLoopedToLength (fitted.loopReferenceTo);
+
+    previewSequence = std::move (fitted.sequence);
+    previewPpq = fitted.ppq;
+    previewFileStale = bothFileStale = true;
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+
+    previewPattern = ChordFitPreview::buildPattern (previewSequence, previewPpq);
+    previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
+    double beatsPerBar = 4.0;
+    if (referenceData->ticksPerBar >= 1 && referenceData->ppq >= 1)
+        beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
+    if (! (beatsPerBar > 0.0))
+        beatsPerBar = 4.0;
+    previewThumb.beatsPerBar = beatsPerBar;
+    const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
+    previewThumb.axisBeatsOverride = juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, beatsPerBar));
+    previewThumb.repaint();
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::refreshReferenceThumbnail()
+{
+    referencePattern.reset();
+    if (referencePath.isEmpty())
+    {
+        referenceThumb.setPattern (std::nullopt);
+        referenceThumb.chordSegments.clear();
+        referenceThumb.beatsPerBar = 4.0;
+        referenceAxisBeats = 0.0;
+        referenceThumb.playheadFraction = -1.0f;
+        referenceThumb.playbackAxisBeats = 0.0;
+        referenceThumb.repaint();
+        return;
+    }
+    const juce::File file (referencePath);
+    if (! selectedFile.found || selectedFile.filePath != referencePath)
+    {
+        referencePattern = NotePatternExtractor::extract (file);
+        refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
+        return;
+    }
+    const auto stamp = file.existsAsFile() ? file.getLastModificationTime().toMilliseconds() : 0;
+    patternCache.request (selectedFile.id, referencePath, stamp);
+    refreshReferenceThumbnailForPattern (patternCache.getReady (selectedFile.id));
+}
+
+void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* pattern)
+{
+    const double end = pattern != nullptr ? pattern->lastNoteEndBeats : 0.0;
+    double axis = juce::jmax (0.0, end);
+    double beatsPerBar = 4.0;
+    if (referenceData != nullptr && referenceData->ppq > 0)
+    {
+        axis = juce::jmax ((double) referenceData->loopLengthTicks / referenceData->ppq, end);
+        if (referenceData->ticksPerBar >= 1)
+            beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
+    }
+    referenceThumb.setPattern (pattern != nullptr ? std::optional<NotePattern> (*pattern) : std::nullopt);
+    referenceThumb.beatsPerBar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+    referenceThumb.chordSegments = referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
+                                                            : std::vector<ChordSegment>();
+    referenceAxisBeats = axis;
+    referenceThumb.playheadFraction = -1.0f;
+    referenceThumb.playbackAxisBeats = juce::jmax (axis, 0.0);
+    referenceThumb.repaint();
+}
+
+void ChordFitPanel::refreshReferenceThumbnailLoopedToLength (int targetTicks)
+{
+    if (referencePath.isEmpty() || referenceData == nullptr)
+        return;
+    const juce::File file (referencePath);
+    const auto looped = ChordFitPreview::loopReference (file, *referenceData, targetTicks);
+    if (! looped)
+        return;
+    referencePattern = NotePatternExtractor::extract (*looped);
+    refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
+    referenceLoopedShown = true;
+    referenceNameLabel.setText (ChordFitPreview::loopedLabel (file.getFileName(), *referenceData, targetTicks), juce::dontSendNotification);
+}
+
+juce::File ChordFitPanel::prepareWorkingFile (const juce::String& stem, const juce::File& previous)
+{
+    const auto folder = PathProvider::getChordFitPreviewFolder();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return {};
+    ChordFitPreview::purgeOldFiles (folder);
+    const auto target = folder.getChildFile (ChordFitPreview::workingFileName (stem, selectedFile.found, selectedFile.id));
+    if (previous.existsAsFile() && ! previous.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
+        previous.deleteFile();
+    if (target.existsAsFile())
+        target.deleteFile();
+    return target;
+}
+
+bool ChordFitPanel::ensurePreviewTempFile()
+{
+    if (! previewReady())
+        return false;
+    if (! previewFileStale && previewTempFile.existsAsFile())
+    {
+        previewThumb.file = previewTempFile;
+        previewThumb.displayName = {};
+        return true;
+    }
+    const auto target = prepareWorkingFile ("chordfit_preview", previewTempFile);
+    if (target != juce::File() && ChordFitPreview::writeSingleTrack (target, previewSequence, previewPpq))
+    {
+        previewTempFile = target;
+        previewFileStale = false;
+        previewThumb.file = target;
+        previewThumb.displayName = {};
+        return true;
+    }
+    previewThumb.file = juce::File();
+    previewThumb.displayName = {};
+    return false;
+}
+
+bool ChordFitPanel::ensureBothTempFile()
+{
+    const auto target = prepareWorkingFile ("chordfit_both", bothTempFile);
+    if (target == juce::File())
+        return false;
+    const auto track = ChordFitPreview::playTogetherTrack (juce::File (referencePath), juce::File (selectedFile.filePath),
+                                                           referenceData.get(), mappingMode, enabled);
+    if (! track || ! ChordFitPreview::writeSingleTrack (target, *track, 480))
+    {
+        target.deleteFile();
+        return false;
+    }
+    bothTempFile = target;
+    bothFileStale = false;
+    return true;
+}
+
+bool ChordFitPanel::referenceExists() const
+{
+    return namesExistingFile (referencePath);
+}
+
+void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
+{
+    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+}
+
+void ChordFitPanel::clickReferencePlay()
+{
+    if (referencePlaying)
+    {
+        stopReferenceAudition();
+        return;
+    }
+    if (bothPlaying)
+        stopBothAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    if (referenceExists())
+    {
+        playFile (juce::File (referencePath), referenceLoop);
+        referencePlaying = true;
+        auditionSeenPlaying = false;
+        referenceThumb.gutter.setPlaying (true);
+    }
+    updateRefGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::clickPreviewPlay()
+{
+    if (previewPlaying)
+    {
+        stopPreviewAudition();
+        return;
+    }
+    if (bothPlaying)
+        stopBothAudition();
+    if (ensurePreviewTempFile())
+    {
+        if (referencePlaying)
+            stopReferenceAudition();
+        playFile (previewTempFile, previewLoop);
+        previewPlaying = true;
+        auditionSeenPlaying = false;
+        previewThumb.gutter.setPlaying (true);
+    }
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+void ChordFitPanel::clickPlayTogether()
+{
+    if (bothPlaying)
+    {
+        stopBothAudition();
+        return;
+    }
+    if (referencePlaying)
+        stopReferenceAudition();
+    if (previewPlaying)
+        stopPreviewAudition();
+    if (! referenceExists() || ! selectedFile.found || selectedFile.filePath.isEmpty() || ! previewReady())
+    {
+        updateBothButton();
+        return;
+    }
+    if ((bothFileStale || ! bothTempFile.existsAsFile()) && ! ensureBothTempFile())
+    {
+        updateBothButton();
+        return;
+    }
+    playFile (bothTempFile, {});
+    bothPlaying = true;
+    auditionSeenPlaying = false;
+    referenceThumb.gutter.setPlaying (true);
+    previewThumb.gutter.setPlaying (true);
+    updateRefGutter();
+    updatePreviewGutter();
+    updateBothButton();
+}
+
+namespace
+{
+std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool playing, bool enabled, std::function<void()> play,
+                                                          std::function<void()> drag)
+{
+    ThumbnailGutter::ButtonConfig playButton, expand, dragButton;
+    playButton.id = playing ? "stop" : "play";
+    playButton.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
+    playButton.onClick = std::move (play);
+    expand.id = "expand";
+    expand.tooltip = TRANS ("Open detailed piano roll");
+    dragButton.id = "drag";
+    dragButton.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+    dragButton.onDrag = std::move (drag);
+    for (auto* b : { &playButton, &expand, &dragButton })
+        b->enabled = enabled;
+    return { playButton, expand, dragButton };
+}
+} // namespace
+
+void ChordFitPanel::updateRefGutter()
+{
+    referenceThumb.setGutterButtons (gutterButtons (referencePlaying || bothPlaying, referenceExists(),
+                                                    [this] { clickReferencePlay(); }, [this] { referenceThumb.exportSourceFile(); }));
+}
+
+void ChordFitPanel::updatePreviewGutter()
+{
+    previewThumb.setGutterButtons (gutterButtons (previewPlaying || bothPlaying, previewReady(), [this] { clickPreviewPlay(); },
+                                                  [this]
+                                                  {
+                                                      if (ensurePreviewTempFile())
+                                                          previewThumb.exportSourceFile();
+                                                  }));
+}
+
+void ChordFitPanel::updateBothButton()
+{
+    const bool ready = referenceExists() && previewReady();
+    playTogetherButton.setEnabled (ready);
+    const auto caption = bothPlaying ? TRANS ("Stop Together") : TRANS ("Play Together");
+    if (playTogetherButton.getButtonText() != caption)
+    {
+        playTogetherButton.setButtonText (caption);
+        playTogetherButton.repaint();
+    }
+    playTogetherButton.setTooltip (! ready ? TRANS ("Load reference and preview first")
+                                           : (bothPlaying ? TRANS ("Stop reference + preview audition")
+                                                          : TRANS ("Play reference + preview together")));
+}
+
+void ChordFitPanel::mouseDown (const juce::MouseEvent& e)
+{
+    const juce::Rectangle<int>* cards[] = { &nearestCard, &scaleCard, &rootCard };
+    for (int i = 0; i < 3; ++i)
+    {
+        if (! cards[i]->contains (e.getPosition()))
+            continue;
+        if (! enabled)
+        {
+            enabled = true;
+            enableToggle.setOn (true, false);
+            dispatchEnableEvent (true);
+        }
+        mappingMode = modeCards[i].mode;
+        commit();
+        return;
+    }
+}
+
+juce::String ChordFitPanel::getTooltip()
+{
+    const auto pos = getMouseXYRelative();
+    const juce::Rectangle<int>* cards[] = { &nearestCard, &scaleCard, &rootCard };
+    for (int i = 0; i < 3; ++i)
+        if (cards[i]->contains (pos))
+            return TRANS (modeCards[i].tooltip);
+    return {};
+}
+
+void ChordFitPanel::visibilityChanged()
+{
+    if (! isShowing() && helpOverlay.isVisible())
+    {
+        helpOverlay.setVisible (false);
+        if (auto* back = helpOverlay.focusReturn.getComponent(); back != nullptr && back->isShowing() && back->getWantsKeyboardFocus() && back->isEnabled())
+            back->grabKeyboardFocus();
+        helpOverlay.focusReturn = nullptr;
+    }
+    if (isShowing() && previewPending)
+        refreshPreview();
+}
+
+void ChordFitPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff242424));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+    const juce::Image* icons[] = { &nearestIcon, &scaleIcon, &rootIcon };
+    const juce::Rectangle<int> cards[] = { nearestCard, scaleCard, rootCard };
+    for (int i = 0; i < 3; ++i)
+        drawModeCard (g, cards[i], TRANS (modeCards[i].title), TRANS (modeCards[i].subtitle), *icons[i],
+                      mappingMode == modeCards[i].mode);
+}
+
+void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title,
+                                  const juce::String& subtitle, const juce::Image& icon, bool selected)
+{
+    const auto rf = r.toFloat();
+    g.setColour (juce::Colour (selected ? 0x2eff8c00 : 0xff141414));
+    g.fillRoundedRectangle (rf, 5.0f);
+    g.setColour (juce::Colour (selected ? 0xffff8c00 : 0xff3a3a3a));
+    g.drawRoundedRectangle (rf.reduced (0.5f), 5.0f, selected ? 1.6f : 1.0f);
+
+    const auto content = r.reduced (6, 4);
+    const int cw = juce::jmax (0, content.getWidth());
+    const int ch = juce::jmax (0, content.getHeight());
+    int textWidth = cw;
+    if (icon.isValid())
+    {
+        int s = juce::jmin (cw - 50, ch - 8);
+        if (s > 15)
+        {
+            s = juce::jmin (s, 26);
+            const juce::Rectangle<int> square (content.getRight() - s, content.getCentreY() - s / 2, s, s);
+            g.setOpacity (selected ? 1.0f : 0.82f);
+            g.drawImage (icon, square.toFloat(), juce::RectanglePlacement::centred);
+            g.setOpacity (1.0f);
+            textWidth = cw - s - juce::jmin (cw - s, 6);
+        }
+    }
+    g.setColour (juce::Colour (selected ? 0xffe8e8e8 : 0xff8a8a8a));
+    const int middle = content.getY() + ch / 2;
+    if (ch > 33 && textWidth > 55)
+    {
+        g.setFont (uiFont (11.0f, juce::Font::bold));
+        g.drawFittedText (title, { content.getX(), middle - 16, textWidth, 16 }, juce::Justification::centredLeft, 1, 0.7f);
+        g.setFont (uiFont (11.0f));
+        g.drawFittedText (subtitle, { content.getX(), middle + 2, textWidth, 14 }, juce::Justification::centredLeft, 1, 0.7f);
+    }
+    else
+    {
+        g.setFont (uiFont (11.0f, juce::Font::bold));
+        g.drawFittedText (title, { content.getX(), content.getY(), textWidth, ch }, juce::Justification::centredLeft, 1, 0.7f);
+    }
+}
+
+void ChordFitPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! helpOverlay.isVisible() && ! recentDropdown.isVisible())
+        quillo::ui::ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+}
+
+void ChordFitPanel::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int cw = juce::jmax (w - 20, 0);
+    int y = 10;
+    const int bottom = 10 + juce::jmax (0, h - 20);
+    auto take = [&] (int height)
+    {
+        const int got = juce::jlimit (0, height, bottom - y);
+        const int top = y;
+        y += got;
+        return std::pair<int, int> (top, got);
+    };
+
+    helpOverlay.setBounds (getLocalBounds());
+    enableToggle.setBounds (10, 8, quillo::ui::ToolEnableToggle::widthIn (*this), 28);
+    helpButton.setBounds (juce::jmax (0, w - 28), 6, 22, 22);
+
+    take (32);
+    {
+        const auto [top, got] = take (16);
+        const int rw = juce::jmin (juce::jmax (cw - 70, 0), cw, 220);
+        recentToggle.setBounds (10 + cw - rw, top, rw, got);
+        titleLabel.setBounds (10, top, cw - rw - juce::jmin (cw - rw, 6), got);
+    }
+    take (4);
+    {
+        const int dw = juce::jmin (cw, 340);
+        recentDropdown.setBounds (w - dw - 10, y, dw, juce::jmin (recentDropdown.getPaths().size() * 42 + 12, juce::jmax (h - y - 10, 0)));
+    }
+    {
+        const auto [top, got] = take (120);
+        referenceThumb.setBounds (10, top, cw, got);
+    }
+    take (5);
+    {
+        const auto [top, got] = take (16);
+        const int hw = juce::jmin (cw / 2, 260);
+        dropHintLabel.setBounds (10 + cw - hw, top, hw, got);
+        referenceNameLabel.setBounds (10, top, cw - hw - juce::jmin (cw - hw, 8), got);
+    }
+    take (8);
+    {
+        const auto [top, got] = take (28);
+        const int bw = juce::jmin (cw, 86);
+        browseButton.setBounds (10, top, bw, got);
+        const int x = 10 + bw + juce::jmin (cw - bw, 6);
+        useSelectedButton.setBounds (x, top, juce::jmax (0, 10 + cw - x), got);
+    }
+    take (14);
+    {
+        const auto [top, got] = take (16);
+        modeCaptionLabel.setBounds (10, top, cw, got);
+    }
+    take (4);
+    {
+        const int top = y;
+        take (44);
+        const int g = (cw - 16) / 3;
+        nearestCard = { 10, top, g, 44 };
+        scaleCard = { g + 18, top, g, 44 };
+        rootCard = { 2 * g + 26, top, cw - 2 * g - 16, 44 };
+    }
+    take (14);
+    {
+        const auto [top, got] = take (16);
+        previewCaptionLabel.setBounds (10, top, cw, got);
+    }
+    take (4);
+    {
+        const auto [top, got] = take (120);
+        previewThumb.setBounds (10, top, cw, got);
+    }
+    take (6);
+    {
+        const auto [top, got] = take (28);
+        playTogetherButton.setBounds (10, top, juce::jmin (cw, 220), got);
+    }
+}
+
+bool ChordFitPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty() && isMidiFileName (files[0]);
+}
+
+void ChordFitPanel::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (! files.isEmpty())
+        loadReference (files[0], true);
+}
+
+bool ChordFitPanel::isInterestedInDragSource (const SourceDetails& details)
+{
+    return hasDropPaths (details.description);
+}
+
+void ChordFitPanel::itemDropped (const SourceDetails& details)
+{
+    loadReferenceFromDropDescription (details.description);
+    repaint();
+}

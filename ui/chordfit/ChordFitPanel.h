@@ -1,0 +1,142 @@
+#pragma once
+
+#include "master/processor/MasterProcessor.h"
+#include "ui/chordfit/ChordFitRecentDropdown.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ThumbLoopAccessor;
+
+// The Chord Fit tool: a chord reference file, a mapping mode and the on/off
+// switch, all committed whole to the processor's chord-fit configuration, which
+// stays the state of record. Reference loading and fitting run synchronously on
+// the message thread; nothing here is touched by another thread.
+class ChordFitPanel : public juce::Component,
+                      public juce::TooltipClient,
+                      public juce::FileDragAndDropTarget,
+                      public juce::DragAndDropTarget
+{
+public:
+    ChordFitPanel (QuilloMasterProcessor& processor, QuilloSettings& settings, NotePatternCache& cache);
+    ~ChordFitPanel() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override { repaint(); }
+    void fileDragExit (const juce::StringArray&) override { repaint(); }
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails&) override { repaint(); }
+    void itemDragExit (const SourceDetails&) override { repaint(); }
+    void itemDropped (const SourceDetails& details) override;
+
+    void setFile (const QuilloDatabase::FileRecord& record);
+    void loadReference (const juce::String& path, bool showErrors);
+    void loadReferenceFromDropDescription (const juce::var& description);
+    void browseForReferenceFile();
+    void commit();
+    void refreshReferenceUi();
+    void drawModeCard (juce::Graphics&, juce::Rectangle<int> r, const juce::String& title, const juce::String& subtitle,
+                       const juce::Image& icon, bool selected);
+
+    // "transform.chordfit.enable", the same from the editor's switch and a card click.
+    static void dispatchEnableEvent (bool on);
+
+    // The tool drawer's first showing of the Chord Fit tab: brings back the last
+    // reference when the configured one is gone. Runs once.
+    void restoreOnFirstActivation();
+
+    // The preview side's operations.
+    void refreshPreview();
+    void refreshReferenceThumbnail();
+    void updateRefGutter();
+    void updatePreviewGutter();
+    void updateBothButton();
+    void stopBothAudition();
+    void refreshReferenceThumbnailLoopedToLength (int targetTicks);
+    void refreshReferenceThumbnailForPattern (const NotePattern* pattern);
+    bool ensurePreviewTempFile();
+    bool ensureBothTempFile();
+    void clickReferencePlay();
+    void clickPreviewPlay();
+    void clickPlayTogether();
+
+    // Where the chooser opens; a test replaces it (the real one is asynchronous).
+    std::function<void (std::function<void (const juce::File&)>)> chooseReferenceFile;
+
+    std::function<void()> onChanged;
+    std::function<void (bool)> onEnabledChanged;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&)> onOpenDetail;
+
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    NotePatternCache& patternCache;
+
+    QuilloDatabase::FileRecord selectedFile;
+
+    juce::Label titleLabel, referenceNameLabel, dropHintLabel, modeCaptionLabel, previewCaptionLabel;
+    NoteThumbnailComponent referenceThumb, previewThumb;
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpOverlay;
+    quillo::ui::StyledButton browseButton { "", quillo::ui::StyledButton::Secondary };
+    quillo::ui::StyledButton useSelectedButton { "", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton playTogetherButton { "", quillo::ui::StyledButton::Primary };
+    quillo::ui::StyledButton recentToggle { "", quillo::ui::StyledButton::Secondary };
+    ChordFitRecentDropdown recentDropdown;
+    quillo::ui::PillToggle enableToggle;
+
+    juce::StringArray recentRefs;
+    bool autoRestoreDone = false;
+    juce::String referencePath;
+    juce::String mappingMode { "nearest" };
+    bool enabled = false;
+
+    bool referencePlaying = false, previewPlaying = false, bothPlaying = false;
+    bool auditionSeenPlaying = false;
+    bool referenceLoopedShown = false;
+    bool previewPending = false;
+    double referenceAxisBeats = 0.0;
+    bool previewFileStale = true, bothFileStale = true;
+    juce::File previewTempFile, bothTempFile;
+    juce::MidiMessageSequence previewSequence;
+    int previewPpq = 0;
+    std::optional<NotePattern> referencePattern, previewPattern;
+
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> referenceData;
+    std::shared_ptr<bool> destroyedFlag = std::make_shared<bool> (false);
+    QuilloMasterProcessor::AuditionLoopRegion referenceLoop, previewLoop;
+    juce::Rectangle<int> nearestCard, scaleCard, rootCard;
+    juce::Image nearestIcon, scaleIcon, rootIcon;
+
+private:
+    QuilloMasterProcessor::ChordFitConfig copiedConfig() const;
+    void stopReferenceAudition();
+    void stopPreviewAudition();
+    void clearPreview();
+    // The working file of a stem in the preview folder, with old files purged and
+    // the previous file of another name removed; none when the folder cannot be made.
+    juce::File prepareWorkingFile (const juce::String& stem, const juce::File& previous);
+    bool referenceExists() const;
+    bool previewReady() const { return previewSequence.getNumEvents() > 0 && previewPpq > 0; }
+    void playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop);
+    void resetLoop (NoteThumbnailComponent& thumb, QuilloMasterProcessor::AuditionLoopRegion& loop);
+    void rememberReference (const juce::String& path);
+    void showRecentList();
+};

@@ -1,0 +1,501 @@
+#include "ui/keyshift/KeyShiftPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "core/analysis/KeyRootParser.h"
+#include "ui/keyshift/KeyShiftTables.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+namespace
+{
+using quillo::ui::uiFont;
+
+const juce::Colour accent (0xffff8c00);
+
+int wrapRoot (int root)
+{
+    return ((root % 12) + 12) % 12;
+}
+} // namespace
+
+KeyShiftPanel::KeyShiftPanel (QuilloMasterProcessor& p)
+    : processor (p),
+      enableToggle (TRANS ("Enable KeyShift"), quillo::ui::PillToggle::LabelledSwitch),
+      transposeToggle (TRANS ("Transpose"), quillo::ui::PillToggle::LabelledSwitch)
+{
+    helpButton.setTooltip (TRANS ("Help"));
+    helpButton.setTitle (quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::KeyShift).title);
+    helpButton.onClick = [this]
+    {
+        const auto help = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::KeyShift);
+        helpOverlay.setContent (help.title, help.intro, help.items);
+        helpOverlay.show();
+    };
+    addAndMakeVisible (helpButton);
+    addChildComponent (helpOverlay);
+
+    enableToggle.setTooltip (TRANS ("Turn key shifting on or off"));
+    enableToggle.onChange = [this] (bool on)
+    {
+        if (onEnabledChanged)
+            onEnabledChanged (on);
+    };
+    addAndMakeVisible (enableToggle);
+
+    transposeToggle.setTooltip (TRANS ("Move the clip from its source key to the target key"));
+    transposeToggle.onChange = [this] (bool on)
+    {
+        enableFromInteraction();
+        algorithm = on ? "transpose" : "quantize";
+        commit();
+    };
+    addAndMakeVisible (transposeToggle);
+
+    scaleList.getSelectedScale = [this] { return scaleType; };
+    scaleList.isDimmed = [this] { return ! enabled; };
+    scaleList.onScaleChosen = [this] (const juce::String& id)
+    {
+        enableFromInteraction();
+        scaleType = id;
+        commit();
+    };
+    viewport.setViewedComponent (&scaleList, false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (8);
+    addChildComponent (viewport);
+
+    seenChangeCounter = processor.keyShiftChangeCounter.load();
+    pullFromProcessor();
+}
+
+KeyShiftPanel::~KeyShiftPanel()
+{
+    viewport.setViewedComponent (nullptr, false);
+}
+
+void KeyShiftPanel::setFile (const QuilloDatabase::FileRecord& record)
+{
+    // A remote change since the last look would otherwise be overwritten by this stale copy.
+    if (const auto counter = processor.keyShiftChangeCounter.load(); counter != seenChangeCounter)
+    {
+        seenChangeCounter = counter;
+        pullFromProcessor();
+    }
+
+    fileRecord = record;
+    if (! record.found)
+    {
+        statusText = {};
+        return;
+    }
+    if (const auto root = KeyRootParser::parseKeyRoot (record.key))
+    {
+        sourceRoot = juce::jlimit (0, 11, *root);
+        sourceRootKnown = true;
+        statusText = {};
+    }
+    else
+    {
+        sourceRootKnown = false;
+        statusText = TRANS ("Source key could not be read - no shift");
+    }
+    processor.setKeyShiftConfig (buildConfig());
+
+    if (! targetRootChosen && ! enabled && sourceRootKnown && sourceRoot != targetRoot)
+    {
+        targetRoot = sourceRoot;
+        processor.setKeyShiftTargetRootInPlace (targetRoot);
+    }
+    repaint();
+}
+
+void KeyShiftPanel::pullFromProcessor()
+{
+    QuilloMasterProcessor::KeyShiftConfig config;
+    {
+        const juce::ScopedLock held (processor.getProcessorLock());
+        config = processor.getKeyShiftConfig();
+    }
+    targetRootChosen = config.targetRootChosen;
+    enabled = config.enabled;
+    algorithm = config.algorithm;
+    targetRoot = config.targetRoot;
+    sourceRoot = config.sourceRoot;
+    sourceRootKnown = config.sourceRootKnown;
+    scaleType = config.scaleType;
+    foreignNotesMode = transposeScaleMode = (config.algorithm == "transpose" ? config.transposeScaleMode : config.foreignNotesMode);
+    enableToggle.setOn (enabled, false);
+    transposeToggle.setOn (transposing(), false);
+    if (getWidth() > 0)
+        resized();
+}
+
+QuilloMasterProcessor::KeyShiftConfig KeyShiftPanel::buildConfig() const
+{
+    QuilloMasterProcessor::KeyShiftConfig config;
+    config.enabled = enabled;
+    config.algorithm = algorithm;
+    config.targetRoot = targetRoot;
+    config.sourceRoot = sourceRoot;
+    config.sourceRootKnown = sourceRootKnown;
+    config.scaleType = scaleType;
+    config.foreignNotesMode = foreignNotesMode;
+    config.transposeScaleMode = transposeScaleMode;
+    config.targetRootChosen = targetRootChosen;
+    return config;
+}
+
+void KeyShiftPanel::commit()
+{
+    processor.setKeyShiftConfig (buildConfig());
+    enableToggle.setOn (enabled, false);
+    transposeToggle.setOn (transposing(), false);
+    if (getWidth() > 0)
+        resized();
+    repaint();
+    if (onChanged)
+        onChanged();
+}
+
+void KeyShiftPanel::enableFromInteraction()
+{
+    if (enabled)
+        return;
+    enabled = true;
+    enableToggle.setOn (true, false);
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.keyshift.enable";
+    event.message = "Enabled key shift";
+    event.details.set ("enabled", "1");
+    QuilloActivity::dispatch (event);
+}
+
+void KeyShiftPanel::clearForEmptySelection()
+{
+    fileRecord = {};
+    statusText = TRANS ("No file selected");
+    repaint();
+}
+
+void KeyShiftPanel::setEnabledFromEditor (bool on)
+{
+    enabled = on;
+    enableToggle.setOn (on, false);
+    transposeToggle.setOn (transposing(), false);
+    resized();
+    repaint();
+}
+
+void KeyShiftPanel::resetHover()
+{
+    hoverKind = 0;
+    hoverIndex = hoverSourceKey = hoverTargetKey = -1;
+    scaleList.clearHover();
+}
+
+void KeyShiftPanel::refreshHover()
+{
+    const auto pos = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
+    int kind = 0, index = -1, source = -1, target = -1;
+    if (content.contains (pos) && enabled)
+    {
+        target = RootKeyStrip::hitTest (targetStrip, pos);
+        source = transposing() ? RootKeyStrip::hitTest (sourceStrip, pos) : -1;
+    }
+    if (tabs[0].contains (pos) || tabs[1].contains (pos))
+    {
+        kind = 2;
+        index = tabs[0].contains (pos) ? 0 : 1;
+    }
+    else if (page == 1 && content.contains (pos))
+    {
+        for (int i = 0; i < 3; ++i)
+            if (segments[(size_t) i].contains (pos))
+            {
+                kind = 1;
+                index = i;
+                break;
+            }
+    }
+    if (kind != hoverKind || index != hoverIndex || source != hoverSourceKey || target != hoverTargetKey)
+    {
+        hoverKind = kind;
+        hoverIndex = index;
+        hoverSourceKey = source;
+        hoverTargetKey = target;
+        repaint();
+    }
+}
+
+void KeyShiftPanel::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverKind != 0 || hoverIndex != -1 || hoverSourceKey != -1 || hoverTargetKey != -1)
+    {
+        hoverKind = 0;
+        hoverIndex = hoverSourceKey = hoverTargetKey = -1;
+        repaint();
+    }
+}
+
+void KeyShiftPanel::mouseDown (const juce::MouseEvent& e)
+{
+    const auto pos = e.getPosition();
+    for (int i = 0; i < 2; ++i)
+        if (tabs[(size_t) i].contains (pos))
+        {
+            if (page != i)
+            {
+                page = i;
+                resetHover();
+                resized();
+                repaint();
+            }
+            return;
+        }
+    if (! content.contains (pos))
+        return;
+    if (const int key = RootKeyStrip::hitTest (targetStrip, pos); key >= 0)
+    {
+        enableFromInteraction();
+        targetRoot = key;
+        targetRootChosen = true;
+        commit();
+        return;
+    }
+    if (transposing())
+        if (const int key = RootKeyStrip::hitTest (sourceStrip, pos); key >= 0)
+        {
+            enableFromInteraction();
+            sourceRoot = key;
+            commit();
+            return;
+        }
+    if (page == 1)
+        for (size_t i = 0; i < segments.size(); ++i)
+            if (segments[i].contains (pos))
+            {
+                enableFromInteraction();
+                foreignNotesMode = transposeScaleMode = KeyShiftTables::kKsTransposeScaleKeys[i];
+                commit();
+                return;
+            }
+}
+
+int KeyShiftPanel::scrollRange() const
+{
+    return page == 0 ? juce::jmax (0, neededHeight - content.getHeight()) : 0;
+}
+
+void KeyShiftPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const int range = scrollRange();
+    const int offset = juce::jlimit (0, range, scrollOffset - juce::roundToInt (wheel.deltaY * 60.0f));
+    if (range != 0 && offset != scrollOffset)
+    {
+        scrollOffset = offset;
+        resized();
+        refreshHover();
+        repaint();
+        return;
+    }
+    juce::Component::mouseWheelMove (e, wheel);
+}
+
+void KeyShiftPanel::visibilityChanged()
+{
+    if (isShowing())
+        return;
+    if (helpOverlay.isVisible())
+    {
+        helpOverlay.setVisible (false);
+        if (auto* back = helpOverlay.focusReturn.getComponent(); back != nullptr && back->isShowing() && back->getWantsKeyboardFocus() && back->isEnabled())
+            back->grabKeyboardFocus();
+        helpOverlay.focusReturn = nullptr;
+    }
+    resetHover();
+}
+
+juce::String KeyShiftPanel::getTooltip()
+{
+    const auto pos = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
+    if (content.contains (pos))
+        for (size_t i = 0; i < segments.size(); ++i)
+            if (segments[i].contains (pos))
+                return TRANS (KeyShiftTables::kKsTransposeScaleTips[i]);
+    return {};
+}
+
+void KeyShiftPanel::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int inner = juce::jmax (0, W - 20);
+    const int available = juce::jmax (0, H - 20);
+    helpOverlay.setBounds (getLocalBounds());
+    enableToggle.setBounds (10, 8, quillo::ui::ToolEnableToggle::widthIn (*this), 28);
+    helpButton.setBounds (juce::jmax (W, 28) - 28, 6, 22, 22);
+
+    const int header = juce::jmin (available, 32);
+    int rest = available - header;
+    const int tabHeight = juce::jmin (rest, 26);
+    rest -= tabHeight;
+    const int row = juce::jmin (inner, 320);
+    tabs[0] = { 10, header + 10, row / 2, tabHeight };
+    tabs[1] = { 10 + row / 2, header + 10, row - row / 2, tabHeight };
+    const int gap = juce::jmin (rest, 12);
+    content = { 10, header + 10 + tabHeight + gap, inner, rest - gap };
+
+    sourceCaption = targetCaption = summaryLine = foreignCaption = scaleCaption = {};
+    segments = {};
+    sourceStrip = targetStrip = {};
+    if (page == 0)
+        layoutKeysPage();
+    else
+        layoutScalePage();
+}
+
+void KeyShiftPanel::layoutKeysPage()
+{
+    const int R = content.getHeight();
+    const int g = juce::jmax (2, juce::jmin (R, 127) - 115);
+    const bool summary = R >= g + 115;
+    const int fixed = summary ? 55 : 36;
+    const int t = R - g - fixed;
+    const int stripHeight = t > 59 ? juce::jmin (t / 2, 66) : 30;
+    neededHeight = g + 2 * stripHeight + fixed;
+    scrollOffset = juce::jlimit (0, juce::jmax (0, neededHeight - R), scrollOffset);
+
+    const int captionWidth = juce::jmin (juce::jmax (0, getWidth() - 26), 320);
+    const int stripWidth = captionWidth / 7 * 7;
+    int y = content.getY() - scrollOffset;
+    sourceCaption = { 10, y, captionWidth, 16 };
+    y += 18;
+    sourceStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
+    y += stripHeight + g;
+    targetCaption = { 10, y, captionWidth, 16 };
+    y += 18;
+    targetStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
+    y += stripHeight;
+    if (summary)
+        summaryLine = { 10, y + 4, captionWidth, 15 };
+
+    const int toggleWidth = 32 + quillo::ui::textWidth (uiFont (11.0f), TRANS ("Transpose"));
+    const juce::Rectangle<int> toggle (sourceCaption.getRight() - toggleWidth, sourceCaption.getY(), toggleWidth, sourceCaption.getHeight());
+    transposeToggle.setBounds (toggle);
+    transposeToggle.setVisible (content.contains (toggle));
+    viewport.setVisible (false);
+}
+
+void KeyShiftPanel::layoutScalePage()
+{
+    const int R = content.getHeight();
+    const int T = juce::jmin (content.getWidth(), 320);
+    int y = content.getY();
+    int left = R;
+    const int captionHeight = juce::jmin (left, 16);
+    foreignCaption = { 10, y, T, captionHeight };
+    y += captionHeight;
+    left -= captionHeight;
+    const int spacer = juce::jmin (left, 2);
+    y += spacer;
+    left -= spacer;
+    const int segmentHeight = juce::jmin (left, 28);
+    const int keep = T / 3, filter = (T - T / 3) / 2;
+    segments[0] = { 10, y, keep, segmentHeight };
+    segments[1] = { 10 + keep, y, filter, segmentHeight };
+    segments[2] = { 10 + keep + filter, y, T - keep - filter, segmentHeight };
+    y += segmentHeight;
+    left -= segmentHeight;
+    const int after = juce::jmin (left, 12);
+    y += after;
+    left -= after;
+    const int band = juce::jmin (juce::jmax (left, 40) - 40, 18);
+    scaleCaption = { 10, y, content.getWidth(), juce::jmin (band, 16) };
+    viewport.setBounds (10, y + band, content.getWidth(), left - band);
+    scaleList.layoutForWidth (juce::jmax (0, content.getWidth() - viewport.getScrollBarThickness()));
+    viewport.setVisible (true);
+    transposeToggle.setVisible (false);
+}
+
+juce::String KeyShiftPanel::summaryText() const
+{
+    if (! transposing())
+        return TRANS ("No shift - scale only");
+    if (statusText.isNotEmpty())
+        return statusText;
+    return RootKeyStrip::rootName (sourceRoot) + "  ->  +" + juce::String (wrapRoot (targetRoot - sourceRoot)) + " " + TRANS ("semitones");
+}
+
+void KeyShiftPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff242424));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+    const juce::String tabNames[] = { TRANS ("Keys"), TRANS ("Scale") };
+    for (int i = 0; i < 2; ++i)
+        quillo::ui::paintQuilloTab (g, tabs[(size_t) i], tabNames[i], page == i, hoverKind == 2 && hoverIndex == i && page != i);
+
+    {
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (content);
+    const auto caption = [&g] (const juce::String& text, juce::Rectangle<int> r)
+    {
+        g.setFont (uiFont (11.0f, juce::Font::bold));
+        g.setColour (juce::Colour (0xff888888));
+        g.drawText (text, r, juce::Justification::centredLeft, true);
+    };
+    if (page == 0)
+    {
+        caption (TRANS ("SOURCE KEY"), sourceCaption);
+        caption (TRANS ("TARGET KEY"), targetCaption);
+        const bool sourceLive = enabled && transposing();
+        RootKeyStrip::paint (g, sourceStrip, sourceRoot, sourceLive ? hoverSourceKey : -1, accent, ! sourceLive, 12.0f, true);
+        RootKeyStrip::paint (g, targetStrip, targetRoot, enabled ? hoverTargetKey : -1, accent, ! enabled, 12.0f, true);
+        if (! summaryLine.isEmpty())
+        {
+            g.setFont (uiFont (11.0f));
+            g.setColour (juce::Colour (0xff888888));
+            g.drawText (summaryText(), summaryLine, juce::Justification::centredLeft, true);
+        }
+    }
+    else
+    {
+        caption (TRANS ("Foreign notes").toUpperCase(), foreignCaption);
+        const int selected = transposeScaleMode == "constrain" ? 2 : (transposeScaleMode == "filter" ? 1 : 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto r = segments[(size_t) i];
+            const bool isSelected = i == selected;
+            const bool hovered = hoverKind == 1 && hoverIndex == i && enabled;
+            auto top = juce::Colour (isSelected ? 0xffffa12e : (hovered ? 0xff333333 : 0xff2c2c2c));
+            auto bottom = juce::Colour (isSelected ? 0xffff8c00 : (hovered ? 0xff2c2c2c : 0xff262626));
+            if (! enabled)
+            {
+                top = top.withAlpha ((juce::uint8) 0x73);
+                bottom = bottom.withAlpha ((juce::uint8) 0x73);
+            }
+            g.setGradientFill (juce::ColourGradient::vertical (top, (float) r.getY(), bottom, (float) r.getBottom()));
+            g.fillRect (r);
+            g.setFont (uiFont (11.0f, juce::Font::bold));
+            g.setColour (juce::Colour (isSelected && enabled ? 0xff241200 : (! isSelected && ! enabled ? 0xff666666 : 0xffcccccc)));
+            g.drawText (TRANS (KeyShiftTables::kKsTransposeScaleNames[(size_t) i]), r, juce::Justification::centred, false);
+        }
+        g.setColour (juce::Colour (0xff3a3a3a));
+        for (int i = 1; i < 3; ++i)
+            g.fillRect (segments[(size_t) i].getX(), segments[(size_t) i].getY(), 1, segments[(size_t) i].getHeight());
+        const auto rowBounds = segments[0].getUnion (segments[2]).toFloat();
+        g.drawRoundedRectangle (rowBounds, 4.0f, 1.0f);
+        caption (TRANS ("Scale").toUpperCase(), scaleCaption);
+    }
+    }
+
+    if (page == 0 && neededHeight > content.getHeight() && ! content.isEmpty())
+    {
+        const float ch = (float) content.getHeight();
+        const float thumb = juce::jmax (20.0f, ch * ch / (float) neededHeight);
+        const float y = (float) content.getY() + ((float) scrollOffset / (float) (neededHeight - content.getHeight())) * (ch - thumb);
+        g.setColour (juce::Colour (0xff6d6d6d));
+        g.fillRoundedRectangle ((float) content.getRight() - 4.0f, y, 4.0f, thumb, 2.0f);
+    }
+}
