@@ -23,6 +23,7 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
+#include "ui/editor/GalaxyCentre.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -109,6 +110,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     {
         if (closed->load() || safe == nullptr)
             return;
+        if (safe->centerTab == 1)
+            safe->galaxyCentre->loadGalaxyLayout();
     });
 }
 
@@ -243,6 +246,8 @@ void QuilloBrowseEditor::buildCentre()
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
     content->addChildComponent (*galaxyView);
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processorRef.getDatabaseFile(); }, closedFlag);
+    galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager());
 }
 
 void QuilloBrowseEditor::buildInspector()

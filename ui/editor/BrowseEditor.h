@@ -17,6 +17,7 @@
 #include <memory>
 
 class BrowseQueryService;
+class GalaxyCentre;
 class GalaxyRenderer;
 class QuilloMasterProcessor;
 
@@ -226,6 +227,7 @@ private:
     // 9. The file table.
     std::unique_ptr<PlaceholderPanel> fileTable;
     std::unique_ptr<GalaxyRenderer> galaxyView;
+    std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
 
     // 11. Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
