@@ -891,14 +891,7 @@ void GalaxyRenderer::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
     if (onViewWillChange)
         onViewWillChange();
     hideTooltip();
-    auto view = viewTransform();
-    view.zoomAbout (e.position, zoom * (1.0f + 0.3f * wheel.deltaY));
-    zoom = view.zoom;
-    pan = view.pan;
-    zoomSlider.setValue (zoom, juce::dontSendNotification);
-    repaint();
-    if (onViewChanged)
-        onViewChanged();
+    zoomAboutPoint (e.position, zoom * (1.0f + 0.3f * wheel.deltaY));
 }
 
 bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
@@ -931,8 +924,13 @@ void GalaxyRenderer::zoomControl (float factor)
 {
     if (onViewWillChange)
         onViewWillChange();
+    zoomAboutPoint ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, zoom * factor);
+}
+
+void GalaxyRenderer::zoomAboutPoint (juce::Point<float> at, float newZoom)
+{
     auto view = viewTransform();
-    view.zoomAbout ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, zoom * factor);
+    view.zoomAbout (at, newZoom);
     zoom = view.zoom;
     pan = view.pan;
     zoomSlider.setValue (zoom, juce::dontSendNotification);

@@ -244,6 +244,8 @@ private:
     void resetPointerState();
     // Zoom about the component's centre to zoom x factor, with the slider following.
     void zoomControl (float factor);
+    // Zoom about a screen point; the slider follows, then onViewChanged.
+    void zoomAboutPoint (juce::Point<float> at, float newZoom);
     void toggleViewMode();
     void openHoverCard();
     void tickScopeChipGlow();
