@@ -457,6 +457,12 @@ public:
     bool hasStaleGalaxyRows (int currentVersion) const;
     bool storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint>& points);
     std::int64_t getGalaxyLayoutVersion() const;
+    // Every row of the newest layout with its file's library facts, through the first
+    // statement form the schema prepares. complete (when given) is false when no form
+    // prepared or a step failed part-way: the rows are then not the whole layout.
+    std::vector<GalaxyLayoutPoint> getGalaxyLayoutWithMetadata (bool* complete = nullptr) const;
+    // The stored grid size of a layout version (negative: the newest meta row); 0 when none.
+    int getEarthGridSize (std::int64_t layoutVersion) const;
     std::int64_t reserveGalaxyLayoutVersion(); // 0 on failure
     std::vector<std::int64_t> getGalaxyLayoutFileIds (std::int64_t layoutVersion) const; // negative: newest
     bool clearGalaxyLayout (std::int64_t layoutVersion);

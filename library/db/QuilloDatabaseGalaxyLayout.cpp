@@ -207,3 +207,105 @@ bool QuilloDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
     insert.bind (7, meta.layoutVersion);
     return stepDoneOrLog (insert, "DB galaxy layout meta store failed: ");
 }
+
+namespace
+{
+const char* const layoutMetadataPrimarySql = R"(
+    SELECT gl.file_id, gl.x, gl.y, gl.layout_version,
+    COALESCE(mf.midi_classification, ''), COALESCE(mf.track_count, 0),
+    COALESCE(mf.file_path, ''),
+    COALESCE(mf.key, ''), COALESCE(mf.tempo, 0),
+    COALESCE(mf.rating, 0),
+    gl.earth_x, gl.earth_y,
+    COALESCE(mf.genre, ''),
+    COALESCE(mf.duration, 0.0)
+    FROM galaxy_layout gl
+    LEFT JOIN midi_files mf ON gl.file_id = mf.id
+    WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout))";
+
+// Older schemas: no grid columns.
+const char* const layoutMetadataReducedSql = R"(
+    SELECT gl.file_id, gl.x, gl.y, gl.layout_version,
+    COALESCE(mf.midi_classification, ''), COALESCE(mf.track_count, 0),
+    COALESCE(mf.file_path, ''), COALESCE(mf.key, ''), COALESCE(mf.tempo, 0),
+    COALESCE(mf.rating, 0), NULL, NULL,
+    COALESCE(mf.genre, ''),
+    COALESCE(mf.duration, 0.0)
+    FROM galaxy_layout gl
+    LEFT JOIN midi_files mf ON gl.file_id = mf.id
+    WHERE gl.layout_version = (SELECT MAX(layout_version) FROM galaxy_layout))";
+
+// Without the library's file columns: positions only.
+const char* const layoutMetadataRawSql = R"(
+    SELECT file_id, x, y, layout_version,
+    '', 0, '', '', 0, 0, NULL, NULL, '', 0.0
+    FROM galaxy_layout
+    WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout))";
+} // namespace
+
+std::vector<QuilloDatabase::GalaxyLayoutPoint> QuilloDatabase::getGalaxyLayoutWithMetadata (bool* complete) const
+{
+    if (complete != nullptr)
+        *complete = false;
+    std::vector<GalaxyLayoutPoint> rows;
+    auto errorText = [this]() -> juce::String { return db == nullptr ? juce::String ("database not open") : lastError(); };
+
+    const std::pair<const char*, const char*> forms[] = { { "primary", layoutMetadataPrimarySql },
+                                                          { "reduced", layoutMetadataReducedSql },
+                                                          { "raw", layoutMetadataRawSql } };
+    for (const auto& [name, sql] : forms)
+    {
+        Statement query (db, sql);
+        if (! query)
+        {
+            QuilloLog::write ("DB galaxy layout metadata fallback: " + juce::String (name) + " prepare failed: " + errorText());
+            continue;
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = query.step()) == SQLITE_ROW)
+        {
+            GalaxyLayoutPoint p;
+            p.fileId = query.columnInt64 (0);
+            p.x = (float) query.columnDouble (1);
+            p.y = (float) query.columnDouble (2);
+            p.layoutVersion = query.columnInt64 (3);
+            p.classification = query.columnText (4);
+            p.trackCount = query.columnInt (5);
+            p.filePath = query.columnText (6);
+            p.key = query.columnText (7);
+            p.tempo = query.columnInt (8);
+            p.rating = query.columnInt (9);
+            if (! query.isNull (10))
+                p.earthX = (float) query.columnDouble (10);
+            if (! query.isNull (11))
+                p.earthY = (float) query.columnDouble (11);
+            p.genre = query.columnText (12);
+            p.duration = query.columnDouble (13);
+            rows.push_back (std::move (p));
+        }
+        if (rc != SQLITE_DONE)
+            QuilloLog::write ("DB galaxy layout metadata read stopped after " + juce::String ((int) rows.size()) + " rows: " + errorText());
+        else if (complete != nullptr)
+            *complete = true;
+        return rows;
+    }
+    return rows;
+}
+
+int QuilloDatabase::getEarthGridSize (std::int64_t layoutVersion) const
+{
+    if (db == nullptr)
+        return 0;
+    Statement query (db, layoutVersion < 0 ? R"(
+        SELECT earth_grid_size
+        FROM galaxy_layout_meta
+        WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout_meta))"
+                                           : "SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?1");
+    if (! query)
+        return 0;
+    if (layoutVersion >= 0)
+        query.bind (1, layoutVersion);
+    if (! query.stepRow() || query.isNull (0))
+        return 0;
+    return query.columnInt (0);
+}

@@ -40,6 +40,7 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
+#include "ui/editor/GalaxyCentre.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
@@ -132,6 +133,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
             return;
         safe->applyTabStateToUi();
         safe->refreshFiles();
+        if (safe->centerTab == 1)
+            safe->galaxyCentre->loadGalaxyLayout();
     });
 }
 
@@ -265,6 +268,8 @@ void QuilloBrowseEditor::buildCentre()
     galaxyView->setName ("Galaxy");
     galaxyView->patternCache = patternCache.get();
     content->addChildComponent (*galaxyView);
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processorRef.getDatabaseFile(); }, closedFlag);
+    galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager());
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (

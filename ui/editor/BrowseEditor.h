@@ -20,6 +20,7 @@
 
 class BrowseQueryEngine;
 class BrowseQueryService;
+class GalaxyCentre;
 class GalaxyRenderer;
 class FlexibleCollectionManager;
 class MidiStackGridComponent;
@@ -362,6 +363,7 @@ private:
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
     juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
+    std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
 
     // 11. Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;

@@ -4,6 +4,7 @@
 #include "core/genres/GenreUtils.h"
 #include "ui/galaxy/GalaxyCategoryLabels.h"
 #include "ui/galaxy/GalaxyLegend.h"
+#include "ui/galaxy/GalaxyLegendInput.h"
 #include "ui/galaxy/GalaxyPatternPreview.h"
 #include "ui/galaxy/GalaxyPointLayer.h"
 #include "ui/galaxy/GalaxyScene.h"
@@ -11,6 +12,7 @@
 #include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/toolkit/QuilloFonts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +47,31 @@ GalaxyRenderer::GalaxyRenderer()
     zoomSlider.setColour (juce::Slider::trackColourId, juce::Colour (0xff555577));
     zoomSlider.setWantsKeyboardFocus (false);
     addAndMakeVisible (zoomSlider);
+
+    zoomInButton.onClick = [this] { zoomControl (1.5f); };
+    zoomOutButton.onClick = [this] { zoomControl (0.67f); };
+    resetViewButton.onClick = [this]
+    {
+        if (onViewWillChange)
+            onViewWillChange();
+        zoom = 1.0f;
+        pan = {};
+        zoomSlider.setValue (1.0, juce::dontSendNotification);
+        repaint();
+        if (onViewChanged)
+            onViewChanged();
+    };
+    zoomSlider.onValueChange = [this]
+    {
+        auto view = viewTransform();
+        view.zoomAbout ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, (float) zoomSlider.getValue());
+        zoom = view.zoom;
+        pan = view.pan;
+        repaint();
+        if (onViewChanged)
+            onViewChanged();
+    };
+    viewModeButton.onClick = [this] { toggleViewMode(); };
 
     spatialGrid.assign ((size_t) GalaxySpatialIndex::cellCount, {});
     startTimer (50);
@@ -92,8 +119,8 @@ void GalaxyRenderer::resetFiltersAndLegendHover()
     favouritesOnly = pointKeysParsed = dimmingActive = scopeActive = false;
     dimmingIds.clear();
     scopeIds.clear();
-    hoveredLegendRow = hoveredDrumKind = hoveredPianoKey = hoveredKeyMode = hoveredTempoPreset = hoveredGenreChip = -1;
-    filterToggleHovered = clearFiltersHovered = favouritesToggleHovered = false;
+    resetLegendHover();
+    filterToggleHovered = false;
     legendRowAreas.clear();
     drumKindAreas.clear();
     pianoKeyAreas.clear();
@@ -102,6 +129,12 @@ void GalaxyRenderer::resetFiltersAndLegendHover()
     genreChipAreas.clear();
     genreChipNames.clear();
     filterToggleArea = keyboardArea = clearFiltersArea = favouritesToggleArea = {};
+}
+
+void GalaxyRenderer::resetLegendHover()
+{
+    hoveredLegendRow = hoveredDrumKind = hoveredPianoKey = hoveredKeyMode = hoveredTempoPreset = hoveredGenreChip = -1;
+    clearFiltersHovered = favouritesToggleHovered = false;
 }
 
 void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
@@ -466,10 +499,7 @@ void GalaxyRenderer::setFilterPanelVisible (bool visible)
         return;
     filterPanelVisible = visible;
     if (! visible)
-    {
-        hoveredLegendRow = hoveredDrumKind = hoveredPianoKey = hoveredKeyMode = hoveredTempoPreset = hoveredGenreChip = -1;
-        clearFiltersHovered = favouritesToggleHovered = false;
-    }
+        resetLegendHover();
     pointLayerDirty = true;
     repaint();
 }
@@ -564,6 +594,7 @@ int GalaxyRenderer::keyModeAtPoint (juce::Point<int> p) const { return firstCont
 int GalaxyRenderer::tempoPresetAtPoint (juce::Point<int> p) const { return firstContaining (tempoPresetAreas, p); }
 int GalaxyRenderer::genreChipAtPoint (juce::Point<int> p) const { return firstContaining (genreChipAreas, p); }
 int GalaxyRenderer::drumSubItemAtPoint (juce::Point<int> p) const { return firstContaining (drumKindAreas, p); }
+int GalaxyRenderer::legendRowAtPoint (juce::Point<int> p) const { return firstContaining (legendRowAreas, p); }
 
 void GalaxyRenderer::drawLegend (juce::Graphics& g)
 {
@@ -571,6 +602,18 @@ void GalaxyRenderer::drawLegend (juce::Graphics& g)
 }
 
 // ---- Component ----
+
+void GalaxyRenderer::resetPointerState()
+{
+    hideTooltip();
+    panning = dragOutArmed = false;
+    hoveredFileId = -1;
+    hoverTicks = 0;
+    neighborHover = neighborPressed = {};
+    resetLegendHover();
+    filterToggleHovered = scopeChipHovered = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
 
 void GalaxyRenderer::visibilityChanged()
 {
@@ -580,14 +623,7 @@ void GalaxyRenderer::visibilityChanged()
         return;
     }
     stopTimer();
-    hideTooltip();
-    panning = dragOutArmed = false;
-    hoveredFileId = -1;
-    hoverTicks = 0;
-    neighborHover = neighborPressed = {};
-    hoveredLegendRow = hoveredDrumKind = hoveredPianoKey = hoveredKeyMode = hoveredTempoPreset = hoveredGenreChip = -1;
-    filterToggleHovered = clearFiltersHovered = favouritesToggleHovered = scopeChipHovered = false;
-    setMouseCursor (juce::MouseCursor::NormalCursor);
+    resetPointerState();
     if (closeWalkQuietly())
         repaint();
 }
@@ -602,13 +638,393 @@ void GalaxyRenderer::resized()
     viewModeButton.setBounds (W - 106, H - 30, 96, 26);
 }
 
+// ---- Pointer, wheel, keys and timer ----
+
+void GalaxyRenderer::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.position.toInt();
+    if (neighborWalk.isOpen())
+    {
+        const auto hit = neighborView.hitTest (p);
+        if (! (hit == neighborHover))
+        {
+            neighborHover = hit;
+            repaint();
+            if (hit.kind == GalaxyNeighborStackView::None)
+                setMouseCursor (juce::MouseCursor::NormalCursor);
+        }
+        if (hit.kind != GalaxyNeighborStackView::None)
+        {
+            hideTooltip();
+            setMouseCursor (hit.kind >= GalaxyNeighborStackView::Neighbour ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+            return;
+        }
+    }
+
+    const bool overToggle = filterToggleArea.getWidth() >= 1 && filterToggleArea.contains (p);
+    if (overToggle != filterToggleHovered)
+    {
+        filterToggleHovered = overToggle;
+        setMouseCursor (overToggle ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+        repaint();
+    }
+    if (overToggle)
+    {
+        if (hoveredFileId >= 0)
+        {
+            hoveredFileId = -1;
+            hideTooltip();
+        }
+        return;
+    }
+
+    const bool overChip = scopeChipVisible && scopeChipClearArea.getWidth() > 0 && scopeChipClearArea.contains (p);
+    if (overChip != scopeChipHovered)
+    {
+        scopeChipHovered = overChip;
+        repaint (scopeChipClearArea.expanded (4).getIntersection (getLocalBounds()));
+    }
+    if (overChip)
+    {
+        hideTooltip();
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
+
+    if (filterPanelVisible && GalaxyLegendInput::updateHover (*this, p))
+    {
+        hideTooltip();
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
+
+    const auto f = fileAtPoint (e.position);
+    if (f == hoveredFileId)
+        return;
+    hideTooltip();
+    hoveredFileId = f;
+    hoverTicks = 0;
+    if (f == -1)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    else
+    {
+        if (onFileHovered)
+            onFileHovered (f);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+    repaint();
+}
+
+void GalaxyRenderer::mouseExit (const juce::MouseEvent&)
+{
+    resetPointerState();
+    repaint();
+}
+
+void GalaxyRenderer::mouseDown (const juce::MouseEvent& e)
+{
+    grabKeyboardFocus();
+    if (onViewWillChange)
+        onViewWillChange();
+    neighborPressed = {};
+    const bool popup = e.mods.isPopupMenu();
+
+    if (neighborWalk.isOpen())
+    {
+        const auto hit = neighborView.hitTest (e.position.toInt());
+        if (hit.kind != GalaxyNeighborStackView::None)
+        {
+            panning = dragOutArmed = false;
+            if (! popup)
+            {
+                neighborPressed = hit;
+                return;
+            }
+            juce::int64 file = -1;
+            if (hit.kind == GalaxyNeighborStackView::Neighbour)
+            {
+                const int at = neighborWalk.current + hit.index;
+                if (isValidIndex (at, neighborWalk.entries.size()))
+                    file = neighborWalk.entries[(size_t) at];
+            }
+            else if (hit.kind == GalaxyNeighborStackView::Current)
+                file = neighborWalk.currentFile();
+            else
+                return;
+            if (file >= 0 && onFileContextMenu)
+                onFileContextMenu (file, e.getScreenPosition());
+            return;
+        }
+    }
+
+    if (! popup)
+    {
+        panning = dragOutArmed = false;
+        mouseDownPos = e.position;
+        panAtMouseDown = pan;
+        if (selectedFileId >= 0 && fileAtPoint (e.position) == selectedFileId)
+        {
+            if (viewMode == ViewMode::Galaxy)
+                if (const int s = stackAtPoint (e.position); s >= 0 && stacks[(size_t) s].visibleCount > 1)
+                    return;
+            dragOutArmed = true;
+        }
+        return;
+    }
+
+    if (viewMode == ViewMode::Galaxy)
+    {
+        auto files = filesAtPoint (e.position);
+        if (files.fileIds.size() > 1)
+        {
+            closeNeighborStack();
+            if (onStackClicked)
+                onStackClicked (std::move (files.fileIds), files.anchor);
+            return;
+        }
+    }
+    const auto f = fileAtPoint (e.position);
+    if (f >= 0 && onFileContextMenu)
+        onFileContextMenu (f, e.getScreenPosition());
+}
+
+void GalaxyRenderer::mouseDrag (const juce::MouseEvent& e)
+{
+    hideTooltip();
+    if (neighborPressed.kind != GalaxyNeighborStackView::None || ! e.mods.isLeftButtonDown())
+        return;
+    if (! panning && e.position.getDistanceFrom (mouseDownPos) > 5.0f)
+    {
+        if (dragOutArmed && selectedFileId >= 0)
+        {
+            dragOutArmed = false;
+            if (onFileDragOut)
+                onFileDragOut (selectedFileId);
+            return;
+        }
+        panning = true;
+    }
+    if (! panning)
+        return;
+    auto view = viewTransform();
+    view.dragFrom (panAtMouseDown, e.position - mouseDownPos);
+    pan = view.pan;
+    repaint();
+}
+
+void GalaxyRenderer::mouseUp (const juce::MouseEvent& e)
+{
+    if (neighborPressed.kind != GalaxyNeighborStackView::None)
+    {
+        const auto pressed = neighborPressed;
+        neighborPressed = {};
+        panning = false;
+        if (! (neighborView.hitTest (e.position.toInt()) == pressed))
+            return;
+        switch (pressed.kind)
+        {
+            case GalaxyNeighborStackView::Neighbour: stepNeighborStack (pressed.index); break;
+            case GalaxyNeighborStackView::StepUp: stepNeighborStack (-1); break;
+            case GalaxyNeighborStackView::StepDown: stepNeighborStack (1); break;
+            case GalaxyNeighborStackView::Play:
+                if (onFileActivated)
+                    onFileActivated (neighborWalk.currentFile());
+                break;
+            default: break;
+        }
+        return;
+    }
+
+    if (panning)
+    {
+        if (onViewChanged)
+            onViewChanged();
+    }
+    else if (! e.mods.isPopupMenu())
+    {
+        const auto p = e.position.toInt();
+        if (filterToggleArea.getWidth() >= 1 && filterToggleArea.contains (p))
+            setFilterPanelVisible (! filterPanelVisible);
+        else if (scopeChipVisible && scopeChipClearArea.getWidth() > 0 && scopeChipClearArea.contains (p))
+        {
+            if (onScopeChipClicked)
+                onScopeChipClicked();
+        }
+        else if (! (filterPanelVisible && GalaxyLegendInput::applyClick (*this, p)))
+            clickMap (e.position);
+    }
+    panning = false;
+}
+
+void GalaxyRenderer::clickMap (juce::Point<float> position)
+{
+    if (viewMode == ViewMode::Grid)
+    {
+        const auto f = fileAtPoint (position);
+        if (f >= 0)
+            activateStackMember (f);
+        else
+        {
+            clearSimilarHighlight();
+            clearSelection();
+        }
+        return;
+    }
+    auto files = filesAtPoint (position);
+    if (files.fileIds.empty())
+    {
+        clearSimilarHighlight();
+        clearSelection();
+    }
+    else if (files.fileIds.size() == 1)
+        activateStackMember (files.fileIds.front());
+    else
+    {
+        closeNeighborStack();
+        if (onStackClicked)
+            onStackClicked (std::move (files.fileIds), files.anchor);
+    }
+}
+
+void GalaxyRenderer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (onViewWillChange)
+        onViewWillChange();
+    hideTooltip();
+    zoomAboutPoint (e.position, zoom * (1.0f + 0.3f * wheel.deltaY));
+}
+
+bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool modified = mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown();
+    if (neighborWalk.isOpen() && ! modified)
+    {
+        const int code = key.getKeyCode();
+        if (code == juce::KeyPress::escapeKey)
+        {
+            closeNeighborStack();
+            return true;
+        }
+        if (code == juce::KeyPress::downKey || code == juce::KeyPress::upKey)
+        {
+            stepNeighborStack (code == juce::KeyPress::downKey ? 1 : -1);
+            return true;
+        }
+    }
+    if (! mods.isAnyModifierKeyDown() && (key.getKeyCode() == 'f' || key.getKeyCode() == 'F'))
+    {
+        setFilterPanelVisible (! filterPanelVisible);
+        return true;
+    }
+    return false;
+}
+
+void GalaxyRenderer::zoomControl (float factor)
+{
+    if (onViewWillChange)
+        onViewWillChange();
+    zoomAboutPoint ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, zoom * factor);
+}
+
+void GalaxyRenderer::zoomAboutPoint (juce::Point<float> at, float newZoom)
+{
+    auto view = viewTransform();
+    view.zoomAbout (at, newZoom);
+    zoom = view.zoom;
+    pan = view.pan;
+    zoomSlider.setValue (zoom, juce::dontSendNotification);
+    repaint();
+    if (onViewChanged)
+        onViewChanged();
+}
+
+void GalaxyRenderer::toggleViewMode()
+{
+    if (viewMode == ViewMode::Grid)
+    {
+        setViewMode (ViewMode::Galaxy);
+        return;
+    }
+    // A value that is not a number is not 0 either: such a point has been placed.
+    const bool placed = std::any_of (points.begin(), points.end(), [] (const PointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
+    if (placed)
+        setViewMode (ViewMode::Grid);
+    else if (onGridCoordinatesNeeded)
+        onGridCoordinatesNeeded();
+}
+
+void GalaxyRenderer::openHoverCard()
+{
+    const auto f = hoveredFileId;
+    tooltipFileId = f;
+    tooltipVisible = true;
+    showDeepZoomNote = zoom > 150.0f && f % 5 == 0;
+    tooltip = {};
+    if (tooltipProvider)
+        tooltip = tooltipProvider (f);
+    if (tooltip.rating < 1)
+        if (const auto* p = findPoint (f))
+            tooltip.rating = p->rating;
+    if (patternCache != nullptr && GalaxyPatternPreview::readyPattern (patternCache, f) == nullptr && tooltip.filePath.isNotEmpty())
+        GalaxyPatternPreview::request (patternCache, f, tooltip.filePath, tooltip.lastModifiedMs);
+    repaint();
+}
+
+void GalaxyRenderer::tickScopeChipGlow()
+{
+    if (! scopeChipVisible || scopeChipShownMs == 0 || scopeChipArea.getWidth() <= 0 || scopeChipArea.getHeight() <= 0)
+        return;
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto elapsed = now - scopeChipShownMs;
+    const auto glowArea = scopeChipArea.expanded (20).getIntersection (getLocalBounds());
+    if (elapsed < 2600)
+        repaint (glowArea);
+    else if (elapsed >= 10000 && ! scopeChipHovered)
+    {
+        scopeChipShownMs = now;
+        repaint (glowArea);
+    }
+}
+
 void GalaxyRenderer::timerCallback()
 {
-    // The label cross-fade: the new set grows in over seven ticks.
+    if (hoveredFileId >= 0 && ! tooltipVisible && (! neighborWalk.isOpen() || neighborWalk.currentFile() != hoveredFileId))
+        if (hoverTicks++ >= 3) // the fourth tick: 150 to 200 ms after the hover began
+            openHoverCard();
+
+    // Labels are recomputed only once the view has been still for nine ticks.
+    if (zoom != lastZoom || pan != lastPan)
+    {
+        lastZoom = zoom;
+        lastPan = pan;
+        settleTicks = 9;
+    }
+    else if (settleTicks > 0 && --settleTicks == 0)
+    {
+        labelsDirty = true;
+        repaint();
+    }
+
     if (labelAlpha < 1.0f)
     {
         labelAlpha = juce::jmin (1.0f, labelAlpha + 0.15f);
         repaint();
+    }
+
+    tickScopeChipGlow();
+
+    if (playingFileId >= 0)
+    {
+        playPulsePhase += 0.1f;
+        if (playPulsePhase > 6.28f)
+            playPulsePhase -= 6.28f;
+        if (const auto* p = findPoint (playingFileId))
+        {
+            const auto at = worldToScreen (pointPosition (*p));
+            if (std::isfinite (at.x) && std::isfinite (at.y) && std::abs (at.x) < 1.0e9f && std::abs (at.y) < 1.0e9f)
+                repaint ((int) at.x - 15, (int) at.y - 15, 30, 30);
+        }
     }
 }
 

@@ -219,9 +219,17 @@ public:
     int tempoPresetAtPoint (juce::Point<int> p) const;
     int genreChipAtPoint (juce::Point<int> p) const;
     int drumSubItemAtPoint (juce::Point<int> p) const;
+    int legendRowAtPoint (juce::Point<int> p) const;
 
-    void paint (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
     void timerCallback() override;
 
@@ -231,6 +239,17 @@ private:
     void drawLabelSet (juce::Graphics& g, const std::vector<CategoryLabel>& labels, float alpha);
     void drawLegend (juce::Graphics& g);
     void resetFiltersAndLegendHover();
+    void resetLegendHover();
+    // Press, drag and hover state back to rest, as when the pointer leaves or the view hides.
+    void resetPointerState();
+    // Zoom about the component's centre to zoom x factor, with the slider following.
+    void zoomControl (float factor);
+    // Zoom about a screen point; the slider follows, then onViewChanged.
+    void zoomAboutPoint (juce::Point<float> at, float newZoom);
+    void toggleViewMode();
+    void openHoverCard();
+    void tickScopeChipGlow();
+    void clickMap (juce::Point<float> position);
     // Closes an open walk without repainting; true when one was open.
     bool closeWalkQuietly();
 

@@ -39,3 +39,10 @@ void GalaxyViewTransform::zoomAbout (juce::Point<float> screen, float newZoom)
         return;
     pan = { world.x - (screen.x - margin) / (innerWidth() * zoom), world.y - (screen.y - margin) / (innerHeight() * zoom) };
 }
+
+void GalaxyViewTransform::dragFrom (juce::Point<float> startPan, juce::Point<float> delta)
+{
+    if (! innerUsable() || ! (zoom > 0.0f))
+        return;
+    pan = { startPan.x - delta.x / (innerWidth() * zoom), startPan.y - delta.y / (innerHeight() * zoom) };
+}

@@ -34,4 +34,8 @@ struct GalaxyViewTransform
     // The pan that keeps the world point under `screen` in place at the new zoom
     // (clamped to minZoom..maxZoom); the pan stays when the inner area is not usable.
     void zoomAbout (juce::Point<float> screen, float newZoom);
+
+    // The pan after dragging the map by delta pixels from startPan; the pan stays
+    // when the inner area is not usable.
+    void dragFrom (juce::Point<float> startPan, juce::Point<float> delta);
 };

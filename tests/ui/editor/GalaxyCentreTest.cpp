@@ -1,0 +1,113 @@
+#include "ui/editor/GalaxyCentre.h"
+
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyStackChooser.h"
+
+#include "tests/library/galaxy/GalaxyTestLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
+{
+    GalaxyRenderer renderer;
+    juce::ThreadPool pool { 1 };
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>> (false);
+    std::mutex queueLock;
+    std::vector<std::function<void()>> queue;
+    std::unique_ptr<GalaxyCentre> centre;
+
+    void SetUp() override
+    {
+        GalaxyTestLibrary::SetUp();
+        renderer.setSize (800, 600);
+        centre = std::make_unique<GalaxyCentre> (renderer, pool, [this] { return db.getDatabaseFile(); }, closing);
+        centre->post = [this] (std::function<void()> completion)
+        {
+            const std::scoped_lock lock (queueLock);
+            queue.push_back (std::move (completion));
+        };
+    }
+
+    void TearDown() override
+    {
+        pool.removeAllJobs (true, 5000);
+        centre.reset();
+    }
+
+    // Waits for the load job, then runs its completions as the message thread would.
+    void finishLoad()
+    {
+        while (pool.getNumJobs() > 0)
+            juce::Thread::sleep (2);
+        std::vector<std::function<void()>> ready;
+        {
+            const std::scoped_lock lock (queueLock);
+            ready.swap (queue);
+        }
+        for (auto& completion : ready)
+            completion();
+    }
+};
+} // namespace
+
+TEST_F (GalaxyCentreTest, ALoadInstallsThePointsAndTheRowTexts)
+{
+    addFiles (3);
+    place (1, 3, 2);
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET key = 'Am', tempo = 90, rating = 2 WHERE id = 2"));
+    centre->loadGalaxyLayout();
+    EXPECT_EQ (renderer.emptyMessage, "Loading Galaxy...");
+    finishLoad();
+    EXPECT_TRUE (centre->galaxyLoaded);
+    EXPECT_EQ (centre->galaxyLayoutVersion, 2);
+    EXPECT_EQ (renderer.points.size(), 3u);
+    EXPECT_TRUE (renderer.emptyMessage.isEmpty());
+    EXPECT_EQ (centre->galaxyMemberMetaFor (2).details, "Am | 90 BPM");
+    EXPECT_EQ (renderer.neighborRowProvider (2).title, "file2.mid");
+}
+
+TEST_F (GalaxyCentreTest, ASecondLoadDropsTheFirstAndAFailedLoadIsRetried)
+{
+    addFiles (2);
+    place (1, 2, 1);
+    centre->loadGalaxyLayout();
+    centre->loadGalaxyLayout();
+    finishLoad();
+    EXPECT_EQ (renderer.points.size(), 2u) << "only the newer load installs";
+
+    ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout RENAME COLUMN layout_version TO v"));
+    centre->galaxyLoaded = false;
+    centre->loadGalaxyLayout();
+    finishLoad();
+    EXPECT_FALSE (centre->galaxyLoaded);
+    EXPECT_EQ (renderer.emptyMessage, "Galaxy load failed");
+    EXPECT_TRUE (renderer.points.empty());
+}
+
+TEST_F (GalaxyCentreTest, TheStackChooserListsTheFilesBesideTheAnchor)
+{
+    addFiles (2);
+    place (1, 2, 1);
+    centre->loadGalaxyLayout();
+    finishLoad();
+    renderer.onStackClicked ({ 1, 2 }, { 100, 100 });
+    ASSERT_NE (centre->stackChooser, nullptr);
+    auto& chooser = *centre->stackChooser;
+    EXPECT_EQ (chooser.getParentComponent(), &renderer);
+    EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (110, 110, 264, 100));
+    EXPECT_EQ (chooser.rows[1].title, "file2.mid");
+
+    renderer.onStackClicked ({ 1, 2 }, { 700, 580 });
+    EXPECT_EQ (chooser.getBounds(), juce::Rectangle<int> (426, 470, 264, 100)) << "flipped left and up";
+
+    chooser.onPick (2);
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_EQ (renderer.selectedFileId, 2);
+
+    renderer.onStackClicked ({ 1, 2 }, { 100, 100 });
+    EXPECT_TRUE (chooser.isVisible());
+    renderer.onViewWillChange();
+    EXPECT_FALSE (chooser.isVisible()) << "any view change hides it";
+}
