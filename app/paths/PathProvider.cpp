@@ -18,6 +18,11 @@ juce::File PathProvider::getGroovesDirectory() const
     return dataFolder.getChildFile ("grooves");
 }
 
+juce::File PathProvider::getDrumMappingsFolder() const
+{
+    return dataFolder.getChildFile ("drum_mappings");
+}
+
 juce::File PathProvider::getTransformsDirectory() const
 {
     return dataFolder.getChildFile ("transforms");

@@ -18,6 +18,8 @@ struct PathProvider
     juce::File getDatabaseFile() const;
     juce::File getGroovesDirectory() const;
     juce::File getTransformsDirectory() const;
+    // The drum-mapping files ("drum_mappings"); not created here.
+    juce::File getDrumMappingsFolder() const;
     // Where listening Masters publish their loopback discovery files.
     juce::File getLoopbackRuntimeFolder() const;
     // Creates the folder (ignoring failure) before returning it.

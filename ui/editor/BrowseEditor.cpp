@@ -11,6 +11,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -25,6 +26,7 @@
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 namespace Ui = quillo::ui::Ui;
 using quillo::ui::uiFont;
@@ -311,7 +313,20 @@ void QuilloBrowseEditor::buildDrawer()
 
     for (int tool = 0; tool < 10; ++tool)
     {
-        toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
+        if (tool == (int) quillo::ui::ToolHelpText::Tool::DrumMap)
+        {
+            auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
+            drumMapPanel = panel.get();
+            panel->onMappingCommitted = [this]
+            {
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else
+            toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
 
@@ -403,6 +418,42 @@ void QuilloBrowseEditor::timerCallback()
         if (! shownOnce)
             shownOnce = true;
     }
+
+    if (drumMapPanel != nullptr)
+    {
+        if (drumMapPanel->previewPending && drumMapPanel->isShowing())
+            drumMapPanel->refreshPreview();
+        const auto changes = processorRef.drumMapChangeCounter.load();
+        const bool held = juce::Desktop::getInstance().getMainMouseSource().isDragging()
+                          && drumMapPanel->isParentOf (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+        if (changes != seenDrumMapChanges && ! held)
+        {
+            drumMapPanel->refreshFileList();
+            drumMapPanel->pullFromProcessor();
+            drumMapPanel->enabled = processorRef.getDrumMapConfig().enabled;
+            drumMapPanel->enableToggle.setOn (drumMapPanel->enabled, false);
+            drumMapPanel->repaint();
+            if (drawerTabs != nullptr)
+                drawerTabs->repaint();
+            seenDrumMapChanges = changes;
+        }
+    }
+}
+
+void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
+{
+    auto config = processorRef.getDrumMapConfig();
+    config.enabled = on;
+    processorRef.setDrumMapConfig (config);
+    if (drumMapPanel != nullptr)
+    {
+        drumMapPanel->enabled = on;
+        drumMapPanel->enableToggle.setOn (on, false);
+        drumMapPanel->repaint();
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    DrumMapPanel::dispatchEnableEvent (on);
 }
 
 juce::Component* QuilloBrowseEditor::topLevelForKeys() const

@@ -26,6 +26,7 @@ class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
+class DrumMapPanel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -63,6 +64,7 @@ public:
     using FileContextItem = quillo::ui::FileContextItem;
     using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
     using FileTypeOverlay = quillo::ui::FileTypeOverlay;
+    using DrumMapPanel = quillo::ui::DrumMapPanel;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -267,7 +269,12 @@ private:
     std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
     bool drawerCollapsed = false;
     std::unique_ptr<DrawerTabStrip> drawerTabs;
-    std::array<std::unique_ptr<PlaceholderPanel>, 10> toolPanels;
+    std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
+    DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
+    uint32_t seenDrumMapChanges = 0;
+    // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
+    void applyDrumMapEnabled (bool on);
+    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;

@@ -1,0 +1,586 @@
+#include "ui/drummap/DrumMapPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/drummap/DrumMapFiles.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo::ui
+{
+namespace
+{
+    struct ColumnSpec
+    {
+        int id;
+        const char* title;
+        int width, minWidth, maxWidth;
+        bool resizable, sortable;
+    };
+
+    constexpr ColumnSpec columns[] = {
+        { 6, "", 24, 24, 24, false, false },
+        { 1, "Source Note", 120, 80, 200, true, true },
+        { 2, "Source Name", 150, 80, 300, true, true },
+        { 3, "", 30, 30, 30, false, true },
+        { 4, "Target Note", 120, 80, 200, true, true },
+        { 5, "Target Name", 150, 80, 300, true, true },
+        { 7, "Sequencer View", 250, 200, 400, true, true },
+        { 9, "Drag", 60, 60, 60, false, true },
+        { 10, "Del", 50, 50, 50, false, true },
+        { 11, "Comment", 200, 100, 400, true, true },
+    };
+
+    // Rows compare by the column's field; columns without one keep their order.
+    int compareRows (const DrumMapProcessor::DrumMapRow& a, const DrumMapProcessor::DrumMapRow& b, int column)
+    {
+        switch (column)
+        {
+            case 1: return a.sourceNote - b.sourceNote;
+            case 2: return a.sourceInst.compareNatural (b.sourceInst);
+            case 4: return a.targetNote - b.targetNote;
+            case 5: return a.targetInst.compareNatural (b.targetInst);
+            case 11: return a.comment.compareNatural (b.comment);
+            default: return 0;
+        }
+    }
+
+    int wantedWidth (const juce::String& text, float size, int extra)
+    {
+        return textWidth (uiFont (size), text) + extra;
+    }
+} // namespace
+
+//==============================================================================
+void DrumMapComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                 bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                 const juce::String& text, const juce::String& shortcutKeyText,
+                                                 const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isTicked && ! isHighlighted && ! isSeparator)
+    {
+        g.setColour (juce::Colour (0xff1a1a1a));
+        g.fillRect (area.reduced (1));
+    }
+    QuilloLookAndFeel::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
+                                          shortcutKeyText, icon, textColour);
+}
+
+void RescanComboBox::showPopup()
+{
+    if (onBeforePopup)
+        onBeforePopup();
+    juce::ComboBox::showPopup();
+}
+
+//==============================================================================
+DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+{
+    setName ("Drum Map");
+
+    const auto help = ToolHelpText::forTool (ToolHelpText::Tool::DrumMap);
+    helpButton.setTooltip (juce::translate ("Help"));
+    helpButton.setTitle (help.title);
+    helpButton.onClick = [this]
+    {
+        const auto content = ToolHelpText::forTool (ToolHelpText::Tool::DrumMap);
+        helpCard.setContent (content.title, content.intro, content.items);
+        helpCard.show();
+    };
+
+    addAndMakeVisible (helpButton);
+    addChildComponent (helpCard);
+    for (auto* c : std::initializer_list<juce::Component*> { &createButton, &mappingBox, &enableToggle, &addRowButton,
+                                                              &saveButton, &saveAsButton, &mappingMenuButton,
+                                                              &hideUnusedToggle, &table })
+        addAndMakeVisible (c);
+
+    for (auto [label, text] : { std::pair { &originalLabel, "Original" }, std::pair { &mappingLabel, "Mapping" } })
+    {
+        label->setText (juce::translate (text), juce::dontSendNotification);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+        label->setFont (uiFont (13.0f, juce::Font::bold));
+        addAndMakeVisible (*label);
+    }
+    addAndMakeVisible (sourceThumbnail);
+    addAndMakeVisible (mappedThumbnail);
+    addAndMakeVisible (statusLabel);
+    statusLabel.setJustificationType (juce::Justification::centred);
+    statusLabel.setFont (uiFont (11.0f));
+
+    for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
+    {
+        const bool mapped = thumb == &mappedThumbnail;
+        thumb->showKeyboard = false;
+        thumb->showBars = true;
+        thumb->onClick = [this, mapped] (double position)
+        {
+            auto& seek = mapped ? onSeekMapping : onSeekOriginal;
+            if (seek)
+                seek (position);
+        };
+        thumb->onLoopChanged = [this] (double start, double end)
+        {
+            if (onLoopChanged)
+                onLoopChanged (start, end);
+        };
+        thumb->snapFraction = [this, mapped] (double position) { return seekSnap (position, mapped); };
+    }
+
+    mappingBox.setTitle ("DrumMap file");
+    mappingBox.setLookAndFeel (&comboLookAndFeel);
+    mappingBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
+    mappingBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    mappingBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe8e8e8));
+    mappingBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffe8e8e8));
+    mappingBox.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xffff8c00));
+
+    enableToggle.setTooltip (
+        juce::translate ("Apply this drum mapping to audition, preview, and drag output when DrumMap is enabled."));
+    hideUnusedToggle.setTooltip (juce::translate ("Hide source-note rows that do not occur in the inspected MIDI file"));
+    hideUnusedToggle.setOn ((bool) settings.getValue ("browseDrumMapHideUnused", false), false);
+    hideUnusedToggle.onChange = [this] (bool on)
+    {
+        settings.setValue ("browseDrumMapHideUnused", on);
+        table.updateContent();
+    };
+
+    table.setModel (this);
+    table.setHeaderHeight (34);
+    table.setRowHeight (24);
+    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1a));
+    table.setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    table.setOutlineThickness (1);
+    auto& header = table.getHeader();
+    header.setLookAndFeel (&headerLookAndFeel);
+    for (const auto& c : columns)
+    {
+        int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::draggable
+                    | juce::TableHeaderComponent::appearsOnColumnMenu;
+        if (c.resizable)
+            flags |= juce::TableHeaderComponent::resizable;
+        if (c.sortable)
+            flags |= juce::TableHeaderComponent::sortable;
+        header.addColumn (juce::String (c.title).isEmpty() ? juce::String() : juce::translate (c.title), c.id, c.width,
+                          c.minWidth, c.maxWidth, flags);
+    }
+    header.setStretchToFitActive (false);
+    header.setSortColumnId (1, true);
+    const auto layout = settings.getValue ("browseDrumMapTableLayout", "").toString();
+    if (layout.isNotEmpty())
+        header.restoreFromString (layout);
+    syncSortFromHeader();
+    header.addListener (this);
+    table.getHorizontalScrollBar().addListener (this);
+
+    mappingBox.onChange = [this] { mappingSelected(); };
+    mappingBox.onBeforePopup = [this]
+    {
+        refreshFileList();
+        selectCurrentInBox();
+    };
+
+    seedPresets();
+
+    enableToggle.onChange = [this] (bool on)
+    {
+        if (onEnableToggled)
+            onEnableToggled (on);
+    };
+    addRowButton.onClick = [this]
+    {
+        const auto name = DrumMapProcessor::getGMInstrumentName (36);
+        rows.push_back ({ 36, name, 36, name, {} });
+        table.updateContent();
+        commit (true);
+    };
+    saveButton.onClick = [this]
+    {
+        writeMappingToFile (currentMappingName.isNotEmpty() ? currentMappingName
+                                                            : defaultSaveName (juce::Time::getCurrentTime()));
+    };
+    mappingMenuButton.setTooltip (juce::translate ("Rename or delete this mapping, or show where mappings are stored"));
+
+    refreshFileList();
+    pullFromProcessor();
+    // The header reports the construction sort asynchronously; that report commits nothing.
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    juce::MessageManager::callAsync ([safe, flag = destroyedFlag]
+                                     {
+                                         if (! flag->load() && safe != nullptr)
+                                             safe->constructing = false;
+                                     });
+}
+
+DrumMapPanel::~DrumMapPanel()
+{
+    destroyedFlag->store (true);
+    table.getHorizontalScrollBar().removeListener (this);
+    table.getHeader().setLookAndFeel (nullptr);
+    if (pickerCallOut != nullptr)
+    {
+        pickerCallOut->setLookAndFeel (nullptr);
+        pickerCallOut->dismiss();
+    }
+    createOverlay.reset();
+    if (isTimerRunning())
+    {
+        stopTimer();
+        settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
+    }
+    mappingBox.setLookAndFeel (nullptr);
+    table.getHeader().removeListener (this);
+}
+
+//==============================================================================
+void DrumMapPanel::seedPresets()
+{
+    if (DrumMapFiles::presetFolder().isDirectory())
+        return;
+    DrumMapFiles::seedBuiltInPresets (DrumMapFiles::mappingFolder());
+}
+
+void DrumMapPanel::refreshFileList()
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    folder.createDirectory();
+    mappingFiles = DrumMapFiles::listMappingFiles (folder);
+    mappingBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < mappingFiles.size(); ++i)
+        mappingBox.addItem (mappingFiles[i].getFileName(), i + 1);
+}
+
+void DrumMapPanel::selectCurrentInBox()
+{
+    int index = -1;
+    for (int i = 0; i < mappingFiles.size() && index < 0; ++i)
+        if (mappingFiles[i].getFileName() == currentMappingName)
+            index = i;
+    mappingBox.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void DrumMapPanel::mappingSelected()
+{
+    const int i = mappingBox.getSelectedItemIndex();
+    if (! juce::isPositiveAndBelow (i, mappingFiles.size()))
+        return;
+    const auto file = mappingFiles[i];
+    settings.setBrowseDrumMapSelectedMapping (file.getFileName());
+    if (! enabled)
+    {
+        enabled = true;
+        enableToggle.setOn (true, false);
+        repaint();
+        dispatchEnableEvent (true);
+    }
+    loadFile (file, true);
+}
+
+void DrumMapPanel::pullFromProcessor()
+{
+    const auto config = processor.getDrumMapConfig();
+    enabled = config.enabled;
+    currentMappingName = config.activeFile;
+    enableToggle.setOn (enabled, false);
+
+    const auto folder = DrumMapFiles::mappingFolder();
+    const auto remembered = settings.getValue ("browseDrumMapSelectedMapping", "").toString();
+    // Only plain ".csv" names join the folder: the setting and the processor may
+    // hold names written by other programs.
+    if (const auto file = DrumMapFiles::existingMapping (folder, remembered); file != juce::File())
+        loadFile (file, false);
+    else if (config.data != nullptr)
+        rows = config.data->rows;
+    else if (const auto active = DrumMapFiles::existingMapping (folder, config.activeFile); active != juce::File())
+        loadFile (active, false);
+
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    refreshPreview();
+}
+
+void DrumMapPanel::loadFile (const juce::File& file, bool reaudition)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return;
+    const auto text = DrumMapFiles::readText (file);
+    if (! text.has_value())
+    {
+        // Unreadable is not an empty mapping: nothing is taken over or committed.
+        QuilloLog::write ("DrumMap: could not read " + file.getFullPathName());
+        if (reaudition)
+            showFailure (juce::translate ("Could not load mapping"), file.getFileName());
+        return;
+    }
+    rows = DrumMapProcessor::Parser::parseCSV (*text, nullptr);
+    currentMappingName = file.getFileName();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    commit (reaudition);
+}
+
+void DrumMapPanel::commit (bool reaudition)
+{
+    QuilloMasterProcessor::DrumMapConfig config;
+    config.enabled = enabled;
+    config.octaveEquivalence = true;
+    config.activeFile = currentMappingName;
+    config.data = DrumMapProcessor::Parser::buildData (rows);
+    processor.setDrumMapConfig (config);
+    refreshPreview();
+    if (reaudition && onMappingCommitted)
+        onMappingCommitted();
+}
+
+bool DrumMapPanel::writeMappingToFile (juce::String fileName)
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    const auto file = DrumMapFileOps::resolveMappingFile (folder, fileName);
+    juce::String error;
+    if (file == juce::File() || ! folder.createDirectory()
+        || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
+    {
+        QuilloLog::write ("DrumMap: could not write " + fileName + (error.isNotEmpty() ? ": " + error : juce::String()));
+        showFailure (juce::translate ("Could not save mapping"), error.isNotEmpty() ? error : fileName);
+        return false;
+    }
+    currentMappingName = file.getFileName();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    refreshFileList();
+    selectCurrentInBox();
+    commit (true);
+    return true;
+}
+
+void DrumMapPanel::showFailure (const juce::String& title, const juce::String& message)
+{
+    QuilloMessageDialog::show (this, title, message, {});
+}
+
+void DrumMapPanel::refreshPreview()
+{
+    if (! isShowing())
+    {
+        previewPending = true;
+        return;
+    }
+    previewPending = false;
+    const auto summary = DrumMapProcessor::Parser::validateRows (rows);
+    statusLabel.setText (summary.summary, juce::dontSendNotification);
+}
+
+//==============================================================================
+void DrumMapPanel::dispatchEnableEvent (bool on)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.drummap.enable";
+    event.message = on ? "Enabled DrumMap" : "Disabled DrumMap";
+    event.details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatch (event);
+}
+
+double DrumMapPanel::snapToBeats (double p, double beats)
+{
+    if (! (beats > 0.0))
+        return p;
+    return juce::jlimit (0.0, 1.0, std::round (p * beats) / beats);
+}
+
+juce::String DrumMapPanel::defaultSaveName (juce::Time now)
+{
+    return "DrumMap_" + now.formatted ("%Y%m%d_%H%M%S") + ".csv";
+}
+
+double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
+{
+    double beats = 0.0;
+    if (mappedVersion ? mappingPlaying : sourcePlaying)
+        beats = processor.getAuditionState().lengthBeats;
+    return snapToBeats (p, beats);
+}
+
+//==============================================================================
+void DrumMapPanel::visibilityChanged()
+{
+    if (! isShowing() && helpCard.isVisible())
+        helpCard.setVisible (false);
+    if (previewPending && isShowing())
+        refreshPreview();
+}
+
+void DrumMapPanel::paint (juce::Graphics& g)
+{
+    const auto a = arrowArea;
+    if (a.getWidth() - 8 <= 0 || a.getHeight() <= 0)
+        return;
+    const float mid = (float) a.getY() + (float) a.getHeight() / 2.0f;
+    const float tip = (float) (a.getRight() - 4);
+    juce::Path arrow;
+    arrow.startNewSubPath ((float) a.getX() + 4.0f, mid);
+    arrow.lineTo (tip - 7.0f, mid);
+    arrow.startNewSubPath (tip - 12.0f, mid - 6.0f);
+    arrow.lineTo (tip - 5.0f, mid);
+    arrow.lineTo (tip - 12.0f, mid + 6.0f);
+    g.setColour (juce::Colour (0xd98a8a8a));
+    g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void DrumMapPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! helpCard.isVisible())
+        ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+}
+
+void DrumMapPanel::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    if (helpCard.isVisible())
+        helpCard.setBounds (0, 0, W, H);
+    helpButton.setBounds (juce::jmax (W, 28) - 28, 6, 22, 22);
+
+    const int avail = juce::jmax (0, W - 54);
+    const int e = juce::jmin (ToolEnableToggle::widthIn (*this), avail);
+    const int gap = juce::jmin (8, avail - e);
+    enableToggle.setBounds (10, 8, e, 28);
+    createButton.setBounds (10 + e + gap, 8, avail - e - gap, 28);
+
+    const int aw = juce::jmax (0, W - 16), ah = juce::jmax (0, H - 16);
+    int y = 8, left = ah;
+    auto take = [&] (int wanted)
+    {
+        const int h = juce::jmin (wanted, left);
+        const int at = y;
+        y += h;
+        left -= h;
+        return std::pair { at, h };
+    };
+    take (34);
+
+    const auto [mapY, mapH] = take (28);
+    const int wSave = wantedWidth ("Save", 13.0f, 28), wSaveAs = wantedWidth ("Save As", 13.0f, 28),
+              wMenu = wantedWidth ("...", 13.0f, 28);
+    const int boxW = juce::jmin (aw, juce::jmax (120, aw - (wSave + wSaveAs + wMenu) - 18));
+    mappingBox.setBounds (8, mapY, boxW, mapH);
+    int x = 8 + boxW, rest = aw - boxW;
+    for (auto [button, wanted] : { std::pair { &saveButton, wSave }, std::pair { &saveAsButton, wSaveAs },
+                                   std::pair { &mappingMenuButton, wMenu } })
+    {
+        const int g6 = juce::jmin (6, rest);
+        x += g6;
+        rest -= g6;
+        const int w = juce::jmin (wanted, rest);
+        button->setBounds (x, mapY, w, mapH);
+        x += w;
+        rest -= w;
+    }
+
+    take (6);
+    const auto [labelY, labelH] = take (18);
+    const int c = juce::jmin (aw, 60);
+    statusLabel.setBounds (8 + aw - c - (60 - c) / 2, labelY - (20 - labelH) / 2, 60, 20);
+    const int lw = juce::jmax (0, aw - 66);
+    const int m = juce::jmin (lw, juce::jmax (0, (lw - 32) / 2));
+    const int lg = juce::jmin (32, lw - m);
+    originalLabel.setBounds (8, labelY, m, labelH);
+    mappingLabel.setBounds (8 + m + lg, labelY, lw - m - lg, labelH);
+
+    take (3);
+    const auto [thumbY, thumbH] = take (75);
+    const int tw = juce::jmax (0, aw - 72);
+    const int s = juce::jmin (tw, juce::jmax (0, (tw - 32) / 2));
+    const int a = juce::jmin (32, tw - s);
+    sourceThumbnail.setBounds (8, thumbY, s, thumbH);
+    arrowArea = { 8 + s, thumbY, a, thumbH };
+    mappedThumbnail.setBounds (8 + s + a, thumbY, tw - s - a, thumbH);
+
+    take (6);
+    const int r = left, rTop = y;
+    const int bottomH = juce::jmin (28, r);
+    const int bottomY = rTop + r - bottomH;
+    const auto hideText = hideUnusedToggle.label;
+    const int hideTextW = textWidth (uiFont (11.0f), hideText);
+    const int addW = juce::jmin (aw, wantedWidth (addRowButton.getButtonText(), 13.0f, 30), juce::jmax (0, aw - hideTextW - 52));
+    addRowButton.setBounds (8, bottomY, addW, bottomH);
+    const int hg = juce::jmin (8, aw - addW);
+    hideUnusedToggle.setBounds (8 + addW + hg, bottomY, juce::jmin (hideTextW + 44, aw - addW - hg), bottomH);
+
+    const int tableH = juce::jmax (0, r - bottomH - juce::jmin (6, r - bottomH));
+    table.setBounds (8, rTop, aw, tableH);
+}
+
+//==============================================================================
+int DrumMapPanel::getNumRows()
+{
+    return (int) rows.size();
+}
+
+void DrumMapPanel::paintRowBackground (juce::Graphics& g, int, int, int, bool selected)
+{
+    if (selected)
+        g.fillAll (juce::Colour (0xff2a2a2a));
+}
+
+void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    if (! juce::isPositiveAndBelow (rowNumber, (int) rows.size()))
+        return;
+    const auto& row = rows[(size_t) rowNumber];
+    juce::String text;
+    switch (columnId)
+    {
+        case 1: text = juce::String (row.sourceNote) + " " + DrumMapProcessor::getGMNoteName (row.sourceNote); break;
+        case 2: text = row.sourceInst; break;
+        case 4: text = row.targetNote < 0 ? juce::String ("-") : juce::String (row.targetNote) + " " + DrumMapProcessor::getGMNoteName (row.targetNote); break;
+        case 5: text = row.targetInst; break;
+        case 11: text = row.comment; break;
+        default: return;
+    }
+    g.setColour (juce::Colour (0xffe8e8e8));
+    g.setFont (uiFont (12.0f));
+    g.drawText (text, 4, 0, width - 8, height, juce::Justification::centredLeft, true);
+}
+
+void DrumMapPanel::syncSortFromHeader()
+{
+    const auto& header = table.getHeader();
+    const int column = header.getSortColumnId();
+    const bool forwards = header.isSortedForwards();
+    std::stable_sort (rows.begin(), rows.end(), [column, forwards] (const Row& a, const Row& b)
+                      {
+                          const int c = compareRows (a, b, column);
+                          return forwards ? c < 0 : c > 0;
+                      });
+}
+
+void DrumMapPanel::sortOrderChanged (int, bool)
+{
+    syncSortFromHeader();
+    table.updateContent();
+    repaint();
+    if (! constructing)
+        commit (true);
+}
+
+void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent*) { startTimer (400); }
+void DrumMapPanel::tableColumnsResized (juce::TableHeaderComponent*) { startTimer (400); }
+void DrumMapPanel::tableSortOrderChanged (juce::TableHeaderComponent*) { startTimer (400); }
+void DrumMapPanel::tableColumnDraggingChanged (juce::TableHeaderComponent*, int) { startTimer (400); }
+
+void DrumMapPanel::timerCallback()
+{
+    stopTimer();
+    settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
+}
+} // namespace quillo::ui

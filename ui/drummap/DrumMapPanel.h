@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/drummaps/DrumMapProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QuilloMasterProcessor;
+class QuilloSettings;
+
+namespace quillo::ui
+{
+// The mapping box's look: the ticked (current) item sits on a darker plate.
+class DrumMapComboLookAndFeel : public QuilloLookAndFeel
+{
+public:
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+};
+
+// A combo box that re-reads its list each time the user opens it.
+class RescanComboBox : public juce::ComboBox
+{
+public:
+    std::function<void()> onBeforePopup;
+    void showPopup() override;
+};
+
+// The drum-map tool panel: the mapping files, their table, and the commit of the
+// chosen mapping to the processor's drum-map stage. Everything, file reads and
+// writes included, runs on the message thread.
+class DrumMapPanel : public juce::Component,
+                     public juce::TableListBoxModel,
+                     public juce::TableHeaderComponent::Listener,
+                     public juce::ScrollBar::Listener,
+                     public juce::Timer
+{
+public:
+    using Row = DrumMapProcessor::DrumMapRow;
+
+    DrumMapPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    ~DrumMapPanel() override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    void sortOrderChanged (int newSortColumnId, bool isForwards) override;
+
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override;
+    void scrollBarMoved (juce::ScrollBar*, double) override {}
+
+    void timerCallback() override;
+
+    void refreshFileList();
+    void pullFromProcessor();
+    void loadFile (const juce::File& file, bool reaudition);
+    void commit (bool reaudition);
+    void syncSortFromHeader();
+    void refreshPreview();
+    // Writes rows under the name into the mapping folder, makes it current and
+    // commits; a failure is reported and changes neither name nor rows.
+    bool writeMappingToFile (juce::String fileName);
+
+    // The position a seek at p lands on for a clip of that many beats: whole beats.
+    static double snapToBeats (double p, double beats);
+    // "transform.drummap.enable" for the stage switched on or off.
+    static void dispatchEnableEvent (bool on);
+    // "DrumMap_YYYYMMDD_HHMMSS.csv" for the time.
+    static juce::String defaultSaveName (juce::Time now);
+
+    // 1. Editor callbacks.
+    std::function<void()> onMappingCommitted;
+    std::function<void (bool)> onEnableToggled;
+    std::function<void()> onPlayOriginal, onPlayMapping;
+    std::function<void (double)> onSeekOriginal, onSeekMapping;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<void()> onOpenDetail;
+    std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
+
+    // 3.
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    // 4-5.
+    DrumMapComboLookAndFeel comboLookAndFeel;
+    juce::Component::SafePointer<juce::CallOutBox> pickerCallOut;
+    // 6-19.
+    StyledButton createButton { juce::translate ("+ Create New Mapping"), StyledButton::Primary };
+    StyledButton helpButton { "?", StyledButton::Quiet };
+    HelpCardOverlay helpCard;
+    std::unique_ptr<juce::Component> createOverlay;
+    RescanComboBox mappingBox;
+    PillToggle enableToggle { juce::translate ("Enable DrumMap"), PillToggle::LabelledSwitch };
+    StyledButton addRowButton { juce::translate ("Add row"), StyledButton::Secondary };
+    StyledButton saveButton { juce::translate ("Save"), StyledButton::Secondary };
+    StyledButton saveAsButton { juce::translate ("Save As"), StyledButton::Secondary };
+    StyledButton mappingMenuButton { "...", StyledButton::Secondary };
+    PillToggle hideUnusedToggle { juce::translate ("Hide unused notes"), PillToggle::LabelledSwitch };
+    QuilloLookAndFeel headerLookAndFeel;
+    juce::TableListBox table;
+    juce::Label originalLabel, mappingLabel;
+    NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
+    juce::Label statusLabel;
+    // 20-23.
+    std::vector<Row> rows;
+    juce::Array<juce::File> mappingFiles;
+    juce::String currentMappingName;
+    bool enabled = false;
+    // 24. Audition state read by the seek snapping.
+    bool sourcePlaying = false;
+    bool mappingPlaying = false;
+    // 25-28.
+    bool previewPending = false;
+    bool constructing = true;
+    juce::Rectangle<int> arrowArea;
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+
+private:
+    void seedPresets();
+    void selectCurrentInBox();
+    void mappingSelected();
+    void showFailure (const juce::String& title, const juce::String& message);
+    double seekSnap (double p, bool mappedVersion) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
+};
+} // namespace quillo::ui
