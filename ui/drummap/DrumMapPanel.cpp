@@ -6,6 +6,7 @@
 #include "core/drummaps/DrumMapFileOps.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/drummap/DrumMapFiles.h"
+#include "ui/drummap/DrumMapRows.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -38,20 +39,6 @@ namespace
         { 10, "Del", 50, 50, 50, false, true },
         { 11, "Comment", 200, 100, 400, true, true },
     };
-
-    // Rows compare by the column's field; columns without one keep their order.
-    int compareRows (const DrumMapProcessor::DrumMapRow& a, const DrumMapProcessor::DrumMapRow& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.sourceNote - b.sourceNote;
-            case 2: return a.sourceInst.compareNatural (b.sourceInst);
-            case 4: return a.targetNote - b.targetNote;
-            case 5: return a.targetInst.compareNatural (b.targetInst);
-            case 11: return a.comment.compareNatural (b.comment);
-            default: return 0;
-        }
-    }
 
     int wantedWidth (const juce::String& text, float size, int extra)
     {
@@ -179,7 +166,9 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
         header.restoreFromString (layout);
     syncSortFromHeader();
     header.addListener (this);
+    table.getViewport()->setScrollBarsShown (true, true, false, false);
     table.getHorizontalScrollBar().addListener (this);
+    addAndMakeVisible (sequencerStrip);
 
     mappingBox.onChange = [this] { mappingSelected(); };
     mappingBox.onBeforePopup = [this]
@@ -381,6 +370,22 @@ void DrumMapPanel::refreshPreview()
 }
 
 //==============================================================================
+void DrumMapPanel::playOneShot (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    processor.playPreviewNote (note);
+}
+
+void DrumMapPanel::openNotePicker (int, bool, juce::Rectangle<int>)
+{
+}
+
+void DrumMapPanel::dragNote (int)
+{
+}
+
+//==============================================================================
 void DrumMapPanel::dispatchEnableEvent (bool on)
 {
     ActivityEvent event;
@@ -518,65 +523,322 @@ void DrumMapPanel::resized()
 
     const int tableH = juce::jmax (0, r - bottomH - juce::jmin (6, r - bottomH));
     table.setBounds (8, rTop, aw, tableH);
+    sequencerStrip.setBounds (8, rTop + 22, aw, 12);
+    alignSequencerStrip();
 }
 
 //==============================================================================
 int DrumMapPanel::getNumRows()
 {
-    return (int) rows.size();
+    return hideUnusedToggle.getToggleState() ? (int) visibleRows.size() : (int) rows.size();
 }
 
-void DrumMapPanel::paintRowBackground (juce::Graphics& g, int, int, int, bool selected)
+int DrumMapPanel::modelRowFor (int displayRow) const
 {
-    if (selected)
-        g.fillAll (juce::Colour (0xff2a2a2a));
+    int index = displayRow;
+    if (hideUnusedToggle.getToggleState())
+        index = juce::isPositiveAndBelow (displayRow, (int) visibleRows.size()) ? visibleRows[(size_t) displayRow] : -1;
+    return juce::isPositiveAndBelow (index, (int) rows.size()) ? index : -1;
+}
+
+void DrumMapPanel::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool selected)
+{
+    g.fillAll (selected ? juce::Colour (0x29ff8c00) : juce::Colour (rowNumber % 2 == 0 ? 0xff242424 : 0xff141414));
 }
 
 void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
 {
-    if (! juce::isPositiveAndBelow (rowNumber, (int) rows.size()))
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
         return;
-    const auto& row = rows[(size_t) rowNumber];
-    juce::String text;
+    if (columnId == 10)
+    {
+        g.setColour (juce::Colour (0xdbe04040));
+        g.setFont (uiFont (11.0f, juce::Font::bold));
+        g.drawText ("X", 0, 0, width, height, juce::Justification::centred, false);
+        return;
+    }
+    if (columnId != 7)
+        return;
+
+    const int iw = width - 8, ih = height - 10;
+    if (iw <= 0 || ih <= 0)
+        return;
+    const double bar = sequencerBeatsPerBar, axis = sequencerAxisBeats;
+    if (bar > 0.0 && axis > 0.0 && bar < axis - 1e-9)
+    {
+        g.setColour (juce::Colour (0x8c8a8a8a));
+        for (double t = bar; t < axis - 1e-9; t += bar)
+            g.fillRect (4 + juce::roundToInt (t / axis * iw), ih + 5, 1, height - (ih + 5));
+    }
+    const float w = (float) iw / 32.0f;
+    const float side = juce::jmin ((float) ih - 2.0f, w - 2.0f);
+    const auto steps = sequencerSteps.find (rows[(size_t) index].sourceNote);
+    for (int i = 0; i < 32; ++i)
+    {
+        const int v = steps != sequencerSteps.end() ? steps->second[(size_t) i] : 0;
+        const juce::Rectangle<float> square (4.0f + (float) i * w + (w - side) / 2.0f, 5.0f + ((float) ih - side) / 2.0f, side, side);
+        if (v > 0)
+        {
+            const auto grey = (juce::uint8) juce::roundToInt ((0.2 + 0.6 * v / 127.0) * 255.0);
+            g.setColour (i == sequencerPlayStep ? juce::Colour (0xffff8c00) : juce::Colour (grey, grey, grey));
+            g.fillRect (square);
+        }
+        else
+        {
+            g.setColour (juce::Colour (0x808080).withAlpha ((juce::uint8) (i == sequencerPlayStep ? 0x4c : 0x2e)));
+            g.drawRect (square, 1.0f);
+        }
+    }
+}
+
+juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int columnId, bool, juce::Component* existing)
+{
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
+    {
+        delete existing;
+        return nullptr;
+    }
+    const auto& row = rows[(size_t) index];
+    // The cell's component when it has the right type, else a fresh one.
+    auto reuse = [&existing] <typename C> (C*) -> C*
+    {
+        if (auto* c = dynamic_cast<C*> (existing))
+            return c;
+        delete existing;
+        existing = nullptr;
+        return new C();
+    };
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto flag = destroyedFlag;
+
     switch (columnId)
     {
-        case 1: text = juce::String (row.sourceNote) + " " + DrumMapProcessor::getGMNoteName (row.sourceNote); break;
-        case 2: text = row.sourceInst; break;
-        case 4: text = row.targetNote < 0 ? juce::String ("-") : juce::String (row.targetNote) + " " + DrumMapProcessor::getGMNoteName (row.targetNote); break;
-        case 5: text = row.targetInst; break;
-        case 11: text = row.comment; break;
+        case 1:
+        case 4:
+        {
+            auto* button = reuse ((juce::TextButton*) nullptr);
+            button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+            button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+            const auto text = DrumMapRows::noteButtonText (columnId == 1 ? row.sourceNote : row.targetNote);
+            if (button->getButtonText() != text)
+                button->setButtonText (text);
+            const bool source = columnId == 1;
+            button->onClick = [safe, flag, rowNumber, source, button]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->openNotePicker (rowNumber, source, button->getScreenBounds());
+            };
+            return button;
+        }
+        case 2:
+        case 5:
+        case 11:
+        {
+            auto* editor = reuse ((juce::TextEditor*) nullptr);
+            editor->setJustification (juce::Justification::centredLeft);
+            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
+            editor->setFont (uiFont (11.0f));
+            const juce::String title = columnId == 2 ? "Source Name" : columnId == 5 ? "Target Name" : "Comment";
+            editor->setTitle (title + ", row " + juce::String (rowNumber + 1));
+            editor->setText (columnId == 2 ? row.sourceInst : columnId == 5 ? row.targetInst : row.comment, false);
+            editor->setCaretPosition (0);
+            auto apply = [safe, flag, editor, rowNumber, columnId]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->applyCellEdit (*editor, rowNumber, columnId);
+            };
+            editor->onReturnKey = apply;
+            editor->onFocusLost = apply;
+            return editor;
+        }
+        case 3:
+        {
+            auto* play = reuse ((DrumMapTargetPlayButton*) nullptr);
+            play->hasTarget = juce::isPositiveAndBelow (row.targetNote, 128);
+            play->setTooltip (juce::translate (play->hasTarget ? "Click to play the target note" : "No target note"));
+            play->onClick = [safe, flag, index]
+            {
+                if (! flag->load() && safe != nullptr && juce::isPositiveAndBelow (index, (int) safe->rows.size()))
+                    safe->playOneShot (safe->rows[(size_t) index].targetNote);
+            };
+            play->repaint();
+            return play;
+        }
+        case 6:
+        {
+            auto* status = reuse ((StatusIndicatorComponent*) nullptr);
+            const auto state = DrumMapRows::statusOf (rows, (size_t) index);
+            status->statusColour = DrumMapRows::statusColour (state);
+            status->setTooltip (juce::translate ("Click to play the source note") + "\n" + DrumMapRows::statusLine (state));
+            status->note = row.sourceNote;
+            status->onPlay = [safe, flag] (int note)
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->playOneShot (note);
+            };
+            status->repaint();
+            return status;
+        }
+        case 9:
+        {
+            if (usedSourceKeys.count (row.sourceNote) == 0)
+                break;
+            auto* grip = reuse ((DragIconButton*) nullptr);
+            grip->onDragStart = [safe, flag, index]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->dragNote (index);
+            };
+            return grip;
+        }
+        default: break;
+    }
+    delete existing;
+    return nullptr;
+}
+
+void DrumMapPanel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    if (columnId != 10)
+        return;
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
+        return;
+    rows.erase (rows.begin() + index);
+    rebuildVisibleRows();
+    table.updateContent();
+    commit (true);
+}
+
+void DrumMapPanel::applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId)
+{
+    const int index = modelRowFor (displayRow);
+    if (index < 0)
+        return;
+    auto& row = rows[(size_t) index];
+    const auto text = DrumMapRows::cleanCellText (editor.getText());
+    switch (columnId)
+    {
+        case 2: row.sourceInst = text; break;
+        case 5: row.targetInst = text; break;
+        case 11: row.comment = text; break;
         default: return;
     }
-    g.setColour (juce::Colour (0xffe8e8e8));
-    g.setFont (uiFont (12.0f));
-    g.drawText (text, 4, 0, width - 8, height, juce::Justification::centredLeft, true);
+    if (editor.getText() != text)
+        editor.setText (text, false);
+    commit (true);
+}
+
+void DrumMapPanel::sortRows (int columnId, bool ascending)
+{
+    DrumMapRows::sort (rows, columnId, ascending);
 }
 
 void DrumMapPanel::syncSortFromHeader()
 {
-    const auto& header = table.getHeader();
+    auto& header = table.getHeader();
     const int column = header.getSortColumnId();
-    const bool forwards = header.isSortedForwards();
-    std::stable_sort (rows.begin(), rows.end(), [column, forwards] (const Row& a, const Row& b)
-                      {
-                          const int c = compareRows (a, b, column);
-                          return forwards ? c < 0 : c > 0;
-                      });
+    if (DrumMapRows::hasSortKey (column))
+        sortRows (column, header.isSortedForwards());
+    else
+    {
+        header.setSortColumnId (1, true);
+        sortRows (1, true);
+    }
+    rebuildVisibleRows();
 }
 
-void DrumMapPanel::sortOrderChanged (int, bool)
+void DrumMapPanel::rebuildVisibleRows()
 {
-    syncSortFromHeader();
-    table.updateContent();
-    repaint();
+    visibleRows = DrumMapRows::rowsInUse (rows, usedSourceKeys);
+}
+
+void DrumMapPanel::updateDimFlags()
+{
+    std::vector<uint8_t> flags;
+    if (sourcePattern.has_value())
+        flags = DrumMapRows::dimFlags (*sourcePattern, previewPlaybackMap, previewOctaveShift);
+    if (flags != sourceThumbnail.dimmedNotes)
+    {
+        sourceThumbnail.dimmedNotes = std::move (flags);
+        sourceThumbnail.repaint();
+    }
+}
+
+void DrumMapPanel::sortOrderChanged (int newSortColumnId, bool isForwards)
+{
+    sortRows (newSortColumnId, isForwards);
+    rebuildVisibleRows();
     if (! constructing)
         commit (true);
+    table.updateContent();
 }
 
-void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent*) { startTimer (400); }
-void DrumMapPanel::tableColumnsResized (juce::TableHeaderComponent*) { startTimer (400); }
-void DrumMapPanel::tableSortOrderChanged (juce::TableHeaderComponent*) { startTimer (400); }
-void DrumMapPanel::tableColumnDraggingChanged (juce::TableHeaderComponent*, int) { startTimer (400); }
+void DrumMapPanel::alignSequencerStrip()
+{
+    auto& header = table.getHeader();
+    int x = 0, width = 0;
+    if (header.isColumnVisible (7))
+    {
+        const auto inHeader = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+        const auto inTable = table.getLocalArea (&header, inHeader);
+        x = inTable.getX();
+        width = inTable.getWidth();
+    }
+    if (x != sequencerStrip.gridX || width != sequencerStrip.gridWidth)
+    {
+        sequencerStrip.gridX = x;
+        sequencerStrip.gridWidth = width;
+        sequencerStrip.repaint();
+    }
+}
+
+void DrumMapPanel::scrollBarMoved (juce::ScrollBar*, double)
+{
+    alignSequencerStrip();
+}
+
+//==============================================================================
+DrumMapPanel::SequencerStrip::SequencerStrip (DrumMapPanel& owner) : panel (owner)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void DrumMapPanel::SequencerStrip::paint (juce::Graphics&)
+{
+}
+
+void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    if (header != &table.getHeader())
+        return;
+    alignSequencerStrip();
+    startTimer (400);
+}
+
+void DrumMapPanel::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    if (header != &table.getHeader())
+        return;
+    alignSequencerStrip();
+    startTimer (400);
+}
+
+void DrumMapPanel::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    if (header == &table.getHeader())
+        startTimer (400);
+}
+
+void DrumMapPanel::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int)
+{
+    if (header == &table.getHeader())
+        startTimer (400);
+}
 
 void DrumMapPanel::timerCallback()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drummaps/DrumMapProcessor.h"
+#include "ui/drummap/DrumMapCellWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
@@ -9,7 +10,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
+#include <map>
+#include <optional>
+#include <set>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +53,20 @@ class DrumMapPanel : public juce::Component,
 {
 public:
     using Row = DrumMapProcessor::DrumMapRow;
+    using StatusIndicatorComponent = DrumMapStatusIndicator;
+    using DragIconButton = DrumMapDragIconButton;
+
+    // The step markers over the Sequencer View column, in the header's lower band.
+    class SequencerStrip : public juce::Component
+    {
+    public:
+        explicit SequencerStrip (DrumMapPanel& owner);
+        void paint (juce::Graphics&) override;
+        int gridX = 0, gridWidth = 0;
+
+    private:
+        DrumMapPanel& panel;
+    };
 
     DrumMapPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
     ~DrumMapPanel() override;
@@ -60,13 +79,16 @@ public:
     int getNumRows() override;
     void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
+                                              juce::Component* existing) override;
+    void cellClicked (int rowNumber, int columnId, const juce::MouseEvent&) override;
     void sortOrderChanged (int newSortColumnId, bool isForwards) override;
 
     void tableColumnsChanged (juce::TableHeaderComponent*) override;
     void tableColumnsResized (juce::TableHeaderComponent*) override;
     void tableSortOrderChanged (juce::TableHeaderComponent*) override;
     void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override;
-    void scrollBarMoved (juce::ScrollBar*, double) override {}
+    void scrollBarMoved (juce::ScrollBar*, double) override;
 
     void timerCallback() override;
 
@@ -74,7 +96,18 @@ public:
     void pullFromProcessor();
     void loadFile (const juce::File& file, bool reaudition);
     void commit (bool reaudition);
+    void sortRows (int columnId, bool ascending);
     void syncSortFromHeader();
+    void rebuildVisibleRows();
+    void updateDimFlags();
+    void applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId);
+    // The index into rows that a shown row stands for, or -1.
+    int modelRowFor (int displayRow) const;
+    void alignSequencerStrip();
+    void playOneShot (int note);
+    void openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds);
+    // Drags a file of the inspected source's hits of one row out of the plug-in.
+    void dragNote (int modelRow);
     void refreshPreview();
     // Writes rows under the name into the mapping folder, makes it current and
     // commits; a failure is reported and changes neither name nor rows.
@@ -118,6 +151,7 @@ public:
     QuilloLookAndFeel headerLookAndFeel;
     juce::TableListBox table;
     juce::Label originalLabel, mappingLabel;
+    SequencerStrip sequencerStrip { *this };
     NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
     juce::Label statusLabel;
     // 20-23.
@@ -125,7 +159,16 @@ public:
     juce::Array<juce::File> mappingFiles;
     juce::String currentMappingName;
     bool enabled = false;
-    // 24. Audition state read by the seek snapping.
+    // 24. Preview state: the table's used keys and steps, the source pattern.
+    std::set<int> usedSourceKeys;
+    std::map<int, std::array<juce::uint8, 32>> sequencerSteps;
+    double sequencerAxisBeats = 0.0;
+    double sequencerBeatsPerBar = 4.0;
+    int sequencerPlayStep = -1;
+    DrumMapProcessor::PlaybackMap previewPlaybackMap;
+    int previewOctaveShift = 0;
+    std::optional<NotePattern> sourcePattern;
+    std::vector<int> visibleRows;
     bool sourcePlaying = false;
     bool mappingPlaying = false;
     // 25-28.

@@ -270,4 +270,109 @@ TEST_F (DrumMapPanelWindow, StoresTheTableLayoutOnceAfterABurstAndAtTeardown)
     open();
     EXPECT_EQ (panel->table.getHeader().getColumnWidth (2), 210);
 }
+TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
+{
+    writeMapping ("Kit.csv", { { 36, "Kick", -1, "", "" }, { 38, "Snare", 40, "", "" }, { 39, "Clap", 40, "", "" },
+                               { 42, "Hat", 42, "", "" } });
+    settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+    QuilloMasterProcessor::DrumMapConfig on;
+    on.enabled = true;
+    processor->setDrumMapConfig (on);
+    open (1400, 560);
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 0); // the construction sort commits nothing
+
+    const juce::uint32 expected[] = { 0xffff0000, 0xffffff00, 0xffffff00, 0xff008000 };
+    for (int r = 0; r < 4; ++r)
+    {
+        auto* status = dynamic_cast<DrumMapStatusIndicator*> (panel->table.getCellComponent (6, r));
+        ASSERT_NE (status, nullptr) << r;
+        EXPECT_EQ (status->statusColour, juce::Colour (expected[r])) << r;
+        EXPECT_EQ (status->note, panel->rows[(size_t) r].sourceNote);
+    }
+    auto* play = dynamic_cast<DrumMapTargetPlayButton*> (panel->table.getCellComponent (3, 0));
+    ASSERT_NE (play, nullptr);
+    EXPECT_FALSE (play->hasTarget);
+    EXPECT_EQ (play->getTooltip(), "No target note");
+    auto* noteButton = dynamic_cast<juce::TextButton*> (panel->table.getCellComponent (4, 0));
+    ASSERT_NE (noteButton, nullptr);
+    EXPECT_EQ (noteButton->getButtonText(), "-");
+
+    // Row stripes, probed left of the step cells.
+    auto& header = panel->table.getHeader();
+    const auto seqColumn = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+    for (int r = 0; r < 2; ++r)
+    {
+        const juce::Point<int> at { panel->table.getX() + 1 + seqColumn.getX() + 2, panel->table.getY() + 1 + 34 + r * 24 + 12 };
+        EXPECT_EQ (window->colourAt (at), juce::Colour (r == 0 ? 0xff242424 : 0xff141414)) << r;
+    }
+
+    // With unused rows hidden, display row 1 stands for the second row in use.
+    panel->usedSourceKeys = { 38, 42 };
+    panel->rebuildVisibleRows();
+    panel->hideUnusedToggle.triggerClick();
+    TestWindow::pump();
+    ASSERT_TRUE (panel->hideUnusedToggle.getToggleState());
+    EXPECT_EQ (panel->getNumRows(), 2);
+    const auto del = header.getColumnPosition (header.getIndexOfColumnId (10, true));
+    window->click ({ panel->table.getX() + 1 + del.getCentreX(), panel->table.getY() + 1 + 34 + 24 + 12 });
+    TestWindow::pump();
+    EXPECT_EQ (commits, 1);
+    ASSERT_EQ (panel->rows.size(), 3u);
+    for (const auto& row : panel->rows)
+        EXPECT_NE (row.sourceNote, 42);
+    EXPECT_EQ (processor->getDrumMapConfig().data->rows.size(), 3u);
+    EXPECT_TRUE (settings.getValue ("browseDrumMapHideUnused", false));
+}
+
+TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
+{
+    writeMapping ("Kit.csv", { { 38, "Snare", 40, "", "" }, { 36, "kick", 35, "", "" } });
+    settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+    open();
+    TestWindow::pump (std::chrono::milliseconds (100));
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+
+    auto* editor = dynamic_cast<juce::TextEditor*> (panel->table.getCellComponent (11, 0));
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("  left, soft ", false);
+    editor->onReturnKey();
+    EXPECT_EQ (panel->rows[0].comment, "left soft");
+    EXPECT_EQ (commits, 1);
+    EXPECT_EQ (processor->getDrumMapConfig().data->rows[0].comment, "left soft");
+
+    panel->table.getHeader().setSortColumnId (2, false);
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 2);
+    EXPECT_EQ (panel->rows[0].sourceInst, "Snare");
+
+    // A keyless sort column comes back as column 1 on the next build.
+    panel->table.getHeader().setSortColumnId (10, true);
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 3);
+    window.reset();
+    panel.reset();
+    open();
+    EXPECT_EQ (panel->table.getHeader().getSortColumnId(), 1);
+    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+}
+
+TEST_F (DrumMapPanelWindow, TheStripFollowsTheSequencerColumn)
+{
+    open (1400, 560);
+    auto& header = panel->table.getHeader();
+    const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+    const auto inTable = panel->table.getLocalArea (&header, column);
+    EXPECT_EQ (panel->sequencerStrip.gridWidth, column.getWidth());
+    EXPECT_EQ (panel->sequencerStrip.gridX, inTable.getX());
+    EXPECT_EQ (inTable.getX(), column.getX() + 1); // inside the list's outline
+    header.setColumnVisible (7, false);
+    TestWindow::pump();
+    EXPECT_EQ (panel->sequencerStrip.gridX, 0);
+    EXPECT_EQ (panel->sequencerStrip.gridWidth, 0);
+}
 } // namespace
