@@ -79,6 +79,11 @@ juce::File PathProvider::getDragCacheFolder()
     return quillo::platform::userCacheFolder().getChildFile ("DragCache");
 }
 
+juce::File PathProvider::getDrumMapPreviewFolder()
+{
+    return getDragCacheFolder().getSiblingFile ("DrumMapPreview");
+}
+
 juce::File PathProvider::getMusicFolder()
 {
     return quillo::platform::userMusicFolder();

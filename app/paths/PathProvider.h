@@ -38,6 +38,8 @@ struct PathProvider
 
     // Rendered files handed to other programs by drag and drop ("DragCache").
     static juce::File getDragCacheFolder();
+    // The drum map's mapped preview handed out by drag and drop ("DrumMapPreview", beside "DragCache").
+    static juce::File getDrumMapPreviewFolder();
 
     static juce::File getMusicFolder();
     static juce::File getDownloadsFolder();

@@ -6,7 +6,10 @@
 #include "core/drummaps/DrumMapFileOps.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/drummap/DrumMapFiles.h"
+#include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
+#include "app/paths/PathProvider.h"
+#include "core/audition/AuditionEngine.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -121,6 +124,8 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
         };
         thumb->snapFraction = [this, mapped] (double position) { return seekSnap (position, mapped); };
     }
+    updateSourceGutter();
+    updateTargetGutter();
 
     mappingBox.setTitle ("DrumMap file");
     mappingBox.setLookAndFeel (&comboLookAndFeel);
@@ -225,6 +230,8 @@ DrumMapPanel::~DrumMapPanel()
         stopTimer();
         settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
     }
+    if (previewFile.existsAsFile())
+        previewFile.deleteFile();
     mappingBox.setLookAndFeel (nullptr);
     table.getHeader().removeListener (this);
 }
@@ -365,8 +372,258 @@ void DrumMapPanel::refreshPreview()
         return;
     }
     previewPending = false;
+    mappedPattern.reset();
+
     const auto summary = DrumMapProcessor::Parser::validateRows (rows);
     statusLabel.setText (summary.summary, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colour (summary.hasErrors ? 0xffe04040
+                                                                   : summary.warningCount > 0 ? 0xffd9b94a
+                                                                                              : 0xff4caf50));
+
+    auto setFile = [] (NoteThumbnailComponent& thumb, const juce::File& file)
+    {
+        thumb.file = file;
+        thumb.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+        thumb.repaint();
+    };
+    auto showPattern = [] (NoteThumbnailComponent& thumb, const std::optional<NotePattern>& pattern)
+    {
+        if (pattern.has_value() && ! pattern->notes.empty())
+            thumb.setPattern (pattern);
+        else
+            thumb.setPattern (std::nullopt);
+    };
+    auto clearAnalysis = [this]
+    {
+        sequencerSteps.clear();
+        usedSourceKeys.clear();
+        previewPlaybackMap.clear();
+        sequencerAxisBeats = 0.0;
+        previewOctaveShift = 0;
+    };
+
+    const bool hasFile = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    if (hasFile)
+    {
+        if (inspectedFile.filePath != loadedSourcePath)
+        {
+            auto source = DrumMapPreview::readSource (inspectedFile.filePath);
+            sourceSequence = std::move (source.sequence);
+            sourcePpq = source.ppq;
+            sourceBeatsPerBar = source.beatsPerBar;
+            loadedSourcePath = inspectedFile.filePath;
+            sourcePattern = DrumMapPreview::patternOf (sourceSequence, sourcePpq, sourceBeatsPerBar);
+            showPattern (sourceThumbnail, sourcePattern);
+            setFile (sourceThumbnail, juce::File (inspectedFile.filePath));
+            table.updateContent();
+        }
+
+        mappedSequence.clear();
+        previewFileStale = true;
+        if (sourceSequence.getNumEvents() == 0 || sourcePpq <= 0)
+        {
+            mappedThumbnail.setPattern (std::nullopt);
+            setFile (mappedThumbnail, {});
+            clearAnalysis();
+            rebuildVisibleRows();
+            updateDimFlags();
+        }
+        else
+        {
+            auto mapped = DrumMapPreview::applyRows (sourceSequence, rows);
+            mappedSequence = std::move (mapped.sequence);
+            mappedPattern = DrumMapPreview::patternOf (mappedSequence, sourcePpq, sourceBeatsPerBar);
+            showPattern (mappedThumbnail, mappedPattern);
+            previewPlaybackMap = std::move (mapped.map);
+            previewOctaveShift = mapped.octaveShift;
+            updateDimFlags();
+
+            sequencerAxisBeats = sourcePattern.has_value()
+                                     ? AuditionEngine::displayAxisBeats (sourcePattern->lastEventBeats, sourcePattern->lastNoteEndBeats,
+                                                                         sourcePattern->beatsPerBar)
+                                     : 0.0;
+            sequencerBeatsPerBar = sourcePattern.has_value() ? sourcePattern->beatsPerBar : 4.0;
+            auto steps = DrumMapPreview::analyse (sourceSequence, sourcePpq, previewPlaybackMap, previewOctaveShift,
+                                                  sequencerAxisBeats);
+            usedSourceKeys = std::move (steps.usedKeys);
+            sequencerSteps = std::move (steps.steps);
+            rebuildVisibleRows();
+        }
+    }
+    else
+    {
+        loadedSourcePath.clear();
+        sourceSequence.clear();
+        mappedSequence.clear();
+        previewFileStale = true;
+        setFile (sourceThumbnail, {});
+        setFile (mappedThumbnail, {});
+        clearAnalysis();
+        rebuildVisibleRows();
+        sourcePattern.reset();
+        updateDimFlags();
+        sourceThumbnail.setPattern (std::nullopt);
+        mappedThumbnail.setPattern (std::nullopt);
+    }
+    table.updateContent();
+    updateSourceGutter();
+    updateTargetGutter();
+    applyLoopRegion();
+}
+
+void DrumMapPanel::updateSourceGutter()
+{
+    const bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
+    buttons[0].id = originalPlaying ? "stop" : "play";
+    buttons[0].tooltip = juce::translate (originalPlaying ? "Stop" : "Play");
+    buttons[0].onClick = [safe]
+    {
+        if (safe != nullptr && safe->onPlayOriginal)
+            safe->onPlayOriginal();
+    };
+    buttons[1].id = "expand";
+    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
+    buttons[1].onClick = [safe]
+    {
+        if (safe != nullptr && safe->onOpenDetail && safe->sourceThumbnail.hasPattern)
+            safe->onOpenDetail (safe->sourceThumbnail.pattern, juce::File (safe->inspectedFile.filePath),
+                                juce::File (safe->inspectedFile.filePath).getFileNameWithoutExtension(), false);
+    };
+    buttons[2].id = "drag";
+    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
+    buttons[2].onDrag = [safe]
+    {
+        if (safe != nullptr)
+            safe->sourceThumbnail.exportSourceFile();
+    };
+    for (auto& b : buttons)
+        b.enabled = usable;
+    sourceThumbnail.setGutterButtons (std::move (buttons));
+}
+
+void DrumMapPanel::updateTargetGutter()
+{
+    const bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty() && mappedSequence.getNumEvents() > 0
+                        && sourcePpq > 0;
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
+    buttons[0].id = mappingPlaying ? "stop" : "play";
+    buttons[0].tooltip = juce::translate (mappingPlaying ? "Stop" : "Play");
+    buttons[0].onClick = [safe]
+    {
+        if (safe != nullptr && safe->onPlayMapping)
+            safe->onPlayMapping();
+    };
+    buttons[1].id = "expand";
+    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
+    buttons[1].onClick = [safe]
+    {
+        if (safe != nullptr && safe->onOpenDetail && safe->mappedThumbnail.hasPattern)
+            safe->onOpenDetail (safe->mappedThumbnail.pattern, juce::File (safe->inspectedFile.filePath),
+                                juce::File (safe->inspectedFile.filePath).getFileNameWithoutExtension() + " ("
+                                    + juce::translate ("Mapping") + ")",
+                                true);
+    };
+    buttons[2].id = "drag";
+    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
+    buttons[2].onDrag = [safe]
+    {
+        if (safe != nullptr)
+            safe->dragMappedVersion();
+    };
+    for (auto& b : buttons)
+        b.enabled = usable;
+    mappedThumbnail.setGutterButtons (std::move (buttons));
+}
+
+void DrumMapPanel::applyLoopRegion()
+{
+    // No per-file loop store reaches the panel yet: both thumbnails show the whole file.
+    for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
+        thumb->setLoopRegion (0.0, 1.0, false);
+}
+
+void DrumMapPanel::dragMappedVersion()
+{
+    if (mappedSequence.getNumEvents() == 0 || sourcePpq <= 0)
+        return;
+    auto handOver = [this] (const juce::File& file)
+    {
+        mappedThumbnail.file = file;
+        mappedThumbnail.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+        mappedThumbnail.repaint();
+        if (file != juce::File())
+            mappedThumbnail.exportSourceFile();
+    };
+    if (! previewFileStale && previewFile.existsAsFile())
+    {
+        handOver (previewFile);
+        return;
+    }
+    const auto folder = PathProvider::getDrumMapPreviewFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile (DrumMapPreview::previewFileName (inspectedFile.found, inspectedFile.id));
+    if (previewFile.existsAsFile() && ! previewFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+        previewFile.deleteFile();
+    if (file.existsAsFile())
+        file.deleteFile();
+    if (! DrumMapPreview::writePreviewFile (file, mappedSequence, sourcePpq))
+    {
+        QuilloLog::write ("[DrumMapPreview] could not write " + file.getFullPathName());
+        handOver ({});
+        return;
+    }
+    previewFile = file;
+    previewFileStale = false;
+    handOver (file);
+}
+
+void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, double clipBeats)
+{
+    const bool wasOriginal = originalPlaying, wasMapping = mappingPlaying;
+    originalPlaying = playing && ! mapped;
+    mappingPlaying = playing && mapped;
+    sourceThumbnail.gutter.setPlaying (originalPlaying);
+    mappedThumbnail.gutter.setPlaying (mappingPlaying);
+
+    for (auto [thumb, plays] : { std::pair { &sourceThumbnail, originalPlaying }, std::pair { &mappedThumbnail, mappingPlaying } })
+    {
+        const float head = plays ? (position < 0.0f ? -1.0f : juce::jmin (position, 1.0f)) : -1.0f;
+        const double beats = plays ? juce::jmax (clipBeats, 0.0) : 0.0;
+        if (head != thumb->playheadFraction || beats != thumb->playbackAxisBeats)
+        {
+            thumb->playheadFraction = head;
+            thumb->playbackAxisBeats = beats;
+            thumb->repaint();
+        }
+    }
+
+    const int step = DrumMapPreview::playStep (originalPlaying || mappingPlaying, position, sequencerAxisBeats);
+    if (step != sequencerPlayStep)
+    {
+        if ((step < 0) != (sequencerPlayStep < 0))
+            QuilloLog::write ("DrumMap sequencer: playhead " + juce::String (step >= 0 ? "on" : "off")
+                              + " axisBeats=" + juce::String (sequencerAxisBeats, 2));
+        sequencerPlayStep = step;
+        if (sequencerStrip.playStep != step)
+        {
+            sequencerStrip.playStep = step;
+            sequencerStrip.repaint();
+        }
+        auto& header = table.getHeader();
+        if (header.isColumnVisible (7))
+        {
+            const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+            const auto inTable = table.getLocalArea (&header, column);
+            table.repaint (juce::Rectangle<int> (inTable.getX(), 0, inTable.getWidth(), table.getHeight()).getIntersection (table.getLocalBounds()));
+        }
+    }
+    if (originalPlaying != wasOriginal)
+        updateSourceGutter();
+    if (mappingPlaying != wasMapping)
+        updateTargetGutter();
 }
 
 //==============================================================================
@@ -411,8 +668,11 @@ juce::String DrumMapPanel::defaultSaveName (juce::Time now)
 double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
 {
     double beats = 0.0;
-    if (mappedVersion ? mappingPlaying : sourcePlaying)
+    if (mappedVersion ? mappingPlaying : originalPlaying)
         beats = processor.getAuditionState().lengthBeats;
+    const auto& pattern = mappedVersion ? mappedPattern : sourcePattern;
+    if (! (beats > 0.0) && pattern.has_value() && pattern->lastNoteEndBeats > 0.0)
+        beats = AuditionEngine::snappedLoopBeats (pattern->lastNoteEndBeats, pattern->beatsPerBar);
     return snapToBeats (p, beats);
 }
 
@@ -808,8 +1068,17 @@ DrumMapPanel::SequencerStrip::SequencerStrip (DrumMapPanel& owner) : panel (owne
     setInterceptsMouseClicks (false, false);
 }
 
-void DrumMapPanel::SequencerStrip::paint (juce::Graphics&)
+void DrumMapPanel::SequencerStrip::paint (juce::Graphics& g)
 {
+    if (gridWidth < 9)
+        return;
+    const float step = (float) (gridWidth - 8) / 32.0f;
+    const float cell = juce::jmax (step - 2.0f, 1.0f);
+    for (int i = 0; i < 32; ++i)
+    {
+        g.setColour (juce::Colour (i == playStep ? 0xffff8c00 : 0xff2a2a2a));
+        g.fillRect ((float) gridX + 5.0f + (float) i * step, 3.0f, cell, (float) getHeight() - 6.0f);
+    }
 }
 
 void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent* header)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drummaps/DrumMapProcessor.h"
+#include "library/records/FileRecord.h"
 #include "ui/drummap/DrumMapCellWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -63,6 +64,7 @@ public:
         explicit SequencerStrip (DrumMapPanel& owner);
         void paint (juce::Graphics&) override;
         int gridX = 0, gridWidth = 0;
+        int playStep = -1;
 
     private:
         DrumMapPanel& panel;
@@ -109,6 +111,13 @@ public:
     // Drags a file of the inspected source's hits of one row out of the plug-in.
     void dragNote (int modelRow);
     void refreshPreview();
+    // The editor's audition poll: which version plays, where, and the clip's length.
+    void updateAudition (bool playing, bool mapped, float position, double clipBeats);
+    void updateSourceGutter();
+    void updateTargetGutter();
+    void applyLoopRegion();
+    // The mapping thumbnail's drag: the mapped version written once per recompute.
+    void dragMappedVersion();
     // Writes rows under the name into the mapping folder, makes it current and
     // commits; a failure is reported and changes neither name nor rows.
     bool writeMappingToFile (juce::String fileName);
@@ -127,7 +136,7 @@ public:
     std::function<void (double)> onSeekOriginal, onSeekMapping;
     std::function<void (double, double)> onLoopChanged;
     std::function<void()> onLoopReset;
-    std::function<void()> onOpenDetail;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool mapped)> onOpenDetail;
     std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
 
     // 3.
@@ -169,8 +178,17 @@ public:
     int previewOctaveShift = 0;
     std::optional<NotePattern> sourcePattern;
     std::vector<int> visibleRows;
-    bool sourcePlaying = false;
+    // The inspected file, read once per path, and its mapped version.
+    LibraryBrowse::FileRecord inspectedFile;
+    juce::String loadedSourcePath;
+    juce::MidiMessageSequence sourceSequence, mappedSequence;
+    short sourcePpq = 0;
+    double sourceBeatsPerBar = 4.0;
+    std::optional<NotePattern> mappedPattern;
+    bool originalPlaying = false;
     bool mappingPlaying = false;
+    juce::File previewFile;
+    bool previewFileStale = true;
     // 25-28.
     bool previewPending = false;
     bool constructing = true;
