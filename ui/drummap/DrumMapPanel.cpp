@@ -8,6 +8,10 @@
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
+#include "ui/drummap/PianoKeyboardSelectorPanel.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "core/midi/MidiFileLoader.h"
+#include "master/synth/SystemSynthEngine.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -230,6 +234,11 @@ DrumMapPanel::~DrumMapPanel()
         stopTimer();
         settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
     }
+    // One-shots whose delayed note-off will no longer run are ended now.
+    for (const int note : soundingPreviewNotes)
+        processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+    if (lastNoteDragFile.existsAsFile())
+        lastNoteDragFile.deleteFile();
     if (previewFile.existsAsFile())
         previewFile.deleteFile();
     mappingBox.setLookAndFeel (nullptr);
@@ -627,19 +636,154 @@ void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, do
 }
 
 //==============================================================================
+void DrumMapPanel::soundPreviewNote (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    if (processor.queuePreviewMessage (0x99, (juce::uint8) note, 100))
+        soundingPreviewNotes.insert (note);
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    juce::Timer::callAfterDelay (500, [safe, flag = destroyedFlag, note]
+                                 {
+                                     if (! flag->load() && safe != nullptr)
+                                         safe->queueNoteOff (note);
+                                 });
+}
+
+void DrumMapPanel::queueNoteOff (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    if (const auto it = soundingPreviewNotes.find (note); it != soundingPreviewNotes.end())
+        soundingPreviewNotes.erase (it);
+    processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+}
+
 void DrumMapPanel::playOneShot (int note)
 {
     if (! juce::isPositiveAndBelow (note, 128))
         return;
-    processor.playPreviewNote (note);
+    processor.prepareSynthForPreviewNotes();
+    soundPreviewNote (note);
+    QuilloLog::write ("[DrumMapPreview] one-shot note=" + juce::String (note)
+                      + " midiDeviceReady=" + (processor.isMidiOutputDeviceOpen() ? "1" : "0")
+                      + " builtInSynthAvailable=" + (processor.getSystemSynth().isAvailable() ? "1" : "0"));
 }
 
-void DrumMapPanel::openNotePicker (int, bool, juce::Rectangle<int>)
+void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds)
 {
+    const int index = modelRowFor (displayRow);
+    if (index < 0)
+        return;
+    processor.prepareSynthForPreviewNotes();
+    const auto& row = rows[(size_t) index];
+    const int current = editSource ? row.sourceNote : row.targetNote;
+
+    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (current, index, &rows, editSource);
+    picker->ownerDestroyed = destroyedFlag;
+    picker->setSize (938, 320);
+    picker->setScroll (PianoKeyboardSelectorPanel::scrollFor (current));
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto flag = destroyedFlag;
+    picker->onNotePressed = [safe, flag] (int note)
+    {
+        if (! flag->load() && safe != nullptr)
+            safe->soundPreviewNote (note);
+    };
+    picker->onNoteReleased = [safe, flag] (int note)
+    {
+        if (! flag->load() && safe != nullptr)
+            safe->queueNoteOff (note);
+    };
+    picker->onNotePicked = [safe, flag, editSource] (int note, int modelRow)
+    {
+        if (flag->load() || safe == nullptr || ! juce::isPositiveAndBelow (modelRow, (int) safe->rows.size()))
+            return;
+        auto& r = safe->rows[(size_t) modelRow];
+        (editSource ? r.sourceNote : r.targetNote) = note;
+        safe->commit (true);
+        safe->table.updateContent();
+    };
+    const juce::Rectangle<int> anchor (buttonScreenBounds.getX() + (buttonScreenBounds.getWidth() - 1) / 2,
+                                       buttonScreenBounds.getY(), 1, buttonScreenBounds.getHeight());
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), anchor, nullptr);
+    box.setLookAndFeel (&comboLookAndFeel);
+    pickerCallOut = &box;
 }
 
-void DrumMapPanel::dragNote (int)
+juce::File DrumMapPanel::writeNoteDragFile (int modelRow)
 {
+    if (! juce::isPositiveAndBelow (modelRow, (int) rows.size()) || loadedSourcePath.isEmpty())
+        return {};
+    const auto row = rows[(size_t) modelRow];
+    const juce::File source (loadedSourcePath);
+    if (! source.existsAsFile())
+        return {};
+    juce::MidiFile in;
+    if (! MidiFileLoader::load (source, in, true).ok)
+        return {};
+
+    const int n = row.targetNote >= 0 ? row.targetNote : row.sourceNote;
+    const auto trackText = source.getFileNameWithoutExtension() + "_Note" + juce::String (n);
+    juce::MidiFile out;
+    out.setTicksPerQuarterNote (in.getTimeFormat());
+    for (int t = 0; t < in.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence track;
+        if (t < 2)
+        {
+            track.addEvent (juce::MidiMessage::textMetaEvent (0x03, trackText), 0.0);
+            track.addEvent (juce::MidiMessage::textMetaEvent (0x04, trackText), 0.0);
+        }
+        for (const auto* holder : *in.getTrack (t))
+        {
+            const auto& m = holder->message;
+            if (m.isTrackNameEvent() || (m.isMetaEvent() && m.getMetaEventType() == 0x04))
+                continue;
+            const int status = m.getRawDataSize() > 0 ? m.getRawData()[0] : 0;
+            if (status < 0x80 || status > 0x9f)
+            {
+                track.addEvent (m);
+                continue;
+            }
+            const int note = m.getNoteNumber();
+            if (note != row.sourceNote
+                && DrumMapProcessor::resolveMappedSourceKey (note, previewPlaybackMap, previewOctaveShift, true) != row.sourceNote)
+                continue;
+            if (row.targetNote < 0)
+                track.addEvent (m);
+            else if (m.isNoteOn())
+                track.addEvent (juce::MidiMessage::noteOn (m.getChannel(), row.targetNote, m.getVelocity()).withTimeStamp (m.getTimeStamp()));
+            else
+                track.addEvent (juce::MidiMessage::noteOff (m.getChannel(), row.targetNote, (juce::uint8) 0).withTimeStamp (m.getTimeStamp()));
+        }
+        out.addTrack (track);
+    }
+
+    const auto folder = PathProvider::getDragCacheFolder();
+    folder.createDirectory();
+    if (lastNoteDragFile.existsAsFile())
+        lastNoteDragFile.deleteFile();
+    const auto file = folder.getChildFile ("Quillo_Note" + juce::String (n) + "_" + source.getFileNameWithoutExtension() + "_"
+                                           + juce::String (juce::Time::currentTimeMillis()) + ".mid");
+    {
+        juce::FileOutputStream stream (file, 16384);
+        if (! stream.openedOk())
+            return {};
+        out.writeTo (stream, 1);
+        QuilloLog::write ("DrumMap: filtered MIDI for note " + juce::String (row.sourceNote));
+    }
+    lastNoteDragFile = file;
+    return file;
+}
+
+void DrumMapPanel::dragNote (int modelRow)
+{
+    const auto file = writeNoteDragFile (modelRow);
+    if (! file.existsAsFile())
+        return;
+    ExternalFileDrag::start ({ file.getFullPathName() }, false, &table);
+    QuilloActivity::logExportDrag ("table", 1);
 }
 
 //==============================================================================

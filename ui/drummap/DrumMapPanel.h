@@ -107,6 +107,11 @@ public:
     int modelRowFor (int displayRow) const;
     void alignSequencerStrip();
     void playOneShot (int note);
+    // A one-shot's note-on now and its note-off 500 ms later.
+    void soundPreviewNote (int note);
+    void queueNoteOff (int note);
+    // The per-note drag file of a row: the inspected file with only that row's hits.
+    juce::File writeNoteDragFile (int modelRow);
     void openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds);
     // Drags a file of the inspected source's hits of one row out of the plug-in.
     void dragNote (int modelRow);
@@ -189,6 +194,9 @@ public:
     bool mappingPlaying = false;
     juce::File previewFile;
     bool previewFileStale = true;
+    // Row tools: the last per-note drag file, and one-shots still waiting for their note-off.
+    juce::File lastNoteDragFile;
+    std::multiset<int> soundingPreviewNotes;
     // 25-28.
     bool previewPending = false;
     bool constructing = true;
