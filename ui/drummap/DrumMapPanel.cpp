@@ -8,6 +8,7 @@
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
+#include "app/platform/DesktopOpen.h"
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "core/midi/MidiFileLoader.h"
@@ -206,6 +207,8 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
                                                             : defaultSaveName (juce::Time::getCurrentTime()));
     };
     mappingMenuButton.setTooltip (juce::translate ("Rename or delete this mapping, or show where mappings are stored"));
+    mappingMenuButton.onClick = [this] { showMappingMenu(); };
+    saveAsButton.onClick = [this] { showSaveAsDialog(); };
 
     refreshFileList();
     pullFromProcessor();
@@ -348,24 +351,164 @@ void DrumMapPanel::commit (bool reaudition)
         onMappingCommitted();
 }
 
+juce::String DrumMapPanel::saveFileNameFor (const juce::String& typed)
+{
+    auto name = juce::File::createLegalFileName (typed.trim());
+    if (! name.endsWithIgnoreCase (".csv"))
+        name << ".csv";
+    return name;
+}
+
 bool DrumMapPanel::writeMappingToFile (juce::String fileName)
 {
     const auto folder = DrumMapFiles::mappingFolder();
-    const auto file = DrumMapFileOps::resolveMappingFile (folder, fileName);
+    const auto name = saveFileNameFor (fileName);
+    const auto file = DrumMapFileOps::resolveMappingFile (folder, name);
     juce::String error;
-    if (file == juce::File() || ! folder.createDirectory()
+    // A failed write keeps the name and rows: the mapping stays what it was.
+    if (name == ".csv" || file == juce::File() || ! folder.createDirectory()
         || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
     {
-        QuilloLog::write ("DrumMap: could not write " + fileName + (error.isNotEmpty() ? ": " + error : juce::String()));
-        showFailure (juce::translate ("Could not save mapping"), error.isNotEmpty() ? error : fileName);
+        QuilloLog::write ("DrumMap: could not write " + name + (error.isNotEmpty() ? ": " + error : juce::String()));
+        showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
         return false;
     }
     currentMappingName = file.getFileName();
-    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
     refreshFileList();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
     selectCurrentInBox();
     commit (true);
     return true;
+}
+
+juce::PopupMenu DrumMapPanel::buildMappingMenu() const
+{
+    const bool hasFile = currentMappingName.isNotEmpty()
+                         && DrumMapFiles::existingMapping (DrumMapFiles::mappingFolder(), currentMappingName) != juce::File();
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&const_cast<DrumMapComboLookAndFeel&> (comboLookAndFeel));
+    menu.addItem (1, juce::translate ("Rename..."), hasFile);
+    menu.addItem (2, juce::translate ("Delete..."), hasFile);
+    menu.addSeparator();
+    menu.addItem (3, juce::translate ("Show Mapping Folder in Finder"));
+    return menu;
+}
+
+void DrumMapPanel::showMappingMenu()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    buildMappingMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&mappingMenuButton),
+                                      [safe, flag = destroyedFlag] (int result)
+                                      {
+                                          if (! flag->load() && safe != nullptr)
+                                              safe->mappingMenuChosen (result);
+                                      });
+}
+
+void DrumMapPanel::mappingMenuChosen (int result)
+{
+    if (result == 1 && currentMappingName.isNotEmpty())
+        askRenameMapping();
+    else if (result == 2 && currentMappingName.isNotEmpty())
+        askDeleteMapping();
+    else if (result == 3)
+    {
+        const auto folder = DrumMapFiles::mappingFolder();
+        folder.createDirectory();
+        quillo::platform::openWithDesktop (folder.getFullPathName());
+    }
+}
+
+void DrumMapPanel::askRenameMapping()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto oldName = currentMappingName;
+    QuilloMessageDialog::showInput (this, juce::translate ("Rename Mapping"), juce::translate ("Enter a new name for the mapping:"),
+                                    juce::File (oldName).getFileNameWithoutExtension(), juce::translate ("Rename"),
+                                    juce::translate ("Cancel"),
+                                    [safe, flag = destroyedFlag, oldName] (bool ok, juce::String text)
+                                    {
+                                        if (ok && ! flag->load() && safe != nullptr)
+                                            safe->applyRename (oldName, text);
+                                    });
+}
+
+void DrumMapPanel::applyRename (const juce::String& oldName, const juce::String& typed)
+{
+    juce::String newFileName;
+    using R = DrumMapFileOps::RenameResult;
+    const auto result = DrumMapFileOps::renameMapping (DrumMapFiles::mappingFolder(), oldName, typed, newFileName);
+    const auto title = juce::translate ("Rename Mapping");
+    switch (result)
+    {
+        case R::Done:
+            if (currentMappingName == oldName)
+            {
+                currentMappingName = newFileName;
+                settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+            }
+            refreshFileList();
+            selectCurrentInBox();
+            commit (true);
+            break;
+        case R::SameName: break;
+        case R::IllegalName: showFailure (title, juce::translate ("This name cannot be used as a file name.")); break;
+        case R::NameTaken: showFailure (title, juce::translate ("A mapping with this name already exists.")); break;
+        case R::Failed: showFailure (title, juce::translate ("Could not rename the mapping file.")); break;
+    }
+}
+
+void DrumMapPanel::askDeleteMapping()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto name = currentMappingName;
+    QuilloMessageDialog::showOkCancel (
+        this, juce::translate ("Delete Mapping"),
+        juce::translate ("Move \"%s\" to the Trash? Projects that use this mapping will lose it.").replace ("%s", name),
+        juce::translate ("Delete"), juce::translate ("Cancel"),
+        [safe, flag = destroyedFlag, name] (bool ok)
+        {
+            if (ok && ! flag->load() && safe != nullptr)
+                safe->applyDelete (name);
+        });
+}
+
+void DrumMapPanel::applyDelete (const juce::String& name)
+{
+    const auto file = DrumMapFileOps::resolveMappingFile (DrumMapFiles::mappingFolder(), name);
+    if (file == juce::File() || ! DrumMapFileOps::trashMapping (file))
+    {
+        showFailure (juce::translate ("Delete Mapping"), juce::translate ("Could not move the mapping file to the Trash."));
+        return;
+    }
+    if (currentMappingName != name)
+    {
+        refreshFileList();
+        selectCurrentInBox();
+        return;
+    }
+    rows.clear();
+    currentMappingName.clear();
+    settings.setBrowseDrumMapSelectedMapping ({});
+    refreshFileList();
+    mappingBox.setSelectedId (0, juce::dontSendNotification);
+    rebuildVisibleRows();
+    table.updateContent();
+    commit (true);
+}
+
+void DrumMapPanel::showSaveAsDialog()
+{
+    if (! onRequestSaveAs)
+        return;
+    const auto initial = currentMappingName.isEmpty() ? juce::String ("DrumMap")
+                                                      : juce::File (currentMappingName).getFileNameWithoutExtension();
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    onRequestSaveAs (initial, [safe, flag = destroyedFlag] (juce::String chosen)
+                     {
+                         if (! flag->load() && safe != nullptr)
+                             safe->writeMappingToFile (chosen);
+                     });
 }
 
 void DrumMapPanel::showFailure (const juce::String& title, const juce::String& message)

@@ -126,6 +126,18 @@ public:
     // Writes rows under the name into the mapping folder, makes it current and
     // commits; a failure is reported and changes neither name nor rows.
     bool writeMappingToFile (juce::String fileName);
+    // "<legal name>.csv" for a Save As or Save name (".csv" kept in any case).
+    static juce::String saveFileNameFor (const juce::String& typed);
+    void showMappingMenu();
+    void askRenameMapping();
+    void askDeleteMapping();
+    void showSaveAsDialog();
+    // The menu's items: ids 1 rename, 2 delete (both only with a file), 3 show the folder.
+    juce::PopupMenu buildMappingMenu() const;
+    void mappingMenuChosen (int result);
+    // The reactions to a rename's result and a delete's outcome, for the name captured at asking.
+    void applyRename (const juce::String& oldName, const juce::String& typed);
+    void applyDelete (const juce::String& name);
 
     // The position a seek at p lands on for a clip of that many beats: whole beats.
     static double snapToBeats (double p, double beats);

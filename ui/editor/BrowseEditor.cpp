@@ -323,6 +323,8 @@ void QuilloBrowseEditor::buildDrawer()
                     drawerTabs->repaint();
             };
             panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
+            panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
+            { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -438,6 +440,21 @@ void QuilloBrowseEditor::timerCallback()
             seenDrumMapChanges = changes;
         }
     }
+}
+
+void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
+{
+    auto overlay = std::make_unique<FileTextInputOverlay> (
+        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
+        juce::translate ("Save"),
+        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
+        false, juce::String());
+    openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
+    {
+        card.exitModalState (1);
+        if (completion)
+            completion (text);
+    });
 }
 
 void QuilloBrowseEditor::applyDrumMapEnabled (bool on)

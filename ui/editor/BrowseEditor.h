@@ -274,6 +274,8 @@ private:
     uint32_t seenDrumMapChanges = 0;
     // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
     void applyDrumMapEnabled (bool on);
+    // The drum map's Save As name over the window (dropped while a text input is open).
+    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
 
     // 19. The status footer.
