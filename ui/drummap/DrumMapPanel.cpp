@@ -625,69 +625,60 @@ void DrumMapPanel::refreshPreview()
 
 void DrumMapPanel::updateSourceGutter()
 {
-    const bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
-    juce::Component::SafePointer<DrumMapPanel> safe (this);
-    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
-    buttons[0].id = originalPlaying ? "stop" : "play";
-    buttons[0].tooltip = juce::translate (originalPlaying ? "Stop" : "Play");
-    buttons[0].onClick = [safe]
-    {
-        if (safe != nullptr && safe->onPlayOriginal)
-            safe->onPlayOriginal();
-    };
-    buttons[1].id = "expand";
-    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
-    buttons[1].onClick = [safe]
-    {
-        if (safe != nullptr && safe->onOpenDetail && safe->sourceThumbnail.hasPattern)
-            safe->onOpenDetail (safe->sourceThumbnail.pattern, juce::File (safe->inspectedFile.filePath),
-                                juce::File (safe->inspectedFile.filePath).getFileNameWithoutExtension(), false);
-    };
-    buttons[2].id = "drag";
-    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
-    buttons[2].onDrag = [safe]
-    {
-        if (safe != nullptr)
-            safe->sourceThumbnail.exportSourceFile();
-    };
-    for (auto& b : buttons)
-        b.enabled = usable;
-    sourceThumbnail.setGutterButtons (std::move (buttons));
+    sourceThumbnail.setGutterButtons (gutterButtons (false));
 }
 
 void DrumMapPanel::updateTargetGutter()
 {
-    const bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty() && mappedSequence.getNumEvents() > 0
-                        && sourcePpq > 0;
+    mappedThumbnail.setGutterButtons (gutterButtons (true));
+}
+
+std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool mapped)
+{
+    bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    if (mapped)
+        usable = usable && mappedSequence.getNumEvents() > 0 && sourcePpq > 0;
+    const bool playing = mapped ? mappingPlaying : originalPlaying;
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
-    buttons[0].id = mappingPlaying ? "stop" : "play";
-    buttons[0].tooltip = juce::translate (mappingPlaying ? "Stop" : "Play");
-    buttons[0].onClick = [safe]
+    buttons[0].id = playing ? "stop" : "play";
+    buttons[0].tooltip = juce::translate (playing ? "Stop" : "Play");
+    buttons[0].onClick = [safe, mapped]
     {
-        if (safe != nullptr && safe->onPlayMapping)
-            safe->onPlayMapping();
+        if (safe == nullptr)
+            return;
+        if (auto& play = mapped ? safe->onPlayMapping : safe->onPlayOriginal)
+            play();
     };
     buttons[1].id = "expand";
     buttons[1].tooltip = juce::translate ("Open detailed piano roll");
-    buttons[1].onClick = [safe]
+    buttons[1].onClick = [safe, mapped]
     {
-        if (safe != nullptr && safe->onOpenDetail && safe->mappedThumbnail.hasPattern)
-            safe->onOpenDetail (safe->mappedThumbnail.pattern, juce::File (safe->inspectedFile.filePath),
-                                juce::File (safe->inspectedFile.filePath).getFileNameWithoutExtension() + " ("
-                                    + juce::translate ("Mapping") + ")",
-                                true);
+        if (safe == nullptr)
+            return;
+        auto& thumb = mapped ? safe->mappedThumbnail : safe->sourceThumbnail;
+        if (! safe->onOpenDetail || ! thumb.hasPattern)
+            return;
+        const juce::File file (safe->inspectedFile.filePath);
+        auto name = file.getFileNameWithoutExtension();
+        if (mapped)
+            name << " (" << juce::translate ("Mapping") << ")";
+        safe->onOpenDetail (thumb.pattern, file, name, mapped);
     };
     buttons[2].id = "drag";
     buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
-    buttons[2].onDrag = [safe]
+    buttons[2].onDrag = [safe, mapped]
     {
-        if (safe != nullptr)
+        if (safe == nullptr)
+            return;
+        if (mapped)
             safe->dragMappedVersion();
+        else
+            safe->sourceThumbnail.exportSourceFile();
     };
     for (auto& b : buttons)
         b.enabled = usable;
-    mappedThumbnail.setGutterButtons (std::move (buttons));
+    return buttons;
 }
 
 void DrumMapPanel::applyLoopRegion()

@@ -221,6 +221,7 @@ private:
     void mappingSelected();
     void showFailure (const juce::String& title, const juce::String& message);
     double seekSnap (double p, bool mappedVersion) const;
+    std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool mapped);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
 };

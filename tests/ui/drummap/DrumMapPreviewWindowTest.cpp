@@ -125,6 +125,20 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     EXPECT_EQ (panel->sequencerSteps.at (52)[31], 70);
     EXPECT_EQ (panel->visibleRows, (std::vector<int> { 0, 1 }));
     EXPECT_TRUE (panel->mappedThumbnail.hasPattern);
+    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    {
+        juce::StringArray ids;
+        for (const auto& b : thumb->gutter.buttons)
+        {
+            ids.add (b.id);
+            EXPECT_TRUE (b.enabled);
+        }
+        EXPECT_EQ (ids, juce::StringArray ({ "play", "expand", "drag" }));
+    }
+    int plays = 0;
+    panel->onPlayMapping = [&] { ++plays; };
+    panel->mappedThumbnail.gutter.buttons[0].onClick();
+    EXPECT_EQ (plays, 1);
     EXPECT_EQ (panel->statusLabel.getText(), "Valid");
     EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
 
@@ -140,6 +154,8 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     TestWindow::pump();
     EXPECT_EQ (panel->sequencerPlayStep, 0);
     EXPECT_TRUE (panel->mappingPlaying);
+    EXPECT_EQ (panel->mappedThumbnail.gutter.buttons[0].id, "stop");
+    EXPECT_EQ (panel->sourceThumbnail.gutter.buttons[0].id, "play");
     EXPECT_EQ (window->colourAt (firstStep), juce::Colour (0xffff8c00));
     panel->updateAudition (false, false, 0.0f, 0.0);
     EXPECT_EQ (panel->sequencerPlayStep, -1);
