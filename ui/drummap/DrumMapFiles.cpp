@@ -56,6 +56,18 @@ juce::File existingMapping (const juce::File& folder, const juce::String& fileNa
     return file != juce::File() && file.existsAsFile() ? file : juce::File();
 }
 
+juce::String freeMappingName (const juce::File& folder, const juce::String& fileName)
+{
+    juce::StringArray taken;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        taken.add (entry.getFile().getFileName());
+    const juce::File plain (fileName);
+    auto candidate = fileName;
+    for (int n = 2; taken.contains (candidate, true); ++n)
+        candidate = plain.getFileNameWithoutExtension() + "_" + juce::String (n) + plain.getFileExtension();
+    return candidate;
+}
+
 std::optional<juce::String> readText (const juce::File& file)
 {
     juce::FileInputStream in (file);

@@ -24,6 +24,10 @@ juce::Array<juce::File> listMappingFiles (const juce::File& folder);
 // naming an existing file (not a folder); empty otherwise.
 juce::File existingMapping (const juce::File& folder, const juce::String& fileName);
 
+// fileName, or its stem with "_2", "_3"... when a file of that name (any letter
+// case) is already in the folder, so a new mapping never replaces another.
+juce::String freeMappingName (const juce::File& folder, const juce::String& fileName);
+
 // The file's text, or nothing when it cannot be opened.
 std::optional<juce::String> readText (const juce::File& file);
 } // namespace quillo::ui::DrumMapFiles

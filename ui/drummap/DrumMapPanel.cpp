@@ -8,6 +8,7 @@
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
+#include "core/drummaps/DrumMapFromPresets.h"
 #include "app/platform/DesktopOpen.h"
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 #include "ui/notes/ExternalFileDrag.h"
@@ -495,6 +496,99 @@ void DrumMapPanel::applyDelete (const juce::String& name)
     rebuildVisibleRows();
     table.updateContent();
     commit (true);
+}
+
+void DrumMapPanel::applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,
+                                      int sourceIndex, int targetIndex)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d_%H%M%S");
+    if (result == 0)
+        return;
+    if (result == 2)
+    {
+        if (midiPath.isEmpty())
+        {
+            QuilloLog::write ("DrumMap: create from MIDI failed - no MIDI file loaded");
+            return;
+        }
+        const juce::File file (midiPath);
+        if (! file.existsAsFile())
+        {
+            QuilloLog::write ("DrumMap: MIDI file not found: " + midiPath);
+            showFailure (juce::translate ("Error"), juce::translate ("MIDI file not found."));
+            return;
+        }
+        juce::MidiFile midi;
+        if (! MidiFileLoader::load (file, midi, true).ok)
+        {
+            QuilloLog::write ("DrumMap: failed to parse MIDI file: " + midiPath);
+            showFailure (juce::translate ("Error"), juce::translate ("Failed to read MIDI file."));
+            return;
+        }
+        std::set<int> notes;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* e : *midi.getTrack (t))
+                if (e->message.isNoteOn())
+                    notes.insert (e->message.getNoteNumber());
+        if (notes.empty())
+        {
+            QuilloLog::write ("DrumMap: no notes found in MIDI file");
+            showFailure (juce::translate ("No Notes Found"), juce::translate ("The MIDI file contains no note events."));
+            return;
+        }
+        std::vector<Row> created;
+        for (const int note : notes)
+            created.push_back ({ note, DrumMapProcessor::getGMInstrumentName (note), -1, {}, {} });
+        const auto name = file.getFileNameWithoutExtension() + "_" + stamp + ".csv";
+        if (applyCreatedRows (std::move (created), name))
+            QuilloLog::write ("DrumMap: created mapping from MIDI: " + currentMappingName + " (" + juce::String ((int) notes.size())
+                              + " notes)");
+        return;
+    }
+    if (sourceIndex == 0 && targetIndex == 0)
+    {
+        applyCreatedRows ({}, "NewMapping_" + stamp + ".csv");
+        return;
+    }
+    auto side = [&presets] (int index, juce::String& name, std::vector<Row>& presetRows)
+    {
+        name = "Empty";
+        if (index > 0 && index <= presets.size())
+        {
+            const auto& preset = presets.getReference (index - 1);
+            name = preset.getFileNameWithoutExtension();
+            presetRows = DrumMapProcessor::Parser::parseCSV (DrumMapFiles::readText (preset).value_or (juce::String()), nullptr);
+        }
+    };
+    juce::String sourceName, targetName;
+    std::vector<Row> sourceRows, targetRows;
+    side (sourceIndex, sourceName, sourceRows);
+    side (targetIndex, targetName, targetRows);
+    const auto name = sourceName.replace (" ", "_") + "_to_" + targetName.replace (" ", "_") + ".csv";
+    if (applyCreatedRows (DrumMapFromPresets::buildRows (sourceRows, targetRows), name))
+        QuilloLog::write ("DrumMap: created mapping: " + currentMappingName);
+}
+
+bool DrumMapPanel::applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName)
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    folder.createDirectory();
+    // A new mapping never replaces an existing one of that name.
+    const auto file = DrumMapFileOps::resolveMappingFile (folder, DrumMapFiles::freeMappingName (folder, fileName));
+    if (file == juce::File() || ! DrumMapFileOps::writeMappingFile (file, newRows, nullptr))
+    {
+        showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
+        return false;
+    }
+    rows = std::move (newRows);
+    currentMappingName = file.getFileName();
+    refreshFileList();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    commit (true);
+    return true;
 }
 
 void DrumMapPanel::showSaveAsDialog()

@@ -138,6 +138,13 @@ public:
     // The reactions to a rename's result and a delete's outcome, for the name captured at asking.
     void applyRename (const juce::String& oldName, const juce::String& typed);
     void applyDelete (const juce::String& name);
+    // The create dialog's outcome: 0 nothing, 2 from the MIDI file, else from the two
+    // presets (indices into the list, 0 for none).
+    void applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,
+                            int sourceIndex, int targetIndex);
+    // Writes new rows under a free name and makes them the current mapping; false
+    // (nothing changed) when the file cannot be written.
+    bool applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName);
 
     // The position a seek at p lands on for a clip of that many beats: whole beats.
     static double snapToBeats (double p, double beats);

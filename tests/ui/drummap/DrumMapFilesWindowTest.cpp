@@ -3,6 +3,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
 
@@ -143,5 +144,40 @@ TEST_F (DrumMapFilesWindow, DeletingTheCurrentOrAnotherMapping)
 
     panel->applyDelete ("Rock.csv"); // already gone
     EXPECT_TRUE (closeDialog());
+}
+TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
+{
+    const auto presets = DrumMapFiles::listMappingFiles (folder.getChildFile ("presets"));
+    const int gm = presets.indexOf (folder.getChildFile ("presets").getChildFile ("Standard_GeneralMIDI.csv"));
+    ASSERT_GE (gm, 0);
+    panel->applyCreateResult (1, presets, {}, gm + 1, 0);
+    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty.csv");
+    ASSERT_EQ (panel->rows.size(), 47u);
+    EXPECT_EQ (panel->rows[1], (Row { 36, "Bass Drum 1", -1, "", "" }));
+    panel->applyCreateResult (1, presets, {}, gm + 1, 0);
+    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty_2.csv"); // never replaces the first
+    EXPECT_TRUE (folder.getChildFile ("Standard_GeneralMIDI_to_Empty.csv").existsAsFile());
+    panel->applyCreateResult (1, presets, {}, 0, gm + 1);
+    EXPECT_EQ (panel->currentMappingName, "Empty_to_Standard_GeneralMIDI.csv");
+    EXPECT_EQ (panel->rows[1], (Row { 36, "", 36, "Bass Drum 1", "" }));
+    panel->applyCreateResult (1, presets, {}, 0, 0);
+    EXPECT_TRUE (panel->currentMappingName.startsWith ("NewMapping_"));
+    EXPECT_TRUE (panel->rows.empty());
+    EXPECT_EQ (processor->getDrumMapConfig().activeFile, panel->currentMappingName);
+
+    const auto temp = juce::File::createTempFile ("drummap-create");
+    const auto midi = quillo::test::MidiFileBuilder()
+                          .notes (9, { { 42, 0, 60, 90 }, { 36, 240, 60, 100 }, { 42, 480, 60, 0 }, { 90, 720, 60, 80 } })
+                          .writeTo (temp.getChildFile ("My Beat.mid"));
+    panel->applyCreateResult (2, presets, midi.getFullPathName(), 0, 0);
+    EXPECT_TRUE (panel->currentMappingName.startsWith ("My Beat_"));
+    EXPECT_EQ (panel->rows, (std::vector<Row> { { 36, "Bass Drum 1", -1, "", "" }, { 42, "Closed Hi-Hat", -1, "", "" },
+                                                { 90, "", -1, "", "" } }));
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->currentMappingName);
+    const auto before = panel->currentMappingName;
+    panel->applyCreateResult (2, presets, temp.getChildFile ("gone.mid").getFullPathName(), 0, 0);
+    EXPECT_TRUE (closeDialog()); // "MIDI file not found."
+    EXPECT_EQ (panel->currentMappingName, before);
+    temp.deleteRecursively();
 }
 } // namespace
