@@ -117,6 +117,13 @@ public:
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
+    //==== Drum map ================================================================
+    // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
+    void applyDrumMapEnabled (bool on);
+    // The drum map's Save As name over the window (dropped while a text input is open).
+    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
+    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
+
     //==== Browse tabs ============================================================
     void createTabResources (TabState& tab);
     void persistBrowseTabs();
@@ -272,11 +279,6 @@ private:
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
     uint32_t seenDrumMapChanges = 0;
-    // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
-    void applyDrumMapEnabled (bool on);
-    // The drum map's Save As name over the window (dropped while a text input is open).
-    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;
