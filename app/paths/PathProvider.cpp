@@ -18,6 +18,11 @@ juce::File PathProvider::getGroovesDirectory() const
     return dataFolder.getChildFile ("grooves");
 }
 
+juce::File PathProvider::getDrumMappingsFolder() const
+{
+    return dataFolder.getChildFile ("drum_mappings");
+}
+
 juce::File PathProvider::getTransformsDirectory() const
 {
     return dataFolder.getChildFile ("transforms");
@@ -82,6 +87,11 @@ juce::File PathProvider::getDragCacheFolder()
 juce::File PathProvider::getChordFitPreviewFolder()
 {
     return userCacheChild ("ChordFitPreview");
+}
+
+juce::File PathProvider::getDrumMapPreviewFolder()
+{
+    return userCacheChild ("DrumMapPreview");
 }
 
 juce::File PathProvider::getMusicFolder()

@@ -18,6 +18,8 @@ struct PathProvider
     juce::File getDatabaseFile() const;
     juce::File getGroovesDirectory() const;
     juce::File getTransformsDirectory() const;
+    // The drum-mapping files ("drum_mappings"); not created here.
+    juce::File getDrumMappingsFolder() const;
     // Where listening Masters publish their loopback discovery files.
     juce::File getLoopbackRuntimeFolder() const;
     // Creates the folder (ignoring failure) before returning it.
@@ -39,6 +41,8 @@ struct PathProvider
     // The Chord Fit panel's preview and play-together files, beside the drag cache.
     static juce::File getChordFitPreviewFolder();
     static juce::File userCacheChild (const juce::String& name);
+    // The drum map's mapped preview handed out by drag and drop ("DrumMapPreview", beside "DragCache").
+    static juce::File getDrumMapPreviewFolder();
 
     static juce::File getMusicFolder();
     static juce::File getDownloadsFolder();

@@ -72,7 +72,7 @@ RemoteAuditionResult setKeyShift (QuilloMasterProcessor& processor, const Server
 
 juce::File drumMappingsFolder()
 {
-    return PathProvider::forUser().dataFolder.getChildFile ("drum_mappings");
+    return PathProvider::forUser().getDrumMappingsFolder();
 }
 
 // Parses and builds the mapping file; an error text on failure.

@@ -45,11 +45,19 @@ void PreviewPath::reset()
 
 bool PreviewPath::queuePreviewNote (int note) noexcept
 {
+    return queuePreviewMessage ((uint8_t) (0x90 | (drumChannel - 1)), (uint8_t) juce::jlimit (0, 127, note), 100);
+}
+
+bool PreviewPath::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2) noexcept
+{
     const int write = previewRingWrite.load (std::memory_order_relaxed);
     const int next = (write + 1) % ringSize;
     if (next == previewRingRead.load (std::memory_order_acquire))
+    {
+        previewRingOverflows.fetch_add (1);
         return false;
-    previewNoteRing[(size_t) write] = { (uint8_t) (0x90 | (drumChannel - 1)), (uint8_t) juce::jlimit (0, 127, note), 100 };
+    }
+    previewNoteRing[(size_t) write] = { status, data1, data2 };
     previewRingWrite.store (next, std::memory_order_release);
     return true;
 }

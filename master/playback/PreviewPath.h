@@ -52,6 +52,9 @@ public:
 
     // Message thread: a drum-map one-shot (note-on, channel 10, velocity 100); false when the ring is full.
     bool queuePreviewNote (int note) noexcept;
+    // Message thread: any three-byte message; false (and counted) when the ring is full.
+    bool queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2) noexcept;
+    int previewOverflows() const noexcept { return previewRingOverflows.load(); }
 
     // Audio thread, before the audition render: drains the ring when the notes can be played.
     void takePreviewNotes (const Block& block) noexcept;
@@ -79,6 +82,7 @@ private:
 
     std::array<std::array<uint8_t, 3>, ringSize> previewNoteRing {};
     std::atomic<int> previewRingWrite { 0 }, previewRingRead { 0 };
+    std::atomic<int> previewRingOverflows { 0 };
     bool previewToAudition = false;
     int previewSynthCountdown = 0;
 

@@ -665,6 +665,27 @@ QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() c
 }
 bool QuilloMasterProcessor::playPreviewNote (int note) { return previewPath->queuePreviewNote (note); }
 
+bool QuilloMasterProcessor::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2)
+{
+    return previewPath->queuePreviewMessage (status, data1, data2);
+}
+
+int QuilloMasterProcessor::previewOverflowCount() const { return previewPath->previewOverflows(); }
+
+bool QuilloMasterProcessor::isMidiOutputDeviceOpen() const
+{
+    return midiOutputSink->getEngine().activeEpoch.load (std::memory_order_acquire) != 0;
+}
+
+void QuilloMasterProcessor::prepareSynthForPreviewNotes()
+{
+    if (isMidiOutputDeviceOpen())
+        return;
+    systemSynth->ensureReadyForAudition();
+    systemSynth->synthResetPending.store (true);
+    systemSynth->synthProgramsDirty.store (true);
+}
+
 AutoInstrument::Choice QuilloMasterProcessor::resolveAutoInstrumentForClip (const AuditionClip& clip,
                                                                             const juce::String& classification,
                                                                             const juce::String& path,

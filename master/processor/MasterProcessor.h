@@ -398,6 +398,13 @@ public:
     bool isInDrumFolder (const juce::String& path) const;
     // The drum-map panel's one-shot note; false when the preview-note ring is full.
     bool playPreviewNote (int note);
+    // Any three-byte preview message (the one-shots' note-offs too); false when the ring is full.
+    bool queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2);
+    int previewOverflowCount() const;
+    bool isMidiOutputDeviceOpen() const;
+    // Without an open MIDI output device, readies the built-in synthesiser and asks
+    // it to reset its controllers and take the programs again before further notes.
+    void prepareSynthForPreviewNotes();
 
     //==== Output routing (message thread) =====================================
     // The Receiver side (row targets, the audition Receiver) is in the section above.

@@ -28,6 +28,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -46,6 +47,7 @@
 #include "ui/notes/NotePatternCache.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 namespace Ui = quillo::ui::Ui;
 using quillo::ui::uiFont;
@@ -432,6 +434,20 @@ void QuilloBrowseEditor::buildDrawer()
                     drawerTabs->repaint();
             };
             panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::DrumMap)
+        {
+            auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
+            drumMapPanel = panel.get();
+            panel->onMappingCommitted = [this]
+            {
+                if (drawerTabs != nullptr)
+                    drawerTabs->repaint();
+            };
+            panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
+            panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
+            { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -1531,6 +1547,57 @@ void QuilloBrowseEditor::timerCallback()
         if (! shownOnce)
             shownOnce = true;
     }
+
+    if (drumMapPanel != nullptr)
+    {
+        if (drumMapPanel->previewPending && drumMapPanel->isShowing())
+            drumMapPanel->refreshPreview();
+        const auto changes = processorRef.drumMapChangeCounter.load();
+        const bool held = juce::Desktop::getInstance().getMainMouseSource().isDragging()
+                          && drumMapPanel->isParentOf (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+        if (changes != seenDrumMapChanges && ! held)
+        {
+            drumMapPanel->refreshFileList();
+            drumMapPanel->pullFromProcessor();
+            drumMapPanel->enabled = processorRef.getDrumMapConfig().enabled;
+            drumMapPanel->enableToggle.setOn (drumMapPanel->enabled, false);
+            drumMapPanel->repaint();
+            if (drawerTabs != nullptr)
+                drawerTabs->repaint();
+            seenDrumMapChanges = changes;
+        }
+    }
+}
+
+void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
+{
+    auto overlay = std::make_unique<FileTextInputOverlay> (
+        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
+        juce::translate ("Save"),
+        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
+        false, juce::String());
+    openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
+    {
+        card.exitModalState (1);
+        if (completion)
+            completion (text);
+    });
+}
+
+void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
+{
+    auto config = processorRef.getDrumMapConfig();
+    config.enabled = on;
+    processorRef.setDrumMapConfig (config);
+    if (drumMapPanel != nullptr)
+    {
+        drumMapPanel->enabled = on;
+        drumMapPanel->enableToggle.setOn (on, false);
+        drumMapPanel->repaint();
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    DrumMapPanel::dispatchEnableEvent (on);
 }
 
 juce::Component* QuilloBrowseEditor::topLevelForKeys() const

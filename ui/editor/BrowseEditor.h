@@ -44,6 +44,7 @@ class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
+class DrumMapPanel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -99,6 +100,7 @@ public:
     using FileContextItem = quillo::ui::FileContextItem;
     using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
     using FileTypeOverlay = quillo::ui::FileTypeOverlay;
+    using DrumMapPanel = quillo::ui::DrumMapPanel;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -151,6 +153,13 @@ public:
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
+
+    //==== Drum map ================================================================
+    // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
+    void applyDrumMapEnabled (bool on);
+    // The drum map's Save As name over the window (dropped while a text input is open).
+    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
+    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -418,6 +427,8 @@ private:
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     int64_t auditionedLibraryId = -1;
+    DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
+    uint32_t seenDrumMapChanges = 0;
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;

@@ -1,0 +1,183 @@
+#include "ui/drummap/DrumMapPanel.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestWindow.h"
+#include "ui/drummap/DrumMapFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::TestWindow;
+using Row = DrumMapProcessor::DrumMapRow;
+
+TEST (DrumMapSaveNames, LegalNamesWithTheCsvEnding)
+{
+    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("Drums"), "Drums.csv");
+    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("Drums.CSV"), "Drums.CSV");
+    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("a/b:c"), "abc.csv");
+    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("  Rock Kit  "), "Rock Kit.csv");
+}
+
+class DrumMapFilesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = DrumMapFiles::mappingFolder();
+        folder.deleteRecursively();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        ASSERT_TRUE (folder.createDirectory());
+        for (auto name : { "Rock.csv", "Jazz.csv" })
+            ASSERT_TRUE (DrumMapFileOps::writeMappingFile (folder.getChildFile (name), rows, nullptr));
+        settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        window = std::make_unique<TestWindow> (*panel, 900, 560);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        closeDialog();
+        window.reset();
+        panel.reset();
+        processor.reset();
+    }
+
+    // The one-button report, when one is open; its presence is the answer.
+    bool closeDialog()
+    {
+        TestWindow::pump();
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        if (dialog == nullptr)
+            return false;
+        dialog->exitModalState (0);
+        TestWindow::pump();
+        return true;
+    }
+
+    std::vector<bool> menuEnabled() const
+    {
+        std::vector<bool> enabled;
+        auto menu = panel->buildMappingMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                enabled.push_back (it.getItem().isEnabled);
+        menu.setLookAndFeel (nullptr);
+        return enabled;
+    }
+
+    const std::vector<Row> rows { { 36, "Kick", 35, "", "" } };
+    juce::File folder;
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<DrumMapPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
+{
+    EXPECT_EQ (menuEnabled(), (std::vector<bool> { true, true, true }));
+    panel->currentMappingName = "Held.csv"; // only the processor knows it
+    EXPECT_EQ (menuEnabled(), (std::vector<bool> { false, false, true }));
+    panel->currentMappingName = "Rock.csv";
+
+    panel->applyRename ("Rock.csv", "rock"); // letter case only
+    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_TRUE (folder.getChildFile ("rock.csv").existsAsFile());
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "rock.csv");
+    EXPECT_EQ (processor->getDrumMapConfig().activeFile, "rock.csv");
+    EXPECT_FALSE (closeDialog());
+    panel->applyRename ("rock.csv", "JAZZ");
+    EXPECT_TRUE (closeDialog()); // "A mapping with this name already exists."
+    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    panel->applyRename ("rock.csv", "rock");
+    EXPECT_FALSE (closeDialog());
+
+    juce::String proposed;
+    std::function<void (juce::String)> finish;
+    panel->onRequestSaveAs = [&] (juce::String initial, std::function<void (juce::String)> done)
+    {
+        proposed = initial;
+        finish = std::move (done);
+    };
+    panel->showSaveAsDialog();
+    EXPECT_EQ (proposed, "rock");
+    finish ("a/b:c");
+    EXPECT_EQ (panel->currentMappingName, "abc.csv");
+    EXPECT_TRUE (folder.getChildFile ("abc.csv").loadFileAsString().startsWith ("# Quillo Drum Mapping v1.0\r\n"));
+    EXPECT_EQ (panel->mappingBox.getText(), "abc.csv");
+
+    // A write that fails keeps the current name.
+    panel->rows[0].comment = "x,y";
+    panel->writeMappingToFile ("Broken");
+    EXPECT_TRUE (closeDialog());
+    EXPECT_EQ (panel->currentMappingName, "abc.csv");
+    EXPECT_FALSE (folder.getChildFile ("Broken.csv").exists());
+
+    panel->currentMappingName.clear();
+    panel->showSaveAsDialog();
+    EXPECT_EQ (proposed, "DrumMap");
+}
+
+TEST_F (DrumMapFilesWindow, DeletingTheCurrentOrAnotherMapping)
+{
+    panel->applyDelete ("Jazz.csv");
+    EXPECT_FALSE (folder.getChildFile ("Jazz.csv").exists());
+    EXPECT_EQ (panel->rows, rows);
+    EXPECT_EQ (panel->mappingBox.getNumItems(), 1);
+    EXPECT_EQ (panel->mappingBox.getText(), "Rock.csv");
+
+    panel->applyDelete ("Rock.csv");
+    EXPECT_FALSE (folder.getChildFile ("Rock.csv").exists());
+    EXPECT_TRUE (panel->rows.empty());
+    EXPECT_TRUE (panel->currentMappingName.isEmpty());
+    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "x").toString(), "");
+    EXPECT_TRUE (processor->getDrumMapConfig().data->rows.empty());
+
+    panel->applyDelete ("Rock.csv"); // already gone
+    EXPECT_TRUE (closeDialog());
+}
+TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
+{
+    const auto presets = DrumMapFiles::listMappingFiles (folder.getChildFile ("presets"));
+    const int gm = presets.indexOf (folder.getChildFile ("presets").getChildFile ("Standard_GeneralMIDI.csv"));
+    ASSERT_GE (gm, 0);
+    panel->applyCreateResult (1, presets, {}, gm + 1, 0);
+    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty.csv");
+    ASSERT_EQ (panel->rows.size(), 47u);
+    EXPECT_EQ (panel->rows[1], (Row { 36, "Bass Drum 1", -1, "", "" }));
+    panel->applyCreateResult (1, presets, {}, gm + 1, 0);
+    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty_2.csv"); // never replaces the first
+    EXPECT_TRUE (folder.getChildFile ("Standard_GeneralMIDI_to_Empty.csv").existsAsFile());
+    panel->applyCreateResult (1, presets, {}, 0, gm + 1);
+    EXPECT_EQ (panel->currentMappingName, "Empty_to_Standard_GeneralMIDI.csv");
+    EXPECT_EQ (panel->rows[1], (Row { 36, "", 36, "Bass Drum 1", "" }));
+    panel->applyCreateResult (1, presets, {}, 0, 0);
+    EXPECT_TRUE (panel->currentMappingName.startsWith ("NewMapping_"));
+    EXPECT_TRUE (panel->rows.empty());
+    EXPECT_EQ (processor->getDrumMapConfig().activeFile, panel->currentMappingName);
+
+    const auto temp = juce::File::createTempFile ("drummap-create");
+    const auto midi = quillo::test::MidiFileBuilder()
+                          .notes (9, { { 42, 0, 60, 90 }, { 36, 240, 60, 100 }, { 42, 480, 60, 0 }, { 90, 720, 60, 80 } })
+                          .writeTo (temp.getChildFile ("My Beat.mid"));
+    panel->applyCreateResult (2, presets, midi.getFullPathName(), 0, 0);
+    EXPECT_TRUE (panel->currentMappingName.startsWith ("My Beat_"));
+    EXPECT_EQ (panel->rows, (std::vector<Row> { { 36, "Bass Drum 1", -1, "", "" }, { 42, "Closed Hi-Hat", -1, "", "" },
+                                                { 90, "", -1, "", "" } }));
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->currentMappingName);
+    const auto before = panel->currentMappingName;
+    panel->applyCreateResult (2, presets, temp.getChildFile ("gone.mid").getFullPathName(), 0, 0);
+    EXPECT_TRUE (closeDialog()); // "MIDI file not found."
+    EXPECT_EQ (panel->currentMappingName, before);
+    temp.deleteRecursively();
+}
+} // namespace

@@ -1,0 +1,378 @@
+#include "ui/drummap/DrumMapPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/core/LogLines.h"
+#include "tests/support/TestWindow.h"
+#include "ui/drummap/DrumMapFiles.h"
+
+#include <QuilloBinaryData.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::TestWindow;
+using Row = DrumMapProcessor::DrumMapRow;
+
+struct EventTap : QuilloActivity::Sink
+{
+    EventTap() { QuilloActivity::addSink (this); }
+    ~EventTap() override { QuilloActivity::removeSink (this); }
+    void onEvent (const ActivityEvent& e, juce::int64) override
+    {
+        if (e.name == "transform.drummap.enable")
+            messages.add (e.message + "/" + e.details["enabled"]);
+    }
+    juce::StringArray messages;
+};
+
+// A panel on screen over a processor, in this test process's own home folder.
+class DrumMapPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        mappings = DrumMapFiles::mappingFolder();
+        mappings.deleteRecursively();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        processor = std::make_unique<QuilloMasterProcessor>();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        processor.reset();
+        TestWindow::pump();
+    }
+
+    void open (int width = 760, int height = 560)
+    {
+        window.reset();
+        panel.reset();
+        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        window = std::make_unique<TestWindow> (*panel, width, height);
+        TestWindow::pump();
+    }
+
+    void writeMapping (const juce::String& name, const std::vector<Row>& rows)
+    {
+        mappings.createDirectory();
+        ASSERT_TRUE (DrumMapFileOps::writeMappingFile (mappings.getChildFile (name), rows, nullptr));
+    }
+
+    QuilloSettings settings;
+    juce::File mappings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<DrumMapPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+const std::vector<Row> rockRows { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", 40, "Snare 2", "rim" } };
+const std::vector<Row> jazzRows { { 42, "Hat", 44, "Pedal", "" } };
+
+TEST_F (DrumMapPanelWindow, SeedsThePresetsOnceByteForByte)
+{
+    const int mark = quillo::test::logLineCount();
+    open();
+    const auto presets = mappings.getChildFile ("presets");
+    int compared = 0;
+    for (int i = 0; i < QuilloBinaryData::namedResourceListSize; ++i)
+    {
+        const auto* resource = QuilloBinaryData::namedResourceList[i];
+        const juce::String name = QuilloBinaryData::getNamedResourceOriginalFilename (resource);
+        if (! name.endsWithIgnoreCase (".csv"))
+            continue;
+        int size = 0;
+        const auto* data = QuilloBinaryData::getNamedResource (resource, size);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (presets.getChildFile (name).loadFileAsData (written)) << name;
+        EXPECT_EQ (written, juce::MemoryBlock (data, (size_t) size)) << name;
+        ++compared;
+    }
+    EXPECT_EQ (compared, 25);
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "drum presets: seeded"),
+               juce::StringArray ("drum presets: seeded 25 bundled factory presets"));
+    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
+
+    ASSERT_TRUE (presets.getChildFile ("Standard_GeneralMIDI.csv").deleteFile());
+    const int again = quillo::test::logLineCount();
+    open();
+    EXPECT_FALSE (presets.getChildFile ("Standard_GeneralMIDI.csv").exists());
+    EXPECT_TRUE (quillo::test::logMessagesSince (again, "drum presets: seeded").isEmpty());
+}
+
+TEST_F (DrumMapPanelWindow, ALeftoverSeedingFolderDoesNotBlockSeeding)
+{
+    ASSERT_TRUE (mappings.getChildFile (".presets_seed_tmp").createDirectory());
+    open();
+    EXPECT_TRUE (mappings.getChildFile ("presets").getChildFile ("Standard_GeneralMIDI.csv").existsAsFile());
+    EXPECT_TRUE (mappings.getChildFile (".presets_seed_tmp").isDirectory());
+}
+
+TEST_F (DrumMapPanelWindow, TakesOverTheProcessorState)
+{
+    struct Case
+    {
+        const char* remembered;
+        bool processorData;
+        const char* activeFile;
+        std::vector<Row> expectedRows;
+        const char* expectedName;
+        bool committed;
+    };
+    const std::vector<Row> held { { 50, "Tom", 47, "Tom 2", "" } };
+    const Case cases[] = {
+        { "Rock.csv", true, "Jazz.csv", rockRows, "Rock.csv", true },  // remembered wins
+        { "Gone.csv", true, "Jazz.csv", held, "Jazz.csv", false },     // processor's rows, no commit
+        { "Gone.csv", false, "Jazz.csv", jazzRows, "Jazz.csv", true }, // the active file
+        { "../Rock.csv", false, "../Jazz.csv", {}, "../Jazz.csv", false }, // paths never join
+        { "", false, "", {}, "", false },                                // nothing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.remembered);
+        mappings.deleteRecursively();
+        writeMapping ("Rock.csv", rockRows);
+        writeMapping ("Jazz.csv", jazzRows);
+        settings.setBrowseDrumMapSelectedMapping (c.remembered);
+        QuilloMasterProcessor::DrumMapConfig config;
+        config.enabled = true;
+        config.activeFile = c.activeFile;
+        if (c.processorData)
+            config.data = DrumMapProcessor::Parser::buildData (held);
+        processor->setDrumMapConfig (config);
+        open();
+        auto sorted = c.expectedRows;
+        std::sort (sorted.begin(), sorted.end(), [] (const Row& a, const Row& b) { return a.sourceNote < b.sourceNote; });
+        EXPECT_EQ (panel->rows, sorted);
+        EXPECT_EQ (panel->currentMappingName, c.expectedName);
+        const auto after = processor->getDrumMapConfig();
+        EXPECT_EQ (after.data != config.data, c.committed);
+        EXPECT_EQ (after.activeFile, c.expectedName);
+        EXPECT_TRUE (after.enabled);
+        EXPECT_EQ (panel->mappingBox.getText(), juce::String (c.expectedName).contains ("/") ? juce::String() : juce::String (c.expectedName));
+    }
+}
+
+TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
+{
+    writeMapping ("Rock.csv", rockRows);
+    writeMapping ("b.csv", jazzRows);
+    open();
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    EXPECT_FALSE (panel->enabled);
+    EventTap tap;
+    panel->mappingBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->enabled);
+    EXPECT_TRUE (panel->enableToggle.getToggleState());
+    EXPECT_EQ (tap.messages, juce::StringArray ("Enabled DrumMap/1"));
+    EXPECT_EQ (commits, 1);
+    const auto config = processor->getDrumMapConfig();
+    EXPECT_TRUE (config.enabled);
+    EXPECT_EQ (config.activeFile, "Rock.csv");
+    ASSERT_NE (config.data, nullptr);
+    EXPECT_EQ (config.data->playbackMap.at (36), std::vector<int> { 35 });
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
+
+    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (tap.messages.size(), 1);
+    EXPECT_EQ (processor->getDrumMapConfig().activeFile, "b.csv");
+}
+
+TEST_F (DrumMapPanelWindow, AddRowAndSaveWriteWhatTheTableHolds)
+{
+    open();
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    panel->addRowButton.triggerClick();
+    panel->addRowButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_EQ (panel->rows.size(), 2u);
+    for (const auto& row : panel->rows)
+        EXPECT_EQ (row, (Row { 36, "Bass Drum 1", 36, "Bass Drum 1", "" }));
+    EXPECT_EQ (commits, 2);
+
+    ASSERT_TRUE (panel->writeMappingToFile ("Mine.csv"));
+    EXPECT_EQ (panel->currentMappingName, "Mine.csv");
+    EXPECT_EQ (panel->mappingBox.getText(), "Mine.csv");
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (mappings.getChildFile ("Mine.csv").loadFileAsString(), nullptr), panel->rows);
+
+    // A row that would not read back is refused: name and rows stay.
+    panel->rows[0].comment = "a,b";
+    EXPECT_FALSE (panel->writeMappingToFile ("Other.csv"));
+    EXPECT_FALSE (mappings.getChildFile ("Other.csv").exists());
+    EXPECT_EQ (panel->currentMappingName, "Mine.csv");
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (mappings.getChildFile ("Mine.csv").loadFileAsString(), nullptr)[0].comment, "");
+    TestWindow::pump();
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (dialog, nullptr);
+    dialog->exitModalState (0);
+    TestWindow::pump();
+}
+
+TEST_F (DrumMapPanelWindow, VeilsTheControlsWhileOff)
+{
+    writeMapping ("Rock.csv", rockRows);
+    open();
+    const juce::Point<int> inTable { panel->table.getX() + 300, panel->table.getY() + 200 };
+    const juce::Point<int> onArrow { panel->arrowArea.getX() + 12, panel->arrowArea.getCentreY() };
+    const auto offTable = window->colourAt (inTable);
+    const auto offArrow = window->colourAt (onArrow);
+    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    TestWindow::pump();
+    const auto onTable = window->colourAt (inTable);
+    const auto onArrowColour = window->colourAt (onArrow);
+    // The list background, and the same under the veil's 8c242424.
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2; };
+    EXPECT_TRUE (near (onTable, juce::Colour (0xff1a1a1a))) << onTable.toDisplayString (true);
+    EXPECT_TRUE (near (offTable, onTable.interpolatedWith (juce::Colour (0xff242424), 0x8c / 255.0f))) << offTable.toDisplayString (true);
+    EXPECT_GT (onArrowColour.getBrightness(), 0.4f);
+    EXPECT_LT (offArrow.getBrightness(), onArrowColour.getBrightness());
+}
+
+TEST_F (DrumMapPanelWindow, NarrowPanelsSqueezeTheTopRow)
+{
+    for (auto [width, toggleW, helpX] : { std::tuple { 50, 0, 22 }, std::tuple { 20, 0, 0 } })
+    {
+        open (width, 400);
+        EXPECT_EQ (panel->enableToggle.getWidth(), toggleW);
+        EXPECT_EQ (panel->createButton.getWidth(), 0);
+        EXPECT_EQ (panel->helpButton.getX(), helpX);
+    }
+}
+
+TEST_F (DrumMapPanelWindow, StoresTheTableLayoutOnceAfterABurstAndAtTeardown)
+{
+    open();
+    TestWindow::pump (std::chrono::milliseconds (600));
+    settings.setBrowseDrumMapTableLayout ("");
+    auto& header = panel->table.getHeader();
+    header.setColumnWidth (2, 180);
+    header.setColumnWidth (2, 190);
+    TestWindow::pump (std::chrono::milliseconds (600));
+    const auto saved = settings.getValue ("browseDrumMapTableLayout", "").toString();
+    EXPECT_EQ (saved, header.toString());
+
+    header.setColumnWidth (2, 210);
+    const auto expected = header.toString();
+    window.reset();
+    panel.reset();
+    EXPECT_EQ (settings.getValue ("browseDrumMapTableLayout", "").toString(), expected);
+
+    open();
+    EXPECT_EQ (panel->table.getHeader().getColumnWidth (2), 210);
+}
+TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
+{
+    writeMapping ("Kit.csv", { { 36, "Kick", -1, "", "" }, { 38, "Snare", 40, "", "" }, { 39, "Clap", 40, "", "" },
+                               { 42, "Hat", 42, "", "" } });
+    settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+    QuilloMasterProcessor::DrumMapConfig on;
+    on.enabled = true;
+    processor->setDrumMapConfig (on);
+    open (1400, 560);
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 0); // the construction sort commits nothing
+
+    const juce::uint32 expected[] = { 0xffff0000, 0xffffff00, 0xffffff00, 0xff008000 };
+    for (int r = 0; r < 4; ++r)
+    {
+        auto* status = dynamic_cast<DrumMapStatusIndicator*> (panel->table.getCellComponent (6, r));
+        ASSERT_NE (status, nullptr) << r;
+        EXPECT_EQ (status->statusColour, juce::Colour (expected[r])) << r;
+        EXPECT_EQ (status->note, panel->rows[(size_t) r].sourceNote);
+    }
+    auto* play = dynamic_cast<DrumMapTargetPlayButton*> (panel->table.getCellComponent (3, 0));
+    ASSERT_NE (play, nullptr);
+    EXPECT_FALSE (play->hasTarget);
+    EXPECT_EQ (play->getTooltip(), "No target note");
+    auto* noteButton = dynamic_cast<juce::TextButton*> (panel->table.getCellComponent (4, 0));
+    ASSERT_NE (noteButton, nullptr);
+    EXPECT_EQ (noteButton->getButtonText(), "-");
+
+    // Row stripes, probed left of the step cells.
+    auto& header = panel->table.getHeader();
+    const auto seqColumn = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+    for (int r = 0; r < 2; ++r)
+    {
+        const juce::Point<int> at { panel->table.getX() + 1 + seqColumn.getX() + 2, panel->table.getY() + 1 + 34 + r * 24 + 12 };
+        EXPECT_EQ (window->colourAt (at), juce::Colour (r == 0 ? 0xff242424 : 0xff141414)) << r;
+    }
+
+    // With unused rows hidden, display row 1 stands for the second row in use.
+    panel->usedSourceKeys = { 38, 42 };
+    panel->rebuildVisibleRows();
+    panel->hideUnusedToggle.triggerClick();
+    TestWindow::pump();
+    ASSERT_TRUE (panel->hideUnusedToggle.getToggleState());
+    EXPECT_EQ (panel->getNumRows(), 2);
+    const auto del = header.getColumnPosition (header.getIndexOfColumnId (10, true));
+    window->click ({ panel->table.getX() + 1 + del.getCentreX(), panel->table.getY() + 1 + 34 + 24 + 12 });
+    TestWindow::pump();
+    EXPECT_EQ (commits, 1);
+    ASSERT_EQ (panel->rows.size(), 3u);
+    for (const auto& row : panel->rows)
+        EXPECT_NE (row.sourceNote, 42);
+    EXPECT_EQ (processor->getDrumMapConfig().data->rows.size(), 3u);
+    EXPECT_TRUE (settings.getValue ("browseDrumMapHideUnused", false));
+}
+
+TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
+{
+    writeMapping ("Kit.csv", { { 38, "Snare", 40, "", "" }, { 36, "kick", 35, "", "" } });
+    settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+    open();
+    TestWindow::pump (std::chrono::milliseconds (100));
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+
+    auto* editor = dynamic_cast<juce::TextEditor*> (panel->table.getCellComponent (11, 0));
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("  left, soft ", false);
+    editor->onReturnKey();
+    EXPECT_EQ (panel->rows[0].comment, "left soft");
+    EXPECT_EQ (commits, 1);
+    EXPECT_EQ (processor->getDrumMapConfig().data->rows[0].comment, "left soft");
+
+    panel->table.getHeader().setSortColumnId (2, false);
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 2);
+    EXPECT_EQ (panel->rows[0].sourceInst, "Snare");
+
+    // A keyless sort column comes back as column 1 on the next build.
+    panel->table.getHeader().setSortColumnId (10, true);
+    TestWindow::pump (std::chrono::milliseconds (100));
+    EXPECT_EQ (commits, 3);
+    window.reset();
+    panel.reset();
+    open();
+    EXPECT_EQ (panel->table.getHeader().getSortColumnId(), 1);
+    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+}
+
+TEST_F (DrumMapPanelWindow, TheStripFollowsTheSequencerColumn)
+{
+    open (1400, 560);
+    auto& header = panel->table.getHeader();
+    const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+    const auto inTable = panel->table.getLocalArea (&header, column);
+    EXPECT_EQ (panel->sequencerStrip.gridWidth, column.getWidth());
+    EXPECT_EQ (panel->sequencerStrip.gridX, inTable.getX());
+    EXPECT_EQ (inTable.getX(), column.getX() + 1); // inside the list's outline
+    header.setColumnVisible (7, false);
+    TestWindow::pump();
+    EXPECT_EQ (panel->sequencerStrip.gridX, 0);
+    EXPECT_EQ (panel->sequencerStrip.gridWidth, 0);
+}
+} // namespace

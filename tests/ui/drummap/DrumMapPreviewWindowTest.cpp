@@ -1,0 +1,244 @@
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/drummap/DrumMapPreview.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestWindow.h"
+#include "ui/drummap/DrumMapFiles.h"
+#include "ui/notes/ExternalFileDrag.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestWindow;
+using Row = DrumMapProcessor::DrumMapRow;
+
+// Kick, snare and a tom written two octaves high (so the shift is detected), with
+// two kicks in one step; rows map the kick and the snare only.
+juce::File writeHighDrums (const juce::File& folder)
+{
+    return MidiFileBuilder()
+        .timeSignature (4, 4)
+        .notes (9, { { 60, 0, 120, 90 }, { 60, 5, 120, 120 }, { 62, 480, 120, 100 }, { 64, 1872, 48, 70 } })
+        .writeTo (folder.getChildFile ("high drums.mid"));
+}
+
+const std::vector<Row> kitRows { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", 40, "Snare 2", "" } };
+
+TEST (DrumMapPreview, StepsLandInTheAxisAndKeepTheLouderHit)
+{
+    juce::MidiMessageSequence source;
+    for (auto [beat, note, velocity] : { std::tuple { 0.0, 36, 50 }, std::tuple { 0.01, 36, 90 }, std::tuple { 3.99, 38, 60 },
+                                         std::tuple { 9.0, 38, 70 } })
+        source.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) velocity), beat * 480.0);
+    const auto map = DrumMapProcessor::Parser::toPlaybackMap (kitRows);
+    const auto steps = DrumMapPreview::analyse (source, 480, map, 0, 4.0);
+    EXPECT_EQ (steps.usedKeys, (std::set<int> { 36, 38 }));
+    EXPECT_EQ (steps.steps.at (36)[0], 90);
+    EXPECT_EQ (steps.steps.at (38)[31], 70); // at the end and past the axis: step 31
+    EXPECT_TRUE (DrumMapPreview::analyse (source, 480, map, 0, 0.0).steps.empty());
+
+    struct Case
+    {
+        bool playing;
+        float position;
+        double axis;
+        int step;
+    };
+    for (const auto& c : { Case { true, 0.0f, 4.0, 0 }, Case { true, 0.999f, 4.0, 31 }, Case { true, 1.5f, 4.0, 31 },
+                           Case { true, -0.1f, 4.0, -1 }, Case { false, 0.5f, 4.0, -1 }, Case { true, 0.5f, 0.0, -1 } })
+        EXPECT_EQ (DrumMapPreview::playStep (c.playing, c.position, c.axis), c.step) << c.position;
+    EXPECT_EQ (DrumMapPreview::previewFileName (true, 7), "drummap_preview_7.mid");
+    EXPECT_EQ (DrumMapPreview::previewFileName (true, 0), "drummap_preview_0.mid");
+    EXPECT_EQ (DrumMapPreview::previewFileName (true, -1), "drummap_preview.mid");
+    EXPECT_EQ (DrumMapPreview::previewFileName (false, 7), "drummap_preview.mid");
+}
+
+class DrumMapPreviewWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (temp.createDirectory());
+        DrumMapFiles::mappingFolder().deleteRecursively();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        ASSERT_TRUE (DrumMapFiles::mappingFolder().createDirectory());
+        ASSERT_TRUE (DrumMapFileOps::writeMappingFile (DrumMapFiles::mappingFolder().getChildFile ("Kit.csv"), kitRows, nullptr));
+        settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
+        QuilloMasterProcessor::DrumMapConfig on;
+        on.enabled = true;
+        processor = std::make_unique<QuilloMasterProcessor>();
+        processor->setDrumMapConfig (on);
+        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        window = std::make_unique<TestWindow> (*panel, 1400, 560);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        processor.reset();
+        temp.deleteRecursively();
+    }
+
+    void inspect (const juce::File& file, juce::int64 id)
+    {
+        panel->inspectedFile.found = true;
+        panel->inspectedFile.id = id;
+        panel->inspectedFile.filePath = file.getFullPathName();
+        panel->refreshPreview();
+    }
+
+    juce::File temp = juce::File::createTempFile ("drummap-preview");
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<DrumMapPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
+{
+    inspect (writeHighDrums (temp), 7);
+    EXPECT_EQ (panel->previewOctaveShift, 12);
+    std::multiset<int> mappedNotes;
+    for (const auto* e : panel->mappedSequence)
+        if (e->message.isNoteOn())
+            mappedNotes.insert (e->message.getNoteNumber());
+    EXPECT_EQ (mappedNotes, (std::multiset<int> { 35, 35, 40, 64 }));
+    EXPECT_EQ (panel->usedSourceKeys, (std::set<int> { 36, 38, 52 }));
+    ASSERT_TRUE (panel->sourcePattern.has_value());
+    std::vector<uint8_t> expectedDim;
+    for (const auto& note : panel->sourcePattern->notes)
+        expectedDim.push_back (note.pitch == 64 ? 1 : 0);
+    EXPECT_EQ (panel->sourceThumbnail.dimmedNotes, expectedDim);
+    EXPECT_DOUBLE_EQ (panel->sequencerAxisBeats, 4.0);
+    EXPECT_EQ (panel->sequencerSteps.at (36)[0], 120);
+    EXPECT_EQ (panel->sequencerSteps.at (38)[8], 100);
+    EXPECT_EQ (panel->sequencerSteps.at (52)[31], 70);
+    EXPECT_EQ (panel->visibleRows, (std::vector<int> { 0, 1 }));
+    EXPECT_TRUE (panel->mappedThumbnail.hasPattern);
+    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    {
+        juce::StringArray ids;
+        for (const auto& b : thumb->gutter.buttons)
+        {
+            ids.add (b.id);
+            EXPECT_TRUE (b.enabled);
+        }
+        EXPECT_EQ (ids, juce::StringArray ({ "play", "expand", "drag" }));
+    }
+    int plays = 0;
+    panel->onPlayMapping = [&] { ++plays; };
+    panel->mappedThumbnail.gutter.buttons[0].onClick();
+    EXPECT_EQ (plays, 1);
+    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
+
+    // A filled step of the kick row, probed in the table's Sequencer View cell.
+    auto& header = panel->table.getHeader();
+    const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+    const int w = column.getWidth() - 8;
+    const juce::Point<int> firstStep { panel->table.getX() + 1 + column.getX() + 4 + juce::roundToInt (w / 64.0f),
+                                       panel->table.getY() + 1 + 34 + 12 };
+    const auto grey = (juce::uint8) juce::roundToInt ((0.2 + 0.6 * 120 / 127.0) * 255.0);
+    EXPECT_EQ (window->colourAt (firstStep), juce::Colour (grey, grey, grey));
+    panel->updateAudition (true, true, 0.0f, 4.0);
+    TestWindow::pump();
+    EXPECT_EQ (panel->sequencerPlayStep, 0);
+    EXPECT_TRUE (panel->mappingPlaying);
+    EXPECT_EQ (panel->mappedThumbnail.gutter.buttons[0].id, "stop");
+    EXPECT_EQ (panel->sourceThumbnail.gutter.buttons[0].id, "play");
+    EXPECT_EQ (window->colourAt (firstStep), juce::Colour (0xffff8c00));
+    panel->updateAudition (false, false, 0.0f, 0.0);
+    EXPECT_EQ (panel->sequencerPlayStep, -1);
+    EXPECT_EQ (panel->sequencerStrip.playStep, -1);
+
+    // Two sources on one target are a legitimate mapping (no warning count); a bad source note is an error.
+    panel->rows.push_back ({ 40, "Other", 35, "", "" });
+    panel->commit (false);
+    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
+    panel->rows.push_back ({ 128, "Bad", 35, "", "" });
+    panel->commit (false);
+    EXPECT_EQ (panel->statusLabel.getText(), "1 errors");
+    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xffe04040));
+}
+
+TEST_F (DrumMapPreviewWindow, TheMappedDragFileIsReusedUntilARecompute)
+{
+    std::vector<juce::StringArray> handedOver;
+    auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        handedOver.push_back (files);
+        return true;
+    });
+    inspect (writeHighDrums (temp), 7);
+    panel->dragMappedVersion();
+    const auto written = PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview_7.mid");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_EQ (panel->previewFile, written);
+    juce::MidiFile readBack;
+    juce::FileInputStream in (written);
+    ASSERT_TRUE (readBack.readFrom (in));
+    int noteOns = 0;
+    for (int t = 0; t < readBack.getNumTracks(); ++t)
+        for (const auto* e : *readBack.getTrack (t))
+            noteOns += e->message.isNoteOn() ? 1 : 0;
+    EXPECT_EQ (noteOns, 4);
+
+    const auto size = written.getSize();
+    ASSERT_TRUE (written.appendText ("x"));
+    panel->dragMappedVersion();
+    EXPECT_EQ (written.getSize(), size + 1); // reused, not written again
+    panel->refreshPreview();
+    panel->dragMappedVersion();
+    EXPECT_EQ (written.getSize(), size);
+    EXPECT_EQ (handedOver.size(), 3u);
+
+    // Another file without a library id drags under the plain name; the old file goes.
+    panel->inspectedFile.found = false;
+    inspect (writeHighDrums (temp.getChildFile ("other")), -1);
+    panel->dragMappedVersion();
+    EXPECT_FALSE (written.exists());
+    EXPECT_TRUE (PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview.mid").existsAsFile());
+    ExternalFileDrag::setPerformer (previous);
+
+    window.reset();
+    panel.reset();
+    EXPECT_FALSE (PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview.mid").exists());
+}
+
+TEST_F (DrumMapPreviewWindow, NoFileOrASilentFileEmptiesThePreview)
+{
+    const auto silent = MidiFileBuilder().notes (9, {}).writeTo (temp.getChildFile ("silent.mid"));
+    for (const auto& file : { silent, temp.getChildFile ("missing.mid") })
+    {
+        inspect (file, 3);
+        EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
+        EXPECT_FALSE (panel->mappedThumbnail.hasPattern);
+        EXPECT_TRUE (panel->usedSourceKeys.empty());
+    }
+    panel->inspectedFile = {};
+    panel->refreshPreview();
+    EXPECT_TRUE (panel->loadedSourcePath.isEmpty());
+    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    panel->dragMappedVersion();
+    EXPECT_FALSE (PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview.mid").exists());
+
+    // Hidden, the recompute waits for the next show.
+    panel->setVisible (false);
+    inspect (writeHighDrums (temp), 4);
+    EXPECT_TRUE (panel->previewPending);
+    EXPECT_TRUE (panel->loadedSourcePath.isEmpty());
+    panel->setVisible (true);
+    EXPECT_FALSE (panel->previewPending);
+    EXPECT_FALSE (panel->loadedSourcePath.isEmpty());
+}
+} // namespace

@@ -1,0 +1,181 @@
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/drummap/PianoKeyboardSelectorPanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/core/LogLines.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestWindow.h"
+#include "ui/drummap/DrumMapFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestWindow;
+using Row = DrumMapProcessor::DrumMapRow;
+
+TEST (PianoKeyboardSelectorPanel, CentresTheKeyAndStepsRows)
+{
+    EXPECT_EQ (PianoKeyboardSelectorPanel::keyCentre (0), 16);
+    EXPECT_EQ (PianoKeyboardSelectorPanel::keyCentre (1), 32); // a black key on its neighbours' boundary
+    EXPECT_EQ (PianoKeyboardSelectorPanel::scrollFor (0), 0);
+    EXPECT_EQ (PianoKeyboardSelectorPanel::scrollFor (-1), PianoKeyboardSelectorPanel::keyCentre (36) - 448);
+    EXPECT_EQ (PianoKeyboardSelectorPanel::scrollFor (127), 1504);
+    EXPECT_EQ (PianoKeyboardSelectorPanel::scrollFor (500), 1504);
+
+    const std::vector<Row> rows { { 36, "", 35, "", "" }, { 38, "", -1, "", "" } };
+    PianoKeyboardSelectorPanel picker (35, 0, &rows, false);
+    std::vector<std::pair<int, int>> picked;
+    std::vector<int> pressed, released;
+    picker.onNotePressed = [&] (int n) { pressed.push_back (n); };
+    picker.onNoteReleased = [&] (int n) { released.push_back (n); };
+    picker.onNotePicked = [&] (int n, int r) { picked.push_back ({ n, r }); };
+    picker.pressKey (40);
+    picker.pressKey (41);
+    picker.pressKey (-1);
+    EXPECT_EQ (pressed, (std::vector<int> { 40, 41 }));
+    EXPECT_EQ (released, (std::vector<int> { 40, 41 }));
+    EXPECT_EQ (picked, (std::vector<std::pair<int, int>> { { 40, 0 }, { 41, 0 }, { -1, 0 } }));
+    picker.stepRow (1);
+    EXPECT_EQ (picker.row, 1);
+    EXPECT_EQ (picker.selectedNote, -1);
+    picker.stepRow (1); // no row past the end
+    EXPECT_EQ (picker.row, 1);
+    picker.ownerDestroyed = std::make_shared<std::atomic<bool>> (true);
+    picker.stepRow (-1);
+    EXPECT_EQ (picker.row, 1);
+}
+
+class DrumMapRowToolsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (temp.createDirectory());
+        DrumMapFiles::mappingFolder().deleteRecursively();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        processor = std::make_unique<QuilloMasterProcessor>();
+        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        window = std::make_unique<TestWindow> (*panel, 1400, 560);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        processor.reset();
+        temp.deleteRecursively();
+    }
+
+    juce::File temp = juce::File::createTempFile ("drummap-rowtools");
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<DrumMapPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
+{
+    const int mark = quillo::test::logLineCount();
+    panel->playOneShot (-1);
+    panel->playOneShot (128);
+    EXPECT_TRUE (quillo::test::logMessagesSince (mark, "one-shot").isEmpty());
+    panel->playOneShot (36);
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "one-shot"),
+               juce::StringArray ("[DrumMapPreview] one-shot note=36 midiDeviceReady=0 builtInSynthAvailable=1"));
+    EXPECT_EQ (panel->soundingPreviewNotes.count (36), 1u);
+
+    // No audio runs: the ring fills (63 messages fit), and the rest is counted.
+    for (int i = 0; i < 61; ++i)
+        ASSERT_TRUE (processor->queuePreviewMessage (0x99, 40, 100));
+    EXPECT_EQ (processor->previewOverflowCount(), 0);
+    panel->playOneShot (38); // the 63rd message
+    EXPECT_EQ (processor->previewOverflowCount(), 0);
+    panel->playOneShot (42);
+    EXPECT_EQ (processor->previewOverflowCount(), 1);
+    EXPECT_EQ (panel->soundingPreviewNotes.count (42), 0u);
+
+    // Teardown before the delayed note-offs: they are queued at once (and counted here).
+    window.reset();
+    panel.reset();
+    EXPECT_EQ (processor->previewOverflowCount(), 3);
+    TestWindow::pump (std::chrono::milliseconds (700));
+    EXPECT_EQ (processor->previewOverflowCount(), 3); // the late callbacks do nothing
+}
+
+juce::MidiFile readMidi (const juce::File& file)
+{
+    juce::MidiFile midi;
+    juce::FileInputStream in (file);
+    EXPECT_TRUE (midi.readFrom (in));
+    return midi;
+}
+
+TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
+{
+    panel->rows = { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", -1, "", "" } };
+    panel->commit (false);
+    const std::vector<quillo::test::TestNote> hits { { 36, 0, 60, 90 }, { 38, 480, 60, 80 }, { 48, 960, 60, 70 }, { 42, 1440, 60, 60 } };
+    const auto type1 = MidiFileBuilder().tempo (100.0).track ({ "Tempo", 0, -1, {}, {} }).track ({ "Drums", 9, -1, hits, {} }).writeTo (temp.getChildFile ("groove.mid"));
+    const auto type0 = MidiFileBuilder().format (0).notes (9, hits).writeTo (temp.getChildFile ("flat.mid"));
+
+    panel->inspectedFile.found = true;
+    panel->inspectedFile.filePath = type1.getFullPathName();
+    panel->refreshPreview();
+    const auto kick = panel->writeNoteDragFile (0);
+    ASSERT_TRUE (kick.existsAsFile());
+    EXPECT_TRUE (kick.getFileName().startsWith ("Quillo_Note35_groove_"));
+    EXPECT_EQ (kick.getParentDirectory(), PathProvider::getDragCacheFolder());
+    auto midi = readMidi (kick);
+    ASSERT_EQ (midi.getNumTracks(), 2);
+    std::vector<int> notes;
+    int tempos = 0;
+    for (int t = 0; t < 2; ++t)
+    {
+        const auto& track = *midi.getTrack (t);
+        ASSERT_GE (track.getNumEvents(), 2);
+        EXPECT_EQ (track.getEventPointer (0)->message.getTextFromTextMetaEvent(), "groove_Note35");
+        for (const auto* e : track)
+        {
+            tempos += e->message.isTempoMetaEvent() ? 1 : 0;
+            if (e->message.isNoteOn())
+                notes.push_back (e->message.getNoteNumber());
+            if (e->message.isNoteOff())
+                EXPECT_EQ (e->message.getVelocity(), 0);
+        }
+    }
+    EXPECT_EQ (tempos, 1);
+    // 36 itself and 48 (its pitch class under octave equivalence) become the target 35.
+    EXPECT_EQ (notes, (std::vector<int> { 35, 35 }));
+
+    panel->inspectedFile.filePath = type0.getFullPathName();
+    panel->refreshPreview();
+    const auto snare = panel->writeNoteDragFile (1);
+    ASSERT_TRUE (snare.existsAsFile());
+    EXPECT_FALSE (kick.exists()); // the last drag file goes
+    midi = readMidi (snare);
+    ASSERT_EQ (midi.getNumTracks(), 1);
+    notes.clear();
+    for (const auto* e : *midi.getTrack (0))
+        if (e->message.isNoteOn())
+            notes.push_back (e->message.getNoteNumber());
+    EXPECT_EQ (notes, (std::vector<int> { 38 })); // no target: unchanged
+    EXPECT_TRUE (snare.getFileName().startsWith ("Quillo_Note38_flat_"));
+
+    EXPECT_FALSE (panel->writeNoteDragFile (5).exists());
+    panel->inspectedFile.filePath = temp.getChildFile ("gone.mid").getFullPathName();
+    panel->refreshPreview();
+    EXPECT_FALSE (panel->writeNoteDragFile (0).exists());
+
+    window.reset();
+    panel.reset();
+    EXPECT_FALSE (snare.exists());
+}
+} // namespace

@@ -1,0 +1,41 @@
+#include "ui/drummap/DrumMapPanel.h"
+
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/drummap/DrumMapFiles.h"
+#include "ui/fileops/FileTextInputOverlay.h"
+
+namespace
+{
+using quillo::test::TestWindow;
+
+// The drum map's Save As name input over the browse window.
+class DrumMapSaveAsWindow : public quillo::test::EditorWindowFixture
+{
+};
+
+TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
+{
+    auto* panel = editor->getDrumMapPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getName(), "Drum Map");
+    panel->showSaveAsDialog();
+    auto* overlay = editor->getFileTextInputOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->textEditor.getText(), "DrumMap");
+
+    panel->showSaveAsDialog(); // a second request while one is open is dropped
+    EXPECT_EQ (editor->getFileTextInputOverlay(), overlay);
+
+    overlay->textEditor.setText ("   ");
+    overlay->submit();
+    EXPECT_EQ (overlay->errorLabel.getText(), "Please enter a name.");
+    EXPECT_EQ (editor->getFileTextInputOverlay(), overlay);
+
+    overlay->textEditor.setText ("Rock Kit");
+    overlay->submit();
+    TestWindow::pump();
+    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    EXPECT_EQ (panel->currentMappingName, "Rock Kit.csv");
+    EXPECT_TRUE (quillo::ui::DrumMapFiles::mappingFolder().getChildFile ("Rock Kit.csv").existsAsFile());
+}
+} // namespace

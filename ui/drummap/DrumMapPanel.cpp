@@ -1,0 +1,1489 @@
+#include "ui/drummap/DrumMapPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/drummaps/DrumMapFileOps.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/drummap/DrumMapFiles.h"
+#include "ui/drummap/DrumMapPreview.h"
+#include "ui/drummap/DrumMapRows.h"
+#include "core/drummaps/DrumMapFromPresets.h"
+#include "app/platform/DesktopOpen.h"
+#include "ui/drummap/PianoKeyboardSelectorPanel.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "core/midi/MidiFileLoader.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "app/paths/PathProvider.h"
+#include "core/audition/AuditionEngine.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo::ui
+{
+namespace
+{
+    struct ColumnSpec
+    {
+        int id;
+        const char* title;
+        int width, minWidth, maxWidth;
+        bool resizable, sortable;
+    };
+
+    constexpr ColumnSpec columns[] = {
+        { 6, "", 24, 24, 24, false, false },
+        { 1, "Source Note", 120, 80, 200, true, true },
+        { 2, "Source Name", 150, 80, 300, true, true },
+        { 3, "", 30, 30, 30, false, true },
+        { 4, "Target Note", 120, 80, 200, true, true },
+        { 5, "Target Name", 150, 80, 300, true, true },
+        { 7, "Sequencer View", 250, 200, 400, true, true },
+        { 9, "Drag", 60, 60, 60, false, true },
+        { 10, "Del", 50, 50, 50, false, true },
+        { 11, "Comment", 200, 100, 400, true, true },
+    };
+
+    int wantedWidth (const juce::String& text, float size, int extra)
+    {
+        return textWidth (uiFont (size), text) + extra;
+    }
+} // namespace
+
+//==============================================================================
+void DrumMapComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                 bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                 const juce::String& text, const juce::String& shortcutKeyText,
+                                                 const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isTicked && ! isHighlighted && ! isSeparator)
+    {
+        g.setColour (juce::Colour (0xff1a1a1a));
+        g.fillRect (area.reduced (1));
+    }
+    QuilloLookAndFeel::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
+                                          shortcutKeyText, icon, textColour);
+}
+
+void RescanComboBox::showPopup()
+{
+    if (onBeforePopup)
+        onBeforePopup();
+    juce::ComboBox::showPopup();
+}
+
+//==============================================================================
+DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+{
+    setName ("Drum Map");
+
+    const auto help = ToolHelpText::forTool (ToolHelpText::Tool::DrumMap);
+    helpButton.setTooltip (juce::translate ("Help"));
+    helpButton.setTitle (help.title);
+    helpButton.onClick = [this]
+    {
+        const auto content = ToolHelpText::forTool (ToolHelpText::Tool::DrumMap);
+        helpCard.setContent (content.title, content.intro, content.items);
+        helpCard.show();
+    };
+
+    addAndMakeVisible (helpButton);
+    addChildComponent (helpCard);
+    for (auto* c : std::initializer_list<juce::Component*> { &createButton, &mappingBox, &enableToggle, &addRowButton,
+                                                              &saveButton, &saveAsButton, &mappingMenuButton,
+                                                              &hideUnusedToggle, &table })
+        addAndMakeVisible (c);
+
+    for (auto [label, text] : { std::pair { &originalLabel, "Original" }, std::pair { &mappingLabel, "Mapping" } })
+    {
+        label->setText (juce::translate (text), juce::dontSendNotification);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+        label->setFont (uiFont (13.0f, juce::Font::bold));
+        addAndMakeVisible (*label);
+    }
+    addAndMakeVisible (sourceThumbnail);
+    addAndMakeVisible (mappedThumbnail);
+    addAndMakeVisible (statusLabel);
+    statusLabel.setJustificationType (juce::Justification::centred);
+    statusLabel.setFont (uiFont (11.0f));
+
+    for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
+    {
+        const bool mapped = thumb == &mappedThumbnail;
+        thumb->showKeyboard = false;
+        thumb->showBars = true;
+        thumb->onClick = [this, mapped] (double position)
+        {
+            auto& seek = mapped ? onSeekMapping : onSeekOriginal;
+            if (seek)
+                seek (position);
+        };
+        thumb->onLoopChanged = [this] (double start, double end)
+        {
+            if (onLoopChanged)
+                onLoopChanged (start, end);
+        };
+        thumb->snapFraction = [this, mapped] (double position) { return seekSnap (position, mapped); };
+    }
+    updateSourceGutter();
+    updateTargetGutter();
+
+    mappingBox.setTitle ("DrumMap file");
+    mappingBox.setLookAndFeel (&comboLookAndFeel);
+    mappingBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
+    mappingBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    mappingBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe8e8e8));
+    mappingBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffe8e8e8));
+    mappingBox.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xffff8c00));
+
+    enableToggle.setTooltip (
+        juce::translate ("Apply this drum mapping to audition, preview, and drag output when DrumMap is enabled."));
+    hideUnusedToggle.setTooltip (juce::translate ("Hide source-note rows that do not occur in the inspected MIDI file"));
+    hideUnusedToggle.setOn ((bool) settings.getValue ("browseDrumMapHideUnused", false), false);
+    hideUnusedToggle.onChange = [this] (bool on)
+    {
+        settings.setValue ("browseDrumMapHideUnused", on);
+        table.updateContent();
+    };
+
+    table.setModel (this);
+    table.setHeaderHeight (34);
+    table.setRowHeight (24);
+    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1a));
+    table.setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    table.setOutlineThickness (1);
+    auto& header = table.getHeader();
+    header.setLookAndFeel (&headerLookAndFeel);
+    for (const auto& c : columns)
+    {
+        int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::draggable
+                    | juce::TableHeaderComponent::appearsOnColumnMenu;
+        if (c.resizable)
+            flags |= juce::TableHeaderComponent::resizable;
+        if (c.sortable)
+            flags |= juce::TableHeaderComponent::sortable;
+        header.addColumn (juce::String (c.title).isEmpty() ? juce::String() : juce::translate (c.title), c.id, c.width,
+                          c.minWidth, c.maxWidth, flags);
+    }
+    header.setStretchToFitActive (false);
+    header.setSortColumnId (1, true);
+    const auto layout = settings.getValue ("browseDrumMapTableLayout", "").toString();
+    if (layout.isNotEmpty())
+        header.restoreFromString (layout);
+    syncSortFromHeader();
+    header.addListener (this);
+    table.getViewport()->setScrollBarsShown (true, true, false, false);
+    table.getHorizontalScrollBar().addListener (this);
+    addAndMakeVisible (sequencerStrip);
+
+    mappingBox.onChange = [this] { mappingSelected(); };
+    mappingBox.onBeforePopup = [this]
+    {
+        refreshFileList();
+        selectCurrentInBox();
+    };
+
+    seedPresets();
+
+    enableToggle.onChange = [this] (bool on)
+    {
+        if (onEnableToggled)
+            onEnableToggled (on);
+    };
+    addRowButton.onClick = [this]
+    {
+        const auto name = DrumMapProcessor::getGMInstrumentName (36);
+        rows.push_back ({ 36, name, 36, name, {} });
+        table.updateContent();
+        commit (true);
+    };
+    saveButton.onClick = [this]
+    {
+        writeMappingToFile (currentMappingName.isNotEmpty() ? currentMappingName
+                                                            : defaultSaveName (juce::Time::getCurrentTime()));
+    };
+    mappingMenuButton.setTooltip (juce::translate ("Rename or delete this mapping, or show where mappings are stored"));
+    mappingMenuButton.onClick = [this] { showMappingMenu(); };
+    saveAsButton.onClick = [this] { showSaveAsDialog(); };
+
+    refreshFileList();
+    pullFromProcessor();
+    // The header reports the construction sort asynchronously; that report commits nothing.
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    juce::MessageManager::callAsync ([safe, flag = destroyedFlag]
+                                     {
+                                         if (! flag->load() && safe != nullptr)
+                                             safe->constructing = false;
+                                     });
+}
+
+DrumMapPanel::~DrumMapPanel()
+{
+    destroyedFlag->store (true);
+    table.getHorizontalScrollBar().removeListener (this);
+    table.getHeader().setLookAndFeel (nullptr);
+    if (pickerCallOut != nullptr)
+    {
+        pickerCallOut->setLookAndFeel (nullptr);
+        pickerCallOut->dismiss();
+    }
+    createOverlay.reset();
+    if (isTimerRunning())
+    {
+        stopTimer();
+        settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
+    }
+    // One-shots whose delayed note-off will no longer run are ended now.
+    for (const int note : soundingPreviewNotes)
+        processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+    if (lastNoteDragFile.existsAsFile())
+        lastNoteDragFile.deleteFile();
+    if (previewFile.existsAsFile())
+        previewFile.deleteFile();
+    mappingBox.setLookAndFeel (nullptr);
+    table.getHeader().removeListener (this);
+}
+
+//==============================================================================
+void DrumMapPanel::seedPresets()
+{
+    if (DrumMapFiles::presetFolder().isDirectory())
+        return;
+    DrumMapFiles::seedBuiltInPresets (DrumMapFiles::mappingFolder());
+}
+
+void DrumMapPanel::refreshFileList()
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    folder.createDirectory();
+    mappingFiles = DrumMapFiles::listMappingFiles (folder);
+    mappingBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < mappingFiles.size(); ++i)
+        mappingBox.addItem (mappingFiles[i].getFileName(), i + 1);
+}
+
+void DrumMapPanel::selectCurrentInBox()
+{
+    int index = -1;
+    for (int i = 0; i < mappingFiles.size() && index < 0; ++i)
+        if (mappingFiles[i].getFileName() == currentMappingName)
+            index = i;
+    mappingBox.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void DrumMapPanel::mappingSelected()
+{
+    const int i = mappingBox.getSelectedItemIndex();
+    if (! juce::isPositiveAndBelow (i, mappingFiles.size()))
+        return;
+    const auto file = mappingFiles[i];
+    settings.setBrowseDrumMapSelectedMapping (file.getFileName());
+    if (! enabled)
+    {
+        enabled = true;
+        enableToggle.setOn (true, false);
+        repaint();
+        dispatchEnableEvent (true);
+    }
+    loadFile (file, true);
+}
+
+void DrumMapPanel::pullFromProcessor()
+{
+    const auto config = processor.getDrumMapConfig();
+    enabled = config.enabled;
+    currentMappingName = config.activeFile;
+    enableToggle.setOn (enabled, false);
+
+    const auto folder = DrumMapFiles::mappingFolder();
+    const auto remembered = settings.getValue ("browseDrumMapSelectedMapping", "").toString();
+    // Only plain ".csv" names join the folder: the setting and the processor may
+    // hold names written by other programs.
+    if (const auto file = DrumMapFiles::existingMapping (folder, remembered); file != juce::File())
+        loadFile (file, false);
+    else if (config.data != nullptr)
+        rows = config.data->rows;
+    else if (const auto active = DrumMapFiles::existingMapping (folder, config.activeFile); active != juce::File())
+        loadFile (active, false);
+
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    refreshPreview();
+}
+
+void DrumMapPanel::loadFile (const juce::File& file, bool reaudition)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return;
+    const auto text = DrumMapFiles::readText (file);
+    if (! text.has_value())
+    {
+        // Unreadable is not an empty mapping: nothing is taken over or committed.
+        QuilloLog::write ("DrumMap: could not read " + file.getFullPathName());
+        if (reaudition)
+            showFailure (juce::translate ("Could not load mapping"), file.getFileName());
+        return;
+    }
+    rows = DrumMapProcessor::Parser::parseCSV (*text, nullptr);
+    currentMappingName = file.getFileName();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    commit (reaudition);
+}
+
+void DrumMapPanel::commit (bool reaudition)
+{
+    QuilloMasterProcessor::DrumMapConfig config;
+    config.enabled = enabled;
+    config.octaveEquivalence = true;
+    config.activeFile = currentMappingName;
+    config.data = DrumMapProcessor::Parser::buildData (rows);
+    processor.setDrumMapConfig (config);
+    refreshPreview();
+    if (reaudition && onMappingCommitted)
+        onMappingCommitted();
+}
+
+juce::String DrumMapPanel::saveFileNameFor (const juce::String& typed)
+{
+    auto name = juce::File::createLegalFileName (typed.trim());
+    if (! name.endsWithIgnoreCase (".csv"))
+        name << ".csv";
+    return name;
+}
+
+bool DrumMapPanel::writeMappingToFile (juce::String fileName)
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    const auto name = saveFileNameFor (fileName);
+    const auto file = DrumMapFileOps::resolveMappingFile (folder, name);
+    juce::String error;
+    // A failed write keeps the name and rows: the mapping stays what it was.
+    if (name == ".csv" || file == juce::File() || ! folder.createDirectory()
+        || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
+    {
+        QuilloLog::write ("DrumMap: could not write " + name + (error.isNotEmpty() ? ": " + error : juce::String()));
+        showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
+        return false;
+    }
+    currentMappingName = file.getFileName();
+    refreshFileList();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    selectCurrentInBox();
+    commit (true);
+    return true;
+}
+
+juce::PopupMenu DrumMapPanel::buildMappingMenu() const
+{
+    const bool hasFile = currentMappingName.isNotEmpty()
+                         && DrumMapFiles::existingMapping (DrumMapFiles::mappingFolder(), currentMappingName) != juce::File();
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&const_cast<DrumMapComboLookAndFeel&> (comboLookAndFeel));
+    menu.addItem (1, juce::translate ("Rename..."), hasFile);
+    menu.addItem (2, juce::translate ("Delete..."), hasFile);
+    menu.addSeparator();
+    menu.addItem (3, juce::translate ("Show Mapping Folder in Finder"));
+    return menu;
+}
+
+void DrumMapPanel::showMappingMenu()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    buildMappingMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&mappingMenuButton),
+                                      [safe, flag = destroyedFlag] (int result)
+                                      {
+                                          if (! flag->load() && safe != nullptr)
+                                              safe->mappingMenuChosen (result);
+                                      });
+}
+
+void DrumMapPanel::mappingMenuChosen (int result)
+{
+    if (result == 1 && currentMappingName.isNotEmpty())
+        askRenameMapping();
+    else if (result == 2 && currentMappingName.isNotEmpty())
+        askDeleteMapping();
+    else if (result == 3)
+    {
+        const auto folder = DrumMapFiles::mappingFolder();
+        folder.createDirectory();
+        quillo::platform::openWithDesktop (folder.getFullPathName());
+    }
+}
+
+void DrumMapPanel::askRenameMapping()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto oldName = currentMappingName;
+    QuilloMessageDialog::showInput (this, juce::translate ("Rename Mapping"), juce::translate ("Enter a new name for the mapping:"),
+                                    juce::File (oldName).getFileNameWithoutExtension(), juce::translate ("Rename"),
+                                    juce::translate ("Cancel"),
+                                    [safe, flag = destroyedFlag, oldName] (bool ok, juce::String text)
+                                    {
+                                        if (ok && ! flag->load() && safe != nullptr)
+                                            safe->applyRename (oldName, text);
+                                    });
+}
+
+void DrumMapPanel::applyRename (const juce::String& oldName, const juce::String& typed)
+{
+    juce::String newFileName;
+    using R = DrumMapFileOps::RenameResult;
+    const auto result = DrumMapFileOps::renameMapping (DrumMapFiles::mappingFolder(), oldName, typed, newFileName);
+    const auto title = juce::translate ("Rename Mapping");
+    switch (result)
+    {
+        case R::Done:
+            if (currentMappingName == oldName)
+            {
+                currentMappingName = newFileName;
+                settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+            }
+            refreshFileList();
+            selectCurrentInBox();
+            commit (true);
+            break;
+        case R::SameName: break;
+        case R::IllegalName: showFailure (title, juce::translate ("This name cannot be used as a file name.")); break;
+        case R::NameTaken: showFailure (title, juce::translate ("A mapping with this name already exists.")); break;
+        case R::Failed: showFailure (title, juce::translate ("Could not rename the mapping file.")); break;
+    }
+}
+
+void DrumMapPanel::askDeleteMapping()
+{
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto name = currentMappingName;
+    QuilloMessageDialog::showOkCancel (
+        this, juce::translate ("Delete Mapping"),
+        juce::translate ("Move \"%s\" to the Trash? Projects that use this mapping will lose it.").replace ("%s", name),
+        juce::translate ("Delete"), juce::translate ("Cancel"),
+        [safe, flag = destroyedFlag, name] (bool ok)
+        {
+            if (ok && ! flag->load() && safe != nullptr)
+                safe->applyDelete (name);
+        });
+}
+
+void DrumMapPanel::applyDelete (const juce::String& name)
+{
+    const auto file = DrumMapFileOps::resolveMappingFile (DrumMapFiles::mappingFolder(), name);
+    if (file == juce::File() || ! DrumMapFileOps::trashMapping (file))
+    {
+        showFailure (juce::translate ("Delete Mapping"), juce::translate ("Could not move the mapping file to the Trash."));
+        return;
+    }
+    if (currentMappingName != name)
+    {
+        refreshFileList();
+        selectCurrentInBox();
+        return;
+    }
+    rows.clear();
+    currentMappingName.clear();
+    settings.setBrowseDrumMapSelectedMapping ({});
+    refreshFileList();
+    mappingBox.setSelectedId (0, juce::dontSendNotification);
+    rebuildVisibleRows();
+    table.updateContent();
+    commit (true);
+}
+
+void DrumMapPanel::applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,
+                                      int sourceIndex, int targetIndex)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d_%H%M%S");
+    if (result == 0)
+        return;
+    if (result == 2)
+    {
+        if (midiPath.isEmpty())
+        {
+            QuilloLog::write ("DrumMap: create from MIDI failed - no MIDI file loaded");
+            return;
+        }
+        const juce::File file (midiPath);
+        if (! file.existsAsFile())
+        {
+            QuilloLog::write ("DrumMap: MIDI file not found: " + midiPath);
+            showFailure (juce::translate ("Error"), juce::translate ("MIDI file not found."));
+            return;
+        }
+        juce::MidiFile midi;
+        if (! MidiFileLoader::load (file, midi, true).ok)
+        {
+            QuilloLog::write ("DrumMap: failed to parse MIDI file: " + midiPath);
+            showFailure (juce::translate ("Error"), juce::translate ("Failed to read MIDI file."));
+            return;
+        }
+        std::set<int> notes;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* e : *midi.getTrack (t))
+                if (e->message.isNoteOn())
+                    notes.insert (e->message.getNoteNumber());
+        if (notes.empty())
+        {
+            QuilloLog::write ("DrumMap: no notes found in MIDI file");
+            showFailure (juce::translate ("No Notes Found"), juce::translate ("The MIDI file contains no note events."));
+            return;
+        }
+        std::vector<Row> created;
+        for (const int note : notes)
+            created.push_back ({ note, DrumMapProcessor::getGMInstrumentName (note), -1, {}, {} });
+        const auto name = file.getFileNameWithoutExtension() + "_" + stamp + ".csv";
+        if (applyCreatedRows (std::move (created), name))
+            QuilloLog::write ("DrumMap: created mapping from MIDI: " + currentMappingName + " (" + juce::String ((int) notes.size())
+                              + " notes)");
+        return;
+    }
+    if (sourceIndex == 0 && targetIndex == 0)
+    {
+        applyCreatedRows ({}, "NewMapping_" + stamp + ".csv");
+        return;
+    }
+    auto side = [&presets] (int index, juce::String& name, std::vector<Row>& presetRows)
+    {
+        name = "Empty";
+        if (index > 0 && index <= presets.size())
+        {
+            const auto& preset = presets.getReference (index - 1);
+            name = preset.getFileNameWithoutExtension();
+            presetRows = DrumMapProcessor::Parser::parseCSV (DrumMapFiles::readText (preset).value_or (juce::String()), nullptr);
+        }
+    };
+    juce::String sourceName, targetName;
+    std::vector<Row> sourceRows, targetRows;
+    side (sourceIndex, sourceName, sourceRows);
+    side (targetIndex, targetName, targetRows);
+    const auto name = sourceName.replace (" ", "_") + "_to_" + targetName.replace (" ", "_") + ".csv";
+    if (applyCreatedRows (DrumMapFromPresets::buildRows (sourceRows, targetRows), name))
+        QuilloLog::write ("DrumMap: created mapping: " + currentMappingName);
+}
+
+bool DrumMapPanel::applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName)
+{
+    const auto folder = DrumMapFiles::mappingFolder();
+    folder.createDirectory();
+    // A new mapping never replaces an existing one of that name.
+    const auto file = DrumMapFileOps::resolveMappingFile (folder, DrumMapFiles::freeMappingName (folder, fileName));
+    if (file == juce::File() || ! DrumMapFileOps::writeMappingFile (file, newRows, nullptr))
+    {
+        showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
+        return false;
+    }
+    rows = std::move (newRows);
+    currentMappingName = file.getFileName();
+    refreshFileList();
+    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    selectCurrentInBox();
+    syncSortFromHeader();
+    table.updateContent();
+    commit (true);
+    return true;
+}
+
+void DrumMapPanel::showSaveAsDialog()
+{
+    if (! onRequestSaveAs)
+        return;
+    const auto initial = currentMappingName.isEmpty() ? juce::String ("DrumMap")
+                                                      : juce::File (currentMappingName).getFileNameWithoutExtension();
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    onRequestSaveAs (initial, [safe, flag = destroyedFlag] (juce::String chosen)
+                     {
+                         if (! flag->load() && safe != nullptr)
+                             safe->writeMappingToFile (chosen);
+                     });
+}
+
+void DrumMapPanel::showFailure (const juce::String& title, const juce::String& message)
+{
+    QuilloMessageDialog::show (this, title, message, {});
+}
+
+void DrumMapPanel::refreshPreview()
+{
+    if (! isShowing())
+    {
+        previewPending = true;
+        return;
+    }
+    previewPending = false;
+    mappedPattern.reset();
+
+    const auto summary = DrumMapProcessor::Parser::validateRows (rows);
+    statusLabel.setText (summary.summary, juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colour (summary.hasErrors ? 0xffe04040
+                                                                   : summary.warningCount > 0 ? 0xffd9b94a
+                                                                                              : 0xff4caf50));
+
+    auto setFile = [] (NoteThumbnailComponent& thumb, const juce::File& file)
+    {
+        thumb.file = file;
+        thumb.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+        thumb.repaint();
+    };
+    auto showPattern = [] (NoteThumbnailComponent& thumb, const std::optional<NotePattern>& pattern)
+    {
+        if (pattern.has_value() && ! pattern->notes.empty())
+            thumb.setPattern (pattern);
+        else
+            thumb.setPattern (std::nullopt);
+    };
+    auto clearAnalysis = [this]
+    {
+        sequencerSteps.clear();
+        usedSourceKeys.clear();
+        previewPlaybackMap.clear();
+        sequencerAxisBeats = 0.0;
+        previewOctaveShift = 0;
+    };
+
+    const bool hasFile = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    if (hasFile)
+    {
+        if (inspectedFile.filePath != loadedSourcePath)
+        {
+            auto source = DrumMapPreview::readSource (inspectedFile.filePath);
+            sourceSequence = std::move (source.sequence);
+            sourcePpq = source.ppq;
+            sourceBeatsPerBar = source.beatsPerBar;
+            loadedSourcePath = inspectedFile.filePath;
+            sourcePattern = DrumMapPreview::patternOf (sourceSequence, sourcePpq, sourceBeatsPerBar);
+            showPattern (sourceThumbnail, sourcePattern);
+            setFile (sourceThumbnail, juce::File (inspectedFile.filePath));
+            table.updateContent();
+        }
+
+        mappedSequence.clear();
+        previewFileStale = true;
+        if (sourceSequence.getNumEvents() == 0 || sourcePpq <= 0)
+        {
+            mappedThumbnail.setPattern (std::nullopt);
+            setFile (mappedThumbnail, {});
+            clearAnalysis();
+            rebuildVisibleRows();
+            updateDimFlags();
+        }
+        else
+        {
+            auto mapped = DrumMapPreview::applyRows (sourceSequence, rows);
+            mappedSequence = std::move (mapped.sequence);
+            mappedPattern = DrumMapPreview::patternOf (mappedSequence, sourcePpq, sourceBeatsPerBar);
+            showPattern (mappedThumbnail, mappedPattern);
+            previewPlaybackMap = std::move (mapped.map);
+            previewOctaveShift = mapped.octaveShift;
+            updateDimFlags();
+
+            sequencerAxisBeats = sourcePattern.has_value()
+                                     ? AuditionEngine::displayAxisBeats (sourcePattern->lastEventBeats, sourcePattern->lastNoteEndBeats,
+                                                                         sourcePattern->beatsPerBar)
+                                     : 0.0;
+            sequencerBeatsPerBar = sourcePattern.has_value() ? sourcePattern->beatsPerBar : 4.0;
+            auto steps = DrumMapPreview::analyse (sourceSequence, sourcePpq, previewPlaybackMap, previewOctaveShift,
+                                                  sequencerAxisBeats);
+            usedSourceKeys = std::move (steps.usedKeys);
+            sequencerSteps = std::move (steps.steps);
+            rebuildVisibleRows();
+        }
+    }
+    else
+    {
+        loadedSourcePath.clear();
+        sourceSequence.clear();
+        mappedSequence.clear();
+        previewFileStale = true;
+        setFile (sourceThumbnail, {});
+        setFile (mappedThumbnail, {});
+        clearAnalysis();
+        rebuildVisibleRows();
+        sourcePattern.reset();
+        updateDimFlags();
+        sourceThumbnail.setPattern (std::nullopt);
+        mappedThumbnail.setPattern (std::nullopt);
+    }
+    table.updateContent();
+    updateSourceGutter();
+    updateTargetGutter();
+    applyLoopRegion();
+}
+
+void DrumMapPanel::updateSourceGutter()
+{
+    sourceThumbnail.setGutterButtons (gutterButtons (false));
+}
+
+void DrumMapPanel::updateTargetGutter()
+{
+    mappedThumbnail.setGutterButtons (gutterButtons (true));
+}
+
+std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool mapped)
+{
+    bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    if (mapped)
+        usable = usable && mappedSequence.getNumEvents() > 0 && sourcePpq > 0;
+    const bool playing = mapped ? mappingPlaying : originalPlaying;
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
+    buttons[0].id = playing ? "stop" : "play";
+    buttons[0].tooltip = juce::translate (playing ? "Stop" : "Play");
+    buttons[0].onClick = [safe, mapped]
+    {
+        if (safe == nullptr)
+            return;
+        if (auto& play = mapped ? safe->onPlayMapping : safe->onPlayOriginal)
+            play();
+    };
+    buttons[1].id = "expand";
+    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
+    buttons[1].onClick = [safe, mapped]
+    {
+        if (safe == nullptr)
+            return;
+        auto& thumb = mapped ? safe->mappedThumbnail : safe->sourceThumbnail;
+        if (! safe->onOpenDetail || ! thumb.hasPattern)
+            return;
+        const juce::File file (safe->inspectedFile.filePath);
+        auto name = file.getFileNameWithoutExtension();
+        if (mapped)
+            name << " (" << juce::translate ("Mapping") << ")";
+        safe->onOpenDetail (thumb.pattern, file, name, mapped);
+    };
+    buttons[2].id = "drag";
+    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
+    buttons[2].onDrag = [safe, mapped]
+    {
+        if (safe == nullptr)
+            return;
+        if (mapped)
+            safe->dragMappedVersion();
+        else
+            safe->sourceThumbnail.exportSourceFile();
+    };
+    for (auto& b : buttons)
+        b.enabled = usable;
+    return buttons;
+}
+
+void DrumMapPanel::applyLoopRegion()
+{
+    // No per-file loop store reaches the panel yet: both thumbnails show the whole file.
+    for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
+        thumb->setLoopRegion (0.0, 1.0, false);
+}
+
+void DrumMapPanel::dragMappedVersion()
+{
+    if (mappedSequence.getNumEvents() == 0 || sourcePpq <= 0)
+        return;
+    auto handOver = [this] (const juce::File& file)
+    {
+        mappedThumbnail.file = file;
+        mappedThumbnail.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+        mappedThumbnail.repaint();
+        if (file != juce::File())
+            mappedThumbnail.exportSourceFile();
+    };
+    if (! previewFileStale && previewFile.existsAsFile())
+    {
+        handOver (previewFile);
+        return;
+    }
+    const auto folder = PathProvider::getDrumMapPreviewFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile (DrumMapPreview::previewFileName (inspectedFile.found, inspectedFile.id));
+    if (previewFile.existsAsFile() && ! previewFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+        previewFile.deleteFile();
+    if (file.existsAsFile())
+        file.deleteFile();
+    if (! DrumMapPreview::writePreviewFile (file, mappedSequence, sourcePpq))
+    {
+        QuilloLog::write ("[DrumMapPreview] could not write " + file.getFullPathName());
+        handOver ({});
+        return;
+    }
+    previewFile = file;
+    previewFileStale = false;
+    handOver (file);
+}
+
+void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, double clipBeats)
+{
+    const bool wasOriginal = originalPlaying, wasMapping = mappingPlaying;
+    originalPlaying = playing && ! mapped;
+    mappingPlaying = playing && mapped;
+    sourceThumbnail.gutter.setPlaying (originalPlaying);
+    mappedThumbnail.gutter.setPlaying (mappingPlaying);
+
+    for (auto [thumb, plays] : { std::pair { &sourceThumbnail, originalPlaying }, std::pair { &mappedThumbnail, mappingPlaying } })
+    {
+        const float head = plays ? (position < 0.0f ? -1.0f : juce::jmin (position, 1.0f)) : -1.0f;
+        const double beats = plays ? juce::jmax (clipBeats, 0.0) : 0.0;
+        if (head != thumb->playheadFraction || beats != thumb->playbackAxisBeats)
+        {
+            thumb->playheadFraction = head;
+            thumb->playbackAxisBeats = beats;
+            thumb->repaint();
+        }
+    }
+
+    const int step = DrumMapPreview::playStep (originalPlaying || mappingPlaying, position, sequencerAxisBeats);
+    if (step != sequencerPlayStep)
+    {
+        if ((step < 0) != (sequencerPlayStep < 0))
+            QuilloLog::write ("DrumMap sequencer: playhead " + juce::String (step >= 0 ? "on" : "off")
+                              + " axisBeats=" + juce::String (sequencerAxisBeats, 2));
+        sequencerPlayStep = step;
+        if (sequencerStrip.playStep != step)
+        {
+            sequencerStrip.playStep = step;
+            sequencerStrip.repaint();
+        }
+        auto& header = table.getHeader();
+        if (header.isColumnVisible (7))
+        {
+            const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+            const auto inTable = table.getLocalArea (&header, column);
+            table.repaint (juce::Rectangle<int> (inTable.getX(), 0, inTable.getWidth(), table.getHeight()).getIntersection (table.getLocalBounds()));
+        }
+    }
+    if (originalPlaying != wasOriginal)
+        updateSourceGutter();
+    if (mappingPlaying != wasMapping)
+        updateTargetGutter();
+}
+
+//==============================================================================
+void DrumMapPanel::soundPreviewNote (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    if (processor.queuePreviewMessage (0x99, (juce::uint8) note, 100))
+        soundingPreviewNotes.insert (note);
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    juce::Timer::callAfterDelay (500, [safe, flag = destroyedFlag, note]
+                                 {
+                                     if (! flag->load() && safe != nullptr)
+                                         safe->queueNoteOff (note);
+                                 });
+}
+
+void DrumMapPanel::queueNoteOff (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    if (const auto it = soundingPreviewNotes.find (note); it != soundingPreviewNotes.end())
+        soundingPreviewNotes.erase (it);
+    processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+}
+
+void DrumMapPanel::playOneShot (int note)
+{
+    if (! juce::isPositiveAndBelow (note, 128))
+        return;
+    processor.prepareSynthForPreviewNotes();
+    soundPreviewNote (note);
+    QuilloLog::write ("[DrumMapPreview] one-shot note=" + juce::String (note)
+                      + " midiDeviceReady=" + (processor.isMidiOutputDeviceOpen() ? "1" : "0")
+                      + " builtInSynthAvailable=" + (processor.getSystemSynth().isAvailable() ? "1" : "0"));
+}
+
+void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds)
+{
+    const int index = modelRowFor (displayRow);
+    if (index < 0)
+        return;
+    processor.prepareSynthForPreviewNotes();
+    const auto& row = rows[(size_t) index];
+    const int current = editSource ? row.sourceNote : row.targetNote;
+
+    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (current, index, &rows, editSource);
+    picker->ownerDestroyed = destroyedFlag;
+    picker->setSize (938, 320);
+    picker->setScroll (PianoKeyboardSelectorPanel::scrollFor (current));
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto flag = destroyedFlag;
+    picker->onNotePressed = [safe, flag] (int note)
+    {
+        if (! flag->load() && safe != nullptr)
+            safe->soundPreviewNote (note);
+    };
+    picker->onNoteReleased = [safe, flag] (int note)
+    {
+        if (! flag->load() && safe != nullptr)
+            safe->queueNoteOff (note);
+    };
+    picker->onNotePicked = [safe, flag, editSource] (int note, int modelRow)
+    {
+        if (flag->load() || safe == nullptr || ! juce::isPositiveAndBelow (modelRow, (int) safe->rows.size()))
+            return;
+        auto& r = safe->rows[(size_t) modelRow];
+        (editSource ? r.sourceNote : r.targetNote) = note;
+        safe->commit (true);
+        safe->table.updateContent();
+    };
+    const juce::Rectangle<int> anchor (buttonScreenBounds.getX() + (buttonScreenBounds.getWidth() - 1) / 2,
+                                       buttonScreenBounds.getY(), 1, buttonScreenBounds.getHeight());
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (picker), anchor, nullptr);
+    box.setLookAndFeel (&comboLookAndFeel);
+    pickerCallOut = &box;
+}
+
+juce::File DrumMapPanel::writeNoteDragFile (int modelRow)
+{
+    if (! juce::isPositiveAndBelow (modelRow, (int) rows.size()) || loadedSourcePath.isEmpty())
+        return {};
+    const auto row = rows[(size_t) modelRow];
+    const juce::File source (loadedSourcePath);
+    if (! source.existsAsFile())
+        return {};
+    juce::MidiFile in;
+    if (! MidiFileLoader::load (source, in, true).ok)
+        return {};
+
+    const int n = row.targetNote >= 0 ? row.targetNote : row.sourceNote;
+    const auto trackText = source.getFileNameWithoutExtension() + "_Note" + juce::String (n);
+    juce::MidiFile out;
+    out.setTicksPerQuarterNote (in.getTimeFormat());
+    for (int t = 0; t < in.getNumTracks(); ++t)
+    {
+        juce::MidiMessageSequence track;
+        if (t < 2)
+        {
+            track.addEvent (juce::MidiMessage::textMetaEvent (0x03, trackText), 0.0);
+            track.addEvent (juce::MidiMessage::textMetaEvent (0x04, trackText), 0.0);
+        }
+        for (const auto* holder : *in.getTrack (t))
+        {
+            const auto& m = holder->message;
+            if (m.isTrackNameEvent() || (m.isMetaEvent() && m.getMetaEventType() == 0x04))
+                continue;
+            const int status = m.getRawDataSize() > 0 ? m.getRawData()[0] : 0;
+            if (status < 0x80 || status > 0x9f)
+            {
+                track.addEvent (m);
+                continue;
+            }
+            const int note = m.getNoteNumber();
+            if (note != row.sourceNote
+                && DrumMapProcessor::resolveMappedSourceKey (note, previewPlaybackMap, previewOctaveShift, true) != row.sourceNote)
+                continue;
+            if (row.targetNote < 0)
+                track.addEvent (m);
+            else if (m.isNoteOn())
+                track.addEvent (juce::MidiMessage::noteOn (m.getChannel(), row.targetNote, m.getVelocity()).withTimeStamp (m.getTimeStamp()));
+            else
+                track.addEvent (juce::MidiMessage::noteOff (m.getChannel(), row.targetNote, (juce::uint8) 0).withTimeStamp (m.getTimeStamp()));
+        }
+        out.addTrack (track);
+    }
+
+    const auto folder = PathProvider::getDragCacheFolder();
+    folder.createDirectory();
+    if (lastNoteDragFile.existsAsFile())
+        lastNoteDragFile.deleteFile();
+    const auto file = folder.getChildFile ("Quillo_Note" + juce::String (n) + "_" + source.getFileNameWithoutExtension() + "_"
+                                           + juce::String (juce::Time::currentTimeMillis()) + ".mid");
+    {
+        juce::FileOutputStream stream (file, 16384);
+        if (! stream.openedOk())
+            return {};
+        out.writeTo (stream, 1);
+        QuilloLog::write ("DrumMap: filtered MIDI for note " + juce::String (row.sourceNote));
+    }
+    lastNoteDragFile = file;
+    return file;
+}
+
+void DrumMapPanel::dragNote (int modelRow)
+{
+    const auto file = writeNoteDragFile (modelRow);
+    if (! file.existsAsFile())
+        return;
+    ExternalFileDrag::start ({ file.getFullPathName() }, false, &table);
+    QuilloActivity::logExportDrag ("table", 1);
+}
+
+//==============================================================================
+void DrumMapPanel::dispatchEnableEvent (bool on)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.drummap.enable";
+    event.message = on ? "Enabled DrumMap" : "Disabled DrumMap";
+    event.details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatch (event);
+}
+
+double DrumMapPanel::snapToBeats (double p, double beats)
+{
+    if (! (beats > 0.0))
+        return p;
+    return juce::jlimit (0.0, 1.0, std::round (p * beats) / beats);
+}
+
+juce::String DrumMapPanel::defaultSaveName (juce::Time now)
+{
+    return "DrumMap_" + now.formatted ("%Y%m%d_%H%M%S") + ".csv";
+}
+
+double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
+{
+    double beats = 0.0;
+    if (mappedVersion ? mappingPlaying : originalPlaying)
+        beats = processor.getAuditionState().lengthBeats;
+    const auto& pattern = mappedVersion ? mappedPattern : sourcePattern;
+    if (! (beats > 0.0) && pattern.has_value() && pattern->lastNoteEndBeats > 0.0)
+        beats = AuditionEngine::snappedLoopBeats (pattern->lastNoteEndBeats, pattern->beatsPerBar);
+    return snapToBeats (p, beats);
+}
+
+//==============================================================================
+void DrumMapPanel::visibilityChanged()
+{
+    if (! isShowing() && helpCard.isVisible())
+        helpCard.setVisible (false);
+    if (previewPending && isShowing())
+        refreshPreview();
+}
+
+void DrumMapPanel::paint (juce::Graphics& g)
+{
+    const auto a = arrowArea;
+    if (a.getWidth() - 8 <= 0 || a.getHeight() <= 0)
+        return;
+    const float mid = (float) a.getY() + (float) a.getHeight() / 2.0f;
+    const float tip = (float) (a.getRight() - 4);
+    juce::Path arrow;
+    arrow.startNewSubPath ((float) a.getX() + 4.0f, mid);
+    arrow.lineTo (tip - 7.0f, mid);
+    arrow.startNewSubPath (tip - 12.0f, mid - 6.0f);
+    arrow.lineTo (tip - 5.0f, mid);
+    arrow.lineTo (tip - 12.0f, mid + 6.0f);
+    g.setColour (juce::Colour (0xd98a8a8a));
+    g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void DrumMapPanel::paintOverChildren (juce::Graphics& g)
+{
+    if (! helpCard.isVisible())
+        ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+}
+
+void DrumMapPanel::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    if (helpCard.isVisible())
+        helpCard.setBounds (0, 0, W, H);
+    helpButton.setBounds (juce::jmax (W, 28) - 28, 6, 22, 22);
+
+    const int avail = juce::jmax (0, W - 54);
+    const int e = juce::jmin (ToolEnableToggle::widthIn (*this), avail);
+    const int gap = juce::jmin (8, avail - e);
+    enableToggle.setBounds (10, 8, e, 28);
+    createButton.setBounds (10 + e + gap, 8, avail - e - gap, 28);
+
+    const int aw = juce::jmax (0, W - 16), ah = juce::jmax (0, H - 16);
+    int y = 8, left = ah;
+    auto take = [&] (int wanted)
+    {
+        const int h = juce::jmin (wanted, left);
+        const int at = y;
+        y += h;
+        left -= h;
+        return std::pair { at, h };
+    };
+    take (34);
+
+    const auto [mapY, mapH] = take (28);
+    const int wSave = wantedWidth ("Save", 13.0f, 28), wSaveAs = wantedWidth ("Save As", 13.0f, 28),
+              wMenu = wantedWidth ("...", 13.0f, 28);
+    const int boxW = juce::jmin (aw, juce::jmax (120, aw - (wSave + wSaveAs + wMenu) - 18));
+    mappingBox.setBounds (8, mapY, boxW, mapH);
+    int x = 8 + boxW, rest = aw - boxW;
+    for (auto [button, wanted] : { std::pair { &saveButton, wSave }, std::pair { &saveAsButton, wSaveAs },
+                                   std::pair { &mappingMenuButton, wMenu } })
+    {
+        const int g6 = juce::jmin (6, rest);
+        x += g6;
+        rest -= g6;
+        const int w = juce::jmin (wanted, rest);
+        button->setBounds (x, mapY, w, mapH);
+        x += w;
+        rest -= w;
+    }
+
+    take (6);
+    const auto [labelY, labelH] = take (18);
+    const int c = juce::jmin (aw, 60);
+    statusLabel.setBounds (8 + aw - c - (60 - c) / 2, labelY - (20 - labelH) / 2, 60, 20);
+    const int lw = juce::jmax (0, aw - 66);
+    const int m = juce::jmin (lw, juce::jmax (0, (lw - 32) / 2));
+    const int lg = juce::jmin (32, lw - m);
+    originalLabel.setBounds (8, labelY, m, labelH);
+    mappingLabel.setBounds (8 + m + lg, labelY, lw - m - lg, labelH);
+
+    take (3);
+    const auto [thumbY, thumbH] = take (75);
+    const int tw = juce::jmax (0, aw - 72);
+    const int s = juce::jmin (tw, juce::jmax (0, (tw - 32) / 2));
+    const int a = juce::jmin (32, tw - s);
+    sourceThumbnail.setBounds (8, thumbY, s, thumbH);
+    arrowArea = { 8 + s, thumbY, a, thumbH };
+    mappedThumbnail.setBounds (8 + s + a, thumbY, tw - s - a, thumbH);
+
+    take (6);
+    const int r = left, rTop = y;
+    const int bottomH = juce::jmin (28, r);
+    const int bottomY = rTop + r - bottomH;
+    const auto hideText = hideUnusedToggle.label;
+    const int hideTextW = textWidth (uiFont (11.0f), hideText);
+    const int addW = juce::jmin (aw, wantedWidth (addRowButton.getButtonText(), 13.0f, 30), juce::jmax (0, aw - hideTextW - 52));
+    addRowButton.setBounds (8, bottomY, addW, bottomH);
+    const int hg = juce::jmin (8, aw - addW);
+    hideUnusedToggle.setBounds (8 + addW + hg, bottomY, juce::jmin (hideTextW + 44, aw - addW - hg), bottomH);
+
+    const int tableH = juce::jmax (0, r - bottomH - juce::jmin (6, r - bottomH));
+    table.setBounds (8, rTop, aw, tableH);
+    sequencerStrip.setBounds (8, rTop + 22, aw, 12);
+    alignSequencerStrip();
+}
+
+//==============================================================================
+int DrumMapPanel::getNumRows()
+{
+    return hideUnusedToggle.getToggleState() ? (int) visibleRows.size() : (int) rows.size();
+}
+
+int DrumMapPanel::modelRowFor (int displayRow) const
+{
+    int index = displayRow;
+    if (hideUnusedToggle.getToggleState())
+        index = juce::isPositiveAndBelow (displayRow, (int) visibleRows.size()) ? visibleRows[(size_t) displayRow] : -1;
+    return juce::isPositiveAndBelow (index, (int) rows.size()) ? index : -1;
+}
+
+void DrumMapPanel::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool selected)
+{
+    g.fillAll (selected ? juce::Colour (0x29ff8c00) : juce::Colour (rowNumber % 2 == 0 ? 0xff242424 : 0xff141414));
+}
+
+void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
+        return;
+    if (columnId == 10)
+    {
+        g.setColour (juce::Colour (0xdbe04040));
+        g.setFont (uiFont (11.0f, juce::Font::bold));
+        g.drawText ("X", 0, 0, width, height, juce::Justification::centred, false);
+        return;
+    }
+    if (columnId != 7)
+        return;
+
+    const int iw = width - 8, ih = height - 10;
+    if (iw <= 0 || ih <= 0)
+        return;
+    const double bar = sequencerBeatsPerBar, axis = sequencerAxisBeats;
+    if (bar > 0.0 && axis > 0.0 && bar < axis - 1e-9)
+    {
+        g.setColour (juce::Colour (0x8c8a8a8a));
+        for (double t = bar; t < axis - 1e-9; t += bar)
+            g.fillRect (4 + juce::roundToInt (t / axis * iw), ih + 5, 1, height - (ih + 5));
+    }
+    const float w = (float) iw / 32.0f;
+    const float side = juce::jmin ((float) ih - 2.0f, w - 2.0f);
+    const auto steps = sequencerSteps.find (rows[(size_t) index].sourceNote);
+    for (int i = 0; i < 32; ++i)
+    {
+        const int v = steps != sequencerSteps.end() ? steps->second[(size_t) i] : 0;
+        const juce::Rectangle<float> square (4.0f + (float) i * w + (w - side) / 2.0f, 5.0f + ((float) ih - side) / 2.0f, side, side);
+        if (v > 0)
+        {
+            const auto grey = (juce::uint8) juce::roundToInt ((0.2 + 0.6 * v / 127.0) * 255.0);
+            g.setColour (i == sequencerPlayStep ? juce::Colour (0xffff8c00) : juce::Colour (grey, grey, grey));
+            g.fillRect (square);
+        }
+        else
+        {
+            g.setColour (juce::Colour (0x808080).withAlpha ((juce::uint8) (i == sequencerPlayStep ? 0x4c : 0x2e)));
+            g.drawRect (square, 1.0f);
+        }
+    }
+}
+
+juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int columnId, bool, juce::Component* existing)
+{
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
+    {
+        delete existing;
+        return nullptr;
+    }
+    const auto& row = rows[(size_t) index];
+    // The cell's component when it has the right type, else a fresh one.
+    auto reuse = [&existing] <typename C> (C*) -> C*
+    {
+        if (auto* c = dynamic_cast<C*> (existing))
+            return c;
+        delete existing;
+        existing = nullptr;
+        return new C();
+    };
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto flag = destroyedFlag;
+
+    switch (columnId)
+    {
+        case 1:
+        case 4:
+        {
+            auto* button = reuse ((juce::TextButton*) nullptr);
+            button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+            button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+            const auto text = DrumMapRows::noteButtonText (columnId == 1 ? row.sourceNote : row.targetNote);
+            if (button->getButtonText() != text)
+                button->setButtonText (text);
+            const bool source = columnId == 1;
+            button->onClick = [safe, flag, rowNumber, source, button]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->openNotePicker (rowNumber, source, button->getScreenBounds());
+            };
+            return button;
+        }
+        case 2:
+        case 5:
+        case 11:
+        {
+            auto* editor = reuse ((juce::TextEditor*) nullptr);
+            editor->setJustification (juce::Justification::centredLeft);
+            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
+            editor->setFont (uiFont (11.0f));
+            const juce::String title = columnId == 2 ? "Source Name" : columnId == 5 ? "Target Name" : "Comment";
+            editor->setTitle (title + ", row " + juce::String (rowNumber + 1));
+            editor->setText (columnId == 2 ? row.sourceInst : columnId == 5 ? row.targetInst : row.comment, false);
+            editor->setCaretPosition (0);
+            auto apply = [safe, flag, editor, rowNumber, columnId]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->applyCellEdit (*editor, rowNumber, columnId);
+            };
+            editor->onReturnKey = apply;
+            editor->onFocusLost = apply;
+            return editor;
+        }
+        case 3:
+        {
+            auto* play = reuse ((DrumMapTargetPlayButton*) nullptr);
+            play->hasTarget = juce::isPositiveAndBelow (row.targetNote, 128);
+            play->setTooltip (juce::translate (play->hasTarget ? "Click to play the target note" : "No target note"));
+            play->onClick = [safe, flag, index]
+            {
+                if (! flag->load() && safe != nullptr && juce::isPositiveAndBelow (index, (int) safe->rows.size()))
+                    safe->playOneShot (safe->rows[(size_t) index].targetNote);
+            };
+            play->repaint();
+            return play;
+        }
+        case 6:
+        {
+            auto* status = reuse ((StatusIndicatorComponent*) nullptr);
+            const auto state = DrumMapRows::statusOf (rows, (size_t) index);
+            status->statusColour = DrumMapRows::statusColour (state);
+            status->setTooltip (juce::translate ("Click to play the source note") + "\n" + DrumMapRows::statusLine (state));
+            status->note = row.sourceNote;
+            status->onPlay = [safe, flag] (int note)
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->playOneShot (note);
+            };
+            status->repaint();
+            return status;
+        }
+        case 9:
+        {
+            if (usedSourceKeys.count (row.sourceNote) == 0)
+                break;
+            auto* grip = reuse ((DragIconButton*) nullptr);
+            grip->onDragStart = [safe, flag, index]
+            {
+                if (! flag->load() && safe != nullptr)
+                    safe->dragNote (index);
+            };
+            return grip;
+        }
+        default: break;
+    }
+    delete existing;
+    return nullptr;
+}
+
+void DrumMapPanel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    if (columnId != 10)
+        return;
+    const int index = modelRowFor (rowNumber);
+    if (index < 0)
+        return;
+    rows.erase (rows.begin() + index);
+    rebuildVisibleRows();
+    table.updateContent();
+    commit (true);
+}
+
+void DrumMapPanel::applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId)
+{
+    const int index = modelRowFor (displayRow);
+    if (index < 0)
+        return;
+    auto& row = rows[(size_t) index];
+    const auto text = DrumMapRows::cleanCellText (editor.getText());
+    switch (columnId)
+    {
+        case 2: row.sourceInst = text; break;
+        case 5: row.targetInst = text; break;
+        case 11: row.comment = text; break;
+        default: return;
+    }
+    if (editor.getText() != text)
+        editor.setText (text, false);
+    commit (true);
+}
+
+void DrumMapPanel::sortRows (int columnId, bool ascending)
+{
+    DrumMapRows::sort (rows, columnId, ascending);
+}
+
+void DrumMapPanel::syncSortFromHeader()
+{
+    auto& header = table.getHeader();
+    const int column = header.getSortColumnId();
+    if (DrumMapRows::hasSortKey (column))
+        sortRows (column, header.isSortedForwards());
+    else
+    {
+        header.setSortColumnId (1, true);
+        sortRows (1, true);
+    }
+    rebuildVisibleRows();
+}
+
+void DrumMapPanel::rebuildVisibleRows()
+{
+    visibleRows = DrumMapRows::rowsInUse (rows, usedSourceKeys);
+}
+
+void DrumMapPanel::updateDimFlags()
+{
+    std::vector<uint8_t> flags;
+    if (sourcePattern.has_value())
+        flags = DrumMapRows::dimFlags (*sourcePattern, previewPlaybackMap, previewOctaveShift);
+    if (flags != sourceThumbnail.dimmedNotes)
+    {
+        sourceThumbnail.dimmedNotes = std::move (flags);
+        sourceThumbnail.repaint();
+    }
+}
+
+void DrumMapPanel::sortOrderChanged (int newSortColumnId, bool isForwards)
+{
+    sortRows (newSortColumnId, isForwards);
+    rebuildVisibleRows();
+    if (! constructing)
+        commit (true);
+    table.updateContent();
+}
+
+void DrumMapPanel::alignSequencerStrip()
+{
+    auto& header = table.getHeader();
+    int x = 0, width = 0;
+    if (header.isColumnVisible (7))
+    {
+        const auto inHeader = header.getColumnPosition (header.getIndexOfColumnId (7, true));
+        const auto inTable = table.getLocalArea (&header, inHeader);
+        x = inTable.getX();
+        width = inTable.getWidth();
+    }
+    if (x != sequencerStrip.gridX || width != sequencerStrip.gridWidth)
+    {
+        sequencerStrip.gridX = x;
+        sequencerStrip.gridWidth = width;
+        sequencerStrip.repaint();
+    }
+}
+
+void DrumMapPanel::scrollBarMoved (juce::ScrollBar*, double)
+{
+    alignSequencerStrip();
+}
+
+//==============================================================================
+DrumMapPanel::SequencerStrip::SequencerStrip (DrumMapPanel& owner) : panel (owner)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void DrumMapPanel::SequencerStrip::paint (juce::Graphics& g)
+{
+    if (gridWidth < 9)
+        return;
+    const float step = (float) (gridWidth - 8) / 32.0f;
+    const float cell = juce::jmax (step - 2.0f, 1.0f);
+    for (int i = 0; i < 32; ++i)
+    {
+        g.setColour (juce::Colour (i == playStep ? 0xffff8c00 : 0xff2a2a2a));
+        g.fillRect ((float) gridX + 5.0f + (float) i * step, 3.0f, cell, (float) getHeight() - 6.0f);
+    }
+}
+
+void DrumMapPanel::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    if (header != &table.getHeader())
+        return;
+    alignSequencerStrip();
+    startTimer (400);
+}
+
+void DrumMapPanel::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    if (header != &table.getHeader())
+        return;
+    alignSequencerStrip();
+    startTimer (400);
+}
+
+void DrumMapPanel::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    if (header == &table.getHeader())
+        startTimer (400);
+}
+
+void DrumMapPanel::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int)
+{
+    if (header == &table.getHeader())
+        startTimer (400);
+}
+
+void DrumMapPanel::timerCallback()
+{
+    stopTimer();
+    settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
+}
+} // namespace quillo::ui

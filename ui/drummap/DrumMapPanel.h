@@ -1,0 +1,235 @@
+#pragma once
+
+#include "core/drummaps/DrumMapProcessor.h"
+#include "library/records/FileRecord.h"
+#include "ui/drummap/DrumMapCellWidgets.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <optional>
+#include <set>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QuilloMasterProcessor;
+class QuilloSettings;
+
+namespace quillo::ui
+{
+// The mapping box's look: the ticked (current) item sits on a darker plate.
+class DrumMapComboLookAndFeel : public QuilloLookAndFeel
+{
+public:
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+};
+
+// A combo box that re-reads its list each time the user opens it.
+class RescanComboBox : public juce::ComboBox
+{
+public:
+    std::function<void()> onBeforePopup;
+    void showPopup() override;
+};
+
+// The drum-map tool panel: the mapping files, their table, and the commit of the
+// chosen mapping to the processor's drum-map stage. Everything, file reads and
+// writes included, runs on the message thread.
+class DrumMapPanel : public juce::Component,
+                     public juce::TableListBoxModel,
+                     public juce::TableHeaderComponent::Listener,
+                     public juce::ScrollBar::Listener,
+                     public juce::Timer
+{
+public:
+    using Row = DrumMapProcessor::DrumMapRow;
+    using StatusIndicatorComponent = DrumMapStatusIndicator;
+    using DragIconButton = DrumMapDragIconButton;
+
+    // The step markers over the Sequencer View column, in the header's lower band.
+    class SequencerStrip : public juce::Component
+    {
+    public:
+        explicit SequencerStrip (DrumMapPanel& owner);
+        void paint (juce::Graphics&) override;
+        int gridX = 0, gridWidth = 0;
+        int playStep = -1;
+
+    private:
+        DrumMapPanel& panel;
+    };
+
+    DrumMapPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    ~DrumMapPanel() override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+    juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
+                                              juce::Component* existing) override;
+    void cellClicked (int rowNumber, int columnId, const juce::MouseEvent&) override;
+    void sortOrderChanged (int newSortColumnId, bool isForwards) override;
+
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override;
+    void scrollBarMoved (juce::ScrollBar*, double) override;
+
+    void timerCallback() override;
+
+    void refreshFileList();
+    void pullFromProcessor();
+    void loadFile (const juce::File& file, bool reaudition);
+    void commit (bool reaudition);
+    void sortRows (int columnId, bool ascending);
+    void syncSortFromHeader();
+    void rebuildVisibleRows();
+    void updateDimFlags();
+    void applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId);
+    // The index into rows that a shown row stands for, or -1.
+    int modelRowFor (int displayRow) const;
+    void alignSequencerStrip();
+    void playOneShot (int note);
+    // A one-shot's note-on now and its note-off 500 ms later.
+    void soundPreviewNote (int note);
+    void queueNoteOff (int note);
+    // The per-note drag file of a row: the inspected file with only that row's hits.
+    juce::File writeNoteDragFile (int modelRow);
+    void openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds);
+    // Drags a file of the inspected source's hits of one row out of the plug-in.
+    void dragNote (int modelRow);
+    void refreshPreview();
+    // The editor's audition poll: which version plays, where, and the clip's length.
+    void updateAudition (bool playing, bool mapped, float position, double clipBeats);
+    void updateSourceGutter();
+    void updateTargetGutter();
+    void applyLoopRegion();
+    // The mapping thumbnail's drag: the mapped version written once per recompute.
+    void dragMappedVersion();
+    // Writes rows under the name into the mapping folder, makes it current and
+    // commits; a failure is reported and changes neither name nor rows.
+    bool writeMappingToFile (juce::String fileName);
+    // "<legal name>.csv" for a Save As or Save name (".csv" kept in any case).
+    static juce::String saveFileNameFor (const juce::String& typed);
+    void showMappingMenu();
+    void askRenameMapping();
+    void askDeleteMapping();
+    void showSaveAsDialog();
+    // The menu's items: ids 1 rename, 2 delete (both only with a file), 3 show the folder.
+    juce::PopupMenu buildMappingMenu() const;
+    void mappingMenuChosen (int result);
+    // The reactions to a rename's result and a delete's outcome, for the name captured at asking.
+    void applyRename (const juce::String& oldName, const juce::String& typed);
+    void applyDelete (const juce::String& name);
+    // The create dialog's outcome: 0 nothing, 2 from the MIDI file, else from the two
+    // presets (indices into the list, 0 for none).
+    void applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,
+                            int sourceIndex, int targetIndex);
+    // Writes new rows under a free name and makes them the current mapping; false
+    // (nothing changed) when the file cannot be written.
+    bool applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName);
+
+    // The position a seek at p lands on for a clip of that many beats: whole beats.
+    static double snapToBeats (double p, double beats);
+    // "transform.drummap.enable" for the stage switched on or off.
+    static void dispatchEnableEvent (bool on);
+    // "DrumMap_YYYYMMDD_HHMMSS.csv" for the time.
+    static juce::String defaultSaveName (juce::Time now);
+
+    // 1. Editor callbacks.
+    std::function<void()> onMappingCommitted;
+    std::function<void (bool)> onEnableToggled;
+    std::function<void()> onPlayOriginal, onPlayMapping;
+    std::function<void (double)> onSeekOriginal, onSeekMapping;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool mapped)> onOpenDetail;
+    std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
+
+    // 3.
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    // 4-5.
+    DrumMapComboLookAndFeel comboLookAndFeel;
+    juce::Component::SafePointer<juce::CallOutBox> pickerCallOut;
+    // 6-19.
+    StyledButton createButton { juce::translate ("+ Create New Mapping"), StyledButton::Primary };
+    StyledButton helpButton { "?", StyledButton::Quiet };
+    HelpCardOverlay helpCard;
+    std::unique_ptr<juce::Component> createOverlay;
+    RescanComboBox mappingBox;
+    PillToggle enableToggle { juce::translate ("Enable DrumMap"), PillToggle::LabelledSwitch };
+    StyledButton addRowButton { juce::translate ("Add row"), StyledButton::Secondary };
+    StyledButton saveButton { juce::translate ("Save"), StyledButton::Secondary };
+    StyledButton saveAsButton { juce::translate ("Save As"), StyledButton::Secondary };
+    StyledButton mappingMenuButton { "...", StyledButton::Secondary };
+    PillToggle hideUnusedToggle { juce::translate ("Hide unused notes"), PillToggle::LabelledSwitch };
+    QuilloLookAndFeel headerLookAndFeel;
+    juce::TableListBox table;
+    juce::Label originalLabel, mappingLabel;
+    SequencerStrip sequencerStrip { *this };
+    NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
+    juce::Label statusLabel;
+    // 20-23.
+    std::vector<Row> rows;
+    juce::Array<juce::File> mappingFiles;
+    juce::String currentMappingName;
+    bool enabled = false;
+    // 24. Preview state: the table's used keys and steps, the source pattern.
+    std::set<int> usedSourceKeys;
+    std::map<int, std::array<juce::uint8, 32>> sequencerSteps;
+    double sequencerAxisBeats = 0.0;
+    double sequencerBeatsPerBar = 4.0;
+    int sequencerPlayStep = -1;
+    DrumMapProcessor::PlaybackMap previewPlaybackMap;
+    int previewOctaveShift = 0;
+    std::optional<NotePattern> sourcePattern;
+    std::vector<int> visibleRows;
+    // The inspected file, read once per path, and its mapped version.
+    LibraryBrowse::FileRecord inspectedFile;
+    juce::String loadedSourcePath;
+    juce::MidiMessageSequence sourceSequence, mappedSequence;
+    short sourcePpq = 0;
+    double sourceBeatsPerBar = 4.0;
+    std::optional<NotePattern> mappedPattern;
+    bool originalPlaying = false;
+    bool mappingPlaying = false;
+    juce::File previewFile;
+    bool previewFileStale = true;
+    // Row tools: the last per-note drag file, and one-shots still waiting for their note-off.
+    juce::File lastNoteDragFile;
+    std::multiset<int> soundingPreviewNotes;
+    // 25-28.
+    bool previewPending = false;
+    bool constructing = true;
+    juce::Rectangle<int> arrowArea;
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+
+private:
+    void seedPresets();
+    void selectCurrentInBox();
+    void mappingSelected();
+    void showFailure (const juce::String& title, const juce::String& message);
+    double seekSnap (double p, bool mappedVersion) const;
+    std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool mapped);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
+};
+} // namespace quillo::ui
