@@ -755,13 +755,8 @@ juce::String ChordFitPanel::getTooltip()
 
 void ChordFitPanel::visibilityChanged()
 {
-    if (! isShowing() && helpOverlay.isVisible())
-    {
-        helpOverlay.setVisible (false);
-        if (auto* back = helpOverlay.focusReturn.getComponent(); back != nullptr && back->isShowing() && back->getWantsKeyboardFocus() && back->isEnabled())
-            back->grabKeyboardFocus();
-        helpOverlay.focusReturn = nullptr;
-    }
+    if (! isShowing())
+        helpOverlay.close();
     if (isShowing() && previewPending)
         refreshPreview();
 }

@@ -225,15 +225,8 @@ void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W)
     const int X = juce::jmax (120, (W - rowWidth) / 2);
 
     const int k = K / 7;
-    RootKeyStrip::Layout strip;
-    strip.bounds = { X, 32, 7 * k, 38 };
+    const auto strip = RootKeyStrip::makeLayout (X, 32, 7 * k, 38);
     r.keyboardArea = strip.bounds;
-    const int whites[7] = { 0, 2, 4, 5, 7, 9, 11 };
-    for (int j = 0; j < 7; ++j)
-        strip.keys[(size_t) whites[j]] = { X + j * k, 32, k, 38 };
-    const std::pair<int, int> blacks[5] = { { 1, 1 }, { 2, 3 }, { 4, 6 }, { 5, 8 }, { 6, 10 } };
-    for (const auto& [j, pc] : blacks)
-        strip.keys[(size_t) pc] = { X + j * k - (7 * k) / 20, 32, (7 * k) / 10, 24 };
     RootKeyStrip::paint (g, strip, r.keyFilter, r.hoveredPianoKey, filterAccent, false, 10.0f, false);
     r.pianoKeyAreas.assign (strip.keys.begin(), strip.keys.end());
 

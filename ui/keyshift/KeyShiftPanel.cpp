@@ -307,13 +307,7 @@ void KeyShiftPanel::visibilityChanged()
 {
     if (isShowing())
         return;
-    if (helpOverlay.isVisible())
-    {
-        helpOverlay.setVisible (false);
-        if (auto* back = helpOverlay.focusReturn.getComponent(); back != nullptr && back->isShowing() && back->getWantsKeyboardFocus() && back->isEnabled())
-            back->grabKeyboardFocus();
-        helpOverlay.focusReturn = nullptr;
-    }
+    helpOverlay.close();
     resetHover();
 }
 

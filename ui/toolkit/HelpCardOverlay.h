@@ -33,6 +33,8 @@ public:
 
     void setContent (juce::String title, juce::String intro, juce::StringArray items);
     void show();
+    // Hides the card and gives the keyboard focus back to where it came from.
+    void close();
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -51,8 +53,5 @@ public:
     juce::Viewport viewport;
     juce::HyperlinkButton manualLink;
     juce::Component::SafePointer<juce::Component> focusReturn;
-
-private:
-    void close();
 };
 } // namespace quillo::ui
