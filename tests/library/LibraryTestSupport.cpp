@@ -195,7 +195,7 @@ bool LibraryChild::waitFor (const std::string& message, std::chrono::millisecond
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        const auto line = pipe.readLine (left);
+        const auto line = readLine (left);
         if (! line)
             return false;
         if (*line == "CHILD " + message)
@@ -206,7 +206,7 @@ bool LibraryChild::waitFor (const std::string& message, std::chrono::millisecond
 bool LibraryChild::poll (const std::string& message)
 {
     bool seen = false;
-    while (const auto line = pipe.readLine (std::chrono::milliseconds (10)))
+    while (const auto line = readLine (std::chrono::milliseconds (10)))
         seen = seen || *line == "CHILD " + message;
     return seen;
 }
@@ -216,13 +216,34 @@ bool LibraryChild::send (const std::string& line)
     return pipe.writeToStdin (line + "\n");
 }
 
+std::optional<std::string> LibraryChild::readLine (std::chrono::milliseconds timeout)
+{
+    auto line = pipe.readLine (timeout);
+    if (line)
+    {
+        // The tail is enough to show a child's failed assertion.
+        constexpr size_t kept = 200;
+        if (transcript.size() == kept)
+            transcript.erase (transcript.begin());
+        transcript.push_back (*line);
+    }
+    return line;
+}
+
 std::optional<int> LibraryChild::finish()
 {
     pipe.closeStdin();
-    while (pipe.readLine (std::chrono::seconds (60)))
+    while (readLine (std::chrono::seconds (60)))
     {
     }
-    return pipe.waitForExit (std::chrono::seconds (60));
+    const auto code = pipe.waitForExit (std::chrono::seconds (60));
+    if (code != std::optional<int> (0))
+    {
+        std::cerr << "child output (last " << transcript.size() << " lines):\n";
+        for (const auto& line : transcript)
+            std::cerr << "  " << line << "\n";
+    }
+    return code;
 }
 
 void tellParent (const std::string& message)

@@ -105,11 +105,15 @@ public:
     // Reads what the child printed so far without waiting; true when `message` was among it.
     bool poll (const std::string& message);
     bool send (const std::string& line);
-    // Closes its input, drains its output and returns its exit code.
+    // Closes its input, drains its output and returns its exit code; prints what the
+    // child said when it failed, so its own assertion shows in the parent's log.
     std::optional<int> finish();
 
 private:
+    std::optional<std::string> readLine (std::chrono::milliseconds timeout);
+
     ChildProcessPipe pipe;
+    std::vector<std::string> transcript;
 };
 
 // Prints a message for the parent, from inside a child role.

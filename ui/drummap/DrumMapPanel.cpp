@@ -5,6 +5,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/drummap/CreateMappingDialog.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
@@ -210,6 +211,7 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
     mappingMenuButton.setTooltip (juce::translate ("Rename or delete this mapping, or show where mappings are stored"));
     mappingMenuButton.onClick = [this] { showMappingMenu(); };
     saveAsButton.onClick = [this] { showSaveAsDialog(); };
+    createButton.onClick = [this] { showCreateMappingDialog(); };
 
     refreshFileList();
     pullFromProcessor();
@@ -496,6 +498,49 @@ void DrumMapPanel::applyDelete (const juce::String& name)
     rebuildVisibleRows();
     table.updateContent();
     commit (true);
+}
+
+void DrumMapPanel::showCreateMappingDialog()
+{
+    const auto presets = listCreatePresets (DrumMapFiles::presetFolder());
+    const juce::File midiFile (inspectedFile.filePath);
+    const bool midiAvailable = inspectedFile.found && inspectedFile.filePath.isNotEmpty() && midiFile.existsAsFile();
+    const auto midiText = midiAvailable ? createFromMidiButtonText (midiFile.getFileName())
+                                        : juce::translate ("(no MIDI file loaded)");
+
+    juce::Component* host = this;
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        host = parent;
+        if (dynamic_cast<juce::AudioProcessorEditor*> (parent) != nullptr)
+            break;
+    }
+
+    auto overlay = std::make_unique<CreateMappingOverlay> (midiAvailable, midiText, createPresetNames (presets));
+    auto& shown = *overlay;
+    createOverlay = std::move (overlay);
+    host->addAndMakeVisible (shown);
+    shown.setBounds (host->getLocalBounds());
+    shown.toFront (true);
+    shown.grabKeyboardFocus();
+
+    auto& card = shown.card;
+    card.sourceBox.onChange = [&card, presets] { card.sourcePreview.updatePreview (presets, card.sourceBox.getSelectedItemIndex()); };
+    card.targetBox.onChange = [&card, presets] { card.targetPreview.updatePreview (presets, card.targetBox.getSelectedItemIndex()); };
+
+    juce::Component::SafePointer<DrumMapPanel> safe (this);
+    const auto midiPath = midiAvailable ? inspectedFile.filePath : juce::String();
+    shown.enterModalState (true,
+                           juce::ModalCallbackFunction::create (
+                               [safe, flag = destroyedFlag, presets, midiPath, &card] (int result)
+                               {
+                                   if (flag->load() || safe == nullptr)
+                                       return;
+                                   safe->applyCreateResult (result, presets, midiPath, card.sourceBox.getSelectedItemIndex(),
+                                                            card.targetBox.getSelectedItemIndex());
+                                   safe->createOverlay.reset();
+                               }),
+                           false);
 }
 
 void DrumMapPanel::applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,

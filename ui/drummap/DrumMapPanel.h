@@ -138,6 +138,8 @@ public:
     // The reactions to a rename's result and a delete's outcome, for the name captured at asking.
     void applyRename (const juce::String& oldName, const juce::String& typed);
     void applyDelete (const juce::String& name);
+    // Opens the create dialog over the window; its choice arrives through applyCreateResult.
+    void showCreateMappingDialog();
     // The create dialog's outcome: 0 nothing, 2 from the MIDI file, else from the two
     // presets (indices into the list, 0 for none).
     void applyCreateResult (int result, const juce::Array<juce::File>& presets, const juce::String& midiPath,

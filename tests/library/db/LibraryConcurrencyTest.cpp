@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -31,24 +33,44 @@ const char* const olderUpdateTrigger =
 } // namespace
 
 // Child side: inserts, updates and deletes rows of QUILLO_TEST_DB through its own connection.
+// SQLite can fail a statement once while another connection replaces a trigger (the
+// full-text table's constructor reading its configuration during the schema reload
+// answers "vtable constructor failed" or "no such table"): such a write is tried again.
 TEST (LibraryChildProcess, WriteRows)
 {
     if (quillo::test::childRole() != "write-rows")
         GTEST_SKIP() << "runs only as the child of a cross-process test";
     QuilloDatabase db;
     ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
+    const auto write = [&db] (const std::function<bool()>& attempt)
+    {
+        for (int tries = 0; tries < 5; ++tries)
+        {
+            if (attempt())
+                return true;
+            std::cout << "retrying after: " << db.lastError() << std::endl;
+            juce::Thread::sleep (20);
+        }
+        return false;
+    };
     quillo::test::tellParent ("ready");
     for (int i = 0; i < 1000; ++i)
     {
-        const auto id = quillo::test::addFile (db, 0, "/w/" + juce::String (i) + ".mid", {}, "Piano; Violin");
-        ASSERT_GT (id, 0) << db.lastError();
+        std::int64_t id = 0;
+        ASSERT_TRUE (write ([&]
+                            {
+                                id = quillo::test::addFile (db, 0, "/w/" + juce::String (i) + ".mid", {}, "Piano; Violin");
+                                return id > 0;
+                            }))
+            << db.lastError();
         if (i % 3 == 0)
         {
-            ASSERT_TRUE (db.updateDescription (id, "take " + juce::String (i)));
+            ASSERT_TRUE (write ([&] { return db.updateDescription (id, "take " + juce::String (i)); })) << db.lastError();
         }
         if (i % 5 == 0)
         {
-            ASSERT_TRUE (db.deleteMidiFilesByPath ({ "/w/" + juce::String (i / 2) + ".mid" }));
+            ASSERT_TRUE (write ([&] { return db.deleteMidiFilesByPath ({ "/w/" + juce::String (i / 2) + ".mid" }); }))
+                << db.lastError();
         }
     }
     quillo::test::tellParent ("done");
