@@ -463,6 +463,15 @@ public:
     std::vector<GalaxyLayoutPoint> getGalaxyLayoutWithMetadata (bool* complete = nullptr) const;
     // The stored grid size of a layout version (negative: the newest meta row); 0 when none.
     int getEarthGridSize (std::int64_t layoutVersion) const;
+    // Grid-view positions (file id, x, y) of a layout version and its grid size, in one
+    // transaction; ids absent from the version change nothing.
+    struct EarthCoord
+    {
+        std::int64_t fileId = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    bool storeEarthCoordsBatch (std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize);
     std::int64_t reserveGalaxyLayoutVersion(); // 0 on failure
     std::vector<std::int64_t> getGalaxyLayoutFileIds (std::int64_t layoutVersion) const; // negative: newest
     bool clearGalaxyLayout (std::int64_t layoutVersion);

@@ -292,6 +292,56 @@ std::vector<QuilloDatabase::GalaxyLayoutPoint> QuilloDatabase::getGalaxyLayoutWi
     return rows;
 }
 
+bool QuilloDatabase::storeEarthCoordsBatch (std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize)
+{
+    if (db == nullptr)
+        return false;
+    if (coords.empty())
+        return true;
+    if (! execute ("BEGIN TRANSACTION"))
+        return false;
+    {
+        Statement update (db, R"(
+        UPDATE galaxy_layout
+        SET earth_x = ?1, earth_y = ?2
+        WHERE file_id = ?3 AND layout_version = ?4)");
+        if (! update)
+        {
+            execute ("ROLLBACK");
+            return false;
+        }
+        for (const auto& coord : coords)
+        {
+            update.resetAndClear();
+            update.bind (1, (double) coord.x);
+            update.bind (2, (double) coord.y);
+            update.bind (3, coord.fileId);
+            update.bind (4, layoutVersion);
+            if (update.step() != SQLITE_DONE)
+            {
+                QuilloLog::write ("DB galaxy earth coords store failed: " + lastError());
+                update.reset();
+                execute ("ROLLBACK");
+                return false;
+            }
+        }
+    }
+    Statement size (db, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
+    if (size)
+    {
+        size.bind (1, gridSize);
+        size.bind (2, layoutVersion);
+        if (size.step() != SQLITE_DONE)
+        {
+            QuilloLog::write ("DB galaxy earth grid size update failed: " + lastError());
+            size.reset();
+            execute ("ROLLBACK");
+            return false;
+        }
+    }
+    return execute ("COMMIT");
+}
+
 int QuilloDatabase::getEarthGridSize (std::int64_t layoutVersion) const
 {
     if (db == nullptr)

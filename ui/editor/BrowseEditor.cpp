@@ -272,6 +272,9 @@ void QuilloBrowseEditor::buildCentre()
     content->addChildComponent (*galaxyView);
     galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processorRef.getDatabaseFile(); }, closedFlag);
     galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager());
+    galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
+    galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
+    galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (

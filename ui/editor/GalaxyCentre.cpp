@@ -1,6 +1,7 @@
 #include "ui/editor/GalaxyCentre.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
 #include "core/genres/GenreManager.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
@@ -16,6 +17,7 @@ GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, juce::ThreadPool& poo
     galaxyMemberMeta.max_load_factor (1.0f);
     rendererToUse.onStackClicked = [this] (std::vector<juce::int64> ids, juce::Point<int> anchor) { showGalaxyStackChooser (ids, anchor); };
     rendererToUse.onViewWillChange = [this] { hideStackChooser(); };
+    rendererToUse.onGridCoordinatesNeeded = [this] { computeEarthCoordsAsync (true); };
     rendererToUse.neighborRowProvider = [this] (juce::int64 fileId)
     {
         const auto meta = galaxyMemberMetaFor (fileId);
@@ -29,6 +31,7 @@ GalaxyCentre::~GalaxyCentre()
     {
         renderer->onStackClicked = nullptr;
         renderer->onViewWillChange = nullptr;
+        renderer->onGridCoordinatesNeeded = nullptr;
         renderer->neighborRowProvider = nullptr;
         if (stackChooser != nullptr)
             renderer->removeChildComponent (stackChooser.get());
@@ -95,16 +98,133 @@ void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
     galaxyLayoutVersion = result.layoutVersion;
     galaxyMemberMeta = std::move (result.meta);
     renderer->setPoints (std::move (result.points));
+    if (pushGenreColours)
+        pushGenreColours();
     galaxyLoaded = true;
-    const bool hasGrid = std::any_of (renderer->points.begin(), renderer->points.end(),
-                                      [] (const GalaxyPointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
-    if (hasGrid)
+    const bool gridMode = savedViewMode && savedViewMode() == "grid";
+    if (hasGridCoordinates())
     {
         renderer->gridSize = juce::jmax (1, result.gridSize);
         renderer->pointLayerDirty = true;
+        if (gridMode)
+            renderer->setViewMode (GalaxyRenderer::ViewMode::Grid);
+    }
+    else
+    {
+        computeEarthCoordsAsync (gridMode);
     }
     QuilloLog::write ("[Galaxy] Loaded " + juce::String (result.count) + " pts async, total="
                       + juce::String (juce::Time::getMillisecondCounterHiRes() - result.startMs) + "ms");
+}
+
+bool GalaxyCentre::hasGridCoordinates() const
+{
+    // A NaN counts as a coordinate: only exact zeros mean "never built".
+    return std::any_of (renderer->points.begin(), renderer->points.end(),
+                        [] (const GalaxyPointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
+}
+
+juce::String GalaxyCentre::gridBuildOverlayText (int pointCount)
+{
+    const int seconds = juce::jmax (1, pointCount / 20000);
+    const auto estimate = pointCount < 1200000 ? juce::String (seconds) + " sec"
+                                               : juce::String (seconds / 60) + " min " + juce::String (seconds % 60) + " sec";
+    return "Building Grid view (" + juce::String (pointCount) + " files, ~" + estimate + ")...";
+}
+
+void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
+{
+    if (libraryImportRunning->load() || renderer == nullptr || renderer->points.empty())
+        return;
+    if (! switchToGrid && hasGridCoordinates())
+        return;
+    if (galaxyLayoutVersion < 1)
+        return;
+    const auto generation = galaxyLoadGeneration->load();
+    const auto layoutVersion = galaxyLayoutVersion;
+    if (switchToGrid)
+        renderer->setComputingOverlay (true, gridBuildOverlayText ((int) renderer->points.size()));
+
+    auto ids = std::make_shared<std::vector<juce::int64>>();
+    auto positions = std::make_shared<std::vector<std::pair<float, float>>>();
+    ids->reserve (renderer->points.size());
+    positions->reserve (renderer->points.size());
+    for (const auto& point : renderer->points)
+    {
+        ids->push_back (point.fileId);
+        positions->emplace_back (point.x, point.y);
+    }
+
+    juce::Component::SafePointer<GalaxyRenderer> view (renderer);
+    loadPool.addJob ([this, view, ids, positions, generation, layoutVersion, switchToGrid, file = databaseFile(),
+                      closing = editorClosing, currentGeneration = galaxyLoadGeneration, postCompletion = post]
+                     {
+                         if (closing->load())
+                             return;
+                         const auto start = juce::Time::getMillisecondCounterHiRes();
+                         auto snapped = std::make_shared<EarthGridSnapper::Result> (EarthGridSnapper::snapToGrid (*positions));
+                         QuilloLog::write ("[Galaxy] Grid snap: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start)
+                                           + "ms, gridSize=" + juce::String (snapped->gridSize) + ", "
+                                           + juce::String ((int) positions->size()) + " points");
+                         postCompletion ([this, view, ids, snapped, generation, layoutVersion, switchToGrid, file, closing,
+                                          currentGeneration]
+                                         {
+                                             if (closing->load() || view == nullptr || currentGeneration->load() != generation)
+                                                 return;
+                                             if (switchToGrid && galaxyTabShown && ! galaxyTabShown())
+                                                 return;
+                                             applyEarthCoords (*ids, *snapped, switchToGrid);
+                                             storeEarthCoords (file, layoutVersion, *ids, *snapped, closing);
+                                         });
+                     });
+}
+
+void GalaxyCentre::applyEarthCoords (const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped, bool switchToGrid)
+{
+    const auto count = std::min (ids.size(), snapped.positions.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto it = renderer->fileIndex.find (ids[i]);
+        if (it == renderer->fileIndex.end() || it->second < 0 || it->second >= (int) renderer->points.size())
+            continue;
+        auto& point = renderer->points[(size_t) it->second];
+        point.gridX = snapped.positions[i].first;
+        point.gridY = snapped.positions[i].second;
+    }
+    renderer->gridSize = juce::jmax (1, snapped.gridSize);
+    if (renderer->viewMode == GalaxyRenderer::ViewMode::Grid)
+        renderer->closeNeighborStack();
+    renderer->pointLayerDirty = true;
+    renderer->repaint();
+    if (switchToGrid)
+    {
+        renderer->setComputingOverlay (false, {});
+        renderer->setViewMode (GalaxyRenderer::ViewMode::Grid);
+    }
+}
+
+void GalaxyCentre::storeEarthCoords (const juce::File& file, juce::int64 layoutVersion, const std::vector<juce::int64>& ids,
+                                     const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing)
+{
+    auto coords = std::make_shared<std::vector<QuilloDatabase::EarthCoord>>();
+    const auto count = std::min (ids.size(), snapped.positions.size());
+    coords->reserve (count);
+    for (size_t i = 0; i < count; ++i)
+        coords->push_back ({ ids[i], snapped.positions[i].first, snapped.positions[i].second });
+    const int gridSize = snapped.gridSize;
+    ++*earthStoresRunning;
+    juce::Thread::launch ([file, layoutVersion, coords, gridSize, closing, running = earthStoresRunning]
+                          {
+                              if (! closing->load())
+                              {
+                                  QuilloDatabase database;
+                                  const auto start = juce::Time::getMillisecondCounterHiRes();
+                                  if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, *coords, gridSize))
+                                      QuilloLog::write ("[Galaxy] Earth coords saved to DB: "
+                                                        + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
+                              }
+                              --*running;
+                          });
 }
 
 void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/galaxy/EarthGridSnapper.h"
 #include "ui/editor/GalaxyLayoutLoad.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +25,11 @@ public:
     ~GalaxyCentre();
 
     void loadGalaxyLayout();
+    // Builds the Grid view's cell positions of the shown points off the message thread and
+    // stores them; visibly (overlay, then the Grid view) or silently in the background.
+    void computeEarthCoordsAsync (bool switchToGrid);
+    // "Building Grid view (n files, ~estimate)..." at about 20000 files a second.
+    static juce::String gridBuildOverlayText (int pointCount);
     void pushGenreColorsToGalaxy (const GenreManager& genres);
     GalaxyStackMemberMeta galaxyMemberMetaFor (juce::int64 fileId) const;
     void showGalaxyStackChooser (const std::vector<juce::int64>& fileIds, juce::Point<int> anchor);
@@ -31,6 +37,11 @@ public:
 
     // Hands a completion to the message thread (juce::MessageManager::callAsync unless replaced).
     std::function<void (std::function<void()>)> post;
+    // The saved view mode ("grid" or "galaxy"), whether the galaxy tab is shown, and the
+    // genre colours pushed after every load; set by the editor.
+    std::function<juce::String()> savedViewMode;
+    std::function<bool()> galaxyTabShown;
+    std::function<void()> pushGenreColours;
 
     std::shared_ptr<std::atomic<juce::int64>> galaxyLoadGeneration = std::make_shared<std::atomic<juce::int64>> (0);
     juce::int64 galaxyLayoutVersion = 0;
@@ -38,9 +49,15 @@ public:
     std::shared_ptr<std::atomic<bool>> libraryImportRunning = std::make_shared<std::atomic<bool>> (false);
     std::unordered_map<juce::int64, GalaxyStackMemberMeta> galaxyMemberMeta;
     std::unique_ptr<GalaxyStackChooser> stackChooser;
+    // Grid-position stores still writing on their own threads.
+    std::shared_ptr<std::atomic<int>> earthStoresRunning = std::make_shared<std::atomic<int>> (0);
 
 private:
     void installLoaded (GalaxyLayoutLoad::Result& result);
+    bool hasGridCoordinates() const;
+    void applyEarthCoords (const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped, bool switchToGrid);
+    void storeEarthCoords (const juce::File& file, juce::int64 layoutVersion, const std::vector<juce::int64>& ids,
+                           const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing);
 
     juce::Component::SafePointer<GalaxyRenderer> renderer;
     juce::ThreadPool& loadPool;

@@ -33,7 +33,14 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
     void TearDown() override
     {
         pool.removeAllJobs (true, 5000);
+        waitForStores();
         centre.reset();
+    }
+
+    void waitForStores()
+    {
+        for (int i = 0; i < 1000 && centre->earthStoresRunning->load() > 0; ++i)
+            juce::Thread::sleep (5);
     }
 
     // Waits for the load job, then runs its completions as the message thread would.
@@ -110,4 +117,73 @@ TEST_F (GalaxyCentreTest, TheStackChooserListsTheFilesBesideTheAnchor)
     EXPECT_TRUE (chooser.isVisible());
     renderer.onViewWillChange();
     EXPECT_FALSE (chooser.isVisible()) << "any view change hides it";
+}
+
+TEST (GalaxyGridBuild, TheOverlayEstimatesTwentyThousandFilesASecond)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 5000, "Building Grid view (5000 files, ~1 sec)..." },
+        { 19999, "Building Grid view (19999 files, ~1 sec)..." },
+        { 40000, "Building Grid view (40000 files, ~2 sec)..." },
+        { 1199999, "Building Grid view (1199999 files, ~59 sec)..." },
+        { 1200000, "Building Grid view (1200000 files, ~1 min 0 sec)..." },
+        { 1500000, "Building Grid view (1500000 files, ~1 min 15 sec)..." },
+    };
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ (GalaxyCentre::gridBuildOverlayText (count), text) << count;
+}
+
+TEST_F (GalaxyCentreTest, ALayoutWithoutGridPositionsGetsThemOnceAndStoresThem)
+{
+    addFiles (3);
+    place (1, 3, 2);
+    storeMeta (2, "umap");
+    centre->loadGalaxyLayout();
+    finishLoad(); // the load, which starts a silent build
+    finishLoad(); // the build's completion
+    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Galaxy) << "a silent build keeps the view";
+    EXPECT_GE (renderer.gridSize, 1);
+    for (const auto& point : renderer.points)
+        EXPECT_TRUE (point.gridX > 0.0f && point.gridY > 0.0f);
+
+    // The store runs on its own thread and connection.
+    waitForStores();
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL AND layout_version = 2"), 3);
+    EXPECT_EQ (db.getEarthGridSize (2), renderer.gridSize);
+
+    // The next load finds them and, with the Grid view saved, shows it at once.
+    centre->savedViewMode = [] { return juce::String ("grid"); };
+    centre->loadGalaxyLayout();
+    finishLoad();
+    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
+    EXPECT_EQ (pool.getNumJobs(), 0) << "no second build";
+}
+
+TEST_F (GalaxyCentreTest, AVisibleBuildIsDroppedWhenTheGalaxyTabWasLeft)
+{
+    addFiles (2);
+    place (1, 2, 2);
+    centre->loadGalaxyLayout();
+    finishLoad();
+    pool.removeAllJobs (true, 5000);
+    {
+        const std::scoped_lock lock (queueLock);
+        queue.clear(); // the silent build's completion, dropped
+    }
+
+    bool tabShown = false;
+    centre->galaxyTabShown = [&tabShown] { return tabShown; };
+    renderer.onGridCoordinatesNeeded(); // "Show Grid" with no positions
+    EXPECT_TRUE (renderer.computingOverlayVisible);
+    EXPECT_EQ (renderer.computingOverlayText, "Building Grid view (2 files, ~1 sec)...");
+    finishLoad();
+    for (const auto& point : renderer.points)
+        EXPECT_EQ (point.gridX, 0.0f);
+    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Galaxy);
+
+    tabShown = true;
+    centre->computeEarthCoordsAsync (true);
+    finishLoad();
+    EXPECT_FALSE (renderer.computingOverlayVisible);
+    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
 }
