@@ -37,22 +37,23 @@ void FileMetadataWrites::runFileWrite (const char* member, const char* words, st
         });
 }
 
-void FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
+bool FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
 {
     if (! LibraryJob::guard ("setFileRating") || fileId <= 0 || rating < 0 || rating > 5)
-        return;
+        return false;
     LibraryJob::dispatchEvent ("rating.set", "Set file rating", { { "dbId", juce::String (fileId) }, { "stars", juce::String (rating) } });
     auto& callbacks = context.callbacks;
     runFileWrite (
         "setFileRating", "set file rating", fileId, [fileId, rating] (QuilloDatabase& db) { return db.setFileRating (fileId, rating); },
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingSaved, fileId, rating); },
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingWriteFailed, fileId, rating); });
+    return true;
 }
 
-void FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileIds, int rating)
+bool FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileIds, int rating)
 {
     if (! LibraryJob::guard ("setFilesRating") || rating < 0 || rating > 5 || fileIds.empty())
-        return;
+        return false;
     LibraryJob::dispatchEvent ("rating.set", "Set file rating",
                                { { "count", juce::String ((int) fileIds.size()) }, { "stars", juce::String (rating) } });
     auto& callbacks = context.callbacks;
@@ -65,6 +66,7 @@ void FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileId
             for (const auto id : fileIds)
                 callIfSet (saved ? callbacks.onFileRatingSaved : callbacks.onFileRatingWriteFailed, id, rating);
         });
+    return true;
 }
 
 void FileMetadataWrites::updateFileDescription (std::int64_t fileId, const juce::String& text)
@@ -104,7 +106,10 @@ void FileMetadataWrites::updateFileOffset (bool octave, std::int64_t fileId, int
         [octave, fileId, stored] (QuilloDatabase& db) {
             return octave ? db.updateOctaveOffset (fileId, stored) : db.updateSemitoneOffset (fileId, stored);
         },
-        [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); }, {});
+        [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); },
+        [&callbacks, octave, fileId] {
+            callIfSet (octave ? callbacks.onFileOctaveWriteFailed : callbacks.onFileSemitoneWriteFailed, fileId);
+        });
 }
 
 void FileMetadataWrites::trackPlayback (std::vector<std::int64_t> fileIds)

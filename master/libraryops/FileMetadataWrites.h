@@ -21,8 +21,9 @@ class FileMetadataWrites
 public:
     explicit FileMetadataWrites (LibraryJobContext& context) : context (context) {}
 
-    void setFileRating (std::int64_t fileId, int rating);
-    void setFilesRating (const std::vector<std::int64_t>& fileIds, int rating);
+    // Each false when refused at once (no completion follows).
+    bool setFileRating (std::int64_t fileId, int rating);
+    bool setFilesRating (const std::vector<std::int64_t>& fileIds, int rating);
     void updateFileDescription (std::int64_t fileId, const juce::String& text);
     void updateFileOctave (std::int64_t fileId, int octave);
     void updateFileSemitone (std::int64_t fileId, int semitone);
