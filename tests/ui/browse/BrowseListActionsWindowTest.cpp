@@ -8,6 +8,7 @@
 #include "core/audition/TransformChain.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "master/audition/AuditionController.h"
+#include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/BlockStatus.h"
 #include "master/processor/BlockClock.h"
@@ -373,4 +374,64 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_EQ (sounding(), -1);
     EXPECT_EQ (table.getNumSelectedRows(), 2);
     window->mouseUp (at + juce::Point<int> (12, 0));
+}
+
+TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    auto& table = e.getFileTable();
+
+    // A right-click on an unselected row joins the selection; the menu gets all of it.
+    table.selectRangeOfRows (0, 1, true);
+    model->onContextMenu (3, { 100, 100 });
+    ASSERT_EQ (e.getLastContextMenuItems().size(), 3u);
+    EXPECT_EQ (e.getLastContextMenuItems()[2].dbId, ids[3]);
+    EXPECT_EQ (e.getLastContextMenuItems()[2].path, paths[3]);
+
+    // Rating sorts best first on its first click; Octave never sorts.
+    model->onSortChanged (Cells::octave, true);
+    EXPECT_EQ (e.getLiveState().sortColumnId, Cells::name);
+    table.getHeader().setSortColumnId (Cells::rating, true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().sortColumnId == Cells::rating; }, 3000ms));
+    EXPECT_FALSE (e.getLiveState().sortForwards);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+
+    // A page past the end is only taken off the pending pages.
+    model->pendingPages.insert (3);
+    model->onPageRequest (3);
+    EXPECT_EQ (model->pendingPages.count (3), 0u);
+
+    // A rating the library refuses at once leaves nothing pending.
+    model->onRatingChanged (ids[0], 9, 0);
+    model->onRatingChanged (0, 2, 0);
+    EXPECT_FALSE (e.hasPendingRating (ids[0]));
+    EXPECT_FALSE (e.hasPendingRating (0));
+
+    // Shift on Play: a notice with the Receiver output, the drums preview with the synthesiser.
+    auto& audition = processor->getAuditionController();
+    audition.auditionGmInstrument = 33;
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+    processor->applyUnifiedOutputMode (Mode::receiver, false);
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_EQ (e.getBrowserNoticeText(), "Drums preview needs the Internal Synth");
+    EXPECT_FALSE (audition.auditionGmDrums.load());
+    processor->applyUnifiedOutputMode (Mode::systemSynth, false);
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_TRUE (audition.auditionGmDrums.load());
+    EXPECT_TRUE (model->isGmDrumsPreview());
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_FALSE (audition.auditionGmDrums.load());
+    EXPECT_EQ (audition.auditionGmInstrument, 33);
+}
+
+TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
+{
+    auto& e = open();
+    auto* adapter = processor->getMidiInputAdapter();
+    ASSERT_NE (adapter, nullptr);
+    EXPECT_FALSE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    adapter->setLearnMode (true);
+    EXPECT_TRUE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (adapter->getLearnState().learnMode);
 }
