@@ -78,8 +78,6 @@ public:
 
 private:
     void commit (const juce::String& text);
-
-    JUCE_DECLARE_WEAK_REFERENCEABLE (NotesCell)
 };
 
 // What the Octave and Semitone cells share: a value in -limit..+limit shown in a

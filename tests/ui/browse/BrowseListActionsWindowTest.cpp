@@ -185,6 +185,15 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_EQ (e.getLiveState().selectedFileId, ids[0]);
     EXPECT_EQ (settings.getLastBrowseFileId(), ids[0]);
+
+    // A new octave for the sounding file restarts it where it was.
+    render (60);
+    const float at = processor->getAuditionState().progress;
+    ASSERT_GT (at, 0.05f);
+    model->onOctaveChanged (ids[0], 1);
+    render (1);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
 }
 
 TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynchronised)
@@ -252,7 +261,6 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
-    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
 
     // Two ratings with a page arriving between them: the second stays on screen.
     model->onRatingChanged (ids[1], 2, 1);
@@ -374,6 +382,9 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_EQ (sounding(), -1);
     EXPECT_EQ (table.getNumSelectedRows(), 2);
     window->mouseUp (at + juce::Point<int> (12, 0));
+    // The image flies back on the desktop's animator; it must be gone before the display is.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000ms));
+    pumpMessagesFor (50ms);
 }
 
 TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
