@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class QuilloDatabase;
@@ -32,6 +36,17 @@ public:
 
     static constexpr int maxDescriptionLength = 500;
 
+    // Every write of a field of a file gets a number; a worker whose write a newer one
+    // of the same field and file has replaced meanwhile skips it, and writes run one at
+    // a time, so the last edit is the one stored whichever worker runs first.
+    struct WriteOrder
+    {
+        using Key = std::pair<int, std::int64_t>; // field, file id
+        std::mutex lock;
+        std::map<Key, std::uint64_t> latest;
+        std::uint64_t issue (Key key);
+    };
+
 private:
     void updateFileOffset (bool octave, std::int64_t fileId, int offset);
     // One file's write with the three-attempt retry; the member's "worker write failed"
@@ -41,5 +56,6 @@ private:
                        std::function<void()> onFailed);
 
     LibraryJobContext& context;
+    const std::shared_ptr<WriteOrder> order = std::make_shared<WriteOrder>();
 };
 } // namespace quillo::master

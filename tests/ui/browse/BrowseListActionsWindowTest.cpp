@@ -138,7 +138,9 @@ TEST_F (BrowseListActionsWindow, TheLaunchModeFollowsOutputHostSyncAndQuantisati
         head.playing = c.hostPlaying;
         render (2);
         if (c.hostPlaying)
+        {
             ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
+        }
         EXPECT_EQ ((int) e.browserLaunchMode(), (int) c.expected) << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
     }
 }
@@ -261,6 +263,8 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
+    // The library stores the newer text whichever write's worker runs first.
+    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
 
     // Two ratings with a page arriving between them: the second stays on screen.
     model->onRatingChanged (ids[1], 2, 1);
@@ -270,6 +274,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_EQ (model->rowAt (1)->rating, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingRating (ids[1]); }, 5000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
+    EXPECT_EQ (storedRating (ids[1]), 4);
 
     // An octave change shows at once and is stored.
     model->onOctaveChanged (ids[2], 7);
