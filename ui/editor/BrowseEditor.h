@@ -113,6 +113,9 @@ public:
     void resized() override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
+    // A drag of library files leaving the window hands their files to the system.
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
+                                               bool& canMoveFiles) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void timerCallback() override;
     void tableColumnsChanged (juce::TableHeaderComponent*) override;

@@ -678,3 +678,31 @@ void QuilloBrowseEditor::startFileDrag (int row)
     container->startDragging (quillo::ui::makeStackDragDescription (paths, ids), fileTable.get(),
                               makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
 }
+
+bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
+                                                               bool& canMoveFiles)
+{
+    const auto* paths = details.description.getProperty ("paths", {}).getArray();
+    const auto* ids = details.description.getProperty ("dbIds", {}).getArray();
+    if (paths == nullptr || ids == nullptr)
+        return false;
+    canMoveFiles = false;
+    juce::StringArray handed;
+    for (int i = 0; i < paths->size(); ++i)
+    {
+        // A drag copy already carries the row's offsets; rendering through the tool chain
+        // comes with the file operations, until then the file goes as it is.
+        juce::File file ((*paths)[i].toString());
+        const auto id = i < ids->size() ? (juce::int64) (*ids)[i] : 0;
+        if (! file.existsAsFile() && id > 0)
+            file = juce::File (processorRef.getLibraryOperations().getLibraryFileById (id).filePath);
+        if (file.existsAsFile())
+            handed.add (file.getFullPathName());
+    }
+    const auto mouse = juce::Desktop::getMousePosition();
+    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + juce::String (mouse.x) + "," + juce::String (mouse.y)
+                      + " window=" + getScreenBounds().toString() + " files=" + juce::String (handed.size()) + "/"
+                      + juce::String (paths->size()));
+    files = handed;
+    return ! files.isEmpty();
+}

@@ -382,6 +382,13 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_EQ (copy.getFileName().upToFirstOccurrenceOf ("_", false, false), "b-keys -5 st");
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((juce::int64) description["dbIds"][1], ids[1]);
+    // Leaving the window hands the same files over.
+    juce::StringArray handed;
+    bool canMove = true;
+    EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ description, &table, {} }, handed, canMove));
+    EXPECT_EQ (handed, (juce::StringArray { paths[0], copy.getFullPathName() }));
+    EXPECT_FALSE (canMove);
+
     // The drag stopped the audition; the selection stayed.
     render (2);
     EXPECT_EQ (sounding(), -1);
