@@ -28,6 +28,7 @@ public:
     BrowseIdCache::IdList lookupIds (const juce::String& key) { return idCache.lookupIds (key); }
     void storeIds (const juce::String& key, BrowseIdCache::IdList ids) { idCache.storeIds (key, std::move (ids)); }
     const BrowseIdCache& getIdCache() const noexcept { return idCache; }
+    void clearIdCache() { idCache.clear(); }
 
     // The page connection, held for one page: the kept one when it is on this file (path
     // compared without case), otherwise one on the new file. It follows a swapped library

@@ -208,11 +208,11 @@ void ClassificationEdits::updateFileKeyBatch (const std::vector<std::int64_t>& f
         std::move (done));
 }
 
-void ClassificationEdits::updateFileTypes (const std::vector<TypeEdit>& edits, LibraryJob::EditDone done)
+bool ClassificationEdits::updateFileTypes (const std::vector<TypeEdit>& edits, LibraryJob::EditDone done)
 {
     context.stampActivity();
     if (! LibraryJob::guard ("updateFileTypes") || edits.empty())
-        return;
+        return false;
     LibraryJob::dispatchEvent ("file.type.set", "Set file type", { { "count", juce::String ((int) edits.size()) } });
     auto* owner = &context;
     LibraryJob::start<TypeOutcome> (
@@ -232,6 +232,7 @@ void ClassificationEdits::updateFileTypes (const std::vector<TypeEdit>& edits, L
             if (done)
                 done (outcome.edit.message.isEmpty(), outcome.edit.message);
         });
+    return true;
 }
 
 void ClassificationEdits::setFilesGenre (const std::vector<std::int64_t>& fileIds, const juce::String& genre, LibraryJob::EditDone done)

@@ -23,7 +23,8 @@ public:
 
     // A key text of spaces only detects each file's key again from its notes and name.
     void updateFileKeyBatch (const std::vector<std::int64_t>& fileIds, const juce::String& keyText, LibraryJob::EditDone done);
-    void updateFileTypes (const std::vector<TypeEdit>& edits, LibraryJob::EditDone done);
+    // False when refused at once (no completion follows).
+    bool updateFileTypes (const std::vector<TypeEdit>& edits, LibraryJob::EditDone done);
 
     // One file: toggles the genre; several: adds it to each.
     void setFilesGenre (const std::vector<std::int64_t>& fileIds, const juce::String& genre, LibraryJob::EditDone done);

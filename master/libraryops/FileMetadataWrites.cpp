@@ -11,6 +11,28 @@ namespace quillo::master
 {
 namespace
 {
+enum Field
+{
+    ratingField,
+    descriptionField,
+    octaveField,
+    semitoneField
+};
+
+// The write, unless a newer one of the same field and file replaced it (then it counts as done).
+std::function<bool (QuilloDatabase&)> inOrder (std::shared_ptr<FileMetadataWrites::WriteOrder> order, int field, std::int64_t fileId,
+                                                std::function<bool (QuilloDatabase&)> write)
+{
+    const auto number = order->issue ({ field, fileId });
+    return [order, field, fileId, number, write = std::move (write)] (QuilloDatabase& db)
+    {
+        const std::lock_guard<std::mutex> held (order->lock);
+        if (order->latest[{ field, fileId }] != number)
+            return true;
+        return write (db);
+    };
+}
+
 template <typename Callback, typename... Args>
 void callIfSet (const Callback& callback, Args&&... args)
 {
@@ -18,6 +40,12 @@ void callIfSet (const Callback& callback, Args&&... args)
         callback (std::forward<Args> (args)...);
 }
 } // namespace
+
+std::uint64_t FileMetadataWrites::WriteOrder::issue (Key key)
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return ++latest[key];
+}
 
 void FileMetadataWrites::runFileWrite (const char* member, const char* words, std::int64_t fileId,
                                        std::function<bool (QuilloDatabase&)> write, std::function<void()> onSaved,
@@ -37,34 +65,50 @@ void FileMetadataWrites::runFileWrite (const char* member, const char* words, st
         });
 }
 
-void FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
+bool FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
 {
     if (! LibraryJob::guard ("setFileRating") || fileId <= 0 || rating < 0 || rating > 5)
-        return;
+        return false;
     LibraryJob::dispatchEvent ("rating.set", "Set file rating", { { "dbId", juce::String (fileId) }, { "stars", juce::String (rating) } });
     auto& callbacks = context.callbacks;
     runFileWrite (
-        "setFileRating", "set file rating", fileId, [fileId, rating] (QuilloDatabase& db) { return db.setFileRating (fileId, rating); },
+        "setFileRating", "set file rating", fileId,
+        inOrder (order, ratingField, fileId, [fileId, rating] (QuilloDatabase& db) { return db.setFileRating (fileId, rating); }),
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingSaved, fileId, rating); },
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingWriteFailed, fileId, rating); });
+    return true;
 }
 
-void FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileIds, int rating)
+bool FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileIds, int rating)
 {
     if (! LibraryJob::guard ("setFilesRating") || rating < 0 || rating > 5 || fileIds.empty())
-        return;
+        return false;
     LibraryJob::dispatchEvent ("rating.set", "Set file rating",
                                { { "count", juce::String ((int) fileIds.size()) }, { "stars", juce::String (rating) } });
     auto& callbacks = context.callbacks;
+    std::vector<std::uint64_t> numbers;
+    for (const auto id : fileIds)
+        numbers.push_back (order->issue ({ ratingField, id }));
     LibraryJob::start<bool> (
         context.shutdownFlag, "set files rating",
-        [fileIds, rating] (QuilloDatabase* db) { return db != nullptr && db->setFilesRating (fileIds, rating); },
+        [order = order, fileIds, numbers, rating] (QuilloDatabase* db)
+        {
+            if (db == nullptr)
+                return false;
+            const std::lock_guard<std::mutex> held (order->lock);
+            std::vector<std::int64_t> current;
+            for (size_t i = 0; i < fileIds.size(); ++i)
+                if (order->latest[{ ratingField, fileIds[i] }] == numbers[i])
+                    current.push_back (fileIds[i]);
+            return current.empty() || db->setFilesRating (current, rating);
+        },
         [&callbacks, fileIds, rating] (const bool& saved) {
             if (! saved)
                 QuilloLog::write ("setFilesRating worker write failed count=" + juce::String ((int) fileIds.size()));
             for (const auto id : fileIds)
                 callIfSet (saved ? callbacks.onFileRatingSaved : callbacks.onFileRatingWriteFailed, id, rating);
         });
+    return true;
 }
 
 void FileMetadataWrites::updateFileDescription (std::int64_t fileId, const juce::String& text)
@@ -76,7 +120,7 @@ void FileMetadataWrites::updateFileDescription (std::int64_t fileId, const juce:
     auto& callbacks = context.callbacks;
     runFileWrite (
         "updateFileDescription", "update file description", fileId,
-        [fileId, stored] (QuilloDatabase& db) { return db.updateDescription (fileId, stored); },
+        inOrder (order, descriptionField, fileId, [fileId, stored] (QuilloDatabase& db) { return db.updateDescription (fileId, stored); }),
         [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionSaved, fileId, stored); },
         [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionWriteFailed, fileId, stored); });
 }
@@ -101,10 +145,14 @@ void FileMetadataWrites::updateFileOffset (bool octave, std::int64_t fileId, int
     auto& callbacks = context.callbacks;
     runFileWrite (
         member, octave ? "update file octave" : "update file semitone", fileId,
-        [octave, fileId, stored] (QuilloDatabase& db) {
-            return octave ? db.updateOctaveOffset (fileId, stored) : db.updateSemitoneOffset (fileId, stored);
-        },
-        [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); }, {});
+        inOrder (order, octave ? octaveField : semitoneField, fileId,
+                 [octave, fileId, stored] (QuilloDatabase& db) {
+                     return octave ? db.updateOctaveOffset (fileId, stored) : db.updateSemitoneOffset (fileId, stored);
+                 }),
+        [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); },
+        [&callbacks, octave, fileId] {
+            callIfSet (octave ? callbacks.onFileOctaveWriteFailed : callbacks.onFileSemitoneWriteFailed, fileId);
+        });
 }
 
 void FileMetadataWrites::trackPlayback (std::vector<std::int64_t> fileIds)

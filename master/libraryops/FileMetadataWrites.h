@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class QuilloDatabase;
@@ -21,8 +25,9 @@ class FileMetadataWrites
 public:
     explicit FileMetadataWrites (LibraryJobContext& context) : context (context) {}
 
-    void setFileRating (std::int64_t fileId, int rating);
-    void setFilesRating (const std::vector<std::int64_t>& fileIds, int rating);
+    // Each false when refused at once (no completion follows).
+    bool setFileRating (std::int64_t fileId, int rating);
+    bool setFilesRating (const std::vector<std::int64_t>& fileIds, int rating);
     void updateFileDescription (std::int64_t fileId, const juce::String& text);
     void updateFileOctave (std::int64_t fileId, int octave);
     void updateFileSemitone (std::int64_t fileId, int semitone);
@@ -30,6 +35,17 @@ public:
     void trackPlayback (std::int64_t fileId);
 
     static constexpr int maxDescriptionLength = 500;
+
+    // Every write of a field of a file gets a number; a worker whose write a newer one
+    // of the same field and file has replaced meanwhile skips it, and writes run one at
+    // a time, so the last edit is the one stored whichever worker runs first.
+    struct WriteOrder
+    {
+        using Key = std::pair<int, std::int64_t>; // field, file id
+        std::mutex lock;
+        std::map<Key, std::uint64_t> latest;
+        std::uint64_t issue (Key key);
+    };
 
 private:
     void updateFileOffset (bool octave, std::int64_t fileId, int offset);
@@ -40,5 +56,6 @@ private:
                        std::function<void()> onFailed);
 
     LibraryJobContext& context;
+    const std::shared_ptr<WriteOrder> order = std::make_shared<WriteOrder>();
 };
 } // namespace quillo::master

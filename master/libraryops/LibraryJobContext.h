@@ -25,6 +25,8 @@ struct LibraryCallbacks
     std::function<void (std::int64_t fileId, juce::String text)> onFileDescriptionWriteFailed;
     std::function<void (std::int64_t fileId)> onFileOctaveSaved;
     std::function<void (std::int64_t fileId)> onFileSemitoneSaved;
+    std::function<void (std::int64_t fileId)> onFileOctaveWriteFailed;
+    std::function<void (std::int64_t fileId)> onFileSemitoneWriteFailed;
     std::function<void()> onRecentChanged;
     std::function<void()> onLibraryChanged;
     std::function<void()> onGalaxyDataChanged;

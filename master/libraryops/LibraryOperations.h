@@ -50,6 +50,8 @@ public:
     LibraryJobContext::Flag shutdownFlagShare() const { return context.shutdownFlag; }
 
     LibraryCallbacks& callbacks() noexcept { return context.callbacks; }
+    // The user worked in the window: background scans hold off for a while.
+    void stampActivity() { context.stampActivity(); }
     LibraryFileLayer& fileLayer() noexcept { return context.fileLayer; }
     std::int64_t getLastActivityMs() const noexcept { return context.lastActivityMs.load(); }
     // The wall clock of the activity time and the maintenance timings (tests set it first).
@@ -63,8 +65,8 @@ public:
     FolderRelocation& relocation() noexcept { return relocations; }
 
     //==== Write jobs ===========================================================
-    void setFileRating (std::int64_t fileId, int rating) { metadata.setFileRating (fileId, rating); }
-    void setFilesRating (const std::vector<std::int64_t>& fileIds, int rating) { metadata.setFilesRating (fileIds, rating); }
+    bool setFileRating (std::int64_t fileId, int rating) { return metadata.setFileRating (fileId, rating); }
+    bool setFilesRating (const std::vector<std::int64_t>& fileIds, int rating) { return metadata.setFilesRating (fileIds, rating); }
     void updateFileDescription (std::int64_t fileId, const juce::String& text) { metadata.updateFileDescription (fileId, text); }
     void updateFileOctave (std::int64_t fileId, int octave) { metadata.updateFileOctave (fileId, octave); }
     void updateFileSemitone (std::int64_t fileId, int semitone) { metadata.updateFileSemitone (fileId, semitone); }

@@ -462,6 +462,7 @@ public:
     bool isGhostMopEnabled() const noexcept { return ghostMop; }
     UnifiedOutputMode getUnifiedOutputMode() const noexcept { return (UnifiedOutputMode) unifiedOutputMode.load(); }
     LaunchQuantization getLaunchQuantization() const noexcept { return (LaunchQuantization) launchQuantization.load(); }
+    bool isDawSyncEnabled() const noexcept { return dawSyncEnabled.load(); }
     bool isAdoptTimerRunning() const;
     bool isDatabaseOpenRequested() const noexcept { return databaseOpenRequested; }
     double getPreparedSampleRate() const noexcept { return sampleRate; }

@@ -9,12 +9,13 @@ namespace Cells = FileTableCells;
 FileTableBox::FileTableBox() : juce::TableListBox ("Files")
 {
     setOutlineThickness (0);
+    setMultipleSelectionEnabled (true);
     setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff141414));
 }
 
 bool FileTableBox::keyPressed (const juce::KeyPress& key)
 {
-    if (onKey && onKey (key))
+    if (onKeyPress && onKeyPress (key))
         return true;
     return juce::TableListBox::keyPressed (key);
 }

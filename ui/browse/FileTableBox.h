@@ -16,7 +16,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
     // Asked first; true when the key was used.
-    std::function<bool (const juce::KeyPress&)> onKey;
+    std::function<bool (const juce::KeyPress&)> onKeyPress;
 };
 
 namespace FileTableColumns

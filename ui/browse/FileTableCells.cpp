@@ -1,6 +1,7 @@
 #include "ui/browse/FileTableCells.h"
 
 #include "core/analysis/MidiClassification.h"
+#include "library/browse/SongClassification.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -33,8 +34,20 @@ juce::String lastPlayedText (std::int64_t ms)
 
 juce::String displayTypeFor (const LibraryBrowse::BrowseRow& row)
 {
-    const auto* info = MidiClassification::getHighestPriorityType (row.classification);
-    return info != nullptr && info->displayName.isNotEmpty() ? info->displayName : juce::String ("-");
+    const auto list = SongClassification::getDisplayType (row.classification, row.trackCount, row.drumFolder, row.duration, row.tempo);
+    juce::StringArray shown;
+    for (const auto& token : juce::StringArray::fromTokens (list, ";", {}))
+    {
+        const auto trimmed = token.trim();
+        if (trimmed.isEmpty())
+            continue;
+        juce::String name = trimmed;
+        for (const auto& info : MidiClassification::getAllTypes())
+            if (info.name.equalsIgnoreCase (trimmed))
+                name = info.displayName;
+        shown.add (name);
+    }
+    return shown.isEmpty() ? juce::String ("-") : shown.joinIntoString (", ");
 }
 
 juce::String cellText (const LibraryBrowse::BrowseRow& row, int columnId, bool showScores, const std::map<juce::int64, float>* scores)
@@ -95,12 +108,15 @@ juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const 
 void paintPlayIcon (juce::Graphics& g, int width, int height, const PlayState& state)
 {
     const int w = juce::jmax (width - 12, 0);
-    const float x = (float) ((w - 18) / 2 + 6);
-    const float y = (float) ((height - 18) / 2);
-    const auto accent = juce::Colour (0xffff8c00);
+    paintPlayIcon (g, (float) ((w - 18) / 2 + 6), (float) ((height - 18) / 2), state);
+}
+
+void paintPlayIcon (juce::Graphics& g, float x, float y, const PlayState& state)
+{
+    const auto accent = state.accent;
     const auto outline = state.active ? accent : juce::Colour (0xff8a8a8a);
 
-    g.setColour (state.active ? juce::Colour (0x24ff8c00) : juce::Colour (0xff141414));
+    g.setColour (state.active ? accent.withAlpha ((juce::uint8) 0x24) : juce::Colour (0xff141414));
     g.fillEllipse (x, y, 18.0f, 18.0f);
     g.setColour (outline);
     g.drawEllipse (x + 0.5f, y + 0.5f, 17.0f, 17.0f, 1.0f);
@@ -116,7 +132,7 @@ void paintPlayIcon (juce::Graphics& g, int width, int height, const PlayState& s
     if (state.armed)
     {
         const double a = (std::cos (juce::MathConstants<double>::twoPi * state.pulsePhase) * 0.5 + 0.5) * 0.35 + 0.25;
-        const auto pulse = juce::Colour (0x00ff8c00).withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (a * 255.0)));
+        const auto pulse = accent.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (a * 255.0)));
         g.setColour (pulse);
         g.drawEllipse (x - 1.0f, y - 1.0f, 20.0f, 20.0f, 1.5f);
         triangle (pulse);

@@ -18,7 +18,8 @@ enum ColumnId
     octave = 17, timeSignature = 18, semitone = 19
 };
 
-// The Type cell's text: the highest-priority type's display name, "-" when none.
+// The Type cell's text: every type of the list (with "song" when the file counts as
+// one) by display name, unknown tokens trimmed as they are, joined by ", "; "-" when none.
 juce::String displayTypeFor (const LibraryBrowse::BrowseRow& row);
 
 // The text a painted cell shows, "-" where the value is absent; empty for columns
@@ -40,8 +41,11 @@ struct PlayState
     bool armed = false;
     bool playing = false;
     float pulsePhase = 0.0f;
+    juce::Colour accent { 0xffff8c00 };
 };
 void paintPlayIcon (juce::Graphics&, int width, int height, const PlayState&);
+// The 18 px button with its top-left corner at (x0, y0).
+void paintPlayIcon (juce::Graphics&, float x0, float y0, const PlayState&);
 
 // Stars of a rating in an area; hover -1 for none.
 void paintRatingStars (juce::Graphics&, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor,

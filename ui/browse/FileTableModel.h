@@ -27,6 +27,16 @@ public:
 
     static constexpr int kFileTablePageSize = 500;
     static constexpr int kFileTableMaxCachedPages = 40;
+    static constexpr int kCommentMaxChars = 500;
+    static constexpr int kCommentTooltipMinChars = 31;
+
+    // The live cell components (FileTableCellComponents.h).
+    class PlayCell;
+    class DragHandleCell;
+    class NotesCell;
+    class OctaveCellComponent;
+    class SemitoneCellComponent;
+    class TypeCell;
 
     FileTableModel();
     ~FileTableModel() override;
@@ -40,6 +50,9 @@ public:
     int getColumnAutoSizeWidth (int columnId) override;
     juce::String getCellTooltip (int row, int columnId) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    // Play, Type, drag handle, Comments, Octave and Semitone get a component, reused
+    // while of the column's class and bound to the row afresh; every other column none.
+    juce::Component* refreshComponentForCell (int row, int columnId, bool isRowSelected, juce::Component* existing) override;
 
     //==== Paging ===================================================================
     // Makes sure the row's page and its neighbours are loaded or on their way.

@@ -114,6 +114,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     buildCentre();
     buildInspector();
     buildDrawer();
+    wireLibraryEditCallbacks();
 
     // In the content, so the footer is scaled with everything else.
     footer = std::make_unique<Panel>();
@@ -312,6 +313,7 @@ void QuilloBrowseEditor::buildFileTable()
     tabs[(size_t) activeTab]->sortColumnId = column;
     tabs[(size_t) activeTab]->sortForwards = forwards;
     header.addListener (this);
+    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return handleFileTableKey (key); };
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     loadingLabel.setFont (uiFont (12.0f));
@@ -590,25 +592,32 @@ void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_
     {
         FileTableModel* m = nullptr;
         bool active = false;
-        if (const auto tab = liveTabFor (weak, m, active))
-            if (auto* engine = active ? liveEngine.get() : tab->engine.get())
-                engine->requestPage (page);
+        const auto tab = liveTabFor (weak, m, active);
+        if (tab == nullptr || m == nullptr || page < 0)
+            return;
+        const int n = m->getNumRows();
+        if (n <= 0 || (n - 1) / FileTableModel::kFileTablePageSize < page)
+            m->pendingPages.erase (page);
+        else if (auto* engine = active ? liveEngine.get() : tab->engine.get())
+            engine->requestPage (page);
     };
-    model.onPendingSelectionRow = [this] (int row) { live.pendingSelectionRow = row; };
+    model.onPendingSelectionRow = [this] (int row)
+    {
+        if (row >= 0)
+            processorRef.getLibraryOperations().stampActivity();
+        live.pendingSelectionRow = row;
+    };
     model.onFileSelected = [this] (std::int64_t fileId)
     {
-        live.selectedFileId = fileId;
-        live.selectionFromGalaxy = false;
-        updateStatusBanner();
-        updateInspector();
+        processorRef.getLibraryOperations().stampActivity();
+        applySelectionEffect (fileId);
     };
-    model.onSelectionChanged = [this] { updateStatusBanner(); };
-    model.onSortChanged = [this] (int columnId, bool forwards)
+    model.onSelectionChanged = [this]
     {
-        live.sortColumnId = columnId;
-        live.sortForwards = forwards;
-        refreshFiles();
+        fileTable->grabKeyboardFocus();
+        updateStatusBanner();
     };
+    wireFileActions (model);
 }
 
 std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,
@@ -2119,6 +2128,7 @@ void QuilloBrowseEditor::stopPools()
 
 void QuilloBrowseEditor::clearProcessorCallbacks()
 {
+    processorRef.getLibraryOperations().callbacks() = {};
     processorRef.onControllerAction = nullptr;
     processorRef.onRemoteDefinitionChange = nullptr;
     processorRef.onRemoteShowBrowse = nullptr;
@@ -2292,7 +2302,7 @@ void QuilloBrowseEditor::reAuditionAfterChordFitChange()
     if (! state.playing || state.dbId <= 0)
         return;
     const double start = juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress));
-    auditionedLibraryId = state.dbId;
+    currentAuditionFileId = state.dbId;
     processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
 }
 

@@ -30,6 +30,7 @@ namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class KeyShiftPanel;
 struct TransformChain;
+enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
 {
@@ -112,6 +113,9 @@ public:
     void resized() override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
+    // A drag of library files leaving the window hands their files to the system.
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
+                                               bool& canMoveFiles) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void timerCallback() override;
     void tableColumnsChanged (juce::TableHeaderComponent*) override;
@@ -197,6 +201,40 @@ public:
     void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
     void applyRatingVisual (juce::int64 fileId, int rating);
 
+    //==== Acting on files from the list (BrowseListActions.cpp) ===================
+    // Every decision reads the processor's audition state afresh.
+    void startOrStopAudition (juce::int64 fileId);
+    void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
+    // A click at a fraction of the file's thumbnail axis.
+    void seekAudition (juce::int64 fileId, double position);
+    void applySelectionEffect (juce::int64 fileId);
+    // Synchronised to the next beat or bar when the host grid allows it, else at once.
+    AuditionLaunchMode browserLaunchMode() const;
+    // The chain with the file's own octave and semitone offsets (from its first loaded row).
+    TransformChain withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves) const;
+    bool handleSpaceKey();
+    // The file table's key map; true when the key was used.
+    bool handleFileTableKey (const juce::KeyPress& key);
+    void applyDescriptionLocally (juce::int64 fileId, const juce::String& text);
+    void updateAuditionUi();
+    void updatePlayhead();
+    void stopAuditionForDragIfNeeded();
+    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
+    void startFileDrag (int row);
+    // The type menu over the area; its result replaces the type list of every target.
+    void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
+    static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
+    void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
+    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept { return typeMenuTargets; }
+    bool isTypeWritePending() const noexcept { return typeWritePending; }
+    bool hasPendingRating (juce::int64 fileId) const { return pendingRatings.count (fileId) != 0; }
+    bool hasPendingDescription (juce::int64 fileId) const { return pendingDescriptions.count (fileId) != 0; }
+    juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
+    const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
+    // Until the file operations build the menu, the request is only kept.
+    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
+    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
+
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
     juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
@@ -257,6 +295,19 @@ private:
     void buildDrawer();
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
+    // The file table's callbacks that act on files (BrowseListActions.cpp).
+    void wireFileActions (FileTableModel& model);
+    void wireLibraryEditCallbacks();
+    void onOffsetChanged (bool octave, juce::int64 fileId, int value);
+    void onDescriptionEdited (juce::int64 fileId, const juce::String& text);
+    void onRatingEdited (juce::int64 fileId, int rating);
+    void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
+    void onTypeCellClicked (int row, juce::Rectangle<int> area);
+    void onShowTypeMenu();
+    void onFileContextMenu (int row, juce::Point<int> screenPos);
+    void onSortChanged (int columnId, bool forwards);
+    void restoreStoredOffset (bool octave, juce::int64 fileId);
+    void handOverLoopRegion (juce::int64 fileId);
     void saveWindowGeometry();
     void releaseMaintenanceIfStillHeld();
     void stopPools();
@@ -426,7 +477,22 @@ private:
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
-    int64_t auditionedLibraryId = -1;
+    // The browser audition this window started; -1 after a stop.
+    juce::int64 currentAuditionFileId = -1;
+    juce::int64 lastAutoPlayedFileId = 0;
+    juce::int64 lastPlayheadFileId = -1;
+    bool drumMapOnlyAudition = false;
+    int selectedFileRevision = 0;
+    int drumsPreviewSavedProgram = -1;
+    juce::String browserNoticeText;
+    // The type menu of a shift-click on a Type cell.
+    std::vector<juce::int64> typeMenuTargets;
+    juce::String typeMenuBaseClassification;
+    juce::Rectangle<int> typeMenuArea;
+    bool typeWritePending = false;
+    // Set by a type write that patched the rows: the next library change keeps them.
+    bool skipNextLibraryRefresh = false;
+    std::vector<FileContextItem> lastContextMenuItems;
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
     uint32_t seenDrumMapChanges = 0;
 

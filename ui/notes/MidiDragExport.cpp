@@ -308,6 +308,11 @@ juce::File MidiDragExport::dragCacheFolder()
     return PathProvider::getDragCacheFolder();
 }
 
+int MidiDragExport::purgeDragCacheFiles (const juce::File& cache, juce::int64 nowMs)
+{
+    return cache.isDirectory() ? purgeFolderFiles (cache, nowMs) : 0;
+}
+
 int MidiDragExport::purgeDragCache (const juce::File& cache, juce::int64 nowMs)
 {
     if (! cache.isDirectory())

@@ -66,4 +66,6 @@ struct MidiDragExport
     // folders, modified more than one hour before now, and the folders this
     // empties; returns how many files went.
     static int purgeDragCache (const juce::File& cache, juce::int64 nowMs);
+    // The same for the ".mid" files directly in the cache only.
+    static int purgeDragCacheFiles (const juce::File& cache, juce::int64 nowMs);
 };

@@ -1,0 +1,460 @@
+// Acting on files from the browse list of a window over a real library: auditions
+// against the processor with a scripted host, keys through the peer, the per-file
+// edits with their confirmations, the type menu and dragging files out.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/AuditionClip.h"
+#include "core/audition/TransformChain.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "master/audition/AuditionController.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/playback/BlockStatus.h"
+#include "master/processor/BlockClock.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ScriptedPlayHead.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "app/paths/PathProvider.h"
+
+#include <cstdlib>
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+namespace Cells = quillo::ui::FileTableCells;
+using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+
+namespace
+{
+class BrowseListActionsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" })
+        {
+            std::vector<TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            ids.push_back (addFile (db, folderId, file.getFullPathName()));
+            paths.add (file.getFullPathName());
+        }
+        processor->prepareToPlay (44100.0, 512);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        editor.reset();
+        if (processor != nullptr)
+            processor->setPlayHead (nullptr);
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
+                                        180000ms));
+        return *editor;
+    }
+
+    void render (int blocks)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.advance (512, 44100.0);
+        }
+    }
+
+    juce::int64 sounding()
+    {
+        const auto state = processor->getAuditionState();
+        return state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
+    }
+
+    int storedRating (juce::int64 id) { return processor->getLibraryOperations().getLibraryFileRating (id); }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+    juce::StringArray paths;
+    ScriptedPlayHead head;
+};
+} // namespace
+
+TEST_F (BrowseListActionsWindow, TheLaunchModeFollowsOutputHostSyncAndQuantisation)
+{
+    auto& e = open();
+    processor->setPlayHead (&head);
+    struct Case
+    {
+        Mode output;
+        bool hostPlaying, dawSync;
+        const char* quantisation;
+        AuditionLaunchMode expected;
+    };
+    for (const auto& c : { Case { Mode::receiver, false, true, "beat", AuditionLaunchMode::Immediate },
+                           Case { Mode::receiver, true, true, "beat", AuditionLaunchMode::NextBeat },
+                           Case { Mode::receiver, true, true, "bar", AuditionLaunchMode::NextBar },
+                           Case { Mode::direct, true, true, "song", AuditionLaunchMode::NextBar },
+                           Case { Mode::direct, true, false, "beat", AuditionLaunchMode::Immediate } })
+    {
+        settings.setDawSyncEnabled (c.dawSync);
+        settings.setValue ("playbackQuantization", c.quantisation);
+        processor->refreshDawSyncMirrorsFromSettings();
+        processor->applyUnifiedOutputMode (c.output, false);
+        processor->syncLaunchQuantizationFromSettings();
+        head.playing = c.hostPlaying;
+        render (2);
+        if (c.hostPlaying)
+        {
+            ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
+        }
+        EXPECT_EQ ((int) e.browserLaunchMode(), (int) c.expected) << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
+    }
+}
+
+TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
+{
+    auto& e = open();
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    auto* model = e.getLiveModel();
+    ASSERT_TRUE (model->onPlayClicked);
+
+    model->onPlayClicked (ids[0], {});
+    render (2);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_EQ (e.getCurrentAuditionFileId(), ids[0]);
+    model->onPlayClicked (ids[1], {});
+    render (2);
+    EXPECT_EQ (sounding(), ids[1]);
+    model->onPlayClicked (ids[1], {});
+    render (2);
+    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (e.getCurrentAuditionFileId(), -1);
+
+    // An audition started by path and attributed to the file stops as well.
+    processor->auditionFile (juce::File (paths[2]), {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    processor->getAuditionController().fileAuditionDbId = ids[2];
+    render (2);
+    ASSERT_EQ (sounding(), ids[2]);
+    model->onPlayClicked (ids[2], {});
+    render (2);
+    EXPECT_EQ (sounding(), -1);
+
+    // With auto-play, selecting the sounding file does not restart it; another file starts.
+    settings.setValue ("autoPlayEnabled", true);
+    model->onPlayClicked (ids[3], {});
+    render (20);
+    const float before = processor->getAuditionState().progress;
+    ASSERT_GT (before, 0.0f);
+    e.applySelectionEffect (ids[3]);
+    render (1);
+    EXPECT_GE (processor->getAuditionState().progress, before);
+    e.applySelectionEffect (ids[0]);
+    render (2);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_EQ (e.getLiveState().selectedFileId, ids[0]);
+    EXPECT_EQ (settings.getLastBrowseFileId(), ids[0]);
+
+    // A new octave for the sounding file restarts it where it was.
+    render (60);
+    const float at = processor->getAuditionState().progress;
+    ASSERT_GT (at, 0.05f);
+    model->onOctaveChanged (ids[0], 1);
+    render (1);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
+}
+
+TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynchronised)
+{
+    auto& e = open();
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    settings.setValue ("autoPlayEnabled", true);
+    auto* model = e.getLiveModel();
+    // Not synchronised: a seek in another file starts nothing, even with auto-play.
+    model->onSeekRequested (ids[1], 0.5);
+    render (2);
+    EXPECT_EQ (sounding(), -1);
+    model->onPlayClicked (ids[1], {});
+    render (2);
+    model->onSeekRequested (ids[1], 0.5);
+    render (2);
+    EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f);
+
+    // Synchronised: a seek into another file starts it on the next grid line.
+    settings.setDawSyncEnabled (true);
+    processor->refreshDawSyncMirrorsFromSettings();
+    processor->setPlayHead (&head);
+    head.playing = true;
+    render (2);
+    ASSERT_NE (e.browserLaunchMode(), AuditionLaunchMode::Immediate);
+    model->onSeekRequested (ids[2], 0.25);
+    render (120);
+    EXPECT_EQ (sounding(), ids[2]) << processor->getAuditionState().armedDbId;
+}
+
+TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
+{
+    auto& e = open();
+    auto& table = e.getFileTable();
+    table.selectRangeOfRows (0, 1, true);
+    e.getFileTable().grabKeyboardFocus();
+    pumpMessagesFor (20ms);
+    const auto selected = table.getSelectedRows();
+
+    EXPECT_TRUE (window->press (juce::KeyPress ('3')));
+    EXPECT_EQ (table.getSelectedRows(), selected);
+    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (e.getLiveModel()->rowAt (0)->rating, 3);
+    EXPECT_EQ (e.getLiveModel()->rowAt (1)->rating, 3);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingRating (ids[0]) && ! e.hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_EQ (storedRating (ids[0]), 3);
+    EXPECT_EQ (storedRating (ids[1]), 3);
+    EXPECT_EQ (storedRating (ids[2]), 0);
+
+    for (const auto& key : { juce::KeyPress ('6'), juce::KeyPress ('9'), juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, 0),
+                             juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
+        EXPECT_FALSE (window->press (key)) << key.getTextDescription();
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (storedRating (ids[0]), 3);
+}
+
+TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+
+    // Two comments before the first completes: the table keeps the second.
+    model->onDescriptionChanged (ids[0], "first");
+    model->onDescriptionChanged (ids[0], "second, longer");
+    EXPECT_EQ (model->rowAt (0)->description, "second, longer");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    EXPECT_EQ (model->rowAt (0)->description, "second, longer");
+    // The library stores the newer text whichever write's worker runs first.
+    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
+
+    // Two ratings with a page arriving between them: the second stays on screen.
+    model->onRatingChanged (ids[1], 2, 1);
+    model->onRatingChanged (ids[1], 4, 1);
+    e.refreshFiles();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+    EXPECT_EQ (model->rowAt (1)->rating, 4);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_EQ (model->rowAt (1)->rating, 4);
+    EXPECT_EQ (storedRating (ids[1]), 4);
+
+    // An octave change shows at once and is stored.
+    model->onOctaveChanged (ids[2], 7);
+    EXPECT_EQ (model->rowAt (2)->octaveOffset, 4);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, 5000ms));
+}
+
+TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3) != nullptr; }, 5000ms));
+    // The write workers resolve the library file anew: where it now lies is a folder.
+    const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
+    const auto home = TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
+    ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
+    const struct Restore
+    {
+        juce::String value;
+        ~Restore()
+        {
+            if (value.isEmpty())
+                ::unsetenv ("XDG_DATA_HOME");
+            else
+                ::setenv ("XDG_DATA_HOME", value.toRawUTF8(), 1);
+        }
+    } restore { savedHome };
+
+    model->onDescriptionChanged (ids[3], "never stored");
+    model->onSemitoneChanged (ids[3], 5);
+    EXPECT_EQ (model->rowAt (3)->description, "never stored");
+    EXPECT_EQ (model->rowAt (3)->semitoneOffset, 5);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3)->semitoneOffset == 0 && ! e.hasPendingDescription (ids[3]); }, 20000ms));
+    EXPECT_EQ (model->rowAt (3)->description, "");
+}
+
+TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    auto& table = e.getFileTable();
+    table.selectRangeOfRows (0, 1, true);
+
+    // A row outside the selection alone; inside, every loaded selected row.
+    model->onTypeCellClicked (3, { 10, 10, 60, 20 });
+    EXPECT_EQ (e.getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
+    model->onTypeCellClicked (1, { 10, 10, 60, 20 });
+    EXPECT_EQ (e.getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
+
+    // Escape on the open menu writes nothing.
+    model->onShowTypeMenu();
+    EXPECT_TRUE (e.getTypeMenuTargets().empty());
+    pumpMessagesFor (100ms);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesFor (100ms);
+    EXPECT_FALSE (e.isTypeWritePending());
+
+    // Bass for both, then "None (-)" for one: an empty list.
+    e.applyTypeMenuResult ({ ids[0], ids[1] }, 2);
+    EXPECT_TRUE (e.isTypeWritePending());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.isTypeWritePending(); }, 5000ms));
+    EXPECT_EQ (model->rowAt (0)->classification, "bass");
+    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification, "bass");
+    e.applyTypeMenuResult ({ ids[1] }, 9);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification.isEmpty(); },
+                                    5000ms));
+
+    // The menu ticks the stored types, and None for an empty list.
+    const auto menu = QuilloBrowseEditor::buildTypeMenu ("drums; bass");
+    juce::StringArray ticked;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().text);
+    EXPECT_EQ (ticked.joinIntoString (","), "Drums,Bass");
+    const auto empty = QuilloBrowseEditor::buildTypeMenu ({});
+    for (juce::PopupMenu::MenuItemIterator it (empty); it.next();)
+        EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 9) << it.getItem().itemID;
+}
+
+TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    model->onPlayClicked (ids[2], {});
+    render (2);
+    ASSERT_EQ (sounding(), ids[2]);
+
+    model->mutableRowAt (1)->semitoneOffset = -5;
+    auto& table = e.getFileTable();
+    table.selectRangeOfRows (0, 1, true);
+    auto* handle = table.getCellComponent (Cells::dragHandle, 1);
+    ASSERT_NE (handle, nullptr);
+    const auto at = e.getLocalPoint (handle, handle->getLocalBounds().getCentre());
+    window->mouseDown (at);
+    window->mouseDrag (at + juce::Point<int> (3, 0));
+    EXPECT_FALSE (e.isDragAndDropActive());
+    window->mouseDrag (at + juce::Point<int> (12, 0));
+    ASSERT_TRUE (e.isDragAndDropActive());
+    const auto description = e.getCurrentDragDescription();
+    ASSERT_EQ (description["paths"].size(), 2);
+    EXPECT_EQ (description["paths"][0].toString(), paths[0]);
+    const juce::File copy (description["paths"][1].toString());
+    EXPECT_EQ (copy.getFileName().upToFirstOccurrenceOf ("_", false, false), "b-keys -5 st");
+    EXPECT_TRUE (copy.existsAsFile());
+    EXPECT_EQ ((juce::int64) description["dbIds"][1], ids[1]);
+    // Leaving the window hands the same files over.
+    juce::StringArray handed;
+    bool canMove = true;
+    EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ description, &table, {} }, handed, canMove));
+    EXPECT_EQ (handed, (juce::StringArray { paths[0], copy.getFullPathName() }));
+    EXPECT_FALSE (canMove);
+
+    // The drag stopped the audition; the selection stayed.
+    render (2);
+    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (table.getNumSelectedRows(), 2);
+    window->mouseUp (at + juce::Point<int> (12, 0));
+    // The image flies back on the desktop's animator; it must be gone before the display is.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000ms));
+    pumpMessagesFor (50ms);
+}
+
+TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    auto& table = e.getFileTable();
+
+    // A right-click on an unselected row joins the selection; the menu gets all of it.
+    table.selectRangeOfRows (0, 1, true);
+    model->onContextMenu (3, { 100, 100 });
+    ASSERT_EQ (e.getLastContextMenuItems().size(), 3u);
+    EXPECT_EQ (e.getLastContextMenuItems()[2].dbId, ids[3]);
+    EXPECT_EQ (e.getLastContextMenuItems()[2].path, paths[3]);
+
+    // Rating sorts best first on its first click; Octave never sorts.
+    model->onSortChanged (Cells::octave, true);
+    EXPECT_EQ (e.getLiveState().sortColumnId, Cells::name);
+    table.getHeader().setSortColumnId (Cells::rating, true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().sortColumnId == Cells::rating; }, 3000ms));
+    EXPECT_FALSE (e.getLiveState().sortForwards);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+
+    // A page past the end is only taken off the pending pages.
+    model->pendingPages.insert (3);
+    model->onPageRequest (3);
+    EXPECT_EQ (model->pendingPages.count (3), 0u);
+
+    // A rating the library refuses at once leaves nothing pending.
+    model->onRatingChanged (ids[0], 9, 0);
+    model->onRatingChanged (0, 2, 0);
+    EXPECT_FALSE (e.hasPendingRating (ids[0]));
+    EXPECT_FALSE (e.hasPendingRating (0));
+
+    // Shift on Play: a notice with the Receiver output, the drums preview with the synthesiser.
+    auto& audition = processor->getAuditionController();
+    audition.auditionGmInstrument = 33;
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+    processor->applyUnifiedOutputMode (Mode::receiver, false);
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_EQ (e.getBrowserNoticeText(), "Drums preview needs the Internal Synth");
+    EXPECT_FALSE (audition.auditionGmDrums.load());
+    processor->applyUnifiedOutputMode (Mode::systemSynth, false);
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_TRUE (audition.auditionGmDrums.load());
+    EXPECT_TRUE (model->isGmDrumsPreview());
+    model->onPlayClicked (ids[1], shift);
+    EXPECT_FALSE (audition.auditionGmDrums.load());
+    EXPECT_EQ (audition.auditionGmInstrument, 33);
+}
+
+TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
+{
+    auto& e = open();
+    auto* adapter = processor->getMidiInputAdapter();
+    ASSERT_NE (adapter, nullptr);
+    EXPECT_FALSE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    adapter->setLearnMode (true);
+    EXPECT_TRUE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (adapter->getLearnState().learnMode);
+}

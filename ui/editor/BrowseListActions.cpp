@@ -1,0 +1,708 @@
+// What the window does with the files of its browse list: auditions from the Play
+// cells, the thumbnails and the selection, the table's keys, the per-file edits and
+// their confirmations, the type menu and dragging files out.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/analysis/MidiClassification.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
+#include "library/browse/BrowseQueryService.h"
+#include "master/audition/AuditionController.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/playback/BlockStatus.h"
+#include "master/processor/BlockClock.h"
+#include "master/processor/MasterProcessor.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "ui/browse/FileDragOut.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/notes/MidiDragExport.h"
+#include "ui/notes/NotePatternCache.h"
+
+#include <cmath>
+
+namespace Cells = quillo::ui::FileTableCells;
+
+namespace
+{
+// The first loaded row of a file: virtual rows, then the cached pages in order.
+const LibraryBrowse::BrowseRow* firstLoadedRow (const quillo::ui::FileTableModel* model, juce::int64 fileId)
+{
+    if (model == nullptr)
+        return nullptr;
+    for (const auto& row : model->virtualRows)
+        if (row.id == fileId)
+            return &row;
+    for (const auto& [page, rows] : model->pages)
+        for (const auto& row : rows)
+            if (row.id == fileId)
+                return &row;
+    return nullptr;
+}
+
+// The audition names the file: the sounding clip's id, else the attributed id.
+bool auditionNames (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
+{
+    if (state.playing && state.dbId > 0)
+        return state.dbId == fileId;
+    return state.fileDbId > 0 && state.fileDbId == fileId;
+}
+
+std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
+{
+    std::vector<int> rows;
+    const auto selected = table.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        rows.push_back (selected[i]);
+    return rows;
+}
+} // namespace
+
+//==== The table's callbacks =======================================================
+void QuilloBrowseEditor::wireFileActions (FileTableModel& model)
+{
+    model.onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
+    { fileTable->selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
+    model.isGmDrumsPreview = [this] { return processorRef.getAuditionController().auditionGmDrums.load(); };
+    model.onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
+    model.onSeekRequested = [this] (std::int64_t fileId, double position) { seekAudition (fileId, position); };
+    model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
+    model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
+    model.onOctaveChanged = [this] (std::int64_t fileId, int value) { onOffsetChanged (true, fileId, value); };
+    model.onSemitoneChanged = [this] (std::int64_t fileId, int value) { onOffsetChanged (false, fileId, value); };
+    model.onDescriptionChanged = [this] (std::int64_t fileId, const juce::String& text) { onDescriptionEdited (fileId, text); };
+    model.onRatingChanged = [this] (std::int64_t fileId, int rating, int) { onRatingEdited (fileId, rating); };
+    model.onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
+    model.onShowTypeMenu = [this] { onShowTypeMenu(); };
+    model.onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
+    model.hasActiveTransform = [this]
+    {
+        const juce::ScopedLock held (processorRef.getProcessorLock());
+        return processorRef.getDrumMapConfig().enabled || processorRef.getChordFitConfig().enabled || processorRef.getKeyShiftConfig().enabled
+               || processorRef.getGrooveConfig().enabled;
+    };
+}
+
+void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods)
+{
+    if (! mods.isShiftDown())
+    {
+        startOrStopAudition (fileId);
+        return;
+    }
+    if (processorRef.getUnifiedOutputMode() != QuilloMasterProcessor::UnifiedOutputMode::systemSynth)
+    {
+        startOrStopAudition (fileId);
+        browserNoticeText = TRANS ("Drums preview needs the Internal Synth");
+        updateStatusBanner();
+        return;
+    }
+
+    auto& audition = processorRef.getAuditionController();
+    auto& synth = processorRef.getSystemSynth();
+    std::array<int, 16> none;
+    none.fill (-1);
+    if (audition.auditionGmDrums.load())
+    {
+        audition.auditionGmDrums = false;
+        processorRef.synthPanicRequested = true;
+        synth.setChannelProgramOverrides (none);
+        audition.auditionGmInstrument = juce::jlimit (-1, 127, drumsPreviewSavedProgram);
+        synth.setForcedProgram (audition.auditionGmInstrument);
+    }
+    else
+    {
+        drumsPreviewSavedProgram = audition.auditionGmInstrument;
+        audition.auditionGmDrums = true;
+        processorRef.synthPanicRequested = true;
+        synth.setChannelProgramOverrides (none);
+    }
+    updateAuditionUi();
+    if (fileTable != nullptr)
+        fileTable->repaint();
+    startOrStopAudition (fileId);
+}
+
+void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos)
+{
+    if (liveModel == nullptr)
+        return;
+    if (! fileTable->isRowSelected (row))
+        fileTable->selectRow (row, true, false);
+    std::vector<FileContextItem> items;
+    for (const int selected : selectedRowsAscending (*fileTable))
+        if (const auto* r = liveModel->rowAt (selected))
+            items.push_back ({ r->id, r->filePath, r->fileName, r->classification, r->genre, r->tempo });
+    if (! items.empty())
+        showFileContextMenu (std::move (items), screenPos, false);
+}
+
+void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int>, bool)
+{
+    // The menu's entries come with the file operations; until then the request is kept.
+    lastContextMenuItems = std::move (items);
+    QuilloLog::write ("file context menu: " + juce::String ((int) lastContextMenuItems.size()) + " files");
+}
+
+void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards)
+{
+    if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
+        || columnId == Cells::octave)
+        return;
+    if (live.similarityActive && live.similarityPreserveOrder)
+        return;
+    if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
+    {
+        // Best-rated first: the header calls back with the descending order.
+        fileTable->getHeader().setSortColumnId (Cells::rating, false);
+        return;
+    }
+    live.sortColumnId = columnId;
+    live.sortForwards = forwards;
+    // Similarity lists are sorted in memory with find-similar; until then they refresh.
+    refreshFiles();
+}
+
+//==== Auditions ===================================================================
+AuditionLaunchMode QuilloBrowseEditor::browserLaunchMode() const
+{
+    const bool receiver = processorRef.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::receiver;
+    const bool hostPlaying = processorRef.getBlockStatus().hostPlaying.load() != 0;
+    const bool grid = const_cast<QuilloMasterProcessor&> (processorRef).getBlockClock().launchGridValid.load() != 0;
+    if ((! receiver || hostPlaying) && processorRef.isDawSyncEnabled() && grid)
+        return processorRef.getLaunchQuantization() == QuilloMasterProcessor::LaunchQuantization::beat ? AuditionLaunchMode::NextBeat
+                                                                                                      : AuditionLaunchMode::NextBar;
+    return AuditionLaunchMode::Immediate;
+}
+
+TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves) const
+{
+    const auto* row = firstLoadedRow (model, fileId);
+    const int octave = row != nullptr ? juce::jlimit (-4, 4, row->octaveOffset) : 0;
+    const int semitone = row != nullptr ? juce::jlimit (-11, 11, row->semitoneOffset) : 0;
+    chain.semitones = 12 * (juce::jlimit (-4, 4, extraOctaves) + octave) + semitone;
+    return chain;
+}
+
+void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)
+{
+    drumMapOnlyAudition = false;
+    const auto state = processorRef.getAuditionState();
+    if (auditionNames (state, fileId))
+    {
+        currentAuditionFileId = -1;
+        processorRef.stopAudition();
+        updateAuditionUi();
+        updatePlayhead();
+        return;
+    }
+    startAudition (fileId, browserLaunchMode());
+}
+
+void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
+{
+    processorRef.getAuditionController().clearTransportStartArm();
+    drumMapOnlyAudition = false;
+    currentAuditionFileId = fileId;
+    processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, mode, true, true, false);
+    handOverLoopRegion (fileId);
+}
+
+void QuilloBrowseEditor::handOverLoopRegion (juce::int64)
+{
+    // Loop regions are kept per file with the selected-file view; until then every
+    // browser audition plays its whole file.
+    auto& region = processorRef.getAuditionController().browserLoopRegion;
+    region = {};
+    processorRef.getAuditionEngine().clearLoopRegion();
+    updateAuditionUi();
+    updatePlayhead();
+}
+
+void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position)
+{
+    const auto state = processorRef.getAuditionState();
+    const bool thisFile = auditionNames (state, fileId);
+    const auto mode = browserLaunchMode();
+    if (mode != AuditionLaunchMode::Immediate)
+    {
+        if (! thisFile && ! (bool) settings.getValue ("autoPlayEnabled", false))
+            return;
+        const auto remembered = lastAutoPlayedFileId;
+        lastAutoPlayedFileId = 0;
+        drumMapOnlyAudition = false;
+        currentAuditionFileId = fileId;
+        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), position, true, mode, true,
+                                             remembered != fileId, false);
+        handOverLoopRegion (fileId);
+        return;
+    }
+    if (! thisFile)
+        return;
+    processorRef.getAuditionEngine().seekToNorm (position);
+    if (fileId > 0)
+        processorRef.getLibraryOperations().trackPlayback (std::vector<std::int64_t> { fileId });
+    updateAuditionUi();
+    updatePlayhead();
+}
+
+void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
+{
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = false;
+    settings.setLastBrowseFileId (fileId);
+    live.pendingRevealFileId = 0;
+    if (galaxyView != nullptr && ! galaxyView->points.empty())
+        galaxyView->selectFile (fileId);
+    if (const auto* row = firstLoadedRow (liveModel.get(), fileId); row != nullptr && row->filePath.isNotEmpty())
+        QuilloLog::write ("Selected file: " + row->filePath);
+    updateInspector();
+
+    const auto state = processorRef.getAuditionState();
+    if (! (bool) settings.getValue ("autoPlayEnabled", false))
+        return;
+    if ((fileId > 0 && state.playing && state.dbId == fileId) || auditionNames (state, fileId))
+        return;
+    drumMapOnlyAudition = false;
+    currentAuditionFileId = fileId;
+    lastAutoPlayedFileId = fileId;
+    processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, browserLaunchMode(),
+                                         true, true, false);
+    handOverLoopRegion (fileId);
+}
+
+void QuilloBrowseEditor::updateAuditionUi()
+{
+    const auto state = processorRef.getAuditionState();
+    if (liveModel != nullptr)
+        liveModel->auditionFileId = state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
+    if (fileTable != nullptr)
+        fileTable->repaint();
+    updateStatusBanner();
+}
+
+void QuilloBrowseEditor::updatePlayhead()
+{
+    if (liveModel == nullptr)
+        return;
+    const auto state = processorRef.getAuditionState();
+    const juce::int64 playing = state.playing && state.dbId > 0 ? state.dbId : -1;
+    liveModel->playheadFileId = playing;
+    liveModel->playheadFraction = playing > 0 ? state.progress : -1.0f;
+    liveModel->playheadBeats = state.lengthBeats;
+    liveModel->armedFileId = state.launchArmed ? state.armedDbId : -1;
+    liveModel->pulsePhase = std::fmod (liveModel->pulsePhase + 0.02f, 1.0f);
+    for (const auto id : { lastPlayheadFileId, playing })
+        if (id > 0)
+            for (const int row : liveModel->viewportRowsForFileId (id))
+                fileTable->repaintRow (row);
+    lastPlayheadFileId = playing;
+}
+
+//==== Keys ========================================================================
+bool QuilloBrowseEditor::handleSpaceKey()
+{
+    if (live.selectedFileId <= 0)
+        return false;
+    startOrStopAudition (live.selectedFileId);
+    return true;
+}
+
+bool QuilloBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
+    {
+        auto* adapter = processorRef.getMidiInputAdapter();
+        if (adapter == nullptr || ! adapter->getLearnState().learnMode)
+            return false;
+        adapter->setLearnMode (false);
+        updateLeftButtons();
+        return true;
+    }
+    // Ctrl is the command key here, so this row also takes Ctrl with the digits.
+    if (mods.isShiftDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+        return handleSpaceKey();
+
+    const int code = key.getKeyCode();
+    if (code < '0' || code > '5' || liveModel == nullptr)
+        return false;
+    const int stars = code - '0';
+    const auto selection = fileTable->getSelectedRows();
+    std::vector<std::int64_t> ids;
+    for (const int row : selectedRowsAscending (*fileTable))
+        if (const auto* r = liveModel->rowAt (row))
+            ids.push_back (r->id);
+    if (ids.empty())
+        return false;
+    if (processorRef.getLibraryOperations().setFilesRating (ids, stars))
+    {
+        queryService->clearIdCache();
+        for (const auto id : ids)
+        {
+            pendingRatings[id] = stars;
+            applyRatingVisual (id, stars);
+        }
+    }
+    fileTable->setSelectedRows (selection, juce::dontSendNotification);
+    return true;
+}
+
+//==== Per-file edits ==============================================================
+void QuilloBrowseEditor::onOffsetChanged (bool octave, juce::int64 fileId, int value)
+{
+    if (liveModel == nullptr)
+        return;
+    const int limit = octave ? 4 : 11;
+    value = juce::jlimit (-limit, limit, value);
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = value;
+    });
+    auto& library = processorRef.getLibraryOperations();
+    if (octave)
+        library.updateFileOctave (fileId, value);
+    else
+        library.updateFileSemitone (fileId, value);
+    if (fileId == live.selectedFileId)
+        ++selectedFileRevision;
+
+    const auto state = processorRef.getAuditionState();
+    if (state.playing && state.dbId == fileId)
+    {
+        const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
+        currentAuditionFileId = fileId;
+        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), position, true,
+                                             browserLaunchMode(), true, false, false);
+    }
+    fileTable->updateContent();
+    fileTable->repaint();
+    updateAuditionUi();
+    updatePlayhead();
+}
+
+void QuilloBrowseEditor::restoreStoredOffset (bool octave, juce::int64 fileId)
+{
+    if (liveModel == nullptr)
+        return;
+    const auto record = processorRef.getLibraryOperations().getLibraryFileById (fileId);
+    if (! record.found)
+        return;
+    const int stored = octave ? record.octaveOffset : record.semitoneOffset;
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = stored;
+    });
+    if (fileId == live.selectedFileId)
+        ++selectedFileRevision;
+    fileTable->updateContent();
+    fileTable->repaint();
+}
+
+void QuilloBrowseEditor::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
+{
+    const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
+    if (closedFlag->load())
+    {
+        // A Comments cell the closing window deletes still stores what was typed.
+        processorRef.getLibraryOperations().updateFileDescription (fileId, clipped);
+        return;
+    }
+    pendingDescriptions[fileId] = clipped;
+    processorRef.getLibraryOperations().updateFileDescription (fileId, clipped);
+    applyDescriptionLocally (fileId, clipped);
+}
+
+void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
+{
+    queryService->clearIdCache();
+    if (liveModel == nullptr)
+        return;
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            row.description = text;
+    });
+    const auto rows = liveModel->viewportRowsForFileId (fileId);
+    if (rows.empty())
+        fileTable->repaint();
+    const int commentsIndex = fileTable->getHeader().getIndexOfColumnId (Cells::comments, true);
+    for (const int row : rows)
+    {
+        fileTable->repaintRow (row);
+        if (commentsIndex >= 0)
+            if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable->getCellComponent (Cells::comments, row)))
+                cell->setNotesText (text);
+    }
+}
+
+void QuilloBrowseEditor::onRatingEdited (juce::int64 fileId, int rating)
+{
+    if (! processorRef.getLibraryOperations().setFileRating (fileId, rating))
+        return;
+    queryService->clearIdCache();
+    pendingRatings[fileId] = rating;
+    applyRatingVisual (fileId, rating);
+}
+
+void QuilloBrowseEditor::wireLibraryEditCallbacks()
+{
+    auto& callbacks = processorRef.getLibraryOperations().callbacks();
+    callbacks.onFileDescriptionSaved = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        applyDescriptionLocally (fileId, text);
+        if (live.search.isNotEmpty())
+            refreshFiles();
+    };
+    callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        applyDescriptionLocally (fileId, processorRef.getLibraryOperations().getLibraryFileById (fileId).description);
+    };
+    callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
+    {
+        if (liveModel == nullptr)
+            return;
+        for (const auto& row : liveModel->virtualRows)
+            if (row.id == fileId)
+            {
+                fileTable->updateContent();
+                return;
+            }
+    };
+    callbacks.onFileSemitoneSaved = callbacks.onFileOctaveSaved;
+    callbacks.onFileOctaveWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (true, fileId); };
+    callbacks.onFileSemitoneWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (false, fileId); };
+    callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
+    {
+        if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
+            pendingRatings.erase (it);
+    };
+    callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
+    {
+        const auto it = pendingRatings.find (fileId);
+        if (it == pendingRatings.end() || it->second != rating)
+            return;
+        pendingRatings.erase (it);
+        applyRatingVisual (fileId, juce::jmax (0, processorRef.getLibraryOperations().getLibraryFileRating (fileId)));
+    };
+    callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored)
+    {
+        if (! typeWritePending)
+            return;
+        typeWritePending = false;
+        queryService->clearIdCache();
+        bool shown = false;
+        for (const auto& [fileId, types] : stored)
+        {
+            pendingTypes[fileId] = types;
+            if (liveModel == nullptr)
+                continue;
+            liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+            {
+                if (row.id == fileId)
+                    row.classification = types;
+            });
+            for (const int row : liveModel->viewportRowsForFileId (fileId))
+            {
+                fileTable->repaintRow (row);
+                shown = true;
+            }
+            if (fileId == live.selectedFileId)
+                updateInspector();
+        }
+        if (! shown)
+            fileTable->repaint();
+        skipNextLibraryRefresh = true;
+    };
+}
+
+//==== The type menu ===============================================================
+void QuilloBrowseEditor::onTypeCellClicked (int row, juce::Rectangle<int> area)
+{
+    typeMenuTargets.clear();
+    typeMenuArea = area;
+    if (liveModel == nullptr)
+        return;
+    const auto* clicked = liveModel->rowAt (row);
+    if (fileTable->isRowSelected (row))
+    {
+        for (const int selected : selectedRowsAscending (*fileTable))
+            if (const auto* r = liveModel->rowAt (selected))
+                typeMenuTargets.push_back (r->id);
+    }
+    else if (clicked != nullptr)
+    {
+        typeMenuTargets.push_back (clicked->id);
+    }
+    // A clicked row that is not loaded has no list to tick from.
+    typeMenuBaseClassification = clicked != nullptr ? clicked->classification : juce::String();
+}
+
+void QuilloBrowseEditor::onShowTypeMenu()
+{
+    if (typeMenuTargets.empty())
+        return;
+    auto targets = std::move (typeMenuTargets);
+    typeMenuTargets.clear();
+    showShiftTypeMenu (std::move (targets), typeMenuBaseClassification, typeMenuArea);
+}
+
+juce::PopupMenu QuilloBrowseEditor::buildTypeMenu (const juce::String& base)
+{
+    juce::StringArray tokens;
+    for (const auto& token : juce::StringArray::fromTokens (base, ";", {}))
+        tokens.add (token.trim().toLowerCase());
+    juce::PopupMenu menu;
+    int id = 1;
+    for (const auto& info : MidiClassification::getAllTypes())
+        menu.addItem (id++, info.displayName, true, tokens.contains (info.name.toLowerCase()));
+    menu.addItem (9, TRANS ("None (-)"), true, base.isEmpty());
+    return menu;
+}
+
+void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
+{
+    auto menu = buildTypeMenu (base);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
+                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
+                         targets = std::move (targets)] (int result)
+                        {
+                            if (closed->load() || safe == nullptr)
+                                return;
+                            safe->applyTypeMenuResult (targets, result);
+                        });
+}
+
+void QuilloBrowseEditor::applyTypeMenuResult (const std::vector<juce::int64>& targets, int result)
+{
+    const auto& types = MidiClassification::getAllTypes();
+    if (result <= 0 || result > (int) types.size() + 1 || targets.empty())
+        return;
+    const juce::String type = result <= (int) types.size() ? types[(size_t) result - 1].name : juce::String();
+    std::vector<std::pair<std::int64_t, juce::String>> edits;
+    for (const auto id : targets)
+        edits.emplace_back (id, type);
+    typeWritePending = true;
+    const bool started = processorRef.getLibraryOperations().classification().updateFileTypes (
+        edits, [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (bool ok, juce::String message)
+        {
+            if (closed->load() || safe == nullptr || ok)
+                return;
+            safe->typeWritePending = false;
+            safe->showMessageOverlay (juce::translate ("Set Type Failed"), message);
+        });
+    if (! started)
+        typeWritePending = false;
+}
+
+//==== Dragging files out ==========================================================
+void QuilloBrowseEditor::stopAuditionForDragIfNeeded()
+{
+    if (! (bool) settings.getValue ("stopPlaybackOnDrag", true))
+        return;
+    const auto state = processorRef.getAuditionState();
+    if (! state.playing && state.fileDbId <= 0)
+        return;
+    currentAuditionFileId = -1;
+    drumMapOnlyAudition = false;
+    processorRef.stopAudition();
+    updateAuditionUi();
+    updatePlayhead();
+}
+
+juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
+{
+    // Loop regions are not kept yet, so the whole pattern shows.
+    const NotePattern* pattern = firstId > 0 && patternCache != nullptr ? patternCache->getReady (firstId) : nullptr;
+    return quillo::ui::makeBrowseDragImage (paths, pattern, 0.0);
+}
+
+void QuilloBrowseEditor::startFileDrag (int row)
+{
+    if (row < 0 || liveModel == nullptr || row >= liveModel->getNumRows())
+        return;
+    std::vector<int> rows;
+    if (fileTable->isRowSelected (row))
+        rows = selectedRowsAscending (*fileTable);
+    else
+        rows.push_back (row);
+
+    const auto cache = MidiDragExport::dragCacheFolder();
+    const auto now = juce::Time::currentTimeMillis();
+    juce::StringArray paths;
+    juce::Array<juce::int64> ids;
+    int skipped = 0;
+    for (const int index : rows)
+    {
+        const auto* r = liveModel->rowAt (index);
+        if (r == nullptr)
+        {
+            ++skipped;
+            continue;
+        }
+        if (r->filePath.isEmpty())
+            continue;
+        const auto file = quillo::ui::FileDragOut::fileToDrag (juce::File (r->filePath), r->octaveOffset, r->semitoneOffset, cache, now);
+        if (! file.existsAsFile())
+            continue;
+        paths.add (file.getFullPathName());
+        ids.add (r->id);
+    }
+    if (skipped > 0)
+        QuilloLog::write ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    if (paths.isEmpty())
+        return;
+
+    stopAuditionForDragIfNeeded();
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (fileTable.get());
+    if (container == nullptr)
+        return;
+    container->startDragging (quillo::ui::makeStackDragDescription (paths, ids), fileTable.get(),
+                              makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
+}
+
+bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
+                                                               bool& canMoveFiles)
+{
+    const auto* paths = details.description.getProperty ("paths", {}).getArray();
+    const auto* ids = details.description.getProperty ("dbIds", {}).getArray();
+    if (paths == nullptr || ids == nullptr)
+        return false;
+    canMoveFiles = false;
+    juce::StringArray handed;
+    for (int i = 0; i < paths->size(); ++i)
+    {
+        // A drag copy already carries the row's offsets; rendering through the tool chain
+        // comes with the file operations, until then the file goes as it is.
+        juce::File file ((*paths)[i].toString());
+        const auto id = i < ids->size() ? (juce::int64) (*ids)[i] : 0;
+        if (! file.existsAsFile() && id > 0)
+            file = juce::File (processorRef.getLibraryOperations().getLibraryFileById (id).filePath);
+        if (file.existsAsFile())
+            handed.add (file.getFullPathName());
+    }
+    const auto mouse = juce::Desktop::getMousePosition();
+    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + juce::String (mouse.x) + "," + juce::String (mouse.y)
+                      + " window=" + getScreenBounds().toString() + " files=" + juce::String (handed.size()) + "/"
+                      + juce::String (paths->size()));
+    files = handed;
+    return ! files.isEmpty();
+}
