@@ -385,12 +385,7 @@ void QuilloBrowseEditor::wireFolderTree()
     hooks.selectCollectionsRow = [this] (int row)
     {
         collectionsModel->selectedRow = row;
-        const bool was = std::exchange (sidebarState->suppressSelectionCallbacks, true);
-        if (row < 0)
-            collectionsList->deselectAllRows();
-        else
-            collectionsList->selectRow (row, true, true);
-        sidebarState->suppressSelectionCallbacks = was;
+        collectionsModel->selectSilently (row);
     };
     hooks.repaintCollections = [this] { collectionsList->repaint(); };
     hooks.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
@@ -442,15 +437,8 @@ void QuilloBrowseEditor::refreshCollectionBuckets()
     {
         collectionsModel->rebuildEntries();
         collectionsList->updateContent();
-        {
-            const bool was = std::exchange (sidebarState->suppressSelectionCallbacks, true);
-            collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
-            if (collectionsModel->selectedRow < 0)
-                collectionsList->deselectAllRows();
-            else
-                collectionsList->selectRow (collectionsModel->selectedRow, true, true);
-            sidebarState->suppressSelectionCallbacks = was;
-        }
+        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+        collectionsModel->selectSilently (collectionsModel->selectedRow);
         collectionsList->repaint();
         collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
     }
@@ -488,9 +476,8 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     collectionsModel->restoreSelectedRow();
     if (! additive)
     {
-        const bool was = std::exchange (sidebarState->suppressSelectionCallbacks, true);
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
-        sidebarState->suppressSelectionCallbacks = was;
     }
     persistActiveBrowseSource();
     clearSimilarity();

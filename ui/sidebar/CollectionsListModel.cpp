@@ -12,15 +12,6 @@ namespace quillo::ui
 namespace
 {
 constexpr const char* groupPrefix = "CollGroup:";
-
-// Keeps the flag's former value, so nested silent selections restore correctly.
-struct ScopedSuppress
-{
-    explicit ScopedSuppress (bool& f) : flag (f), was (f) { flag = true; }
-    ~ScopedSuppress() { flag = was; }
-    bool& flag;
-    bool was;
-};
 } // namespace
 
 CollectionsListModel::CollectionsListModel (SidebarState& s, Hooks h) : state (s), hooks (std::move (h)) {}
@@ -416,7 +407,7 @@ void CollectionsListModel::selectSilently (int row)
 {
     if (listBox == nullptr)
         return;
-    const ScopedSuppress quiet (state.suppressSelectionCallbacks);
+    const ScopedRaise quiet (state.suppressSelectionCallbacks);
     if (row < 0)
         listBox->deselectAllRows();
     else

@@ -78,6 +78,8 @@ public:
     void selectedRowsChanged (int lastRowSelected) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
     void restoreSelectedRow();
+    // Selects the row (none when negative) without scrolling and without reporting it.
+    void selectSilently (int row);
 
     // The pill under a point of a "By Key" header row of the given size: 0 none, 1 "maj", 2 "min".
     static int pillAt (juce::Point<int> p, int rowWidth, int rowHeight);
@@ -93,6 +95,5 @@ public:
 
 private:
     bool isActive (const ActiveCollection& collection) const;
-    void selectSilently (int row);
 };
 } // namespace quillo::ui

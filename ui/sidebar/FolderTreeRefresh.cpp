@@ -7,14 +7,6 @@ namespace quillo::ui
 {
 namespace
 {
-struct ScopedFlag
-{
-    explicit ScopedFlag (bool& f) : flag (f), was (f) { flag = true; }
-    ~ScopedFlag() { flag = was; }
-    bool& flag;
-    bool was;
-};
-
 // Equal to a root or inside one, ignoring case.
 bool insideAnyRoot (const juce::String& path, const juce::Array<juce::File>& roots)
 {
@@ -136,7 +128,7 @@ void FolderTreeRefresh::refreshInPlace (const WatchedFolders& folders)
 void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::String& signature)
 {
     {
-        const ScopedFlag rebuilding (context.folderTreeRebuilding);
+        const ScopedRaise rebuilding (context.folderTreeRebuilding);
         tree.setRootItem (nullptr);
         root.reset();
     }
@@ -230,7 +222,7 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
     if (hooks.clearSelectedFile)
         hooks.clearSelectedFile();
 
-    const ScopedFlag quiet (suppressSelectionCallbacks);
+    const ScopedRaise quiet (suppressSelectionCallbacks);
     if (activeFolderSelection.isEmpty())
     {
         settings.setBrowseFolderSelectedPaths ({});
@@ -275,7 +267,7 @@ void FolderTreeRefresh::restoreLastCollection()
     if (hooks.persistActiveBrowseSource)
         hooks.persistActiveBrowseSource();
     {
-        const ScopedFlag quiet (suppressSelectionCallbacks);
+        const ScopedRaise quiet (suppressSelectionCallbacks);
         if (hooks.selectCollectionsRow)
             hooks.selectCollectionsRow (hooks.rowForCollection ? hooks.rowForCollection (activeCollections.front()) : -1);
     }
@@ -308,7 +300,7 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
         activeCollections.clear();
     if (hooks.persistActiveBrowseSource)
         hooks.persistActiveBrowseSource();
-    const ScopedFlag quiet (suppressSelectionCallbacks);
+    const ScopedRaise quiet (suppressSelectionCallbacks);
     deselectAllFolderRows();
     if (activeCollections.empty() && hooks.selectCollectionsRow)
         hooks.selectCollectionsRow (0);
@@ -316,7 +308,7 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 
 void FolderTreeRefresh::selectLiveSelectionRows()
 {
-    const ScopedFlag quiet (suppressSelectionCallbacks);
+    const ScopedRaise quiet (suppressSelectionCallbacks);
     bool first = true;
     for (const auto id : activeFolderSelection.rootFolderIds)
         for (int i = 0; i < root->getNumSubItems(); ++i)
@@ -364,7 +356,7 @@ void FolderTreeRefresh::restoreFolderExpansion (FolderTreeNode& row)
     if (expandedFolderPaths.count (p) == 0 || ! row.path.isDirectory())
         return;
     {
-        const ScopedFlag rebuilding (context.folderTreeRebuilding);
+        const ScopedRaise rebuilding (context.folderTreeRebuilding);
         row.setOpen (true);
     }
     for (int i = 0; i < row.getNumSubItems(); ++i)
@@ -485,7 +477,7 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
             settings.clearLastBrowseCollection();
         }
-        const ScopedFlag quiet (suppressSelectionCallbacks);
+        const ScopedRaise quiet (suppressSelectionCallbacks);
         if (hooks.selectCollectionsRow)
             hooks.selectCollectionsRow (-1);
     }

@@ -10,6 +10,17 @@
 
 namespace quillo::ui
 {
+// Raises a flag for a scope and puts back its former value (nested raises stay raised).
+struct ScopedRaise
+{
+    explicit ScopedRaise (bool& f) : flag (f), was (f) { flag = true; }
+    ~ScopedRaise() { flag = was; }
+    ScopedRaise (const ScopedRaise&) = delete;
+    ScopedRaise& operator= (const ScopedRaise&) = delete;
+    bool& flag;
+    const bool was;
+};
+
 // The window's sidebar state that the collections list and the folder tree read:
 // the live browse source lives in the window, the rest here. Message thread.
 struct SidebarState
