@@ -8,3 +8,15 @@ void FolderSelection::addRoot (juce::int64 folderId)
         return;
     rootFolderIds.push_back (folderId);
 }
+
+void FolderSelection::setSingleRoot (juce::int64 folderId)
+{
+    rootFolderIds.clear();
+    subfolderPathPrefixes.clear();
+    addRoot (folderId);
+}
+
+bool FolderSelection::hasSubfolder (const juce::String& path) const
+{
+    return std::find (subfolderPathPrefixes.begin(), subfolderPathPrefixes.end(), path) != subfolderPathPrefixes.end();
+}

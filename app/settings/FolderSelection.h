@@ -15,4 +15,9 @@ struct FolderSelection
 
     // Appends the id unless it is 0 or already a root.
     void addRoot (juce::int64 folderId);
+    // Empties both lists, then adds the id (0 leaves the selection empty).
+    void setSingleRoot (juce::int64 folderId);
+    // Exactly this path among the subfolders (no prefix test).
+    bool hasSubfolder (const juce::String& path) const;
+    bool isEmpty() const noexcept { return rootFolderIds.empty() && subfolderPathPrefixes.empty(); }
 };

@@ -35,6 +35,10 @@
 #include "ui/editor/IconPlateButton.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/SectionHeader.h"
+#include "app/platform/VolumeClassifier.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
@@ -153,7 +157,7 @@ void QuilloBrowseEditor::restoreBrowseTabs()
     // The smart collections as stored: what the processor loaded from the same settings.
     smartCollections = std::make_unique<FlexibleCollectionManager>();
     smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
-    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get());
+    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), watchedFolderRead());
     tabs = std::move (restored.tabs);
     activeTab = restored.activeIndex;
     tabsFromSaved = restored.fromSaved;
@@ -214,20 +218,28 @@ void QuilloBrowseEditor::buildSidebar()
     pinnedChips = std::make_unique<PlaceholderPanel> ("Pinned");
     pinnedChips->background = juce::Colour (0xff1a1a1a);
     content->addAndMakeVisible (*pinnedChips);
+    sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
+
+    const auto toggle = [this] (bool collections) { return [this, collections] { toggleSidebarSection (collections); }; };
+    collectionsHeader = std::make_unique<SectionHeader>();
+    collectionsHeader->title = TRANS ("Collections");
+    collectionsHeader->summaryEnabled = false;
+    collectionsHeader->button->setButtonText (TRANS ("Genres"));
+    collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
+    collectionsHeader->button->setVisible (true);
+    collectionsHeader->onClick = toggle (true);
+    collectionsHeader->setCollapsed (collectionsCollapsed, false);
+    content->addAndMakeVisible (*collectionsHeader);
+    wireCollections();
 
     foldersHeader = std::make_unique<SectionHeader>();
     foldersHeader->title = TRANS ("Folders");
+    foldersHeader->onClick = toggle (false);
+    foldersHeader->setCollapsed (foldersCollapsed, false);
     content->addAndMakeVisible (*foldersHeader);
-    collectionsHeader = std::make_unique<SectionHeader>();
-    collectionsHeader->title = TRANS ("Collections");
-    content->addAndMakeVisible (*collectionsHeader);
-
-    folderTree = std::make_unique<PlaceholderPanel> ("Folders");
-    content->addAndMakeVisible (*folderTree);
+    wireFolderTree();
     fileCountLabel = std::make_unique<CountUpLabel>();
     content->addAndMakeVisible (*fileCountLabel);
-    collectionsList = std::make_unique<PlaceholderPanel> ("Collections");
-    content->addAndMakeVisible (*collectionsList);
 
     folderHighlight = std::make_unique<SlidingSelectionHighlight>();
     content->addChildComponent (*folderHighlight);
@@ -239,15 +251,28 @@ void QuilloBrowseEditor::buildSidebar()
     sectionResizer->onDragStart = [this] { dragStartValue = collectionsSplitPermille; };
     sectionResizer->onDrag = [this] (int dy)
     {
-        const auto flex = juce::jmax (1, folderTree->getHeight() + fileCountLabel->getHeight() + collectionsList->getHeight() - 24);
-        const int logicalDy = Ui::roundHalfAway (dy / (double) uiScale);
-        // Dragging down gives the folders more: the Collections share shrinks.
-        collectionsSplitPermille = juce::jlimit (100, 900, dragStartValue - Ui::roundHalfAway (logicalDy * 1000.0 / flex));
+        collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (dragStartValue, dy, uiScale, logicalH);
         layoutContent();
     };
-    sectionResizer->onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", collectionsSplitPermille); };
+    sectionResizer->onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
 
-    leftResizer = makeWidthHandle (leftPanelWidth, 120, 2000, [this] { settings.setValue ("browseLeftPanelWidth", leftPanelWidth); });
+    leftResizer = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
+    {
+        settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, leftPanelWidth));
+        settings.setBrowseInspectorWidth (inspectorWidth);
+    });
+    leftResizer->onDragStart = [this]
+    {
+        dragStartValue = leftPanelWidth;
+        dragStartInspectorWidth = inspectorWidth;
+    };
+    leftResizer->onDrag = [this] (int dx)
+    {
+        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, logicalW);
+        leftPanelWidth = widths.left;
+        inspectorWidth = widths.inspector;
+        layoutContent();
+    };
 
     leftRail = std::make_unique<LeftCollapsedRail>();
     content->addChildComponent (*leftRail);
@@ -259,6 +284,243 @@ void QuilloBrowseEditor::buildSidebar()
         settings.setBrowseLeftCollapsed (leftCollapsed);
         layoutContent();
     };
+
+    scrollWatcher = std::make_unique<LeftScrollWatcher> ([this] { updateLeftSelectionHighlights(); });
+    for (auto* c : { (juce::Component*) collectionsList->getViewport(), collectionsList->getViewport()->getViewedComponent(),
+                     (juce::Component*) folderTree->getViewport(), folderTree->getViewport()->getViewedComponent() })
+        if (c != nullptr)
+            c->addComponentListener (scrollWatcher.get());
+
+    folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
+    folderRefresh->tabsRestored = tabsFromSaved;
+    refreshCollectionBuckets();
+    refreshFolders (false);
+}
+
+void QuilloBrowseEditor::toggleSidebarSection (bool collections)
+{
+    if (collections)
+        quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
+    else
+        quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
+    collectionsHeader->setCollapsed (collectionsCollapsed, true);
+    foldersHeader->setCollapsed (foldersCollapsed, true);
+    settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
+    settings.setBrowseFoldersCollapsed (foldersCollapsed);
+    layoutContent();
+}
+
+void QuilloBrowseEditor::wireCollections()
+{
+    auto& s = *sidebarState;
+    s.collectionCountsOn = startSettings.showCollectionCounts;
+    s.keyExpanded = startSettings.collKeyExpanded;
+    s.tempoExpanded = startSettings.collTempoExpanded;
+    s.genreExpanded = startSettings.collGenreExpanded;
+    s.flexibleExpanded = startSettings.collFlexibleExpanded;
+    s.keyShowMajor = startSettings.keyShowMajor;
+    s.keyShowMinor = startSettings.keyShowMinor;
+
+    CollectionsListModel::Hooks hooks;
+    hooks.enabledGenreNames = [this]
+    {
+        juce::StringArray names;
+        for (const auto& genre : processorRef.getGenreManager().getEnabledGenres())
+            names.add (genre.name);
+        return names;
+    };
+    hooks.enabledSmartCollections = [this] { return processorRef.getFlexibleCollectionManager().getEnabledCollections(); };
+    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
+    hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
+    {
+        static const char* const keys[] = { "browseCollKeyExpanded", "browseCollTempoExpanded", "browseCollGenreExpanded", "browseCollFlexibleExpanded" };
+        settings.setValue (keys[(int) g], expanded);
+    };
+    hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
+    hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
+    collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
+    collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
+    collectionsModel->onActivate = [this] (const ActiveCollection& c)
+    {
+        if (! sidebarState->suppressSelectionCallbacks)
+            applyCollectionActivation (c, false);
+    };
+    collectionsModel->rebuildEntries();
+    collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
+
+    collectionsList = std::make_unique<CollectionsListBox>();
+    collectionsList->setName ("Collections");
+    collectionsList->attach (*collectionsModel);
+    collectionsList->onHoverRowChanged = [this] (int row)
+    {
+        if (row == sidebarState->hoveredCollectionRow)
+            return;
+        sidebarState->hoveredCollectionRow = row;
+        collectionsList->repaint();
+    };
+    collectionsList->onGroupDropped = [this] (const juce::String& description, int index)
+    {
+        if (! collectionsModel->moveGroup (description, index))
+            return;
+        settings.setValue ("browseCollGroupOrder", CollectionsListModel::groupOrderText (collectionsModel->groupOrder));
+        collectionsModel->rebuildEntries();
+        collectionsModel->afterRowsChanged (true);
+    };
+    content->addAndMakeVisible (*collectionsList);
+}
+
+void QuilloBrowseEditor::wireFolderTree()
+{
+    folderTree = std::make_unique<juce::TreeView> ("Folders");
+    folderTree->setRootItemVisible (false);
+    folderTree->setMultiSelectEnabled (true);
+    folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
+    folderTree->setDefaultOpenness (false);
+    content->addAndMakeVisible (*folderTree);
+
+    quillo::ui::FolderTreeRefresh::Hooks hooks;
+    hooks.getWatchedFolders = [this] { return processorRef.getLibraryOperations().getWatchedFolders(); };
+    hooks.smartCollectionExists = [this] (const juce::String& id) { return processorRef.getFlexibleCollectionManager().getCollection (id) != nullptr; };
+    hooks.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    hooks.selectCollectionsRow = [this] (int row)
+    {
+        collectionsModel->selectedRow = row;
+        collectionsModel->selectSilently (row);
+    };
+    hooks.repaintCollections = [this] { collectionsList->repaint(); };
+    hooks.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
+    hooks.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
+    hooks.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    hooks.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    hooks.clearSimilarity = [this] { clearSimilarity(); };
+    hooks.refreshFiles = [this] { refreshFiles(); };
+    hooks.updateLeftButtons = [this] { updateLeftButtons(); };
+    hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
+    hooks.clearActivePinKey = [this] { sidebarState->activePinKey = {}; };
+    hooks.setFoldersSummary = [this] (int folders)
+    {
+        foldersHeader->setSummaryCount (folders, true);
+        if (fileCountLabel != nullptr)
+            fileCountLabel->setCountText (folders, TRANS (" folders"), true);
+    };
+    folderRefresh = std::make_unique<quillo::ui::FolderTreeRefresh> (*folderTree, settings, live.activeCollections, live.folderSelection,
+                                                                     sidebarState->suppressSelectionCallbacks, std::move (hooks));
+    auto& context = folderRefresh->context;
+    context.editorGoneFlag = closedFlag;
+    context.showEmptyFolders = startSettings.showEmptyFolders;
+    context.subfolderCountsOn = startSettings.showSubfolderCounts;
+    context.hasFilesUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().hasFilesUnderPath (p); };
+    context.drumSubfolderPaths = [this] (juce::int64 id) { return processorRef.getLibraryOperations().getDrumSubfolderPathsForFolder (id); };
+    context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
+    {
+        const auto& excluded = processorRef.getLibraryOperations().libraryOpen().getExcludedSubfolders();
+        const auto it = excluded.find (id);
+        return it != excluded.end() && it->second.count (p) > 0;
+    };
+    context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+}
+
+void QuilloBrowseEditor::onLibraryChanged()
+{
+    refreshFolders (false);
+    refreshCollectionBuckets();
+}
+
+void QuilloBrowseEditor::refreshFolders (bool force)
+{
+    folderRefresh->refreshFolders (force);
+}
+
+void QuilloBrowseEditor::refreshCollectionBuckets()
+{
+    if (collectionsModel != nullptr)
+    {
+        collectionsModel->rebuildEntries();
+        collectionsList->updateContent();
+        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+        collectionsModel->selectSilently (collectionsModel->selectedRow);
+        collectionsList->repaint();
+        collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
+    }
+    updateLeftSelectionHighlights();
+}
+
+const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
+{
+    return sidebarState->primaryActiveCollection();
+}
+
+void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
+{
+    auto& active = live.activeCollections;
+    if (collection.kind == 0)
+        active.clear();
+    else if (! additive)
+        active = { collection };
+    else
+    {
+        // Favorites and unrated share one dimension; every other kind has its own.
+        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
+        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
+        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
+        if (same != active.end())
+            active.erase (same);
+        else if (sameDimension != active.end())
+            *sameDimension = collection;
+        else
+            active.push_back (collection);
+    }
+    if (! additive)
+        live.folderSelection = {};
+    collectionsModel->selectedRow = active.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+    collectionsModel->restoreSelectedRow();
+    if (! additive)
+    {
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    }
+    persistActiveBrowseSource();
+    clearSimilarity();
+    refreshFiles();
+    updateLeftButtons();
+    collectionsList->repaint();
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "collection.select";
+    event.message = displayNameForActiveCollection (collection);
+    QuilloActivity::dispatch (event);
+}
+
+void QuilloBrowseEditor::applyFolderSelection (const FolderSelection& selection, bool additive)
+{
+    folderRefresh->applyFolderSelection (selection, additive);
+}
+
+void QuilloBrowseEditor::scheduleFolderTreeSelectionUpdate (bool additive)
+{
+    folderRefresh->scheduleFolderTreeSelectionUpdate (additive);
+}
+
+void QuilloBrowseEditor::toggleKeyMode (bool major)
+{
+    auto& flag = major ? sidebarState->keyShowMajor : sidebarState->keyShowMinor;
+    flag = ! flag;
+    settings.setValue (major ? "browseKeyShowMajor" : "browseKeyShowMinor", flag);
+    collectionsModel->rebuildEntries();
+    collectionsList->updateContent();
+    collectionsList->repaint();
+    refreshFiles();
+}
+
+QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
+{
+    return quillo::ui::FolderTreeRefresh::findRealizedFolderNodeByPath (item, path);
+}
+
+QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
+{
+    return folderRefresh->expandToFolderNode (root, path);
 }
 
 void QuilloBrowseEditor::buildCentre()
@@ -1035,7 +1297,7 @@ void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
     }
     const int rowHeight = juce::jmax (1, fileTable->getRowHeight());
     tab.scrollRow = fileTable->getViewport()->getViewPositionY() / rowHeight;
-    tab.title = quillo::ui::BrowseTabs::titleFor (tab, smartCollections.get());
+    tab.title = quillo::ui::BrowseTabs::titleFor (tab, smartCollections.get(), false, watchedFolderRead());
 }
 
 void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
@@ -1083,7 +1345,7 @@ void QuilloBrowseEditor::updateActiveTabTitle()
         return;
     TabState probe;
     static_cast<quillo::ui::BrowseLiveState&> (probe) = live;
-    const auto title = quillo::ui::BrowseTabs::titleFor (probe, smartCollections.get());
+    const auto title = quillo::ui::BrowseTabs::titleFor (probe, smartCollections.get(), false, watchedFolderRead());
     if (title != tabs[(size_t) activeTab]->title)
     {
         tabs[(size_t) activeTab]->title = title;
@@ -1291,7 +1553,7 @@ void QuilloBrowseEditor::updateNoHitsOffer()
     {
         noResultsLabel.toFront (false);
         allFilesButton->toFront (false);
-        auto source = quillo::ui::BrowseTabs::sourceTitleFor (live.activeCollections, smartCollections.get());
+        auto source = sourceTitleFor (live.activeCollections, live.folderSelection, false);
         noResultsLabel.setText (TRANS ("No results in {source}").replace ("{source}", source) + "\n"
                                     + TRANS ("The search only covers the selected folder."),
                                 juce::dontSendNotification);
@@ -1413,7 +1675,7 @@ void QuilloBrowseEditor::updateStatusBanner()
         b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
         const bool anyFolder = ! live.folderSelection.rootFolderIds.empty() || ! live.folderSelection.subfolderPathPrefixes.empty();
         b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = quillo::ui::BrowseTabs::sourceTitleFor (live.activeCollections, smartCollections.get());
+        b.sourceTitle = sourceTitleFor (live.activeCollections, live.folderSelection, false);
         if (b.sourceTitle.isEmpty())
             b.sourceTitle = TRANS ("All Files");
         b.mode = 0;
@@ -1544,6 +1806,17 @@ void QuilloBrowseEditor::timerCallback()
 
     if (midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    {
+        auto* registry = processorRef.getSessionRegistry();
+        const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
+        const bool open = processorRef.getLibraryOperations().getConnection() != nullptr;
+        if (counter != lastSeenLibraryCounter || open != sidebarSawLibraryOpen)
+        {
+            lastSeenLibraryCounter = counter;
+            sidebarSawLibraryOpen = open;
+            onLibraryChanged();
+        }
+    }
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();
@@ -1885,7 +2158,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     int top = headerH + chipsH;
     const int avail = bodyH - chipsH;
     const int bottom = top + avail;
-    foldersHeader->reservedRightWidth = collectionsHeader->reservedRightWidth = 70;
+    foldersHeader->rightReserve = collectionsHeader->rightReserve = 70;
 
     const auto placeFoldersBody = [&] (int y, int h)
     {
@@ -2016,16 +2289,16 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
-        if (leftRail->contentStartY != start)
+        if (leftRail->topInset != start)
         {
-            leftRail->contentStartY = start;
+            leftRail->topInset = start;
             leftRail->repaint();
         }
     }
     const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
     leftToggle.collapsed = leftCollapsed;
     leftToggle.setTooltip (tip (leftCollapsed, "Expand folders", "Collapse folders"));
-    leftRail->setTooltip (leftToggle.getTooltip());
+    leftRail->tooltip = leftToggle.getTooltip();
     inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
     toolHeaderToggle.setTooltip (tip (toolHeaderCollapsed, "Expand tool tabs", "Collapse tool tabs"));
     drawerToggle.setTooltip (tip (drawerCollapsed, "Expand tools", "Collapse tools"));
@@ -2043,11 +2316,59 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 
 void QuilloBrowseEditor::updateLeftButtons() {}
 
+//==============================================================================
+quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
+{
+    return [&p = processorRef] { return p.getLibraryOperations().getWatchedFolders(); };
+}
+
+juce::StringArray QuilloBrowseEditor::selectedFolderPaths() const
+{
+    return quillo::ui::SourceTitles::selectedFolderPaths (live.folderSelection, watchedFolderRead()());
+}
+
+juce::Array<juce::File> QuilloBrowseEditor::currentWatchedRoots() const
+{
+    return quillo::ui::SourceTitles::currentWatchedRoots (watchedFolderRead()());
+}
+
+juce::String QuilloBrowseEditor::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
+{
+    return quillo::ui::SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead());
+}
+
+juce::String QuilloBrowseEditor::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
+                                                 bool preferCount) const
+{
+    return quillo::ui::SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead(), smartCollections.get());
+}
+
+juce::String QuilloBrowseEditor::displayNameForActiveCollection (const ActiveCollection& collection) const
+{
+    return quillo::ui::SourceTitles::displayNameForActiveCollection (collection, smartCollections.get());
+}
+
 void QuilloBrowseEditor::updateLeftSelectionHighlights()
 {
-    // The lists are not built yet: nothing can be selected in them.
-    folderHighlight->moveTo ({}, false);
-    collectionHighlight->moveTo ({}, false);
+    if (folderHighlight == nullptr || collectionHighlight == nullptr || folderTree == nullptr || collectionsList == nullptr)
+        return;
+    juce::Rectangle<int> folderRow, collectionRow;
+    if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
+        if (auto* item = folderTree->getSelectedItem (0))
+        {
+            const auto r = item->getItemPosition (true);
+            folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
+                            .translated (folderTree->getX(), folderTree->getY())
+                            .getIntersection (folderTree->getBounds());
+        }
+    if (collectionsList->isVisible())
+        if (const int row = collectionsList->getSelectedRow(); row >= 0)
+            collectionRow = collectionsList->getRowPosition (row, true)
+                                .translated (collectionsList->getX(), collectionsList->getY())
+                                .getIntersection (collectionsList->getBounds());
+    // A row scrolled out of view leaves an empty rectangle, which hides the band.
+    folderHighlight->moveTo (folderRow, true);
+    collectionHighlight->moveTo (collectionRow, true);
 }
 
 //==============================================================================

@@ -46,6 +46,15 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
 class DrumMapPanel;
+class SectionHeader;
+class LeftCollapsedRail;
+class LeftScrollWatcher;
+class CollectionsListBox;
+class CollectionsListModel;
+class FolderTreeNode;
+class FolderTreeRefresh;
+class FolderOpTiming;
+struct SidebarState;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -87,12 +96,17 @@ public:
     class Panel;
     class VResizer;
     class SectionResizer;
-    class LeftCollapsedRail;
+    using LeftCollapsedRail = quillo::ui::LeftCollapsedRail;
+    using LeftScrollWatcher = quillo::ui::LeftScrollWatcher;
+    using CollectionsListBox = quillo::ui::CollectionsListBox;
+    using CollectionsListModel = quillo::ui::CollectionsListModel;
+    using FolderTreeNode = quillo::ui::FolderTreeNode;
+    using FolderOpTiming = quillo::ui::FolderOpTiming;
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
-    class SectionHeader;
+    using SectionHeader = quillo::ui::SectionHeader;
     class CountUpLabel;
     class DrawerTabStrip;
     class IconPlateButton;
@@ -234,6 +248,33 @@ public:
     // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
+    //==== Library sidebar ========================================================
+    // The sidebar follows the library: rows in place, collections rebuilt.
+    void onLibraryChanged();
+    void refreshFolders (bool force);
+    void refreshCollectionBuckets();
+    void applyCollectionActivation (const ActiveCollection& collection, bool additive);
+    void applyFolderSelection (const FolderSelection& selection, bool additive);
+    void scheduleFolderTreeSelectionUpdate (bool additive);
+    void toggleKeyMode (bool major);
+    FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
+    FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
+    const ActiveCollection& primaryActiveCollection() const;
+    juce::TreeView& getFolderTree() const noexcept { return *folderTree; }
+    CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
+    CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
+    quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept { return *folderRefresh; }
+    SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
+    SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
+    LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
+
+    //==== Browse source titles ===================================================
+    juce::StringArray selectedFolderPaths() const;
+    juce::Array<juce::File> currentWatchedRoots() const;
+    juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
+    juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
+    juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
+    static juce::String collectionCacheKey (const ActiveCollection& c) { return quillo::ui::SourceTitles::collectionCacheKey (c); }
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
@@ -285,11 +326,15 @@ public:
     void setKeyShiftEnabled (bool on);
 
 private:
+    quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildHeader();
     void buildSidebar();
+    void wireCollections();
+    void wireFolderTree();
+    void toggleSidebarSection (bool collections);
     void buildCentre();
     void buildInspector();
     void buildDrawer();
@@ -371,15 +416,19 @@ private:
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
 
-    // 6. Sidebar.
+    // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
+    std::unique_ptr<LeftScrollWatcher> scrollWatcher;
     std::unique_ptr<SectionHeader> collectionsHeader;
     std::unique_ptr<PlaceholderPanel> pinnedChips;
-    std::unique_ptr<PlaceholderPanel> collectionsList;
+    std::unique_ptr<quillo::ui::SidebarState> sidebarState;
+    std::unique_ptr<CollectionsListModel> collectionsModel;
+    std::unique_ptr<CollectionsListBox> collectionsList;
     std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
-    std::unique_ptr<PlaceholderPanel> folderTree;
+    std::unique_ptr<juce::TreeView> folderTree;
+    std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
@@ -390,6 +439,9 @@ private:
     bool collectionsCollapsed = false;
     bool foldersCollapsed = false;
     int dragStartValue = 0;
+    int dragStartInspectorWidth = 0;
+    std::uint32_t lastSeenLibraryCounter = 0;
+    bool sidebarSawLibraryOpen = false;
 
     // 7. Search and centre.
     SearchClearLnF searchClearLnF; // before the button that uses it

@@ -14,26 +14,6 @@ namespace BrowseTabs
 namespace
 {
 const char* const kindTexts[] = { "all", "favorites", "recent", "unrated", "keyRoot", "tempoBucket", "genre", "flexible" };
-
-juce::String collectionName (const ActiveCollection& c, const FlexibleCollectionManager* smartCollections)
-{
-    static const char* const tempoNames[] = { "60-100 BPM", "100-140 BPM", "140+ BPM" };
-    switch (c.kind)
-    {
-        case 1: return TRANS ("Favorites");
-        case 2: return TRANS ("Recent");
-        case 3: return TRANS ("Unrated");
-        case 4:
-        case 6: return c.param;
-        case 5: return juce::isPositiveAndBelow (c.tempoIdx, 3) ? juce::String (tempoNames[c.tempoIdx]) : juce::String();
-        case 7:
-            if (smartCollections != nullptr)
-                if (const auto* collection = smartCollections->getCollection (c.param))
-                    return collection->name;
-            return {};
-        default: return {};
-    }
-}
 } // namespace
 
 juce::String kindText (int kind)
@@ -65,25 +45,17 @@ std::optional<ActiveCollection> collectionFromSaved (const QuilloSettings::Brows
     return ActiveCollection { kind, saved.param, saved.tempoIdx };
 }
 
-juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FlexibleCollectionManager* smartCollections)
-{
-    juce::StringArray names;
-    for (const auto& c : collections)
-        if (const auto name = collectionName (c, smartCollections); name.isNotEmpty())
-            names.add (name);
-    return names.joinIntoString (" AND ");
-}
-
-juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections)
+juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections, bool preferCount,
+                       const SourceTitles::WatchedFolderRead& readFolders)
 {
     if (tab.similarityActive && tab.similaritySourceName.isNotEmpty())
         return TRANS (tab.similarityIsRandomSet ? "Rnd:" : "Sim:") + tab.similaritySourceName;
-    const auto source = sourceTitleFor (tab.activeCollections, smartCollections);
+    const auto source = SourceTitles::sourceTitleFor (tab.activeCollections, tab.folderSelection, preferCount, readFolders, smartCollections);
     return source.isNotEmpty() ? source : TRANS ("All Files");
 }
 
 Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, int savedActiveIndex,
-                  const FlexibleCollectionManager* smartCollections)
+                  const FlexibleCollectionManager* smartCollections, const SourceTitles::WatchedFolderRead& readFolders)
 {
     Restored result;
     if (saved.empty())
@@ -117,7 +89,7 @@ Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, 
         tab->similarityResultIds = s.similarityResultIds;
         for (const auto& [id, score] : s.similarityScores)
             tab->similarityScores[id] = score;
-        tab->title = titleFor (*tab, smartCollections);
+        tab->title = titleFor (*tab, smartCollections, true, readFolders);
         result.tabs.push_back (std::move (tab));
     }
     result.activeIndex = savedActiveIndex < 0 ? 0 : juce::jmin (savedActiveIndex, (int) result.tabs.size() - 1);

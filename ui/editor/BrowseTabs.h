@@ -4,6 +4,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "library/records/ColumnFilterState.h"
 #include "ui/browse/ActiveCollection.h"
+#include "ui/sidebar/SourceTitles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -78,11 +79,9 @@ juce::String kindText (int kind);
 // The collection a saved tab names, when its kind is known and usable.
 std::optional<ActiveCollection> collectionFromSaved (const QuilloSettings::BrowseTabPersisted& saved,
                                                      const FlexibleCollectionManager* smartCollections);
-// The title of a source: its collections' names joined with " AND "; empty for none.
-juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections,
-                             const FlexibleCollectionManager* smartCollections);
 // "Sim:" / "Rnd:" and the seed, else the source title, else "All Files" (translated).
-juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections);
+juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections, bool preferCount = false,
+                       const SourceTitles::WatchedFolderRead& readFolders = {});
 
 struct Restored
 {
@@ -92,7 +91,7 @@ struct Restored
 };
 // At least one tab; the active index within the list.
 Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, int savedActiveIndex,
-                  const FlexibleCollectionManager* smartCollections);
+                  const FlexibleCollectionManager* smartCollections, const SourceTitles::WatchedFolderRead& readFolders = {});
 
 // The saved form; a Sim% sort outside a similarity list is saved as Name ascending.
 QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab);

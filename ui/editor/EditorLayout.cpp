@@ -53,4 +53,27 @@ bool centreStripShown (int mid, int stripWidth)
 {
     return (mid - 16) - stripWidth > 85;
 }
+int splitPermilleAfterDrag (int startPermille, int dyWindow, float scale, int logicalHeight)
+{
+    const int d = Ui::roundHalfAway (dyWindow / (double) scale);
+    const int D = juce::jmax (logicalHeight, 127) - 126;
+    return juce::jlimit (100, 900, startPermille - d * 1000 / D);
+}
+
+SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxWindow, float scale, int W)
+{
+    SidebarWidths out;
+    const int wanted = startLeft + Ui::roundHalfAway (dxWindow / (double) scale);
+    out.left = wanted < 120 ? 120 : juce::jmin (wanted, juce::jmax (W, 540) - 420);
+    const int E = W - out.left - 260;
+    out.inspector = E >= 160 ? juce::jmin (startInspector, E) : 160;
+    return out;
+}
+
+void toggleSection (bool& toggled, bool& other)
+{
+    toggled = ! toggled;
+    if (toggled && other)
+        other = false;
+}
 } // namespace quillo::ui::EditorLayout

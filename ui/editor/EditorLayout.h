@@ -32,6 +32,22 @@ struct SidebarSections
 // Both sections open: the flexible height is shared by the split (per mille).
 SidebarSections openSections (int avail, int splitPermille);
 
+// The split bar dragged by dy window pixels from the share at the press: dragging
+// down shrinks the Collections section; 100 .. 900 whatever the pointer does.
+int splitPermilleAfterDrag (int startPermille, int dyWindow, float scale, int logicalHeight);
+
+struct SidebarWidths
+{
+    int left = 0;
+    int inspector = 0;
+};
+// The sidebar's width bar dragged by dx window pixels: at least 120, leaving 420 to
+// the rest; the inspector gives way while the sidebar grows, never below 160.
+SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxWindow, float scale, int logicalWidth);
+
+// Flips one section's collapsed state; the other opens, so both are never collapsed.
+void toggleSection (bool& toggled, bool& other);
+
 // The centre tab strip: compact below a 330-pixel column; shown only when it leaves
 // more than 85 pixels of the row to the search field.
 bool centreStripCompact (int mid);

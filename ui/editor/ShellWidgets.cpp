@@ -95,20 +95,6 @@ void QuilloBrowseEditor::VResizer::paint (juce::Graphics& g)
 QuilloBrowseEditor::SectionResizer::SectionResizer() : VResizer (true) {}
 
 //==============================================================================
-void QuilloBrowseEditor::LeftCollapsedRail::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff141414));
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.fillRect (getWidth() - 1, 0, 1, getHeight());
-}
-
-void QuilloBrowseEditor::LeftCollapsedRail::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && getLocalBounds().contains (e.getPosition()))
-        onClick();
-}
-
-//==============================================================================
 QuilloBrowseEditor::PlaceholderPanel::PlaceholderPanel (const juce::String& title)
 {
     setName (title);

@@ -63,17 +63,6 @@ public:
     SectionResizer();
 };
 
-// The narrow rail shown while the sidebar is collapsed; a click reports.
-class QuilloBrowseEditor::LeftCollapsedRail : public juce::Component, public juce::SettableTooltipClient
-{
-public:
-    void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-
-    std::function<void()> onClick;
-    int contentStartY = 0;
-};
-
 // Stands in for a panel of its own (folder tree, collections list, file table,
 // galaxy, inspector, a tool panel) until that panel is built: a dark surface
 // with the panel's name.

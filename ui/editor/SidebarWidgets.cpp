@@ -77,42 +77,6 @@ void QuilloBrowseEditor::SlidingSelectionHighlight::HighlightTimer::timerCallbac
 }
 
 //==============================================================================
-QuilloBrowseEditor::SectionHeader::SectionHeader()
-    : button (std::make_unique<quillo::ui::StyledButton> ("", quillo::ui::StyledButton::Quiet)),
-      chevron (std::make_unique<quillo::ui::AnimatedChevron> (this, quillo::ui::AnimatedChevron::Down))
-{
-    addChildComponent (*button);
-}
-
-QuilloBrowseEditor::SectionHeader::~SectionHeader()
-{
-    // In reverse order of construction.
-    summaryTimer.reset();
-    chevron.reset();
-    button.reset();
-    onClick = nullptr;
-}
-
-void QuilloBrowseEditor::SectionHeader::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff1a1a1a));
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.fillRect (0, getHeight() - 1, getWidth(), 1);
-    const int textW = juce::jmax (0, getWidth() - reservedRightWidth - 28);
-    if (chevron != nullptr)
-        chevron->paint (g, juce::Rectangle<float> (8.0f, (getHeight() - 12) / 2.0f, 12.0f, 12.0f), juce::Colour (0xff8a8a8a));
-    g.setColour (juce::Colour (0xffe8e8e8));
-    g.setFont (quillo::ui::leftSectionTitleFont());
-    g.drawText (title, 26, 0, textW, getHeight(), juce::Justification::centredLeft, true);
-}
-
-void QuilloBrowseEditor::SectionHeader::mouseUp (const juce::MouseEvent& e)
-{
-    if (onClick && e.x < getWidth() - reservedRightWidth)
-        onClick();
-}
-
-//==============================================================================
 QuilloBrowseEditor::CountUpLabel::CountUpLabel()
 {
     setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "ui/editor/BrowseEditor.h"
-#include "ui/toolkit/AnimatedChevron.h"
-#include "ui/toolkit/StyledButton.h"
 
 #include <functional>
 #include <memory>
@@ -36,27 +34,6 @@ public:
 
 private:
     void applyCurrentBounds();
-};
-
-// The title row of a sidebar section, with its button and chevron.
-class QuilloBrowseEditor::SectionHeader : public juce::Component
-{
-public:
-    SectionHeader();
-    ~SectionHeader() override;
-    void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-
-    juce::String title;
-    juce::String secondText;
-    std::function<void()> onClick;
-    std::unique_ptr<quillo::ui::StyledButton> button;
-    int reservedRightWidth = 0;
-    bool expanded = true;
-    std::unique_ptr<quillo::ui::AnimatedChevron> chevron;
-    int summaryCount = -1;
-    int summaryTarget = -1;
-    std::unique_ptr<juce::Timer> summaryTimer;
 };
 
 // The file count line under the folder tree: a count followed by a suffix.

@@ -52,3 +52,44 @@ TEST (EditorLayout, CentreTabStrip)
     EXPECT_FALSE (EditorLayout::centreStripShown (300, 199)); // (300 - 16) - 199 = 85
     EXPECT_TRUE (EditorLayout::centreStripShown (300, 198));
 }
+
+TEST (EditorLayout, SidebarDragsKeepTheirRanges)
+{
+    using quillo::ui::EditorLayout::splitPermilleAfterDrag;
+    const struct
+    {
+        int start, dy;
+        float scale;
+        int height, permille;
+    } splits[] = {
+        { 400, 0, 1.0f, 620, 400 },     { 400, 49, 1.0f, 620, 301 },   { 400, 49, 2.0f, 620, 350 },
+        { 400, -10000, 1.0f, 620, 900 }, { 400, 10000, 1.0f, 620, 100 }, { 400, 1, 1.0f, 127, 100 },
+        { 400, -1, 1.0f, 100, 900 },    { 400, 3, 2.0f, 620, 396 },
+    };
+    for (const auto& c : splits)
+        EXPECT_EQ (splitPermilleAfterDrag (c.start, c.dy, c.scale, c.height), c.permille) << c.dy << " at " << c.height;
+
+    using quillo::ui::EditorLayout::sidebarWidthsAfterDrag;
+    const struct
+    {
+        int left, inspector, dx, width, newLeft, newInspector;
+    } widths[] = {
+        { 184, 400, 0, 1200, 184, 400 },  { 184, 400, -500, 1200, 120, 400 }, { 184, 400, 2000, 1200, 780, 160 },
+        { 184, 400, 300, 1200, 484, 400 }, { 184, 400, 400, 1200, 584, 356 }, { 300, 400, 100, 540, 120, 160 },
+        { 300, 400, -100, 500, 120, 160 },
+    };
+    for (const auto& c : widths)
+    {
+        const auto w = sidebarWidthsAfterDrag (c.left, c.inspector, c.dx, 1.0f, c.width);
+        EXPECT_EQ (w.left, c.newLeft) << c.dx << " at " << c.width;
+        EXPECT_EQ (w.inspector, c.newInspector) << c.dx << " at " << c.width;
+    }
+
+    bool collections = false, folders = true;
+    quillo::ui::EditorLayout::toggleSection (collections, folders);
+    EXPECT_TRUE (collections);
+    EXPECT_FALSE (folders) << "never both collapsed";
+    quillo::ui::EditorLayout::toggleSection (collections, folders);
+    EXPECT_FALSE (collections);
+    EXPECT_FALSE (folders);
+}

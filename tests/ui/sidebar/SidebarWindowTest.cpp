@@ -1,0 +1,127 @@
+// The sidebar of a real window over a real library: folder rows, a click that makes
+// a folder the browse source, and the section headers.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTreeNode.h"
+#include "ui/sidebar/SectionHeader.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class SidebarWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto base = processor->getDatabaseFile().getParentDirectory();
+        for (const char* sub : { "Drums/kicks", "Bass" })
+            ASSERT_TRUE (base.getChildFile (sub).createDirectory());
+        drums = addFolder (db, base.getChildFile ("Drums").getFullPathName(), "Drums");
+        bass = addFolder (db, base.getChildFile ("Bass").getFullPathName(), "Bass");
+        drumsPath = base.getChildFile ("Drums").getFullPathName();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        pumpMessagesUntil ([this] { return rootRows() == 2; }, 5000ms);
+        return *editor;
+    }
+
+    int rootRows() const
+    {
+        auto* root = editor->getFolderTree().getRootItem();
+        return root != nullptr ? root->getNumSubItems() : 0;
+    }
+
+    // A point of a component in the window's coordinates.
+    juce::Point<int> at (juce::Component& c, juce::Point<int> local) const { return editor->getLocalPoint (&c, local); }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::int64_t drums = 0, bass = 0;
+    juce::String drumsPath;
+};
+} // namespace
+
+TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
+{
+    auto& e = open();
+    ASSERT_EQ (rootRows(), 2);
+    auto& tree = e.getFolderTree();
+    auto* drumsRow = dynamic_cast<quillo::ui::FolderTreeNode*> (tree.getRootItem()->getSubItem (0));
+    ASSERT_NE (drumsRow, nullptr);
+    EXPECT_EQ (drumsRow->displayName, "Drums");
+
+    e.getLiveState().activeCollections = { { 1, {}, 0 } };
+    const auto rowArea = drumsRow->getItemPosition (true);
+    window->click (at (tree, rowArea.getCentre().withX (60)));
+    pumpMessagesUntil ([&e] { return ! e.getLiveState().folderSelection.isEmpty(); }, 2000ms);
+    EXPECT_EQ (e.getLiveState().folderSelection.rootFolderIds, std::vector<juce::int64> ({ drums }));
+    EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
+    EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
+    EXPECT_EQ (e.sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
+
+    // Opening the row lists its subfolder and remembers it.
+    drumsRow->setOpen (true);
+    EXPECT_EQ (drumsRow->getNumSubItems(), 1);
+    EXPECT_EQ (settings.getBrowseFolderExpandedPaths(), juce::StringArray ({ drumsPath }));
+}
+
+TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
+{
+    auto& e = open();
+    auto& collections = e.getCollectionsHeader();
+    auto& folders = e.getFoldersHeader();
+    ASSERT_TRUE (collections.button->isVisible());
+    EXPECT_EQ (collections.button->getButtonText(), "Genres");
+
+    // The button's press is the button's, not the header's.
+    window->click (at (*collections.button, collections.button->getLocalBounds().getCentre()));
+    EXPECT_TRUE (e.getCollectionsList().isVisible());
+
+    window->click (at (collections, { 30, collections.getHeight() / 2 }));
+    EXPECT_FALSE (e.getCollectionsList().isVisible());
+    EXPECT_TRUE ((bool) settings.getValue ("browseCollectionsCollapsed", false));
+    EXPECT_FALSE ((bool) settings.getValue ("browseFoldersCollapsed", true));
+
+    window->click (at (folders, { 30, folders.getHeight() / 2 }));
+    EXPECT_FALSE (e.getFolderTree().isVisible());
+    EXPECT_TRUE (e.getCollectionsList().isVisible()) << "collapsing both opens the other";
+    EXPECT_FALSE ((bool) settings.getValue ("browseCollectionsCollapsed", true));
+    EXPECT_TRUE ((bool) settings.getValue ("browseFoldersCollapsed", false));
+
+    // The collections list lives: a click on Favorites makes it the source.
+    auto& list = e.getCollectionsList();
+    window->click (at (list, { 40, 1 + 21 + 10 }));
+    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
+}

@@ -1,0 +1,138 @@
+#include "ui/sidebar/SourceTitles.h"
+
+#include "core/collections/FlexibleCollectionManager.h"
+
+#include <gtest/gtest.h>
+
+namespace SourceTitles = quillo::ui::SourceTitles;
+using quillo::ui::ActiveCollection;
+
+namespace
+{
+SourceTitles::WatchedFolders libraryFolders()
+{
+    SourceTitles::WatchedFolders folders;
+    const char* paths[] = { "/music/A", "/music/B", "/music/C", "/music/D", "/music/E", "/music/kits/Drums", "/other/Drums" };
+    juce::int64 id = 1;
+    for (const auto* p : paths)
+    {
+        QuilloDatabase::WatchedFolder f;
+        f.id = id++;
+        f.folderPath = p;
+        f.displayName = "Display " + juce::String (f.id); // titles use the path's last part, never this
+        folders.push_back (f);
+    }
+    return folders;
+}
+
+FolderSelection selection (std::vector<juce::int64> ids, std::vector<juce::String> paths = {})
+{
+    FolderSelection s;
+    for (auto id : ids)
+        s.addRoot (id);
+    s.subfolderPathPrefixes = std::move (paths);
+    return s;
+}
+} // namespace
+
+TEST (SourceTitles, TitlesOfBrowseSources)
+{
+    int reads = 0;
+    const SourceTitles::WatchedFolderRead read = [&] { ++reads; return libraryFolders(); };
+    const ActiveCollection favorites { 1 }, recent { 2 }, unrated { 3 };
+
+    struct Case
+    {
+        std::vector<ActiveCollection> collections;
+        FolderSelection folders;
+        bool preferCount;
+        juce::String title;
+        int reads;
+    } cases[] = {
+        { {}, {}, false, "All Files", 0 },
+        { { favorites, recent }, {}, false, "Favorites AND Recent", 0 },
+        { { unrated }, selection ({ 6 }), false, "Drums AND Unrated", 1 },
+        { {}, selection ({ 1, 2, 3, 4, 5 }), false, "A, B, C and 2 more", 1 },
+        { {}, selection ({ 1, 2, 3, 4, 5 }), true, "5 folders", 0 },
+        { {}, selection ({ 1 }, { "/music/A/Loops" }), true, "2 folders", 0 },
+        { {}, selection ({ 1 }, { "/music/A/Loops" }), false, "A, Loops", 1 },
+        { {}, selection ({ 2 }), true, "B", 1 },
+        { {}, selection ({ 6, 7 }), false, "Drums, Drums", 1 },
+        { {}, selection ({ 99 }), false, "", 1 },
+        { { unrated }, selection ({ 99 }), false, "Unrated", 1 },
+        { {}, selection ({ 98, 99 }), true, "2 folders", 0 },
+        { { { 5, {}, 1 }, favorites }, {}, true, "Medium BPM (100-140) AND Favorites", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        reads = 0;
+        EXPECT_EQ (SourceTitles::sourceTitleFor (c.collections, c.folders, c.preferCount, read, nullptr), c.title) << c.title;
+        EXPECT_EQ (reads, c.reads) << c.title;
+    }
+    EXPECT_EQ (SourceTitles::folderSelectionTitle (selection ({ 99 }), false, read), "");
+}
+
+TEST (SourceTitles, SelectedPathsAndRoots)
+{
+    const auto folders = libraryFolders();
+    EXPECT_EQ (SourceTitles::selectedFolderPaths (selection ({ 3, 99, 1 }, { "/music/A/x" }), folders),
+               juce::StringArray ({ "/music/C", "/music/A", "/music/A/x" }));
+    EXPECT_TRUE (SourceTitles::selectedFolderPaths (selection ({ 99 }), folders).isEmpty());
+
+    auto withEmpty = folders;
+    withEmpty[1].folderPath = {};
+    const auto roots = SourceTitles::currentWatchedRoots (withEmpty);
+    ASSERT_EQ (roots.size(), 6);
+    EXPECT_EQ (roots[1].getFullPathName(), "/music/C");
+}
+
+TEST (SourceTitles, SelectionRules)
+{
+    FolderSelection s;
+    s.addRoot (0);
+    s.addRoot (4);
+    s.addRoot (4);
+    EXPECT_EQ (s.rootFolderIds, std::vector<juce::int64> ({ 4 }));
+    s.subfolderPathPrefixes = { "/music/A/Loops" };
+    s.setSingleRoot (7);
+    EXPECT_EQ (s.rootFolderIds, std::vector<juce::int64> ({ 7 }));
+    EXPECT_TRUE (s.subfolderPathPrefixes.empty());
+    s.setSingleRoot (0);
+    EXPECT_TRUE (s.isEmpty());
+
+    s.subfolderPathPrefixes = { "/music/A/Loops" };
+    EXPECT_TRUE (s.hasSubfolder ("/music/A/Loops"));
+    for (const char* other : { "/music/A", "/music/A/Loops/x", "/music/a/loops", "/music/A/Loops/" })
+        EXPECT_FALSE (s.hasSubfolder (other)) << other;
+}
+
+TEST (SourceTitles, CollectionKeysAndNames)
+{
+    FlexibleCollectionManager smart;
+    smart.addCollection (FlexibleCollection ("c1", "Pads", "P"));
+    const struct
+    {
+        ActiveCollection collection;
+        const char* key;
+        const char* name;
+    } cases[] = {
+        { { 0 }, "static:all", "All Files" },
+        { { 1 }, "static:favorites", "Favorites" },
+        { { 2 }, "static:recent", "Recent" },
+        { { 3 }, "static:unrated", "Unrated" },
+        { { 4, "F#" }, "key:F#", "F#" },
+        { { 5, {}, 2 }, "tempo:2", "High BPM (140+)" },
+        { { 5, {}, -1 }, "tempo:-1", "" },
+        { { 6, "Deep House" }, "genre:deep house", "Deep House" },
+        { { 7, "c1" }, "flexible:c1", "Pads" },
+        { { 7, "gone" }, "flexible:gone", "" },
+        { { 42 }, "static:all", "All Files" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (SourceTitles::collectionCacheKey (c.collection), c.key);
+        EXPECT_EQ (SourceTitles::displayNameForActiveCollection (c.collection, &smart), c.name) << c.key;
+    }
+    EXPECT_TRUE (SourceTitles::sameCollection ({ 6, "house" }, { 6, "HOUSE" }));
+    EXPECT_FALSE (SourceTitles::sameCollection ({ 4, "c" }, { 4, "C" }));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/collections/FlexibleCollection.h"
+#include "ui/sidebar/SidebarState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace quillo::ui
+{
+// The rows of the sidebar's collections list: four fixed rows, then four groups
+// (By Key, By Tempo, By Genre, Smart Collections) in a user-chosen order, each a
+// header with its rows while expanded. Message thread.
+class CollectionsListModel : public juce::ListBoxModel
+{
+public:
+    enum class EntryType { Static = 0, Header = 1, Bucket = 2 };
+    enum class Group { Key = 0, Tempo = 1, Genre = 2, Flexible = 3 };
+
+    struct Entry
+    {
+        EntryType type = EntryType::Static;
+        juce::String label;
+        ActiveCollection collection;
+        Group group = Group::Key;
+        juce::String icon;
+        juce::uint32 colour = 0;
+    };
+
+    // What the rows come from and what a click asks of the window.
+    struct Hooks
+    {
+        std::function<juce::StringArray()> enabledGenreNames;
+        std::function<std::vector<FlexibleCollection>()> enabledSmartCollections;
+        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
+        std::function<void (bool major)> toggleKeyMode;
+        std::function<void (Group, bool expanded)> groupToggled; // after the flag flipped: persist, counts
+        std::function<void (int nonHeaderRows, bool animate)> setSummaryCount;
+        std::function<void()> updateLeftSelectionHighlights;
+        std::function<void (int row, const juce::MouseEvent&)> showContextMenu;
+        std::function<void (const juce::String& collectionId)> showSmartCollectionEditor;
+        std::function<void (const juce::String& genreName)> showGenreEditor;
+    };
+
+    CollectionsListModel (SidebarState& state, Hooks hooks);
+
+    static const char* groupName (Group);
+    static std::vector<Group> defaultGroupOrder();
+    // Known tokens once each, in their order, then the missing groups in the default order.
+    static std::vector<Group> parseGroupOrder (const juce::String& text);
+    static juce::String groupOrderText (const std::vector<Group>& order);
+
+    void rebuildEntries();
+    void addStatic (const juce::String& label, int kind);
+    void addHeader (const juce::String& label, Group group);
+    void addBucket (const juce::String& label, const ActiveCollection& collection, Group group, EntryType type);
+    int rowForCollection (const ActiveCollection& collection) const;
+    int nonHeaderRowCount() const;
+    int staticRowCount() const;
+    // The first header row of the group; -1 when none.
+    int headerRowOf (Group group) const;
+    bool isGroupExpanded (Group group) const;
+
+    // Flips the group's flag, tells the window, rebuilds and reselects.
+    void toggleGroup (Group group);
+    // A dropped group header moved to insertion index i; false (and nothing written) when nothing moved.
+    bool moveGroup (const juce::String& description, int insertionIndex);
+    // Rows rebuilt: back on the primary active collection, list updated, summary and highlights moved.
+    void afterRowsChanged (bool animateSummary);
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
+    void paintKeyModePill (juce::Graphics&, juce::Point<int> topLeft, const juce::String& text, bool on, bool hovered) const;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    void restoreSelectedRow();
+    // Selects the row (none when negative) without scrolling and without reporting it.
+    void selectSilently (int row);
+
+    // The pill under a point of a "By Key" header row of the given size: 0 none, 1 "maj", 2 "min".
+    static int pillAt (juce::Point<int> p, int rowWidth, int rowHeight);
+
+    SidebarState& state;
+    Hooks hooks;
+    std::function<void (const ActiveCollection&)> onActivate;
+    int hoveredPill = 0;
+    std::vector<Entry> entries;
+    std::vector<Group> groupOrder = defaultGroupOrder();
+    int selectedRow = 0;
+    juce::ListBox* listBox = nullptr; // the list showing this model, set when attached
+
+private:
+    bool isActive (const ActiveCollection& collection) const;
+};
+} // namespace quillo::ui

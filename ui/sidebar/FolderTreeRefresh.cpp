@@ -1,0 +1,496 @@
+#include "ui/sidebar/FolderTreeRefresh.h"
+
+#include "app/paths/PathProvider.h"
+#include "ui/sidebar/SourceTitles.h"
+
+namespace quillo::ui
+{
+namespace
+{
+// Equal to a root or inside one, ignoring case.
+bool insideAnyRoot (const juce::String& path, const juce::Array<juce::File>& roots)
+{
+    const auto p = path.toLowerCase();
+    for (const auto& r : roots)
+        if (FolderCountCachePolicy::isSameOrBelow (p, r.getFullPathName().toLowerCase()))
+            return true;
+    return false;
+}
+
+void selectRow (juce::TreeViewItem& item, bool& first)
+{
+    item.setSelected (true, first, juce::dontSendNotification);
+    first = false;
+}
+} // namespace
+
+FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, QuilloSettings& s, std::vector<ActiveCollection>& collections,
+                                      FolderSelection& folders, bool& suppress, Hooks h)
+    : context (suppress), tree (t), settings (s), activeCollections (collections), activeFolderSelection (folders),
+      suppressSelectionCallbacks (suppress), hooks (std::move (h))
+{
+    context.recordOpenness = [this] (const juce::String& path, bool open)
+    {
+        if (open)
+            expandedFolderPaths.insert (path);
+        else
+            for (auto it = expandedFolderPaths.begin(); it != expandedFolderPaths.end();)
+                it = (*it == path || it->startsWith (path + "/")) ? expandedFolderPaths.erase (it) : std::next (it);
+        juce::Array<juce::File> roots;
+        {
+            const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::watched);
+            roots = rootsOf (hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {});
+        }
+        {
+            const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::persist);
+            persistExpandedPaths (roots);
+        }
+        if (hooks.updateLeftSelectionHighlights)
+            hooks.updateLeftSelectionHighlights();
+    };
+    context.scheduleFolderTreeSelectionUpdate = [this] (bool additive) { scheduleFolderTreeSelectionUpdate (additive); };
+}
+
+FolderTreeRefresh::~FolderTreeRefresh()
+{
+    tree.setRootItem (nullptr);
+}
+
+FolderTreeNode* FolderTreeRefresh::rootNode() const
+{
+    return root.get();
+}
+
+juce::String FolderTreeRefresh::signatureOf (const WatchedFolders& folders)
+{
+    juce::StringArray entries;
+    for (const auto& f : folders)
+        entries.add (juce::String (f.id) + "|" + f.folderPath);
+    return entries.joinIntoString ("\n");
+}
+
+juce::Array<juce::File> FolderTreeRefresh::rootsOf (const WatchedFolders& folders) const
+{
+    return SourceTitles::currentWatchedRoots (folders);
+}
+
+void FolderTreeRefresh::refreshFolders (bool force)
+{
+    rootsToRecount.clear();
+    const auto folders = hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {};
+    noWatchedFolders = folders.empty();
+    if (hooks.startWatchedRootPresenceCheck)
+    {
+        std::vector<std::pair<juce::int64, juce::String>> pairs;
+        for (const auto& f : folders)
+            pairs.emplace_back (f.id, f.folderPath);
+        hooks.startWatchedRootPresenceCheck (pairs);
+    }
+    const auto signature = signatureOf (folders);
+    if (! force && signature == folderTreeSignature && root != nullptr && root->getNumSubItems() == (int) folders.size())
+        refreshInPlace (folders);
+    else
+        rebuild (folders, signature);
+    finish ((int) folders.size());
+}
+
+void FolderTreeRefresh::refreshInPlace (const WatchedFolders& folders)
+{
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        auto* row = root->childNode ((int) i);
+        if (row == nullptr)
+            continue;
+        const auto& f = folders[i];
+        row->displayName = f.displayName;
+        row->isDrum = f.isDrum;
+        row->isOnline = f.isOnline;
+        const auto key = row->path.getFullPathName();
+        if (const auto it = context.folderCountCache.find (key); it != context.folderCountCache.end() && it->second != f.fileCount)
+            rootsToRecount.insert (f.id);
+        context.folderCountCache[key] = f.fileCount;
+    }
+    if (! context.folderTreeRebuilding)
+    {
+        const FolderOpTiming record (context.currentFolderOpTiming, "sync", "open folders");
+        bool removedSelection = false;
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* row = root->childNode (i))
+                removedSelection = FolderTreeNode::syncOpenRows (*row) || removedSelection;
+        if (removedSelection)
+            scheduleFolderTreeSelectionUpdate (false);
+    }
+    for (const auto id : rootsToRecount)
+        if (hooks.recountOpenSubfolders)
+            hooks.recountOpenSubfolders (id);
+}
+
+void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::String& signature)
+{
+    {
+        const ScopedRaise rebuilding (context.folderTreeRebuilding);
+        tree.setRootItem (nullptr);
+        root.reset();
+    }
+    context.folderCountCache.clear();
+    context.pendingFolderCounts.clear();
+
+    root = std::make_unique<FolderTreeNode> (context);
+    root->displayName = TRANS ("Folders");
+    const auto generations = PathProvider::getMusicFolder().getChildFile ("Quillo-Generations").getFullPathName();
+    for (const auto& f : folders)
+    {
+        auto row = std::make_unique<FolderTreeNode> (context);
+        row->path = juce::File (f.folderPath);
+        row->folderId = f.id;
+        row->displayName = f.displayName;
+        row->isDrum = f.isDrum;
+        row->isOnline = f.isOnline;
+        row->isGenerationsFolder = f.folderPath.equalsIgnoreCase (generations);
+        context.folderCountCache[row->path.getFullPathName()] = f.fileCount;
+        root->addSubItem (row.release());
+    }
+    tree.setRootItem (root.get());
+    tree.setRootItemVisible (false);
+    if (hooks.treeRebuilt)
+        hooks.treeRebuilt();
+    folderTreeSignature = signature;
+
+    const auto roots = rootsOf (folders);
+    expandedFolderPaths.clear();
+    for (const auto& p : settings.getBrowseFolderExpandedPaths())
+        if (p.isNotEmpty())
+            expandedFolderPaths.insert (p);
+    persistExpandedPaths (roots);
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* row = root->childNode (i))
+            restoreFolderExpansion (*row);
+
+    if (! roots.isEmpty())
+        restoreOnce (roots);
+    pruneSelection (roots);
+    selectLiveSelectionRows();
+}
+
+void FolderTreeRefresh::restoreOnce (const juce::Array<juce::File>& roots)
+{
+    if (tabsRestored)
+        return;
+    if (! lastFileRestored)
+    {
+        lastFileRestored = true;
+        const bool special = hooks.inSimilarityOrRandomMode && hooks.inSimilarityOrRandomMode();
+        if (! special)
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1 && hooks.revealFileWhenListArrives)
+                hooks.revealFileWhenListArrives (id);
+    }
+    if (! selectionRestored)
+    {
+        selectionRestored = true;
+        restoreSelectedFolders (roots);
+    }
+    if (! lastCollectionRestored)
+    {
+        lastCollectionRestored = true;
+        restoreLastCollection();
+    }
+}
+
+void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& roots)
+{
+    if (pendingSelectedFolderPaths.isEmpty())
+        return;
+    const auto paths = std::exchange (pendingSelectedFolderPaths, {});
+    activeFolderSelection = {};
+    std::vector<FolderTreeNode*> found;
+    for (const auto& p : paths)
+    {
+        if (p.isEmpty() || ! insideAnyRoot (p, roots) || ! juce::File (p).isDirectory())
+            continue;
+        auto* node = findRealizedFolderNodeByPath (root.get(), p);
+        if (node == nullptr)
+            continue;
+        if (node->isSubfolder != 0)
+        {
+            if (! activeFolderSelection.hasSubfolder (p))
+                activeFolderSelection.subfolderPathPrefixes.push_back (p);
+        }
+        else
+            activeFolderSelection.addRoot (node->folderId);
+        found.push_back (node);
+    }
+    if (hooks.clearSelectedFile)
+        hooks.clearSelectedFile();
+
+    const ScopedRaise quiet (suppressSelectionCallbacks);
+    if (activeFolderSelection.isEmpty())
+    {
+        settings.setBrowseFolderSelectedPaths ({});
+        if (hooks.selectCollectionsRow)
+            hooks.selectCollectionsRow (0);
+        deselectAllFolderRows();
+        return;
+    }
+    bool first = true;
+    for (auto* node : found)
+        selectRow (*node, first);
+}
+
+void FolderTreeRefresh::restoreLastCollection()
+{
+    const auto stored = settings.getValue ("lastBrowseCollection", {});
+    auto* object = stored.getDynamicObject();
+    if (object == nullptr || ! object->hasProperty ("kind"))
+        return;
+    const int kind = (int) object->getProperty ("kind");
+    const auto param = object->getProperty ("param").toString();
+    const int tempoIdx = (int) object->getProperty ("tempoIdx");
+    const bool valid = [&]
+    {
+        switch (kind)
+        {
+            case 1: case 2: case 3: return true;
+            case 4: case 6: return param.isNotEmpty();
+            case 5: return tempoIdx >= 0 && tempoIdx <= 2;
+            case 7: return hooks.smartCollectionExists && hooks.smartCollectionExists (param);
+            default: return false;
+        }
+    }();
+    if (! valid)
+    {
+        settings.clearLastBrowseCollection();
+        return;
+    }
+    activeCollections = { ActiveCollection { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 } };
+    if (hooks.clearSelectedFile)
+        hooks.clearSelectedFile();
+    if (hooks.persistActiveBrowseSource)
+        hooks.persistActiveBrowseSource();
+    {
+        const ScopedRaise quiet (suppressSelectionCallbacks);
+        if (hooks.selectCollectionsRow)
+            hooks.selectCollectionsRow (hooks.rowForCollection ? hooks.rowForCollection (activeCollections.front()) : -1);
+    }
+    if (hooks.refreshFiles)
+        hooks.refreshFiles();
+}
+
+void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
+{
+    const bool heldSomething = ! activeFolderSelection.isEmpty();
+    const bool rootsOnly = activeFolderSelection.subfolderPathPrefixes.empty();
+    auto& paths = activeFolderSelection.subfolderPathPrefixes;
+    paths.erase (std::remove_if (paths.begin(), paths.end(), [&] (const juce::String& p) { return p.isEmpty() || ! insideAnyRoot (p, roots); }),
+                 paths.end());
+    auto& ids = activeFolderSelection.rootFolderIds;
+    const auto hasRow = [this] (juce::int64 id)
+    {
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* row = root->childNode (i); row != nullptr && row->folderId == id)
+                return true;
+        return false;
+    };
+    ids.erase (std::remove_if (ids.begin(), ids.end(), [&] (juce::int64 id) { return ! hasRow (id); }), ids.end());
+
+    if (! heldSomething || ! activeFolderSelection.isEmpty())
+        return;
+    if (hooks.clearSelectedFile)
+        hooks.clearSelectedFile();
+    if (rootsOnly)
+        activeCollections.clear();
+    if (hooks.persistActiveBrowseSource)
+        hooks.persistActiveBrowseSource();
+    const ScopedRaise quiet (suppressSelectionCallbacks);
+    deselectAllFolderRows();
+    if (activeCollections.empty() && hooks.selectCollectionsRow)
+        hooks.selectCollectionsRow (0);
+}
+
+void FolderTreeRefresh::selectLiveSelectionRows()
+{
+    const ScopedRaise quiet (suppressSelectionCallbacks);
+    bool first = true;
+    for (const auto id : activeFolderSelection.rootFolderIds)
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* row = root->childNode (i); row != nullptr && row->folderId == id)
+                selectRow (*row, first);
+    for (const auto& p : activeFolderSelection.subfolderPathPrefixes)
+        if (auto* node = findRealizedFolderNodeByPath (root.get(), p); node != nullptr && node->isSubfolder != 0)
+            selectRow (*node, first);
+}
+
+void FolderTreeRefresh::deselectAllFolderRows()
+{
+    tree.clearSelectedItems();
+}
+
+void FolderTreeRefresh::finish (int watchedFolders)
+{
+    if (hooks.setFoldersSummary)
+        hooks.setFoldersSummary (watchedFolders);
+    tree.repaint();
+    if (hooks.updateLeftButtons)
+        hooks.updateLeftButtons();
+    if (hooks.refreshPinnedBrowseChips)
+        hooks.refreshPinnedBrowseChips();
+    if (hooks.updateLeftSelectionHighlights)
+        hooks.updateLeftSelectionHighlights();
+}
+
+void FolderTreeRefresh::persistExpandedPaths (const juce::Array<juce::File>& roots)
+{
+    if (roots.isEmpty())
+        return;
+    std::set<juce::String> kept;
+    juce::StringArray stored;
+    for (const auto& p : expandedFolderPaths)
+        if (p.isNotEmpty() && insideAnyRoot (p, roots) && juce::File (p).isDirectory() && kept.insert (p).second)
+            stored.add (p);
+    expandedFolderPaths = std::move (kept);
+    settings.setBrowseFolderExpandedPaths (stored);
+}
+
+void FolderTreeRefresh::restoreFolderExpansion (FolderTreeNode& row)
+{
+    const auto p = row.path.getFullPathName();
+    if (expandedFolderPaths.count (p) == 0 || ! row.path.isDirectory())
+        return;
+    {
+        const ScopedRaise rebuilding (context.folderTreeRebuilding);
+        row.setOpen (true);
+    }
+    for (int i = 0; i < row.getNumSubItems(); ++i)
+        if (auto* c = row.childNode (i))
+            restoreFolderExpansion (*c);
+}
+
+FolderTreeNode* FolderTreeRefresh::expandToFolderNode (juce::TreeViewItem* rootItem, const juce::String& target)
+{
+    if (rootItem == nullptr || target.isEmpty())
+        return nullptr;
+    const auto leadsTo = [&target] (const FolderTreeNode* n)
+    {
+        const auto p = n->path.getFullPathName();
+        return p == target || target.startsWith (p + "/");
+    };
+    FolderTreeNode* current = nullptr;
+    for (int i = 0; i < rootItem->getNumSubItems() && current == nullptr; ++i)
+        if (auto* row = dynamic_cast<FolderTreeNode*> (rootItem->getSubItem (i)); row != nullptr && leadsTo (row))
+            current = row;
+    while (current != nullptr && current->path.getFullPathName() != target)
+    {
+        current->setOpen (true);
+        FolderTreeNode* next = nullptr;
+        for (int i = 0; i < current->getNumSubItems() && next == nullptr; ++i)
+            if (auto* c = current->childNode (i); c != nullptr && leadsTo (c))
+                next = c;
+        current = next;
+    }
+    return current;
+}
+
+FolderTreeNode* FolderTreeRefresh::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (auto* node = dynamic_cast<FolderTreeNode*> (item); node != nullptr && node->path.getFullPathName() == path)
+        return node;
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        if (auto* found = findRealizedFolderNodeByPath (item->getSubItem (i), path))
+            return found;
+    return nullptr;
+}
+
+void FolderTreeRefresh::scheduleFolderTreeSelectionUpdate (bool additive)
+{
+    if (hooks.clearActivePinKey)
+        hooks.clearActivePinKey();
+    additiveSelectionUpdate = additive;
+    const int generation = ++selectionUpdateGeneration;
+    juce::MessageManager::callAsync ([this, gone = context.editorGoneFlag, alive = std::weak_ptr<int> (lifetime), generation]
+    {
+        if (gone->load() || alive.expired() || generation != selectionUpdateGeneration)
+            return;
+        runPostedSelectionUpdate();
+    });
+}
+
+void FolderTreeRefresh::runPostedSelectionUpdate()
+{
+    const FolderOpTiming record (context.currentFolderOpTiming, "select", juce::String (tree.getNumSelectedItems()) + " item(s)");
+    FolderSelection selection;
+    std::function<void (juce::TreeViewItem&)> walk = [&] (juce::TreeViewItem& item)
+    {
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+        {
+            auto* node = dynamic_cast<FolderTreeNode*> (item.getSubItem (i));
+            if (node == nullptr)
+                continue;
+            if (node->isSelected())
+            {
+                const auto p = node->path.getFullPathName();
+                if (node->isSubfolder == 0)
+                    selection.addRoot (node->folderId);
+                else if (p.isNotEmpty() && ! selection.hasSubfolder (p))
+                    selection.subfolderPathPrefixes.push_back (p);
+            }
+            walk (*node);
+        }
+    };
+    if (root != nullptr)
+        walk (*root);
+    applyFolderSelection (selection, additiveSelectionUpdate);
+    {
+        const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::chips);
+        if (hooks.refreshPinnedBrowseChips)
+            hooks.refreshPinnedBrowseChips();
+    }
+    if (hooks.updateLeftSelectionHighlights)
+        hooks.updateLeftSelectionHighlights();
+}
+
+void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
+{
+    if (hooks.stampLibraryActivity)
+        hooks.stampLibraryActivity();
+    activeFolderSelection = selection;
+    {
+        const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
+        const auto folders = hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {};
+        settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (activeFolderSelection, folders));
+    }
+    if (hooks.clearSelectedFile)
+        hooks.clearSelectedFile();
+    if (additive)
+    {
+        if (! activeCollections.empty())
+        {
+            const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
+            const auto& c = activeCollections.front();
+            settings.setLastBrowseCollection ({ c.kind, c.param, c.tempoIdx });
+        }
+    }
+    else
+    {
+        activeCollections.clear();
+        {
+            const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
+            settings.clearLastBrowseCollection();
+        }
+        const ScopedRaise quiet (suppressSelectionCallbacks);
+        if (hooks.selectCollectionsRow)
+            hooks.selectCollectionsRow (-1);
+    }
+    if (hooks.repaintCollections)
+        hooks.repaintCollections();
+    if (hooks.clearSimilarity)
+        hooks.clearSimilarity();
+    {
+        const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::files);
+        if (hooks.refreshFiles)
+            hooks.refreshFiles();
+    }
+    if (hooks.updateLeftButtons)
+        hooks.updateLeftButtons();
+}
+} // namespace quillo::ui

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/settings/QuilloSettings.h"
+#include "library/db/QuilloDatabase.h"
+#include "ui/sidebar/FolderTreeNode.h"
+#include "ui/sidebar/SidebarState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace quillo::ui
+{
+// Keeps the sidebar's folder tree in step with the library: refreshes the rows
+// in place while the watched folders stay the same, rebuilds them otherwise,
+// restores what was open and selected on the first build, and turns the tree's
+// selection into the browse source. Message thread; the one asynchronous hop
+// (the posted selection update) checks the window's gone flag and a generation.
+class FolderTreeRefresh
+{
+public:
+    using WatchedFolders = std::vector<QuilloDatabase::WatchedFolder>;
+
+    // What the window does for the tree.
+    struct Hooks
+    {
+        std::function<WatchedFolders()> getWatchedFolders;
+        std::function<void (const std::vector<std::pair<juce::int64, juce::String>>&)> startWatchedRootPresenceCheck;
+        std::function<void (juce::int64 folderId)> recountOpenSubfolders;
+        std::function<bool (const juce::String& id)> smartCollectionExists;
+        std::function<int (const ActiveCollection&)> rowForCollection;
+        // -1 deselects every row; the window raises the suppress flag around it.
+        std::function<void (int row)> selectCollectionsRow;
+        std::function<void()> repaintCollections;
+        std::function<bool()> inSimilarityOrRandomMode;
+        std::function<void (juce::int64 fileId)> revealFileWhenListArrives;
+        std::function<void()> clearSelectedFile;
+        std::function<void()> persistActiveBrowseSource;
+        std::function<void()> clearSimilarity;
+        std::function<void()> refreshFiles;
+        std::function<void()> stampLibraryActivity;
+        std::function<void()> refreshPinnedBrowseChips;
+        std::function<void()> updateLeftButtons;
+        std::function<void()> updateLeftSelectionHighlights;
+        std::function<void (int watchedFolders)> setFoldersSummary;
+        std::function<void()> clearActivePinKey;
+        std::function<void()> treeRebuilt; // the window listens to the tree's viewport again
+    };
+
+    FolderTreeRefresh (juce::TreeView& tree, QuilloSettings& settings, std::vector<ActiveCollection>& activeCollections,
+                       FolderSelection& activeFolderSelection, bool& suppressSelectionCallbacks, Hooks hooks);
+    ~FolderTreeRefresh();
+
+    void refreshFolders (bool force);
+    void persistExpandedPaths (const juce::Array<juce::File>& roots);
+    void restoreFolderExpansion (FolderTreeNode& row);
+    FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& target);
+    void scheduleFolderTreeSelectionUpdate (bool additive);
+    void applyFolderSelection (const FolderSelection& selection, bool additive);
+    static FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path);
+
+    FolderTreeNode* rootNode() const;
+    static juce::String signatureOf (const WatchedFolders& folders);
+
+    FolderTreeContext context;
+    juce::String folderTreeSignature;
+    std::set<juce::String> expandedFolderPaths;
+    juce::StringArray pendingSelectedFolderPaths;
+    bool selectionRestored = false, lastCollectionRestored = false, lastFileRestored = false;
+    bool tabsRestored = false;
+    std::set<juce::int64> rootsToRecount;
+    bool noWatchedFolders = false;
+    int selectionUpdateGeneration = 0;
+    bool additiveSelectionUpdate = false;
+
+private:
+    void refreshInPlace (const WatchedFolders& folders);
+    void rebuild (const WatchedFolders& folders, const juce::String& signature);
+    void restoreOnce (const juce::Array<juce::File>& roots);
+    void restoreSelectedFolders (const juce::Array<juce::File>& roots);
+    void restoreLastCollection();
+    void pruneSelection (const juce::Array<juce::File>& roots);
+    void selectLiveSelectionRows();
+    void finish (int watchedFolders);
+    void runPostedSelectionUpdate();
+    juce::Array<juce::File> rootsOf (const WatchedFolders& folders) const;
+    void deselectAllFolderRows();
+
+    juce::TreeView& tree;
+    QuilloSettings& settings;
+    std::vector<ActiveCollection>& activeCollections;
+    FolderSelection& activeFolderSelection;
+    bool& suppressSelectionCallbacks;
+    Hooks hooks;
+    std::unique_ptr<FolderTreeNode> root;
+    // Posted selection updates check it, so none runs on a deleted refresher.
+    std::shared_ptr<int> lifetime = std::make_shared<int> (0);
+};
+} // namespace quillo::ui

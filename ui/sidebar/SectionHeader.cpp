@@ -1,0 +1,146 @@
+#include "ui/sidebar/SectionHeader.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+
+namespace quillo::ui
+{
+SectionHeader::SectionHeader()
+    : button (std::make_unique<StyledButton> ("", StyledButton::Quiet)),
+      chevron (std::make_unique<AnimatedChevron> (this, AnimatedChevron::Down))
+{
+    addChildComponent (*button);
+}
+
+SectionHeader::~SectionHeader()
+{
+    chevron.reset();
+    button.reset();
+}
+
+void SectionHeader::mouseEnter (const juce::MouseEvent&)
+{
+    chevron->setHovered (true);
+    chevron->updateDriving();
+}
+
+void SectionHeader::mouseExit (const juce::MouseEvent&)
+{
+    chevron->setHovered (false);
+    chevron->updateDriving();
+}
+
+void SectionHeader::mouseDown (const juce::MouseEvent& e)
+{
+    if (button->isVisible() && button->getBounds().contains (e.getEventRelativeTo (this).getPosition()))
+        return;
+    if (onClick)
+        onClick();
+}
+
+void SectionHeader::setSummaryCount (int count, bool)
+{
+    summaryText = juce::String (count);
+    repaint();
+}
+
+void SectionHeader::setCollapsed (bool collapsed, bool animate)
+{
+    chevron->setFlipped (collapsed, animate);
+    repaint();
+}
+
+void SectionHeader::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll (juce::Colour (0xff141414));
+    g.setColour (juce::Colour (0xbf3a3a3a));
+    g.drawLine (0.0f, (float) h - 0.5f, (float) w, (float) h - 0.5f, 1.0f);
+
+    const int C = juce::jmin (w, 18);
+    int R = w - C;
+    chevron->paint (g, juce::Rectangle<int> (4, 5, juce::jmax (C - 8, 0), juce::jmax (h - 10, 0)).toFloat(), juce::Colour (0xff8a8a8a));
+
+    const int P = button->isVisible() ? (rightReserve >= 5 ? rightReserve : 4) + button->getWidth() : juce::jmax (rightReserve, 0);
+    const auto drawTitle = [&] (int width)
+    {
+        g.setColour (juce::Colour (0xeb8a8a8a));
+        g.setFont (leftSectionTitleFont());
+        g.drawText (title.toUpperCase(), C, 0, width, h, juce::Justification::centredLeft, true);
+    };
+
+    if (summaryEnabled && summaryText.isNotEmpty())
+    {
+        R -= juce::jmin (R, 6);
+        R -= juce::jmin (R, P);
+        const auto font = leftMonoFont (10.0f);
+        juce::GlyphArrangement ga;
+        ga.addLineOfText (font, summaryText, 0.0f, 0.0f);
+        const int S = juce::jlimit (0, juce::jmax (R, 0), (int) std::lround (ga.getBoundingBox (0, -1, true).getWidth() + 10.0f));
+        g.setColour (juce::Colour (0xb88a8a8a));
+        g.setFont (font);
+        g.drawText (summaryText, C + R - S, 0, S, h, juce::Justification::centredRight, true);
+        R -= S;
+        R -= juce::jmin (R, 4);
+        drawTitle (R);
+        return;
+    }
+    R = juce::jmax (R, 0);
+    R = R >= 6 ? R - 6 : 0;
+    R -= juce::jmin (R, P);
+    drawTitle (R);
+}
+
+void SectionHeader::resized()
+{
+    if (! button->isVisible())
+    {
+        button->setBounds ({});
+        return;
+    }
+    int W = juce::jmax (getWidth(), 0);
+    if (rightReserve > 0)
+        W -= juce::jmin (W, rightReserve);
+    const int H = juce::jmax (getHeight() - 6, 0);
+    if (W <= 61)
+    {
+        button->setBounds ({});
+        return;
+    }
+    const int T = (int) std::ceil (uiFont (13.0f).getStringWidthFloat (button->getButtonText()));
+    int B = juce::jmin (juce::jmax (W - 30, 62), T + 34);
+    if (T < 28)
+        B = 62;
+    B = juce::jmin (B, W);
+    button->setBounds (W - B + 2, 3, juce::jmax (B, 4) - 4, H);
+}
+
+//==============================================================================
+LeftCollapsedRail::LeftCollapsedRail()
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void LeftCollapsedRail::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && onClick)
+        onClick();
+}
+
+void LeftCollapsedRail::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll (juce::Colour (0xff242424));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (0, 0, w, h, 1);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    // Text frame (x, y) lands at (y, h - x): the text runs from the bottom up.
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated (0.0f, (float) h));
+    g.setFont (uiFont (11.0f, juce::Font::bold));
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.drawText (TRANS ("Folders and Collections"), 0, 2, juce::jmax (h - topInset, 0), juce::jmax (w, 4) - 4,
+                juce::Justification::centredRight, false);
+}
+} // namespace quillo::ui

@@ -1,0 +1,122 @@
+#include "ui/sidebar/SourceTitles.h"
+
+#include "core/collections/FlexibleCollectionManager.h"
+#include "ui/browse/BrowseQueryBuilding.h"
+
+namespace quillo::ui::SourceTitles
+{
+juce::String collectionCacheKey (const ActiveCollection& c)
+{
+    switch (c.kind)
+    {
+        case 1: return "static:favorites";
+        case 2: return "static:recent";
+        case 3: return "static:unrated";
+        case 4: return "key:" + c.param;
+        case 5: return "tempo:" + juce::String (c.tempoIdx);
+        case 6: return "genre:" + c.param.toLowerCase();
+        case 7: return "flexible:" + c.param;
+        default: return "static:all";
+    }
+}
+
+bool sameCollection (const ActiveCollection& a, const ActiveCollection& b)
+{
+    return collectionCacheKey (a) == collectionCacheKey (b);
+}
+
+juce::String displayNameForActiveCollection (const ActiveCollection& c, const FlexibleCollectionManager* smartCollections)
+{
+    switch (c.kind)
+    {
+        case 1: return TRANS ("Favorites");
+        case 2: return TRANS ("Recent");
+        case 3: return TRANS ("Unrated");
+        case 4:
+        case 6: return c.param;
+        case 5: return juce::isPositiveAndBelow (c.tempoIdx, 3) ? TRANS (kTempoBuckets[c.tempoIdx].label) : juce::String();
+        case 7:
+            if (smartCollections != nullptr)
+                if (const auto* collection = smartCollections->getCollection (c.param))
+                    return collection->name;
+            return {};
+        default: return TRANS ("All Files");
+    }
+}
+
+namespace
+{
+const QuilloDatabase::WatchedFolder* findFolder (const WatchedFolders& folders, juce::int64 id)
+{
+    for (const auto& f : folders)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+} // namespace
+
+juce::StringArray selectedFolderPaths (const FolderSelection& selection, const WatchedFolders& folders)
+{
+    juce::StringArray paths;
+    for (const auto id : selection.rootFolderIds)
+        if (const auto* f = findFolder (folders, id))
+            paths.add (f->folderPath);
+    for (const auto& p : selection.subfolderPathPrefixes)
+        paths.add (p);
+    return paths;
+}
+
+juce::Array<juce::File> currentWatchedRoots (const WatchedFolders& folders)
+{
+    juce::Array<juce::File> roots;
+    for (const auto& f : folders)
+        if (f.folderPath.isNotEmpty())
+            roots.add (juce::File (f.folderPath));
+    return roots;
+}
+
+juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount, const WatchedFolderRead& readFolders)
+{
+    if (selection.isEmpty())
+        return {};
+    const auto total = (int) (selection.rootFolderIds.size() + selection.subfolderPathPrefixes.size());
+    // The count form reads nothing, so roots that are gone count too.
+    if (preferCount && total >= 2)
+        return TRANS ("%d folders").replace ("%d", juce::String (total));
+
+    juce::StringArray names;
+    if (! selection.rootFolderIds.empty())
+    {
+        const auto folders = readFolders ? readFolders() : WatchedFolders {};
+        for (const auto id : selection.rootFolderIds)
+            if (const auto* f = findFolder (folders, id))
+                names.add (juce::File (f->folderPath).getFileName());
+    }
+    for (const auto& p : selection.subfolderPathPrefixes)
+        names.add (juce::File (p).getFileName());
+
+    if (names.isEmpty())
+        return {};
+    if (names.size() <= 3)
+        return names.joinIntoString (", ");
+    const auto firstThree = juce::StringArray (names.begin(), 3).joinIntoString (", ");
+    return TRANS ("%NAMES% and %d more").replace ("%d", juce::String (names.size() - 3)).replace ("%NAMES%", firstThree);
+}
+
+juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount,
+                             const WatchedFolderRead& readFolders, const FlexibleCollectionManager* smartCollections)
+{
+    const auto folderPart = folderSelectionTitle (selection, preferCount, readFolders);
+    juce::StringArray names;
+    for (const auto& c : collections)
+        names.add (displayNameForActiveCollection (c, smartCollections));
+    const auto collectionPart = names.joinIntoString (TRANS (" AND "));
+
+    if (folderPart.isNotEmpty() && collectionPart.isNotEmpty())
+        return folderPart + TRANS (" AND ") + collectionPart;
+    if (folderPart.isNotEmpty() || collectionPart.isNotEmpty())
+        return folderPart + collectionPart;
+    // A selection whose roots are all gone names nothing: the caller supplies its fallback.
+    return selection.isEmpty() ? displayNameForActiveCollection ({}, smartCollections) : juce::String();
+}
+} // namespace quillo::ui::SourceTitles
