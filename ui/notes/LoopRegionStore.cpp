@@ -137,6 +137,17 @@ void LoopRegionStore::moveRegions (const juce::Array<std::pair<juce::String, juc
         scheduleSave();
 }
 
+void LoopRegionStore::applyChangesTo (Map& map) const
+{
+    for (const auto& [key, state] : changes)
+    {
+        if (state.has_value())
+            map[key] = *state;
+        else
+            map.erase (key);
+    }
+}
+
 void LoopRegionStore::touched (const juce::String& key)
 {
     changes[key] = findRegion (key);
@@ -170,13 +181,7 @@ bool LoopRegionStore::saveNow()
 
     // What others wrote since, with this store's own changes on top.
     auto merged = readFile();
-    for (const auto& [key, state] : changes)
-    {
-        if (state.has_value())
-            merged[key] = *state;
-        else
-            merged.erase (key);
-    }
+    applyChangesTo (merged);
     evictIfNeeded (merged);
 
     auto* object = new juce::DynamicObject();
@@ -195,13 +200,7 @@ bool LoopRegionStore::saveNow()
 void LoopRegionStore::reload()
 {
     auto fresh = readFile();
-    for (const auto& [key, state] : changes)
-    {
-        if (state.has_value())
-            fresh[key] = *state;
-        else
-            fresh.erase (key);
-    }
+    applyChangesTo (fresh);
     regions = std::move (fresh);
 }
 } // namespace quillo::ui

@@ -59,6 +59,8 @@ private:
     void touched (const juce::String& key);
     void scheduleSave();
     Map readFile() const;
+    // This store's changes since its last save, put over another copy of the entries.
+    void applyChangesTo (Map& map) const;
 
     juce::File file;
     Map regions;
