@@ -2,6 +2,7 @@
 
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/editor/ShellWidgets.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 
 #include <atomic>
@@ -82,5 +83,36 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     editor->refreshDetailOverlayPattern();
     settle();
     EXPECT_EQ (raw.chainPatternUpdates, 0) << "an overlay on the raw notes never follows the chain";
+}
+} // namespace
+
+namespace
+{
+// The tool panels not built yet stand in and record the window's calls in their order.
+TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
+{
+    auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
+    editor->getLiveState().selectedFileId = 0;
+    editor->updateInspector();
+    // Split, Groove, Analysis, Hooks, Rhythm Transform, Variations.
+    const int emptied[] = { 2, 6, 7, 8, 9, 1 };
+    for (size_t i = 0; i < std::size (emptied); ++i)
+    {
+        EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
+        if (i > 0)
+            EXPECT_GT (lastCall (emptied[i]).first, lastCall (emptied[i - 1]).first) << emptied[i];
+    }
+
+    editor->applySelectedFileLoopReset();
+    // Groove, Analysis, Split, Variations, Hooks (the drum map panel comes first and is built).
+    const int looped[] = { 6, 7, 2, 1, 8 };
+    for (size_t i = 0; i < std::size (looped); ++i)
+    {
+        EXPECT_EQ (lastCall (looped[i]).second, "applyLoopRegion") << looped[i];
+        if (i > 0)
+            EXPECT_GT (lastCall (looped[i]).first, lastCall (looped[i - 1]).first) << looped[i];
+    }
+    EXPECT_EQ (lastCall (9).second, "empty") << "rhythm transform shows no loop";
+    EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
 }
 } // namespace
