@@ -71,13 +71,23 @@ void InspectorPanel::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff141414));
 }
 
+InspectorLayout::Expanded InspectorPanel::computeExpandedLayout() const
+{
+    return InspectorLayout::computeExpanded ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label });
+}
+
+InspectorLayout::TitleRow InspectorPanel::splitTitleRow (juce::Rectangle<int> row) const
+{
+    return InspectorLayout::splitTitleRow ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label }, row);
+}
+
 void InspectorPanel::layoutControls()
 {
-    // The least layout: the thumbnail fills the panel when it fits; the full layout
-    // of the controls comes with the panel's painting.
-    const bool show = hasFile && ! collapsed && getWidth() >= minThumbnailWidth;
+    // The thumbnail's place; the painted controls read the layout when they paint.
+    const auto layout = computeExpandedLayout();
+    const bool show = hasFile && ! collapsed && ! layout.narrow && ! layout.thumbnail.isEmpty();
     thumbnail.setVisible (show);
-    thumbnail.setBounds (show ? getLocalBounds() : juce::Rectangle<int>());
+    thumbnail.setBounds (show ? layout.thumbnail : juce::Rectangle<int>());
 }
 
 void InspectorPanel::resetHover()

@@ -3,6 +3,7 @@
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
 #include "library/records/FileRecord.h"
+#include "ui/inspector/InspectorLayout.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/PillToggle.h"
 
@@ -56,6 +57,8 @@ public:
     void hideDetailedChildren (bool unused = false);
     void recomputeRange();
     void layoutControls();
+    InspectorLayout::Expanded computeExpandedLayout() const;
+    InspectorLayout::TitleRow splitTitleRow (juce::Rectangle<int> row) const;
     void updateGutterButtons();
     void updateHover (juce::Point<int> position);
     void applyBpmClearHint() {}
