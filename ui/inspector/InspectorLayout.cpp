@@ -261,4 +261,50 @@ TitleRow splitTitleRow (const Inputs& in, Rect row)
     t.title = { x, row.getY(), r2, h };
     return t;
 }
+
+Collapsed computeCollapsed (const Inputs& in, bool collapsed, const juce::String& metaText, const juce::String& fileTitle)
+{
+    Collapsed c;
+    const int inner = juce::jmax (in.width - 12, 0), h1 = juce::jmax (in.height - 8, 0);
+    const int cw = juce::jmin (inner, 20), g = juce::jmin (inner - cw, 4);
+    c.chevronSlot = { 6, 4, cw, h1 };
+    const int d = juce::jmin (inner - cw - g, 20);
+    c.playDisc = { 6 + cw + g, 4, d, h1 };
+    if (! collapsed)
+        return c;
+
+    const int r = inner - cw - g - d, g2 = juce::jmin (r, 6);
+    const auto split = splitTitleRow (in, { 6 + cw + g + d + g2, 4, r - g2, h1 });
+    c.stars = split.stars;
+    c.autoPlayPill = split.autoPlayPill;
+    c.autoPlayCompact = split.compact;
+    auto T = split.title;
+
+    int labels = 0;
+    for (int i = 0; i < 4; ++i)
+        labels += transformPillWidth (i, false) - 16;
+    const int P = labels + 79;
+    if (P <= T.getWidth() - 65)
+    {
+        Row row { T.getRight() - P, P, T.getY() + (T.getHeight() - 18) / 2 };
+        for (int i = 0; i < 4; ++i)
+            c.pills[(size_t) i] = row.place (transformPillWidth (i, false), 5);
+        T.setWidth ((T.getWidth() - P) - juce::jmin (T.getWidth() - P, 5));
+    }
+
+    const int m = metaText.isEmpty() ? 0 : textWidth (metaText, 11.0f, false);
+    const int n = textWidth (fileTitle, 11.0f, true);
+    if (m > 0 && m + 66 <= T.getWidth())
+    {
+        const int t = juce::jmin (n, T.getWidth() - m - 6, T.getWidth());
+        c.title = { T.getX(), T.getY(), t, T.getHeight() };
+        const int gap = juce::jmin (T.getWidth() - t, 6);
+        c.metaText = { T.getX() + t + gap, T.getY(), juce::jmin (m, T.getWidth() - t - gap), T.getHeight() };
+    }
+    else
+    {
+        c.title = T;
+    }
+    return c;
+}
 } // namespace quillo::ui::InspectorLayout

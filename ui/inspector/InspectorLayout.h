@@ -27,6 +27,13 @@ struct TitleRow
     bool compact = false;
 };
 
+struct Collapsed
+{
+    Rect chevronSlot, playDisc, title, metaText, stars, autoPlayPill;
+    std::array<Rect, 4> pills;
+    bool autoPlayCompact = false;
+};
+
 struct Inputs
 {
     int width = 0, height = 0;
@@ -46,4 +53,6 @@ int autoPlayPillWidth (const juce::String& label, bool compact);
 
 Expanded computeExpanded (const Inputs& in);
 TitleRow splitTitleRow (const Inputs& in, Rect row);
+// The one-line summary; the title row, pills and meta text only while collapsed.
+Collapsed computeCollapsed (const Inputs& in, bool collapsed, const juce::String& metaText, const juce::String& fileTitle);
 } // namespace quillo::ui::InspectorLayout

@@ -76,6 +76,12 @@ InspectorLayout::Expanded InspectorPanel::computeExpandedLayout() const
     return InspectorLayout::computeExpanded ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label });
 }
 
+InspectorLayout::Collapsed InspectorPanel::computeCollapsedSummaryRects() const
+{
+    return InspectorLayout::computeCollapsed ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label }, collapsed,
+                                              buildCollapsedMetaString(), juce::File (record.filePath).getFileNameWithoutExtension());
+}
+
 InspectorLayout::TitleRow InspectorPanel::splitTitleRow (juce::Rectangle<int> row) const
 {
     return InspectorLayout::splitTitleRow ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label }, row);

@@ -58,6 +58,7 @@ public:
     void recomputeRange();
     void layoutControls();
     InspectorLayout::Expanded computeExpandedLayout() const;
+    InspectorLayout::Collapsed computeCollapsedSummaryRects() const;
     InspectorLayout::TitleRow splitTitleRow (juce::Rectangle<int> row) const;
     void updateGutterButtons();
     void updateHover (juce::Point<int> position);

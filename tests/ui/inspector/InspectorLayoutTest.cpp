@@ -75,4 +75,23 @@ TEST (InspectorLayout, TheBottomBarDropsItsControlsInOrder)
     EXPECT_EQ (stage, 7) << "at the narrowest nothing is left";
     EXPECT_EQ (speedChipLabels()[2], juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")));
 }
+
+TEST (InspectorLayout, TheSummaryShowsPillsAndFactsOnlyWithRoomToSpare)
+{
+    const Inputs wide { 900, 30, false, "Autoplay" };
+    const auto roomy = computeCollapsed (wide, true, "C   4 bar", "groove");
+    EXPECT_EQ (roomy.chevronSlot, Rect (6, 4, 20, 22));
+    EXPECT_EQ (roomy.playDisc, Rect (30, 4, 20, 22));
+    EXPECT_FALSE (roomy.pills[3].isEmpty());
+    EXPECT_LT (roomy.pills[0].getRight(), roomy.pills[1].getX());
+    EXPECT_FALSE (roomy.metaText.isEmpty());
+    EXPECT_GT (roomy.metaText.getX(), roomy.title.getRight());
+    EXPECT_LE (roomy.metaText.getRight(), roomy.pills[0].getX());
+
+    const auto tight = computeCollapsed ({ 300, 30, false, "Autoplay" }, true, "C   4 bar", "groove");
+    EXPECT_TRUE (tight.pills[0].isEmpty()) << "the pills need 65 px beside them";
+    const auto open = computeCollapsed (wide, false, "C", "groove");
+    EXPECT_TRUE (open.title.isEmpty()) << "expanded: no summary row";
+    EXPECT_FALSE (open.playDisc.isEmpty());
+}
 } // namespace
