@@ -89,11 +89,45 @@ InspectorLayout::TitleRow InspectorPanel::splitTitleRow (juce::Rectangle<int> ro
 
 void InspectorPanel::layoutControls()
 {
-    // The thumbnail's place; the painted controls read the layout when they paint.
+    auto place = [] (juce::Component& child, juce::Rectangle<int> r)
+    {
+        const bool shown = r.getWidth() > 0 && r.getHeight() > 0;
+        child.setBounds (shown ? r : juce::Rectangle<int>());
+        child.setVisible (shown);
+    };
+    // The transform pills are painted; their toggles only hold state.
+    for (auto* toggle : { &drumMapToggle, &grooveToggle, &chordFitToggle, &keyShiftToggle })
+        place (*toggle, {});
+
     const auto layout = computeExpandedLayout();
-    const bool show = hasFile && ! collapsed && ! layout.narrow && ! layout.thumbnail.isEmpty();
-    thumbnail.setVisible (show);
-    thumbnail.setBounds (show ? layout.thumbnail : juce::Rectangle<int>());
+    const bool showThumbnail = hasFile && ! collapsed && ! layout.narrow && ! layout.thumbnail.isEmpty();
+    thumbnail.setVisible (showThumbnail);
+    thumbnail.setBounds (showThumbnail ? layout.thumbnail : juce::Rectangle<int>());
+
+    if (collapsed || ! hasFile)
+    {
+        place (autoPlayToggle, collapsed && hasFile ? computeCollapsedSummaryRects().autoPlayPill : juce::Rectangle<int>());
+        place (bpmField, {});
+        if (! collapsed)
+            place (notesEditor, {});
+        return;
+    }
+
+    place (autoPlayToggle, layout.autoPlayPill);
+    place (bpmField, bpmFieldShown ? layout.tempoBox : juce::Rectangle<int>());
+    if (layout.notes.getWidth() > 0 && layout.notes.getHeight() > 0)
+    {
+        place (notesEditor, layout.notes);
+    }
+    else
+    {
+        if (notesEditor.isVisible())
+            saveNotes();
+        const auto previous = suppressNotesSave;
+        suppressNotesSave = false;
+        place (notesEditor, {});
+        suppressNotesSave = previous;
+    }
 }
 
 void InspectorPanel::resetHover()

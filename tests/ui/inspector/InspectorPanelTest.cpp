@@ -145,4 +145,22 @@ TEST_F (InspectorPanelTest, TheThumbnailNeedsAFileAnExpandedPanelAnd330Pixels)
     panel.rangeText = "-";
     EXPECT_EQ (panel.buildCollapsedMetaString(), "A minor   4 bar");
 }
+
+TEST_F (InspectorPanelTest, ChildrenTakeTheirLayoutRectangles)
+{
+    panel.setSize (526, 186);
+    panel.setFile (record (1), 0, 0);
+    const auto layout = panel.computeExpandedLayout();
+    EXPECT_EQ (panel.notesEditor.getBounds(), layout.notes);
+    EXPECT_EQ (panel.autoPlayToggle.getBounds(), layout.autoPlayPill);
+    EXPECT_EQ (panel.thumbnail.getBounds(), layout.thumbnail);
+    EXPECT_FALSE (panel.keyShiftToggle.isVisible()) << "the pills are painted";
+    EXPECT_FALSE (panel.bpmField.isVisible()) << "the tempo field is not offered";
+
+    panel.setCollapsed (true);
+    panel.setSize (900, 30);
+    EXPECT_EQ (panel.autoPlayToggle.getBounds(), panel.computeCollapsedSummaryRects().autoPlayPill);
+    EXPECT_TRUE (panel.autoPlayToggle.isVisible());
+    EXPECT_FALSE (panel.thumbnail.isVisible());
+}
 } // namespace
