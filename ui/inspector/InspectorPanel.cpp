@@ -4,6 +4,7 @@
 #include "ui/notes/NotePatternCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo::ui
 {
@@ -114,7 +115,12 @@ void InspectorPanel::layoutControls()
     }
 
     place (autoPlayToggle, layout.autoPlayPill);
-    place (bpmField, bpmFieldShown ? layout.tempoBox : juce::Rectangle<int>());
+    auto tempoBox = bpmFieldShown ? layout.tempoBox : juce::Rectangle<int>();
+    if (fileTagShown() && ! tempoBox.isEmpty())
+        tempoBox.setWidth (juce::jmax (0, tempoBox.getWidth() - InspectorLayout::bpmFileTagWidth()));
+    place (bpmField, tempoBox);
+    if (bpmField.isVisible() && ! bpmField.isBeingEdited())
+        bpmField.setText (juce::String ((juce::int64) std::nearbyint (effectiveBpm)), juce::dontSendNotification);
     if (layout.notes.getWidth() > 0 && layout.notes.getHeight() > 0)
     {
         place (notesEditor, layout.notes);
@@ -128,6 +134,48 @@ void InspectorPanel::layoutControls()
         place (notesEditor, {});
         suppressNotesSave = previous;
     }
+}
+
+void InspectorPanel::setEffectiveBpm (double bpm)
+{
+    if (bpm <= 0.0)
+        bpm = 120.0;
+    if (std::abs (bpm - effectiveBpm) < 0.5)
+        return;
+    effectiveBpm = bpm;
+    if (bpmField.isVisible() && ! bpmField.isBeingEdited())
+        bpmField.setText (juce::String ((juce::int64) std::nearbyint (effectiveBpm)), juce::dontSendNotification);
+    repaint();
+}
+
+void InspectorPanel::setCustomActive (bool custom)
+{
+    if (customTempoKnown && custom == customTempoActive)
+        return;
+    customTempoKnown = true;
+    customTempoActive = custom;
+    bpmField.setColour (juce::Label::textColourId, juce::Colour (custom ? 0xffff8c00 : 0xff8a8a8a));
+    applyBpmClearHint();
+    layoutControls();
+    repaint();
+}
+
+bool InspectorPanel::fileTagShown() const
+{
+    return tempoHintKnown && tempoHintSource == 1 && bpmFieldShown && ! customTempoActive && record.tempo >= 1;
+}
+
+void InspectorPanel::applyBpmClearHint()
+{
+    const char* hint = "Playback tempo in BPM. Type a value to use a fixed tempo.";
+    if (tempoHintSource == 0)
+        hint = "Playback tempo in BPM. Clear the field to follow the host tempo.";
+    else if (customTempoActive)
+        hint = tempoHintSource == 1 ? "Playback tempo in BPM. Clear the field to use the tempo of the file."
+                                    : "Playback tempo in BPM. Clear the field to play at 120 BPM.";
+    else if (tempoHintSource == 1 && tempoHintKnown && bpmFieldShown && record.tempo > 0)
+        hint = "Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead.";
+    bpmField.setTooltip (juce::translate (hint));
 }
 
 void InspectorPanel::resetHover()

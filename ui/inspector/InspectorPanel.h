@@ -62,7 +62,11 @@ public:
     InspectorLayout::TitleRow splitTitleRow (juce::Rectangle<int> row) const;
     void updateGutterButtons();
     void updateHover (juce::Point<int> position);
-    void applyBpmClearHint() {}
+    void applyBpmClearHint();
+    void setEffectiveBpm (double bpm);
+    void setCustomActive (bool custom);
+    // The field is narrowed for the "FILE" tag while the file's own tempo plays.
+    bool fileTagShown() const;
     // The key that decides whether the range must be read again.
     juce::String rangeKey() const;
     // Whether the thumbnail's loop is being dragged right now.

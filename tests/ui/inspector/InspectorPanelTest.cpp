@@ -163,4 +163,51 @@ TEST_F (InspectorPanelTest, ChildrenTakeTheirLayoutRectangles)
     EXPECT_TRUE (panel.autoPlayToggle.isVisible());
     EXPECT_FALSE (panel.thumbnail.isVisible());
 }
+
+TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)
+{
+    panel.setSize (900, 186);
+    panel.bpmFieldShown = true;
+    panel.setFile (record (1), 0, 0);
+    ASSERT_TRUE (panel.bpmField.isVisible());
+    struct Case { double bpm; double stored; const char* shown; };
+    for (const auto& c : { Case { 0.0, 120.0, "120" }, Case { 120.4, 120.0, "120" }, Case { 120.5, 120.5, "120" },
+                           Case { 121.5, 121.5, "122" } })
+    {
+        panel.setEffectiveBpm (c.bpm);
+        EXPECT_DOUBLE_EQ (panel.effectiveBpm, c.stored) << c.bpm;
+        EXPECT_EQ (panel.bpmField.getText(), c.shown) << c.bpm;
+    }
+
+    panel.setCustomActive (false);
+    EXPECT_TRUE (panel.customTempoKnown) << "the first call always applies the look";
+    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    panel.setCustomActive (true);
+    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xffff8c00));
+
+    struct Hint { int source; bool custom; bool known; int tempo; const char* tip; };
+    for (const auto& h : { Hint { 0, true, true, 120, "Playback tempo in BPM. Clear the field to follow the host tempo." },
+                           Hint { 1, true, true, 120, "Playback tempo in BPM. Clear the field to use the tempo of the file." },
+                           Hint { 2, true, true, 120, "Playback tempo in BPM. Clear the field to play at 120 BPM." },
+                           Hint { 1, false, true, 120, "Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead." },
+                           Hint { 1, false, true, 0, "Playback tempo in BPM. Type a value to use a fixed tempo." },
+                           Hint { 2, false, false, 120, "Playback tempo in BPM. Type a value to use a fixed tempo." } })
+    {
+        panel.tempoHintSource = h.source;
+        panel.tempoHintKnown = h.known;
+        panel.record.tempo = h.tempo;
+        panel.setCustomActive (h.custom);
+        panel.applyBpmClearHint();
+        EXPECT_EQ (panel.bpmField.getTooltip(), h.tip) << h.source << " " << h.custom;
+    }
+
+    // The file's own tempo narrows the field for its tag.
+    panel.tempoHintSource = 1;
+    panel.tempoHintKnown = true;
+    panel.record.tempo = 120;
+    panel.setCustomActive (false);
+    const auto full = panel.computeExpandedLayout().tempoBox.getWidth();
+    panel.layoutControls();
+    EXPECT_EQ (panel.bpmField.getWidth(), full - quillo::ui::InspectorLayout::bpmFileTagWidth());
+}
 } // namespace
