@@ -40,6 +40,11 @@ juce::File PathProvider::getMidiPresetsFolder() const
     return folder;
 }
 
+juce::File PathProvider::getLoopRegionsFile() const
+{
+    return dataFolder.getChildFile ("loop_regions.json");
+}
+
 bool PathProvider::ensureDirectories() const
 {
     const juce::File folders[] = {

@@ -24,6 +24,10 @@ struct PathProvider
     juce::File getLoopbackRuntimeFolder() const;
     // Creates the folder (ignoring failure) before returning it.
     juce::File getMidiPresetsFolder() const;
+    // The per-file loop regions ("loop_regions.json"), and the named lock every writer
+    // holds while it reads the file and writes it back.
+    juce::File getLoopRegionsFile() const;
+    static constexpr const char* loopRegionsLockName = "QuilloLoopRegions";
 
     // Creates the data folder and its working folders; false at the first one
     // that cannot be created.

@@ -61,6 +61,8 @@ public:
     void seekToNorm (double fraction) { controls.seekToNorm (fraction); }
     void setLoopRegion (double startFraction, double endFraction) { controls.setLoopRegion (startFraction, endFraction); }
     void clearLoopRegion() { controls.clearLoopRegion(); }
+    // The word the audio thread reads: start in the upper 32 bits, end in the lower; 0 no loop.
+    uint64_t getLoopRegionWord() const noexcept { return controls.loopRegion(); }
     void setLooping (bool shouldLoop) { controls.setLooping (shouldLoop); }
     bool isLooping() const { return controls.isLooping(); }
     State getState() const;

@@ -1,6 +1,7 @@
 #include "library/db/LibraryPathStorageRelocator.h"
 
 #include "app/json/JsonFile.h"
+#include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
@@ -36,6 +37,11 @@ namespace
     {
         if (! file.existsAsFile())
             return true;
+        // Open windows merge their loop edits into the file under the same lock.
+        const quillo::ScopedNamedLock held (
+            quillo::NamedLock::forFile (quillo::NamedLock::lockFileFor (file.getParentDirectory(), PathProvider::loopRegionsLockName)), 2000);
+        if (! held.isEntered())
+            return fail (result, "loop-regions-lock-failed", file.getFullPathName());
         const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
         auto* regions = parsed.getDynamicObject();
         if (regions == nullptr)

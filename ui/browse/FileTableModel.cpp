@@ -296,4 +296,28 @@ void FileTableModel::selectedRowsChanged (int lastRowSelected)
     if (onSelectionChanged)
         onSelectionChanged();
 }
+
+const FileTableModel::BrowseRow* FileTableModel::firstLoadedRowFor (std::int64_t fileId) const
+{
+    for (const auto& row : virtualRows)
+        if (row.id == fileId)
+            return &row;
+    for (const auto& [page, rows] : pages)
+        for (const auto& row : rows)
+            if (row.id == fileId)
+                return &row;
+    return nullptr;
+}
+
+int FileTableModel::octaveOffsetFor (std::int64_t fileId) const
+{
+    const auto* row = firstLoadedRowFor (fileId);
+    return row != nullptr ? juce::jlimit (-4, 4, row->octaveOffset) : 0;
+}
+
+int FileTableModel::semitoneOffsetFor (std::int64_t fileId) const
+{
+    const auto* row = firstLoadedRowFor (fileId);
+    return row != nullptr ? juce::jlimit (-11, 11, row->semitoneOffset) : 0;
+}
 } // namespace quillo::ui

@@ -68,6 +68,12 @@ public:
     std::vector<int> viewportRowsForFileId (std::int64_t fileId) const;
     // Calls f on every loaded row (virtual rows, then cached pages).
     void forEachLoadedRow (const std::function<void (BrowseRow&)>& f);
+    // The first loaded row of the file (virtual rows, then cached pages in page order), or null.
+    const BrowseRow* firstLoadedRowFor (std::int64_t fileId) const;
+    // The file's stored shift, clamped to -4..4 octaves and -11..11 semitones; 0 when no
+    // loaded row holds the file.
+    int octaveOffsetFor (std::int64_t fileId) const;
+    int semitoneOffsetFor (std::int64_t fileId) const;
 
     std::vector<BrowseRow> virtualRows;
     std::int64_t totalRows = 0;

@@ -1,4 +1,5 @@
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/notes/LoopRegionStore.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
@@ -822,9 +823,11 @@ std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool map
 
 void DrumMapPanel::applyLoopRegion()
 {
-    // No per-file loop store reaches the panel yet: both thumbnails show the whole file.
+    std::optional<LoopRegionStore::Region> region;
+    if (loopRegions != nullptr && loadedSourcePath.isNotEmpty())
+        region = loopRegions->findRegion (loadedSourcePath);
     for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
-        thumb->setLoopRegion (0.0, 1.0, false);
+        thumb->setLoopRegion (region ? region->start : 0.0, region ? region->end : 1.0, region.has_value());
 }
 
 void DrumMapPanel::dragMappedVersion()

@@ -25,6 +25,8 @@ class QuilloSettings;
 
 namespace quillo::ui
 {
+class LoopRegionStore;
+
 // The mapping box's look: the ticked (current) item sits on a darker plate.
 class DrumMapComboLookAndFeel : public QuilloLookAndFeel
 {
@@ -206,6 +208,8 @@ public:
     std::vector<int> visibleRows;
     // The inspected file, read once per path, and its mapped version.
     LibraryBrowse::FileRecord inspectedFile;
+    // The window's per-file loop regions; not owned, may be null.
+    LoopRegionStore* loopRegions = nullptr;
     juce::String loadedSourcePath;
     juce::MidiMessageSequence sourceSequence, mappedSequence;
     short sourcePpq = 0;

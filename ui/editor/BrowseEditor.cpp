@@ -33,6 +33,13 @@
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/editor/IconPlateButton.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/editor/WindowTransform.h"
+#include "ui/inspector/ChainedFilePattern.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -119,6 +126,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     buildInspector();
     buildDrawer();
     wireLibraryEditCallbacks();
+    wireSelectedFile();
 
     // In the content, so the footer is scaled with everything else.
     footer = std::make_unique<Panel>();
@@ -602,7 +610,10 @@ void QuilloBrowseEditor::activateRestoredTab()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    inspector = std::make_unique<PlaceholderPanel> ("Inspector");
+    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
+    inspector = std::make_unique<InspectorPanel>();
+    inspector->setName ("Inspector");
+    inspector->patternCache = patternCache.get();
     content->addAndMakeVisible (*inspector);
     content->addAndMakeVisible (inspectorToggle);
     inspectorToggle.onClick = [this]
@@ -2582,15 +2593,176 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
 
 TransformChain QuilloBrowseEditor::activeTransform() const
 {
-    TransformChain chain;
-    chain.keyShift = processorRef.makeKeyShiftParams();
-    chain.chordFit = processorRef.makeChordFitSettings();
-    chain.groove = processorRef.makeGrooveParams();
-    const auto drumMap = processorRef.makeDrumMapParams();
-    chain.drumMapEnabled = drumMap.enabled;
-    chain.drumMap = drumMap.noteMap;
-    chain.drumMapOctaveEquiv = drumMap.octaveEquivalence;
-    return chain;
+    auto chain = quillo::ui::WindowTransform::toolChain (processorRef);
+    if (liveModel == nullptr)
+        return chain;
+    return withOctave (std::move (chain), liveModel.get(), live.selectedFileId, 0);
+}
+
+TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
+{
+    return quillo::ui::WindowTransform::drumMapOnly (processorRef);
+}
+
+TransformChain QuilloBrowseEditor::mappedPreviewTransform() const
+{
+    return selectedFile != nullptr && selectedFile->drumMapAuditionActive ? drumMapOnlyTransform() : activeTransform();
+}
+
+TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
+{
+    return quillo::ui::WindowTransform::withOctave (std::move (chain), model, fileId, extraOctaves);
+}
+
+bool QuilloBrowseEditor::chainRemapsPitch() const
+{
+    return quillo::ui::WindowTransform::chainRemapsPitch (processorRef);
+}
+
+bool QuilloBrowseEditor::detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const
+{
+    return quillo::ui::WindowTransform::detailOverlayNeedsChainRender (processorRef, octaveOffset, semitoneOffset);
+}
+
+void QuilloBrowseEditor::updateInspector()
+{
+    selectedFile->update (live.selectedFileId);
+}
+
+void QuilloBrowseEditor::applySelectedFileLoopChanged (double start, double end)
+{
+    selectedFile->loopChanged (live.selectedFileId, start, end);
+}
+
+void QuilloBrowseEditor::applySelectedFileLoopReset()
+{
+    selectedFile->loopReset (live.selectedFileId);
+}
+
+namespace
+{
+// The detail piano roll's picture of a file through a chain; an empty pattern when unreadable.
+NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain)
+{
+    return quillo::ui::ChainedFilePattern::read (path, chain, true).pattern.value_or (NotePattern {});
+}
+} // namespace
+
+DetailPianoRollOverlay& QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file,
+                                                                         juce::int64 libraryId, bool showRaw, const TransformChain* chain)
+{
+    detailOverlay = std::make_unique<DetailPianoRollOverlay>();
+    detailOverlay->pattern = pattern;
+    detailOverlay->file = file;
+    detailOverlay->libraryId = libraryId > 0 ? libraryId : -1;
+    detailOverlay->showsRawPattern = showRaw;
+    if (chain != nullptr)
+        detailOverlay->pinnedChain = *chain;
+    content->addAndMakeVisible (*detailOverlay);
+    detailOverlay->setBounds (content->getLocalBounds());
+    refreshDetailOverlayPattern();
+    return *detailOverlay;
+}
+
+void QuilloBrowseEditor::closeDetailPianoRollOverlay()
+{
+    detailOverlay.reset();
+}
+
+void QuilloBrowseEditor::refreshDetailOverlayPattern()
+{
+    auto* overlay = detailOverlay.get();
+    if (overlay == nullptr || liveModel == nullptr || overlay->showsGridCell || overlay->pinnedChain.has_value()
+        || overlay->showsRawPattern || overlay->libraryId <= 0 || overlay->libraryId != live.selectedFileId)
+        return;
+    const auto id = overlay->libraryId;
+    const int octaves = liveModel->octaveOffsetFor (id);
+    const int semitones = liveModel->semitoneOffsetFor (id);
+    if (! detailOverlayNeedsChainRender (octaves, semitones))
+        if (const auto* cached = patternCache != nullptr ? patternCache->getReady (id) : nullptr)
+        {
+            ++overlayRenderGeneration; // a render still on its way is dropped on delivery
+            overlay->updateChainPattern (*cached, 0);
+            return;
+        }
+
+    const int generation = ++overlayRenderGeneration;
+    auto chain = mappedPreviewTransform();
+    const int plainSemitones = chain.semitones;
+    detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
+                        safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, generation,
+                        chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
+    {
+        auto pattern = buildOverlayTransformedPattern (path, chain);
+        juce::MessageManager::callAsync ([closed, target, safe, generation, id, plainSemitones, pattern = std::move (pattern)]
+        {
+            if (closed->load() || target == nullptr || safe == nullptr || generation != safe->overlayRenderGeneration
+                || target->libraryId != id)
+                return;
+            target->updateChainPattern (pattern, plainSemitones);
+        });
+    });
+}
+
+QuilloBrowseEditor::PlaceholderPanel* QuilloBrowseEditor::getPlaceholderTool (int tool) const
+{
+    return juce::isPositiveAndBelow (tool, 10) ? dynamic_cast<PlaceholderPanel*> (toolPanels[(size_t) tool].get()) : nullptr;
+}
+
+void QuilloBrowseEditor::wireSelectedFile()
+{
+    using Model = quillo::ui::SelectedFileModel;
+    selectedFile = std::make_unique<Model> (Model::Owner {
+        processorRef, *inspector, loopRegionStore.get(), &pendingDescriptions, [this] { return liveModel.get(); },
+        [this] { if (fileTable != nullptr) fileTable->repaint(); },
+        [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
+        [this] { return (juce::int64) auditionedLibraryId; }, {} });
+
+    // Tool ids of the drawer in the refresh order of the panels.
+    static constexpr std::array<int, Model::panelCount> toolOf { 2, 3, 4, 5, 6, 7, 8, 9, 1 };
+    for (int panel = 0; panel < Model::panelCount; ++panel)
+        if (auto* standIn = getPlaceholderTool (toolOf[(size_t) panel]))
+        {
+            juce::Component::SafePointer<PlaceholderPanel> safe (standIn);
+            selectedFile->panels[(size_t) panel] = {
+                [safe] (const Model::FileRecord& r, const juce::String&) { if (safe != nullptr) safe->setFile (r.id); },
+                [safe] { if (safe != nullptr) safe->clearFile(); },
+                [safe] { if (safe != nullptr) safe->applyLoopRegion(); } };
+        }
+    if (keyShiftPanel != nullptr)
+        selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
+                                                  [this] { keyShiftPanel->setFile ({}); }, {} };
+    if (chordFitPanel != nullptr)
+        selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
+                                                  [this] { chordFitPanel->previewFileStale = true; }, {} };
+    if (drumMapPanel != nullptr)
+        drumMapPanel->loopRegions = loopRegionStore.get();
+    if (drumMapPanel != nullptr)
+        selectedFile->panels[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
+                                                 {
+                                                     drumMapPanel->inspectedFile = r;
+                                                     drumMapPanel->refreshPreview();
+                                                 },
+                                                 [this] { drumMapPanel->previewFileStale = true; },
+                                                 [this] { drumMapPanel->applyLoopRegion(); } };
+
+    inspector->transformProvider = [this] { return mappedPreviewTransform(); };
+    inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
+    inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
+    inspector->onNotesChanged = [this] (juce::int64 id, const juce::String& text)
+    {
+        const auto cut = text.substring (0, InspectorPanel::maxCommentLength);
+        pendingDescriptions[id] = cut;
+        processorRef.getLibraryOperations().updateFileDescription (id, cut);
+    };
+    processorRef.onLoopRegionKeysMoved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
+                                         (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+    {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->selectedFile->loopKeysMoved (moves);
+    };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

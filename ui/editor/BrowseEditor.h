@@ -17,14 +17,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class BrowseQueryEngine;
 class BrowseQueryService;
 class GalaxyCentre;
 class GalaxyRenderer;
 class FlexibleCollectionManager;
+class DetailPianoRollOverlay;
 class MidiStackGridComponent;
 class NotePatternCache;
+struct NotePattern;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
@@ -55,6 +58,9 @@ class FolderTreeNode;
 class FolderTreeRefresh;
 class FolderOpTiming;
 struct SidebarState;
+class InspectorPanel;
+class LoopRegionStore;
+class SelectedFileModel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -116,6 +122,8 @@ public:
     using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
     using FileTypeOverlay = quillo::ui::FileTypeOverlay;
     using DrumMapPanel = quillo::ui::DrumMapPanel;
+    using InspectorPanel = quillo::ui::InspectorPanel;
+    using LoopRegionStore = quillo::ui::LoopRegionStore;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -319,14 +327,41 @@ public:
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
     //==== Transform tools ========================================================
-    // The chain every audition, drag and export of a library file goes through.
+    // The chain every audition, drag and export of a library file goes through: the
+    // tool settings plus the selected file's stored shift.
     TransformChain activeTransform() const;
+    TransformChain drumMapOnlyTransform() const;
+    // The drum mapping alone while the Drum Map panel's audition runs, else activeTransform.
+    TransformChain mappedPreviewTransform() const;
+    static TransformChain withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves);
+    bool chainRemapsPitch() const;
+    bool detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const;
     void setChordFitEnabled (bool on);
     void reAuditionAfterChordFitChange();
     void setKeyShiftEnabled (bool on);
 
+    //==== The selected file ========================================================
+    // Hands the selected file to the inspector and the tool panels.
+    void updateInspector();
+    void applySelectedFileLoopChanged (double start, double end);
+    void applySelectedFileLoopReset();
+    InspectorPanel& getInspector() const noexcept { return *inspector; }
+    quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
+    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
+    // Opens the detailed piano roll on a library file (id above 0) or another file (-1);
+    // showRaw keeps the file's own notes, a chain pins it to that chain.
+    DetailPianoRollOverlay& openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::int64 libraryId,
+                                                        bool showRaw, const TransformChain* chain);
+    void closeDetailPianoRollOverlay();
+    DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
+    // Replaces the open overlay's pattern with the selected file through the window's chain.
+    void refreshDetailOverlayPattern();
+    // Stand-ins of the tool panels not built yet (null for the built ones).
+    PlaceholderPanel* getPlaceholderTool (int tool) const;
+
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
+    void wireSelectedFile();
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -362,7 +397,6 @@ private:
     void wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& tab);
     void wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& tab);
     void selectRowSilently (int row);
-    void updateInspector() {}
     void buildSearchRow();
     void buildStatusAndTabs();
     void clearSimilarity();
@@ -512,7 +546,11 @@ private:
     // 17. Right side.
     int inspectorWidth = 400;
     bool inspectorCollapsed = false;
-    std::unique_ptr<PlaceholderPanel> inspector;
+    std::unique_ptr<LoopRegionStore> loopRegionStore;
+    std::unique_ptr<InspectorPanel> inspector;
+    std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
+    std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
+    int overlayRenderGeneration = 0;
     std::unique_ptr<VResizer> rightResizer;
     quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
     quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };

@@ -101,6 +101,12 @@ QuilloBrowseEditor::PlaceholderPanel::PlaceholderPanel (const juce::String& titl
     setInterceptsMouseClicks (false, false);
 }
 
+void QuilloBrowseEditor::PlaceholderPanel::record (const juce::String& call)
+{
+    static int sequence = 0; // message thread only
+    calls.emplace_back (++sequence, call);
+}
+
 void QuilloBrowseEditor::PlaceholderPanel::paint (juce::Graphics& g)
 {
     g.fillAll (background);

@@ -1,0 +1,97 @@
+#include "ui/inspector/InspectorLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui::InspectorLayout;
+
+Expanded layoutOf (int width, int height = 186, bool tempoField = false)
+{
+    return computeExpanded ({ width, height, tempoField, "Autoplay" });
+}
+
+TEST (InspectorLayout, TheThumbnailColumnFollowsTheWidth)
+{
+    struct Case { int width; int thumb; };
+    for (const auto& c : { Case { 329, 0 }, Case { 330, 160 }, Case { 396, 160 }, Case { 526, 290 }, Case { 900, 290 } })
+        EXPECT_EQ (layoutOf (c.width).thumbnail.getWidth(), c.thumb) << c.width;
+    EXPECT_TRUE (layoutOf (329).narrow);
+    EXPECT_EQ (layoutOf (329).title.getY(), 26) << "narrow: the right column starts under the header";
+
+    const auto tall = layoutOf (400);
+    EXPECT_EQ (tall.bottomBar, Rect (0, 152, 400, 34));
+    EXPECT_EQ (tall.content.getHeight(), 136);
+    const auto tiny = layoutOf (400, 20);
+    EXPECT_EQ (tiny.bottomBar, Rect (0, 0, 400, 20));
+    EXPECT_TRUE (tiny.content.isEmpty());
+}
+
+TEST (InspectorLayout, TheRightColumnSwitchesToAListAt214Pixels)
+{
+    // Thumbnail column 160 plus a gap of 6: the right column is W - 16 - 166 wide.
+    const auto chips = layoutOf (213 + 182);
+    ASSERT_FALSE (chips.metaAsList);
+    EXPECT_EQ (chips.folderRow.getHeight(), 20);
+    EXPECT_EQ (chips.metaRow.getHeight(), 24);
+    EXPECT_EQ (chips.stars.getY(), chips.folderRow.getY());
+    EXPECT_EQ (chips.stars.getRight(), chips.title.getRight());
+
+    const auto list = layoutOf (214 + 182);
+    ASSERT_TRUE (list.metaAsList);
+    EXPECT_EQ (list.folderRow.getHeight(), 16);
+    EXPECT_EQ (list.metaRow.getWidth(), 138);
+    EXPECT_EQ (list.metaRow.getHeight(), 52);
+    EXPECT_EQ (list.stars.getWidth(), 130);
+    EXPECT_EQ (list.stars.getHeight(), 30);
+    EXPECT_EQ (list.notes.getX(), list.title.getX() + 144);
+    EXPECT_EQ (list.commentsLabel.getHeight(), 13);
+}
+
+TEST (InspectorLayout, TheBottomBarDropsItsControlsInOrder)
+{
+    // From wide to narrow, each step only ever gives something up, in the fixed order.
+    int stage = 0;
+    for (int width = 1200; width >= 120; width -= 2)
+    {
+        const auto e = layoutOf (width, 186, true);
+        const int now = ! e.labelsShown + (e.tempoBox.isEmpty() ? 1 : 0) + e.autoPlayCompact + e.iconPills + ! e.midiLearnShown
+                        + ! e.autoPlayShown + ! e.pillsShown;
+        EXPECT_GE (now, stage) << width;
+        stage = now;
+        if (! e.labelsShown)
+            EXPECT_TRUE (e.transformLabel.isEmpty());
+        if (e.tempoBox.isEmpty())
+            EXPECT_FALSE (e.labelsShown) << "the captions go before the tempo box, at " << width;
+        if (e.iconPills)
+            EXPECT_TRUE (e.autoPlayCompact) << width;
+        if (! e.midiLearnShown)
+            EXPECT_TRUE (e.iconPills) << width;
+        if (! e.pillsShown)
+            EXPECT_FALSE (e.autoPlayShown) << width;
+        if (e.pillsShown && e.iconPills)
+            EXPECT_EQ (e.pills[0].getWidth(), 24) << width;
+    }
+    EXPECT_EQ (stage, 7) << "at the narrowest nothing is left";
+    EXPECT_EQ (speedChipLabels()[2], juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")));
+}
+
+TEST (InspectorLayout, TheSummaryShowsPillsAndFactsOnlyWithRoomToSpare)
+{
+    const Inputs wide { 900, 30, false, "Autoplay" };
+    const auto roomy = computeCollapsed (wide, true, "C   4 bar", "groove");
+    EXPECT_EQ (roomy.chevronSlot, Rect (6, 4, 20, 22));
+    EXPECT_EQ (roomy.playDisc, Rect (30, 4, 20, 22));
+    EXPECT_FALSE (roomy.pills[3].isEmpty());
+    EXPECT_LT (roomy.pills[0].getRight(), roomy.pills[1].getX());
+    EXPECT_FALSE (roomy.metaText.isEmpty());
+    EXPECT_GT (roomy.metaText.getX(), roomy.title.getRight());
+    EXPECT_LE (roomy.metaText.getRight(), roomy.pills[0].getX());
+
+    const auto tight = computeCollapsed ({ 300, 30, false, "Autoplay" }, true, "C   4 bar", "groove");
+    EXPECT_TRUE (tight.pills[0].isEmpty()) << "the pills need 65 px beside them";
+    const auto open = computeCollapsed (wide, false, "C", "groove");
+    EXPECT_TRUE (open.title.isEmpty()) << "expanded: no summary row";
+    EXPECT_FALSE (open.playDisc.isEmpty());
+}
+} // namespace

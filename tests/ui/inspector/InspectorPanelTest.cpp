@@ -1,0 +1,213 @@
+#include "ui/inspector/InspectorPanel.h"
+
+#include "core/split/ChannelExtractor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+using quillo::ui::InspectorPanel;
+using namespace std::chrono_literals;
+
+class InspectorPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel.setSize (400, 186);
+        panel.onNotesChanged = [this] (juce::int64 id, const juce::String& text) { saved.push_back ({ id, text }); };
+        panel.transformProvider = [this] { return chain; };
+        panel.revisionProvider = [this] { return revision; };
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    LibraryBrowse::FileRecord record (juce::int64 id, const juce::String& file = {}) const
+    {
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.id = id;
+        r.filePath = file.isEmpty() ? juce::String() : folder.getChildFile (file).getFullPathName();
+        return r;
+    }
+
+    juce::String writeFile (const juce::String& name, int low, int high) const
+    {
+        quillo::test::MidiFileBuilder().timeSignature (3, 4).notes (2, { { low, 0, 480 }, { high, 480, 480 } }).writeTo (folder.getChildFile (name));
+        return name;
+    }
+
+    // Every reply posted so far has arrived once the pool is idle and a later call ran.
+    void settle()
+    {
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel.rangePool.getNumJobs() == 0; }, 20s));
+        std::atomic<bool> marker { false };
+        juce::MessageManager::callAsync ([&marker] { marker = true; });
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&marker] { return marker.load(); }, 20s));
+    }
+
+    juce::File folder = juce::File::createTempFile ("inspector");
+    InspectorPanel panel;
+    std::vector<std::pair<juce::int64, juce::String>> saved;
+    TransformChain chain;
+    int revision = 0;
+};
+
+TEST_F (InspectorPanelTest, AnEditIsSavedForTheOldFileOnceAndCutTo500Characters)
+{
+    panel.setFile (record (1), 0, 0);
+    panel.notesEditor.setText ("edited", juce::dontSendNotification);
+    panel.setFile (record (2), 0, 0);
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved[0], std::make_pair ((juce::int64) 1, juce::String ("edited")));
+
+    panel.notesEditor.setText ("same", juce::dontSendNotification);
+    panel.saveNotes();
+    panel.saveNotes();
+    EXPECT_EQ (saved.size(), 2u) << "an unchanged text is not stored twice";
+
+    panel.notesEditor.setText (juce::String::repeatedString ("x", 600), juce::dontSendNotification);
+    panel.saveNotes();
+    ASSERT_EQ (saved.size(), 3u);
+    EXPECT_EQ (saved.back().second.length(), 500);
+    panel.setNotesText (juce::String::repeatedString ("y", 600));
+    EXPECT_EQ (panel.savedNotes.length(), 500);
+
+    auto none = record (0);
+    none.found = false;
+    panel.setFile (none, 0, 0);
+    panel.notesEditor.setText ("for nobody", juce::dontSendNotification);
+    panel.saveNotes();
+    EXPECT_EQ (saved.size(), 3u) << "no valid record, no save";
+}
+
+TEST_F (InspectorPanelTest, TheRangeComesThroughTheChainAndOnlyTheLastReplyCounts)
+{
+    const auto a = writeFile ("a.mid", 36, 67);
+    const auto b = writeFile ("b.mid", 50, 55);
+    panel.setFile (record (1, a), 0, 0);
+    panel.setFile (record (2, b), 0, 0);
+    settle();
+    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (50, 55)) << "the quick switch shows the last file";
+    EXPECT_FALSE (panel.thumbnail.hasPattern) << "no transform: the raw pattern of the cache, none here";
+
+    panel.setFile (record (1, a), 0, 0);
+    settle();
+    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (36, 67));
+
+    const auto shownKey = panel.rangeKeyShown;
+    panel.recomputeRange();
+    EXPECT_EQ (panel.rangePool.getNumJobs(), 0) << "the same key asks for nothing";
+
+    chain.semitones = 12;
+    ++revision;
+    panel.recomputeRange();
+    settle();
+    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (48, 79));
+    ASSERT_TRUE (panel.thumbnail.hasPattern) << "a transform draws the transformed notes";
+    EXPECT_EQ (panel.thumbnail.pattern.lowestPitch, 48);
+    EXPECT_DOUBLE_EQ (panel.thumbnail.pattern.beatsPerBar, 3.0);
+    EXPECT_NE (panel.rangeKeyShown, shownKey);
+
+    // A reply for a record no longer shown is dropped even with its generation current.
+    ++revision;
+    panel.recomputeRange();
+    panel.record.id = 9;
+    settle();
+    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (48, 79));
+
+    panel.clearFile();
+    EXPECT_EQ (panel.rangeText, "-");
+    EXPECT_FALSE (panel.hasFile);
+}
+
+TEST_F (InspectorPanelTest, TheThumbnailNeedsAFileAnExpandedPanelAnd330Pixels)
+{
+    panel.setFile (record (1), 0, 0);
+    for (const auto& [width, shown] : { std::pair { 329, false }, std::pair { 330, true } })
+    {
+        panel.setSize (width, 186);
+        EXPECT_EQ (panel.thumbnail.isVisible(), shown) << width;
+        EXPECT_EQ (panel.thumbnail.getWidth() > 0, shown) << width;
+    }
+    panel.setCollapsed (true);
+    EXPECT_FALSE (panel.thumbnail.isVisible());
+
+    panel.record.key = "A minor";
+    panel.record.duration = 4.9;
+    panel.record.tempo = 120;
+    panel.rangeText = "C1-G3";
+    EXPECT_EQ (panel.buildCollapsedMetaString(), "A minor   4 bar   120 bpm   C1-G3");
+    panel.record.tempo = 0;
+    panel.rangeText = "-";
+    EXPECT_EQ (panel.buildCollapsedMetaString(), "A minor   4 bar");
+}
+
+TEST_F (InspectorPanelTest, ChildrenTakeTheirLayoutRectangles)
+{
+    panel.setSize (526, 186);
+    panel.setFile (record (1), 0, 0);
+    const auto layout = panel.computeExpandedLayout();
+    EXPECT_EQ (panel.notesEditor.getBounds(), layout.notes);
+    EXPECT_EQ (panel.autoPlayToggle.getBounds(), layout.autoPlayPill);
+    EXPECT_EQ (panel.thumbnail.getBounds(), layout.thumbnail);
+    EXPECT_FALSE (panel.keyShiftToggle.isVisible()) << "the pills are painted";
+    EXPECT_FALSE (panel.bpmField.isVisible()) << "the tempo field is not offered";
+
+    panel.setCollapsed (true);
+    panel.setSize (900, 30);
+    EXPECT_EQ (panel.autoPlayToggle.getBounds(), panel.computeCollapsedSummaryRects().autoPlayPill);
+    EXPECT_TRUE (panel.autoPlayToggle.isVisible());
+    EXPECT_FALSE (panel.thumbnail.isVisible());
+}
+
+TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)
+{
+    panel.setSize (900, 186);
+    panel.bpmFieldShown = true;
+    panel.setFile (record (1), 0, 0);
+    ASSERT_TRUE (panel.bpmField.isVisible());
+    struct Case { double bpm; double stored; const char* shown; };
+    for (const auto& c : { Case { 0.0, 120.0, "120" }, Case { 120.4, 120.0, "120" }, Case { 120.5, 120.5, "120" },
+                           Case { 121.5, 121.5, "122" } })
+    {
+        panel.setEffectiveBpm (c.bpm);
+        EXPECT_DOUBLE_EQ (panel.effectiveBpm, c.stored) << c.bpm;
+        EXPECT_EQ (panel.bpmField.getText(), c.shown) << c.bpm;
+    }
+
+    panel.setCustomActive (false);
+    EXPECT_TRUE (panel.customTempoKnown) << "the first call always applies the look";
+    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    panel.setCustomActive (true);
+    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xffff8c00));
+
+    struct Hint { int source; bool custom; bool known; int tempo; const char* tip; };
+    for (const auto& h : { Hint { 0, true, true, 120, "Playback tempo in BPM. Clear the field to follow the host tempo." },
+                           Hint { 1, true, true, 120, "Playback tempo in BPM. Clear the field to use the tempo of the file." },
+                           Hint { 2, true, true, 120, "Playback tempo in BPM. Clear the field to play at 120 BPM." },
+                           Hint { 1, false, true, 120, "Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead." },
+                           Hint { 1, false, true, 0, "Playback tempo in BPM. Type a value to use a fixed tempo." },
+                           Hint { 2, false, false, 120, "Playback tempo in BPM. Type a value to use a fixed tempo." } })
+    {
+        panel.tempoHintSource = h.source;
+        panel.tempoHintKnown = h.known;
+        panel.record.tempo = h.tempo;
+        panel.setCustomActive (h.custom);
+        panel.applyBpmClearHint();
+        EXPECT_EQ (panel.bpmField.getTooltip(), h.tip) << h.source << " " << h.custom;
+    }
+
+    // The file's own tempo narrows the field for its tag.
+    panel.tempoHintSource = 1;
+    panel.tempoHintKnown = true;
+    panel.record.tempo = 120;
+    panel.setCustomActive (false);
+    const auto full = panel.computeExpandedLayout().tempoBox.getWidth();
+    panel.layoutControls();
+    EXPECT_EQ (panel.bpmField.getWidth(), full - quillo::ui::InspectorLayout::bpmFileTagWidth());
+}
+} // namespace

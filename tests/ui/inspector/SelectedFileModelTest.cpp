@@ -1,0 +1,224 @@
+#include "ui/inspector/SelectedFileModel.h"
+
+#include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/notes/LoopRegionStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using namespace quillo::ui;
+using Model = SelectedFileModel;
+
+juce::StringArray strings (std::initializer_list<juce::String> items)
+{
+    juce::StringArray result;
+    for (const auto& item : items)
+        result.add (item);
+    return result;
+}
+
+// A real library with two files on disk, the inspector, the live table model and a
+// store in the test's data folder; each panel hook writes into one list, in order.
+class SelectedFileModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        midi = processor->getDatabaseFile().getParentDirectory().getChildFile ("selected-midi-" + juce::Uuid().toString());
+        const auto folderId = quillo::test::addFolder (db, midi.getFullPathName());
+        for (const auto* name : { "one.mid", "two.mid" })
+        {
+            const auto file = midi.getChildFile (name);
+            quillo::test::MidiFileBuilder().notes (0, { { 36, 0, 480 }, { 67, 480, 480 } }).writeTo (file);
+            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
+        }
+        ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 96, time_signature = '3/4', description = 'stored'"));
+
+        store = std::make_unique<LoopRegionStore> (midi.getChildFile ("loop_regions.json"));
+        model = std::make_unique<Model> (Model::Owner { *processor, inspector, store.get(), &pending, [this] { return &table; },
+                                                        [this] { ++tableRepaints; }, [] { return true; },
+                                                        [this] { return auditioned; }, [this] { calls.add ("audition ui"); } });
+        const char* names[] = { "split", "keyshift", "chordfit", "drummap", "groove", "analysis", "hooks", "rhythm", "variations" };
+        for (int p = 0; p < Model::panelCount; ++p)
+            model->panels[(size_t) p] = { [this, n = juce::String (names[p])] (const Model::FileRecord& r, const juce::String&)
+                                          { calls.add (n + " " + juce::String (r.id)); },
+                                          [this, n = juce::String (names[p])] { calls.add (n + " empty"); },
+                                          [this, n = juce::String (names[p])] { calls.add (n + " loop"); } };
+    }
+
+    void TearDown() override
+    {
+        model.reset();
+        store.reset();
+        processor.reset();
+        midi.deleteRecursively();
+    }
+
+    juce::String path (int index) const { return midi.getChildFile (index == 0 ? "one.mid" : "two.mid").getFullPathName(); }
+
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    juce::File midi;
+    std::vector<std::int64_t> ids;
+    InspectorPanel inspector;
+    FileTableModel table;
+    std::map<juce::int64, juce::String> pending;
+    std::unique_ptr<LoopRegionStore> store;
+    std::unique_ptr<Model> model;
+    juce::StringArray calls;
+    int tableRepaints = 0;
+    juce::int64 auditioned = -1;
+};
+
+TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirOrder)
+{
+    LibraryBrowse::BrowseRow current, cached;
+    current.id = cached.id = ids[0];
+    current.rating = 2;
+    cached.rating = 4;
+    cached.lastModified = 77;
+    table.virtualRows = { current };
+    table.pages[0] = { cached };
+    pending[ids[0]] = "not yet written";
+    store->setRegion (path (0), 0.25f, 0.5f);
+
+    model->update (ids[0]);
+    const auto id = juce::String (ids[0]);
+    EXPECT_EQ (calls, strings ({ "split " + id, "keyshift " + id, "chordfit " + id, "drummap " + id, "groove " + id,
+                                           "analysis " + id, "hooks " + id, "rhythm " + id, "variations " + id, "audition ui" }));
+    EXPECT_EQ (inspector.rating, 4) << "the cached page's row beats the current row";
+    EXPECT_EQ (inspector.fileStamp, 77);
+    EXPECT_EQ (inspector.savedNotes, "not yet written") << "an unconfirmed comment wins over the stored one";
+    EXPECT_TRUE (inspector.autoPlayToggle.getToggleState());
+    EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 96.0);
+    EXPECT_EQ (model->selectionNote, "Time signature 3/4");
+    EXPECT_EQ (model->selectedFilePath, path (0));
+    EXPECT_TRUE (model->selectedLoopActive);
+    EXPECT_DOUBLE_EQ (inspector.thumbnail.loopStart, 0.25);
+    EXPECT_EQ (model->previewRevision, 1);
+
+    // A grid cell opened in Split and Variations keeps them while the selection stays.
+    model->splitHold = model->variationsHold = true;
+    model->splitHoldId = model->variationsHoldId = ids[0];
+    calls.clear();
+    model->update (ids[0]);
+    EXPECT_FALSE (calls.contains ("split " + id));
+    EXPECT_FALSE (calls.contains ("variations " + id));
+    calls.clear();
+    model->update (ids[1]);
+    EXPECT_TRUE (calls.contains ("split " + juce::String (ids[1]))) << "a new selection ends the holds";
+    EXPECT_FALSE (model->selectedLoopActive) << "the new file has no region";
+
+    calls.clear();
+    model->update (0);
+    EXPECT_EQ (calls, strings ({ "split empty", "keyshift empty", "chordfit empty", "drummap empty", "groove empty",
+                                           "analysis empty", "hooks empty", "rhythm empty", "variations empty" }));
+    EXPECT_FALSE (inspector.hasFile);
+    EXPECT_TRUE (model->selectedFilePath.isEmpty());
+    EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 0.0);
+}
+
+TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
+{
+    const quillo::test::ScopedLogCapture log;
+    ASSERT_TRUE (juce::File (path (1)).deleteFile());
+    model->update (ids[1]);
+    EXPECT_TRUE (model->selectedFileMissing);
+    EXPECT_TRUE (inspector.thumbnail.fileMissing);
+    EXPECT_EQ (table.missingFileId, ids[1]);
+    EXPECT_EQ (model->missingFileName, "two.mid");
+    model->update (ids[1]);
+    EXPECT_EQ (log.countStartingWith ("Selected file is gone from disk: " + path (1)), 1);
+
+    ASSERT_TRUE (juce::File (path (1)).createDirectory()) << "a folder in the file's place counts as gone";
+    model->update (ids[0]);
+    EXPECT_FALSE (model->selectedFileMissing);
+    EXPECT_EQ (table.missingFileId, 0);
+    model->update (ids[1]);
+    EXPECT_TRUE (model->selectedFileMissing);
+}
+
+TEST_F (SelectedFileModelTest, LoopEditsReachTheStoreThePanelsAndOnlyTheAuditionedFilesLoop)
+{
+    auto& engine = processor->getAuditionEngine();
+    model->update (ids[0]);
+    auditioned = ids[1];
+    calls.clear();
+    model->loopChanged (ids[0], 0.25, 0.75);
+    EXPECT_EQ (calls, strings ({ "drummap loop", "groove loop", "analysis loop", "split loop", "variations loop", "hooks loop" }));
+    EXPECT_EQ (engine.getLoopRegionWord(), 0u) << "another file plays: its loop stays";
+    EXPECT_FLOAT_EQ (store->findRegion (path (0))->end, 0.75f);
+
+    auditioned = ids[0];
+    model->loopChanged (ids[0], 0.25, 0.75);
+    EXPECT_EQ (engine.getLoopRegionWord() >> 32, (uint64_t) std::llround (0.25 * 4294967295.0));
+    EXPECT_TRUE (processor->getAuditionController().browserLoopRegion.enabled);
+
+    model->loopChanged (ids[0], 0.0005, 0.9995);
+    EXPECT_FALSE (store->findRegion (path (0)).has_value()) << "a whole-file region is no entry";
+    EXPECT_TRUE (model->selectedLoopActive);
+    EXPECT_DOUBLE_EQ (processor->getAuditionController().browserLoopRegion.start, 0.0005) << "the audition takes it unchanged";
+
+    model->loopChanged (ids[0], 0.5, 0.5);
+    EXPECT_FALSE (processor->getAuditionController().browserLoopRegion.enabled);
+    EXPECT_EQ (engine.getLoopRegionWord(), 0u);
+
+    // With nothing selected (and nothing auditioned) a reset still resets.
+    model->loopChanged (ids[0], 0.25, 0.75);
+    model->update (0);
+    auditioned = 0;
+    calls.clear();
+    model->loopChanged (0, 0.1, 0.2);
+    EXPECT_TRUE (calls.isEmpty()) << "a change needs a selected file";
+    model->selectedLoopActive = true;
+    model->loopReset (0);
+    EXPECT_FALSE (model->selectedLoopActive);
+    EXPECT_EQ (calls.size(), 6);
+    EXPECT_EQ (engine.getLoopRegionWord(), 0u);
+    EXPECT_TRUE (store->findRegion (path (0)).has_value()) << "no selected path: the store keeps its entries";
+}
+
+TEST_F (SelectedFileModelTest, ABatchRenameCarriesTheRegionAndTheSelectedPath)
+{
+    model->update (ids[0]);
+    model->loopChanged (ids[0], 0.25, 0.5);
+    const auto renamed = midi.getChildFile ("renamed.mid").getFullPathName();
+    juce::Array<std::pair<juce::String, juce::String>> moves;
+    moves.add ({ path (1), midi.getChildFile ("x.mid").getFullPathName() });
+    moves.add ({ path (0), renamed });
+    model->loopKeysMoved (moves);
+    EXPECT_EQ (model->selectedFilePath, renamed);
+    EXPECT_FLOAT_EQ (store->findRegion (renamed)->start, 0.25f);
+    EXPECT_FALSE (store->findRegion (path (0)).has_value());
+    EXPECT_TRUE (model->selectedLoopActive) << "the loop record stays as it is";
+}
+
+TEST (SelectedFileNote, TheNoteFollowsItsPrecedence)
+{
+    struct Case { bool online; int notes; const char* metre; const char* note; };
+    for (const auto& c : { Case { true, 5000, "3/4", "Has 5000 notes - only the first 4096 play in a cell." },
+                           Case { true, 4096, "3/4", "Time signature 3/4" },
+                           Case { true, 10, "4/4", "" },
+                           Case { true, 10, "", "Not analysed yet" },
+                           Case { false, 5000, "3/4", "Folder is not reachable" } })
+    {
+        LibraryBrowse::FileRecord record;
+        record.found = true;
+        record.folderOnline = c.online;
+        record.noteCount = c.notes;
+        record.timeSignature = c.metre;
+        EXPECT_EQ (SelectedFileModel::selectionNoteFor (record), juce::String (c.note)) << c.notes << " " << c.metre;
+    }
+}
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+class QuilloMasterProcessor;
+namespace quillo::master { struct KeyShiftConfig; }
+
+// The window's one transform chain: the processor's tool settings plus the stored
+// shift of a library file, and the small questions asked about it. Every call reads
+// the settings anew through the processor's copy getters; nothing is kept.
+// Message thread.
+namespace quillo::ui
+{
+class FileTableModel;
+
+namespace WindowTransform
+{
+// The four tool steps as configured (a disabled tool travels as a disabled step).
+TransformChain toolChain (const QuilloMasterProcessor& processor);
+// The drum mapping alone, on and with octave equivalence whatever the panel says.
+TransformChain drumMapOnly (const QuilloMasterProcessor& processor);
+// The chain's plain semitones replaced by the file's stored shift plus extraOctaves.
+TransformChain withOctave (TransformChain chain, const FileTableModel* model, std::int64_t fileId, int extraOctaves);
+// Key Shift, Chord Fit or Drum Map on; groove and plain semitones do not count.
+bool chainRemapsPitch (const QuilloMasterProcessor& processor);
+// Any of the four tools on, or a stored shift.
+bool detailOverlayNeedsChainRender (const QuilloMasterProcessor& processor, int octaveOffset, int semitoneOffset);
+} // namespace WindowTransform
+
+// The Key Shift badge: the target root, and unless the policy keeps foreign notes, the
+// scale's short name; empty while Key Shift is off.
+juce::String keyShiftBadgeText (const quillo::master::KeyShiftConfig& config, bool compact);
+} // namespace quillo::ui

@@ -1,0 +1,50 @@
+#include "ui/inspector/ChainedFilePattern.h"
+
+#include "core/midi/MidiFileTimeSignature.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "core/split/ChannelExtractor.h"
+#include "core/stack/MidiStackBuilder.h"
+
+#include <cmath>
+
+namespace quillo::ui::ChainedFilePattern
+{
+Result read (const juce::String& path, const TransformChain& chain, bool wantPattern)
+{
+    Result result;
+    if (wantPattern)
+        result.pattern = NotePattern {};
+
+    MidiStack::Cell cell; // a transient cell: the path alone, default settings
+    cell.state = MidiStack::Cell::Filled;
+    cell.filePath = path;
+    short ticksPerQuarter = 480;
+    auto sequence = MidiStackBuilder::readCellPreservingProgramsForAudition (cell, ticksPerQuarter);
+    if (sequence.getNumEvents() == 0 || ticksPerQuarter <= 0)
+        return result;
+
+    applyChain (sequence, chain, ticksPerQuarter);
+    int lowest = 128, highest = -1;
+    for (const auto* event : sequence)
+    {
+        const auto& message = event->message;
+        if (message.isNoteOn() && message.getVelocity() > 0)
+        {
+            lowest = juce::jmin (lowest, message.getNoteNumber());
+            highest = juce::jmax (highest, message.getNoteNumber());
+        }
+    }
+    result.rangeText = ChannelExtractor::formatNoteRange (lowest, highest);
+
+    if (wantPattern)
+    {
+        sequence.sort();
+        sequence.updateMatchedPairs();
+        result.pattern = NotePatternExtractor::fromSequence (sequence, ticksPerQuarter);
+        const auto [numerator, denominator] = midiFileTimeSignature (juce::File (path));
+        const double beatsPerBar = denominator != 0 ? numerator * 4.0 / denominator : 0.0;
+        result.pattern->beatsPerBar = std::isfinite (beatsPerBar) && beatsPerBar > 0.0 ? beatsPerBar : 4.0;
+    }
+    return result;
+}
+} // namespace quillo::ui::ChainedFilePattern

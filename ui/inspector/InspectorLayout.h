@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+// The inspector's rectangles as pure functions of its size and state, recomputed for
+// every paint, hit test and placement; text widths in the one UI font. Message thread.
+namespace quillo::ui::InspectorLayout
+{
+using Rect = juce::Rectangle<int>;
+
+struct Expanded
+{
+    Rect content, bottomBar, chevronSlot, headerLabel, thumbnail, title, stars, folderRow, metaRow, commentsLabel, notes;
+    Rect transformLabel, playLabel;
+    std::array<Rect, 4> pills; // Key Shift, Chord Fit, Groove, Drum Map
+    Rect autoPlayPill, midiLearnButton, speedChip, tempoBox;
+    bool narrow = false;
+    bool metaAsList = false, iconPills = false, labelsShown = true, autoPlayCompact = false;
+    bool midiLearnShown = true, autoPlayShown = true, pillsShown = true;
+};
+
+struct TitleRow
+{
+    Rect title, autoPlayPill, stars;
+    bool compact = false;
+};
+
+struct Collapsed
+{
+    Rect chevronSlot, playDisc, title, metaText, stars, autoPlayPill;
+    std::array<Rect, 4> pills;
+    bool autoPlayCompact = false;
+};
+
+struct Inputs
+{
+    int width = 0, height = 0;
+    bool bpmFieldShown = false;
+    juce::String autoPlayLabel { "Autoplay" };
+};
+
+// The speed chip's five labels and factors, index 2 being 1x.
+const std::array<juce::String, 5>& speedChipLabels();
+inline constexpr std::array<double, 5> kSpeedFactors { 0.25, 0.5, 1.0, 2.0, 4.0 };
+
+int transformPillWidth (int index, bool iconOnly);
+int speedCycleWidth();
+int bpmBoxWidth();
+int bpmFileTagWidth();
+int autoPlayPillWidth (const juce::String& label, bool compact);
+
+Expanded computeExpanded (const Inputs& in);
+TitleRow splitTitleRow (const Inputs& in, Rect row);
+// The one-line summary; the title row, pills and meta text only while collapsed.
+Collapsed computeCollapsed (const Inputs& in, bool collapsed, const juce::String& metaText, const juce::String& fileTitle);
+} // namespace quillo::ui::InspectorLayout

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "library/records/FileRecord.h"
+#include "ui/inspector/InspectorLayout.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/toolkit/PillToggle.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class NotePatternCache;
+
+namespace quillo::ui
+{
+// An opened detail piano roll reads and writes the file's loop through this pair; the
+// inspector hands an empty one.
+struct ThumbLoopAccessor
+{
+    std::function<std::pair<double, double>()> read;
+    std::function<void (double, double)> write;
+};
+
+// The window's panel for the one file selected in the browser: its record, rating and
+// comment, the pitch range and thumbnail through the window's chain, and the state the
+// painted controls read. The window owns one and sets its callbacks.
+//
+// Threads: message thread, except the pitch-range job, which runs on rangePool with
+// copies of what it needs; its reply comes back through the message loop and is
+// dropped once destroyedFlag is set, or when a newer request or another file took over.
+class InspectorPanel : public juce::Component, public juce::TooltipClient
+{
+public:
+    using FileRecord = LibraryBrowse::FileRecord;
+
+    static constexpr int maxCommentLength = 500;
+    static constexpr int minThumbnailWidth = 330;
+
+    InspectorPanel();
+    ~InspectorPanel() override;
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    juce::String getTooltip() override { return {}; }
+
+    void setFile (const FileRecord& newRecord, int newRating, juce::int64 newFileStamp);
+    // Nothing selected: saves a pending comment first, then shows the empty state.
+    void clearFile();
+    void setNotesText (const juce::String& text);
+    void saveNotes();
+    void setCollapsed (bool shouldCollapse);
+    juce::String buildCollapsedMetaString() const;
+    void hideDetailedChildren (bool unused = false);
+    void recomputeRange();
+    void layoutControls();
+    InspectorLayout::Expanded computeExpandedLayout() const;
+    InspectorLayout::Collapsed computeCollapsedSummaryRects() const;
+    InspectorLayout::TitleRow splitTitleRow (juce::Rectangle<int> row) const;
+    void updateGutterButtons();
+    void updateHover (juce::Point<int> position);
+    void applyBpmClearHint();
+    void setEffectiveBpm (double bpm);
+    void setCustomActive (bool custom);
+    // The field is narrowed for the "FILE" tag while the file's own tempo plays.
+    bool fileTagShown() const;
+    // The key that decides whether the range must be read again.
+    juce::String rangeKey() const;
+    // Whether the thumbnail's loop is being dragged right now.
+    bool isDraggingLoop() const noexcept { return thumbnail.loopDragMode != 0; }
+
+    FileRecord record;
+    ::NotePatternCache* patternCache = nullptr;
+    int rating = 0;
+    juce::int64 fileStamp = 0;
+    bool hasFile = false;
+    juce::String savedNotes;
+    NoteThumbnailComponent thumbnail;
+    std::function<void()> onPlayToggle;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
+    std::function<void (double)> onSeek;
+    std::function<void (juce::int64, int)> onRatingChanged;
+    std::function<void (juce::int64, const juce::String&)> onNotesChanged;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<double (double)> snapPosition;
+    bool auditionPlaying = false;
+    bool waitingForLaunch = false;
+    bool collapsedPlayHover = false, collapsedPlayPressed = false;
+    juce::ThreadPool rangePool { 1 };
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    int rangeGeneration = 0;
+    juce::String rangeText { "-" };
+    juce::String rangeKeyShown, rangeKeyRequested;
+    std::function<TransformChain()> transformProvider;
+    std::function<int()> revisionProvider;
+    std::function<void()> onDragFile;
+    PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };
+    PillToggle drumMapToggle { "Drum Map", PillToggle::Chip };
+    PillToggle grooveToggle { "Groove", PillToggle::Chip };
+    PillToggle chordFitToggle { "Chord Fit", PillToggle::Chip };
+    PillToggle keyShiftToggle { "Key Shift", PillToggle::Chip };
+    std::function<void (bool)> onAutoplayChanged, onDrumMapToggled, onGrooveToggled, onChordFitToggled, onKeyShiftToggled;
+    std::function<void (double)> onSpeedChanged;
+    std::function<void (juce::Rectangle<int>)> onOpenMidiLearn;
+    juce::TextEditor notesEditor;
+    juce::String keyShiftBadge;
+    bool keyShiftBadgeShown = false;
+    int speedIndex = 2;
+    juce::Label bpmField;
+    bool bpmFieldShown = false, customTempoActive = false, customTempoKnown = false;
+    int tempoHintSource = 0;
+    bool tempoHintKnown = false;
+    int hoveredPill = -1, hoveredStar = -1;
+    bool revealRowHover = false;
+    std::function<void (double)> onBpmEdited;
+    double effectiveBpm = 120.0;
+    bool collapsed = false;
+    bool suppressNotesSave = false;
+
+private:
+    struct RangeReply
+    {
+        int generation = 0;
+        juce::String key;
+        juce::String rangeText;
+        juce::int64 recordId = 0;
+        bool transformed = false;
+        std::optional<NotePattern> pattern;
+    };
+    void applyRangeReply (RangeReply reply);
+    bool anyTransformToggleOn() const;
+    void resetHover();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InspectorPanel)
+};
+} // namespace quillo::ui

@@ -1,0 +1,244 @@
+#include "ui/inspector/SelectedFileModel.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/inspector/InspectorPanel.h"
+
+namespace quillo::ui
+{
+namespace
+{
+constexpr int maxCellNotes = 4096;
+} // namespace
+
+SelectedFileModel::SelectedFileModel (Owner o) : owner (std::move (o)) {}
+
+juce::String SelectedFileModel::selectionNoteFor (const FileRecord& record)
+{
+    if (! record.folderOnline)
+        return juce::translate ("Folder is not reachable");
+    if (record.noteCount > maxCellNotes)
+        return juce::translate ("Has {total} notes - only the first {max} play in a cell.")
+            .replace ("{total}", juce::String (record.noteCount))
+            .replace ("{max}", juce::String (maxCellNotes));
+    if (record.timeSignature.isEmpty())
+        return juce::translate ("Not analysed yet");
+    if (record.timeSignature == "4/4")
+        return {};
+    return juce::translate ("Time signature {sig}").replace ("{sig}", record.timeSignature);
+}
+
+void SelectedFileModel::updateHolds (juce::int64 selectedFileId)
+{
+    if (! (variationsHold && variationsHoldId == selectedFileId))
+    {
+        variationsHold = false;
+        variationsHoldId = 0;
+    }
+    if (! (splitHold && splitHoldId == selectedFileId))
+    {
+        splitHold = false;
+        splitHoldId = 0;
+    }
+}
+
+void SelectedFileModel::update (juce::int64 selectedFileId)
+{
+    updateHolds (selectedFileId);
+    if (selectedFileId == 0)
+    {
+        clearSelection();
+        return;
+    }
+
+    auto& processor = owner.processor;
+    auto& inspector = owner.inspector;
+    inspector.autoPlayToggle.setOn (owner.autoPlayEnabled && owner.autoPlayEnabled(), false);
+
+    // The last loaded row of the file wins (a cached page over the current rows).
+    auto* model = owner.tableModel ? owner.tableModel() : nullptr;
+    int rating = 0;
+    juce::int64 stamp = 0;
+    juce::String classification;
+    bool matched = false;
+    if (model != nullptr)
+        model->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        {
+            if (row.id != selectedFileId)
+                return;
+            matched = true;
+            rating = row.rating;
+            stamp = row.lastModified;
+            classification = row.classification;
+        });
+    if (! matched)
+        rating = juce::jmax (0, processor.getLibraryOperations().getLibraryFileRating (selectedFileId));
+
+    if (drumMapAuditionActive)
+    {
+        const auto state = processor.getAuditionState();
+        if (! state.playing || state.dbId != selectedFileId)
+            drumMapAuditionActive = false;
+    }
+
+    auto record = processor.getLibraryOperations().getLibraryFileById (selectedFileId);
+    processor.getAuditionController().selectedFileTempo = record.tempo >= 1 ? (double) record.tempo : 0.0;
+
+    if (selectedFileId != missingCheckId)
+    {
+        missingCheckId = selectedFileId;
+        bool missing = false;
+        if (record.found && record.filePath.isNotEmpty())
+        {
+            const juce::File file (record.filePath);
+            missing = ! file.exists() || file.isDirectory();
+        }
+        selectedFileMissing = missingNoticeActive = missing;
+        missingFileName = missing ? juce::File (record.filePath).getFileName() : juce::String();
+        missingCheckTimeMs = juce::Time::getMillisecondCounter();
+        if (missing)
+            QuilloLog::write ("Selected file is gone from disk: " + record.filePath);
+    }
+
+    if (selectedFileId != selectionNoteId)
+    {
+        selectionNoteId = selectedFileId;
+        selectionNote.clear();
+        selectedFileBars = record.found ? record.duration : 0.0;
+        if (record.found)
+            selectionNote = selectionNoteFor (record);
+    }
+
+    if (inspector.thumbnail.fileMissing != selectedFileMissing)
+    {
+        inspector.thumbnail.fileMissing = selectedFileMissing;
+        inspector.thumbnail.repaint();
+    }
+    if (model != nullptr)
+    {
+        const juce::int64 missingRow = selectedFileMissing ? selectedFileId : 0;
+        if (model->missingFileId != missingRow)
+        {
+            model->missingFileId = missingRow;
+            if (owner.repaintTable)
+                owner.repaintTable();
+        }
+    }
+
+    if (owner.pendingComments != nullptr)
+        if (const auto pending = owner.pendingComments->find (selectedFileId);
+            pending != owner.pendingComments->end() && pending->second != record.description)
+            record.description = pending->second;
+
+    inspector.setFile (record, rating, stamp);
+    for (int panel = 0; panel < panelCount; ++panel)
+    {
+        if ((panel == Split && splitHold) || (panel == Variations && variationsHold))
+            continue;
+        if (const auto& setFile = panels[(size_t) panel].setFile)
+            setFile (record, panel == Variations ? classification : record.midiClassification);
+    }
+
+    ++previewRevision;
+
+    selectedFilePath = record.filePath;
+    selectedLoopStart = 0.0;
+    selectedLoopEnd = 1.0;
+    selectedLoopActive = false;
+    if (owner.store != nullptr)
+        if (const auto region = owner.store->findRegion (selectedFilePath))
+        {
+            selectedLoopStart = region->start;
+            selectedLoopEnd = region->end;
+            selectedLoopActive = true;
+        }
+    inspector.thumbnail.setLoopRegion (selectedLoopStart, selectedLoopEnd, selectedLoopActive);
+
+    if (owner.updateAuditionUi)
+        owner.updateAuditionUi();
+}
+
+void SelectedFileModel::clearSelection()
+{
+    owner.processor.getAuditionController().selectedFileTempo = 0.0;
+    owner.inspector.clearFile();
+    for (int panel = 0; panel < panelCount; ++panel)
+    {
+        if ((panel == Split && splitHold) || (panel == Variations && variationsHold))
+            continue;
+        if (const auto& empty = panels[(size_t) panel].empty)
+            empty();
+    }
+    selectedFilePath.clear();
+    selectedLoopStart = 0.0;
+    selectedLoopEnd = 1.0;
+    selectedLoopActive = false;
+    missingCheckId = 0;
+    selectedFileMissing = missingNoticeActive = false;
+}
+
+void SelectedFileModel::refreshPanelLoops()
+{
+    for (const auto panel : { DrumMap, Groove, Analysis, Split, Variations, Hooks })
+        if (const auto& apply = panels[(size_t) panel].applyLoopRegion)
+            apply();
+    if (owner.repaintTable)
+        owner.repaintTable();
+}
+
+void SelectedFileModel::setAuditionLoop (juce::int64 selectedFileId, bool active, double start, double end)
+{
+    // Only the file being auditioned loops at once; the others take their region when they start.
+    if (! owner.auditionedFileId || owner.auditionedFileId() != selectedFileId)
+        return;
+    auto& processor = owner.processor;
+    processor.getAuditionController().browserLoopRegion = { start, end, active };
+    if (active)
+        processor.getAuditionEngine().setLoopRegion (start, end);
+    else
+        processor.getAuditionEngine().clearLoopRegion();
+}
+
+void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, double end)
+{
+    if (selectedFileId == 0 || selectedFilePath.isEmpty())
+        return;
+    selectedLoopStart = start;
+    selectedLoopEnd = end;
+    selectedLoopActive = true;
+    if (owner.store != nullptr)
+        owner.store->setRegion (selectedFilePath, (float) start, (float) end);
+    refreshPanelLoops();
+    owner.inspector.thumbnail.setLoopRegion (start, end, true);
+    setAuditionLoop (selectedFileId, end > start, start, end);
+}
+
+void SelectedFileModel::loopReset (juce::int64 selectedFileId)
+{
+    selectedLoopActive = false;
+    selectedLoopStart = 0.0;
+    selectedLoopEnd = 1.0;
+    if (owner.store != nullptr && selectedFilePath.isNotEmpty())
+        owner.store->removeRegion (selectedFilePath);
+    refreshPanelLoops();
+    owner.inspector.thumbnail.setLoopRegion (0.0, 1.0, false);
+    setAuditionLoop (selectedFileId, false, 0.0, 1.0);
+}
+
+void SelectedFileModel::loopKeysMoved (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+{
+    if (owner.store != nullptr)
+        owner.store->moveRegions (moves);
+    for (const auto& [from, to] : moves)
+        if (from == selectedFilePath)
+        {
+            selectedFilePath = to;
+            break;
+        }
+}
+} // namespace quillo::ui

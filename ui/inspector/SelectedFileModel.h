@@ -1,0 +1,93 @@
+#pragma once
+
+#include "library/records/FileRecord.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+class QuilloMasterProcessor;
+
+namespace quillo::ui
+{
+class FileTableModel;
+class InspectorPanel;
+class LoopRegionStore;
+
+// What the window knows about the file selected in the browser, and the refresh that
+// hands it to the inspector and the tool panels whenever the selection changes; the
+// selected file's loop edits; and the follow-up of a batch rename.
+//
+// Threads: message thread only.
+class SelectedFileModel
+{
+public:
+    using FileRecord = LibraryBrowse::FileRecord;
+
+    // A tool panel as the refresh and the loop edits reach it; unset members are skipped.
+    struct PanelHooks
+    {
+        std::function<void (const FileRecord&, const juce::String& classification)> setFile;
+        std::function<void()> empty;
+        std::function<void()> applyLoopRegion;
+    };
+
+    // The refresh order of the panels.
+    enum Panel { Split, KeyShift, ChordFit, DrumMap, Groove, Analysis, Hooks, RhythmTransform, Variations, panelCount };
+
+    struct Owner
+    {
+        QuilloMasterProcessor& processor;
+        InspectorPanel& inspector;
+        LoopRegionStore* store = nullptr;
+        // Comments written locally whose database write is not confirmed yet.
+        const std::map<juce::int64, juce::String>* pendingComments = nullptr;
+        std::function<FileTableModel*()> tableModel;
+        std::function<void()> repaintTable;
+        std::function<bool()> autoPlayEnabled;
+        std::function<juce::int64()> auditionedFileId;
+        std::function<void()> updateAuditionUi;
+    };
+
+    explicit SelectedFileModel (Owner owner);
+
+    void update (juce::int64 selectedFileId);
+    void loopChanged (juce::int64 selectedFileId, double start, double end);
+    void loopReset (juce::int64 selectedFileId);
+    void loopKeysMoved (const juce::Array<std::pair<juce::String, juce::String>>& moves);
+
+    // The status-line note of a valid record (folder offline, note count, metre).
+    static juce::String selectionNoteFor (const FileRecord& record);
+
+    std::array<PanelHooks, panelCount> panels;
+
+    juce::String selectedFilePath;
+    double selectedLoopStart = 0.0, selectedLoopEnd = 1.0;
+    bool selectedLoopActive = false;
+    bool variationsHold = false;
+    juce::int64 variationsHoldId = 0;
+    bool splitHold = false;
+    juce::int64 splitHoldId = 0;
+    juce::int64 missingCheckId = 0;
+    bool selectedFileMissing = false, missingNoticeActive = false;
+    juce::uint32 missingCheckTimeMs = 0;
+    juce::String missingFileName;
+    juce::int64 selectionNoteId = 0;
+    juce::String selectionNote;
+    double selectedFileBars = 0.0;
+    int previewRevision = 0;
+    bool drumMapAuditionActive = false;
+
+private:
+    void updateHolds (juce::int64 selectedFileId);
+    void clearSelection();
+    void refreshPanelLoops();
+    void setAuditionLoop (juce::int64 selectedFileId, bool active, double start, double end);
+
+    Owner owner;
+};
+} // namespace quillo::ui
