@@ -132,6 +132,8 @@ void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectan
         GridCellPainter::drawCellPlayhead (g, inner, in);
     paintNameBadge (g, inner, juce::File (in.cell.filePath).getFileNameWithoutExtension(), in.pattern,
                     juce::Colours::black.withAlpha ((juce::uint8) 0x90), atAlpha (kTextSecondary, 0xb8));
+    if (in.hovered)
+        GridCellPainter::paintControls (g, in, area.getHeight() < 40 || area.getWidth() < 56, false, false);
 }
 } // namespace
 
@@ -254,6 +256,7 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
         const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
         paintBadge (g, { inner.getRight() - 2 - w, area.getY() + 4, w, 13 }, text, status == 2 ? kAccent : kWarn, 9.0f);
     }
+    paintControls (g, in, compact, armed && ! missing, live && ! missing);
 }
 
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
