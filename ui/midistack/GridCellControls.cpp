@@ -165,17 +165,7 @@ void paintControls (juce::Graphics& g, const Inputs& in, bool compact, bool arme
             }
             const auto colour = withAlphaFraction (in.cell.keyShiftEnabled ? kAccent : kTextMuted, hot ? 1.0 : 0.85);
             const float ox = (float) k.keyShift.getX() + 3.0f, oy = (float) k.keyShift.getY() + (float) k.keyShift.getHeight() / 2.0f - 6.0f;
-            juce::Path arrows;
-            arrows.startNewSubPath (ox + 1.5f, oy + 4.0f);
-            arrows.lineTo (ox + 3.5f, oy + 2.0f);
-            arrows.lineTo (ox + 5.5f, oy + 4.0f);
-            arrows.startNewSubPath (ox + 3.5f, oy + 2.0f);
-            arrows.lineTo (ox + 3.5f, oy + 8.0f);
-            arrows.startNewSubPath (ox + 10.5f, oy + 8.0f);
-            arrows.lineTo (ox + 8.5f, oy + 10.0f);
-            arrows.lineTo (ox + 6.5f, oy + 8.0f);
-            arrows.startNewSubPath (ox + 8.5f, oy + 10.0f);
-            arrows.lineTo (ox + 8.5f, oy + 4.0f);
+            const auto arrows = keyShiftArrows (ox, oy);
             g.setColour (colour);
             g.strokePath (arrows, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             if (! in.cell.keyShiftEnabled)

@@ -75,17 +75,7 @@ void paintCrossedShift (juce::Graphics& g, juce::Rectangle<int> box)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb0));
     g.fillRoundedRectangle (box.toFloat(), 3.0f);
     const float ox = (float) box.getX() + 5.0f, oy = (float) box.getY() + 1.5f;
-    juce::Path p;
-    p.startNewSubPath (ox + 1.5f, oy + 3.33f);
-    p.lineTo (ox + 3.5f, oy + 1.67f);
-    p.lineTo (ox + 5.5f, oy + 3.33f);
-    p.startNewSubPath (ox + 3.5f, oy + 1.67f);
-    p.lineTo (ox + 3.5f, oy + 6.67f);
-    p.startNewSubPath (ox + 10.5f, oy + 6.67f);
-    p.lineTo (ox + 8.5f, oy + 8.33f);
-    p.lineTo (ox + 6.5f, oy + 6.67f);
-    p.startNewSubPath (ox + 8.5f, oy + 8.33f);
-    p.lineTo (ox + 8.5f, oy + 3.33f);
+    const auto p = keyShiftArrows (ox, oy, 5.0f / 6.0f);
     g.setColour (kTextMuted);
     g.strokePath (p, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.drawLine (ox, oy + 10.0f, ox + 12.0f, oy, 1.2f);
@@ -297,6 +287,22 @@ void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Input
     g.fillRect (lineX - 0.5f, y, 1.0f, h);
 }
 } // namespace GridCellPainter
+
+juce::Path keyShiftArrows (float ox, float oy, float k)
+{
+    juce::Path p;
+    p.startNewSubPath (ox + 1.5f, oy + 4.0f * k);
+    p.lineTo (ox + 3.5f, oy + 2.0f * k);
+    p.lineTo (ox + 5.5f, oy + 4.0f * k);
+    p.startNewSubPath (ox + 3.5f, oy + 2.0f * k);
+    p.lineTo (ox + 3.5f, oy + 8.0f * k);
+    p.startNewSubPath (ox + 10.5f, oy + 8.0f * k);
+    p.lineTo (ox + 8.5f, oy + 10.0f * k);
+    p.lineTo (ox + 6.5f, oy + 8.0f * k);
+    p.startNewSubPath (ox + 8.5f, oy + 10.0f * k);
+    p.lineTo (ox + 8.5f, oy + 4.0f * k);
+    return p;
+}
 
 void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r)
 {

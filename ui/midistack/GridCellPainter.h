@@ -49,6 +49,9 @@ void paintControls (juce::Graphics& g, const Inputs& in, bool compact, bool arme
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
 } // namespace GridCellPainter
 
+// The key-shift symbol, an up and a down arrow, from (ox, oy); the badge draws it 5/6 as high.
+juce::Path keyShiftArrows (float ox, float oy, float yScale = 1.0f);
+
 // Strokes the outline of r as dashes of 4 with gaps of 3, each edge from its own start.
 void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r);
 

@@ -12,6 +12,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ComponentTree.h"
 #include "tests/support/TestWindow.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -57,19 +58,7 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu, bool deep = true)
     return out;
 }
 
-template <typename T>
-std::vector<T*> childrenOf (juce::Component& parent)
-{
-    std::vector<T*> out;
-    for (auto* c : parent.getChildren())
-    {
-        if (auto* t = dynamic_cast<T*> (c))
-            out.push_back (t);
-        for (auto* deeper : childrenOf<T> (*c))
-            out.push_back (deeper);
-    }
-    return out;
-}
+using quillo::test::childrenOf;
 
 struct EventLog : QuilloActivity::Sink
 {
@@ -744,5 +733,50 @@ TEST_F (MidiStackGridInteractionWindow, RemovingAMappingRewritesTheMappingsFile)
     EXPECT_TRUE (adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isEmpty());
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_FALSE (file.loadFileAsString().contains ("\"stop\""));
+}
+} // namespace
+
+namespace
+{
+bool orangeish (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 100 && c.getBlue() < 90; }
+
+TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
+{
+    auto& g = open (800, 600);
+    load (1, 0);
+    processor->setRowGmTarget (1);
+    g.refresh();
+    TestWindow::pump (60ms);
+
+    // Row 1 plays on the synthesiser: its Synth segment is the orange one, Track is grey.
+    const auto segments = g.getRowOutputSegments (1);
+    ASSERT_EQ (segments.size(), 2u);
+    EXPECT_TRUE (orangeish (window->colourAt (segments[0].bounds.getCentre().translated (-20, 0))));
+    EXPECT_FALSE (orangeish (window->colourAt (segments[1].bounds.getCentre().translated (-20, 0))));
+    // ... with its instrument box below, and the row clear button only on the row with a cell.
+    EXPECT_FALSE (g.getRowTargetDetailBounds (1).isEmpty());
+    const auto trash = g.getRowTrashButtonBounds (1);
+    ASSERT_FALSE (trash.isEmpty());
+    const auto emptyRowTrash = g.getRowTrashButtonBounds (2);
+    const auto shot = window->snapshot();
+    const auto painted = [&shot] (juce::Rectangle<int> r)
+    {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += shot.getPixelAt (x, y) != juce::Colour (0xff1e1e1e) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (painted (trash), 10);
+    EXPECT_EQ (painted (emptyRowTrash), 0);
+
+    // Hovering the cell brings up its play button.
+    const auto play = g.geometry().cellPlayButtonBounds (1, 0);
+    const auto before = window->colourAt (play.getCentre().translated (-2, 0));
+    g.mouseMove (doubleClickAt (g, g.geometry().cell (1, 0).getCentre(), {}));
+    ASSERT_EQ (g.hoverCell, std::make_pair (1, 0));
+    EXPECT_NE (window->colourAt (play.getCentre().translated (-2, 0)), before);
+    g.mouseExit (doubleClickAt (g, { 790, 10 }, {}));
+    EXPECT_EQ (g.hoverCell, std::make_pair (-1, -1));
 }
 } // namespace
