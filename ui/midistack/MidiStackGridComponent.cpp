@@ -1157,10 +1157,12 @@ void MidiStackGridComponent::mouseMove (const juce::MouseEvent& e)
     autoAssignHovered = geo.autoAssignButtonBounds().contains (p);
     followButtonHover = geo.followToggleBounds().contains (p) ? 1 : geo.followArrowBounds().contains (p) ? 2 : 0;
 
-    hoverChannelPillRow = -1;
-    for (int r = 0; r < 4 && hoverChannelPillRow < 0; ++r)
-        if (getRowChannelPillBounds (r).contains (p))
-            hoverChannelPillRow = r;
+    // Pills, clear buttons and output segments all lie inside their row's header.
+    int headerRow = -1;
+    for (int r = 0; r < 4 && headerRow < 0; ++r)
+        if (geo.rowHeader (r).contains (p))
+            headerRow = r;
+    hoverChannelPillRow = headerRow >= 0 && getRowChannelPillBounds (headerRow).contains (p) ? headerRow : -1;
 
     hoverCell = { -1, -1 };
     hoverPart = body;
@@ -1189,8 +1191,11 @@ void MidiStackGridComponent::mouseMove (const juce::MouseEvent& e)
         }
     }
     for (int r = 0; r < 4; ++r)
-        rowClearHovered[(size_t) r] = rowHasCells (r) && getRowTrashButtonBounds (r).contains (p);
-    recomputeOutputHover (p);
+        rowClearHovered[(size_t) r] = r == headerRow && rowHasCells (r) && getRowTrashButtonBounds (r).contains (p);
+    if (headerRow >= 0)
+        recomputeOutputHover (p);
+    else
+        hoverOutputRow = hoverOutputSegment = -1;
 
     bool hand = gridClearHovered || autoAssignHovered || followButtonHover != 0 || exitLearnPillHovered
                 || hoverOutputSegment >= 0 || hoverChannelPillRow >= 0;
