@@ -780,3 +780,32 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
     EXPECT_EQ (g.hoverCell, std::make_pair (-1, -1));
 }
 } // namespace
+
+namespace
+{
+TEST_F (MidiStackGridInteractionWindow, AnswersAfterTheGridIsGoneDoNothing)
+{
+    addReceiver ("Bass");
+    auto& g = open();
+    for (int c = 0; c < 4; ++c)
+        load (0, c, "gone" + juce::String (c) + ".mid");
+    window->click (g.getRowVariationsTileBounds (0).getCentre());
+    auto open = dialogs();
+    ASSERT_EQ (open.size(), 1u);
+    auto* dialog = open.front();
+    g.showReceiverPickMenu (1);
+    g.showFollowMenu();
+    TestWindow::pump();
+
+    quillo::test::LogMark mark;
+    window.reset();
+    grid.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (auto* b : childrenOf<quillo::ui::StyledButton> (*dialog))
+        if (b->getButtonText() == "Generate")
+            b->triggerClick();
+    TestWindow::pump (60ms);
+    EXPECT_EQ (mark.count ("Grid: row variations requested"), 0);
+    EXPECT_TRUE (GridRowRouting::routedReceiver (processor->getRoutingSnapshot(), 1).isEmpty());
+}
+} // namespace
