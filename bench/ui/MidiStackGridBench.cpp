@@ -1,9 +1,12 @@
 // The MidiStack grid view on a full grid of sixteen loaded cells: the editor's
 // 20 ms refresh when nothing changed (a string compare, goal under 50 us), and a
-// whole paint at 800 x 600 with every thumbnail ready (goal under 8 ms).
+// whole paint at 800 x 600 with every thumbnail ready (goal under 8 ms), and a
+// pointer sweep over the grid with two live Receivers (goal under 20 us a move;
+// hover never waits on the registry lock).
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/stack/MidiStackModel.h"
+#include "registry/SessionRegistry.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <benchmark/benchmark.h>
@@ -88,4 +91,35 @@ void BM_GridPaintFull800x600 (benchmark::State& state)
     }
 }
 BENCHMARK (BM_GridPaintFull800x600)->Unit (benchmark::kMillisecond);
+
+void BM_GridMouseMoveSweep (benchmark::State& state)
+{
+    FullGrid full;
+    full.processor.prepareToPlay (48000.0, 512);
+    for (const char* name : { "Bass", "Keys" })
+    {
+        auto& registry = *full.processor.getSessionRegistry();
+        const auto token = juce::Uuid().toString();
+        const auto claim = registry.claimReceiverSlot ({}, token, name);
+        registry.adoptReceiver (claim.slot, claim.uuid, token, full.processor.getSessionId(), -1);
+    }
+    full.grid.refresh();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    std::vector<juce::MouseEvent> moves;
+    for (int y = 0; y < 600; y += 7)
+        for (int x = 0; x < 800; x += 13)
+        {
+            const juce::Point<float> p ((float) x, (float) y);
+            moves.emplace_back (source, p, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &full.grid, &full.grid,
+                                juce::Time(), p, juce::Time(), 0, false);
+        }
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        full.grid.mouseMove (moves[i]);
+        i = (i + 1) % moves.size();
+    }
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_GridMouseMoveSweep)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -49,6 +49,8 @@ public:
     void restoreStackFollowSilence (int skipRow);
     // A row the user stopped stays out of follow until launched again. Lock held.
     void holdRowLocked (int row);
+    // The next tick plans afresh (the follow mode or period changed). Lock held.
+    void invalidatePlanLocked() { runtime.planValid = false; }
 
     // Replaces the random pick (tests); empty: the framework's generator.
     StackFollow::RandomIndex randomPick;

@@ -1271,6 +1271,15 @@ QuilloMasterProcessor::StackKeyShiftCellDisplay QuilloMasterProcessor::getStackK
 }
 void QuilloMasterProcessor::setStackFollowEnabled (bool enabled) { stackFollow->setStackFollowEnabled (enabled); }
 QuilloMasterProcessor::StackFollowView QuilloMasterProcessor::getStackFollowView() const { return stackFollow->getStackFollowView(); }
+void QuilloMasterProcessor::publishStackScene (const quillo::master::GridScene& scene, double sceneTicks, double launchPpq,
+                                               bool publishPlayhead, int sceneColumn)
+{
+    gridPlayback->publishStackScene (scene, sceneTicks, launchPpq, publishPlayhead, sceneColumn);
+}
+double QuilloMasterProcessor::computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const std::array<bool, 4>& filled) const
+{
+    return gridContext->computeSceneTicks (cells, filled);
+}
 void QuilloMasterProcessor::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
 {
     stackFollow->noteStackFollowUserLaunch (launchPpq, restartRequested, column, row);

@@ -8,6 +8,7 @@
 #include "master/loopback/RemoteAuditionResult.h"
 #include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
+#include "master/playback/GridPlayback.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/SplitParts.h"
 #include "master/transforms/VariationGeneration.h"
@@ -232,6 +233,10 @@ public:
     StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
     void setStackFollowEnabled (bool enabled);
     StackFollowView getStackFollowView() const;
+    // Publishes the scene's four rows locally and to their Receivers (sceneTicks 0: each cell's own length).
+    void publishStackScene (const quillo::master::GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
+                            int sceneColumn);
+    double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const std::array<bool, 4>& filled) const;
     void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
     void dropStackFollowArmsExcept (int keepRow);
     void restoreStackFollowSilence (int skipRow);

@@ -75,17 +75,7 @@ void paintCrossedShift (juce::Graphics& g, juce::Rectangle<int> box)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb0));
     g.fillRoundedRectangle (box.toFloat(), 3.0f);
     const float ox = (float) box.getX() + 5.0f, oy = (float) box.getY() + 1.5f;
-    juce::Path p;
-    p.startNewSubPath (ox + 1.5f, oy + 3.33f);
-    p.lineTo (ox + 3.5f, oy + 1.67f);
-    p.lineTo (ox + 5.5f, oy + 3.33f);
-    p.startNewSubPath (ox + 3.5f, oy + 1.67f);
-    p.lineTo (ox + 3.5f, oy + 6.67f);
-    p.startNewSubPath (ox + 10.5f, oy + 6.67f);
-    p.lineTo (ox + 8.5f, oy + 8.33f);
-    p.lineTo (ox + 6.5f, oy + 6.67f);
-    p.startNewSubPath (ox + 8.5f, oy + 8.33f);
-    p.lineTo (ox + 8.5f, oy + 3.33f);
+    const auto p = keyShiftArrows (ox, oy, 5.0f / 6.0f);
     g.setColour (kTextMuted);
     g.strokePath (p, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.drawLine (ox, oy + 10.0f, ox + 12.0f, oy, 1.2f);
@@ -132,6 +122,8 @@ void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectan
         GridCellPainter::drawCellPlayhead (g, inner, in);
     paintNameBadge (g, inner, juce::File (in.cell.filePath).getFileNameWithoutExtension(), in.pattern,
                     juce::Colours::black.withAlpha ((juce::uint8) 0x90), atAlpha (kTextSecondary, 0xb8));
+    if (in.hovered)
+        GridCellPainter::paintControls (g, in, area.getHeight() < 40 || area.getWidth() < 56, false, false);
 }
 } // namespace
 
@@ -254,6 +246,7 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
         const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
         paintBadge (g, { inner.getRight() - 2 - w, area.getY() + 4, w, 13 }, text, status == 2 ? kAccent : kWarn, 9.0f);
     }
+    paintControls (g, in, compact, armed && ! missing, live && ! missing);
 }
 
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
@@ -294,6 +287,22 @@ void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Input
     g.fillRect (lineX - 0.5f, y, 1.0f, h);
 }
 } // namespace GridCellPainter
+
+juce::Path keyShiftArrows (float ox, float oy, float k)
+{
+    juce::Path p;
+    p.startNewSubPath (ox + 1.5f, oy + 4.0f * k);
+    p.lineTo (ox + 3.5f, oy + 2.0f * k);
+    p.lineTo (ox + 5.5f, oy + 4.0f * k);
+    p.startNewSubPath (ox + 3.5f, oy + 2.0f * k);
+    p.lineTo (ox + 3.5f, oy + 8.0f * k);
+    p.startNewSubPath (ox + 10.5f, oy + 8.0f * k);
+    p.lineTo (ox + 8.5f, oy + 10.0f * k);
+    p.lineTo (ox + 6.5f, oy + 8.0f * k);
+    p.startNewSubPath (ox + 8.5f, oy + 10.0f * k);
+    p.lineTo (ox + 8.5f, oy + 4.0f * k);
+    return p;
+}
 
 void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r)
 {

@@ -29,11 +29,28 @@ struct Inputs
     bool patternLoading = false;          // no pattern yet and the cache is reading it
     quillo::master::StackKeyShiftCellDisplay keyShift;
     double nowMs = 0.0;
+
+    // The clickable controls of the cell (empty where the cell has none) and the
+    // part under the pointer (the grid's CellPart numbers).
+    struct Controls
+    {
+        juce::Rectangle<int> play, dragHandle, remove, magnifier, bottomBar, octaveDown, octaveUp, similar, keyShift;
+        juce::Rectangle<int> suggestionCycle, suggestionDelete;
+    };
+    Controls controls;
+    int hoverPart = 0;
+    const juce::Image* similarIcon = nullptr;
 };
 
 void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
+// The cell's buttons: the pulsing play button of an armed cell, and every control
+// of the hovered cell (or of a hovered suggestion).
+void paintControls (juce::Graphics& g, const Inputs& in, bool compact, bool armedShown, bool playingLook);
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
 } // namespace GridCellPainter
+
+// The key-shift symbol, an up and a down arrow, from (ox, oy); the badge draws it 5/6 as high.
+juce::Path keyShiftArrows (float ox, float oy, float yScale = 1.0f);
 
 // Strokes the outline of r as dashes of 4 with gaps of 3, each edge from its own start.
 void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r);

@@ -311,3 +311,51 @@ juce::Rectangle<int> GridGeometry::columnFillBounds (int c) const
         return {};
     return { colX (c) + colW() - 22, toolbarH() + 6, 20, 26 };
 }
+
+juce::Rectangle<int> GridGeometry::columnPlayArea (int c) const
+{
+    if (! validIndex (c))
+        return {};
+    const int w = fillButtonsShown() && colW() >= 24 ? colW() - 24 : colW();
+    return { colX (c), toolbarH() + 4, w, 30 };
+}
+
+juce::Rectangle<int> GridGeometry::columnFillArea (int c) const
+{
+    if (! validIndex (c) || ! fillButtonsShown())
+        return {};
+    return { colX (c) + colW() - 24, toolbarH() + 4, 24, 30 };
+}
+
+juce::Rectangle<int> GridGeometry::rowLabelArea (int r) const
+{
+    if (! validIndex (r))
+        return {};
+    const auto b = rowBands (r);
+    return { 22, b.top, 160, b.b1 };
+}
+
+GridGeometry::LearnTarget GridGeometry::learnTargetAt (juce::Point<int> p) const
+{
+    if (stopAllButtonBounds().contains (p))
+        return { 5, -1, -1 };
+    for (int c = 0; c < 4; ++c)
+    {
+        if (columnPlayArea (c).contains (p))
+            return { 1, -1, c };
+        if (columnFillArea (c).contains (p))
+            return { 4, -1, c };
+    }
+    if (p.x >= 130)
+        for (int r = 0; r < 4; ++r)
+        {
+            if (rowMuteBounds (r).contains (p))
+                return { 2, r, -1 };
+            if (rowSoloBounds (r).contains (p))
+                return { 3, r, -1 };
+        }
+    const auto [r, c] = cellAt (p);
+    if (r >= 0)
+        return { 0, r, c };
+    return {};
+}

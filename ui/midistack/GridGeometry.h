@@ -96,6 +96,36 @@ struct GridGeometry
     juce::Rectangle<int> columnHeadBounds (int c) const;
     juce::Rectangle<int> columnFillBounds (int c) const;
 
+    //==== What a press hits (slightly larger than what is drawn) ==============
+    // The corner-bar buttons, one band under the toolbar.
+    juce::Rectangle<int> stopAllButtonBounds() const { return { 8, cornerBarY(), 34, cornerBarH() }; }
+    juce::Rectangle<int> autoAssignButtonBounds() const { return { 89, cornerBarY(), 34, cornerBarH() }; }
+    juce::Rectangle<int> followToggleBounds() const { return { 131, cornerBarY(), 34, cornerBarH() }; }
+    juce::Rectangle<int> followArrowBounds() const { return { 165, cornerBarY(), 12, cornerBarH() }; }
+    // The corner area over the row headers and the head band over the columns.
+    juce::Rectangle<int> cornerArea() const { return { 8, toolbarH() + 4, headerW(), 30 }; }
+    juce::Rectangle<int> headBand() const { return { headerW() + 8, toolbarH() + 4, colsW(), headH() }; }
+    // A column head's play area and fill button, 30 high.
+    juce::Rectangle<int> columnPlayArea (int c) const;
+    juce::Rectangle<int> columnFillArea (int c) const;
+    // The row label, where a double click edits it.
+    juce::Rectangle<int> rowLabelArea (int r) const;
+
+    // A MIDI-learn target: action type 0 cell, 1 column, 2 row mute, 3 row solo,
+    // 4 column fill, 5 stop; -1 where an index is unused.
+    struct LearnTarget
+    {
+        int actionType = -1;
+        int row = -1;
+        int column = -1;
+        bool isValid() const noexcept { return actionType >= 0; }
+        bool operator== (const LearnTarget& o) const noexcept
+        {
+            return actionType == o.actionType && row == o.row && column == o.column;
+        }
+    };
+    LearnTarget learnTargetAt (juce::Point<int> p) const;
+
 private:
     juce::Rectangle<int> cellIfDrawable (int r, int c) const;
 };

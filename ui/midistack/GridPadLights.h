@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The grid's side of the controller input: what it reads to draw learn targets
@@ -51,6 +52,26 @@ public:
     virtual PadCache& padCache() = 0;
     // Sends three bytes at once on the pad-light output.
     virtual void sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity) = 0;
+
+    // MIDI learn. A target is (action type 0-5, row, column), -1 where unused.
+    struct LearnState
+    {
+        bool learnMode = false;
+        bool learning = false;
+        int actionType = 0;
+        int row = -1;
+        int column = -1;
+    };
+    virtual LearnState getLearnState() const { return { isLearnModeOn(), false, 0, -1, -1 }; }
+    virtual void startLearning (int /*actionType*/, int /*row*/, int /*column*/) {}
+    virtual void cancelLearning() {}
+    virtual void exitLearnMode() {}
+    virtual juce::String getBadgeForTarget (int /*actionType*/, int /*row*/, int /*column*/) const { return {}; }
+    // Removes the target's mapping and rewrites the mappings file at once.
+    virtual void removeMappingForTarget (int /*actionType*/, int /*row*/, int /*column*/) {}
+    virtual void addLearnListener (const void* /*owner*/, std::function<void()> /*learnComplete*/,
+                                   std::function<void()> /*modeChanged*/) {}
+    virtual void removeLearnListener (const void* /*owner*/) {}
 };
 
 namespace GridPadLights

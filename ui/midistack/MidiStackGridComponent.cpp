@@ -1,6 +1,13 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
+#include "app/log/QuilloLog.h"
 #include "master/playback/GridRows.h"
+#include "ui/midistack/AdapterControllerLink.h"
+#include "ui/midistack/GridLearnOverlay.h"
+#include "ui/midistack/GridMenus.h"
+#include "ui/midistack/GridRowHeaderPainter.h"
+#include "ui/midistack/GridRowRouting.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
 #include "master/processor/BlockClock.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridPalette.h"
@@ -82,6 +89,12 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); })),
       destroyedFlag (std::make_shared<std::atomic<bool>> (false))
 {
+    if (controller == nullptr)
+        if (auto* adapter = processor.getMidiInputAdapter())
+        {
+            ownedController = std::make_unique<AdapterControllerLink> (*adapter);
+            controller = ownedController.get();
+        }
     setWantsKeyboardFocus (true);
     setMenuButton.onClick = [this]
     {
@@ -135,9 +148,12 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
     addChildComponent (helpCard);
 
     snapshot = processor.getMidiStackGridSnapshot();
+    liveReceiverCount = processor.getLiveReceiverChoices().size();
     paintSignature = computeSignature();
 
     trashIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::icon_trash_png, QuilloBinaryData::icon_trash_pngSize);
+    similarIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::button_similar_file_png,
+                                                   QuilloBinaryData::button_similar_file_pngSize);
 
     for (auto& flag : rowVariationCancelFlags)
         flag = std::make_shared<std::atomic<bool>> (false);
@@ -152,6 +168,19 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
     };
     updateChordFitButton();
 
+    if (controller != nullptr)
+        controller->addLearnListener (
+            this, [safe]
+            {
+                if (safe != nullptr)
+                    safe->repaint();
+            },
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->learnModeChanged();
+            });
+
     startTimer (33);
 }
 
@@ -160,11 +189,33 @@ MidiStackGridComponent::~MidiStackGridComponent()
     processor.onStackChordFitChanged = nullptr;
     chordFitButton.setLookAndFeel (nullptr);
     keyShiftButton.setLookAndFeel (nullptr);
+    if (controller != nullptr)
+        controller->removeLearnListener (this);
     destroyedFlag->store (true);
     stopTimer();
     for (auto& flag : rowVariationCancelFlags)
         if (flag != nullptr)
             flag->store (true);
+    if (rowLabelEditor != nullptr)
+    {
+        rowLabelEditor->onReturnKey = nullptr;
+        rowLabelEditor->onEscapeKey = nullptr;
+        rowLabelEditor->onFocusLost = nullptr;
+    }
+}
+
+void MidiStackGridComponent::learnModeChanged()
+{
+    layoutToolbar();
+    repaint();
+    if (learnModeOn())
+    {
+        if (isShowing())
+            grabKeyboardFocus();
+        return;
+    }
+    exitLearnPillHovered = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
 //==============================================================================
@@ -229,7 +280,8 @@ juce::Rectangle<int> MidiStackGridComponent::getChordFitPillBounds (int r) const
 
 std::vector<GridGeometry::OutSeg> MidiStackGridComponent::getRowOutputSegments (int r) const
 {
-    const bool offered = ! processor.getLiveReceiverChoices().isEmpty() || rowOutput (r).receiverRouted;
+    // The live Receivers as of the last refresh: hover and hit tests never wait on the registry lock.
+    const bool offered = liveReceiverCount > 0 || rowOutput (r).receiverRouted;
     return geometry().rowOutputSegments (r, offered);
 }
 
@@ -420,6 +472,7 @@ juce::String MidiStackGridComponent::computeSignature() const
 void MidiStackGridComponent::refresh()
 {
     snapshot = processor.getMidiStackGridSnapshot();
+    liveReceiverCount = processor.getLiveReceiverChoices().size();
 
     if (isShowing())
     {
@@ -597,6 +650,8 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
     const auto playback = processor.getGridPlaybackInfo();
     const double ppq = processor.getBlockClock().clockPpq.load();
     for (int r = 0; r < 4; ++r)
+    {
+        paintRowHeader (g, { 8, geo.rowY (r), 178, geo.rowH() }, r);
         for (int c = 0; c < 4; ++c)
         {
             const auto area = geo.cell (r, c);
@@ -614,8 +669,10 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
                 g.drawRoundedRectangle (area.toFloat().reduced (1.0f), 3.0f, 2.0f);
             }
         }
+    }
     paintFollowMarks (g, geo);
     paintFlash (g, geo, t);
+    paintLearnTargets (g, geo, t);
 }
 
 void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> area, int row, int column,
@@ -632,6 +689,15 @@ void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> 
     in.transportPpq = transportPpq;
     in.clockFlag = processor.getGridRows().internalClockActive();
     in.hovered = hoverCell == std::make_pair (row, column);
+    const auto geo = geometry();
+    in.controls = { geo.cellPlayButtonBounds (row, column),    geo.cellDragHandleBounds (row, column),
+                    geo.cellDeleteButtonBounds (row, column),  geo.cellMagnifierBounds (row, column),
+                    geo.cellBottomBarBounds (row, column),     geo.cellOctaveDownBounds (row, column),
+                    geo.cellOctaveUpBounds (row, column),      geo.cellSimilarButtonBounds (row, column),
+                    getCellKeyShiftToggleBounds (row, column), geo.suggestionCycleBounds (row, column),
+                    geo.suggestionDeleteBounds (row, column) };
+    in.hoverPart = hoverPart;
+    in.similarIcon = &similarIcon;
     NotePattern scratch;
     in.pattern = in.cell.state != 0 ? getCellDisplayPattern (row, column, scratch) : nullptr;
     in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
@@ -933,4 +999,1077 @@ void MidiStackGridComponent::paintFlash (juce::Graphics& g, const GridGeometry& 
         g.setColour (GridPalette::withAlphaFraction (orange, 0.8 * k));
         g.drawRoundedRectangle (cell.reduced (1.0f), 3.0f, 2.0f);
     }
+}
+
+//==== Row headers and learn marks ==============================================
+void MidiStackGridComponent::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> header, int row)
+{
+    GridRowHeaderPainter::Inputs in;
+    in.row = row;
+    in.header = header;
+    if (row >= 0 && row < 4)
+        in.rowState = snapshot.rows[(size_t) row];
+    in.hasCells = rowHasCells (row);
+    in.mute = getRowMuteBounds (row);
+    in.varTile = getRowVariationsTileBounds (row);
+    in.target = getRowTargetBounds (row);
+    in.onSynth = rowEffectiveGmTarget (row);
+    if (! in.target.isEmpty())
+    {
+        const auto choices = processor.getLiveReceiverChoices();
+        for (const auto& choice : choices)
+            receiverLabelCache[choice.uuid] = receiverChoiceLabel (choice);
+        in.routedUuid = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+        in.liveReceivers = choices.size();
+        if (in.routedUuid.isNotEmpty())
+            if (const auto found = receiverLabelCache.find (in.routedUuid); found != receiverLabelCache.end())
+                in.routedLabel = found->second;
+        in.segments = getRowOutputSegments (row);
+        if (hoverOutputRow == row)
+            in.hoverSegment = hoverOutputSegment;
+    }
+    in.detail = getRowTargetDetailBounds (row);
+    in.channelPill = getRowChannelPillBounds (row, &in.channelText);
+    in.channelPillHovered = hoverChannelPillRow == row;
+    in.receiverDetail = getRowReceiverDetailBounds (row);
+    if (! in.receiverDetail.isEmpty())
+    {
+        const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+        for (const auto& choice : processor.getLiveReceiverChoices())
+            in.routedLive = in.routedLive || choice.uuid == routed;
+    }
+    in.trash = getRowTrashButtonBounds (row);
+    in.clearHovered = isRowClearHovered (row);
+    in.trashIcon = &trashIcon;
+    in.chordFitOn = stackChordFitOn();
+    in.chordFitPill = getChordFitPillBounds (row);
+    in.resolvedAnchorRow = resolvedAnchorRow;
+    in.selectedAnchorRow = processor.getStackChordFitAnchorRow();
+    in.anchorStateKnown = anchorStateKnown;
+    in.anchorHasChords = anchorHasChords;
+    GridRowHeaderPainter::paint (g, in);
+}
+
+void MidiStackGridComponent::paintLearnTargets (juce::Graphics& g, const GridGeometry& geo, double nowMs)
+{
+    if (! learnModeOn())
+        return;
+    const auto learn = controller->getLearnState();
+    for (const auto& t : GridLearnOverlay::targetAreas (geo))
+    {
+        if (t.area.getWidth() <= 0 || t.area.getHeight() <= 0)
+            continue;
+        const auto badge = controller->getBadgeForTarget (t.target.actionType, t.target.row, t.target.column);
+        GridLearnOverlay::paintLearnOverlay (g, t.area.toFloat(), GridLearnOverlay::stateFor (learn, t.target, badge),
+                                             t.showBadge ? badge : juce::String(), t.corner, nowMs);
+    }
+}
+
+void MidiStackGridComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (helpCard.isVisible() || ! learnModeOn())
+        return;
+    GridLearnOverlay::paintExitLearnPill (g, getExitLearnPillBounds(), exitLearnPillHovered);
+}
+
+//==== One loaded cell ==========================================================
+bool MidiStackGridComponent::cellFilled (int row, int column) const
+{
+    return row >= 0 && row < 4 && column >= 0 && column < 4 && snapshot.cells[(size_t) row][(size_t) column].state != 0;
+}
+
+bool MidiStackGridComponent::rowHasCells (int row) const
+{
+    for (int c = 0; c < 4; ++c)
+        if (cellFilled (row, c))
+            return true;
+    return false;
+}
+
+void MidiStackGridComponent::toggleCellPlayback (int row, int column)
+{
+    if ((unsigned) row >= 4u || (unsigned) column >= 4u)
+        return;
+    const auto info = processor.getGridPlaybackInfo()[(size_t) row];
+    const double position = processor.getBlockClock().clockPpq.load();
+    // A launch still waiting for its position is launched again, not stopped.
+    const bool stops = info.playing && snapshot.rows[(size_t) row].liveColumn == column && position >= info.launchPpq;
+    const auto where = "row=" + juce::String (row) + " col=" + juce::String (column);
+    if (stops)
+    {
+        QuilloLog::write ("Grid: cell-stop " + where);
+        processor.stopRow (row);
+    }
+    else
+    {
+        QuilloLog::write ("Grid: cell-play " + where);
+        processor.playStackCell (row, column);
+    }
+    refresh();
+}
+
+void MidiStackGridComponent::openCellInLargePreview (int row, int column)
+{
+    if ((unsigned) row >= 4u || (unsigned) column >= 4u || ! onOpenLargePreview)
+        return;
+    const auto cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (cell.state != 1 || cell.filePath.isEmpty())
+        return;
+    const juce::File file (cell.filePath);
+    NotePattern scratch;
+    if (const auto* pattern = getCellDisplayPattern (row, column, scratch))
+    {
+        const double length = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : pattern->lastNoteEndBeats;
+        onOpenLargePreview (*pattern, file, file.getFileNameWithoutExtension(), row, column, length);
+        return;
+    }
+    if (! file.existsAsFile())
+        return;
+    patternCache.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
+    QuilloLog::write ("Grid Lupe: pattern pending, requested thumb row=" + juce::String (row) + " col=" + juce::String (column));
+}
+
+void MidiStackGridComponent::autoFillColumn (int column)
+{
+    QuilloLog::write ("Grid suggestion: fill requested col=" + juce::String (column));
+}
+
+void MidiStackGridComponent::startRowVariations (int row)
+{
+    QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
+}
+
+//==== Hover ===================================================================
+void MidiStackGridComponent::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    const auto geo = geometry();
+    const bool pill = learnModeOn() && getExitLearnPillBounds().contains (p);
+    if (pill != exitLearnPillHovered)
+    {
+        exitLearnPillHovered = pill;
+        repaint();
+    }
+    const auto before = std::make_tuple (hoverCell, hoverPart, gridClearHovered, autoAssignHovered, followButtonHover,
+                                         rowClearHovered, hoverOutputRow, hoverOutputSegment, hoverChannelPillRow);
+
+    gridClearHovered = geo.gridTrashButtonBounds().contains (p) && processor.hasLoadedStackCells();
+    autoAssignHovered = geo.autoAssignButtonBounds().contains (p);
+    followButtonHover = geo.followToggleBounds().contains (p) ? 1 : geo.followArrowBounds().contains (p) ? 2 : 0;
+
+    // Pills, clear buttons and output segments all lie inside their row's header.
+    int headerRow = -1;
+    for (int r = 0; r < 4 && headerRow < 0; ++r)
+        if (geo.rowHeader (r).contains (p))
+            headerRow = r;
+    hoverChannelPillRow = headerRow >= 0 && getRowChannelPillBounds (headerRow).contains (p) ? headerRow : -1;
+
+    hoverCell = { -1, -1 };
+    hoverPart = body;
+    if (const auto [r, c] = getCellAt (p); cellFilled (r, c))
+    {
+        hoverCell = { r, c };
+        const int state = snapshot.cells[(size_t) r][(size_t) c].state;
+        if (state == 3)
+            hoverPart = geo.suggestionDeleteBounds (r, c).contains (p)  ? remove
+                        : geo.suggestionCycleBounds (r, c).contains (p) ? similar
+                                                                          : body;
+        else
+        {
+            const std::pair<juce::Rectangle<int>, int> parts[] = {
+                { geo.cellPlayButtonBounds (r, c), play },       { geo.cellDragHandleBounds (r, c), dragHandle },
+                { geo.cellDeleteButtonBounds (r, c), remove },   { geo.cellMagnifierBounds (r, c), magnifier },
+                { geo.cellOctaveDownBounds (r, c), octaveDown }, { geo.cellOctaveUpBounds (r, c), octaveUp },
+                { getCellKeyShiftToggleBounds (r, c), keyShift }, { geo.cellSimilarButtonBounds (r, c), similar },
+            };
+            for (const auto& [rect, part] : parts)
+                if (rect.contains (p))
+                {
+                    hoverPart = part;
+                    break;
+                }
+        }
+    }
+    for (int r = 0; r < 4; ++r)
+        rowClearHovered[(size_t) r] = r == headerRow && rowHasCells (r) && getRowTrashButtonBounds (r).contains (p);
+    if (headerRow >= 0)
+        recomputeOutputHover (p);
+    else
+        hoverOutputRow = hoverOutputSegment = -1;
+
+    bool hand = gridClearHovered || autoAssignHovered || followButtonHover != 0 || exitLearnPillHovered
+                || hoverOutputSegment >= 0 || hoverChannelPillRow >= 0;
+    for (bool hovered : rowClearHovered)
+        hand = hand || hovered;
+    setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (before != std::make_tuple (hoverCell, hoverPart, gridClearHovered, autoAssignHovered, followButtonHover, rowClearHovered,
+                                   hoverOutputRow, hoverOutputSegment, hoverChannelPillRow))
+        repaint();
+}
+
+void MidiStackGridComponent::recomputeOutputHover (juce::Point<int> p)
+{
+    hoverOutputRow = hoverOutputSegment = -1;
+    for (int r = 0; r < 4 && hoverOutputRow < 0; ++r)
+    {
+        const auto segments = getRowOutputSegments (r);
+        for (size_t i = 0; i < segments.size(); ++i)
+            if (segments[i].bounds.contains (p))
+            {
+                hoverOutputRow = r;
+                hoverOutputSegment = (int) i;
+                break;
+            }
+    }
+}
+
+void MidiStackGridComponent::mouseExit (const juce::MouseEvent&)
+{
+    bool any = hoverCell != std::make_pair (-1, -1) || hoverPart != body || exitLearnPillHovered || gridClearHovered
+               || autoAssignHovered || followButtonHover != 0 || hoverChannelPillRow >= 0 || hoverOutputRow >= 0
+               || hoverOutputSegment >= 0;
+    for (bool hovered : rowClearHovered)
+        any = any || hovered;
+    hoverCell = { -1, -1 };
+    hoverPart = body;
+    exitLearnPillHovered = gridClearHovered = autoAssignHovered = false;
+    rowClearHovered = {};
+    followButtonHover = 0;
+    hoverChannelPillRow = hoverOutputRow = hoverOutputSegment = -1;
+    if (any)
+        repaint();
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+//==== Presses =================================================================
+void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+    pressedCell = { -1, -1 };
+    pressedOnDragHandle = cellDragStarted = false;
+    const auto p = e.getPosition();
+    const auto geo = geometry();
+
+    if (learnModeOn())
+    {
+        learnPress (e);
+        return;
+    }
+    if (e.mods.isPopupMenu())
+        return; // the cell menu belongs to the cell menu's own flow
+
+    for (int r = 0; r < 4; ++r)
+    {
+        bool handled = false;
+        rowHeaderPress (r, p, handled);
+        if (handled)
+            return;
+    }
+
+    if (processor.hasLoadedStackCells() && geo.gridTrashButtonBounds().contains (p))
+    {
+        clearGridFromButton();
+        return;
+    }
+    if (geo.autoAssignButtonBounds().contains (p))
+    {
+        QuilloLog::write ("Grid click: auto-assign receivers");
+        autoAssignAllRows();
+        return;
+    }
+    if (geo.followToggleBounds().contains (p))
+    {
+        const auto view = processor.getStackFollowView();
+        if (view.enabled)
+            processor.setStackFollowEnabled (false);
+        else if (! view.locked)
+            processor.setStackFollowEnabled (true);
+        repaint();
+        return;
+    }
+    if (geo.followArrowBounds().contains (p))
+    {
+        showFollowMenu();
+        return;
+    }
+    if (geo.cornerArea().contains (p))
+    {
+        QuilloLog::write ("Grid click: STOP");
+        stopEverything();
+        return;
+    }
+    if (geo.headBand().contains (p))
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            if (geo.columnFillArea (c).contains (p))
+            {
+                bool suggestions = false, hasEmpty = false;
+                for (int r = 0; r < 4; ++r)
+                {
+                    suggestions = suggestions || suggestionEntries[(size_t) r][(size_t) c].active;
+                    hasEmpty = hasEmpty || ! cellFilled (r, c);
+                }
+                if (! suggestions && hasEmpty)
+                    autoFillColumn (c);
+                refresh();
+                return;
+            }
+            if (geo.columnPlayArea (c).contains (p))
+            {
+                bool playing = false;
+                for (const auto& row : snapshot.rows)
+                    playing = playing || (row.playing && row.liveColumn == c);
+                if (playing)
+                {
+                    QuilloLog::write ("Grid click: column-stop col=" + juce::String (c));
+                    processor.stopStackColumn (c);
+                }
+                else
+                {
+                    QuilloLog::write ("Grid click: column-play col=" + juce::String (c));
+                    processor.playStackColumn (c);
+                }
+                refresh();
+                return;
+            }
+        }
+        QuilloLog::write ("Grid click: header ignored");
+        return;
+    }
+
+    const auto [r, c] = getCellAt (p);
+    if (! cellFilled (r, c))
+    {
+        if (! selectedCells.empty())
+        {
+            selectedCells.clear();
+            repaint();
+        }
+        QuilloLog::write ("Grid click: empty/no-op at " + juce::String (p.x) + ", " + juce::String (p.y));
+        return;
+    }
+    cellPress (e, r, c);
+}
+
+void MidiStackGridComponent::learnPress (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    if (getExitLearnPillBounds().contains (p))
+    {
+        controller->exitLearnMode();
+        repaint();
+        return;
+    }
+    const auto target = geometry().learnTargetAt (p);
+    if (! target.isValid())
+        return;
+    if (e.mods.isPopupMenu())
+    {
+        showLearnContextMenu (target.actionType, target.row, target.column, e.getScreenPosition());
+        return;
+    }
+    const auto learn = controller->getLearnState();
+    if (learn.learning && learn.actionType == target.actionType && learn.row == target.row && learn.column == target.column)
+        controller->cancelLearning();
+    else
+        controller->startLearning (target.actionType, target.row, target.column);
+    repaint();
+}
+
+void MidiStackGridComponent::rowHeaderPress (int row, juce::Point<int> p, bool& handled)
+{
+    handled = true;
+    const auto& rowState = snapshot.rows[(size_t) row];
+    if (stackChordFitOn() && getChordFitPillBounds (row).contains (p))
+    {
+        if (row == 0 || ! rowHasCells (row))
+            return;
+        pushStackUndoWithOverlays();
+        processor.setStackChordFitAnchorRow (processor.getStackChordFitAnchorRow() == row ? -1 : row);
+        refresh();
+        return;
+    }
+    if (getRowMuteBounds (row).contains (p))
+    {
+        processor.setStackRowMuted (row, ! rowState.muted);
+        refresh();
+        return;
+    }
+    if (geometry().rowSoloBounds (row).contains (p))
+    {
+        processor.setStackRowSoloed (row, ! rowState.soloed);
+        refresh();
+        return;
+    }
+    if (getRowTargetBounds (row).contains (p))
+    {
+        for (const auto& segment : getRowOutputSegments (row))
+            if (segment.bounds.contains (p))
+            {
+                setRowOutputFromSegment (row, segment.kind);
+                break;
+            }
+        return;
+    }
+    if (rowEffectiveGmTarget (row) && getRowTargetDetailBounds (row).contains (p))
+    {
+        showInstrumentMenu (row);
+        return;
+    }
+    if (getRowChannelPillBounds (row).contains (p))
+    {
+        showChannelMenu (row);
+        return;
+    }
+    if (getRowVariationsTileBounds (row).contains (p))
+    {
+        if (rowHasCells (row))
+            askOverwriteRow (row);
+        return;
+    }
+    if (rowHasCells (row) && getRowTrashButtonBounds (row).contains (p))
+    {
+        clearRowFromButton (row);
+        return;
+    }
+    handled = false;
+}
+
+void MidiStackGridComponent::setRowOutputFromSegment (int row, int kind)
+{
+    if (kind == 0)
+    {
+        processor.setRowTarget (row, {});
+        GridRowRouting::fireRowTargetActivity (row, "none", {});
+        refresh();
+    }
+    else if (kind == 1)
+    {
+        processor.setRowGmTarget (row);
+        GridRowRouting::fireRowTargetActivity (row, "gm", {});
+        refresh();
+    }
+    else if (kind == 2)
+    {
+        const auto remembered = rowEffectiveGmTarget (row) ? processor.resolveRememberedRowTarget (row) : juce::String();
+        if (remembered.isNotEmpty())
+        {
+            processor.setRowTarget (row, remembered);
+            GridRowRouting::fireRowTargetActivity (row, "receiver", remembered);
+            refresh();
+        }
+        else if (! processor.getLiveReceiverChoices().isEmpty())
+        {
+            showReceiverPickMenu (row);
+        }
+    }
+}
+
+void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
+{
+    const auto geo = geometry();
+    const auto p = e.getPosition();
+    const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
+    if (cell.state == 3)
+        return; // suggestions answer through their own flow
+    if (cell.state == 1)
+    {
+        if (geo.cellPlayButtonBounds (r, c).contains (p))
+            return toggleCellPlayback (r, c);
+        if (geo.cellDragHandleBounds (r, c).contains (p))
+        {
+            pressedCell = { r, c };
+            pressedOnDragHandle = true;
+            return;
+        }
+        if (geo.cellDeleteButtonBounds (r, c).contains (p))
+        {
+            pushStackUndoWithOverlays();
+            processor.clearStackCell (r, c);
+            refreshAfterMutation();
+            return;
+        }
+        if (geo.cellMagnifierBounds (r, c).contains (p))
+            return openCellInLargePreview (r, c);
+        for (const auto& [rect, delta] : { std::make_pair (geo.cellOctaveDownBounds (r, c), -1),
+                                           std::make_pair (geo.cellOctaveUpBounds (r, c), 1) })
+            if (rect.contains (p))
+            {
+                pushStackUndoWithOverlays();
+                processor.setStackCellOctave (r, c, delta);
+                refresh();
+                return;
+            }
+        if (getCellKeyShiftToggleBounds (r, c).contains (p))
+        {
+            pushStackUndoWithOverlays();
+            processor.setStackCellKeyShiftEnabled (r, c, ! cell.keyShiftEnabled);
+            refresh();
+            return;
+        }
+        if (geo.cellSimilarButtonBounds (r, c).contains (p) || geo.cellBottomBarBounds (r, c).contains (p))
+            return;
+    }
+    pressedCell = { r, c };
+    pressedOnDragHandle = geo.cellDragHandleBounds (r, c).contains (p);
+    if (e.mods.isCommandDown())
+    {
+        if (selectedCells.erase ({ r, c }) == 0)
+            selectedCells.insert ({ r, c });
+        repaint();
+        return;
+    }
+    selectedCells = { { r, c } };
+    processor.selectStackRowActiveVariation (r, c);
+    QuilloLog::write ("Grid click: cell-select row=" + juce::String (r) + " col=" + juce::String (c));
+    refresh();
+}
+
+void MidiStackGridComponent::askOverwriteRow (int row)
+{
+    const auto fresh = processor.getMidiStackGridSnapshot();
+    bool allFull = true;
+    for (const auto& cell : fresh.cells[(size_t) row])
+        allFull = allFull && cell.state != 0;
+    if (! allFull || skipOverwriteRowConfirm)
+        return startRowVariations (row);
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    quillo::ui::QuilloMessageDialog::showOkCancelWithCheckbox (
+        this, TRANS ("Overwrite Row"), TRANS ("Generate variations for all cells in this row?\nExisting files will be replaced."),
+        TRANS ("Generate"), TRANS ("Cancel"), TRANS ("Don't ask again this session"), false, nullptr,
+        [safe, flag = destroyedFlag, row] (bool ok, bool ticked)
+        {
+            if (flag->load() || safe == nullptr)
+                return;
+            if (ticked)
+                safe->skipOverwriteRowConfirm = true;
+            if (ok)
+                safe->startRowVariations (row);
+        });
+}
+
+void MidiStackGridComponent::resetRowJobs (int row)
+{
+    auto& flag = rowVariationCancelFlags[(size_t) row];
+    if (flag != nullptr)
+        flag->store (true);
+    flag = std::make_shared<std::atomic<bool>> (false);
+}
+
+void MidiStackGridComponent::clearRowFromButton (int row)
+{
+    pushStackUndoWithOverlays();
+    resetRowJobs (row);
+    for (int c = 0; c < 4; ++c)
+    {
+        suggestionEntries[(size_t) row][(size_t) c] = {};
+        ++columnFillGeneration[(size_t) c];
+        selectedCells.erase ({ row, c });
+    }
+    processor.clearStackRow (row);
+    refresh();
+    pruneSelectedCells();
+    repaint();
+}
+
+void MidiStackGridComponent::clearGridFromButton()
+{
+    pushStackUndoWithOverlays();
+    for (int r = 0; r < 4; ++r)
+        resetRowJobs (r);
+    for (auto& row : suggestionEntries)
+        for (auto& entry : row)
+            entry = {};
+    for (auto& generation : columnFillGeneration)
+        ++generation;
+    processor.clearStackAll();
+    refresh();
+    pruneSelectedCells();
+    repaint();
+}
+
+void MidiStackGridComponent::stopEverything()
+{
+    processor.stopStack();
+    processor.getGridRows().hostPanicRequested = true;
+    refresh();
+}
+
+//==== Keys ====================================================================
+bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
+    {
+        bool any = false;
+        for (const auto& [r, c] : selectedCells)
+            any = any || cellFilled (r, c);
+        if (! any)
+            return false;
+        pushStackUndoWithOverlays();
+        const auto cells = selectedCells;
+        for (const auto& [r, c] : cells)
+            if (cellFilled (r, c))
+                processor.clearStackCell (r, c);
+        selectedCells.clear();
+        refresh();
+        pruneSelectedCells();
+        repaint();
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey)
+    {
+        if (learnModeOn())
+        {
+            if (controller->getLearnState().learning)
+                controller->cancelLearning();
+            else
+                controller->exitLearnMode();
+            repaint();
+        }
+        else if (! selectedCells.empty())
+        {
+            selectedCells.clear();
+            repaint();
+        }
+        else
+        {
+            stopEverything();
+        }
+        return true;
+    }
+    const bool isZ = code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'z';
+    if (isZ && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys (juce::ModifierKeys::commandModifier))
+    {
+        undoLastEdit();
+        return true;
+    }
+    return false;
+}
+
+void MidiStackGridComponent::undoLastEdit()
+{
+    {
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        if (! stackUndoSnapshot.has_value())
+            return;
+    }
+    for (auto& flag : rowVariationCancelFlags)
+        if (flag != nullptr)
+            flag->store (true);
+    bool applied = false;
+    {
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        if (stackUndoSnapshot.has_value())
+        {
+            const auto step = std::move (*stackUndoSnapshot);
+            stackUndoSnapshot.reset();
+            processor.getStackModel().applySnapshot (step);
+            applied = true;
+        }
+    }
+    if (applied)
+    {
+        processor.stopStack();
+        quillo::master::GridScene scene;
+        {
+            const juce::ScopedLock hold (processor.getProcessorLock());
+            auto& model = processor.getStackModel();
+            for (int r = 0; r < 4; ++r)
+            {
+                const int a = model.getActiveVariation (r);
+                const auto cell = model.getCell (r, a);
+                const bool filled = cell.state != MidiStack::Cell::Empty;
+                scene.cells[(size_t) r] = cell;
+                scene.participating[(size_t) r] = filled;
+                scene.muted[(size_t) r] = model.isRowEffectivelyMuted (r);
+                scene.cellIds[(size_t) r] = filled && a >= 0 && a < 4 ? (uint64_t) (r * 4 + a + 1) : 0;
+            }
+        }
+        processor.publishStackScene (scene, processor.computeSceneTicks (scene.cells, scene.participating), 0.0, false, -1);
+        processor.refreshTransportStartArm();
+    }
+    refresh();
+    pruneSelectedCells();
+    repaint();
+}
+
+//==== Row routing ==============================================================
+juce::String MidiStackGridComponent::receiverChoiceLabel (const QuilloMasterProcessor::ReceiverChoice& choice)
+{
+    return GridRowRouting::receiverChoiceLabel (choice);
+}
+
+juce::String MidiStackGridComponent::getRowTargetLabel (int row) const
+{
+    if (rowEffectiveGmTarget (row))
+        return TRANS ("Internal Synth (GM)");
+    const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+    if (routed.isEmpty())
+        return TRANS ("Track");
+    for (const auto& choice : processor.getLiveReceiverChoices())
+        if (choice.uuid == routed)
+            return receiverChoiceLabel (choice);
+    return GridRowRouting::offlineReceiverLabel (routed);
+}
+
+juce::Rectangle<int> MidiStackGridComponent::getRowChannelPillBounds (int row, juce::String* text) const
+{
+    const auto readout = getRowChannelReadoutBounds (row);
+    if (readout.getWidth() <= 0 || readout.getHeight() == 0)
+        return {};
+    const juce::Font font (9.5f);
+    const juce::String channel (snapshot.rows[(size_t) row].channel);
+    auto label = TRANS ("Channel %d").replace ("%d", channel);
+    if (textWidth (font, label) + 22 > readout.getWidth())
+        label = TRANS ("Ch %d").replace ("%d", channel);
+    if (text != nullptr)
+        *text = label;
+    const int w = std::min (textWidth (font, label) + 22, readout.getWidth());
+    int centre = readout.getX() + readout.getWidth() / 2;
+    for (const auto& segment : getRowOutputSegments (row))
+        if (segment.kind == 0)
+            centre = segment.bounds.getX() + segment.bounds.getWidth() / 2;
+    int x = std::min (centre - w / 2, readout.getRight() - w);
+    x = std::max (x, readout.getX());
+    return { x, readout.getY(), std::max (w, 0), readout.getHeight() };
+}
+
+namespace
+{
+juce::PopupMenu::Options menuOptionsAt (juce::Component& grid, juce::Rectangle<int> localArea)
+{
+    return juce::PopupMenu::Options().withTargetComponent (&grid).withTargetScreenArea (grid.localAreaToGlobal (localArea));
+}
+} // namespace
+
+juce::PopupMenu MidiStackGridComponent::buildReceiverPickMenu (int row,
+                                                               juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices) const
+{
+    choices = processor.getLiveReceiverChoices();
+    const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+    return GridRowRouting::buildReceiverPickMenu (choices, routed, rowEffectiveGmTarget (row));
+}
+
+void MidiStackGridComponent::showReceiverPickMenu (int row)
+{
+    juce::Array<QuilloMasterProcessor::ReceiverChoice> choices;
+    auto menu = buildReceiverPickMenu (row, choices);
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (menuOptionsAt (*this, getRowTargetBounds (row)),
+                        [safe, flag = destroyedFlag, row, choices] (int result)
+                        {
+                            if (! flag->load() && safe != nullptr)
+                                safe->receiverPickChosen (row, choices, result);
+                        });
+}
+
+void MidiStackGridComponent::receiverPickChosen (int row, const juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices,
+                                                 int result)
+{
+    if (result == 0)
+        return;
+    if (result == 2)
+        return autoAssignAllRows();
+    const int i = result - 1000;
+    if (i < 0 || i >= choices.size())
+        return;
+    // A Receiver gone since the menu opened is still assigned; it then shows as offline.
+    processor.setRowTarget (row, choices[i].uuid);
+    GridRowRouting::fireRowTargetActivity (row, "receiver", choices[i].uuid);
+    refresh();
+}
+
+juce::PopupMenu MidiStackGridComponent::buildChannelMenu (int row) const
+{
+    return GridRowRouting::buildChannelMenu (row >= 0 && row < 4 ? snapshot.rows[(size_t) row].channel : 0);
+}
+
+void MidiStackGridComponent::showChannelMenu (int row)
+{
+    auto menu = buildChannelMenu (row);
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (menuOptionsAt (*this, getRowChannelPillBounds (row)).withPreferredPopupDirection (
+                            juce::PopupMenu::Options::PopupDirection::downwards),
+                        [safe, flag = destroyedFlag, row] (int result)
+                        {
+                            if (! flag->load() && safe != nullptr)
+                                safe->channelChosen (row, result);
+                        });
+}
+
+void MidiStackGridComponent::channelChosen (int row, int result)
+{
+    if (result == 0)
+        return;
+    if (row >= 0 && row < 4)
+    {
+        const int channel = juce::jlimit (1, 16, result);
+        GridRowRouting::republishRowChange (
+            processor, row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
+            [channel] (CellSnapshot& copy)
+            {
+                copy.channel = channel;
+                for (int n = 0; n < std::min (copy.noteCount, CellSnapshot::maxNotes); ++n)
+                    copy.notes[n].channel = channel;
+            });
+    }
+    refresh();
+}
+
+juce::PopupMenu MidiStackGridComponent::buildInstrumentMenu (int row) const
+{
+    return GridRowRouting::buildInstrumentMenu (row, row >= 0 && row < 4 ? snapshot.rows[(size_t) row].systemSynthInstrument : 0);
+}
+
+void MidiStackGridComponent::showInstrumentMenu (int row)
+{
+    auto menu = buildInstrumentMenu (row);
+    menu.setLookAndFeel (&getLookAndFeel());
+    const auto area = rowEffectiveGmTarget (row) ? getRowTargetDetailBounds (row) : juce::Rectangle<int>();
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (menuOptionsAt (*this, area), [safe, flag = destroyedFlag, row] (int result)
+                        {
+                            if (! flag->load() && safe != nullptr)
+                                safe->instrumentChosen (row, result);
+                        });
+}
+
+void MidiStackGridComponent::instrumentChosen (int row, int result)
+{
+    if (result == 0)
+        return;
+    if (row >= 0 && row < 4)
+    {
+        const int program = result == 129 ? -2 : std::min (result - 1, 127);
+        auto* model = &processor.getStackModel();
+        GridRowRouting::republishRowChange (
+            processor, row, [row, program] (MidiStackModel& m) { m.chooseSystemSynthInstrumentForRow (row, program); },
+            [model, row] (CellSnapshot& copy) { copy.program = model->getSystemSynthInstrumentForRow (row); });
+    }
+    refresh();
+}
+
+juce::String MidiStackGridComponent::autoRouteRow (int row)
+{
+    if (row < 0 || row >= 4)
+        return {};
+    const auto uuid = GridRowRouting::matchReceiverForRow (processor.getLiveReceiverChoices(), row,
+                                                           snapshot.rows[(size_t) row].label);
+    if (uuid.isNotEmpty())
+        processor.setRowTarget (row, uuid);
+    return uuid;
+}
+
+void MidiStackGridComponent::autoAssignAllRows()
+{
+    int count = 0;
+    for (int row = 0; row < 4; ++row)
+        if (const auto uuid = autoRouteRow (row); uuid.isNotEmpty())
+        {
+            GridRowRouting::fireRowTargetActivity (row, "receiver", uuid);
+            ++count;
+        }
+    refresh();
+    auto message = juce::String (count) + " " + TRANS ("of 4 rows assigned to a matching Receiver.");
+    if (count <= 3)
+        message << "\n" << TRANS ("Rows without a matching Receiver name were left unchanged.") << "\n\n"
+                << TRANS ("Tip: name a Receiver plugin in your DAW like a track (e.g. 'Bass') - the 'Bass' row is then assigned to that Receiver automatically.");
+    quillo::ui::QuilloMessageDialog::show (this, TRANS ("Auto-assign Receivers (all rows)"), message, nullptr);
+}
+
+//==== Follow menu ==============================================================
+juce::PopupMenu MidiStackGridComponent::buildFollowMenu() const
+{
+    const auto view = processor.getStackFollowView();
+    return GridMenus::buildFollowMenu (view.mode, view.periodBars);
+}
+
+void MidiStackGridComponent::showFollowMenu()
+{
+    auto menu = buildFollowMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    const int h = std::max (getHeight() - 8, 0), top = std::min (h, 34), rest = h - top;
+    const int band = std::min (rest, 30), b = std::min (rest, 28);
+    const juce::Rectangle<int> area (131, 4 + top + (band - b) / 2, rest == 0 ? 34 : 46, b);
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (menuOptionsAt (*this, area).withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards),
+                        [safe, flag = destroyedFlag] (int result)
+                        {
+                            if (! flag->load() && safe != nullptr)
+                                safe->followChosen (result);
+                        });
+}
+
+void MidiStackGridComponent::followChosen (int result)
+{
+    if (result == 0)
+        return;
+    juce::String line;
+    if (result == 1 || result == 2)
+    {
+        const auto mode = result == 1 ? StackFollow::Mode::RoundRobin : StackFollow::Mode::Random;
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        auto& model = processor.getStackModel();
+        if (model.followMode != mode)
+        {
+            model.setFollowMode (mode);
+            processor.getStackFollow().invalidatePlanLocked();
+            line = "[StackFollow] mode=" + juce::String ((int) mode);
+        }
+    }
+    else if (result >= 100)
+    {
+        const int period = result - 100;
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        auto& model = processor.getStackModel();
+        if (StackFollow::isValidPeriod (period) && model.followPeriodBars != period)
+        {
+            model.setFollowPeriodBars (period);
+            processor.getStackFollow().invalidatePlanLocked();
+            line = "[StackFollow] periodBars=" + juce::String (period);
+        }
+    }
+    if (line.isNotEmpty())
+        QuilloLog::write (line);
+    repaint();
+}
+
+//==== Row labels ===============================================================
+void MidiStackGridComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu() || rowLabelEditor != nullptr || learnModeOn())
+        return;
+    for (int r = 0; r < 4; ++r)
+        if (geometry().rowLabelArea (r).contains (e.getPosition()))
+            return openRowLabelEditor (r);
+}
+
+void MidiStackGridComponent::openRowLabelEditor (int row)
+{
+    editingLabelRow = row;
+    rowLabelEditorClosing = false;
+    rowLabelEditor = std::make_unique<juce::TextEditor>();
+    auto& editor = *rowLabelEditor;
+    editor.setBounds (geometry().rowLabelArea (row));
+    editor.setFont (uiFont (13.0f, juce::Font::bold));
+    editor.setJustification (juce::Justification::centredLeft);
+    editor.setInputRestrictions (16);
+    editor.setMultiLine (false);
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setSelectAllWhenFocused (true);
+    const auto accent = GridPalette::rowAccentColour (row);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a1a1a));
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::highlightColourId, GridPalette::atAlpha (accent, 0x73));
+    editor.setColour (juce::TextEditor::outlineColourId, accent);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    editor.setText (snapshot.rows[(size_t) row].label, false);
+    const auto flag = destroyedFlag;
+    editor.onReturnKey = [this, flag]
+    {
+        if (! flag->load())
+            commitRowLabelEdit();
+    };
+    editor.onEscapeKey = [this, flag]
+    {
+        if (! flag->load())
+            cancelRowLabelEdit();
+    };
+    editor.onFocusLost = [this, flag]
+    {
+        if (! flag->load())
+            commitRowLabelEdit();
+    };
+    addAndMakeVisible (editor);
+    if (isShowing())
+        editor.grabKeyboardFocus();
+    editor.selectAll();
+}
+
+void MidiStackGridComponent::cancelRowLabelEdit()
+{
+    if (rowLabelEditorClosing || rowLabelEditor == nullptr)
+        return;
+    rowLabelEditorClosing = true;
+    teardownRowLabelEditor();
+    repaint();
+}
+
+void MidiStackGridComponent::commitRowLabelEdit()
+{
+    if (rowLabelEditorClosing || rowLabelEditor == nullptr)
+        return;
+    rowLabelEditorClosing = true;
+    const auto text = rowLabelEditor->getText();
+    if (editingLabelRow >= 0 && editingLabelRow < 4)
+    {
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        processor.getStackModel().setRowLabel (editingLabelRow, text);
+    }
+    teardownRowLabelEditor();
+    refresh();
+}
+
+void MidiStackGridComponent::teardownRowLabelEditor()
+{
+    if (rowLabelEditor != nullptr)
+    {
+        rowLabelEditor->onReturnKey = nullptr;
+        rowLabelEditor->onEscapeKey = nullptr;
+        rowLabelEditor->onFocusLost = nullptr;
+        rowLabelEditor->setVisible (false);
+        // Never destroyed here: this may run inside the editor's own key or focus callback.
+        std::shared_ptr<juce::TextEditor> retired (rowLabelEditor.release());
+        juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+        juce::MessageManager::callAsync ([retired, safe, flag = destroyedFlag]
+                                         {
+                                             if (! flag->load() && safe != nullptr)
+                                                 safe->repaint();
+                                         });
+    }
+    editingLabelRow = -1;
+    rowLabelEditorClosing = false;
+}
+
+//==== Learn menu ===============================================================
+juce::PopupMenu MidiStackGridComponent::buildLearnContextMenu (int actionType, int row, int column) const
+{
+    const auto badge = controller != nullptr ? controller->getBadgeForTarget (actionType, row, column) : juce::String();
+    const auto rowName = row >= 0 && row < 4 ? snapshot.rows[(size_t) row].label : juce::String ("?");
+    return GridMenus::buildLearnMenu (GridMenus::learnMenuTitle (actionType, rowName, column), badge);
+}
+
+void MidiStackGridComponent::showLearnContextMenu (int actionType, int row, int column, juce::Point<int> screenPosition)
+{
+    if (controller == nullptr)
+        return;
+    auto menu = buildLearnContextMenu (actionType, row, column);
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
+                            { screenPosition.x, screenPosition.y, 1, 1 }),
+                        [safe, flag = destroyedFlag, actionType, row, column] (int result)
+                        {
+                            if (! flag->load() && safe != nullptr)
+                                safe->learnMenuChosen (actionType, row, column, result);
+                        });
+}
+
+void MidiStackGridComponent::learnMenuChosen (int actionType, int row, int column, int result)
+{
+    if (result == 0 || controller == nullptr)
+        return;
+    if (result == 2)
+        controller->removeMappingForTarget (actionType, row, column);
+    else if (result == 1)
+        controller->startLearning (actionType, row, column);
+    else
+        return;
+    repaint();
 }

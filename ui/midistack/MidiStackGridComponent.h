@@ -119,9 +119,53 @@ public:
     //==== Flash of a cell launched from outside =============================
     void flashCell (int row, int column);
 
+    //==== One loaded cell ====================================================
+    // Launches the cell, or stops its row once the cell's launch has happened.
+    void toggleCellPlayback (int row, int column);
+    // Hands the cell's shown pattern to the editor, or asks the cache for it.
+    void openCellInLargePreview (int row, int column);
+
+    //==== Pointer and keys ===================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void recomputeOutputHover (juce::Point<int> p);
+
+    //==== Row routing ========================================================
+    void showReceiverPickMenu (int row);
+    void showChannelMenu (int row);
+    void showInstrumentMenu (int row);
+    void autoAssignAllRows();
+    juce::String autoRouteRow (int row);
+    juce::String getRowTargetLabel (int row) const;
+    static juce::String receiverChoiceLabel (const QuilloMasterProcessor::ReceiverChoice& choice);
+    juce::Rectangle<int> getRowChannelPillBounds (int row, juce::String* text = nullptr) const;
+    // The menus' contents and their answers (0: dismissed), as the shown menus use them.
+    juce::PopupMenu buildReceiverPickMenu (int row, juce::Array<QuilloMasterProcessor::ReceiverChoice>& choicesOut) const;
+    void receiverPickChosen (int row, const juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices, int result);
+    juce::PopupMenu buildChannelMenu (int row) const;
+    void channelChosen (int row, int result);
+    juce::PopupMenu buildInstrumentMenu (int row) const;
+    void instrumentChosen (int row, int result);
+
+    //==== Follow menu, row labels and the learn menu ==========================
+    void showFollowMenu();
+    juce::PopupMenu buildFollowMenu() const;
+    void followChosen (int result);
+    void commitRowLabelEdit();
+    void cancelRowLabelEdit();
+    void teardownRowLabelEditor();
+    juce::TextEditor* getRowLabelEditor() const noexcept { return rowLabelEditor.get(); }
+    void showLearnContextMenu (int actionType, int row, int column, juce::Point<int> screenPosition);
+    juce::PopupMenu buildLearnContextMenu (int actionType, int row, int column) const;
+    void learnMenuChosen (int actionType, int row, int column, int result);
+
     //==== juce::Component and the targets ===================================
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     juce::String getTooltip() override { return {}; }
     bool isInterestedInDragSource (const SourceDetails&) override { return false; }
@@ -143,6 +187,29 @@ public:
     std::set<std::pair<int, int>> selectedCells;
     std::pair<int, int> hoverCell { -1, -1 };
     int hoverPart = 0;
+    enum CellPart
+    {
+        body = 0,
+        play = 1,
+        dragHandle = 2,
+        remove = 3,
+        similar = 4,
+        magnifier = 5,
+        octaveUp = 6,
+        octaveDown = 7,
+        keyShift = 8
+    };
+    bool isGridClearHovered() const noexcept { return gridClearHovered; }
+    bool isAutoAssignHovered() const noexcept { return autoAssignHovered; }
+    int getFollowButtonHover() const noexcept { return followButtonHover; }
+    int getHoverChannelPillRow() const noexcept { return hoverChannelPillRow; }
+    std::pair<int, int> getHoverOutput() const noexcept { return { hoverOutputRow, hoverOutputSegment }; }
+    bool isRowClearHovered (int row) const noexcept { return row >= 0 && row < 4 && rowClearHovered[(size_t) row]; }
+    bool isOverwriteRowConfirmSkipped() const noexcept { return skipOverwriteRowConfirm; }
+    // The column fill and the row variation jobs; both only log the request for now.
+    void autoFillColumn (int column);
+    void startRowVariations (int row);
+    GridControllerLink* getControllerLink() const noexcept { return controller; }
     std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
     std::array<int, 4> columnFillGeneration {};
     std::array<bool, 4> columnFillBusy {};
@@ -164,12 +231,29 @@ private:
     void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
     void paintFollowMarks (juce::Graphics&, const GridGeometry&);
     void paintNextColumnHead (juce::Graphics&, juce::Rectangle<float> head, const StackFollow::Progress& progress);
+    void paintRowHeader (juce::Graphics&, juce::Rectangle<int> header, int row);
+    void paintLearnTargets (juce::Graphics&, const GridGeometry&, double nowMs);
+    void learnModeChanged();
+    void learnPress (const juce::MouseEvent&);
+    void rowHeaderPress (int row, juce::Point<int> p, bool& handled);
+    void cellPress (const juce::MouseEvent&, int row, int column);
+    void askOverwriteRow (int row);
+    void clearRowFromButton (int row);
+    void clearGridFromButton();
+    void stopEverything();
+    void undoLastEdit();
+    void openRowLabelEditor (int row);
+    void setRowOutputFromSegment (int row, int kind);
+    void resetRowJobs (int row);
+    bool cellFilled (int row, int column) const;
+    bool rowHasCells (int row) const;
     double now() const { return clock(); }
 
     QuilloMasterProcessor& processor;
     NotePatternCache& patternCache;
     GridControllerLink* controller = nullptr;
     Clock clock;
+    juce::Image similarIcon;
     juce::Image trashIcon;
     QuilloMasterProcessor::MidiStackGridSnapshot snapshot;
     juce::String paintSignature;
@@ -179,6 +263,15 @@ private:
     juce::String keyShiftButtonText;
     int hoverOutputRow = -1;
     int hoverOutputSegment = -1;
+    int followButtonHover = 0;
+    int liveReceiverCount = 0;
+    int hoverChannelPillRow = -1;
+    bool exitLearnPillHovered = false;
+    std::map<juce::String, juce::String> receiverLabelCache;
+    int resolvedAnchorRow = -1;
+    bool anchorHasChords = false;
+    bool anchorStateKnown = true;
+    std::unique_ptr<GridControllerLink> ownedController;
     bool animatingLastTick = false;
     bool followActiveLastTick = false;
     std::pair<int, int> pressedCell { -1, -1 };
@@ -194,6 +287,9 @@ private:
     std::array<std::shared_ptr<std::atomic<bool>>, 4> rowVariationCancelFlags;
     std::optional<MidiStackModel::Snapshot> stackUndoSnapshot;
     std::shared_ptr<std::atomic<bool>> destroyedFlag;
+    std::unique_ptr<juce::TextEditor> rowLabelEditor;
+    int editingLabelRow = -1;
+    bool rowLabelEditorClosing = false;
     std::unique_ptr<StackToolButtonLAF> chordFitLaf;
     juce::TextButton chordFitButton { "Chord Fit" };
     std::unique_ptr<StackToolButtonLAF> keyShiftLaf;

@@ -3,6 +3,7 @@
 
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/ComponentTree.h"
 #include "tests/support/TestWindow.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -15,19 +16,7 @@ using quillo::test::TestWindow;
 using quillo::ui::MidiControllerPopup;
 using quillo::ui::QuilloMessageDialog;
 
-template <typename T>
-std::vector<T*> childrenOf (juce::Component& parent)
-{
-    std::vector<T*> out;
-    for (auto* c : parent.getChildren())
-    {
-        if (auto* t = dynamic_cast<T*> (c))
-            out.push_back (t);
-        for (auto* deeper : childrenOf<T> (*c))
-            out.push_back (deeper);
-    }
-    return out;
-}
+using quillo::test::childrenOf;
 
 class MidiControllerPopupWindow : public ::testing::Test
 {
