@@ -27,6 +27,7 @@
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
+#include "ui/split/SplitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DragCache.h"
@@ -54,6 +55,7 @@ using quillo::ui::uiFont;
 
 namespace
 {
+constexpr int splitTool = 2;
 constexpr int keyShiftTool = 3;
 constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
@@ -408,6 +410,21 @@ void QuilloBrowseEditor::buildDrawer()
             auto grid = std::make_unique<MidiStackGridComponent> (processorRef, *patternCache);
             midiStackGrid = grid.get();
             toolPanels[(size_t) tool] = std::move (grid);
+        }
+        else if (tool == splitTool)
+        {
+            auto panel = std::make_unique<SplitPanel> (processorRef, settings);
+            splitPanel = panel.get();
+            auto header = std::make_unique<SectionHeader>();
+            header->title = TRANS ("Original MIDI File");
+            header->onClick = [this, h = header.get()]
+            {
+                splitPanel->toggleOriginalCollapsed();
+                h->expanded = ! splitPanel->originalCollapsed;
+                h->repaint();
+            };
+            panel->setOriginalHeader (std::move (header));
+            toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == chordFitTool)
         {

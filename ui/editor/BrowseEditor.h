@@ -28,6 +28,7 @@ class NotePatternCache;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
+class SplitPanel;
 class KeyShiftPanel;
 struct TransformChain;
 
@@ -89,6 +90,7 @@ public:
     class LeftCollapsedRail;
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
+    using SplitPanel = ::SplitPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     class SectionHeader;
@@ -424,6 +426,7 @@ private:
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     MidiStackGridComponent* midiStackGrid = nullptr;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
+    SplitPanel* splitPanel = nullptr;       // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     int64_t auditionedLibraryId = -1;
