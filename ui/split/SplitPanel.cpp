@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
-#include "core/drums/DrumTrackClassifier.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "core/split/SplitModeDetect.h"
 #include "ui/split/SplitPreviewChain.h"
@@ -505,30 +504,6 @@ void SplitPanel::timerCallback()
 }
 
 //==============================================================================
-int SplitPanel::detectMode (const std::vector<ChannelInfo>& parts)
-{
-    if (parts.empty())
-        return 0;
-    if (parts.size() == 1)
-    {
-        const auto& part = parts.front();
-        if (DrumTrackClassifier::looksLikeDrums (part.events, part.channel, part.minNote, part.maxNote))
-            return 1;
-        int sounding = 0, most = 0;
-        for (const auto* event : part.events)
-        {
-            const auto& m = event->message;
-            if (m.isNoteOn())
-                most = std::max (most, ++sounding);
-            else if (m.isNoteOff())
-                sounding = std::max (0, sounding - 1);
-        }
-        return most >= 3 ? 2 : 0;
-    }
-    const bool allDrums = std::all_of (parts.begin(), parts.end(), [] (const ChannelInfo& c) { return c.channel == 10; });
-    return allDrums ? 1 : 0;
-}
-
 void SplitPanel::ensureSourceAnalyzed()
 {
     if (sourceAnalyzed || ! isShowing() || ! currentFile.found || currentFile.filePath.isEmpty())
@@ -546,10 +521,10 @@ void SplitPanel::ensureSourceAnalyzed()
     int ticksPerQuarter = 0;
     std::vector<ChannelInfo> channels;
     std::vector<SourcePart> parts;
-    int detected = 0;
+    SplitMode detected = SplitMode::ByChannel;
     if (processor.loadChannelParts (currentFile, file, merged, ticksPerQuarter, channels))
     {
-        detected = detectMode (channels);
+        detected = SplitModeDetect::detectMode (channels);
         for (const auto& c : channels)
             parts.push_back ({ c.name, c.channel, c.noteCount, c.program });
     }
@@ -561,7 +536,7 @@ void SplitPanel::ensureSourceAnalyzed()
     channelRemap.assign (sourceParts.size(), 0);
     if (! modeDetected)
     {
-        mode = (SplitMode) detected;
+        mode = detected;
         modeDetected = true;
     }
     selectDetectedSourcePart();

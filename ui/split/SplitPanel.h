@@ -77,7 +77,6 @@ public:
     juce::String remapState() const;
     SplitPartOptions currentOptions() const;
     static juce::String extractionKey (const juce::String& path, const SplitPartOptions& options);
-    static int detectMode (const std::vector<ChannelInfo>& parts);
 
     // Result cards.
     void setCards (std::vector<QuilloMasterProcessor::SplitPartDto> parts, bool keepMuteSolo);

@@ -434,3 +434,68 @@ TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
     EXPECT_EQ (image.getPixelAt (other.x + 23, other.y + card.getHeight() - 3).getARGB(), 0xff141414u);
 }
 } // namespace
+
+namespace
+{
+// The panel's geometry, read from child bounds; no file is needed.
+class SplitPanelLayout : public ::testing::Test
+{
+protected:
+    QuilloMasterProcessor processor;
+    QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("split-layout-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())) };
+    SplitPanel panel { processor, settings };
+};
+
+TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
+{
+    panel.setSize (600, 150);
+    EXPECT_EQ (panel.playAllButton.getBounds(), juce::Rectangle<int> (6, 64, panel.playAllButton.getWidth(), 18));
+    panel.setSize (600, 151);
+    EXPECT_EQ (panel.playAllButton.getY(), 82);
+    EXPECT_EQ (panel.playAllButton.getHeight(), 24);
+    EXPECT_TRUE (panel.modeControlsBox.isEmpty()); // By Channels draws no controls box
+
+    // By Voice at 400 px: the top region wants 294 and gets 280, the results 100.
+    panel.modeTabs[2]->onClick();
+    panel.setSize (600, 400);
+    EXPECT_EQ (panel.playAllButton.getY(), 290);
+    EXPECT_EQ (panel.instrumentMenuButton.getBounds(), juce::Rectangle<int> (10 + 580 - 150, 316, 150, 20));
+    EXPECT_EQ (panel.resultsViewport.getBounds(), juce::Rectangle<int> (10, 340, 580, 50));
+    EXPECT_FALSE (panel.modeControlsBox.isEmpty());
+
+    // Collapsing the preview gives its height to the results.
+    panel.toggleOriginalCollapsed();
+    EXPECT_FALSE (panel.originalThumbnail.isVisible());
+    EXPECT_FALSE (panel.fileTitleLabel.isVisible());
+    EXPECT_EQ (panel.playAllButton.getY(), 72 + 138 + 10);
+
+    for (const int w : { 0, 7, 40 })
+        for (const int h : { 0, 9, 60 })
+        {
+            panel.setSize (w, h);
+            for (auto* child : panel.getChildren())
+                EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << w << "x" << h;
+        }
+}
+
+TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
+{
+    panel.setSize (300, 400);
+    EXPECT_TRUE (panel.headerNarrow);
+    EXPECT_TRUE (panel.cardsButton.getButtonText().isEmpty());
+    EXPECT_EQ (panel.listButton.getWidth(), 30);
+    EXPECT_EQ (panel.playAllButton.getWidth(), 30);
+    EXPECT_FALSE (panel.autoAssignButton.isVisible()); // List view, By Channels: the list header has it
+    EXPECT_TRUE (panel.listAutoAssignButton.isVisible());
+    EXPECT_NE (panel.modeTabs[1]->getWidth(), 86);
+
+    panel.setViewMode (SplitPanel::cardsView);
+    EXPECT_TRUE (panel.autoAssignButton.isVisible());
+    panel.setSize (1400, 400);
+    EXPECT_FALSE (panel.headerNarrow);
+    EXPECT_EQ (panel.cardsButton.getButtonText(), "Cards");
+    EXPECT_EQ (panel.modeTabs[0]->getWidth(), 96);
+    EXPECT_EQ (panel.modeTabs[1]->getWidth(), 86);
+    EXPECT_TRUE (panel.transformPill.segmentsShown);
+}
+} // namespace
