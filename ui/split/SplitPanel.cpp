@@ -137,39 +137,36 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
         maybeScheduleExtract();
     };
 
-    for (int i = 0; i < 4; ++i)
+    // A voice option stores its choice, then re-extracts like any other control.
+    const auto voiceOption = [this] (const juce::String& caption, const juce::String& tooltip, std::function<void()> store)
     {
-        const int n = i + 2;
-        auto button = std::make_unique<StyledButton> (juce::String (n), StyledButton::Secondary);
-        button->setTooltip (TRANS ("Number of voices to split into"));
-        button->onClick = [this, n]
+        auto button = std::make_unique<StyledButton> (caption, StyledButton::Secondary);
+        button->setTooltip (tooltip);
+        button->onClick = [this, store = std::move (store)]
+        {
+            store();
+            refreshVoiceButtons();
+            extractPending = true;
+            maybeScheduleExtract();
+        };
+        addChildComponent (*button);
+        return button;
+    };
+    for (int i = 0; i < 4; ++i)
+        voiceCountButtons[(size_t) i] = voiceOption (juce::String (i + 2), TRANS ("Number of voices to split into"), [this, n = i + 2]
         {
             voiceCount = n;
             settings.setBrowseSplitVoiceCount (n);
-            refreshVoiceButtons();
-            extractPending = true;
-            maybeScheduleExtract();
-        };
-        addChildComponent (*button);
-        voiceCountButtons[(size_t) i] = std::move (button);
-    }
+        });
     const char* orderNames[] = { "Bottom Up", "Top Down", "Pitch Range" };
     for (int i = 0; i < 3; ++i)
-    {
-        const int d = i + 1;
-        auto button = std::make_unique<StyledButton> (TRANS (orderNames[i]), StyledButton::Secondary);
-        button->setTooltip (TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"));
-        button->onClick = [this, d]
-        {
-            voiceDirection = d;
-            settings.setBrowseSplitVoiceDirection (d);
-            refreshVoiceButtons();
-            extractPending = true;
-            maybeScheduleExtract();
-        };
-        addChildComponent (*button);
-        orderButtons[(size_t) i] = std::move (button);
-    }
+        orderButtons[(size_t) i] = voiceOption (TRANS (orderNames[i]),
+                                                TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"),
+                                                [this, d = i + 1]
+                                                {
+                                                    voiceDirection = d;
+                                                    settings.setBrowseSplitVoiceDirection (d);
+                                                });
     refreshVoiceButtons();
     updateModeControls();
 
