@@ -347,6 +347,29 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     EXPECT_TRUE (log.contains ("split: preview chain apply=0 drum=0 keyShift=0 groove=0 chordFit=0 sourceKey='C'"));
 }
 
+TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
+{
+    open();
+    panel->setFile (record (channels (3)));
+    panel->runExtractIfNeeded(); // the card renders are queued now
+    ASSERT_EQ (panel->cards.size(), 3u);
+    const auto second = channels (2);
+    panel->setFile (record (second, 9));
+    panel->runExtractIfNeeded();
+    ASSERT_TRUE (waitForThumbnails());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    for (auto& card : panel->cards)
+        EXPECT_EQ (card->rawPattern.notes.size(), 4u);
+
+    // Torn down with renders queued and results posted: nothing touches the panel.
+    panel->setFile (record (channels (3), 10));
+    panel->runExtractIfNeeded();
+    panel->redrawAfterChainChange();
+    window.reset();
+    panel.reset();
+    quillo::test::pumpMessagesFor (200ms);
+}
+
 TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
 {
     open();
