@@ -240,7 +240,6 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
     helpButton.onClick = [this]
     {
         const auto content = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::Split);
-        focusBeforeHelp = juce::Component::getCurrentlyFocusedComponent();
         helpCard.setContent (content.title, content.intro, content.items);
         helpCard.show();
     };
@@ -480,14 +479,8 @@ void SplitPanel::switchMode (int index)
 
 void SplitPanel::visibilityChanged()
 {
-    if (! isShowing() && helpCard.isVisible())
-    {
-        helpCard.setVisible (false);
-        if (auto* previous = focusBeforeHelp.getComponent())
-            if (previous->isShowing() && previous->getWantsKeyboardFocus() && previous->isEnabled())
-                previous->grabKeyboardFocus();
-        focusBeforeHelp = nullptr;
-    }
+    if (! isShowing())
+        helpCard.close();
     ensureSourceAnalyzed();
     if (originalThumbPending)
         scheduleOriginalThumb();

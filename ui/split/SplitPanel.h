@@ -209,5 +209,4 @@ private:
         NotePattern raw, shown;
     };
     void runOnPool (std::function<Rendered()> job, std::function<void (SplitPanel&, Rendered)> apply);
-    juce::Component::SafePointer<juce::Component> focusBeforeHelp;
 };
