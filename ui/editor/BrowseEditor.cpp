@@ -1549,6 +1549,14 @@ void QuilloBrowseEditor::timerCallback()
 
     if (midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    // A chain change or an original render asked for while the Split tab was hidden.
+    if (splitPanel != nullptr && splitPanel->isShowing())
+    {
+        if (std::exchange (splitPanel->chainRedrawPending, false))
+            splitPanel->redrawAfterChainChange();
+        if (splitPanel->originalThumbPending)
+            splitPanel->scheduleOriginalThumb();
+    }
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();

@@ -370,6 +370,21 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
     quillo::test::pumpMessagesFor (200ms);
 }
 
+TEST_F (SplitPanelWindow, AModeTabSwitchesOnlyWhenReleasedInside)
+{
+    open();
+    auto& voices = *panel->modeTabs[2];
+    const auto centre = panel->getLocalPoint (&voices, voices.getLocalBounds().getCentre());
+    window->mouseDown (centre);
+    window->mouseUp (centre + juce::Point<int> (0, 200));
+    EXPECT_EQ (panel->mode, SplitMode::ByChannel);
+    window->click (centre);
+    EXPECT_EQ (panel->mode, SplitMode::ByVoice);
+    EXPECT_TRUE (voices.selected);
+    EXPECT_TRUE (panel->voiceCountButtons[0]->isVisible());
+    EXPECT_FALSE (panel->drumMapBox.isVisible());
+}
+
 TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
 {
     open();
