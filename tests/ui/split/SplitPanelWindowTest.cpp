@@ -537,3 +537,20 @@ TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
     EXPECT_TRUE (panel.transformPill.segmentsShown);
 }
 } // namespace
+
+namespace
+{
+TEST_F (SplitPanelLayout, SwitchingATransformOnWhileApplyIsOffTurnsApplyOn)
+{
+    std::vector<std::pair<SplitTransformPill::Transform, bool>> asked;
+    panel.onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
+    panel.transformPill.applyOn = false;
+    const int version = panel.chainVersion;
+    panel.transformPill.onToggle (SplitTransformPill::Transform::Groove);
+    EXPECT_TRUE (panel.transformPill.applyOn);
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].first, SplitTransformPill::Transform::Groove);
+    EXPECT_TRUE (asked[0].second);
+    EXPECT_EQ (panel.chainVersion, version + 1);
+}
+} // namespace
