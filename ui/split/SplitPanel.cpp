@@ -994,9 +994,7 @@ void SplitPanel::toggleOriginalPlay()
     processor.stopAudition();
     originalPlaying = false;
     auditionSeenPlaying = false;
-    originalThumbnail.gutter.setPlaying (false);
-    hideOriginalPlayhead();
-    updateOriginalGutter();
+    showOriginalStopped();
 }
 
 void SplitPanel::openOriginalPianoRoll()
@@ -1047,7 +1045,7 @@ void SplitPanel::stopAudition()
     hideOriginalPlayhead();
 }
 
-void SplitPanel::startOriginalAudition()
+void SplitPanel::forgetCardAndMix()
 {
     if (playingCard != nullptr)
         playingCard->setPlaying (false);
@@ -1055,14 +1053,23 @@ void SplitPanel::startOriginalAudition()
     mixPlaying = false;
     hideCardPlayheads();
     refreshMuteSoloUi();
+}
 
+void SplitPanel::showOriginalStopped()
+{
+    originalThumbnail.gutter.setPlaying (false);
+    hideOriginalPlayhead();
+    updateOriginalGutter();
+}
+
+void SplitPanel::startOriginalAudition()
+{
+    forgetCardAndMix();
     if (! usableFile (currentFile.filePath))
     {
         statusLabel.setText (TRANS ("Original preview failed"), juce::dontSendNotification);
         originalPlaying = auditionSeenPlaying = false;
-        originalThumbnail.gutter.setPlaying (false);
-        hideOriginalPlayhead();
-        updateOriginalGutter();
+        showOriginalStopped();
         return;
     }
     applyLoopRegion();
@@ -1077,15 +1084,9 @@ void SplitPanel::startOriginalAudition()
 
 void SplitPanel::startCardAudition (SplitChannelCard* card)
 {
-    if (playingCard != nullptr)
-        playingCard->setPlaying (false);
-    playingCard = nullptr;
-    originalPlaying = mixPlaying = false;
-    hideCardPlayheads();
-    refreshMuteSoloUi();
-    originalThumbnail.gutter.setPlaying (false);
-    hideOriginalPlayhead();
-    updateOriginalGutter();
+    forgetCardAndMix();
+    originalPlaying = false;
+    showOriginalStopped();
 
     processor.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
                             &card->loopRegion, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);

@@ -103,6 +103,10 @@ public:
     void startOriginalAudition();
     void startCardAudition (SplitChannelCard* card);
     void hideCardPlayheads();
+    // The playing card set stopped and forgotten, the mix cleared, card playheads hidden.
+    void forgetCardAndMix();
+    // The original's gutter and playhead at rest.
+    void showOriginalStopped();
     void hideOriginalPlayhead();
 
     // Selection bar, mute and solo, channel controls and the pill.
