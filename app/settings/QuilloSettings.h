@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -119,6 +120,18 @@ public:
     void setFlexibleCollections (const juce::var& collections);
     void setBrowseDrumMapSelectedMapping (juce::String mappingName);
     void setBrowseDrumMapTableLayout (juce::String layout);
+    // The Split tool: voice count 2-5 (missing: 2); voice order 1 bottom-up, 2 top-down,
+    // 3 pitch range (stored "BottomUp", "TopDown", "PitchRange"; anything else is
+    // bottom-up); the drum-mapping file name (empty: the standard map); the GM program
+    // per output channel, -1..127 (-1: none).
+    int getBrowseSplitVoiceCount() const;
+    void setBrowseSplitVoiceCount (int count);
+    int getBrowseSplitVoiceDirection() const;
+    void setBrowseSplitVoiceDirection (int direction);
+    juce::String getBrowseSplitDrumMap() const;
+    void setBrowseSplitDrumMap (const juce::String& fileName);
+    std::array<int, 16> getBrowseSplitInstruments() const;
+    void setBrowseSplitInstruments (const std::array<int, 16>& programs);
     bool getAutoPlayEnabled() const;
     void setAutoPlayEnabled (bool enabled);
     bool getShowSubfolderCounts() const;

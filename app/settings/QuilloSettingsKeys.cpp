@@ -5,6 +5,8 @@
 #include "app/settings/SettingsValues.h"
 #include "app/text/CaseMapping.h"
 
+#include <cmath>
+
 namespace
 {
 juce::String oneOf (const juce::String& value, std::initializer_list<const char*> kept, const char* otherwise)
@@ -110,6 +112,69 @@ juce::var QuilloSettings::getFlexibleCollections() const
 void QuilloSettings::setFlexibleCollections (const juce::var& collections) { setValue ("flexibleCollections", collections); }
 void QuilloSettings::setBrowseDrumMapSelectedMapping (juce::String mappingName) { setValue ("browseDrumMapSelectedMapping", mappingName); }
 void QuilloSettings::setBrowseDrumMapTableLayout (juce::String layout) { setValue ("browseDrumMapTableLayout", layout); }
+
+namespace
+{
+// A stored number of any numeric kind; the fallback for text, objects and the rest.
+bool storedNumber (const juce::var& value, double& out)
+{
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return false;
+    out = (double) value;
+    return std::isfinite (out);
+}
+
+int clampedNumber (const juce::var& value, int low, int high, int fallback)
+{
+    double number = 0.0;
+    if (! storedNumber (value, number))
+        return fallback;
+    return (int) juce::jlimit ((double) low, (double) high, number);
+}
+} // namespace
+
+int QuilloSettings::getBrowseSplitVoiceCount() const { return clampedNumber (getValue ("browseSplitVoiceCount", {}), 2, 5, 2); }
+void QuilloSettings::setBrowseSplitVoiceCount (int count) { setValue ("browseSplitVoiceCount", juce::jlimit (2, 5, count)); }
+
+int QuilloSettings::getBrowseSplitVoiceDirection() const
+{
+    const auto stored = getValue ("browseSplitVoiceDirection", {});
+    if (! stored.isString())
+        return 1;
+    return stored.toString() == "TopDown" ? 2 : stored.toString() == "PitchRange" ? 3 : 1;
+}
+
+void QuilloSettings::setBrowseSplitVoiceDirection (int direction)
+{
+    setValue ("browseSplitVoiceDirection", direction == 2 ? "TopDown" : direction == 3 ? "PitchRange" : "BottomUp");
+}
+
+juce::String QuilloSettings::getBrowseSplitDrumMap() const
+{
+    const auto stored = getValue ("browseSplitDrumMap", {});
+    return stored.isString() ? stored.toString() : juce::String();
+}
+
+void QuilloSettings::setBrowseSplitDrumMap (const juce::String& fileName) { setValue ("browseSplitDrumMap", fileName); }
+
+std::array<int, 16> QuilloSettings::getBrowseSplitInstruments() const
+{
+    std::array<int, 16> programs;
+    programs.fill (-1);
+    const auto value = getValue ("browseSplitInstruments", {});
+    if (const auto* stored = value.getArray())
+        for (int i = 0; i < juce::jmin (16, stored->size()); ++i)
+            programs[(size_t) i] = clampedNumber (stored->getReference (i), -1, 127, -1);
+    return programs;
+}
+
+void QuilloSettings::setBrowseSplitInstruments (const std::array<int, 16>& programs)
+{
+    juce::Array<juce::var> items;
+    for (const int program : programs)
+        items.add (juce::jlimit (-1, 127, program));
+    setValue ("browseSplitInstruments", items);
+}
 bool QuilloSettings::getAutoPlayEnabled() const { return (bool) getValue ("autoPlayEnabled", false); }
 void QuilloSettings::setAutoPlayEnabled (bool enabled) { setValue ("autoPlayEnabled", enabled); }
 bool QuilloSettings::getShowSubfolderCounts() const { return (bool) getValue ("showSubfolderCounts", true); }

@@ -3,6 +3,7 @@
 #include "app/text/CaseMapping.h"
 #include "core/drums/DrumTrackClassifier.h"
 
+#include <algorithm>
 #include <array>
 
 std::vector<int> SplitModeDetect::computeEqualSplitPoints (const ChannelInfo& part, int count)
@@ -131,4 +132,20 @@ int SplitModeDetect::smartRowForChannel (const ChannelInfo& part)
     if (part.maxNote >= 1 && part.maxNote <= 55)
         return 1;
     return mostNotesAtOnce (part.events) < 3 ? 3 : 2;
+}
+
+SplitMode SplitModeDetect::detectMode (const std::vector<ChannelInfo>& channelParts)
+{
+    if (channelParts.empty())
+        return SplitMode::ByChannel;
+    if (channelParts.size() == 1)
+    {
+        const auto& part = channelParts.front();
+        if (DrumTrackClassifier::looksLikeDrums (part.events, part.channel, part.minNote, part.maxNote))
+            return SplitMode::ByDrum;
+        return mostNotesAtOnce (part.events) >= 3 ? SplitMode::ByVoice : SplitMode::ByChannel;
+    }
+    const bool allDrums = std::all_of (channelParts.begin(), channelParts.end(),
+                                       [] (const ChannelInfo& part) { return part.channel == 10; });
+    return allDrums ? SplitMode::ByDrum : SplitMode::ByChannel;
 }

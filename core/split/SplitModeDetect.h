@@ -24,6 +24,10 @@ struct SplitModeDetect
     // most notes off channel 10 (the earliest on a tie); else, or with fewer than
     // two parts, 0.
     static int autoDetectSourcePart (const std::vector<ChannelInfo>& channelParts, SplitMode mode);
+    // The mode a file's channel parts suggest: one drum-like part by drum, one part
+    // with three or more notes at once by voice; several parts by drum when all are
+    // on channel 10; else, and with no part, by channel.
+    static SplitMode detectMode (const std::vector<ChannelInfo>& channelParts);
 
     // One (lane, weight) per part: lane = role 0-3 (drums, bass, harmony, melody),
     // weight = note count. The heaviest part of each lane takes its row.

@@ -673,35 +673,18 @@ void ChordFitPanel::clickPlayTogether()
     updateBothButton();
 }
 
-namespace
-{
-std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool playing, bool enabled, std::function<void()> play,
-                                                          std::function<void()> drag)
-{
-    ThumbnailGutter::ButtonConfig playButton, expand, dragButton;
-    playButton.id = playing ? "stop" : "play";
-    playButton.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
-    playButton.onClick = std::move (play);
-    expand.id = "expand";
-    expand.tooltip = TRANS ("Open detailed piano roll");
-    dragButton.id = "drag";
-    dragButton.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
-    dragButton.onDrag = std::move (drag);
-    for (auto* b : { &playButton, &expand, &dragButton })
-        b->enabled = enabled;
-    return { playButton, expand, dragButton };
-}
-} // namespace
 
 void ChordFitPanel::updateRefGutter()
 {
-    referenceThumb.setGutterButtons (gutterButtons (referencePlaying || bothPlaying, referenceExists(),
-                                                    [this] { clickReferencePlay(); }, [this] { referenceThumb.exportSourceFile(); }));
+    referenceThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (
+        referencePlaying || bothPlaying, referenceExists(), [this] { clickReferencePlay(); }, {},
+        [this] { referenceThumb.exportSourceFile(); }));
 }
 
 void ChordFitPanel::updatePreviewGutter()
 {
-    previewThumb.setGutterButtons (gutterButtons (previewPlaying || bothPlaying, previewReady(), [this] { clickPreviewPlay(); },
+    previewThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (previewPlaying || bothPlaying, previewReady(),
+                                                                        [this] { clickPreviewPlay(); }, {},
                                                   [this]
                                                   {
                                                       if (ensurePreviewTempFile())

@@ -27,6 +27,7 @@
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
+#include "ui/split/SplitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DragCache.h"
@@ -65,6 +66,7 @@ using quillo::ui::uiFont;
 
 namespace
 {
+constexpr int splitTool = 2;
 constexpr int keyShiftTool = 3;
 constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
@@ -686,6 +688,21 @@ void QuilloBrowseEditor::buildDrawer()
             auto grid = std::make_unique<MidiStackGridComponent> (processorRef, *patternCache);
             midiStackGrid = grid.get();
             toolPanels[(size_t) tool] = std::move (grid);
+        }
+        else if (tool == splitTool)
+        {
+            auto panel = std::make_unique<SplitPanel> (processorRef, settings);
+            splitPanel = panel.get();
+            auto header = std::make_unique<SectionHeader>();
+            header->title = TRANS ("Original MIDI File");
+            header->onClick = [this, h = header.get()]
+            {
+                splitPanel->toggleOriginalCollapsed();
+                h->expanded = ! splitPanel->originalCollapsed;
+                h->repaint();
+            };
+            panel->setOriginalHeader (std::move (header));
+            toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == chordFitTool)
         {
@@ -1827,6 +1844,14 @@ void QuilloBrowseEditor::timerCallback()
             sidebarSawLibraryOpen = open;
             onLibraryChanged();
         }
+    }
+    // A chain change or an original render asked for while the Split tab was hidden.
+    if (splitPanel != nullptr && splitPanel->isShowing())
+    {
+        if (std::exchange (splitPanel->chainRedrawPending, false))
+            splitPanel->redrawAfterChainChange();
+        if (splitPanel->originalThumbPending)
+            splitPanel->scheduleOriginalThumb();
     }
     if (receipt.expireIfDue() && footer != nullptr)
     {

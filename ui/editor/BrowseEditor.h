@@ -31,6 +31,7 @@ struct NotePattern;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
+class SplitPanel;
 class KeyShiftPanel;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
@@ -110,6 +111,7 @@ public:
     using FolderOpTiming = quillo::ui::FolderOpTiming;
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
+    using SplitPanel = ::SplitPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     using SectionHeader = quillo::ui::SectionHeader;
@@ -565,6 +567,7 @@ private:
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     MidiStackGridComponent* midiStackGrid = nullptr;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
+    SplitPanel* splitPanel = nullptr;       // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.

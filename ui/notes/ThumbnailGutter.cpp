@@ -353,3 +353,23 @@ void ThumbnailGutter::paintHeroDisc (juce::Graphics& g, juce::Rectangle<int> bou
     g.fillPath (playTriangle (disc.getX() + m + 2.0f, disc.getY() + m, std::max (0.0f, disc.getWidth() - 2.0f * m),
                               std::max (0.0f, disc.getHeight() - 2.0f * m)));
 }
+
+std::vector<ThumbnailGutter::ButtonConfig> ThumbnailGutter::playExpandDragButtons (bool playing, bool enabled,
+                                                                                  std::function<void()> play,
+                                                                                  std::function<void()> expand,
+                                                                                  std::function<void()> drag)
+{
+    ButtonConfig playButton, expandButton, dragButton;
+    playButton.id = playing ? "stop" : "play";
+    playButton.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
+    playButton.onClick = std::move (play);
+    expandButton.id = "expand";
+    expandButton.tooltip = TRANS ("Open detailed piano roll");
+    expandButton.onClick = std::move (expand);
+    dragButton.id = "drag";
+    dragButton.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+    dragButton.onDrag = std::move (drag);
+    for (auto* b : { &playButton, &expandButton, &dragButton })
+        b->enabled = enabled;
+    return { playButton, expandButton, dragButton };
+}

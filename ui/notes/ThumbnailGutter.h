@@ -35,6 +35,11 @@ public:
 
     ~ThumbnailGutter() override;
 
+    // The column of a whole-file preview: play (stop while playing), open the
+    // piano roll and drag out, all enabled together.
+    static std::vector<ButtonConfig> playExpandDragButtons (bool playing, bool enabled, std::function<void()> play,
+                                                            std::function<void()> expand, std::function<void()> drag);
+
     void setButtons (std::vector<ButtonConfig> configs);
     void setPlaying (bool shouldPlay);
     void layoutButtons();

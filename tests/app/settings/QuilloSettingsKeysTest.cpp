@@ -47,6 +47,11 @@ juce::var strings (const juce::StringArray& values)
 {
     return quillo::SettingsValues::toArray (values);
 }
+
+juce::var programs (const std::array<int, 16>& values)
+{
+    return quillo::SettingsValues::arrayOf (std::vector<int> (values.begin(), values.end()), [] (int v) { return juce::var (v); });
+}
 } // namespace
 
 TEST (QuilloSettingsKeys, GettersApplyDefaultsConversionsAndLimits)
@@ -95,6 +100,24 @@ TEST (QuilloSettingsKeys, GettersApplyDefaultsConversionsAndLimits)
         { "recentSearchTerms", R"({"a": 1})", [] (S s) { return strings (s.getRecentSearchTerms()); }, juce::Array<juce::var>() },
         { "browseChordFitRecentRefs", R"(["1", "", "2", "3", "4", "5", "6"])", [] (S s) { return strings (s.getBrowseChordFitRecentRefs()); },
           list ({ "1", "2", "3", "4", "5" }) },
+        { "browseSplitVoiceCount", nullptr, [] (S s) { return s.getBrowseSplitVoiceCount(); }, 2 },
+        { "browseSplitVoiceCount", "9", [] (S s) { return s.getBrowseSplitVoiceCount(); }, 5 },
+        { "browseSplitVoiceCount", "-3", [] (S s) { return s.getBrowseSplitVoiceCount(); }, 2 },
+        { "browseSplitVoiceCount", "3.7", [] (S s) { return s.getBrowseSplitVoiceCount(); }, 3 },
+        { "browseSplitVoiceCount", R"("four")", [] (S s) { return s.getBrowseSplitVoiceCount(); }, 2 },
+        { "browseSplitVoiceDirection", nullptr, [] (S s) { return s.getBrowseSplitVoiceDirection(); }, 1 },
+        { "browseSplitVoiceDirection", R"("TopDown")", [] (S s) { return s.getBrowseSplitVoiceDirection(); }, 2 },
+        { "browseSplitVoiceDirection", R"("PitchRange")", [] (S s) { return s.getBrowseSplitVoiceDirection(); }, 3 },
+        { "browseSplitVoiceDirection", R"("topdown")", [] (S s) { return s.getBrowseSplitVoiceDirection(); }, 1 },
+        { "browseSplitVoiceDirection", "2", [] (S s) { return s.getBrowseSplitVoiceDirection(); }, 1 },
+        { "browseSplitDrumMap", nullptr, [] (S s) { return s.getBrowseSplitDrumMap(); }, "" },
+        { "browseSplitDrumMap", "7", [] (S s) { return s.getBrowseSplitDrumMap(); }, "" },
+        { "browseSplitInstruments", R"([4, 300, -7, 12])", [] (S s) { return programs (s.getBrowseSplitInstruments()); },
+          list ({ 4, 127, -1, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }) },
+        { "browseSplitInstruments", R"([1, "x", null, 2.5])", [] (S s) { return programs (s.getBrowseSplitInstruments()); },
+          list ({ 1, -1, -1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }) },
+        { "browseSplitInstruments", R"({"0": 5})", [] (S s) { return programs (s.getBrowseSplitInstruments()); },
+          list ({ -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 }) },
     };
 
     for (const auto& c : cases)
@@ -138,6 +161,9 @@ TEST (QuilloSettingsKeys, SettersStoreNormalisedValues)
         { "usageConsent", [] (S s) { s.setUsageConsent ("maybe"); }, "unset" },
         { "usageConsent", [] (S s) { s.setUsageConsent ("denied"); }, "denied" },
         { "playbackQuantization", [] (S s) { s.setPlaybackQuantization ("Bar"); }, "beat" },
+        { "browseSplitVoiceCount", [] (S s) { s.setBrowseSplitVoiceCount (9); }, 5 },
+        { "browseSplitVoiceDirection", [] (S s) { s.setBrowseSplitVoiceDirection (2); }, "TopDown" },
+        { "browseSplitVoiceDirection", [] (S s) { s.setBrowseSplitVoiceDirection (7); }, "BottomUp" },
         { "playbackQuantization", [] (S s) { s.setPlaybackQuantization ("bar"); }, "bar" },
         { "backgroundScanFolderCursor", [] (S s) { s.setBackgroundScanFolderCursor (-2); }, 0 },
         { "backgroundScanCycleCompleteMs", [] (S s) { s.setBackgroundScanCycleCompleteMs (-5); }, 0 },

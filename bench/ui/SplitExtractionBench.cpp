@@ -1,0 +1,76 @@
+// The Split tab's synchronous work on the message thread for a 16-channel file of
+// 50,000 notes: the source analysis, the mode choice and the extraction through
+// the processor, which writes one part file per channel. It should stay under 150 ms.
+#include "app/paths/PathProvider.h"
+#include "bench/master/BenchDoruvuFiles.h"
+#include "core/split/SplitModeDetect.h"
+#include "master/processor/MasterProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+juce::File writeSixteenChannels (const juce::File& target)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    constexpr int notesPerChannel = 50000 / 16 + 1;
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < notesPerChannel; ++i)
+        {
+            const double tick = i * 120.0;
+            const int note = (channel == 10 ? 35 : 36) + (i * 5 + channel) % 48;
+            track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), tick);
+            track.addEvent (juce::MidiMessage::noteOff (channel, note), tick + 100.0);
+        }
+        track.updateMatchedPairs();
+        file.addTrack (track);
+    }
+    target.deleteFile();
+    juce::FileOutputStream out (target);
+    file.writeTo (out, 1);
+    return target;
+}
+
+void analyseAndExtract (QuilloMasterProcessor& processor, const QuilloDatabase::FileRecord& record)
+{
+    juce::MidiFile file;
+    juce::MidiMessageSequence merged;
+    int ticksPerQuarter = 0;
+    std::vector<ChannelInfo> channels;
+    processor.loadChannelParts (record, file, merged, ticksPerQuarter, channels);
+    benchmark::DoNotOptimize (SplitModeDetect::detectMode (channels));
+    NotePattern pattern;
+    bool failed = false;
+    const auto parts = processor.extractSplitPartsFromRecord (record, SplitPartOptions {}, &failed, 0, &pattern);
+    if (parts.size() != 16)
+        throw std::runtime_error ("expected 16 parts");
+}
+
+void SplitAnalyseAndExtract50kNotes (benchmark::State& state)
+{
+    const auto home = quillo::bench::makeBenchDataHome();
+    QuilloMasterProcessor processor;
+    QuilloDatabase::FileRecord record;
+    record.found = true;
+    record.filePath = writeSixteenChannels (home.getChildFile ("sixteen.mid")).getFullPathName();
+    const auto transforms = PathProvider::forUser().getTransformsDirectory();
+    const bool reuse = state.range (0) != 0;
+    for (auto _ : state)
+    {
+        if (! reuse)
+        {
+            state.PauseTiming();
+            transforms.deleteRecursively();
+            state.ResumeTiming();
+        }
+        analyseAndExtract (processor, record);
+    }
+    home.deleteRecursively();
+}
+} // namespace
+
+// 0: every part file written afresh; 1: the part files of the same options reused.
+BENCHMARK (SplitAnalyseAndExtract50kNotes)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

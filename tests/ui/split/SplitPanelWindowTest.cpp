@@ -1,0 +1,556 @@
+#include "ui/split/SplitPanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "ui/split/SplitPreviewChain.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+using quillo::test::TestTrack;
+using quillo::test::TestWindow;
+using namespace std::chrono_literals;
+
+// The panel in a real window over a real processor and settings file; parts are
+// written by the processor into the test home's data folder.
+class SplitPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = quillo::test::TestHome::folder().getChildFile ("split-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        processor = std::make_unique<QuilloMasterProcessor>();
+        settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        TestWindow::pump();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    void open (int width = 620, int height = 640)
+    {
+        panel = std::make_unique<SplitPanel> (*processor, *settings);
+        window = std::make_unique<TestWindow> (*panel, width, height);
+    }
+
+    QuilloDatabase::FileRecord record (const juce::File& file, juce::int64 id = 0, const juce::String& key = "C")
+    {
+        QuilloDatabase::FileRecord r;
+        r.found = true;
+        r.id = id;
+        r.filePath = file.getFullPathName();
+        r.fileName = file.getFileName();
+        r.key = key;
+        r.tempo = 120;
+        r.trackCount = 1;
+        return r;
+    }
+
+    static TestTrack track (const juce::String& name, int channel, std::vector<TestNote> notes)
+    {
+        TestTrack t;
+        t.name = name;
+        t.channel = channel;
+        t.notes = std::move (notes);
+        return t;
+    }
+
+    static std::vector<TestNote> run (int pitch, int count, int step = 480)
+    {
+        std::vector<TestNote> notes;
+        for (int i = 0; i < count; ++i)
+            notes.push_back ({ pitch + (i % 3), i * step, step });
+        return notes;
+    }
+
+    juce::File write (const juce::String& name, std::vector<TestTrack> tracks, int division = 480)
+    {
+        MidiFileBuilder builder;
+        builder.ticksPerQuarter (division);
+        for (auto& track : tracks)
+            builder.track (std::move (track));
+        return builder.writeTo (folder.getChildFile (name));
+    }
+
+    juce::File channels (int count)
+    {
+        std::vector<TestTrack> tracks;
+        for (int c = 0; c < count; ++c)
+            tracks.push_back (track ("Part " + juce::String (c + 1), c, run (48 + 7 * c, 4)));
+        return write ("channels" + juce::String (count) + ".mid", tracks);
+    }
+
+    // Waits for the debounced extraction of the pending request.
+    bool waitForExtraction()
+    {
+        return quillo::test::pumpMessagesUntil ([this] { return ! panel->extractPending && ! panel->isTimerRunning(); }, 3000ms);
+    }
+
+    bool waitForThumbnails()
+    {
+        return quillo::test::pumpMessagesUntil ([this]
+        {
+            for (auto& card : panel->cards)
+                if (card->displayPattern.notes.empty())
+                    return false;
+            return ! panel->cards.empty();
+        }, 3000ms);
+    }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloSettings> settings;
+    std::unique_ptr<SplitPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (SplitPanelWindow, ReadsItsSettingsAndStoresOrderClicks)
+{
+    settings->setValue ("browseSplitVoiceCount", 9);
+    settings->setValue ("browseSplitVoiceDirection", "Sideways");
+    settings->setValue ("browseSplitDrumMap", "gone.csv");
+    const auto maps = PathProvider::forUser().getDrumMappingsFolder();
+    ASSERT_TRUE (maps.createDirectory());
+    maps.getChildFile ("B kit.csv").replaceWithText ("36,36\n");
+    maps.getChildFile ("a kit.csv").replaceWithText ("36,36\n");
+    open();
+
+    EXPECT_EQ (panel->voiceCount, 5);
+    EXPECT_EQ (panel->voiceDirection, 1);
+    EXPECT_EQ (panel->drumMapBox.getSelectedId(), 1);
+    EXPECT_EQ (panel->drumMapBox.getItemText (0), "(GM Standard)");
+    EXPECT_EQ (panel->drumMapBox.getItemText (1), "a kit");
+    EXPECT_EQ (panel->drumMapFiles, juce::StringArray ({ "a kit.csv", "B kit.csv" }));
+    EXPECT_EQ (settings->getValue ("browseSplitDrumMap", {}).toString(), "gone.csv");
+
+    panel->orderButtons[1]->onClick();
+    EXPECT_EQ (settings->getValue ("browseSplitVoiceDirection", {}).toString(), "TopDown");
+    EXPECT_EQ (panel->voiceDirection, 2);
+
+    settings->setBrowseSplitDrumMap ("B kit.csv");
+    panel->populateDrumMapBox();
+    EXPECT_EQ (panel->drumMapBox.getSelectedId(), 3);
+    maps.getChildFile ("a kit.csv").deleteFile();
+    maps.getChildFile ("B kit.csv").deleteFile();
+}
+
+TEST_F (SplitPanelWindow, TheFirstFileChoosesModeAndSourcePart)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<TestTrack> tracks;
+        SplitMode mode;
+        int sourceIndex;
+    };
+    const std::vector<TestNote> chord { { 60, 0, 960 }, { 64, 0, 960 }, { 67, 0, 960 } };
+    const std::vector<TestNote> two { { 60, 0, 960 }, { 64, 0, 960 } };
+    const Case cases[] = {
+        { "one channel-10 part", { track ("Beat", 9, { { 36, 0, 240 }, { 38, 480, 240 }, { 42, 960, 240 } }) }, SplitMode::ByDrum, 0 },
+        { "three overlapping notes", { track ("Keys", 0, chord) }, SplitMode::ByVoice, 0 },
+        { "two overlapping notes", { track ("Keys", 0, two) }, SplitMode::ByChannel, 0 },
+        { "two overlapping channels", { track ("A", 0, chord), track ("B", 1, chord) }, SplitMode::ByChannel, 0 },
+        { "two channel-10 parts", { track ("K", 9, run (36, 4)), track ("S", 9, run (38, 4)) }, SplitMode::ByDrum, 0 },
+        { "channel 10 and channel 1", { track ("Lead", 0, run (60, 2)), track ("Kit", 9, run (36, 4)) }, SplitMode::ByChannel, 0 },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        window.reset();
+        open();
+        panel->setFile (record (write ("mode" + juce::String (n++) + ".mid", c.tracks)));
+        EXPECT_EQ (panel->mode, c.mode);
+        EXPECT_EQ (panel->sourcePartBox.getSelectedId(), c.sourceIndex + 1);
+    }
+
+    // The mode of later files is the one in use; the source part follows the mode.
+    panel->setFile (record (write ("kit-and-lead.mid", { track ("Lead", 0, run (60, 2)), track ("Bass", 1, run (40, 6)),
+                                                       track ("Kit", 9, run (36, 9)) })));
+    EXPECT_EQ (panel->mode, SplitMode::ByChannel);
+    panel->modeTabs[1]->onClick();
+    EXPECT_EQ (panel->sourcePartBox.getSelectedId(), 3); // the channel-10 part
+    panel->modeTabs[2]->onClick();
+    EXPECT_EQ (panel->sourcePartBox.getSelectedId(), 2); // the most notes off channel 10
+}
+
+TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
+{
+    open();
+    const quillo::test::ScopedLogCapture log;
+    panel->setFile (record (channels (3)));
+    ASSERT_TRUE (waitForExtraction());
+    EXPECT_EQ (log.countStartingWith ("split: extracted 3 parts"), 1);
+    EXPECT_EQ (panel->statusLabel.getText(), "3 parts extracted");
+    EXPECT_EQ (panel->cards.size(), 3u);
+
+    // Three clicks in a row: one extraction 80 ms after the first.
+    panel->modeTabs[2]->onClick();
+    panel->voiceCountButtons[1]->onClick();
+    panel->voiceCountButtons[2]->onClick();
+    EXPECT_EQ (panel->statusLabel.getText(), "Splitting...");
+    ASSERT_TRUE (waitForExtraction());
+    EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
+    EXPECT_EQ (settings->getValue ("browseSplitVoiceCount", {}), juce::var (4));
+
+    // Clicking the tab in use schedules nothing.
+    panel->modeTabs[2]->onClick();
+    EXPECT_FALSE (panel->extractPending);
+
+    // While hidden nothing is analysed or extracted; showing the panel runs it once.
+    panel->setVisible (false);
+    const auto other = channels (2);
+    panel->setFile (record (other, 7));
+    quillo::test::pumpMessagesFor (200ms);
+    EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
+    EXPECT_FALSE (panel->sourceAnalyzed);
+    panel->setVisible (true);
+    ASSERT_TRUE (waitForExtraction());
+    EXPECT_EQ (log.countStartingWith ("split: extracted"), 3);
+    EXPECT_TRUE (panel->sourceAnalyzed);
+}
+
+TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
+{
+    open();
+    const auto file = channels (3);
+    panel->setFile (record (file, 5));
+    ASSERT_TRUE (waitForExtraction());
+    ASSERT_EQ (panel->channelRemap.size(), 3u);
+    panel->channelRemap[1] = 4;
+    EXPECT_EQ (panel->remapState(), "1>4");
+
+    const quillo::test::ScopedLogCapture log;
+    panel->setFile (record (file, 5));
+    EXPECT_EQ (panel->sourceParts.size(), 3u);
+    EXPECT_EQ (panel->channelRemap[1], 4);
+    EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 0);
+    EXPECT_TRUE (panel->cards.empty());
+    EXPECT_TRUE (panel->extractPending);
+
+    panel->setFile (record (file, 6));
+    EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 1);
+    EXPECT_EQ (panel->channelRemap[1], 0);
+}
+
+TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
+{
+    open();
+    panel->setFile (record (channels (3)));
+    ASSERT_TRUE (waitForExtraction());
+    panel->cards[1]->onSelect();
+    ASSERT_TRUE (panel->anySelected);
+
+    // A remap alone extracts again with the same part count (as a flushed drag would).
+    panel->channelRemap[0] = 9;
+    panel->extractPending = true;
+    panel->runExtractIfNeeded();
+    ASSERT_EQ (panel->cards.size(), 3u);
+    EXPECT_FALSE (panel->cards[0]->selected);
+    EXPECT_TRUE (panel->cards[1]->selected);
+    EXPECT_EQ (panel->dragSelectedButton.getButtonText(), "Drag Selected (1)");
+
+    // Another part count starts unselected.
+    panel->modeTabs[2]->onClick();
+    panel->voiceCountButtons[2]->onClick();
+    panel->runExtractIfNeeded();
+    for (auto& card : panel->cards)
+        EXPECT_FALSE (card->selected);
+}
+
+TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
+{
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* logged;
+    };
+    const auto dir = folder.getChildFile ("a folder.mid");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto corrupt = folder.getChildFile ("corrupt.mid");
+    corrupt.replaceWithText ("MThd nonsense");
+    const Case cases[] = {
+        { "missing", folder.getChildFile ("nowhere.mid"), "Split skipped: source file missing" },
+        { "folder", dir, "Split skipped:" },
+        { "corrupt", corrupt, "Split skipped: could not" },
+        { "SMPTE", write ("smpte.mid", { track ("A", 0, run (60, 4, 40)) }, 0xE728), "Split skipped: SMPTE time format" },
+        { "no notes", write ("empty.mid", { track ("A", 0, {}) }), "Split skipped: no channel parts" },
+    };
+    open();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const quillo::test::ScopedLogCapture log;
+        panel->setFile (record (c.file));
+        ASSERT_TRUE (waitForExtraction());
+        EXPECT_TRUE (log.anyContains (c.logged));
+        EXPECT_TRUE (panel->sourceParts.empty());
+        EXPECT_TRUE (panel->cards.empty());
+        EXPECT_EQ (panel->statusLabel.getText(), "No parts found");
+        EXPECT_EQ (panel->sourcePartBox.getItemText (0), "Source part");
+    }
+
+    panel->setFile ({});
+    EXPECT_EQ (panel->fileTitleLabel.getText(), "No file selected");
+    EXPECT_FALSE (panel->extractPending);
+}
+
+TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
+{
+    quillo::master::KeyShiftConfig config;
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 2;
+    config.targetRootChosen = true;
+    processor->setKeyShiftConfig (config);
+    open();
+    panel->setFile (record (write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
+    ASSERT_TRUE (waitForExtraction());
+    ASSERT_TRUE (waitForThumbnails());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    // The lead is shifted from C to D, the kit keeps its pitch.
+    EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
+    EXPECT_EQ (panel->cards[1]->displayPattern.notes.front().pitch, panel->cards[1]->rawPattern.notes.front().pitch);
+
+    const quillo::test::ScopedLogCapture log;
+    EXPECT_FALSE (panel->previewChain (true).keyShift.enabled);
+    EXPECT_TRUE (log.contains ("split: preview chain apply=1 drum=1 keyShift=0 groove=0 chordFit=0 sourceKey='C'"));
+
+    // Off, then on again at once: only the second render reaches the cards.
+    panel->transformPill.applyOn = false;
+    panel->redrawAfterChainChange();
+    panel->transformPill.applyOn = true;
+    panel->redrawAfterChainChange();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pool->getNumJobs() == 0; }, 3000ms));
+    TestWindow::pump (100ms);
+    EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
+
+    panel->transformPill.applyOn = false;
+    EXPECT_FALSE (chainActs (panel->previewChain (false)));
+    EXPECT_TRUE (log.contains ("split: preview chain apply=0 drum=0 keyShift=0 groove=0 chordFit=0 sourceKey='C'"));
+}
+
+TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
+{
+    open();
+    panel->setFile (record (channels (3)));
+    panel->runExtractIfNeeded(); // the card renders are queued now
+    ASSERT_EQ (panel->cards.size(), 3u);
+    const auto second = channels (2);
+    panel->setFile (record (second, 9));
+    panel->runExtractIfNeeded();
+    ASSERT_TRUE (waitForThumbnails());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    for (auto& card : panel->cards)
+        EXPECT_EQ (card->rawPattern.notes.size(), 4u);
+
+    // Torn down with renders queued and results posted: nothing touches the panel.
+    panel->setFile (record (channels (3), 10));
+    panel->runExtractIfNeeded();
+    panel->redrawAfterChainChange();
+    window.reset();
+    panel.reset();
+    quillo::test::pumpMessagesFor (200ms);
+}
+
+TEST_F (SplitPanelWindow, AModeTabSwitchesOnlyWhenReleasedInside)
+{
+    open();
+    auto& voices = *panel->modeTabs[2];
+    const auto centre = panel->getLocalPoint (&voices, voices.getLocalBounds().getCentre());
+    window->mouseDown (centre);
+    window->mouseUp (centre + juce::Point<int> (0, 200));
+    EXPECT_EQ (panel->mode, SplitMode::ByChannel);
+    window->click (centre);
+    EXPECT_EQ (panel->mode, SplitMode::ByVoice);
+    EXPECT_TRUE (voices.selected);
+    EXPECT_TRUE (panel->voiceCountButtons[0]->isVisible());
+    EXPECT_FALSE (panel->drumMapBox.isVisible());
+}
+
+TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
+{
+    open();
+    const auto file = write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) });
+    panel->setFile (record (file));
+    ASSERT_TRUE (waitForExtraction());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    auto& lead = *panel->cards[0];
+    EXPECT_TRUE (lead.nameLabel.getText().startsWith ("Ch 1: "));
+    EXPECT_TRUE (lead.instrumentButton.isVisible());
+    EXPECT_TRUE (lead.channelButton.isVisible());
+    EXPECT_TRUE (lead.playButton.isEnabled());
+
+    panel->modeTabs[2]->onClick();
+    panel->runExtractIfNeeded();
+    ASSERT_FALSE (panel->cards.empty());
+    auto& voice = *panel->cards[0];
+    EXPECT_FALSE (voice.nameLabel.getText().startsWith ("Ch "));
+    EXPECT_EQ (voice.rangeLabel.getText(), "Ch " + juce::String (voice.part.channel));
+    EXPECT_FALSE (voice.instrumentButton.isVisible());
+    EXPECT_TRUE (panel->instrumentMenuButton.isVisible());
+
+    // List rows: ten rows need 520 px of content.
+    EXPECT_EQ (panel->viewMode, SplitPanel::listView);
+    EXPECT_EQ (voice.getY(), 20);
+    EXPECT_EQ (voice.getHeight(), 42);
+    EXPECT_TRUE (voice.playButton.isVisible());
+}
+
+TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
+{
+    QuilloMasterProcessor::SplitPartDto part;
+    part.name = "Gone";
+    part.channel = 3;
+    part.sourceChannel = 3;
+    part.file = folder.getChildFile ("gone.mid");
+    SplitMenuButtonLookAndFeel look;
+    SplitChannelCard card (part, SplitMode::ByChannel, look);
+    EXPECT_FALSE (card.playButton.isEnabled());
+    ASSERT_EQ (card.thumbnail.gutter.buttons.size(), 3u);
+    for (const auto& button : card.thumbnail.gutter.buttons)
+        EXPECT_FALSE (button.enabled) << button.id;
+    EXPECT_FALSE (card.rowGutter.buttons.front().enabled);
+
+    card.setSize (300, 166);
+    EXPECT_EQ (card.thumbnail.getBounds(), juce::Rectangle<int> (6, 6, 288, 88));
+    SplitChannelCard voice (part, SplitMode::ByVoice, look);
+    voice.setSize (300, 166);
+    EXPECT_EQ (voice.thumbnail.getBounds(), juce::Rectangle<int> (6, 6, 288, 110));
+    voice.setSize (0, 0);
+    for (auto* child : voice.getChildren())
+        EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
+
+    // A change to the layout it has does nothing; the row has only the expand button.
+    card.setLayoutMode (SplitChannelCard::LayoutMode::row);
+    ASSERT_EQ (card.thumbnail.gutter.buttons.size(), 1u);
+    EXPECT_EQ (card.thumbnail.gutter.buttons.front().id, "expand");
+    EXPECT_EQ (card.thumbnail.gutterWidth, 24);
+}
+
+TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
+{
+    open();
+    panel->setFile (record (channels (2)));
+    ASSERT_TRUE (waitForExtraction());
+    panel->setViewMode (SplitPanel::cardsView);
+    auto& card = *panel->cards[0];
+    const auto origin = panel->getLocalPoint (&card, juce::Point<int>());
+    // A point of the card body below the thumbnail, left of the labels' line.
+    const auto body = origin + juce::Point<int> (3, card.getHeight() - 3);
+    window->mouseDown (body);
+    window->mouseUp (body + juce::Point<int> (4, 0));
+    EXPECT_TRUE (card.selected);
+    window->mouseDown (body);
+    window->mouseUp (body + juce::Point<int> (3, 4)); // 5 px away
+    EXPECT_TRUE (card.selected);
+
+    // The selection bar now pushes the results down.
+    ASSERT_TRUE (panel->selectedLabel.isVisible());
+    const auto moved = panel->getLocalPoint (&card, juce::Point<int>());
+    const auto image = window->snapshot();
+    EXPECT_EQ (image.getPixelAt (moved.x + 23, moved.y + card.getHeight() - 3).getARGB(), 0xff3a4a5au);
+    EXPECT_EQ (image.getPixelAt (moved.x + 1, moved.y + 20).getARGB(), juce::Colour (splitVoiceColour (card.part.channel)).getARGB());
+    const auto other = panel->getLocalPoint (panel->cards[1].get(), juce::Point<int>());
+    EXPECT_EQ (image.getPixelAt (other.x + 23, other.y + card.getHeight() - 3).getARGB(), 0xff141414u);
+}
+} // namespace
+
+namespace
+{
+// The panel's geometry, read from child bounds; no file is needed.
+class SplitPanelLayout : public ::testing::Test
+{
+protected:
+    QuilloMasterProcessor processor;
+    QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("split-layout-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())) };
+    SplitPanel panel { processor, settings };
+};
+
+TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
+{
+    panel.setSize (600, 150);
+    EXPECT_EQ (panel.playAllButton.getBounds(), juce::Rectangle<int> (6, 64, panel.playAllButton.getWidth(), 18));
+    panel.setSize (600, 151);
+    EXPECT_EQ (panel.playAllButton.getY(), 82);
+    EXPECT_EQ (panel.playAllButton.getHeight(), 24);
+    EXPECT_TRUE (panel.modeControlsBox.isEmpty()); // By Channels draws no controls box
+
+    // By Voice at 400 px: the top region wants 294 and gets 280, the results 100.
+    panel.modeTabs[2]->onClick();
+    panel.setSize (600, 400);
+    EXPECT_EQ (panel.playAllButton.getY(), 290);
+    EXPECT_EQ (panel.instrumentMenuButton.getBounds(), juce::Rectangle<int> (10 + 580 - 150, 316, 150, 20));
+    EXPECT_EQ (panel.resultsViewport.getBounds(), juce::Rectangle<int> (10, 340, 580, 50));
+    EXPECT_FALSE (panel.modeControlsBox.isEmpty());
+
+    // Collapsing the preview gives its height to the results.
+    panel.toggleOriginalCollapsed();
+    EXPECT_FALSE (panel.originalThumbnail.isVisible());
+    EXPECT_FALSE (panel.fileTitleLabel.isVisible());
+    EXPECT_EQ (panel.playAllButton.getY(), 72 + 138 + 10);
+
+    for (const int w : { 0, 7, 40 })
+        for (const int h : { 0, 9, 60 })
+        {
+            panel.setSize (w, h);
+            for (auto* child : panel.getChildren())
+                EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << w << "x" << h;
+        }
+}
+
+TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
+{
+    panel.setSize (300, 400);
+    EXPECT_TRUE (panel.headerNarrow);
+    EXPECT_TRUE (panel.cardsButton.getButtonText().isEmpty());
+    EXPECT_EQ (panel.listButton.getWidth(), 30);
+    EXPECT_EQ (panel.playAllButton.getWidth(), 30);
+    EXPECT_FALSE (panel.autoAssignButton.isVisible()); // List view, By Channels: the list header has it
+    EXPECT_TRUE (panel.listAutoAssignButton.isVisible());
+    EXPECT_NE (panel.modeTabs[1]->getWidth(), 86);
+
+    panel.setViewMode (SplitPanel::cardsView);
+    EXPECT_TRUE (panel.autoAssignButton.isVisible());
+    panel.setSize (1400, 400);
+    EXPECT_FALSE (panel.headerNarrow);
+    EXPECT_EQ (panel.cardsButton.getButtonText(), "Cards");
+    EXPECT_EQ (panel.modeTabs[0]->getWidth(), 96);
+    EXPECT_EQ (panel.modeTabs[1]->getWidth(), 86);
+    EXPECT_TRUE (panel.transformPill.segmentsShown);
+}
+} // namespace
+
+namespace
+{
+TEST_F (SplitPanelLayout, SwitchingATransformOnWhileApplyIsOffTurnsApplyOn)
+{
+    std::vector<std::pair<SplitTransformPill::Transform, bool>> asked;
+    panel.onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
+    panel.transformPill.applyOn = false;
+    const int version = panel.chainVersion;
+    panel.transformPill.onToggle (SplitTransformPill::Transform::Groove);
+    EXPECT_TRUE (panel.transformPill.applyOn);
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].first, SplitTransformPill::Transform::Groove);
+    EXPECT_TRUE (asked[0].second);
+    EXPECT_EQ (panel.chainVersion, version + 1);
+}
+} // namespace

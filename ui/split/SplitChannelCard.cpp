@@ -1,0 +1,337 @@
+#include "ui/split/SplitChannelCard.h"
+
+#include "core/audition/AuditionEngine.h"
+#include "core/split/ChannelExtractor.h"
+#include "ui/split/SplitLayout.h"
+#include "ui/split/SplitPreviewChain.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+SplitMuteSoloTile::SplitMuteSoloTile (const juce::String& text) : juce::Button (text) {}
+
+void SplitMuteSoloTile::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const auto r = getLocalBounds().toFloat().reduced (0.5f);
+    const bool on = getToggleState();
+    g.setColour (juce::Colour (on ? 0xffff8c00u : (highlighted ? 0xff252525u : 0xff141414u)));
+    g.fillRoundedRectangle (r, 4.0f);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRoundedRectangle (r, 4.0f, 1.0f);
+    g.setColour (juce::Colour (on ? 0xff141414u : 0xff8a8a8au));
+    g.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
+    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+}
+
+SplitChannelCard::SplitChannelCard (const QuilloMasterProcessor::SplitPartDto& p, SplitMode mode,
+                                    juce::LookAndFeel& buttonLookAndFeel)
+    : part (p), channelColumns (mode == SplitMode::ByChannel), accentColour (juce::Colour (splitVoiceColour (p.channel)))
+{
+    addAndMakeVisible (thumbnail);
+    thumbnail.file = part.file;
+    thumbnail.displayName = juce::File::createLegalFileName (part.file.getFileName());
+    thumbnail.setPattern (std::nullopt);
+    thumbnail.setTrackPalette ({ accentColour });
+    thumbnail.dragFileProvider = [this] { return dragFileProvider ? dragFileProvider (part) : juce::File(); };
+
+    nameLabel.setText (mode == SplitMode::ByChannel ? TRANS ("Ch ") + juce::String (part.channel) + ": " + part.name
+                                                    : part.name,
+                       juce::dontSendNotification);
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    nameLabel.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
+    rangeLabel.setText (mode == SplitMode::ByVoice ? TRANS ("Ch ") + juce::String (part.channel)
+                                                   : ChannelExtractor::formatNoteRange (part.minPitch, part.maxPitch),
+                        juce::dontSendNotification);
+    rangeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
+    rangeLabel.setFont (quillo::ui::uiFont (11.0f));
+    for (auto* label : { &nameLabel, &rangeLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        label->setBorderSize ({});
+        addAndMakeVisible (*label);
+    }
+
+    selectToggle.setTooltip (TRANS ("Select this part for drag"));
+    selectToggle.onChange = [this] (bool) { if (onSelect) onSelect(); };
+    addAndMakeVisible (selectToggle);
+    sendButton.onClick = [this] { if (onSend) onSend(); };
+    addAndMakeVisible (sendButton);
+    muteTile.setTooltip (TRANS ("Mute this part"));
+    muteTile.onClick = [this] { if (onMute) onMute(); };
+    soloTile.setTooltip (TRANS ("Solo this part"));
+    soloTile.onClick = [this] { if (onSolo) onSolo(); };
+    addAndMakeVisible (muteTile);
+    addAndMakeVisible (soloTile);
+
+    instrumentButton.setTooltip (TRANS ("Choose the General MIDI instrument for this channel"));
+    channelButton.setTooltip (TRANS ("Remap this part to a different MIDI output channel"));
+    instrumentButton.onClick = [this] { if (onInstrument) onInstrument(); };
+    channelButton.onClick = [this] { if (onRemap) onRemap(); };
+    for (auto* button : { &instrumentButton, &channelButton })
+    {
+        button->setLookAndFeel (&buttonLookAndFeel);
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff8a8a8a));
+        addChildComponent (*button);
+        button->setVisible (channelColumns);
+    }
+
+    const bool usable = partFileUsable();
+    playButton.setEnabled (usable);
+    playButton.setTooltip (TRANS ("Play"));
+    playButton.onClick = [this] { if (onPlay) onPlay(); };
+    addChildComponent (playButton);
+
+    ThumbnailGutter::ButtonConfig drag;
+    drag.id = "drag";
+    drag.tooltip = drag.label = TRANS ("Drag MIDI file to DAW or desktop");
+    drag.onDrag = [this] { thumbnail.exportSourceFile(); };
+    drag.enabled = usable;
+    rowGutter.setButtons ({ drag });
+    addChildComponent (rowGutter);
+
+    // The card layout is the starting one.
+    thumbnail.showKeyboard = true;
+    thumbnail.gutterWidth = 40;
+    updateGutterButtons();
+}
+
+SplitChannelCard::~SplitChannelCard()
+{
+    instrumentButton.setLookAndFeel (nullptr);
+    channelButton.setLookAndFeel (nullptr);
+}
+
+bool SplitChannelCard::partFileUsable() const { return part.file.existsAsFile(); }
+
+double SplitChannelCard::loopAxisBeats() const
+{
+    return displayPattern.lastNoteEndBeats > 0.0
+               ? AuditionEngine::snappedLoopBeats (displayPattern.lastNoteEndBeats, displayPattern.beatsPerBar)
+               : 0.0;
+}
+
+void SplitChannelCard::showPattern (const NotePattern& pattern)
+{
+    displayPattern = pattern;
+    thumbnail.setPattern (pattern);
+    thumbnail.repaint();
+}
+
+void SplitChannelCard::updateGutterButtons()
+{
+    const bool usable = partFileUsable();
+    std::vector<ThumbnailGutter::ButtonConfig> buttons;
+    if (layoutMode == LayoutMode::card)
+    {
+        ThumbnailGutter::ButtonConfig drag;
+        drag.id = "drag";
+        drag.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+        drag.onDrag = [this] { thumbnail.exportSourceFile(); };
+        drag.enabled = usable;
+        buttons.push_back (drag);
+    }
+    ThumbnailGutter::ButtonConfig expand;
+    expand.id = "expand";
+    expand.tooltip = TRANS ("Open detailed piano roll");
+    expand.onClick = [this] { openPianoRoll(); };
+    expand.enabled = usable;
+    buttons.push_back (expand);
+    if (layoutMode == LayoutMode::card)
+    {
+        ThumbnailGutter::ButtonConfig play;
+        play.id = playing ? "stop" : "play";
+        play.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
+        play.onClick = [this] { if (onPlay) onPlay(); };
+        play.enabled = usable;
+        buttons.push_back (play);
+    }
+    thumbnail.setGutterButtons (std::move (buttons));
+}
+
+void SplitChannelCard::setPlaying (bool shouldPlay)
+{
+    playing = shouldPlay;
+    thumbnail.gutter.setPlaying (shouldPlay);
+    if (playButton.playing != shouldPlay)
+    {
+        playButton.playing = shouldPlay;
+        playButton.setSelected (shouldPlay);
+        playButton.repaint();
+    }
+    playButton.setTooltip (shouldPlay ? TRANS ("Stop") : TRANS ("Play"));
+    if (! shouldPlay && (thumbnail.playheadFraction != -1.0f || thumbnail.playbackAxisBeats != 0.0))
+    {
+        thumbnail.playheadFraction = -1.0f;
+        thumbnail.playbackAxisBeats = 0.0;
+        thumbnail.repaint();
+    }
+    updateGutterButtons();
+}
+
+void SplitChannelCard::openPianoRoll()
+{
+    if (! onOpenPianoRoll || displayPattern.notes.empty())
+        return;
+    juce::Component::SafePointer<SplitChannelCard> safe (this);
+    ThumbLoopAccessor accessor;
+    accessor.get = [safe]
+    {
+        ThumbLoopAccessor::Region region;
+        if (safe != nullptr)
+            region = { safe->loopRegion.start, safe->loopRegion.end, safe->loopRegion.enabled };
+        return region;
+    };
+    accessor.set = [safe] (double start, double end, bool active)
+    {
+        if (safe == nullptr)
+            return;
+        safe->loopRegion.start = start;
+        safe->loopRegion.end = end;
+        safe->loopRegion.enabled = active;
+        if (safe->thumbnail.loopDragMode == 0)
+        {
+            safe->thumbnail.setLoopRegion (start, end, active);
+            safe->thumbnail.repaint();
+        }
+    };
+    accessor.axisBeats = loopAxisBeats();
+    const auto chain = chainProvider ? chainProvider (part) : std::optional<TransformChain>();
+    onOpenPianoRoll (displayPattern, part.file, part.name, accessor, chain);
+}
+
+void SplitChannelCard::setLayoutMode (LayoutMode mode)
+{
+    if (mode == layoutMode)
+        return;
+    layoutMode = mode;
+    const bool row = mode == LayoutMode::row;
+    playButton.setVisible (row);
+    rowGutter.setVisible (row);
+    thumbnail.showKeyboard = ! row;
+    thumbnail.gutterWidth = row ? 24 : 40;
+    thumbnail.resized();
+    updateGutterButtons();
+    resized();
+    repaint();
+}
+
+void SplitChannelCard::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (selected ? 0xff3a4a5au : 0xff141414u));
+    g.fillRoundedRectangle (bounds, 4.0f);
+    g.setColour (juce::Colour (selected ? 0xff5a8abfu : 0xff3a3a3au));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
+    if (! accentColour.isTransparent())
+    {
+        g.setColour (accentColour);
+        g.fillRoundedRectangle (bounds.withWidth (std::min (4.0f, bounds.getWidth())), 4.0f);
+    }
+}
+
+void SplitChannelCard::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    if (layoutMode == LayoutMode::row)
+    {
+        const auto columns = SplitLayout::resultRowColumns (getLocalBounds(), channelColumns);
+        const auto inset = [] (juce::Rectangle<int> r) { return r.reduced (0, std::min (4, r.getHeight() / 2)); };
+        const auto centredHigh = [] (juce::Rectangle<int> r, int height)
+        { return r.withSizeKeepingCentre (r.getWidth(), std::min (height, r.getHeight())); };
+        playButton.setBounds (inset (columns[SplitLayout::play]));
+        thumbnail.setBounds (inset (columns[SplitLayout::preview]));
+        auto text = columns[SplitLayout::nameRange].reduced (std::min (2, columns[SplitLayout::nameRange].getWidth() / 2), 2);
+        nameLabel.setBounds (text.removeFromTop (std::min (text.getHeight(), text.getHeight() / 2 + 1)));
+        rangeLabel.setBounds (text);
+        instrumentButton.setBounds (centredHigh (columns[SplitLayout::instrument], 20));
+        channelButton.setBounds (centredHigh (columns[SplitLayout::channel], 20));
+        const auto ms = columns[SplitLayout::muteSolo];
+        const int tile = std::min (ms.getWidth(), 24);
+        muteTile.setBounds (centredHigh (ms.withWidth (tile), 20));
+        soloTile.setBounds (centredHigh (ms.withLeft (ms.getRight() - tile), 20));
+        sendButton.setBounds (inset (columns[SplitLayout::stack]));
+        selectToggle.setBounds (columns[SplitLayout::select].withSizeKeepingCentre (42, 24));
+        const auto dragColumn = columns[SplitLayout::drag];
+        rowGutter.setBounds (dragColumn.withSizeKeepingCentre (dragColumn.getWidth(), dragColumn.getWidth() + 4));
+        return;
+    }
+
+    const int iw = std::max (w - 12, 0);
+    const int ih = std::max (h - 12, 0);
+    int y = 6, rest = ih;
+    const int th = channelColumns ? std::min ({ 132, ih, std::max (ih - 66, 60) })
+                                  : std::min ({ 132, ih, std::max (ih - 44, 72) });
+    thumbnail.setBounds (6, y, iw, th);
+    y += th;
+    rest -= th;
+    const auto take = [&] (int want)
+    {
+        const int taken = std::min (rest, want);
+        rest -= taken;
+        const int top = y;
+        y += taken;
+        return std::pair<int, int> (top, taken);
+    };
+    take (4);
+
+    const auto [nameY, nameH] = take (18);
+    const int soloW = std::min (iw, 24);
+    soloTile.setBounds (6 + iw - soloW, nameY, soloW, nameH);
+    const int muteRoom = std::max (0, iw - soloW - 3);
+    const int muteW = std::min (muteRoom, 24);
+    muteTile.setBounds (6 + iw - soloW - 3 - muteW, nameY, muteW, nameH);
+    nameLabel.setBounds (6, nameY, std::max (0, muteTile.getX() - 4 - 6), nameH);
+
+    if (channelColumns)
+    {
+        const auto [lineY, g] = take (22);
+        const int controlH = g < 3 ? 0 : g - 2;
+        const int channelW = std::min (iw, 56);
+        channelButton.setBounds (6 + iw - channelW, lineY + 2, channelW, controlH);
+        instrumentButton.setBounds (6, lineY + 2, std::max (0, channelButton.getX() - 4 - 6), controlH);
+    }
+
+    const auto [lastY, lastH] = take (24);
+    const int toggleX = iw >= 42 ? 6 + iw - 42 : 6 + (iw - 42) / 2;
+    selectToggle.setBounds (toggleX, lastY + (lastH - 24) / 2, 42, 24);
+    const int sendRoom = std::max (0, selectToggle.getX() - 6 - 6);
+    const int sendW = std::min (sendRoom, 94);
+    sendButton.setBounds (selectToggle.getX() - 6 - sendW, lastY, sendW, lastH);
+    rangeLabel.setBounds (6, lastY, std::max (0, sendButton.getX() - 4 - 6), lastH);
+}
+
+void SplitChannelCard::mouseDown (const juce::MouseEvent& e) { mouseDownPosition = e.getPosition(); }
+
+void SplitChannelCard::mouseUp (const juce::MouseEvent& e)
+{
+    const auto d = e.getPosition() - mouseDownPosition;
+    if ((int) std::hypot ((double) d.x, (double) d.y) <= 4 && onSelect)
+        onSelect();
+}
+
+void SplitResultsContent::paint (juce::Graphics& g)
+{
+    if (! headerShown)
+        return;
+    const int headerH = std::min (getHeight(), SplitLayout::listHeaderHeight);
+    g.setColour (juce::Colour (0xff242424));
+    g.fillRect (0, 0, getWidth(), headerH);
+    if (getWidth() > 0)
+    {
+        g.setColour (juce::Colour (0xff3a3a3a));
+        g.fillRect (0, headerH - 1, getWidth(), 1);
+    }
+    g.setColour (juce::Colour (0xff8a8a8a));
+    g.setFont (quillo::ui::uiFont (10.0f));
+    const auto columns = SplitLayout::resultRowColumns ({ 0, 0, getWidth(), headerH }, channelColumns);
+    const auto caption = [&] (const char* text, juce::Rectangle<int> r, juce::Justification j)
+    { g.drawFittedText (juce::translate (text).toUpperCase(), r, j, 1, 0.75f); };
+    caption ("Preview", columns[SplitLayout::preview], juce::Justification::centredLeft);
+    caption ("Name / Range", columns[SplitLayout::nameRange], juce::Justification::centredLeft);
+    if (channelColumns)
+        caption ("Instrument", columns[SplitLayout::instrument].withTrimmedRight (26), juce::Justification::centredLeft);
+    caption ("Stack", columns[SplitLayout::stack], juce::Justification::centred);
+    caption ("Sel", columns[SplitLayout::select], juce::Justification::centred);
+    caption ("Drag", columns[SplitLayout::drag], juce::Justification::centred);
+}

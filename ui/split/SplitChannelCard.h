@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "core/split/SplitMode.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/notes/ThumbnailGutter.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/SendToStackButton.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+// One extracted part of the Split tool: its thumbnail, accent, name and range and
+// the controls for that part, as a tile of the Cards view or a row of the List
+// view. The panel fills its callbacks and owns it. Message thread only.
+
+// The "M" or "S" tile; its toggle state is the part's flag, set by the panel.
+class SplitMuteSoloTile : public juce::Button
+{
+public:
+    explicit SplitMuteSoloTile (const juce::String& text);
+
+protected:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+class SplitChannelCard : public juce::Component
+{
+public:
+    enum class LayoutMode { card = 0, row = 1 };
+
+    SplitChannelCard (const QuilloMasterProcessor::SplitPartDto& part, SplitMode mode,
+                      juce::LookAndFeel& buttonLookAndFeel);
+    ~SplitChannelCard() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    void setLayoutMode (LayoutMode mode);
+    void setPlaying (bool shouldPlay);
+    void updateGutterButtons();
+    void openPianoRoll();
+    // The part file exists and is not a folder.
+    bool partFileUsable() const;
+    // Whole bars of the displayed notes in beats; 0 without notes.
+    double loopAxisBeats() const;
+    // The displayed pattern on the thumbnail.
+    void showPattern (const NotePattern& pattern);
+
+    QuilloMasterProcessor::SplitPartDto part;
+    NotePattern displayPattern, rawPattern;
+    QuilloMasterProcessor::AuditionLoopRegion loopRegion;
+
+    NoteThumbnailComponent thumbnail;
+    juce::Label nameLabel, rangeLabel;
+    quillo::ui::PillToggle selectToggle { {}, quillo::ui::PillToggle::Switch };
+    quillo::ui::SendToStackButton sendButton;
+    quillo::ui::PlayStyledButton playButton;
+    SplitMuteSoloTile muteTile { "M" }, soloTile { "S" };
+    juce::TextButton instrumentButton, channelButton;
+    ThumbnailGutter rowGutter;
+
+    std::function<void()> onPlay, onSend, onSelect, onMute, onSolo, onInstrument, onRemap;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
+                        std::optional<TransformChain>)> onOpenPianoRoll;
+    std::function<std::optional<TransformChain> (const QuilloMasterProcessor::SplitPartDto&)> chainProvider;
+    std::function<juce::File (const QuilloMasterProcessor::SplitPartDto&)> dragFileProvider;
+
+    bool selected = false;
+    bool playing = false;
+    LayoutMode layoutMode = LayoutMode::card;
+    const bool channelColumns;
+    juce::Colour accentColour;
+    juce::Point<int> mouseDownPosition;
+};
+
+// The scrolling content of the results: the cards, and the list header while
+// the List view shows.
+class SplitResultsContent : public juce::Component
+{
+public:
+    void paint (juce::Graphics&) override;
+
+    bool headerShown = true;
+    bool channelColumns = false;
+};

@@ -1,0 +1,1475 @@
+#include "ui/split/SplitPanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "core/split/SplitModeDetect.h"
+#include "ui/split/SplitPreviewChain.h"
+#include "ui/toolkit/FeatureIcons.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/ToolHelpText.h"
+#include "ui/variations/ThumbnailLoopWiring.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using quillo::ui::StyledButton;
+using quillo::ui::uiFont;
+
+constexpr juce::uint32 secondaryText = 0xff8a8a8a;
+constexpr juce::uint32 primaryText = 0xffe8e8e8;
+
+void styleLabel (juce::Label& label, juce::uint32 colour, float size, int style)
+{
+    label.setColour (juce::Label::textColourId, juce::Colour (colour));
+    label.setFont (uiFont (size, style));
+    label.setBorderSize ({});
+}
+
+int textWidth (const juce::Font& font, const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text)); }
+
+bool usableFile (const juce::String& path) { return path.isNotEmpty() && juce::File (path).existsAsFile(); }
+
+const juce::Identifier splitTool ("split");
+} // namespace
+
+//==============================================================================
+SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+{
+    const char* tabNames[] = { "By Channels", "By Drums", "By Voice" };
+    for (int i = 0; i < 3; ++i)
+    {
+        modeTabs[(size_t) i] = std::make_unique<ModeTab> (TRANS (tabNames[i]));
+        modeTabs[(size_t) i]->onClick = [this, i] { switchMode (i); };
+        addAndMakeVisible (*modeTabs[(size_t) i]);
+    }
+    modeTabs[0]->setTooltip (TRANS ("By Channels - every MIDI channel becomes its own part. Set output channels on each part."));
+
+    voiceCount = settings.getBrowseSplitVoiceCount();
+    voiceDirection = settings.getBrowseSplitVoiceDirection();
+    pool = std::make_unique<juce::ThreadPool> (1);
+
+    styleLabel (fileTitleLabel, primaryText, 13.0f, juce::Font::plain);
+    styleLabel (fileInfoLabel, secondaryText, 11.0f, juce::Font::plain);
+    fileTitleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
+    addAndMakeVisible (fileTitleLabel);
+    addAndMakeVisible (fileInfoLabel);
+
+    originalThumbnail.showKeyboard = true;
+    originalThumbnail.showBars = true;
+    originalThumbnail.onLoopChanged = [this] (double start, double end)
+    {
+        if (onLoopChanged)
+            onLoopChanged (start, end);
+    };
+    originalThumbnail.onDoubleClick = [this]
+    {
+        if (onLoopReset)
+            onLoopReset();
+    };
+    originalThumbnail.snapFraction = [this] (double fraction)
+    {
+        const auto state = processor.getAuditionState();
+        const double beats = originalPlaying && state.lengthBeats > 0.0
+                                 ? state.lengthBeats
+                                 : AuditionEngine::displayAxisBeats (shownOriginalPattern.lastEventBeats,
+                                                                     shownOriginalPattern.lastNoteEndBeats,
+                                                                     shownOriginalPattern.beatsPerBar);
+        return snapFractionToBeats (fraction, beats);
+    };
+    addAndMakeVisible (originalThumbnail);
+    channelPrograms = settings.getBrowseSplitInstruments();
+
+    modeHelpButton.setWantsKeyboardFocus (false);
+    addChildComponent (modeHelpButton);
+
+    for (auto* label : { &sourcePartLabel, &drumMapLabel, &voicesLabel, &orderLabel })
+    {
+        styleLabel (*label, secondaryText, 11.0f, juce::Font::bold);
+        addChildComponent (*label);
+    }
+    sourcePartLabel.setText (TRANS ("Source part"), juce::dontSendNotification);
+    drumMapLabel.setText (TRANS ("Drum-Map Preset"), juce::dontSendNotification);
+    voicesLabel.setText (TRANS ("Voices"), juce::dontSendNotification);
+    orderLabel.setText (TRANS ("Order"), juce::dontSendNotification);
+    styleLabel (splitModeLabel, secondaryText, 11.0f, juce::Font::bold);
+    styleLabel (modeControlsLabel, secondaryText, 11.0f, juce::Font::plain);
+    splitModeLabel.setText (TRANS ("Split mode"), juce::dontSendNotification);
+    modeControlsLabel.setText (TRANS ("Mode controls"), juce::dontSendNotification);
+    addChildComponent (splitModeLabel);
+    addChildComponent (modeControlsLabel);
+
+    styleLabel (statusLabel, secondaryText, 11.0f, juce::Font::plain);
+    statusLabel.setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (statusLabel);
+
+    transformPill.onApplyChanged = [this] (bool) { onPillApplyChanged(); };
+    transformPill.onToggle = [this] (SplitTransformPill::Transform t) { onPillToggle (t); };
+    transformPill.onLayoutChanged = [this] { resized(); };
+    addAndMakeVisible (transformPill);
+
+    for (auto* box : { &sourcePartBox, &drumMapBox })
+    {
+        box->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
+        box->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
+        box->setLookAndFeel (&comboLookAndFeel);
+        addChildComponent (*box);
+    }
+    sourcePartBox.addItem (TRANS ("Source part"), 1);
+    sourcePartBox.setSelectedId (1, juce::dontSendNotification);
+    sourcePartBox.setTooltip (TRANS ("Choose which part of the source file to split"));
+    sourcePartBox.onChange = [this]
+    {
+        extractPending = true;
+        maybeScheduleExtract();
+    };
+    populateDrumMapBox();
+    drumMapBox.setTooltip (TRANS ("Drum map used to name and route drum lanes"));
+    drumMapBox.onChange = [this]
+    {
+        const int id = drumMapBox.getSelectedId();
+        settings.setBrowseSplitDrumMap (id > 1 && id - 2 < drumMapFiles.size() ? drumMapFiles[id - 2] : juce::String());
+        extractPending = true;
+        maybeScheduleExtract();
+    };
+
+    // A voice option stores its choice, then re-extracts like any other control.
+    const auto voiceOption = [this] (const juce::String& caption, const juce::String& tooltip, std::function<void()> store)
+    {
+        auto button = std::make_unique<StyledButton> (caption, StyledButton::Secondary);
+        button->setTooltip (tooltip);
+        button->onClick = [this, store = std::move (store)]
+        {
+            store();
+            refreshVoiceButtons();
+            extractPending = true;
+            maybeScheduleExtract();
+        };
+        addChildComponent (*button);
+        return button;
+    };
+    for (int i = 0; i < 4; ++i)
+        voiceCountButtons[(size_t) i] = voiceOption (juce::String (i + 2), TRANS ("Number of voices to split into"), [this, n = i + 2]
+        {
+            voiceCount = n;
+            settings.setBrowseSplitVoiceCount (n);
+        });
+    const char* orderNames[] = { "Bottom Up", "Top Down", "Pitch Range" };
+    for (int i = 0; i < 3; ++i)
+        orderButtons[(size_t) i] = voiceOption (TRANS (orderNames[i]),
+                                                TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"),
+                                                [this, d = i + 1]
+                                                {
+                                                    voiceDirection = d;
+                                                    settings.setBrowseSplitVoiceDirection (d);
+                                                });
+    refreshVoiceButtons();
+    updateModeControls();
+
+    cardsButton.setButtonText (TRANS ("Cards"));
+    listButton.setButtonText (TRANS ("List"));
+    cardsButton.iconPath = SplitIcons::cardsView;
+    listButton.iconPath = SplitIcons::listView;
+    cardsButton.onClick = [this] { setViewMode (cardsView); };
+    listButton.onClick = [this] { setViewMode (listView); };
+    cardsButton.setTooltip (TRANS ("Cards"));
+    listButton.setTooltip (TRANS ("List"));
+    cardsButton.setSelected (viewMode == cardsView);
+    listButton.setSelected (viewMode == listView);
+    resultsContent.headerShown = viewMode == listView;
+    addAndMakeVisible (cardsButton);
+    addAndMakeVisible (listButton);
+
+    dragSelectedButton.setButtonText (TRANS ("Drag Selected") + " (0)");
+    dragSelectedButton.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    dragSelectedButton.setTooltip (TRANS ("Drag the selected split parts to your DAW or desktop"));
+    dragSelectedButton.iconPath = SplitIcons::dragHandle;
+    dragSelectedButton.setEnabled (false);
+    sendToStackButton.setButtonText (TRANS ("Send to MidiStack"));
+    sendToStackButton.setTooltip (TRANS ("Send the selected parts to one MidiStack column, one row each"));
+    sendToStackButton.iconPath = SplitIcons::sendToStack;
+    sendToStackButton.setEnabled (false);
+    playAllButton.setButtonText (TRANS ("Play all"));
+    playAllButton.setTooltip (TRANS ("Play all audible parts together"));
+    playAllButton.iconPath = SplitIcons::playAll;
+    playAllButton.setEnabled (false);
+    addAndMakeVisible (playAllButton);
+
+    autoAssignButton.setButtonText (TRANS ("Auto-assign"));
+    for (auto* button : { &autoAssignButton, &listAutoAssignButton })
+    {
+        button->setTooltip (TRANS ("Auto-assign a General MIDI instrument to each channel from its name"));
+        button->iconPath = [] (juce::Rectangle<float> r) { return FeatureIcons::autoAssign (r); };
+    }
+    addAndMakeVisible (autoAssignButton);
+    resultsContent.addAndMakeVisible (listAutoAssignButton);
+
+    styleLabel (selectedLabel, primaryText, 13.0f, juce::Font::bold);
+    addChildComponent (selectedLabel);
+    deselectButton.setButtonText (TRANS ("Deselect"));
+    deselectButton.setTooltip (TRANS ("Deselect all parts"));
+    deselectButton.onClick = [this]
+    {
+        for (auto& card : cards)
+            if (card->selected)
+            {
+                card->selected = false;
+                card->selectToggle.setOn (false, true);
+                card->repaint();
+            }
+        updateDragSelected();
+    };
+    addChildComponent (deselectButton);
+    addChildComponent (dragSelectedButton);
+    addChildComponent (sendToStackButton);
+
+    styleLabel (instrumentRowLabel, secondaryText, 11.0f, juce::Font::plain);
+    addChildComponent (instrumentRowLabel);
+    instrumentMenuButton.setLookAndFeel (&menuButtonLookAndFeel);
+    instrumentMenuButton.setColour (juce::TextButton::textColourOffId, juce::Colour (secondaryText));
+    instrumentMenuButton.setTooltip (TRANS ("Choose the General MIDI instrument for this channel"));
+    addChildComponent (instrumentMenuButton);
+
+    const auto help = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::Split);
+    helpButton.setTooltip (TRANS ("Help"));
+    helpButton.setTitle (help.title);
+    helpButton.onClick = [this]
+    {
+        const auto content = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::Split);
+        helpCard.setContent (content.title, content.intro, content.items);
+        helpCard.show();
+    };
+    addAndMakeVisible (helpButton);
+
+    resultsViewport.setViewedComponent (&resultsContent, false);
+    resultsViewport.setScrollBarsShown (true, false);
+    addAndMakeVisible (resultsViewport);
+    updateOriginalGutter();
+    addChildComponent (helpCard);
+}
+
+SplitPanel::~SplitPanel()
+{
+    cancelFlag->store (true);
+    sourcePartBox.setLookAndFeel (nullptr);
+    drumMapBox.setLookAndFeel (nullptr);
+    instrumentMenuButton.setLookAndFeel (nullptr);
+    pool->removeAllJobs (true, -1);
+    clearCards();
+    pool.reset();
+}
+
+void SplitPanel::setOriginalHeader (std::unique_ptr<juce::Component> header)
+{
+    if (originalHeader != nullptr)
+        removeChildComponent (originalHeader.get());
+    originalHeader = std::move (header);
+    if (originalHeader != nullptr)
+        addAndMakeVisible (*originalHeader, getIndexOfChildComponent (&helpCard));
+    resized();
+}
+
+void SplitPanel::toggleOriginalCollapsed()
+{
+    originalCollapsed = ! originalCollapsed;
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
+{
+    const bool sameFile = currentFile.found && record.found && currentFile.id == record.id
+                          && currentFile.filePath == record.filePath;
+    currentFile = record;
+    stopAudition();
+    ++extractGeneration;
+    ++cardRenderGeneration;
+    ++originalRenderGeneration;
+
+    originalThumbnail.setPattern (std::nullopt);
+    hideOriginalPlayhead();
+    originalThumbnail.repaint();
+    applyLoopRegion();
+    shownOriginalPattern = {};
+
+    if (! sameFile)
+    {
+        sourceParts.clear();
+        channelRemap.clear();
+    }
+    clearCards();
+    populateDrumMapBox();
+
+    if (currentFile.found)
+    {
+        const juce::File file (currentFile.filePath);
+        fileTitleLabel.setText (currentFile.fileName.isNotEmpty() ? currentFile.fileName : file.getFileName(),
+                                juce::dontSendNotification);
+        juce::StringArray info;
+        info.add (currentFile.tempo >= 1 ? juce::String (currentFile.tempo) + " " + TRANS ("BPM") : TRANS ("Tempo -"));
+        info.add (currentFile.key.isNotEmpty() ? TRANS ("Key") + " " + currentFile.key : TRANS ("Key -"));
+        info.add (juce::String (currentFile.trackCount) + (currentFile.trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
+        fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
+        statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
+        originalThumbnail.file = file;
+        originalThumbnail.displayName = juce::File::createLegalFileName (file.getFileName());
+        originalThumbnail.repaint();
+        updateOriginalGutter();
+        sourceStem = file.getFileNameWithoutExtension();
+        sourceAnalyzed = sourceAnalyzed && sameFile;
+        populateSourcePartBox();
+        updateModeControls();
+        extractPending = true;
+        ensureSourceAnalyzed();
+        maybeScheduleExtract();
+        scheduleOriginalThumb();
+    }
+    else
+    {
+        sourceAnalyzed = false;
+        originalThumbPending = false;
+        populateSourcePartBox();
+        updateModeControls();
+        fileTitleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
+        fileInfoLabel.setText ({}, juce::dontSendNotification);
+        statusLabel.setText ({}, juce::dontSendNotification);
+        originalThumbnail.file = juce::File();
+        updateOriginalGutter();
+        extractPending = false;
+    }
+}
+
+void SplitPanel::applyLoopRegion()
+{
+    std::optional<juce::Range<float>> stored;
+    if (loopStore && currentFile.found && currentFile.filePath.isNotEmpty())
+        stored = loopStore (currentFile.filePath);
+    originalLoopStart = stored ? (double) stored->getStart() : 0.0;
+    originalLoopEnd = stored ? (double) stored->getEnd() : 1.0;
+    originalLoopActive = stored.has_value();
+    if (originalThumbnail.loopDragMode == 0)
+    {
+        originalThumbnail.setLoopRegion (originalLoopStart, originalLoopEnd, originalLoopActive);
+        originalThumbnail.repaint();
+    }
+}
+
+void SplitPanel::clearCards()
+{
+    if (playingCard != nullptr)
+    {
+        processor.stopAudition();
+        playingCard->setPlaying (false);
+        playingCard = nullptr;
+    }
+    auditionSeenPlaying = false;
+    while (! cards.empty())
+        cards.pop_back();
+    resultsContent.setSize (0, 0);
+    resultsViewport.repaint();
+    updateDragSelected();
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::populateDrumMapBox()
+{
+    drumMapBox.clear (juce::dontSendNotification);
+    drumMapFiles.clear();
+    drumMapBox.addItem (TRANS ("(GM Standard)"), 1);
+    const auto folder = PathProvider::forUser().getDrumMappingsFolder();
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.csv", juce::File::FollowSymlinks::yes);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    for (const auto& file : files)
+    {
+        drumMapFiles.add (file.getFileName());
+        drumMapBox.addItem (file.getFileNameWithoutExtension(), drumMapFiles.size() + 1);
+    }
+    const auto stored = settings.getBrowseSplitDrumMap();
+    const int index = stored.isEmpty() ? -1 : drumMapFiles.indexOf (stored);
+    drumMapBox.setSelectedId (index >= 0 ? index + 2 : 1, juce::dontSendNotification);
+}
+
+void SplitPanel::populateSourcePartBox()
+{
+    sourcePartBox.clear (juce::dontSendNotification);
+    for (size_t i = 0; i < sourceParts.size(); ++i)
+    {
+        const auto& part = sourceParts[i];
+        sourcePartBox.addItem (part.name + " (" + juce::String (part.noteCount) + " " + TRANS ("notes") + ")", (int) i + 1);
+    }
+    if (sourceParts.empty())
+        sourcePartBox.addItem (TRANS ("Source part"), 1);
+}
+
+void SplitPanel::updateModeControls()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        modeTabs[(size_t) i]->selected = i == (int) mode;
+        modeTabs[(size_t) i]->repaint();
+    }
+    const bool drums = mode == SplitMode::ByDrum, voices = mode == SplitMode::ByVoice;
+    modeHelpButton.setVisible (drums || voices);
+    sourcePartBox.setVisible (drums || voices);
+    sourcePartLabel.setVisible (drums || voices);
+    drumMapBox.setVisible (drums);
+    drumMapLabel.setVisible (drums);
+    voicesLabel.setVisible (voices);
+    orderLabel.setVisible (voices);
+    for (auto& b : voiceCountButtons)
+        b->setVisible (voices);
+    for (auto& b : orderButtons)
+        b->setVisible (voices);
+    instrumentRowLabel.setVisible (drums || voices);
+    instrumentMenuButton.setVisible (drums || voices);
+    modeHelpButton.setTooltip (drums ? TRANS ("Split a drum part into named drum lanes using the selected map.")
+                                     : TRANS ("Split a source part into pitch voices with a fixed assignment order."));
+    sourcePartBox.setEnabled ((drums || voices) && ! sourceParts.empty());
+    drumMapBox.setEnabled (drums);
+    for (auto& b : voiceCountButtons)
+        b->setEnabled (voices);
+    for (auto& b : orderButtons)
+        b->setEnabled (voices);
+    refreshChannelControlsUi();
+    refreshVoiceButtons();
+}
+
+void SplitPanel::refreshVoiceButtons()
+{
+    for (int i = 0; i < 4; ++i)
+        voiceCountButtons[(size_t) i]->setSelected (voiceCount == i + 2);
+    for (int i = 0; i < 3; ++i)
+        orderButtons[(size_t) i]->setSelected (voiceDirection == i + 1);
+}
+
+void SplitPanel::setViewMode (ViewMode v)
+{
+    if (v == viewMode)
+        return;
+    viewMode = v;
+    for (auto& card : cards)
+        card->setLayoutMode (v == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
+    resultsContent.headerShown = v == listView;
+    resultsContent.repaint();
+    cardsButton.setSelected (v == cardsView);
+    listButton.setSelected (v == listView);
+    resized();
+}
+
+void SplitPanel::switchMode (int index)
+{
+    if (index == (int) mode)
+        return;
+    mode = (SplitMode) index;
+    updateModeControls();
+    resized();
+    selectDetectedSourcePart();
+    extractPending = true;
+    maybeScheduleExtract();
+    repaint();
+}
+
+void SplitPanel::visibilityChanged()
+{
+    if (! isShowing())
+        helpCard.close();
+    ensureSourceAnalyzed();
+    if (originalThumbPending)
+        scheduleOriginalThumb();
+    maybeScheduleExtract();
+}
+
+void SplitPanel::timerCallback()
+{
+    stopTimer();
+    runExtractIfNeeded();
+}
+
+//==============================================================================
+void SplitPanel::ensureSourceAnalyzed()
+{
+    if (sourceAnalyzed || ! isShowing() || ! currentFile.found || currentFile.filePath.isEmpty())
+        return;
+    sourceAnalyzed = true;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        QuilloLog::write ("Split skipped: not on message thread");
+        return;
+    }
+
+    juce::MidiFile file;
+    juce::MidiMessageSequence merged;
+    int ticksPerQuarter = 0;
+    std::vector<ChannelInfo> channels;
+    std::vector<SourcePart> parts;
+    SplitMode detected = SplitMode::ByChannel;
+    if (processor.loadChannelParts (currentFile, file, merged, ticksPerQuarter, channels))
+    {
+        detected = SplitModeDetect::detectMode (channels);
+        for (const auto& c : channels)
+            parts.push_back ({ c.name, c.channel, c.noteCount, c.program });
+    }
+    QuilloLog::write ("split: source analyzed, " + juce::String ((int) parts.size()) + " parts, "
+                      + juce::String ((int) (juce::Time::getMillisecondCounterHiRes() - started)) + " ms");
+
+    sourceParts = std::move (parts);
+    populateSourcePartBox();
+    channelRemap.assign (sourceParts.size(), 0);
+    if (! modeDetected)
+    {
+        mode = detected;
+        modeDetected = true;
+    }
+    selectDetectedSourcePart();
+    updateModeControls();
+}
+
+void SplitPanel::selectDetectedSourcePart()
+{
+    // The rule lives with the split itself; it needs only channels, names and counts.
+    std::vector<ChannelInfo> parts;
+    for (const auto& part : sourceParts)
+    {
+        ChannelInfo info;
+        info.name = part.name;
+        info.channel = part.channel;
+        info.noteCount = part.noteCount;
+        parts.push_back (info);
+    }
+    const int index = parts.size() < 2 ? 0 : SplitModeDetect::autoDetectSourcePart (parts, mode);
+    sourcePartBox.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void SplitPanel::maybeScheduleExtract()
+{
+    if (! isShowing() || ! extractPending || extractRunning || ! currentFile.found || currentFile.filePath.isEmpty())
+        return;
+    if (extractRequestedAtMs <= 0.0)
+        extractRequestedAtMs = juce::Time::getMillisecondCounterHiRes();
+    statusLabel.setText (TRANS ("Splitting..."), juce::dontSendNotification);
+    if (! isTimerRunning())
+        startTimer (80);
+}
+
+juce::String SplitPanel::remapState() const
+{
+    juce::StringArray items;
+    for (size_t i = 0; i < channelRemap.size(); ++i)
+        if (channelRemap[i] >= 1 && channelRemap[i] <= 16)
+            items.add (juce::String ((int) i) + ">" + juce::String (channelRemap[i]));
+    return items.joinIntoString (";");
+}
+
+SplitPartOptions SplitPanel::currentOptions() const
+{
+    SplitPartOptions options;
+    options.mode = mode;
+    const int selectedId = sourcePartBox.getSelectedId();
+    options.sourcePart = selectedId < 2 ? 0 : selectedId - 1;
+    options.voiceCount = std::max (2, voiceCount);
+    options.direction = voiceDirection == 2 ? VoiceDirection::TopDown
+                        : voiceDirection == 3 ? VoiceDirection::PitchRange
+                                              : VoiceDirection::BottomUp;
+    const int mapId = drumMapBox.getSelectedId();
+    options.drumMap = mapId >= 2 && mapId - 2 < drumMapFiles.size() ? drumMapFiles[mapId - 2] : juce::String();
+    options.remap = mode == SplitMode::ByChannel ? remapState() : juce::String();
+    return options;
+}
+
+juce::String SplitPanel::extractionKey (const juce::String& path, const SplitPartOptions& options)
+{
+    return path + "|" + juce::String ((int) options.mode) + "|" + juce::String (options.sourcePart) + "|"
+           + juce::String (options.voiceCount) + "|" + juce::String ((int) options.direction) + "|" + options.drumMap;
+}
+
+void SplitPanel::runExtractIfNeeded()
+{
+    if (! isShowing() || ! extractPending || extractRunning || ! currentFile.found || currentFile.filePath.isEmpty())
+        return;
+    extractPending = false;
+    extractRunning = true;
+    ++cardRenderGeneration;
+
+    // The selection survives a re-extraction that gives as many parts, so a drag
+    // or send that flushes a pending extraction acts on what the user selected.
+    std::vector<bool> selection;
+    for (const auto& card : cards)
+        selection.push_back (card->selected);
+
+    clearCards();
+    const int generation = ++extractGeneration;
+    const auto options = currentOptions();
+    const auto key = extractionKey (currentFile.filePath, options);
+    const bool sameKey = key == lastExtractKey;
+    if (mixPlaying && ! sameKey)
+        stopMix();
+
+    NotePattern pattern;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        QuilloLog::write ("Split skipped: not on message thread");
+        extractRunning = false;
+        return;
+    }
+
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = "transform.split.apply";
+    event.message = "Applied multitrack split";
+    event.details.set ("mode", juce::String ((int) mode));
+    QuilloActivity::dispatch (event);
+
+    bool failed = false;
+    auto parts = processor.extractSplitPartsFromRecord (currentFile, options, &failed, 0, &pattern);
+    const auto finished = juce::Time::getMillisecondCounterHiRes();
+    const double waited = extractRequestedAtMs > 0.0 ? started - extractRequestedAtMs : 0.0;
+    QuilloLog::write ("split: extracted " + juce::String ((int) parts.size()) + " parts, work "
+                      + juce::String ((int) (finished - started)) + " ms, waited " + juce::String ((int) waited) + " ms");
+    extractRequestedAtMs = 0.0;
+    extractRunning = false;
+
+    if (generation != extractGeneration)
+        return;
+
+    const size_t count = parts.size();
+    setCards (std::move (parts), sameKey);
+    if (selection.size() == count)
+        for (size_t i = 0; i < count; ++i)
+            if (selection[i])
+            {
+                cards[i]->selected = true;
+                cards[i]->selectToggle.setOn (true, false);
+                cards[i]->repaint();
+            }
+    updateDragSelected();
+    lastExtractKey = key;
+
+    if (count > 0 && ! pattern.notes.empty())
+    {
+        ++originalRenderGeneration;
+        rawOriginalPattern = pattern;
+        originalDrumTracks.assign (1, mode == SplitMode::ByDrum);
+        std::vector<juce::Colour> palette { juce::Colour (0xff6a6a6a) };
+        for (const auto& card : cards)
+        {
+            originalDrumTracks.push_back (isDrumPart (card->part));
+            palette.push_back (juce::Colour (splitVoiceColour (card->part.channel)));
+        }
+        originalThumbnail.setTrackPalette (palette);
+        showOnOriginal (pattern);
+        redrawOriginalThroughChain();
+    }
+    else if (! originalThumbnail.hasPattern || originalThumbnail.pattern.notes.empty())
+    {
+        scheduleOriginalThumb();
+    }
+
+    statusLabel.setText (count == 0 ? TRANS ("No parts found")
+                                    : juce::String ((int) count) + " " + TRANS ("parts extracted"),
+                         juce::dontSendNotification);
+}
+
+//==============================================================================
+bool SplitPanel::isDrumPart (const QuilloMasterProcessor::SplitPartDto& part) const
+{
+    return mode == SplitMode::ByDrum || (mode == SplitMode::ByChannel && part.sourceChannel == 10);
+}
+
+bool SplitPanel::hasCard (const SplitChannelCard* card) const
+{
+    return std::any_of (cards.begin(), cards.end(), [card] (const auto& c) { return c.get() == card; });
+}
+
+void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> parts, bool keepMuteSolo)
+{
+    const size_t n = parts.size();
+    if (! keepMuteSolo || muted.size() != n)
+    {
+        muted.assign (n, false);
+        soloed.assign (n, false);
+    }
+    std::vector<bool> selection;
+    for (const auto& card : cards)
+        selection.push_back (card->selected);
+    clearCards();
+
+    const int generation = cardRenderGeneration;
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto card = std::make_unique<SplitChannelCard> (parts[i], mode, menuButtonLookAndFeel);
+        auto* c = card.get();
+        c->setLayoutMode (viewMode == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
+        c->onPlay = [this, c]
+        {
+            if (playingCard == c)
+            {
+                processor.stopAudition();
+                playingCard = nullptr;
+                c->setPlaying (false);
+                auditionSeenPlaying = false;
+            }
+            else
+            {
+                startCardAudition (c);
+            }
+        };
+        c->onSelect = [this, c] { selectCard (c); };
+        c->onMute = [this, i]
+        {
+            if (i < muted.size())
+                muted[i] = ! muted[i];
+            refreshMuteSoloUi();
+        };
+        c->onSolo = [this, i]
+        {
+            if (i < soloed.size())
+                soloed[i] = ! soloed[i];
+            refreshMuteSoloUi();
+        };
+        c->onOpenPianoRoll = onOpenPianoRoll;
+        const bool drums = isDrumPart (c->part);
+        c->chainProvider = [this, drums] (const QuilloMasterProcessor::SplitPartDto&)
+        { return std::optional<TransformChain> (chainFor (drums)); };
+        c->dragFileProvider = [] (const QuilloMasterProcessor::SplitPartDto& part) { return part.file; };
+        wireThumbnailLoop (c->thumbnail, processor, c->loopRegion, [this, c] { return playingCard == c; },
+                           [c] { return c->loopAxisBeats(); });
+        if (selection.size() == n && selection[i])
+        {
+            c->selected = true;
+            c->selectToggle.setOn (true, false);
+            c->repaint();
+        }
+        cards.push_back (std::move (card));
+        resultsContent.addAndMakeVisible (*c);
+
+        const auto chain = chainFor (drums);
+        const int version = chainVersion;
+        const auto file = c->part.file;
+        runOnPool (
+            [file, chain]
+            {
+                Rendered r;
+                r.raw = NotePatternExtractor::extract (file);
+                r.shown = patternThroughChain (r.raw, [chain] (int) { return chain; });
+                return r;
+            },
+            [generation, version, c] (SplitPanel& panel, Rendered r)
+            {
+                if (panel.cardRenderGeneration != generation || ! panel.hasCard (c))
+                    return;
+                c->rawPattern = std::move (r.raw);
+                if (panel.chainVersion == version)
+                {
+                    c->showPattern (r.shown);
+                    return;
+                }
+                QuilloLog::write ("split: thumb loaded after redraw, redrawing card");
+                panel.scheduleCardRedraw (c);
+            });
+    }
+
+    resultsContent.channelColumns = mode == SplitMode::ByChannel;
+    updateDragSelected();
+    refreshMuteSoloUi();
+    refreshChannelControlsUi();
+    layoutResultCards();
+}
+
+void SplitPanel::selectCard (SplitChannelCard* card)
+{
+    card->selected = ! card->selected;
+    card->selectToggle.setOn (card->selected, true);
+    card->repaint();
+    updateDragSelected();
+}
+
+std::array<juce::Rectangle<int>, SplitLayout::rowColumnCount> SplitPanel::resultRowColumns (juce::Rectangle<int> area,
+                                                                                            bool channelColumns)
+{
+    return SplitLayout::resultRowColumns (area, channelColumns);
+}
+
+void SplitPanel::layoutResultCards()
+{
+    const int W = std::max (0, resultsViewport.getWidth());
+    const int H = std::max (0, resultsViewport.getHeight());
+    const int n = (int) cards.size();
+    const int scrollBar = resultsViewport.getScrollBarThickness();
+    if (viewMode == listView)
+    {
+        const auto list = SplitLayout::listLayout (W, H, n, scrollBar);
+        for (int i = 0; i < n; ++i)
+            cards[(size_t) i]->setBounds (list.row (i));
+        const auto instrument = resultRowColumns ({ 0, 0, list.contentWidth, 20 }, true)[SplitLayout::instrument];
+        listAutoAssignButton.setBounds (instrument.getRight() - 24, 0, 24, 20);
+        resultsContent.setBounds (resultsContent.getX(), resultsContent.getY(), list.contentWidth, list.contentHeight);
+        resultsContent.repaint();
+        return;
+    }
+
+    const auto grid = SplitLayout::cardsGrid (W, H, n, getHeight(), scrollBar);
+    for (int i = 0; i < n; ++i)
+        cards[(size_t) i]->setBounds (grid.tile (i));
+    resultsContent.setBounds (resultsContent.getX(), resultsContent.getY(), grid.contentWidth, grid.contentHeight);
+    if (n > 0 && (grid.tileWidth <= 0 || grid.rows == 0))
+        QuilloLog::write ("Split result-card layout anomaly: viewport=" + juce::String (W) + "x" + juce::String (H)
+                          + " contentW=" + juce::String (grid.contentWidth)
+                          + " viewportVisible=" + juce::String (resultsViewport.isVisible() ? 1 : 0)
+                          + " panelVisible=" + juce::String (isVisible() ? 1 : 0) + " cols=" + juce::String (grid.columns)
+                          + " cardW=" + juce::String (grid.tileWidth) + " rows=" + juce::String (grid.rows)
+                          + " first=" + cards.front()->getBounds().toString()
+                          + " last=" + cards.back()->getBounds().toString());
+}
+
+//==============================================================================
+TransformChain SplitPanel::globalTransforms() const
+{
+    TransformChain chain;
+    chain.keyShift = processor.makeKeyShiftParams();
+    chain.groove = processor.makeGrooveParams();
+    chain.chordFit = processor.makeChordFitSettings();
+    return chain;
+}
+
+TransformChain SplitPanel::chainFor (bool drums) const
+{
+    if (! transformPill.applyOn)
+        return {};
+    return splitPreviewChain (globalTransforms(), currentFile.key, drums);
+}
+
+TransformChain SplitPanel::previewChain (bool drums) const
+{
+    const auto chain = chainFor (drums);
+    QuilloLog::write (juce::String ("split: preview chain apply=") + (transformPill.applyOn ? "1" : "0")
+                      + " drum=" + (drums ? "1" : "0") + " keyShift=" + (chain.keyShift.enabled ? "1" : "0")
+                      + " groove=" + (chain.groove.enabled ? "1" : "0") + " chordFit=" + (chain.chordFit.enabled ? "1" : "0")
+                      + " sourceKey='" + currentFile.key + "'");
+    return chain;
+}
+
+void SplitPanel::runOnPool (std::function<Rendered()> job, std::function<void (SplitPanel&, Rendered)> apply)
+{
+    juce::Component::SafePointer<SplitPanel> safe (this);
+    auto flag = cancelFlag;
+    pool->addJob ([safe, flag, job = std::move (job), apply = std::move (apply)]() mutable
+    {
+        if (flag->load())
+            return;
+        auto result = job();
+        juce::MessageManager::callAsync ([safe, flag, apply = std::move (apply), result = std::move (result)]() mutable
+        {
+            if (flag->load() || safe == nullptr)
+                return;
+            apply (*safe, std::move (result));
+        });
+    });
+}
+
+void SplitPanel::showOnOriginal (const NotePattern& pattern)
+{
+    shownOriginalPattern = pattern;
+    originalThumbnail.setPattern (pattern);
+    originalThumbnail.repaint();
+}
+
+void SplitPanel::redrawOriginalThroughChain()
+{
+    if (rawOriginalPattern.notes.empty())
+        return;
+    std::vector<TransformChain> chains;
+    for (const bool drums : originalDrumTracks)
+        chains.push_back (chainFor (drums));
+    const auto fallback = chainFor (false);
+    const int generation = ++originalRenderGeneration;
+    const auto raw = rawOriginalPattern;
+    runOnPool (
+        [raw, chains, fallback]
+        {
+            Rendered r;
+            r.shown = patternThroughChain (raw, [&] (int tag)
+            { return tag >= 0 && tag < (int) chains.size() ? chains[(size_t) tag] : fallback; });
+            return r;
+        },
+        [generation] (SplitPanel& panel, Rendered r)
+        {
+            if (panel.originalRenderGeneration == generation)
+                panel.showOnOriginal (r.shown);
+        });
+}
+
+void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
+{
+    if (card == nullptr)
+        return;
+    const auto chain = chainFor (isDrumPart (card->part));
+    const int generation = cardRenderGeneration;
+    const int version = chainVersion;
+    const auto raw = card->rawPattern;
+    runOnPool (
+        [raw, chain]
+        {
+            Rendered r;
+            r.shown = patternThroughChain (raw, [chain] (int) { return chain; });
+            return r;
+        },
+        [generation, version, card] (SplitPanel& panel, Rendered r)
+        {
+            if (panel.cardRenderGeneration != generation || panel.chainVersion != version || ! panel.hasCard (card))
+                return;
+            card->showPattern (r.shown);
+        });
+}
+
+void SplitPanel::scheduleOriginalThumb()
+{
+    if (! currentFile.found)
+        return;
+    if (! isShowing())
+    {
+        originalThumbPending = true;
+        return;
+    }
+    originalThumbPending = false;
+    if (originalThumbnail.hideLoadingText != extractPending)
+    {
+        originalThumbnail.hideLoadingText = extractPending;
+        originalThumbnail.repaint();
+    }
+    if (extractPending)
+    {
+        QuilloLog::write ("split: original thumb waits for extract");
+        return;
+    }
+    const int generation = ++originalRenderGeneration;
+    const juce::File file (currentFile.filePath);
+    runOnPool (
+        [file]
+        {
+            Rendered r;
+            r.shown = NotePatternExtractor::extract (file);
+            return r;
+        },
+        [generation] (SplitPanel& panel, Rendered r)
+        {
+            if (panel.originalRenderGeneration == generation)
+                panel.showOnOriginal (r.shown);
+        });
+}
+
+void SplitPanel::redrawAfterChainChange()
+{
+    redrawOriginalThroughChain();
+    ++chainVersion;
+    for (auto& card : cards)
+        if (! card->rawPattern.notes.empty())
+            scheduleCardRedraw (card.get());
+}
+
+void SplitPanel::updateOriginalGutter()
+{
+    const bool enabled = currentFile.found && usableFile (currentFile.filePath);
+    originalThumbnail.setGutterButtons (ThumbnailGutter::playExpandDragButtons (
+        originalPlaying, enabled, [this] { toggleOriginalPlay(); }, [this] { openOriginalPianoRoll(); },
+        [this] { originalThumbnail.exportSourceFile(); }));
+}
+
+void SplitPanel::toggleOriginalPlay()
+{
+    if (! originalPlaying)
+    {
+        startOriginalAudition();
+        return;
+    }
+    processor.stopAudition();
+    originalPlaying = false;
+    auditionSeenPlaying = false;
+    showOriginalStopped();
+}
+
+void SplitPanel::openOriginalPianoRoll()
+{
+    if (! onOpenPianoRoll || ! originalThumbnail.hasPattern)
+        return;
+    const juce::File file (currentFile.filePath);
+    onOpenPianoRoll (originalThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
+                     chainFor (mode == SplitMode::ByDrum));
+}
+
+//==============================================================================
+void SplitPanel::hideCardPlayheads()
+{
+    for (auto& card : cards)
+        if (card->thumbnail.playheadFraction != -1.0f || card->thumbnail.playbackAxisBeats != 0.0)
+        {
+            card->thumbnail.playheadFraction = -1.0f;
+            card->thumbnail.playbackAxisBeats = 0.0;
+            card->thumbnail.repaint();
+        }
+}
+
+void SplitPanel::hideOriginalPlayhead()
+{
+    if (originalThumbnail.playheadFraction != -1.0f || originalThumbnail.playbackAxisBeats != 0.0)
+    {
+        originalThumbnail.playheadFraction = -1.0f;
+        originalThumbnail.playbackAxisBeats = 0.0;
+        originalThumbnail.repaint();
+    }
+}
+
+void SplitPanel::stopAudition()
+{
+    if (playingCard != nullptr || originalPlaying || mixPlaying)
+    {
+        processor.stopAudition();
+        if (playingCard != nullptr)
+            playingCard->setPlaying (false);
+    }
+    playingCard = nullptr;
+    originalPlaying = mixPlaying = false;
+    hideCardPlayheads();
+    refreshMuteSoloUi();
+    auditionSeenPlaying = false;
+    originalThumbnail.gutter.setPlaying (false);
+    hideOriginalPlayhead();
+}
+
+void SplitPanel::forgetCardAndMix()
+{
+    if (playingCard != nullptr)
+        playingCard->setPlaying (false);
+    playingCard = nullptr;
+    mixPlaying = false;
+    hideCardPlayheads();
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::showOriginalStopped()
+{
+    originalThumbnail.gutter.setPlaying (false);
+    hideOriginalPlayhead();
+    updateOriginalGutter();
+}
+
+void SplitPanel::startOriginalAudition()
+{
+    forgetCardAndMix();
+    if (! usableFile (currentFile.filePath))
+    {
+        statusLabel.setText (TRANS ("Original preview failed"), juce::dontSendNotification);
+        originalPlaying = auditionSeenPlaying = false;
+        showOriginalStopped();
+        return;
+    }
+    applyLoopRegion();
+    const QuilloMasterProcessor::AuditionLoopRegion loop { originalLoopStart, originalLoopEnd, originalLoopActive };
+    processor.auditionFile (juce::File (currentFile.filePath), previewChain (mode == SplitMode::ByDrum), 0.0,
+                            &channelPrograms, &loop, true, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+    originalPlaying = true;
+    auditionSeenPlaying = false;
+    originalThumbnail.gutter.setPlaying (true);
+    updateOriginalGutter();
+}
+
+void SplitPanel::startCardAudition (SplitChannelCard* card)
+{
+    forgetCardAndMix();
+    originalPlaying = false;
+    showOriginalStopped();
+
+    processor.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
+                            &card->loopRegion, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+    playingCard = card;
+    auditionSeenPlaying = false;
+    card->setPlaying (true);
+}
+
+void SplitPanel::restartAudition()
+{
+    if (playingCard != nullptr)
+        startCardAudition (playingCard);
+    else if (originalPlaying)
+        startOriginalAudition();
+}
+
+//==============================================================================
+void SplitPanel::updateDragSelected()
+{
+    int count = 0;
+    for (const auto& card : cards)
+        count += card->selected ? 1 : 0;
+    dragSelectedButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Drag Selected") + " (" + juce::String (count) + ")");
+    dragSelectedButton.setEnabled (count > 0);
+    sendToStackButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Send to MidiStack"));
+    sendToStackButton.setEnabled (count > 0);
+    selectedLabel.setText (TRANS ("Selected") + " (" + juce::String (count) + ")", juce::dontSendNotification);
+    if ((count > 0) != anySelected)
+        resized();
+}
+
+void SplitPanel::refreshMuteSoloUi()
+{
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        cards[i]->muteTile.setToggleState (i < muted.size() && muted[i], juce::dontSendNotification);
+        cards[i]->soloTile.setToggleState (i < soloed.size() && soloed[i], juce::dontSendNotification);
+    }
+}
+
+void SplitPanel::refreshChannelControlsUi()
+{
+    // The instrument and channel captions come with the instrument menus.
+}
+
+void SplitPanel::stopMix()
+{
+    if (mixPlaying)
+        processor.stopAudition();
+    mixPlaying = false;
+    hideCardPlayheads();
+    refreshMuteSoloUi();
+    auditionSeenPlaying = false;
+}
+
+void SplitPanel::refreshTransformPill()
+{
+    const auto chain = globalTransforms();
+    const std::array<bool, 3> states { chain.keyShift.enabled, chain.groove.enabled, chain.chordFit.enabled };
+    if (states != transformPill.on)
+    {
+        transformPill.on = states;
+        transformPill.repaint();
+        if (transformPill.onLayoutChanged)
+            transformPill.onLayoutChanged();
+    }
+}
+
+void SplitPanel::onPillApplyChanged()
+{
+    restartAudition();
+    redrawAfterChainChange();
+}
+
+void SplitPanel::onPillToggle (SplitTransformPill::Transform t)
+{
+    const bool on = transformPill.on[(size_t) t - 1];
+    if (! on && ! transformPill.applyOn)
+    {
+        transformPill.applyOn = true;
+        transformPill.repaint();
+    }
+    if (onTransformToggled)
+        onTransformToggled (t, ! on);
+    refreshTransformPill();
+    onPillApplyChanged();
+}
+
+//==============================================================================
+void SplitPanel::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const bool compact = SplitLayout::isCompact (h);
+    const auto pick = [compact] (int small, int large) { return compact ? small : large; };
+    const int pad = pick (12, 20), B = pick (6, 10), gap = pick (4, 6), rowH = pick (20, 24);
+    const int t = std::max (0, w - pad);
+
+    // 1. The top region.
+    const int base = pick (58, 72);
+    int desired = base;
+    if (mode == SplitMode::ByDrum)
+        desired += pick (50, 62) + pick (4, 6);
+    else if (mode == SplitMode::ByVoice)
+        desired += pick (104, 132) + pick (4, 6);
+    if (! originalCollapsed)
+        desired += pick (60, 84);
+    const int topH = std::min (h, std::min (std::max (base, h - 120), desired));
+    const int u = std::max (0, topH - pad);
+
+    splitModeLabel.setVisible (false);
+    modeControlsLabel.setVisible (false);
+    helpButton.setBounds (std::max (w, 28) - 28, 6, 22, 22);
+
+    // 4. First row: pill, status, tabs.
+    const int r = std::min (u, rowH);
+    int a = t - std::min (t, 34);
+    const auto pillFont = uiFont (11.0f);
+    int needed = 64;
+    for (const auto& label : transformPill.labels)
+        needed += textWidth (pillFont, label);
+    const bool shown = a - 2 * gap - 388 >= needed;
+    if (shown != transformPill.segmentsShown)
+    {
+        transformPill.segmentsShown = shown;
+        transformPill.repaint();
+    }
+    if (! shown)
+        needed = textWidth (pillFont, transformPill.labels[0]) + 16;
+    const int p = std::min (a, needed);
+    const int pillH = pick (16, 18);
+    transformPill.setBounds (B + a - p, B + (r - pillH) / 2, p, pillH);
+    a -= p;
+    a -= std::min (a, gap);
+    const int s = std::min (a, juce::jlimit (120, 220, t / 3));
+    statusLabel.setBounds (B + a - s, B, s, r);
+    a -= s;
+    const auto tabs = SplitLayout::modeTabs (B, B, a, r);
+    for (int i = 0; i < 3; ++i)
+        modeTabs[(size_t) i]->setBounds (tabs[(size_t) i]);
+
+    // 5.-6. The original header and preview.
+    int y = B + r;
+    int remaining = u - r;
+    const auto advance = [&] (int amount)
+    {
+        const int taken = std::min (std::max (0, remaining), amount);
+        y += taken;
+        remaining -= taken;
+        return taken;
+    };
+    advance (gap);
+    const int headerH = advance (22);
+    if (originalHeader != nullptr)
+        originalHeader->setBounds (B, y - headerH, t, headerH);
+
+    const bool preview = ! originalCollapsed;
+    originalThumbnail.setVisible (preview);
+    fileTitleLabel.setVisible (preview);
+    fileInfoLabel.setVisible (preview);
+    if (preview)
+    {
+        advance (gap);
+        const int th = std::min (std::max (0, remaining), pick (56, 78));
+        const int tw = std::min ({ t, pick (300, 440), std::max (0, t - pick (4, 10) - std::min (t / 3, pick (120, 200))) });
+        originalThumbnail.setBounds (B, y, tw, th);
+        const int g = std::min (t - tw, pick (4, 10));
+        const int tt = std::min (th, pick (18, 20));
+        fileTitleLabel.setBounds (B + tw + g, y, t - tw - g, tt);
+        const int infoGap = std::min (th - tt, pick (1, 2));
+        fileInfoLabel.setBounds (B + tw + g, y + tt + infoGap, t - tw - g, std::min (th - tt - infoGap, pick (13, 15)));
+        advance (th);
+    }
+
+    // 7.-10. The mode's controls.
+    advance (gap);
+    modeControlsBox = { B, y, t, std::max (0, remaining) };
+    const int ix = modeControlsBox.getX() + pick (6, 9), iy = modeControlsBox.getY() + pick (5, 8);
+    const int iw = std::max (0, t - pick (12, 18));
+    int ih = std::max (0, modeControlsBox.getHeight() - pick (10, 16));
+    const int lh = std::min (ih, pick (10, 12));
+    const int q = pick (16, 18);
+    if (mode == SplitMode::ByChannel)
+    {
+        modeControlsBox = {};
+    }
+    else if (mode == SplitMode::ByDrum)
+    {
+        ih -= lh;
+        const int ch = std::min (ih, rowH + 2);
+        const int qs = std::min (iw, q);
+        modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy + lh + (ch - q) / 2, q, q);
+        const int rest = iw - qs - std::min (iw - qs, gap);
+        const int mapW = pick (150, 230);
+        const int sw = std::max (0, rest - gap - mapW);
+        sourcePartLabel.setBounds (ix, iy, std::min (iw, sw), lh);
+        const int labelLeft = std::max (0, iw - sourcePartLabel.getWidth() - gap);
+        drumMapLabel.setBounds (sourcePartLabel.getRight() + gap, iy, std::min (labelLeft, mapW), lh);
+        sourcePartBox.setBounds (ix, iy + lh, std::min (rest, sw), ch);
+        const int boxLeft = std::max (0, rest - sourcePartBox.getWidth() - gap);
+        drumMapBox.setBounds (sourcePartBox.getRight() + gap, iy + lh, std::min (boxLeft, mapW), ch);
+    }
+    else
+    {
+        const int cg = pick (8, 14);
+        const int lw = std::min (iw, std::max (0, (iw - cg) * 48 / 100));
+        const int rx = ix + lw + std::min (iw - lw, cg);
+        const int rw = std::max (0, ix + iw - rx);
+        int ly = iy, left = ih;
+        const auto take = [&] (int amount)
+        {
+            const int taken = std::min (std::max (0, left), amount);
+            const int top = ly;
+            ly += taken;
+            left -= taken;
+            return std::pair<int, int> (top, taken);
+        };
+        const auto [labelY, labelH] = take (lh);
+        sourcePartLabel.setBounds (ix, labelY, lw, labelH);
+        take (2);
+        const auto [boxY, boxH] = take (rowH);
+        sourcePartBox.setBounds (ix, boxY, lw, boxH);
+        take (gap);
+        const auto [voicesY, voicesH] = take (pick (10, 12));
+        voicesLabel.setBounds (ix, voicesY, lw, voicesH);
+        take (2);
+        const int bh = std::min (std::max (0, left), pick (24, 30));
+        const int by = ly + (std::max (0, left) - bh) / 2;
+        int bx = ix, room = lw;
+        for (auto& button : voiceCountButtons)
+        {
+            const int bw = std::min (std::max (0, room), 34);
+            button->setBounds (bx, by, bw, bh);
+            bx += bw + 5;
+            room -= bw + 5;
+        }
+        const int qs = std::min (rw, q);
+        modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy - (q - lh) / 2, q, q);
+        orderLabel.setBounds (rx, iy, std::max (0, rw - qs - std::min (rw - qs, 2)), lh);
+        int oy = boxY, orderLeft = std::max (0, iy + ih - boxY);
+        for (auto& button : orderButtons)
+        {
+            const int oh = std::min (orderLeft, pick (22, 26));
+            button->setBounds (rx, oy, rw, oh);
+            oy += oh + 4;
+            orderLeft = std::max (0, orderLeft - oh - 4);
+        }
+    }
+
+    // 11.-15. The results header and the selection bar.
+    int R = std::max (0, h - pad - topH);
+    const int y0 = topH + B;
+    const int hh = std::min (R, pick (18, 24));
+    R -= hh;
+    const auto captionFont = uiFont (13.0f, juce::Font::bold);
+    const int wList = textWidth (captionFont, TRANS ("List")), wCards = textWidth (captionFont, TRANS ("Cards"));
+    const int wAuto = textWidth (captionFont, TRANS ("Auto-assign"));
+    const int playW = std::max (textWidth (captionFont, TRANS ("Play all") + " (99)"),
+                                textWidth (captionFont, TRANS ("Stop all") + " (99)")) + 50;
+    const bool headerAuto = viewMode == cardsView || mode != SplitMode::ByChannel;
+    autoAssignButton.setVisible (headerAuto);
+    listAutoAssignButton.setVisible (! headerAuto);
+    const bool narrow = playW + wList + wCards + 106 + (headerAuto ? wAuto + 56 : 0) > t;
+
+    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->selected; });
+    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
+                                (juce::Component*) &dragSelectedButton, (juce::Component*) &sendToStackButton })
+        c->setVisible (anySelected);
+    int ry = y0 + hh;
+    if (anySelected)
+    {
+        const int barGap = std::min (R, 4);
+        ry += barGap;
+        R -= barGap;
+        const int bh = std::min (R, pick (22, 26));
+        selectionBarBox = { B, ry, t, bh };
+        ry += bh;
+        R -= bh;
+        const int after = std::min (R, 4);
+        ry += after;
+        R -= after;
+        int l = std::max (0, t - 12);
+        const int x0 = B + 6, by = selectionBarBox.getY() + 2, buttonH = std::max (bh, 4) - 4;
+        const int sel = textWidth (captionFont, TRANS ("Selected") + " (99)");
+        const int des = textWidth (captionFont, TRANS ("Deselect")) + 26;
+        const int drag = textWidth (captionFont, TRANS ("Drag Selected")) + 50;
+        const int send = textWidth (captionFont, TRANS ("Send to MidiStack")) + 50;
+        selectionBarCompact = sel + des + drag + send + 20 > l;
+        updateDragSelected();
+        const int sendW = std::min (l, selectionBarCompact ? 30 : send);
+        sendToStackButton.setBounds (x0 + l - sendW, by, sendW, buttonH);
+        l -= sendW;
+        l -= std::min (l, 4);
+        const int dragW = std::min (l, selectionBarCompact ? 30 : drag);
+        dragSelectedButton.setBounds (x0 + l - dragW, by, dragW, buttonH);
+        l -= dragW;
+        const int selW = std::min (l, sel + 8);
+        selectedLabel.setBounds (x0, by, selW, buttonH);
+        l -= selW;
+        const int deGap = std::min (l, 4);
+        l -= deGap;
+        deselectButton.setBounds (x0 + selW + deGap, by, std::min (l, des), buttonH);
+    }
+    else
+    {
+        selectionBarBox = {};
+        updateDragSelected();
+    }
+
+    if (narrow != headerNarrow)
+    {
+        headerNarrow = narrow;
+        const auto caption = [narrow] (juce::Button& b, const juce::String& text)
+        {
+            const auto wanted = narrow ? juce::String() : text;
+            if (b.getButtonText() != wanted)
+            {
+                b.setButtonText (wanted);
+                b.repaint();
+            }
+        };
+        caption (autoAssignButton, TRANS ("Auto-assign"));
+        caption (cardsButton, TRANS ("Cards"));
+        caption (listButton, TRANS ("List"));
+        updateDragSelected();
+        refreshMuteSoloUi();
+    }
+
+    int right = B + t, left = t;
+    const int listW = std::min (left, narrow ? 30 : wList + 50);
+    listButton.setBounds (right - listW, y0, listW, hh);
+    left -= listW;
+    right -= listW;
+    const int cardsW = std::min (left, narrow ? 30 : wCards + 50);
+    cardsButton.setBounds (right - cardsW, y0, cardsW, hh);
+    left -= cardsW;
+    viewSwitchBox = cardsButton.getBounds().isEmpty() ? listButton.getBounds()
+                    : listButton.getBounds().isEmpty() ? cardsButton.getBounds()
+                                                       : cardsButton.getBounds().getUnion (listButton.getBounds());
+    left -= std::min (left, 6);
+    const int playAllW = std::min (left, narrow ? 30 : playW);
+    playAllButton.setBounds (B, y0, playAllW, hh);
+    left -= playAllW;
+    const int autoGap = std::min (left, 6);
+    left -= autoGap;
+    if (headerAuto)
+        autoAssignButton.setBounds (B + playAllW + autoGap, y0, std::min (left, narrow ? 30 : wAuto + 50), hh);
+    else
+        autoAssignButton.setBounds ({});
+    repaint();
+
+    // 16.-18. The instrument row, the results and the help card.
+    if (mode != SplitMode::ByChannel)
+    {
+        const int rh = std::min (R, 22);
+        const int itemH = std::max (rh, 2) - 2;
+        const int menuW = std::min (t, 150);
+        instrumentMenuButton.setBounds (B + t - menuW, ry + 2, menuW, itemH);
+        const int labelGap = std::min (6, t - menuW);
+        instrumentRowLabel.setBounds (B, ry + 2, std::max (0, t - menuW - labelGap), itemH);
+        ry += rh + std::min (R - rh, 4);
+        R -= rh + std::min (R - rh, 4);
+    }
+    resultsViewport.setBounds (B, ry, t, std::max (0, R));
+    layoutResultCards();
+    helpCard.setBounds (getLocalBounds());
+}
+
+void SplitPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff242424));
+    const auto box = [&g] (juce::Rectangle<int> r, float corner, juce::uint32 fill, juce::uint32 outline)
+    {
+        if (r.getWidth() <= 0 || r.getHeight() <= 0)
+            return;
+        g.setColour (juce::Colour (fill));
+        g.fillRoundedRectangle (r.toFloat(), corner);
+        g.setColour (juce::Colour (outline));
+        g.drawRoundedRectangle (r.toFloat().getX() + 0.5f, r.toFloat().getY() + 0.5f, std::max (0.0f, r.getWidth() - 1.0f),
+                                std::max (0.0f, r.getHeight() - 1.0f), corner, 1.0f);
+    };
+    box (modeControlsBox, 7.0f, 0xff141414, 0xff3a3a3a);
+    box (viewSwitchBox, 5.0f, 0xff141414, 0xff3a3a3a);
+    box (selectionBarBox, 4.0f, 0x29ff8c00, 0x4cff8c00);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+}

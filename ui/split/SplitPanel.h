@@ -1,0 +1,216 @@
+#pragma once
+
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "core/split/ChannelInfo.h"
+#include "core/split/SplitMode.h"
+#include "core/split/SplitPartOptions.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/split/SplitChannelCard.h"
+#include "ui/split/SplitLayout.h"
+#include "ui/split/SplitLooks.h"
+#include "ui/split/SplitTransformPill.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The Split tool: splits the inspected file into parts by channel, by drum lane
+// or by pitch voice, and shows each part as a card or list row.
+//
+// Threads: everything runs on the message thread, the source analysis and the
+// extraction included (synchronously, 80 ms after the first change of a burst).
+// Thumbnail renders run on the panel's one-thread pool on copies of patterns and
+// chains; their results come back through callAsync and are applied only when the
+// panel still exists (safe pointer and the shared cancel flag) and the generation
+// counters they carry have not moved on.
+class SplitPanel : public juce::Component, public juce::Timer
+{
+public:
+    using ModeTab = SplitModeTab;
+    using ComboFontLnF = SplitComboFontLnF;
+    using MenuButtonLookAndFeel = SplitMenuButtonLookAndFeel;
+    using MuteSoloTile = SplitMuteSoloTile;
+    using ViewMode = int;
+    static constexpr ViewMode cardsView = 0, listView = 1;
+
+    struct SourcePart
+    {
+        juce::String name;
+        int channel = 0;
+        int noteCount = 0;
+        int program = -1;
+    };
+
+    SplitPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    ~SplitPanel() override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // The inspected file; an invalid record empties the panel.
+    void setFile (const QuilloDatabase::FileRecord& record);
+    void applyLoopRegion();
+    void clearCards();
+    void populateDrumMapBox();
+    void populateSourcePartBox();
+    void updateModeControls();
+    void setViewMode (ViewMode v);
+
+    // Source analysis and extraction.
+    void ensureSourceAnalyzed();
+    void selectDetectedSourcePart();
+    void maybeScheduleExtract();
+    void runExtractIfNeeded();
+    juce::String remapState() const;
+    SplitPartOptions currentOptions() const;
+    static juce::String extractionKey (const juce::String& path, const SplitPartOptions& options);
+
+    // Result cards.
+    void setCards (std::vector<QuilloMasterProcessor::SplitPartDto> parts, bool keepMuteSolo);
+    void layoutResultCards();
+    static std::array<juce::Rectangle<int>, SplitLayout::rowColumnCount> resultRowColumns (juce::Rectangle<int> area,
+                                                                                          bool channelColumns);
+    bool isDrumPart (const QuilloMasterProcessor::SplitPartDto& part) const;
+    bool hasCard (const SplitChannelCard* card) const;
+
+    // Preview chains and thumbnails.
+    TransformChain globalTransforms() const;
+    TransformChain chainFor (bool drums) const;
+    TransformChain previewChain (bool drums) const;
+    void redrawOriginalThroughChain();
+    void scheduleCardRedraw (SplitChannelCard* card);
+    void scheduleOriginalThumb();
+    void updateOriginalGutter();
+    // After any change of the chains: the original, then every card with notes.
+    void redrawAfterChainChange();
+
+    // Playing the original or one part.
+    void stopAudition();
+    void stopMix();
+    void startOriginalAudition();
+    void startCardAudition (SplitChannelCard* card);
+    void hideCardPlayheads();
+    // The playing card set stopped and forgotten, the mix cleared, card playheads hidden.
+    void forgetCardAndMix();
+    // The original's gutter and playhead at rest.
+    void showOriginalStopped();
+    void hideOriginalPlayhead();
+
+    // Selection bar, mute and solo, channel controls and the pill.
+    void updateDragSelected();
+    void refreshMuteSoloUi();
+    void refreshChannelControlsUi();
+    void refreshTransformPill();
+
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    QuilloDatabase::FileRecord currentFile;
+    SplitMode mode = SplitMode::ByChannel;
+    std::vector<SourcePart> sourceParts;
+    juce::StringArray drumMapFiles;
+
+    // The stored loop region of a path (start, end fractions); set by the editor.
+    std::function<std::optional<juce::Range<float>> (const juce::String& path)> loopStore;
+    std::function<void()> onStackChanged;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
+                        std::optional<TransformChain>)> onOpenPianoRoll;
+    std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
+    std::function<void (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal)> onSendPartsToStack;
+    // The collapsible "Original MIDI File" header the editor provides; toggled by
+    // toggleOriginalCollapsed.
+    void setOriginalHeader (std::unique_ptr<juce::Component> header);
+    void toggleOriginalCollapsed();
+
+    MenuButtonLookAndFeel menuButtonLookAndFeel;
+    std::unique_ptr<juce::Component> originalHeader;
+    juce::Label fileTitleLabel, fileInfoLabel;
+    NoteThumbnailComponent originalThumbnail;
+    NotePattern shownOriginalPattern, rawOriginalPattern;
+    std::vector<bool> originalDrumTracks;
+    double originalLoopStart = 0.0, originalLoopEnd = 1.0;
+    bool originalLoopActive = false;
+    bool originalPlaying = false;
+    bool originalCollapsed = false;
+    bool chainRedrawPending = false;
+
+    std::array<std::unique_ptr<ModeTab>, 3> modeTabs;
+    juce::Label splitModeLabel, modeControlsLabel;
+    juce::Rectangle<int> modeControlsBox;
+    quillo::ui::StyledButton modeHelpButton { "?", quillo::ui::StyledButton::Quiet };
+    ComboFontLnF comboLookAndFeel;
+    juce::ComboBox sourcePartBox, drumMapBox;
+    juce::Label sourcePartLabel, drumMapLabel, voicesLabel, orderLabel;
+    int voiceCount = 2;
+    int voiceDirection = 1;
+    std::array<std::unique_ptr<quillo::ui::StyledButton>, 4> voiceCountButtons;
+    std::array<std::unique_ptr<quillo::ui::StyledButton>, 3> orderButtons;
+    juce::Label statusLabel;
+    SplitTransformPill transformPill;
+    quillo::ui::StyledButton cardsButton { "Cards", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton listButton { "List", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton dragSelectedButton { "Drag Selected (0)", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton sendToStackButton { "Send to MidiStack", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpCard;
+    juce::Viewport resultsViewport;
+    SplitResultsContent resultsContent;
+    std::vector<std::unique_ptr<SplitChannelCard>> cards;
+    SplitChannelCard* playingCard = nullptr;
+    ViewMode viewMode = listView;
+    quillo::ui::StyledButton playAllButton { "Play all", quillo::ui::StyledButton::Secondary };
+    std::vector<bool> muted, soloed;
+    bool mixPlaying = false;
+    std::array<int, 16> channelPrograms;
+    std::vector<int> channelRemap;
+    juce::String sourceStem;
+    quillo::ui::StyledButton autoAssignButton { "Auto-assign", quillo::ui::StyledButton::Secondary };
+    quillo::ui::StyledButton listAutoAssignButton { "", quillo::ui::StyledButton::Secondary };
+    juce::Rectangle<int> selectionBarBox, viewSwitchBox;
+    juce::Label selectedLabel;
+    quillo::ui::StyledButton deselectButton { "Deselect", quillo::ui::StyledButton::Quiet };
+    bool anySelected = false, selectionBarCompact = false, headerNarrow = false;
+    juce::Label instrumentRowLabel;
+    juce::TextButton instrumentMenuButton;
+    juce::String lastExtractKey;
+
+    std::unique_ptr<juce::ThreadPool> pool;
+    std::shared_ptr<std::atomic<bool>> cancelFlag = std::make_shared<std::atomic<bool>> (false);
+    int extractGeneration = 0, cardRenderGeneration = 0, chainVersion = 0, originalRenderGeneration = 0;
+    bool extractPending = false, extractRunning = false;
+    double extractRequestedAtMs = 0.0;
+    bool modeDetected = false, sourceAnalyzed = false, originalThumbPending = false, auditionSeenPlaying = false;
+
+private:
+    void timerCallback() override;
+    void switchMode (int index);
+    void refreshVoiceButtons();
+    void restartAudition();
+    void onPillApplyChanged();
+    void onPillToggle (SplitTransformPill::Transform t);
+    void openOriginalPianoRoll();
+    void toggleOriginalPlay();
+    void selectCard (SplitChannelCard* card);
+    void showOnOriginal (const NotePattern& pattern);
+    // Runs a pattern job on the pool and hands its result to apply on the message
+    // thread unless the panel is gone.
+    struct Rendered
+    {
+        NotePattern raw, shown;
+    };
+    void runOnPool (std::function<Rendered()> job, std::function<void (SplitPanel&, Rendered)> apply);
+};

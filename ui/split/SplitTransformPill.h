@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+// The Split panel's segmented switch: "Apply transforms" (local to the panel),
+// then Key, Groove and Chord Fit (the browser's global transforms). It only draws
+// its state and reports clicks; its owner keeps it in step. Message thread.
+class SplitTransformPill : public juce::Component
+{
+public:
+    enum class Transform { Key = 1, Groove = 2, ChordFit = 3 };
+
+    SplitTransformPill();
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    // The width of segment 0..3 in the pill's present bounds.
+    int segmentWidth (int segment) const;
+    // The segment under x, -1 none.
+    int segmentAt (int x) const;
+    // The four labels side by side at their natural width.
+    int naturalWidth() const;
+
+    std::array<juce::String, 4> labels;
+    std::array<bool, 3> on { false, false, false };
+    bool applyOn = true;
+    bool segmentsShown = true;
+
+    std::function<void (bool)> onApplyChanged;
+    std::function<void (Transform)> onToggle;
+    std::function<void()> onLayoutChanged;
+};
