@@ -358,58 +358,45 @@ void GenreEditorPanel::updateColorSelection (juce::Colour colour)
     genreList.repaint();
 }
 
-void GenreEditorPanel::rebuildKeywordChips()
+template <typename Chip>
+void GenreEditorPanel::rebuildChips (juce::OwnedArray<Chip>& chips, juce::Component& container, juce::StringArray GenreDefinition::*list,
+                                     void (GenreEditorPanel::*rebuild)())
 {
-    keywordChips.clear();
+    chips.clear();
     if (hasValidSelection())
     {
-        const auto& keywords = workingGenres[(size_t) selectedIndex].keywords;
-        for (int i = 0; i < keywords.size(); ++i)
+        const auto& entries = workingGenres[(size_t) selectedIndex].*list;
+        for (int i = 0; i < entries.size(); ++i)
         {
-            auto* chip = keywordChips.add (new KeywordChip (keywords[i]));
-            chip->onRemove = [owner = this, index = i] {
-                auto* panel = owner; // the rebuild deletes this lambda with its chip
-                const int at = index;
-                if (! panel->hasValidSelection())
-                    return;
-                auto& list = panel->workingGenres[(size_t) panel->selectedIndex].keywords;
-                if (at < list.size())
-                    list.remove (at);
-                panel->rebuildKeywordChips();
-                panel->markDirty();
-                panel->updateMatchingPreview();
-            };
-            keywordChipContainer.addAndMakeVisible (*chip);
+            auto* chip = chips.add (new Chip (entries[i]));
+            chip->onRemove = [this, list, rebuild, i] { removeChipEntry (list, rebuild, i); };
+            container.addAndMakeVisible (*chip);
         }
     }
     updateLayout();
 }
 
+void GenreEditorPanel::removeChipEntry (juce::StringArray GenreDefinition::*list, void (GenreEditorPanel::*rebuild)(), int index)
+{
+    // Called from the chip that the rebuild deletes, with its lambda: only the arguments are used.
+    if (! hasValidSelection())
+        return;
+    auto& entries = workingGenres[(size_t) selectedIndex].*list;
+    if (index < entries.size())
+        entries.remove (index);
+    (this->*rebuild)();
+    updateMatchingPreview();
+    markDirty();
+}
+
+void GenreEditorPanel::rebuildKeywordChips()
+{
+    rebuildChips (keywordChips, keywordChipContainer, &GenreDefinition::keywords, &GenreEditorPanel::rebuildKeywordChips);
+}
+
 void GenreEditorPanel::rebuildPinnedFolderChips()
 {
-    folderChips.clear();
-    if (hasValidSelection())
-    {
-        const auto& folders = workingGenres[(size_t) selectedIndex].pinnedFolders;
-        for (int i = 0; i < folders.size(); ++i)
-        {
-            auto* chip = folderChips.add (new PinnedFolderChip (folders[i]));
-            chip->onRemove = [owner = this, index = i] {
-                auto* panel = owner;
-                const int at = index;
-                if (! panel->hasValidSelection())
-                    return;
-                auto& list = panel->workingGenres[(size_t) panel->selectedIndex].pinnedFolders;
-                if (at < list.size())
-                    list.remove (at);
-                panel->rebuildPinnedFolderChips();
-                panel->updateMatchingPreview();
-                panel->markDirty();
-            };
-            folderChipContainer.addAndMakeVisible (*chip);
-        }
-    }
-    updateLayout();
+    rebuildChips (folderChips, folderChipContainer, &GenreDefinition::pinnedFolders, &GenreEditorPanel::rebuildPinnedFolderChips);
 }
 
 //==============================================================================

@@ -175,6 +175,10 @@ private:
 
     bool hasValidSelection() const noexcept;
     void markDirty();
+    template <typename Chip>
+    void rebuildChips (juce::OwnedArray<Chip>& chips, juce::Component& container, juce::StringArray GenreDefinition::*list,
+                       void (GenreEditorPanel::*rebuild)());
+    void removeChipEntry (juce::StringArray GenreDefinition::*list, void (GenreEditorPanel::*rebuild)(), int index);
     // The save itself; true only when the processor took the list.
     bool saveWorkingCopy();
     void closeEditor();
