@@ -1,5 +1,5 @@
 // The genre editor over a browse window on a real library: the working copy, saving
-// through the processor (journal, settings, activity), the close and delete prompts,
+// through the processor (settings, re-detection, activity), the close and delete prompts,
 // the matching-folders preview, pins, and the layout probed at its pixels.
 #include "ui/genres/GenreEditorPanel.h"
 
@@ -266,7 +266,10 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     panel.addKeyword();
 
     panel.handleSaveClicked();
-    pumpMessagesFor (20ms);
+    // Before the loop turns: the re-detection of this small library ends quickly.
+    EXPECT_TRUE (panel.recountPending);
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
+    EXPECT_EQ (panel.fileCountByGenre.count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
     EXPECT_EQ (dialog(), nullptr) << dialogText();
     EXPECT_FALSE (panel.hasUnsavedChanges);
     EXPECT_TRUE (panel.hasSavedOnce);
@@ -275,8 +278,6 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     const auto stored = QuilloSettings().getGenres();
     ASSERT_TRUE (stored.isArray());
     EXPECT_EQ (stored.getArray()->size(), 3);
-    const auto journal = quillo::master::GenreRedetectWorker::journalFile().read();
-    ASSERT_TRUE (journal.has_value()) << "the journal is written with the settings";
     EXPECT_TRUE (log.contains ("Genre definitions saved: 3 genres"));
 
     const auto lines = activity.lines();
@@ -286,9 +287,6 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
 
     EXPECT_EQ (panel.saveButton.getButtonText(), "Saved");
     EXPECT_FALSE (panel.saveButton.isEnabled());
-    EXPECT_TRUE (panel.recountPending);
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
-    EXPECT_EQ (panel.fileCountByGenre.count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.recountPending; }, 20s)) << "the re-detection completion";
     EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
