@@ -10,6 +10,7 @@
 #include "ui/genres/GenreEditorRules.h"
 #include "ui/genres/GenreMatchingPreview.h"
 #include "ui/genres/GenreSuggestions.h"
+#include "ui/genres/GenreTestRun.h"
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -944,8 +945,53 @@ void GenreEditorPanel::addPinnedFolder (const juce::String& folderText)
 }
 
 //==============================================================================
+void GenreEditorPanel::handleTestClicked()
+{
+    if (! hasValidSelection() || testRunning)
+        return;
+    applyCurrentEditsToWorkingCopy();
+    const auto& genre = workingGenres[(size_t) selectedIndex];
+    if (genre.keywords.isEmpty() && genre.pinnedFolders.isEmpty())
+    {
+        QuilloMessageDialog::show (this, juce::translate ("Test Results"),
+                                   juce::translate ("No keywords or pinned folders defined for \"") + genre.name + "\".", nullptr);
+        return;
+    }
+    // The run opens a connection of its own; without the processor's there is no library to count.
+    auto* connection = processor.getLibraryOperations().getConnection();
+    if (connection == nullptr || ! connection->isOpen())
+        return;
+
+    auto input = GenreTestRun::makeInput (workingGenres, selectedIndex);
+    input.runGeneration = testGeneration->fetch_add (1) + 1;
+    input.generation = testGeneration;
+    input.destroyed = destroyedFlag;
+    input.databaseFile = processor.getDatabaseFile();
+    testRunning = true;
+    testButton.setButtonText (juce::translate ("Counting..."));
+    testButton.setEnabled (false);
+
+    const auto runGeneration = input.runGeneration;
+    const auto genreName = input.genreName;
+    const auto current = [safe = juce::Component::SafePointer<GenreEditorPanel> (this), destroyed = destroyedFlag,
+                          generation = testGeneration, runGeneration] () -> GenreEditorPanel* {
+        if (destroyed->load() || generation->load() != runGeneration || safe == nullptr)
+            return nullptr;
+        safe->testRunning = false;
+        safe->testButton.setButtonText (juce::translate ("Test"));
+        safe->testButton.setEnabled (true);
+        return safe.getComponent();
+    };
+    GenreTestRun::start (
+        std::move (input),
+        [current, genreName] (GenreTestRun::Totals totals) {
+            if (auto* panel = current())
+                QuilloMessageDialog::show (panel, juce::translate ("Test Results"), GenreTestRun::resultMessage (genreName, totals), nullptr);
+        },
+        [current] { current(); });
+}
+
 // The scans fill these in; until then the controls are there but do nothing.
-void GenreEditorPanel::handleTestClicked() {}
 void GenreEditorPanel::showWizard() {}
 void GenreEditorPanel::startFolderScan() {}
 void GenreEditorPanel::refreshSuggestionsMatchState() {}

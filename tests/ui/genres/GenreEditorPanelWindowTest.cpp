@@ -603,3 +603,30 @@ TEST_F (GenreEditorWindow, TheCardAndColumnsFollowTheWindowAndThePixelsShowTheSt
     EXPECT_TRUE (panel.nameEditor.isVisible());
     EXPECT_FALSE (panel.wizardPanel->isVisible());
 }
+
+TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
+{
+    auto& panel = open ("Ambient");
+    panel.testButton.triggerClick();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Test Results|No keywords or pinned folders defined for \"Ambient\".");
+    answer ("OK");
+
+    select (panel, 1); // House
+    panel.handleTestClicked();
+    EXPECT_EQ (panel.testButton.getButtonText(), "Counting...");
+    EXPECT_FALSE (panel.testButton.isEnabled());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog() != nullptr; }, 20s));
+    EXPECT_EQ (dialogText(), "Test Results|26 files would be assigned to \"House\".");
+    answer ("OK");
+    EXPECT_FALSE (panel.testRunning);
+    EXPECT_EQ (panel.testButton.getButtonText(), "Test");
+    EXPECT_FALSE (panel.hasUnsavedChanges) << "a test saves nothing and edits nothing";
+
+    panel.handleTestClicked();
+    panel.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (dialog(), nullptr) << "the run's result is dropped with the editor";
+}
