@@ -9,6 +9,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -35,11 +36,7 @@ using quillo::ui::StyledButton;
 
 GenreDefinition genre (const juce::String& name, const juce::StringArray& keywords, bool enabled = true)
 {
-    GenreDefinition g;
-    g.name = name;
-    g.keywords = keywords;
-    g.enabled = enabled;
-    return g;
+    return quillo::test::makeGenre (name, keywords, {}, enabled);
 }
 
 template <typename Type>

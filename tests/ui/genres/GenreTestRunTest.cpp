@@ -5,6 +5,7 @@
 
 #include "app/text/CaseMapping.h"
 #include "library/db/QuilloDatabase.h"
+#include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@ namespace
 {
 using quillo::ui::GenreTestRun;
 
-GenreDefinition genre (const juce::String& name, const juce::StringArray& keywords, const juce::StringArray& pins = {},
-                       bool enabled = true)
-{
-    GenreDefinition g;
-    g.name = name;
-    g.keywords = keywords;
-    g.pinnedFolders = pins;
-    g.enabled = enabled;
-    return g;
-}
+using quillo::test::makeGenre;
 
 class GenreTestRunTest : public ::testing::Test
 {
@@ -63,8 +55,8 @@ TEST_F (GenreTestRunTest, WordMatchesLooseSubstringsDisabledGenresAndOtherGenres
     for (const auto* path : { "/lib/Funk/Discovery Groove.mid", "/lib/Disco/a.mid", "/lib/Pins/disco night.mid", "/lib/Off/b.mid",
                               "/lib/Other/c.mid" })
         quillo::test::addFile (db, folder, path);
-    const std::vector<GenreDefinition> genres { genre ("Disco", { " Disco " }), genre ("House", { "house" }, { "/lib/Pins" }),
-                                                genre ("Off", { "off" }, {}, false) };
+    const std::vector<GenreDefinition> genres { makeGenre ("Disco", { " Disco " }), makeGenre ("House", { "house" }, { "/lib/Pins" }),
+                                                makeGenre ("Off", { "off" }, {}, false) };
     const struct
     {
         int selected;
@@ -89,8 +81,8 @@ TEST_F (GenreTestRunTest, ThePooledPagesAgreeWithAOneThreadReference)
                              " SELECT 'f' || i || '.mid', '/lib/' || (CASE i % 5 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Housework'"
                              " WHEN 2 THEN 'Techno' WHEN 3 THEN 'Pins' ELSE 'Misc' END) || '/' || (i % 37) || '/f' || i || '.mid',"
                              " 1, 'f' || i || '.mid', 1 FROM n"));
-    const std::vector<GenreDefinition> genres { genre ("Deep", { "deep" }), genre ("House", { "house" }, { "/lib/Pins" }),
-                                                genre ("Techno", { "techno" }) };
+    const std::vector<GenreDefinition> genres { makeGenre ("Deep", { "deep" }), makeGenre ("House", { "house" }, { "/lib/Pins" }),
+                                                makeGenre ("Techno", { "techno" }) };
     const auto input = inputFor (genres, 1);
 
     GenreTestRun::Totals reference;
@@ -112,7 +104,7 @@ TEST_F (GenreTestRunTest, ThePooledPagesAgreeWithAOneThreadReference)
 TEST_F (GenreTestRunTest, ACancelledRunReportsNothingAndAnUnopenedLibraryIsAFailure)
 {
     quillo::test::addFile (db, folder, "/lib/Disco/a.mid");
-    const std::vector<GenreDefinition> genres { genre ("Disco", { "disco" }) };
+    const std::vector<GenreDefinition> genres { makeGenre ("Disco", { "disco" }) };
     bool opened = false;
 
     auto gone = inputFor (genres, 0);
