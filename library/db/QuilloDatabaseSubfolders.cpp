@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -230,9 +233,30 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreFolderBreakdow
         return result;
     query.bind (1, genre);
 
-    std::map<juce::String, int> perFolder;
+    // The rows are grouped by their raw text before the last "/" first (one path of
+    // each group kept), so the folder rules run once per folder, not once per file.
+    struct RawGroup
+    {
+        std::string samplePath;
+        int files = 0;
+    };
+    std::unordered_map<std::string, RawGroup> rawGroups;
     while (query.stepRow())
-        ++perFolder[parentFolderOf (query.columnText (0))];
+    {
+        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (query.get(), 0));
+        const std::string_view path (text != nullptr ? text : "");
+        const auto slash = path.rfind ('/');
+        // A path ending in "/" gets its own key: the folder rules treat it apart.
+        std::string key (slash == std::string_view::npos ? std::string_view() : path.substr (0, slash));
+        if (slash == std::string_view::npos || slash + 1 == path.size())
+            key.append (1, '\0').append (path);
+        auto& group = rawGroups[key];
+        if (group.files++ == 0)
+            group.samplePath.assign (path);
+    }
+    std::map<juce::String, int> perFolder;
+    for (const auto& [key, group] : rawGroups)
+        perFolder[parentFolderOf (juce::String::fromUTF8 (group.samplePath.data(), (int) group.samplePath.size()))] += group.files;
 
     result.assign (perFolder.begin(), perFolder.end());
     std::stable_sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });

@@ -128,6 +128,12 @@ public:
     }
     bool hasFilesUnderPath (const juce::String& folderPath) const { return readSide.hasFilesUnderPath (folderPath); }
     int getLibraryFileRating (std::int64_t id) const { return readSide.getLibraryFileRating (id); }
+    std::vector<std::pair<juce::String, int>> getGenreCounts() const { return readSide.getGenreCounts(); }
+    int countFilesUnderPath (const juce::String& folderPath) const { return readSide.countFilesUnderPath (folderPath); }
+    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+    {
+        return readSide.getGenreFolderBreakdown (genre, maxCount);
+    }
 
     //==== Batch-rename inputs ==================================================
     void launchRenameInputLoad (RenameInputLoads::Loader loader, RenameInputLoads::Receiver receiver)

@@ -75,6 +75,24 @@ bool LibraryReads::hasFilesUnderPath (const juce::String& folderPath) const
     return db != nullptr && db->hasFilesUnderPath (folderPath);
 }
 
+std::vector<std::pair<juce::String, int>> LibraryReads::getGenreCounts() const
+{
+    const auto* db = ready ("getGenreCounts");
+    return db != nullptr ? db->getGenreCounts() : std::vector<std::pair<juce::String, int>> {};
+}
+
+int LibraryReads::countFilesUnderPath (const juce::String& folderPath) const
+{
+    const auto* db = ready ("countFilesUnderPath");
+    return db != nullptr ? db->countFilesUnderPath (folderPath) : 0;
+}
+
+std::vector<std::pair<juce::String, int>> LibraryReads::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+{
+    const auto* db = ready ("getGenreFolderBreakdown");
+    return db != nullptr ? db->getGenreFolderBreakdown (genre, maxCount) : std::vector<std::pair<juce::String, int>> {};
+}
+
 int LibraryReads::getLibraryFileRating (std::int64_t id) const
 {
     if (! juce::MessageManager::existsAndIsCurrentThread() || ! context.connectionReady())

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quillo::master
@@ -25,6 +26,10 @@ public:
     std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
     juce::StringArray getDrumSubfolderPathsForFolder (std::int64_t watchedFolderId) const;
     bool hasFilesUnderPath (const juce::String& folderPath) const;
+    // The genre editor's counts, its folder preview and its pins.
+    std::vector<std::pair<juce::String, int>> getGenreCounts() const;
+    int countFilesUnderPath (const juce::String& folderPath) const;
+    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
     int getLibraryFileRating (std::int64_t id) const;
 
 private:

@@ -30,6 +30,7 @@
 #include "ui/split/SplitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/genres/GenreEditorPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -2081,7 +2082,8 @@ void QuilloBrowseEditor::resized()
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
     for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
-                           static_cast<juce::Component*> (fileTextInputOverlay.get()), static_cast<juce::Component*> (fileTypeOverlay.get()) })
+                           static_cast<juce::Component*> (fileTextInputOverlay.get()), static_cast<juce::Component*> (fileTypeOverlay.get()),
+                           static_cast<juce::Component*> (genreEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
 }
@@ -2613,6 +2615,28 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
                 if (! ok && error.isNotEmpty())
                     safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
             });
+    };
+}
+
+void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
+{
+    if (genreEditor != nullptr)
+        return;
+    auto& panel = quillo::ui::presentModalOverlay (
+        *this, genreEditor, std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), processorRef), closedFlag);
+    if (genreName.isNotEmpty())
+        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
+            if (panel.workingGenres[i].name == genreName)
+            {
+                panel.genreList.selectRow ((int) i);
+                break;
+            }
+    panel.onGenresSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->galaxyCentre->pushGenreColorsToGalaxy (safe->processorRef.getGenreManager());
+        safe->refreshFiles();
+        safe->updateLeftButtons();
     };
 }
 

@@ -62,6 +62,7 @@ struct SidebarState;
 class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
+class GenreEditorPanel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -188,6 +189,12 @@ public:
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
+
+    //==== Genre editor ============================================================
+    // The one genre editor over the whole window, modal; the named genre (exact name)
+    // is selected when given. A second call while one is open does nothing.
+    void showGenreEditor (const juce::String& genreName);
+    quillo::ui::GenreEditorPanel* getGenreEditor() const noexcept { return genreEditor.get(); }
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -598,6 +605,7 @@ private:
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
+    std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;

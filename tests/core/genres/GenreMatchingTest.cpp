@@ -1,18 +1,11 @@
 #include "core/genres/GenreManager.h"
+#include "tests/core/genres/GenreTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-GenreDefinition genre (const juce::String& name, juce::StringArray keywords, juce::StringArray pins = {}, bool enabled = true)
-{
-    GenreDefinition g;
-    g.name = name;
-    g.keywords = keywords;
-    g.pinnedFolders = pins;
-    g.enabled = enabled;
-    return g;
-}
+using quillo::test::makeGenre;
 
 const juce::String u (const char* utf8) { return juce::String::fromUTF8 (utf8); }
 } // namespace
@@ -49,17 +42,17 @@ TEST (GenreMatching, FindsWholeWordsOnly)
 TEST (GenreMatching, PrecedenceTable)
 {
     const std::vector<GenreDefinition> genres {
-        genre ("A", {}, { "/Music" }),
-        genre ("B", {}, { "/Music/Jazz/" }),
-        genre ("Rock", { "rock", "rock and roll" }, { "/Pinned/Rock" }),
-        genre ("Dance/EDM", { "dance", "house" }),
-        genre ("Deep", { "deep house" }),
-        genre ("Pop", { "dance-pop", "pop" }),
-        genre ("R&B/Soul", { "r&b", "rnb", "soul" }),
-        genre ("Hip-Hop", { "hip-hop" }),
-        genre ("World", { "walzer" }),
-        genre ("Jazz", { "jazz" }),
-        genre ("Off", { "off", "zzz" }, { "/Off" }, false),
+        makeGenre ("A", {}, { "/Music" }),
+        makeGenre ("B", {}, { "/Music/Jazz/" }),
+        makeGenre ("Rock", { "rock", "rock and roll" }, { "/Pinned/Rock" }),
+        makeGenre ("Dance/EDM", { "dance", "house" }),
+        makeGenre ("Deep", { "deep house" }),
+        makeGenre ("Pop", { "dance-pop", "pop" }),
+        makeGenre ("R&B/Soul", { "r&b", "rnb", "soul" }),
+        makeGenre ("Hip-Hop", { "hip-hop" }),
+        makeGenre ("World", { "walzer" }),
+        makeGenre ("Jazz", { "jazz" }),
+        makeGenre ("Off", { "off", "zzz" }, { "/Off" }, false),
     };
     const auto snapshot = GenreManager::buildMatchSnapshot (genres);
 
@@ -91,7 +84,7 @@ TEST (GenreMatching, PrecedenceTable)
 
 TEST (GenreMatching, ARootPinMatchesEveryAbsolutePath)
 {
-    const auto snapshot = GenreManager::buildMatchSnapshot ({ genre ("All", {}, { "/" }), genre ("Jazz", { "jazz" }, { "/m/jazz" }) });
+    const auto snapshot = GenreManager::buildMatchSnapshot ({ makeGenre ("All", {}, { "/" }), makeGenre ("Jazz", { "jazz" }, { "/m/jazz" }) });
     EXPECT_EQ (GenreManager::matchGenre ("/a/b.mid", snapshot), "All");
     EXPECT_EQ (GenreManager::matchGenre ("/m/jazz/b.mid", snapshot), "Jazz");
     EXPECT_EQ (GenreManager::matchGenre ("", snapshot), "");
@@ -101,8 +94,8 @@ TEST (GenreMatching, BuildsSortedTablesOfEnabledGenres)
 {
     std::vector<GenreManager::KeywordEntry> keywords;
     std::vector<GenreManager::PinnedFolderEntry> pins;
-    GenreManager::buildMatchEntries ({ genre ("Zed", { "ab", "-", "abcd" }, { "", "/a\\/" }), genre ("Ace", { "cd" }),
-                                       genre ("Off", { "long keyword" }, { "/off" }, false) },
+    GenreManager::buildMatchEntries ({ makeGenre ("Zed", { "ab", "-", "abcd" }, { "", "/a\\/" }), makeGenre ("Ace", { "cd" }),
+                                       makeGenre ("Off", { "long keyword" }, { "/off" }, false) },
                                      keywords, pins);
     ASSERT_EQ (keywords.size(), 3u) << "a keyword normalised to nothing yields no entry";
     EXPECT_EQ (keywords[0].keyword, "abcd");

@@ -21,6 +21,9 @@ struct LibraryReads : quillo::test::LibraryOpsTest
             { "getDrumSubfolderPathsForFolder", ops->getDrumSubfolderPathsForFolder (folderId).isEmpty() },
             { "hasFilesUnderPath", ! ops->hasFilesUnderPath (folder) },
             { "getLibraryFileRating", ops->getLibraryFileRating (id) == -1 },
+            { "getGenreCounts", ops->getGenreCounts().empty() },
+            { "countFilesUnderPath", ops->countFilesUnderPath (folder) == 0 },
+            { "getGenreFolderBreakdown", ops->getGenreFolderBreakdown ("House", 12).empty() },
         };
     }
 };
@@ -29,6 +32,7 @@ struct LibraryReads : quillo::test::LibraryOpsTest
 TEST_F (LibraryReads, RefusedReadsLogWhyAndGiveDefaults)
 {
     const auto id = addLibraryFile ("a.mid");
+    ASSERT_TRUE (setup.execute (("UPDATE midi_files SET genre = 'House' WHERE id = " + juce::String (id)).toRawUTF8()));
     ASSERT_TRUE (setup.addDrumSubfolderPath (folderId, fileIn ("kit").getFullPathName()));
     const auto folder = root.getFullPathName();
 

@@ -1,0 +1,67 @@
+// The genre editor's Test over a 1,000,000-file library, in files per second: the
+// paging worker with its matching pool should count at least 100,000 files a second.
+#include "library/db/QuilloDatabase.h"
+#include "ui/genres/GenreTestRun.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void BM_GenreTestRun_MillionFiles (benchmark::State& state)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genre-test", {}, false);
+    const auto file = folder.getChildFile ("library.db");
+    {
+        QuilloDatabase db;
+        if (! folder.createDirectory() || ! db.open (file))
+        {
+            state.SkipWithError ("no library");
+            return;
+        }
+        QuilloDatabase::Statement fill (
+            db.connection(),
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+            " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+            " SELECT 'Loop ' || i || '.mid', '/bench/Lib/' || (CASE i % 6 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Techno Tools'"
+            " WHEN 2 THEN 'Disco Edits' WHEN 3 THEN 'Hip Hop' WHEN 4 THEN 'Ambient' ELSE 'Misc' END) || '/Pack ' || (i % 997)"
+            " || '/Loop ' || i || '.mid', ?1, 'Loop ' || i || '.mid', 1 FROM n");
+        fill.bind (1, db.upsertWatchedFolder ("/bench/Lib", "Lib", false));
+        if (! fill.stepDone())
+        {
+            state.SkipWithError ("the rows were not written");
+            return;
+        }
+    }
+    std::vector<GenreDefinition> genres;
+    for (const auto& [name, keyword] : { std::pair { "House", "house" }, { "Techno", "techno" }, { "Disco", "disco" },
+                                         { "Hip Hop", "hip hop" }, { "Ambient", "ambient" } })
+    {
+        GenreDefinition genre;
+        genre.name = name;
+        genre.keywords = { keyword, juce::String (keyword) + "s" };
+        genres.push_back (genre);
+    }
+    auto input = quillo::ui::GenreTestRun::makeInput (genres, 0);
+    input.databaseFile = file;
+    input.destroyed = std::make_shared<std::atomic<bool>> (false);
+    input.generation = std::make_shared<std::atomic<int>> (1);
+    input.runGeneration = 1;
+
+    std::int64_t files = 0;
+    for (auto _ : state)
+    {
+        bool opened = false;
+        const auto totals = quillo::ui::GenreTestRun::count (input, opened);
+        if (! totals.has_value())
+        {
+            state.SkipWithError ("the run did not finish");
+            break;
+        }
+        files += 1000000;
+        benchmark::DoNotOptimize (totals->assigned);
+    }
+    state.counters["files_per_s"] = benchmark::Counter ((double) files, benchmark::Counter::kIsRate);
+    folder.deleteRecursively();
+}
+BENCHMARK (BM_GenreTestRun_MillionFiles)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+} // namespace

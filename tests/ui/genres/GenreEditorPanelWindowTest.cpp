@@ -1,0 +1,629 @@
+// The genre editor over a browse window on a real library: the working copy, saving
+// through the processor (settings, re-detection, activity), the close and delete prompts,
+// the matching-folders preview, pins, and the layout probed at its pixels.
+#include "ui/genres/GenreEditorPanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/genres/GenreManager.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/core/genres/GenreTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/editor/BrowseEditor.h"
+#include "ui/genres/GenreEditorChips.h"
+#include "ui/genres/GenreMatchingPreview.h"
+#include "ui/genres/GenreWizardPanel.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+using namespace std::chrono_literals;
+using quillo::test::pumpMessagesFor;
+using quillo::test::pumpMessagesUntil;
+using quillo::ui::GenreEditorPanel;
+using quillo::ui::QuilloMessageDialog;
+using quillo::ui::StyledButton;
+
+GenreDefinition genre (const juce::String& name, const juce::StringArray& keywords, bool enabled = true)
+{
+    return quillo::test::makeGenre (name, keywords, {}, enabled);
+}
+
+template <typename Type>
+std::vector<Type*> findAll (juce::Component& root)
+{
+    std::vector<Type*> found;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+        if (auto* typed = dynamic_cast<Type*> (&c))
+            found.push_back (typed);
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (root);
+    return found;
+}
+
+// The library: Music/MIDI with House/Deep (12 files tagged House), 14 more House
+// folders of one file each, and Techno (3 files); the genres House, Techno (disabled), Ambient.
+class GenreEditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        library = quillo::test::TestHome::folder().getChildFile ("Music").getChildFile ("MIDI");
+        ASSERT_TRUE (library.getChildFile ("House").getChildFile ("Deep").createDirectory());
+        {
+            QuilloDatabase db;
+            ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+            const auto folder = quillo::test::addFolder (db, library.getFullPathName());
+            for (int i = 0; i < 12; ++i)
+                quillo::test::addFile (db, folder, path ("House/Deep/deep" + juce::String (i) + ".mid"), "House");
+            for (int i = 0; i < 14; ++i)
+                quillo::test::addFile (db, folder, path ("House/Sub" + juce::String (i) + "/a.mid"), "House");
+            for (int i = 0; i < 3; ++i)
+                quillo::test::addFile (db, folder, path ("Techno/t" + juce::String (i) + ".mid"), "Techno");
+        }
+        QuilloSettings settings;
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        ASSERT_TRUE (pumpMessagesUntil (
+            [this] {
+                auto* db = processor->getLibraryOperations().getConnection();
+                return db != nullptr && db->isOpen();
+            },
+            20s));
+        juce::Array<juce::var> stored;
+        for (const auto& g : { genre ("House", { "house" }), genre ("Techno", { "techno" }, false), genre ("Ambient", {}) })
+            stored.add (g.toVar());
+        processor->getGenreManager().loadFromConfiguration (stored);
+
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    juce::String path (const juce::String& relative) const { return library.getChildFile (relative).getFullPathName(); }
+
+    GenreEditorPanel& open (const juce::String& name = {})
+    {
+        editor->showGenreEditor (name);
+        pumpMessagesFor (30ms);
+        return *editor->getGenreEditor();
+    }
+
+    QuilloMessageDialog* dialog() const
+    {
+        auto dialogs = findAll<QuilloMessageDialog> (*editor->getTopLevelComponent());
+        return dialogs.empty() ? nullptr : dialogs.back();
+    }
+
+    // The dialog's texts (title, message), joined by "|".
+    juce::String dialogText() const
+    {
+        juce::StringArray texts;
+        if (auto* d = dialog())
+            for (auto* label : findAll<juce::Label> (*d))
+                texts.add (label->getText());
+        return texts.joinIntoString ("|");
+    }
+
+    void answer (const juce::String& buttonText)
+    {
+        auto* d = dialog();
+        ASSERT_NE (d, nullptr) << "no dialog for " << buttonText;
+        for (auto* button : findAll<StyledButton> (*d))
+            if (button->getButtonText() == buttonText)
+            {
+                button->triggerClick();
+                pumpMessagesFor (60ms);
+                return;
+            }
+        FAIL() << "no button " << buttonText;
+    }
+
+    void select (GenreEditorPanel& panel, int row)
+    {
+        panel.genreList.selectRow (row);
+        pumpMessagesFor (10ms);
+    }
+
+    bool closed() { return pumpMessagesUntil ([this] { return editor->getGenreEditor() == nullptr; }, 2000ms); }
+    bool stillOpen()
+    {
+        pumpMessagesFor (80ms);
+        return editor->getGenreEditor() != nullptr;
+    }
+
+    // Typing into the name field: its change notice arrives through the message loop.
+    void typeName (GenreEditorPanel& panel, const juce::String& text)
+    {
+        panel.nameEditor.setText (text, true);
+        pumpMessagesFor (20ms);
+    }
+
+    juce::File library;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<quillo::test::TestWindow> window;
+};
+} // namespace
+
+TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsDirtyIt)
+{
+    auto& panel = open ("Techno");
+    EXPECT_EQ (processor->openDefinitionEditors, 1);
+    ASSERT_EQ (panel.getNumRows(), 3);
+    EXPECT_EQ (panel.selectedIndex, 2) << "the named genre; the list is ordered by name";
+    EXPECT_FALSE (panel.saveButton.isEnabled());
+    select (panel, 0);
+    select (panel, 1);
+    EXPECT_FALSE (panel.hasUnsavedChanges) << "selecting never dirties";
+    EXPECT_EQ (panel.fileCountByGenre["House"], 26);
+    EXPECT_EQ (panel.fileCountByGenre["Ambient"], 0);
+
+    typeName (panel, "  Deep House ");
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    select (panel, 2);
+    EXPECT_EQ (panel.workingGenres[1].name, "Deep House") << "the name typed for the genre left stays, trimmed";
+    EXPECT_EQ (panel.nameEditor.getText(), "Techno");
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+
+    // Each edit dirties a fresh working copy.
+    const std::vector<std::pair<const char*, std::function<void (GenreEditorPanel&)>>> edits {
+        { "colour", [] (GenreEditorPanel& p) { p.colorSwatches[3]->onClick (p.colorSwatches[3]->colour); } },
+        { "keyword", [] (GenreEditorPanel& p) { p.keywordInput.setText ("  deep  "); p.addKeyword(); } },
+        { "enabled", [] (GenreEditorPanel& p) { p.enabledToggle.triggerClick(); } },
+        { "folder", [this] (GenreEditorPanel& p) { p.addPinnedFolder (path ("House/Deep")); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        panel.workingGenres = panel.savedGenres;
+        panel.hasUnsavedChanges = false;
+        select (panel, 0);
+        select (panel, 1);
+        edit (panel);
+        pumpMessagesFor (20ms);
+        EXPECT_TRUE (panel.hasUnsavedChanges) << name;
+        EXPECT_TRUE (panel.saveButton.isEnabled()) << name;
+    }
+    select (panel, 2);
+    select (panel, 1);
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep")));
+
+    panel.workingGenres = panel.savedGenres;
+    select (panel, 2);
+    select (panel, 1);
+    for (const char* typed : { "  deep  ", "deep", "" })
+    {
+        panel.keywordInput.setText (typed);
+        panel.addKeyword();
+    }
+    EXPECT_EQ (panel.workingGenres[1].keywords, juce::StringArray ({ "house", "deep", "deep" })) << "trimmed, repeats kept";
+    ASSERT_EQ (panel.keywordChips.size(), 3);
+    EXPECT_EQ (panel.keywordChips[1]->text, "deep");
+}
+
+TEST_F (GenreEditorWindow, NewGenresTakeTheNextFreeNameAndThePresetOfTheirCount)
+{
+    auto& panel = open();
+    for (const auto* expected : { "New Genre", "New Genre 2", "New Genre 3" })
+    {
+        panel.addGenre();
+        EXPECT_EQ (panel.workingGenres.back().name, expected);
+        EXPECT_EQ (panel.selectedIndex, (int) panel.workingGenres.size() - 1);
+        EXPECT_EQ (panel.nameEditor.getText(), expected);
+    }
+    EXPECT_EQ (juce::Colour (panel.workingGenres[3].colour), juce::Colour (0xffef5350)) << "preset 3 for the fourth genre";
+
+    while (panel.workingGenres.size() < 7)
+        panel.addGenre();
+    panel.addGenre();
+    EXPECT_EQ (panel.workingGenres.back().colour, 0xff78909cu) << "7 genres give preset 7";
+    while (panel.workingGenres.size() < 12)
+        panel.addGenre();
+    panel.addGenre();
+    EXPECT_EQ (panel.workingGenres.back().colour, 0xffe91e63u) << "12 genres give preset 0 again";
+    EXPECT_TRUE (panel.colorSwatches[0]->selected);
+    EXPECT_EQ (std::count_if (panel.colorSwatches.begin(), panel.colorSwatches.end(), [] (auto* s) { return s->selected; }), 1);
+}
+
+TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCompletionEndsTheLastSavedScan)
+{
+    quillo::test::ActivityCapture activity;
+    quillo::test::ScopedLogCapture log;
+    auto& panel = open ("House");
+    typeName (panel, "Deep House");
+    select (panel, 0); // Ambient
+    panel.handleDeleteClicked();
+    answer ("Delete");
+    ASSERT_EQ (panel.workingGenres.size(), 2u);
+    panel.addGenre();
+    typeName (panel, "Dub");
+    panel.keywordInput.setText ("dub");
+    panel.addKeyword();
+
+    panel.handleSaveClicked();
+    // Before the loop turns: the re-detection of this small library ends quickly.
+    EXPECT_TRUE (panel.recountPending);
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
+    EXPECT_EQ (panel.fileCountByGenre.count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
+    EXPECT_EQ (dialog(), nullptr) << dialogText();
+    EXPECT_FALSE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.hasSavedOnce);
+    EXPECT_TRUE (panel.deletedGenreNames.isEmpty());
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Deep House", "Dub", "Techno" }));
+    const auto stored = QuilloSettings().getGenres();
+    ASSERT_TRUE (stored.isArray());
+    EXPECT_EQ (stored.getArray()->size(), 3);
+    EXPECT_TRUE (log.contains ("Genre definitions saved: 3 genres"));
+
+    const auto lines = activity.lines();
+    EXPECT_TRUE (lines.contains ("genre.save genres=3 deleted=1 created=2")) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("genre.create name=Deep House"));
+    EXPECT_TRUE (lines.contains ("genre.create name=Dub"));
+
+    EXPECT_EQ (panel.saveButton.getButtonText(), "Saved");
+    EXPECT_FALSE (panel.saveButton.isEnabled());
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.recountPending; }, 20s)) << "the re-detection completion";
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, 5s));
+    EXPECT_FALSE (panel.saveButton.isEnabled()) << "clean after the feedback";
+
+    panel.keywordInput.setText ("x");
+    panel.addKeyword();
+    panel.handleSaveClicked();
+    panel.keywordInput.setText ("y");
+    panel.addKeyword();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, 5s));
+    EXPECT_TRUE (panel.saveButton.isEnabled()) << "an edit during the feedback leaves Save enabled";
+}
+
+TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCopyDirty)
+{
+    auto& panel = open ("House");
+    typeName (panel, "Techno");
+    panel.handleSaveClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Validation Error|Duplicate genre name: Techno");
+    answer ("OK");
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+
+    typeName (panel, "Rock");
+    const auto journal = quillo::master::GenreRedetectWorker::journalFile().getFile();
+    ASSERT_TRUE (journal.getChildFile ("keep").create()) << "a journal that cannot be written";
+    panel.handleSaveClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
+    answer ("OK");
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.saveButton.isEnabled());
+    EXPECT_EQ (panel.saveButton.getButtonText(), "Save");
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+
+    // Save in the close prompt: a refused save keeps the editor open with its edits.
+    panel.handleCloseClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Unsaved Changes|You have unsaved changes. Save before closing?");
+    answer ("Save");
+    EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
+    answer ("OK");
+    EXPECT_TRUE (stillOpen());
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+}
+
+TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
+{
+    const auto dirtyEditor = [this] () -> GenreEditorPanel& {
+        auto& panel = open();
+        typeName (panel, "Chill");
+        panel.handleCloseClicked();
+        pumpMessagesFor (30ms);
+        return panel;
+    };
+
+    // Cancel and the prompt's Escape stay; Discard drops the edits.
+    dirtyEditor();
+    answer ("Cancel");
+    EXPECT_TRUE (stillOpen());
+    auto& again = *editor->getGenreEditor();
+    again.handleCloseClicked();
+    pumpMessagesFor (30ms);
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_TRUE (stillOpen());
+    again.handleCloseClicked();
+    pumpMessagesFor (30ms);
+    answer ("Discard");
+    EXPECT_TRUE (closed());
+    EXPECT_EQ (processor->openDefinitionEditors, 0);
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+
+    // An empty name: Save shows the check's message and the editor stays.
+    auto& empty = dirtyEditor();
+    typeName (empty, "  ");
+    answer ("Save");
+    EXPECT_EQ (dialogText(), "Validation Error|Genre name cannot be empty.");
+    answer ("OK");
+    EXPECT_TRUE (stillOpen());
+    editor->getGenreEditor()->handleCloseClicked();
+    pumpMessagesFor (30ms);
+    answer ("Discard");
+    ASSERT_TRUE (closed());
+
+    dirtyEditor();
+    answer ("Save");
+    EXPECT_TRUE (closed());
+    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Chill", "House", "Techno" }));
+}
+
+TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
+{
+    auto& panel = open();
+    panel.grabKeyboardFocus();
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_TRUE (stillOpen());
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (closed());
+
+    auto& second = open();
+    editor->showGenreEditor ({});
+    EXPECT_EQ (editor->getGenreEditor(), &second) << "one editor at a time";
+    const auto card = second.getCardBounds();
+    window->click (editor->getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
+    EXPECT_TRUE (stillOpen()) << "inside the card";
+    second.wizardShowing = true;
+    window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
+    EXPECT_TRUE (stillOpen()) << "ignored while the wizard shows";
+    second.wizardShowing = false;
+    window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
+    EXPECT_TRUE (closed());
+}
+
+TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatMovesUp)
+{
+    auto& panel = open ("House");
+    panel.fileCountByGenre["House"] = 12;
+    typeName (panel, "Renamed");
+    panel.handleDeleteClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"House\"?\n12 files are tagged with this genre. Their genre tags will be cleared on Save.");
+    answer ("Cancel");
+    EXPECT_EQ (panel.workingGenres.size(), 3u);
+    EXPECT_TRUE (panel.deletedGenreNames.isEmpty());
+
+    // Middle: the next genre moves up and is selected.
+    panel.handleDeleteClicked();
+    answer ("Delete");
+    EXPECT_EQ (panel.deletedGenreNames, juce::StringArray ({ "House" }));
+    EXPECT_EQ (panel.selectedIndex, 1);
+    EXPECT_EQ (panel.nameEditor.getText(), "Techno");
+    EXPECT_EQ (panel.workingGenres[0].name, "Ambient") << "the pending name went nowhere";
+
+    // Last: nothing selected, the fields cleared.
+    panel.handleDeleteClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Techno\"?\n3 files are tagged with this genre. Their genre tags will be cleared on Save.");
+    answer ("Delete");
+    EXPECT_EQ (panel.selectedIndex, -1);
+    EXPECT_EQ (panel.nameEditor.getText(), "");
+
+    // The only genre.
+    select (panel, 0);
+    panel.handleDeleteClicked();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Ambient\"?") << "no files, one line";
+    answer ("Delete");
+    EXPECT_TRUE (panel.workingGenres.empty());
+    EXPECT_EQ (panel.selectedIndex, -1);
+    EXPECT_TRUE (panel.enabledToggle.getToggleState());
+    EXPECT_EQ (panel.keywordChips.size(), 0);
+    EXPECT_TRUE (panel.matchingPreview->entries.empty());
+    EXPECT_EQ (panel.deletedGenreNames, juce::StringArray ({ "House", "Techno", "Ambient" }));
+    EXPECT_TRUE (panel.saveButton.isEnabled());
+}
+
+TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChecked)
+{
+    auto& panel = open ("House");
+    auto& preview = *panel.matchingPreview;
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
+    ASSERT_EQ (preview.entries.size(), 12u) << "at most 12 folders";
+    EXPECT_EQ (preview.entries[0].label, ".../MIDI/House/Deep/");
+    EXPECT_EQ (preview.entries[0].fileCount, 12);
+
+    panel.colorSwatches[5]->onClick (panel.colorSwatches[5]->colour);
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:") << "a colour change keeps the scan current";
+
+    panel.addPinnedFolder (path ("House/Deep") + "/");
+    panel.addPinnedFolder (path ("House"));
+    ASSERT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep"), path ("House")));
+    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
+    ASSERT_EQ (preview.entries.size(), 14u) << "2 pinned rows and 12 breakdown rows";
+    EXPECT_EQ (preview.entries[0].label, ".../MIDI/House/Deep/  (pinned)");
+    EXPECT_EQ (preview.entries[0].fileCount, 12);
+    EXPECT_EQ (preview.entries[1].fileCount, 26);
+    EXPECT_EQ (panel.folderChips.size(), 2);
+
+    // The three refusals, each in its own dialog, the copy unchanged.
+    ASSERT_TRUE (library.getSiblingFile ("Outside").createDirectory());
+    const std::pair<juce::String, juce::String> refusals[] = {
+        { path ("Nope"), "Invalid Folder|The folder does not exist:\n" + path ("Nope") },
+        { library.getSiblingFile ("Outside").getFullPathName(),
+          "Folder Not In Library|This folder is not inside any of your library folders:\n" + library.getSiblingFile ("Outside").getFullPathName()
+              + "\n\nYour library folders:\n  " + library.getFullPathName() },
+    };
+    for (const auto& [text, shown] : refusals)
+    {
+        panel.addPinnedFolder (text);
+        pumpMessagesFor (30ms);
+        EXPECT_EQ (dialogText(), shown);
+        answer ("OK");
+    }
+    ASSERT_TRUE (processor->getLibraryOperations().getConnection()->execute ("UPDATE watched_folders SET enabled = 0"));
+    panel.addPinnedFolder (path ("House"));
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "No Library Folders|No library folders are configured. Add a folder in the main menu first.");
+    answer ("OK");
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+
+    // A genre without files: the empty texts.
+    select (panel, 0);
+    EXPECT_TRUE (preview.entries.empty());
+    EXPECT_EQ (preview.emptyText, "(add keywords or pin folders to match files)");
+    panel.keywordInput.setText ("ambient");
+    panel.addKeyword();
+    EXPECT_EQ (preview.emptyText, "No files tagged yet.\nUse Test to check how many files would match.");
+}
+
+TEST_F (GenreEditorWindow, BrowseStartsInTheMusicFolderThenInTheLastPicksParent)
+{
+    GenreEditorPanel::sLastBrowsedPinFolder = juce::File();
+    auto& panel = open ("House");
+    std::vector<juce::File> starts;
+    juce::File pick;
+    panel.chooseFolder = [&] (const juce::File& start, std::function<void (const juce::File&)> deliver) {
+        starts.push_back (start);
+        deliver (pick);
+    };
+    panel.showTab (1);
+    EXPECT_TRUE (panel.folderInput.isVisible());
+    EXPECT_FALSE (panel.keywordInput.isVisible());
+    EXPECT_TRUE (panel.foldersTabButton.selected);
+
+    pick = juce::File(); // cancelled
+    panel.browseFolderButton.triggerClick();
+    pumpMessagesFor (20ms);
+    pick = library.getChildFile ("House").getChildFile ("Deep");
+    panel.browseFolderButton.triggerClick();
+    pumpMessagesFor (20ms);
+    panel.browseFolderButton.triggerClick();
+    pumpMessagesFor (20ms);
+    ASSERT_EQ (starts.size(), 3u);
+    EXPECT_EQ (starts[0], PathProvider::getMusicFolder());
+    EXPECT_EQ (starts[1], PathProvider::getMusicFolder());
+    EXPECT_EQ (starts[2], library.getChildFile ("House"));
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep"))) << "a pick pinned once";
+
+    panel.folderInput.setText ("  " + path ("House") + "  ");
+    panel.pinTypedFolder();
+    EXPECT_EQ (panel.folderInput.getText(), "");
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+    // A press on a chip's right 24 px removes it; a press further left does nothing.
+    auto* chip = panel.folderChips[0];
+    const auto chipPoint = [&] (int x) { return editor->getLocalPoint (chip, juce::Point<int> (x, 13)); };
+    window->click (chipPoint (chip->getWidth() - 30));
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+    window->click (chipPoint (chip->getWidth() - 10));
+    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House")));
+}
+
+TEST_F (GenreEditorWindow, TheCardAndColumnsFollowTheWindowAndThePixelsShowTheState)
+{
+    auto& panel = open ("House");
+    panel.setBounds (0, 0, 828, 588);
+    EXPECT_EQ (panel.getCardBounds(), juce::Rectangle<int> (34, 34, 760, 520));
+    EXPECT_EQ (panel.genreList.getBounds(), juce::Rectangle<int> (44, 134, 296, 410));
+    EXPECT_EQ (panel.nameLabel.getX(), 350);
+    EXPECT_EQ (panel.nameLabel.getX() + 434, 784) << "right column 434";
+    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (686, 516, 96, 26));
+    EXPECT_LT (panel.testButton.getX(), panel.closeButton.getX());
+    EXPECT_LT (panel.closeButton.getX(), panel.saveButton.getX());
+    EXPECT_EQ (panel.helpButton->getBounds(), juce::Rectangle<int> (762, 44, 22, 22));
+
+    // Keyword chips: 1 to 3 characters give 50 px, 10 characters 104 px.
+    panel.workingGenres[1].keywords = { "abc", "abcdefghij" };
+    panel.rebuildKeywordChips();
+    ASSERT_EQ (panel.keywordChips.size(), 2);
+    EXPECT_EQ (panel.keywordChips[0]->getBounds(), juce::Rectangle<int> (0, 0, 50, 22));
+    EXPECT_EQ (panel.keywordChips[1]->getBounds(), juce::Rectangle<int> (54, 0, 104, 22));
+
+    // The pixels: backdrop, card, selected row, the enabled dots, the selected swatch.
+    panel.workingGenres[1].colour = panel.colorSwatches[2]->colour.getARGB();
+    panel.populateRightPanel();
+    const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const auto at = [&] (juce::Component& c, juce::Point<int> p) { return image.getPixelAt (panel.getLocalPoint (&c, p).x, panel.getLocalPoint (&c, p).y); };
+    EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0x94000000u);
+    EXPECT_EQ (image.getPixelAt (38, 300).getARGB(), 0xff2a2a2au);
+    const int rowW = panel.genreList.getVisibleRowWidth();
+    EXPECT_EQ (at (panel.genreList, { 3, 30 + 3 }).getARGB(), 0xff1d1d1du) << "House is row 1, selected";
+    EXPECT_EQ (at (panel.genreList, { 3, 3 }).getARGB(), 0xff2a2a2au);
+    EXPECT_EQ (at (panel.genreList, { rowW - 14 + 3, 30 + 15 }).getARGB(), 0xff4caf50u) << "House enabled";
+    EXPECT_EQ (at (panel.genreList, { rowW - 14 + 3, 60 + 15 }).getARGB(), 0xff5a5a5au) << "Techno disabled";
+    auto& swatch = *panel.colorSwatches[2];
+    EXPECT_TRUE (swatch.selected);
+    EXPECT_EQ (at (swatch, { 1, swatch.getHeight() / 2 }).getARGB(), 0xffffffffu) << "the white outline";
+    EXPECT_EQ (at (swatch, { swatch.getWidth() / 2, swatch.getHeight() / 2 }), panel.colorSwatches[2]->colour);
+
+    // A narrow window: the left column stays 240.
+    panel.setBounds (0, 0, 680, 588);
+    EXPECT_EQ (panel.genreList.getWidth(), 240);
+    EXPECT_EQ (panel.nameLabel.getX(), panel.genreList.getRight() + 10);
+
+    // The wizard: only the left column and the wizard.
+    panel.setBounds (0, 0, 828, 588);
+    panel.wizardShowing = true;
+    panel.updateLayout();
+    EXPECT_TRUE (panel.genreList.isVisible());
+    EXPECT_TRUE (panel.wizardButton->isVisible());
+    EXPECT_TRUE (panel.wizardPanel->isVisible());
+    EXPECT_EQ (panel.wizardPanel->getBounds(), juce::Rectangle<int> (350, 44, 434, 500));
+    for (juce::Component* hidden : { (juce::Component*) &panel.nameEditor, (juce::Component*) &panel.saveButton,
+                                     (juce::Component*) panel.helpButton.get(), (juce::Component*) &panel.keywordChipViewport,
+                                     (juce::Component*) &panel.matchingViewport, (juce::Component*) panel.colorSwatches[0] })
+        EXPECT_FALSE (hidden->isVisible()) << hidden->getName();
+    panel.wizardShowing = false;
+    panel.updateLayout();
+    EXPECT_TRUE (panel.nameEditor.isVisible());
+    EXPECT_FALSE (panel.wizardPanel->isVisible());
+}
+
+TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
+{
+    auto& panel = open ("Ambient");
+    panel.testButton.triggerClick();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Test Results|No keywords or pinned folders defined for \"Ambient\".");
+    answer ("OK");
+
+    select (panel, 1); // House
+    panel.handleTestClicked();
+    EXPECT_EQ (panel.testButton.getButtonText(), "Counting...");
+    EXPECT_FALSE (panel.testButton.isEnabled());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog() != nullptr; }, 20s));
+    EXPECT_EQ (dialogText(), "Test Results|26 files would be assigned to \"House\".");
+    answer ("OK");
+    EXPECT_FALSE (panel.testRunning);
+    EXPECT_EQ (panel.testButton.getButtonText(), "Test");
+    EXPECT_FALSE (panel.hasUnsavedChanges) << "a test saves nothing and edits nothing";
+
+    panel.handleTestClicked();
+    panel.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (dialog(), nullptr) << "the run's result is dropped with the editor";
+}

@@ -1,0 +1,133 @@
+#include "ui/genres/GenreTestRun.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/text/CaseMapping.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryWorkers.h"
+
+#include <juce_events/juce_events.h>
+
+namespace quillo::ui
+{
+namespace
+{
+bool cancelled (const GenreTestRun::Input& input)
+{
+    return input.destroyed->load() || input.generation->load() != input.runGeneration;
+}
+} // namespace
+
+GenreTestRun::Input GenreTestRun::makeInput (const std::vector<GenreDefinition>& workingGenres, int selected)
+{
+    Input input;
+    std::vector<GenreDefinition> enabled;
+    for (const auto& genre : workingGenres)
+        if (genre.enabled)
+            enabled.push_back (genre);
+    GenreManager::buildMatchEntries (enabled, input.keywords, input.pinnedFolders);
+    const auto& tested = workingGenres[(size_t) selected];
+    input.genreName = tested.name;
+    for (const auto& keyword : tested.keywords)
+    {
+        const auto loose = quillo::text::toLowerCase (keyword.trim());
+        if (loose.isNotEmpty())
+            input.looseKeywords.add (loose);
+    }
+    return input;
+}
+
+std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, bool& opened)
+{
+    QuilloDatabase db;
+    opened = db.open (input.databaseFile);
+    if (! opened)
+        return std::nullopt;
+
+    const int threads = juce::jmax (1, juce::SystemStats::getNumCpus());
+    juce::ThreadPool pool (threads);
+    Totals totals;
+    std::int64_t lastId = 0;
+    std::vector<std::pair<std::int64_t, juce::String>> page;
+    for (;;)
+    {
+        if (cancelled (input))
+            return std::nullopt;
+        page.clear();
+        {
+            QuilloDatabase::Statement query (db.connection(), "SELECT id, file_path FROM midi_files WHERE id > ?1 ORDER BY id LIMIT ?2");
+            if (! query)
+                break;
+            query.bind (1, lastId);
+            query.bind (2, pageSize);
+            while (query.stepRow())
+            {
+                auto path = query.columnText (1);
+                if (path.isNotEmpty())
+                    page.emplace_back (query.columnInt64 (0), std::move (path));
+            }
+        }
+        if (page.empty())
+            break;
+        lastId = page.back().first;
+
+        // Each job writes only its own slots; the page and the entries are shared read-only.
+        std::vector<std::uint32_t> assigned ((size_t) threads, 0), substring ((size_t) threads, 0);
+        for (int k = 0; k < threads; ++k)
+            pool.addJob ([&, k] {
+                for (size_t i = (size_t) k; i < page.size(); i += (size_t) threads)
+                {
+                    const auto& path = page[i].second;
+                    if (GenreManager::matchGenre (path, input.keywords, input.pinnedFolders) == input.genreName)
+                        ++assigned[(size_t) k];
+                    const auto lower = quillo::text::toLowerCase (path);
+                    for (const auto& keyword : input.looseKeywords)
+                        if (lower.contains (keyword))
+                        {
+                            ++substring[(size_t) k];
+                            break;
+                        }
+                }
+            });
+        while (pool.getNumJobs() > 0)
+            juce::Thread::sleep (5);
+        for (int k = 0; k < threads; ++k)
+        {
+            totals.assigned += assigned[(size_t) k];
+            totals.substring += substring[(size_t) k];
+        }
+    }
+    return totals;
+}
+
+juce::String GenreTestRun::resultMessage (const juce::String& genreName, const Totals& totals)
+{
+    auto message = juce::translate ("NUM files would be assigned to \"NAME\".")
+                       .replace ("NUM", juce::String (totals.assigned))
+                       .replace ("NAME", genreName);
+    if (totals.assigned < totals.substring)
+        message << juce::translate ("\n\nNUM files contain a keyword as a loose substring in their path. ")
+                       .replace ("NUM", juce::String (totals.substring))
+                << juce::translate ("The difference (NUM) is either claimed by another genre ")
+                       .replace ("NUM", juce::String (totals.substring - totals.assigned))
+                << juce::translate ("(first-match-wins) or excluded by word-boundary matching (e.g. \"disco\" does not count \"discovery\").");
+    return message;
+}
+
+void GenreTestRun::start (Input input, std::function<void (Totals)> done, std::function<void()> failed)
+{
+    quillo::master::LibraryWorkers::launch ([input = std::move (input), done = std::move (done), failed = std::move (failed)] {
+        bool opened = false;
+        const auto totals = count (input, opened);
+        if (! opened)
+        {
+            if (! juce::MessageManager::callAsync (failed))
+                QuilloLog::write ("genre test DB-open failure scheduling failed");
+            return;
+        }
+        if (! totals.has_value())
+            return;
+        if (! juce::MessageManager::callAsync ([done, result = *totals] { done (result); }))
+            QuilloLog::write ("genre test completion scheduling failed");
+    });
+}
+} // namespace quillo::ui
