@@ -45,6 +45,7 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
 class DrumMapPanel;
+class SettingsOverlay;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -226,6 +227,11 @@ public:
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
+    // The settings window over the whole window; ignored while one is open.
+    void showSettings();
+    quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+
     // The controller panel in a call-out box over the given area (window coordinates);
     // a second call while one is open does nothing.
     void showMidiControllerPopover (juce::Rectangle<int> targetArea);
@@ -257,6 +263,8 @@ private:
     void buildDrawer();
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
+    // The settings window's modal end: drops it and re-reads what the window mirrors.
+    void onSettingsClosed();
     void saveWindowGeometry();
     void releaseMaintenanceIfStillHeld();
     void stopPools();
@@ -317,6 +325,7 @@ private:
     // 5. Header.
     std::unique_ptr<IconPlateButton> aboutButton;
     std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
+    std::unique_ptr<juce::Button> settingsButton;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
 
@@ -439,6 +448,7 @@ private:
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
+    std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;

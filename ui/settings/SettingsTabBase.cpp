@@ -1,0 +1,22 @@
+#include "ui/settings/SettingsTabBase.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SharedPainters.h"
+
+namespace quillo::ui
+{
+juce::String trTab (const juce::String& text)
+{
+    static const char* const known[] = { "General", "Audio",   "MIDI",          "Playback", "Library",
+                                         "Maintenance", "Support", "AI Assistants", "Settings", "Tools" };
+    for (const auto* k : known)
+        if (text == k)
+            return juce::translate (text);
+    return text;
+}
+
+int settingsButtonWidth (const juce::String& text)
+{
+    return juce::jmax (36, textWidth (uiFont (13.0f), text)) + 28;
+}
+} // namespace quillo::ui
