@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "ui/settings/SettingsAiTab.h"
+#include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -54,6 +55,8 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
     {
         if (i == kAiTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsAiTab> (processor);
+        else if (i == kPlaybackTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
         else
             pages[(size_t) i] = std::make_unique<SettingsStubTab> (i);
     }

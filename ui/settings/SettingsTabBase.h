@@ -34,6 +34,7 @@ struct SettingsTabInfo
 };
 
 inline constexpr int kSettingsTabCount = 8;
+inline constexpr int kPlaybackTabIndex = 3;
 inline constexpr int kAiTabIndex = 7;
 
 inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
