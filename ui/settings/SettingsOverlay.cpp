@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "ui/settings/SettingsAiTab.h"
+#include "ui/settings/SettingsAudioTab.h"
 #include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -55,6 +56,8 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
     {
         if (i == kAiTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsAiTab> (processor);
+        else if (i == kAudioTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsAudioTab> (processor);
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
         else

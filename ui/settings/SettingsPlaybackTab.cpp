@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/toolkit/PillToggle.h"
@@ -16,6 +17,13 @@ namespace
     Quantization quantizationForChip (int index)
     {
         return index == 0 ? Quantization::bar : index == 1 ? Quantization::beat : Quantization::song;
+    }
+
+    // The processor's copy and the running audition's flag, so a playing file follows at once.
+    void setAuditionLooping (QuilloMasterProcessor& processor, bool on)
+    {
+        processor.getAuditionController().auditionLoop = on;
+        processor.getAuditionEngine().setLooping (on);
     }
 
     int chipForStored (const juce::String& stored)
@@ -63,7 +71,7 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
         if (loading)
             return;
         QuilloSettings().setLoopPlaybackEnabled (on);
-        processor.getAuditionEngine().setLooping (on);
+        setAuditionLooping (processor, on);
     };
     switches[autoPlay]->onChange = [this] (bool on) {
         if (! loading)
@@ -136,7 +144,7 @@ void SettingsPlaybackTab::resetToDefaults()
     settings.setStopPlaybackOnDrag (true);
     processor.setDawSyncEnabled (false);
     processor.setAutoFollowDAWTransport (false);
-    processor.getAuditionEngine().setLooping (true);
+    setAuditionLooping (processor, true);
     load();
 }
 

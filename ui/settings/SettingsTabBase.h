@@ -34,6 +34,7 @@ struct SettingsTabInfo
 };
 
 inline constexpr int kSettingsTabCount = 8;
+inline constexpr int kAudioTabIndex = 1;
 inline constexpr int kPlaybackTabIndex = 3;
 inline constexpr int kAiTabIndex = 7;
 

@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -53,6 +54,7 @@ TEST_F (SettingsPlaybackTabWindow, EachControlReachesItsKeyOrTheProcessor)
     window->pump();
     EXPECT_EQ (stored ("loopPlaybackEnabled"), juce::var (false));
     EXPECT_FALSE (processor->getAuditionEngine().isLooping());
+    EXPECT_FALSE (processor->getAuditionController().auditionLoop);
 
     page.getSwitch (Row::autoPlay).triggerClick();
     page.getSwitch (Row::stopOnDrag).triggerClick();
