@@ -24,22 +24,6 @@ namespace quillo::ui
 {
 namespace
 {
-    std::unique_ptr<SettingRow> makeRow (const juce::String& title, const juce::String& description, bool divider)
-    {
-        auto row = std::make_unique<SettingRow>();
-        row->title = title;
-        row->description = description;
-        row->showDivider = divider;
-        return row;
-    }
-
-    void setRowControl (SettingRow& row, juce::Component& control)
-    {
-        row.addAndMakeVisible (control);
-        row.control = &control;
-        row.resized();
-    }
-
     void dispatchSettingsEvent (const juce::String& name, const juce::String& message, const juce::StringPairArray& details = {})
     {
         ActivityEvent event;
@@ -58,19 +42,18 @@ namespace
 
 SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : processor (p), dataFolder (PathProvider::defaultDataFolder())
 {
-    remoteRow = makeRow (TRANS ("Remote control (MCP)"), {}, false);
     remoteToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);
     remoteToggle->setSize (42, 24);
-    setRowControl (*remoteRow, *remoteToggle);
+    remoteRow = makeSettingRow (TRANS ("Remote control (MCP)"), {}, remoteToggle.get(), false);
     addAndMakeVisible (*remoteRow);
 
     addAppRow (App::Claude);
     addAppRow (App::ChatGpt);
     appRows.back()->row->showDivider = false;
 
-    otherAppsRow = makeRow (TRANS ("Other apps"),
-                            TRANS ("Click a chip of your AI client to preview the prompt, then copy it into a new conversation."),
-                            false);
+    otherAppsRow = makeSettingRow (TRANS ("Other apps"),
+                                   TRANS ("Click a chip of your AI client to preview the prompt, then copy it into a new conversation."),
+                                   nullptr, false);
     addAndMakeVisible (*otherAppsRow);
 
     for (const auto& client : quillo::ai::kOtherClients)
@@ -88,8 +71,7 @@ SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : processor (p), dataFol
     showButton->setSize (settingsButtonWidth (showButton->getButtonText()), kSettingsButtonHeight);
     showButton->setTitle (TRANS ("Prompt ideas"));
     showButton->onClick = [this] { McpPromptOverlay::showIdeas (this); };
-    promptIdeasRow = makeRow (TRANS ("Prompt ideas"), TRANS ("Examples of what you can ask your assistant."), true);
-    setRowControl (*promptIdeasRow, *showButton);
+    promptIdeasRow = makeSettingRow (TRANS ("Prompt ideas"), TRANS ("Examples of what you can ask your assistant."), showButton.get());
     addAndMakeVisible (*promptIdeasRow);
 
     feedbackButton = std::make_unique<StyledButton> (TRANS ("Send feedback"), StyledButton::Secondary);
@@ -98,8 +80,8 @@ SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : processor (p), dataFol
         FeedbackDialog::show (this, quillo::master::productVersion, systemName(),
                               quillo::ai::wrapperName ((int) processor.wrapperType));
     };
-    stillStuckRow = makeRow (TRANS ("Still stuck?"), TRANS ("Send us a message. The log helps us find the problem."), true);
-    setRowControl (*stillStuckRow, *feedbackButton);
+    stillStuckRow = makeSettingRow (TRANS ("Still stuck?"), TRANS ("Send us a message. The log helps us find the problem."),
+                                    feedbackButton.get());
     addAndMakeVisible (*stillStuckRow);
 
     remoteToggle->onChange = [this] (bool on) {
@@ -129,7 +111,6 @@ void SettingsAiTab::addAppRow (App app)
 {
     auto entry = std::make_unique<AppRow>();
     entry->app = app;
-    entry->row = makeRow (quillo::ai::displayName (app), {}, true);
     entry->connectButton = std::make_unique<StyledButton> (TRANS ("Connect"), StyledButton::Primary);
     entry->connectButton->setTitle (TRANS ("Connect the {app} app").replace ("{app}", quillo::ai::displayName (app)));
     entry->helpButton = std::make_unique<StyledButton> (TRANS ("Not working?"), StyledButton::Secondary);
@@ -137,7 +118,7 @@ void SettingsAiTab::addAppRow (App app)
     entry->buttonBox->addAndMakeVisible (*entry->connectButton);
     entry->buttonBox->addAndMakeVisible (*entry->helpButton);
     entry->buttonBox->setSize (1, kSettingsButtonHeight);
-    setRowControl (*entry->row, *entry->buttonBox);
+    entry->row = makeSettingRow (quillo::ai::displayName (app), {}, entry->buttonBox.get());
 
     auto* raw = entry.get();
     entry->connectButton->onClick = [this, raw] { connectApp (*raw); };
@@ -303,16 +284,9 @@ void SettingsAiTab::showHelp (AppRow& row, const juce::String& note)
 void SettingsAiTab::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int x = 32, colW = juce::jmax (0, W - 64);
-    int y = 18;
-    int left = juce::jmax (0, H - 36);
-    const auto take = [&] (int h) {
-        const int got = juce::jmin (h, left);
-        const juce::Rectangle<int> area (x, y, colW, got);
-        y += got;
-        left -= got;
-        return area;
-    };
+    const int x = 32;
+    SettingsColumn column (W, H, 18, 18);
+    const auto take = [&column] (int h) { return column.take (h); };
 
     take (62);
     remoteHeaderArea = take (28);
@@ -332,7 +306,7 @@ void SettingsAiTab::resized()
     take (6);
     otherAppsRow->setBounds (take (60));
 
-    const int chipsTop = y;
+    const int chipsTop = column.top();
     int cx = x + 4, lineTop = chipsTop;
     bool firstOfLine = true;
     for (auto& chip : chips)
@@ -349,8 +323,6 @@ void SettingsAiTab::resized()
     }
     chipsHeight = lineTop - chipsTop + 23;
 
-    y = chipsTop;
-    left = juce::jmax (0, H - 18 - chipsTop);
     take (chipsHeight + 6);
     separatorArea = take (1);
     promptIdeasRow->setBounds (take (60));

@@ -7,19 +7,6 @@
 
 namespace quillo::ui
 {
-namespace
-{
-    std::unique_ptr<SettingRow> makeRow (const juce::String& title, const juce::String& description, juce::Component& control)
-    {
-        auto row = std::make_unique<SettingRow>();
-        row->title = title;
-        row->description = description;
-        row->addAndMakeVisible (control);
-        row->control = &control;
-        return row;
-    }
-} // namespace
-
 SettingsAudioTab::SettingsAudioTab (QuilloMasterProcessor& p) : processor (p)
 {
     volumeSlider = std::make_unique<juce::Slider> (juce::Slider::LinearBar, juce::Slider::TextBoxRight);
@@ -33,10 +20,10 @@ SettingsAudioTab::SettingsAudioTab (QuilloMasterProcessor& p) : processor (p)
                          kSettingsButtonHeight);
     testButton->onClick = [this] { toggleTest(); };
 
-    volumeRow = makeRow (TRANS ("Internal Synth master volume"), TRANS ("Output level of the built-in General MIDI synth."),
-                         *volumeSlider);
-    testRow = makeRow (TRANS ("Play test on internal synth"), TRANS ("Plays a short C major chord through the internal synth."),
-                       *testButton);
+    volumeRow = makeSettingRow (TRANS ("Internal Synth master volume"), TRANS ("Output level of the built-in General MIDI synth."),
+                                volumeSlider.get());
+    testRow = makeSettingRow (TRANS ("Play test on internal synth"),
+                              TRANS ("Plays a short C major chord through the internal synth."), testButton.get());
     addAndMakeVisible (*volumeRow);
     addAndMakeVisible (*testRow);
     load();
@@ -85,24 +72,15 @@ void SettingsAudioTab::resetToDefaults()
 
 void SettingsAudioTab::resized()
 {
-    const int w = getWidth();
-    int y = 18;
-    int left = juce::jmax (0, getHeight() - 18);
-    const auto take = [&] (int h) {
-        const int got = juce::jmin (h, left);
-        const juce::Rectangle<int> area (32, y, juce::jmax (0, w - 64), got);
-        y += got;
-        left -= got;
-        return area;
-    };
-    take (32 + 24 + 6);
-    volumeHeader = take (28);
-    take (6);
-    volumeRow->setBounds (take (60));
-    take (14);
-    testHeader = take (28);
-    take (6);
-    testRow->setBounds (take (60));
+    SettingsColumn column (getWidth(), getHeight());
+    column.take (32 + 24 + 6);
+    volumeHeader = column.take (28);
+    column.take (6);
+    volumeRow->setBounds (column.take (60));
+    column.take (14);
+    testHeader = column.take (28);
+    column.take (6);
+    testRow->setBounds (column.take (60));
 }
 
 void SettingsAudioTab::paint (juce::Graphics& g)

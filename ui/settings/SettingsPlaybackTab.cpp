@@ -44,9 +44,6 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
     };
     for (size_t i = 0; i < rows.size(); ++i)
     {
-        rows[i] = std::make_unique<SettingRow>();
-        rows[i]->title = juce::translate (texts[i].first);
-        rows[i]->description = juce::translate (texts[i].second);
         juce::Component* control = nullptr;
         if (i == quantization)
         {
@@ -61,8 +58,7 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
             switches[i]->setSize (42, 24);
             control = switches[i].get();
         }
-        rows[i]->addAndMakeVisible (control);
-        rows[i]->control = control;
+        rows[i] = makeSettingRow (juce::translate (texts[i].first), juce::translate (texts[i].second), control);
         addAndMakeVisible (*rows[i]);
     }
     rows[dawControls]->indented = true;
@@ -150,26 +146,17 @@ void SettingsPlaybackTab::resetToDefaults()
 
 void SettingsPlaybackTab::resized()
 {
-    const int w = getWidth();
-    int y = 18;
-    int left = juce::jmax (0, getHeight() - 18);
-    const auto take = [&] (int h) {
-        const int got = juce::jmin (h, left);
-        const juce::Rectangle<int> area (32, y, juce::jmax (0, w - 64), got);
-        y += got;
-        left -= got;
-        return area;
-    };
-    take (32 + 24 + 6);
-    generalHeader = take (28);
-    take (6);
+    SettingsColumn column (getWidth(), getHeight());
+    column.take (32 + 24 + 6);
+    generalHeader = column.take (28);
+    column.take (6);
     for (int i = loop; i <= stopOnDrag; ++i)
-        rows[(size_t) i]->setBounds (take (60));
-    take (14);
-    syncHeader = take (28);
-    take (6);
-    rows[dawSync]->setBounds (take (60));
-    rows[dawControls]->setBounds (take (60));
+        rows[(size_t) i]->setBounds (column.take (60));
+    column.take (14);
+    syncHeader = column.take (28);
+    column.take (6);
+    rows[dawSync]->setBounds (column.take (60));
+    rows[dawControls]->setBounds (column.take (60));
 }
 
 void SettingsPlaybackTab::paint (juce::Graphics& g)

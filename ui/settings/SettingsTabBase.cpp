@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsTabBase.h"
 
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/SharedPainters.h"
 
 namespace quillo::ui
@@ -13,6 +14,21 @@ juce::String trTab (const juce::String& text)
         if (text == k)
             return juce::translate (text);
     return text;
+}
+
+std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
+                                            juce::Component* control, bool divider)
+{
+    auto row = std::make_unique<SettingRow>();
+    row->title = title;
+    row->description = description;
+    row->showDivider = divider;
+    if (control != nullptr)
+    {
+        row->addAndMakeVisible (control);
+        row->control = control;
+    }
+    return row;
 }
 
 int settingsButtonWidth (const juce::String& text)

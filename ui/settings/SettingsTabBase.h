@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 namespace quillo::ui
 {
@@ -51,6 +52,36 @@ inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
 
 // The translation of a page name or group heading; any other text unchanged.
 juce::String trTab (const juce::String& text);
+
+// Hands out a page's content column (inset 32 px left and right) from the top
+// down; each step takes at most the height that is left.
+class SettingsColumn
+{
+public:
+    SettingsColumn (int pageWidth, int pageHeight, int top = 18, int bottomInset = 0)
+        : width (juce::jmax (0, pageWidth - 64)), y (top), left (juce::jmax (0, pageHeight - top - bottomInset))
+    {
+    }
+
+    juce::Rectangle<int> take (int height)
+    {
+        const int got = juce::jmin (height, left);
+        const juce::Rectangle<int> area (32, y, width, got);
+        y += got;
+        left -= got;
+        return area;
+    }
+
+    int top() const noexcept { return y; }
+
+private:
+    int width, y, left;
+};
+
+class SettingRow;
+// A row with its title, description and optional control (a child of the row).
+std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
+                                            juce::Component* control, bool divider = true);
 
 // A settings button's width for its text: the 13 pt text width, at least 36, plus 28.
 int settingsButtonWidth (const juce::String& text);
