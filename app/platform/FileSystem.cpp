@@ -1,5 +1,7 @@
 #include "app/platform/FileSystem.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -77,6 +79,27 @@ bool createFileExclusively (const juce::File& file, const void* data, size_t siz
 bool setPermissions (const juce::File& item, int mode)
 {
     return ::chmod (item.getFullPathName().toRawUTF8(), (mode_t) mode) == 0;
+}
+
+juce::File symbolicLinkTarget (const juce::File& item)
+{
+    char buffer[4096];
+    const auto length = ::readlink (item.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+    if (length <= 0 || (size_t) length >= sizeof (buffer) || ! text::isValidUtf8 (buffer, (size_t) length))
+        return {};
+    const auto target = juce::String::fromUTF8 (buffer, (int) length);
+    if (target.startsWithChar ('/'))
+        return juce::File (target);
+    // Appended rather than getChildFile, so a leading "~" stays a name.
+    return juce::File (item.getParentDirectory().getFullPathName() + "/" + target);
+}
+
+int permissionBits (const juce::File& item)
+{
+    struct stat info {};
+    if (::stat (item.getFullPathName().toRawUTF8(), &info) != 0)
+        return -1;
+    return (int) (info.st_mode & 07777);
 }
 
 bool renameReplacing (const juce::File& source, const juce::File& target)

@@ -38,6 +38,13 @@ bool createFolderTree (const juce::File& folder, int mode = 0755);
 // so a leading "~" stays part of the name (getChildFile reads it as a home path).
 juce::File plainChildFile (const juce::File& folder, const juce::String& name);
 
+// Where a symbolic link points (a relative link read against its own folder);
+// empty when the item is no link or its target is not valid UTF-8.
+juce::File symbolicLinkTarget (const juce::File& item);
+
+// The item's permission bits (mode & 07777), following links; -1 when it cannot be asked.
+int permissionBits (const juce::File& item);
+
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 

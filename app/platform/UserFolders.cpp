@@ -89,6 +89,19 @@ juce::File systemDataFolder()
     return juce::File (first).getChildFile (productFolderName);
 }
 
+juce::File desktopAppsFolder()
+{
+    return xdgFolder ("XDG_CONFIG_HOME", ".config");
+}
+
+juce::String environmentText (const char* name)
+{
+    const char* value = std::getenv (name);
+    if (value == nullptr || ! text::isValidUtf8 (value, std::strlen (value)))
+        return {};
+    return juce::String::fromUTF8 (value);
+}
+
 juce::File userMusicFolder()
 {
     return userFolder ("XDG_MUSIC_DIR", "Music");

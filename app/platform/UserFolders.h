@@ -15,6 +15,12 @@ juce::File userCacheFolder();
 // The system-wide counterpart of userDataFolder(), for files an installer places.
 juce::File systemDataFolder();
 
+// Where other desktop applications keep their own data and settings for this user.
+juce::File desktopAppsFolder();
+
+// The environment variable's value; empty when unset or not valid UTF-8.
+juce::String environmentText (const char* name);
+
 juce::File userMusicFolder();
 juce::File userDownloadsFolder();
 juce::File userDesktopFolder();

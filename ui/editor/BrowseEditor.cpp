@@ -58,6 +58,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/settings/SettingsOverlay.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -213,6 +214,10 @@ void QuilloBrowseEditor::buildHeader()
         aboutButton->setTooltip (active ? TRANS ("An AI is working with Quillo via MCP.") : TRANS ("About Quillo"));
     };
     mcpActivity->startTimer (250);
+
+    settingsButton = std::make_unique<quillo::ui::SettingsGearButton>();
+    settingsButton->onClick = [this] { showSettings(); };
+    content->addAndMakeVisible (*settingsButton);
 
     scaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
     scaleLabel.setFont (uiFont (11.0f));
@@ -1807,14 +1812,59 @@ void QuilloBrowseEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff1a1a1a));
 }
 
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress&)
+bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key)
 {
+    return keyPressed (key, this);
+}
+
+bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Cmd+comma (Ctrl here) alone, and only while no modal card is up.
+    if (key.getKeyCode() == ',' && key.getModifiers().getRawFlags() == juce::ModifierKeys::commandModifier
+        && juce::Component::getCurrentlyModalComponent() == nullptr)
+    {
+        showSettings();
+        return true;
+    }
     return false;
 }
 
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress&, juce::Component*)
+void QuilloBrowseEditor::showSettings()
 {
-    return false;
+    if (settingsOverlay != nullptr)
+        return;
+    // The import and overview callbacks wait for the pages that use them.
+    auto onControllerPopover = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (juce::Rectangle<int> area) {
+        if (closed->load() || safe == nullptr)
+            return;
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            safe->showMidiControllerPopover (area);
+    };
+    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, nullptr, std::move (onControllerPopover));
+    addAndMakeVisible (*settingsOverlay);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float s = juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);
+    settingsOverlay->setTransform (juce::AffineTransform::scale (s));
+    settingsOverlay->setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+    settingsOverlay->toFront (true);
+    settingsOverlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (int) {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->onSettingsClosed();
+    }), false);
+}
+
+void QuilloBrowseEditor::onSettingsClosed()
+{
+    auto overlay = std::move (settingsOverlay);
+    overlay.reset();
+    liveTyping = settings.getSearchLiveTyping();
+    const bool tips = settings.getTooltipsEnabled();
+    if (tips != tooltipsEnabled)
+    {
+        tooltipsEnabled = tips;
+        tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (this, 700) : nullptr;
+    }
 }
 
 void QuilloBrowseEditor::timerCallback()
@@ -2154,7 +2204,7 @@ void QuilloBrowseEditor::layoutHeader (int W, int headerH)
         right -= slotW;
         return centredIn (slot, itemW, itemH);
     };
-    slotRight (30, 26, 26); // the settings button's slot
+    settingsButton->setBounds (slotRight (30, 26, 26));
     right -= 8;
     scaleBox.setBounds (slotRight (80, 80, 24));
     right -= 4;
@@ -2420,6 +2470,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     confirmOverlay.reset();
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
+    settingsOverlay.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

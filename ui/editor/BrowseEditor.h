@@ -63,6 +63,7 @@ class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
 class GenreEditorPanel;
+class SettingsOverlay;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -322,6 +323,11 @@ public:
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
+    // The settings window over the whole window; ignored while one is open.
+    void showSettings();
+    quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+
     // The controller panel in a call-out box over the given area (window coordinates);
     // a second call while one is open does nothing.
     void showMidiControllerPopover (juce::Rectangle<int> targetArea);
@@ -397,6 +403,8 @@ private:
     void onSortChanged (int columnId, bool forwards);
     void restoreStoredOffset (bool octave, juce::int64 fileId);
     void handOverLoopRegion (juce::int64 fileId);
+    // The settings window's modal end: drops it and re-reads what the window mirrors.
+    void onSettingsClosed();
     void saveWindowGeometry();
     void releaseMaintenanceIfStillHeld();
     void stopPools();
@@ -456,6 +464,7 @@ private:
     // 5. Header.
     std::unique_ptr<IconPlateButton> aboutButton;
     std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
+    std::unique_ptr<juce::Button> settingsButton;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
 
@@ -606,6 +615,7 @@ private:
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
+    std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;

@@ -116,3 +116,50 @@ void QuilloBrowseEditor::PlaceholderPanel::paint (juce::Graphics& g)
     g.setFont (uiFont (12.0f));
     g.drawText (getName(), getLocalBounds().reduced (8), juce::Justification::centred, true);
 }
+
+namespace quillo::ui
+{
+SettingsGearButton::SettingsGearButton() : juce::Button ("Settings")
+{
+    setTooltip (TRANS ("Settings"));
+    setTitle (TRANS ("Settings"));
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+SettingsGearButton::~SettingsGearButton() = default;
+
+void SettingsGearButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto area = getLocalBounds().toFloat().reduced (2.0f);
+    const auto centre = area.getCentre();
+    const float outer = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f;
+    const float inner = outer * 0.72f;
+
+    juce::Path gear;
+    constexpr int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i)
+    {
+        const float a0 = juce::MathConstants<float>::twoPi * (float) i / (teeth * 2);
+        const float a1 = juce::MathConstants<float>::twoPi * (float) (i + 1) / (teeth * 2);
+        const float r = (i % 2 == 0) ? outer : inner;
+        const auto p0 = centre.getPointOnCircumference (r, a0);
+        const auto p1 = centre.getPointOnCircumference (r, a1);
+        if (i == 0)
+            gear.startNewSubPath (p0);
+        else
+            gear.lineTo (p0);
+        gear.lineTo (p1);
+    }
+    gear.closeSubPath();
+    gear.addEllipse (juce::Rectangle<float> (outer * 0.7f, outer * 0.7f).withCentre (centre));
+    gear.setUsingNonZeroWinding (false);
+
+    g.setColour (juce::Colour (0xffd0d0d0).withAlpha (highlighted || down ? 1.0f : 0.85f));
+    g.fillPath (gear);
+    if (down)
+    {
+        g.setColour (juce::Colour (0x22ffffff));
+        g.fillPath (gear);
+    }
+}
+} // namespace quillo::ui

@@ -1,0 +1,179 @@
+#include "ui/settings/SettingsAiTab.h"
+
+#include "app/paths/PathProvider.h"
+#include "master/loopback/LoopbackCommandServer.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/settings/McpPromptOverlay.h"
+#include "ui/settings/SettingsOverlay.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/SettingRow.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::SettingsAiTab;
+
+namespace
+{
+// The AI page inside an open settings window, over private client folders.
+class SettingsAiTabWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        base = quillo::test::freshFolder ("ai-tab");
+        config = std::make_unique<quillo::test::ScopedEnv> ("XDG_CONFIG_HOME", base.getChildFile ("config").getFullPathName().toStdString());
+        codex = std::make_unique<quillo::test::ScopedEnv> ("CODEX_HOME", base.getChildFile ("codex").getFullPathName().toStdString());
+        dataFolder = PathProvider::defaultDataFolder();
+        helper = PathProvider { dataFolder }.getMcpHelperFile();
+    }
+
+    void TearDown() override
+    {
+        if (processor != nullptr)
+            processor->setRemoteControlEnabledFromUi (false);
+        closeDialogs();
+        EditorWindowFixture::TearDown();
+        codex.reset();
+        config.reset();
+    }
+
+    SettingsAiTab& openPage()
+    {
+        QuilloSettings().setValue ("settingsActiveTab", 7);
+        editor->showSettings();
+        window->pump();
+        auto* page = dynamic_cast<SettingsAiTab*> (editor->getSettingsOverlay()->getBody().getPage (7));
+        return *page;
+    }
+
+    void closeDialogs()
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            if (dynamic_cast<quillo::ui::SettingsOverlay*> (modal) != nullptr)
+                break;
+            modal->exitModalState (0);
+            window->pump();
+        }
+    }
+
+    void installHelper() const { quillo::test::writeBytes (helper, "#!/bin/sh\n"); }
+    juce::File claude() const { return base.getChildFile ("config/Claude"); }
+
+    juce::File base, dataFolder, helper;
+    std::unique_ptr<quillo::test::ScopedEnv> config, codex;
+};
+
+TEST_F (SettingsAiTabWindow, RemoteRowFollowsTheProcessor)
+{
+    auto& page = openPage();
+    const juce::String lead = "Let AI tools control this instance (play, output, state).";
+    EXPECT_EQ (page.getRemoteRow().description, lead);
+    EXPECT_FALSE (page.getRemoteToggle().getToggleState());
+
+    // Switched on elsewhere: the next refresh shows it, and no toggle event is sent.
+    quillo::test::ActivityCapture events;
+    processor->setRemoteControlEnabledFromUi (true);
+    ASSERT_NE (processor->getLoopbackServer(), nullptr);
+    page.refresh();
+    EXPECT_TRUE (page.getRemoteToggle().getToggleState());
+    EXPECT_EQ (page.getRemoteRow().description,
+               lead + " Listening on port " + juce::String (processor->getLoopbackServer()->getPort()));
+    EXPECT_TRUE (events.lines().isEmpty());
+
+    // A click on the switch goes through the processor and is reported.
+    page.getRemoteToggle().triggerClick();
+    window->pump();
+    EXPECT_FALSE (processor->isRemoteControlEnabled());
+    EXPECT_TRUE (events.lines().contains ("settings.remoteControl.set enabled=0"));
+
+    // A listener that cannot publish itself.
+    quillo::test::writeBytes (PathProvider { dataFolder }.getLoopbackRuntimeFolder(), "not a folder");
+    processor->setRemoteControlEnabledFromUi (true);
+    page.refresh();
+    EXPECT_EQ (page.getRemoteRow().description, lead + " Enabled, listener unavailable");
+    PathProvider { dataFolder }.getLoopbackRuntimeFolder().deleteFile();
+}
+
+TEST_F (SettingsAiTabWindow, ConnectRegistersSwitchesRemoteOnAndLogs)
+{
+    installHelper();
+    quillo::test::writeBytes (claude().getChildFile ("config.json"), "{}");
+    auto& page = openPage();
+    const auto& rows = page.getAppRows();
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[0]->row->description, "Found on this computer. Not connected yet.");
+    EXPECT_EQ (rows[1]->row->description, "Not found on this computer.");
+    EXPECT_FALSE (rows[1]->connectButton->isVisible());
+    EXPECT_EQ (rows[1]->helpButton->getButtonText(), "I have it");
+    EXPECT_FALSE (quillo::test::logLinesContaining ("AiTab claude: found=1 entered=0 helper=1 lastSeenMs=0").isEmpty());
+    EXPECT_FALSE (quillo::test::logLinesContaining ("AiTab chatgpt: found=0 entered=0 helper=1 lastSeenMs=0").isEmpty());
+    for (const auto& chip : page.getChips())
+        EXPECT_TRUE (chip->isEnabled());
+
+    quillo::test::ActivityCapture events;
+    rows[0]->connectButton->triggerClick();
+    window->pump();
+    const auto config = claude().getChildFile ("claude_desktop_config.json");
+    EXPECT_TRUE (config.loadFileAsString().contains (helper.getFullPathName()));
+    EXPECT_TRUE (processor->isRemoteControlEnabled());
+    EXPECT_EQ (quillo::test::logLinesContaining ("AiConnect claude: ok  [" + config.getFullPathName() + "]").size(), 1);
+    EXPECT_EQ (events.lines(), juce::StringArray ("settings.mcp.claudeConnect.ok"));
+    EXPECT_NE (dynamic_cast<quillo::ui::QuilloMessageDialog*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+    closeDialogs();
+    EXPECT_EQ (rows[0]->row->description, "Added. Quit Claude completely and start it again.");
+
+    // A contact after the attempt turns the row green.
+    quillo::test::writeBytes (dataFolder.getChildFile ("mcp_clients/claude"),
+                              juce::String (juce::Time::currentTimeMillis() + 1000).toStdString());
+    page.refresh();
+    EXPECT_TRUE (rows[0]->row->description.startsWith ("Connected. Last seen "));
+    EXPECT_EQ (rows[0]->row->descriptionColour, juce::Colour (0xff8fd6a8));
+}
+
+TEST_F (SettingsAiTabWindow, AnAttemptThatOnlyFoundAnOldExtensionLeavesRemoteControlAlone)
+{
+    installHelper();
+    quillo::test::writeBytes (claude().getChildFile ("config.json"), "{}");
+    ASSERT_TRUE (claude().getChildFile ("Claude Extensions/quillo-mcp").createDirectory());
+    auto& page = openPage();
+    const auto& row = *page.getAppRows()[0];
+    EXPECT_EQ (row.row->description, "Old Quillo extension found. Remove it in Claude.");
+    EXPECT_FALSE (row.connectButton->isVisible());
+
+    page.connectApp (*page.getAppRows()[0]);
+    window->pump();
+    EXPECT_FALSE (processor->isRemoteControlEnabled());
+    EXPECT_FALSE (claude().getChildFile ("claude_desktop_config.json").exists());
+    EXPECT_EQ (quillo::test::logLinesContaining ("AiConnect claude: already  []").size(), 1);
+    EXPECT_NE (dynamic_cast<quillo::ui::QuilloMessageDialog*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+}
+
+TEST_F (SettingsAiTabWindow, WithoutTheToolProgramChipsAreOffAndConnectOpensHelp)
+{
+    quillo::test::writeBytes (claude().getChildFile ("config.json"), "{}");
+    auto& page = openPage();
+    for (const auto& chip : page.getChips())
+        EXPECT_FALSE (chip->isEnabled());
+
+    quillo::test::ActivityCapture events;
+    page.connectApp (*page.getAppRows()[0]);
+    window->pump();
+    auto* help = dynamic_cast<quillo::ui::McpPromptOverlay*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (help, nullptr);
+    EXPECT_TRUE (help->getPreview().getText().contains ("What Quillo tried: result `nohelper` (the Quillo helper program is missing)"));
+    EXPECT_TRUE (help->getSubtitleLabel().getText().startsWith ("The Quillo helper is missing."));
+    EXPECT_EQ (events.lines(), juce::StringArray ("settings.mcp.claudeConnect.nohelper", "settings.mcp.claudeHelp.open"));
+    EXPECT_FALSE (claude().getChildFile ("claude_desktop_config.json").exists());
+    closeDialogs();
+    EXPECT_EQ (page.getAppRows()[0]->row->description, "Could not change the settings of Claude.");
+    EXPECT_EQ (page.getAppRows()[0]->connectButton->getButtonText(), "Try again");
+}
+} // namespace

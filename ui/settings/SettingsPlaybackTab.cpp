@@ -1,0 +1,170 @@
+#include "ui/settings/SettingsPlaybackTab.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/controller/DawSetupPanel.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/SettingRow.h"
+
+namespace quillo::ui
+{
+namespace
+{
+    using Quantization = QuilloMasterProcessor::LaunchQuantization;
+
+    Quantization quantizationForChip (int index)
+    {
+        return index == 0 ? Quantization::bar : index == 1 ? Quantization::beat : Quantization::song;
+    }
+
+    // The processor's copy and the running audition's flag, so a playing file follows at once.
+    void setAuditionLooping (QuilloMasterProcessor& processor, bool on)
+    {
+        processor.getAuditionController().auditionLoop = on;
+        processor.getAuditionEngine().setLooping (on);
+    }
+
+    int chipForStored (const juce::String& stored)
+    {
+        return stored == "bar" ? 0 : stored == "song" ? 2 : 1;
+    }
+} // namespace
+
+SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor (p)
+{
+    const std::pair<const char*, const char*> texts[] = {
+        { "Loop playback", "Repeat the current MIDI file continuously while playing." },
+        { "Auto-play on selection", "Start playback immediately when you click a file in the browser." },
+        { "Launch quantization", "Choose whether launches wait for the next bar or beat, or start at the DAW song position." },
+        { "Stop playback when dragging a file", "Avoids audio glitches while you drag MIDI into another app." },
+        { "Sync to DAW transport", "When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid." },
+        { "DAW controls Quillo play / stop", "When on, DAW play and stop also start and stop Quillo automatically." },
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        juce::Component* control = nullptr;
+        if (i == quantization)
+        {
+            chips = std::make_unique<LaunchQuantizationChips> (std::initializer_list<juce::String> { TRANS ("Bar"), TRANS ("Beat"), TRANS ("Song") });
+            chips->setSize (210, 26);
+            chips->buttons[2]->setTooltip (TRANS ("Song position"));
+            control = chips.get();
+        }
+        else
+        {
+            switches[i] = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);
+            switches[i]->setSize (42, 24);
+            control = switches[i].get();
+        }
+        rows[i] = makeSettingRow (juce::translate (texts[i].first), juce::translate (texts[i].second), control);
+        addAndMakeVisible (*rows[i]);
+    }
+    rows[dawControls]->indented = true;
+
+    switches[loop]->onChange = [this] (bool on) {
+        if (loading)
+            return;
+        QuilloSettings().setLoopPlaybackEnabled (on);
+        setAuditionLooping (processor, on);
+    };
+    switches[autoPlay]->onChange = [this] (bool on) {
+        if (! loading)
+            QuilloSettings().setAutoPlayEnabled (on);
+    };
+    chips->onChange = [this] (int index) {
+        if (! loading)
+            processor.setLaunchQuantization (quantizationForChip (index));
+    };
+    switches[stopOnDrag]->onChange = [this] (bool on) {
+        if (! loading)
+            QuilloSettings().setStopPlaybackOnDrag (on);
+    };
+    switches[dawSync]->onChange = [this] (bool on) {
+        if (loading)
+            return;
+        processor.setDawSyncEnabled (on);
+        applySubRowRule();
+    };
+    switches[dawControls]->onChange = [this] (bool on) {
+        if (! loading)
+            processor.setAutoFollowDAWTransport (on);
+    };
+
+    load();
+}
+
+SettingsPlaybackTab::~SettingsPlaybackTab() = default;
+
+void SettingsPlaybackTab::applySubRowRule()
+{
+    const bool on = rows[dawSync]->enabled && switches[dawSync]->getToggleState();
+    auto& sub = *rows[dawControls];
+    if (sub.enabled == on)
+        return;
+    sub.enabled = on;
+    switches[dawControls]->setEnabled (on);
+    sub.repaint();
+}
+
+void SettingsPlaybackTab::load()
+{
+    const juce::ScopedValueSetter<bool> quiet (loading, true);
+    processor.syncLaunchQuantizationFromSettings();
+    processor.refreshDawSyncMirrorsFromSettings();
+    const QuilloSettings settings;
+    switches[loop]->setOn (settings.getLoopPlaybackEnabled(), false);
+    switches[autoPlay]->setOn (settings.getAutoPlayEnabled(), false);
+    chips->setSelectedIndexQuietly (chipForStored (settings.getPlaybackQuantization()));
+    switches[stopOnDrag]->setOn (settings.getStopPlaybackOnDrag(), false);
+    switches[dawSync]->setOn (settings.getDawSyncEnabled(), false);
+    switches[dawControls]->setOn (settings.getAutoFollowDAWTransport(), false);
+    applySubRowRule();
+}
+
+juce::String SettingsPlaybackTab::getResetDescription() const
+{
+    return TRANS ("Resets Loop playback, Auto-play, Launch quantization, Take tempo from the file, Stop on focus lost, "
+                  "Stop on drag, Sync to DAW transport, and DAW controls play/stop to factory defaults.");
+}
+
+void SettingsPlaybackTab::resetToDefaults()
+{
+    QuilloSettings settings;
+    settings.setLoopPlaybackEnabled (true);
+    settings.setAutoPlayEnabled (false);
+    processor.setLaunchQuantization (Quantization::beat);
+    processor.setAuditionUsesFileTempo (true);
+    settings.setStopPlaybackOnFocusLost (false);
+    settings.setStopPlaybackOnDrag (true);
+    processor.setDawSyncEnabled (false);
+    processor.setAutoFollowDAWTransport (false);
+    setAuditionLooping (processor, true);
+    load();
+}
+
+void SettingsPlaybackTab::resized()
+{
+    SettingsColumn column (getWidth(), getHeight());
+    column.take (32 + 24 + 6);
+    generalHeader = column.take (28);
+    column.take (6);
+    for (int i = loop; i <= stopOnDrag; ++i)
+        rows[(size_t) i]->setBounds (column.take (60));
+    column.take (14);
+    syncHeader = column.take (28);
+    column.take (6);
+    rows[dawSync]->setBounds (column.take (60));
+    rows[dawControls]->setBounds (column.take (60));
+}
+
+void SettingsPlaybackTab::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff2a2a2a));
+    SettingsLayout::drawTitle (g, { 32, 18, juce::jmax (0, getWidth() - 64), 56 }, TRANS ("Playback"),
+                               TRANS ("How Quillo starts, stops, and follows other tools."));
+    SettingsLayout::drawSectionHeader (g, generalHeader, TRANS ("General Playback"));
+    SettingsLayout::drawSectionHeader (g, syncHeader, TRANS ("DAW Sync (Plugin Mode)"));
+}
+} // namespace quillo::ui

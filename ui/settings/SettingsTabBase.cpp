@@ -1,0 +1,38 @@
+#include "ui/settings/SettingsTabBase.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SettingRow.h"
+#include "ui/toolkit/SharedPainters.h"
+
+namespace quillo::ui
+{
+juce::String trTab (const juce::String& text)
+{
+    static const char* const known[] = { "General", "Audio",   "MIDI",          "Playback", "Library",
+                                         "Maintenance", "Support", "AI Assistants", "Settings", "Tools" };
+    for (const auto* k : known)
+        if (text == k)
+            return juce::translate (text);
+    return text;
+}
+
+std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
+                                            juce::Component* control, bool divider)
+{
+    auto row = std::make_unique<SettingRow>();
+    row->title = title;
+    row->description = description;
+    row->showDivider = divider;
+    if (control != nullptr)
+    {
+        row->addAndMakeVisible (control);
+        row->control = control;
+    }
+    return row;
+}
+
+int settingsButtonWidth (const juce::String& text)
+{
+    return juce::jmax (36, textWidth (uiFont (13.0f), text)) + 28;
+}
+} // namespace quillo::ui

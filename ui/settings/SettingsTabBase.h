@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace quillo::ui
+{
+// The base of every settings page. Pages keep no copy of the settings: load reads
+// each value afresh and every control change writes its key at once, so the window
+// has no apply step. Message thread only.
+class SettingsTabBase : public juce::Component
+{
+public:
+    ~SettingsTabBase() override = default;
+
+    virtual void load() = 0;
+    virtual void save() {}
+    // Empty: nothing to reset. Otherwise the body of the reset question.
+    virtual juce::String getResetDescription() const { return {}; }
+    virtual void resetToDefaults() {}
+    // The height the page needs for all its rows at its current width.
+    virtual int getContentHeight() const { return 0; }
+
+protected:
+    SettingsTabBase() = default;
+};
+
+// One page of the settings window, in the order pages are built, loaded and stored.
+struct SettingsTabInfo
+{
+    const char* name;  // an English key, shown through trTab
+    const char* group; // the sidebar heading above it, or empty
+};
+
+inline constexpr int kSettingsTabCount = 8;
+inline constexpr int kAudioTabIndex = 1;
+inline constexpr int kPlaybackTabIndex = 3;
+inline constexpr int kAiTabIndex = 7;
+
+inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
+    { "General", "Settings" },
+    { "Audio", "" },
+    { "MIDI", "" },
+    { "Playback", "" },
+    { "Library", "" },
+    { "Maintenance", "" },
+    { "Support", "" },
+    { "AI Assistants", "Tools" },
+} };
+
+// The translation of a page name or group heading; any other text unchanged.
+juce::String trTab (const juce::String& text);
+
+// Hands out a page's content column (inset 32 px left and right) from the top
+// down; each step takes at most the height that is left.
+class SettingsColumn
+{
+public:
+    SettingsColumn (int pageWidth, int pageHeight, int top = 18, int bottomInset = 0)
+        : width (juce::jmax (0, pageWidth - 64)), y (top), left (juce::jmax (0, pageHeight - top - bottomInset))
+    {
+    }
+
+    juce::Rectangle<int> take (int height)
+    {
+        const int got = juce::jmin (height, left);
+        const juce::Rectangle<int> area (32, y, width, got);
+        y += got;
+        left -= got;
+        return area;
+    }
+
+    int top() const noexcept { return y; }
+
+private:
+    int width, y, left;
+};
+
+class SettingRow;
+// A row with its title, description and optional control (a child of the row).
+std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
+                                            juce::Component* control, bool divider = true);
+
+// A settings button's width for its text: the 13 pt text width, at least 36, plus 28.
+int settingsButtonWidth (const juce::String& text);
+inline constexpr int kSettingsButtonHeight = 28;
+} // namespace quillo::ui
