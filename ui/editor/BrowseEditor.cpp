@@ -704,8 +704,7 @@ void QuilloBrowseEditor::buildDrawer()
             header->onClick = [this, h = header.get()]
             {
                 splitPanel->toggleOriginalCollapsed();
-                h->expanded = ! splitPanel->originalCollapsed;
-                h->repaint();
+                h->setCollapsed (splitPanel->originalCollapsed, true);
             };
             panel->setOriginalHeader (std::move (header));
             toolPanels[(size_t) tool] = std::move (panel);
@@ -2816,7 +2815,7 @@ void QuilloBrowseEditor::wireSelectedFile()
         processorRef, *inspector, loopRegionStore.get(), &pendingDescriptions, [this] { return liveModel.get(); },
         [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
-        [this] { return (juce::int64) auditionedLibraryId; }, {} });
+        [this] { return currentAuditionFileId; }, {} });
 
     // Tool ids of the drawer in the refresh order of the panels.
     static constexpr std::array<int, Model::panelCount> toolOf { 2, 3, 4, 5, 6, 7, 8, 9, 1 };

@@ -242,8 +242,6 @@ public:
     void applySelectionEffect (juce::int64 fileId);
     // Synchronised to the next beat or bar when the host grid allows it, else at once.
     AuditionLaunchMode browserLaunchMode() const;
-    // The chain with the file's own octave and semitone offsets (from its first loaded row).
-    TransformChain withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves) const;
     bool handleSpaceKey();
     // The file table's key map; true when the key was used.
     bool handleFileTableKey (const juce::KeyPress& key);

@@ -33,16 +33,7 @@ namespace
 // The first loaded row of a file: virtual rows, then the cached pages in order.
 const LibraryBrowse::BrowseRow* firstLoadedRow (const quillo::ui::FileTableModel* model, juce::int64 fileId)
 {
-    if (model == nullptr)
-        return nullptr;
-    for (const auto& row : model->virtualRows)
-        if (row.id == fileId)
-            return &row;
-    for (const auto& [page, rows] : model->pages)
-        for (const auto& row : rows)
-            if (row.id == fileId)
-                return &row;
-    return nullptr;
+    return model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr;
 }
 
 // The audition names the file: the sounding clip's id, else the attributed id.
@@ -178,15 +169,6 @@ AuditionLaunchMode QuilloBrowseEditor::browserLaunchMode() const
         return processorRef.getLaunchQuantization() == QuilloMasterProcessor::LaunchQuantization::beat ? AuditionLaunchMode::NextBeat
                                                                                                       : AuditionLaunchMode::NextBar;
     return AuditionLaunchMode::Immediate;
-}
-
-TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves) const
-{
-    const auto* row = firstLoadedRow (model, fileId);
-    const int octave = row != nullptr ? juce::jlimit (-4, 4, row->octaveOffset) : 0;
-    const int semitone = row != nullptr ? juce::jlimit (-11, 11, row->semitoneOffset) : 0;
-    chain.semitones = 12 * (juce::jlimit (-4, 4, extraOctaves) + octave) + semitone;
-    return chain;
 }
 
 void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)
