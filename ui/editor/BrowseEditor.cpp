@@ -23,6 +23,7 @@
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/browse/FilterableBrowseHeader.h"
+#include "ui/browse/SimilarityList.h"
 #include "ui/browse/StatusBanner.h"
 #include "ui/editor/CenterTabStrip.h"
 #include "ui/browse/TabResults.h"
@@ -870,6 +871,15 @@ void QuilloBrowseEditor::refreshFiles()
 
         const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
         auto rows = processorRef.getLibraryOperations().getBrowseRowsByIds (ids);
+        if (! live.similarityPreserveOrder)
+        {
+            // Sorted before the column filters, so a filter only hides members: files
+            // gone from the library drop out, filtered ones stay listed.
+            quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+            live.similarityResultIds.clear();
+            for (const auto& row : rows)
+                live.similarityResultIds.push_back (row.id);
+        }
         if (live.columnFilters.hasActiveFilters())
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
                                         { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
@@ -879,7 +889,6 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->totalIsLowerBound = false;
         if (const auto overlay = pendingOverlay())
             liveModel->forEachLoadedRow (overlay);
-        // The list keeps its given order; sorting a similarity list in memory comes with find-similar.
         trimFileSelectionSilently();
         fileTable->updateContent();
         liveModel->showSimilarityColumn = true;
@@ -959,6 +968,66 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     updateNoHitsOffer();
+}
+
+void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode)
+{
+    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
+    auto& library = processorRef.getLibraryOperations();
+    const auto source = library.getLibraryFileById (fileId);
+    if (! source.found)
+    {
+        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
+        return;
+    }
+    if (liveModel == nullptr)
+        return;
+    const auto started = juce::Time::getHighResolutionTicks();
+    std::vector<QuilloDatabase::SuggestionRecord> results;
+    if (auto* db = library.getConnection())
+        results = db->findSimilarWithFingerprints (fileId, 199, mode);
+    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
+                      + juce::String (elapsedMs, 1));
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "similar.run";
+    event.message = "Find similar files";
+    event.details.set ("mode", juce::String ((int) mode));
+    event.details.set ("source", juce::String (fileId));
+    event.details.set ("resultCount", juce::String ((int) results.size()));
+    QuilloActivity::dispatch (event);
+
+    live.similarityActive = true;
+    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
+    quillo::ui::SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
+    live.similaritySourceName = source.fileName;
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    live.randomSetKey = {};
+    liveModel->randomSetActive = false;
+    liveModel->randomSetReferenceId = 0;
+    live.pendingSelectionRow = -1;
+    live.sortColumnId = 10;
+    live.sortForwards = false;
+    fileTable->getHeader().setSortColumnId (10, false);
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = false;
+    setActiveCenterTab (0);
+    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
+    if (const int row = fileTable->getSelectedRow(); row >= 0)
+        fileTable->scrollToEnsureRowIsOnscreen (row);
+}
+
+void QuilloBrowseEditor::sortSimilarityRowsLocal()
+{
+    if (! live.similarityActive || liveModel == nullptr)
+        return;
+    auto& rows = liveModel->virtualRows;
+    quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+    live.similarityResultIds = quillo::ui::SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
+    trimFileSelectionSilently();
+    fileTable->updateContent();
+    fileTable->repaint();
 }
 
 void QuilloBrowseEditor::trimFileSelectionSilently()

@@ -199,6 +199,9 @@ public:
     void updateFilterFunnelState();
     // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
     void setActiveCenterTab (int index);
+    // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
+    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
+    void sortSimilarityRowsLocal();
     int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
