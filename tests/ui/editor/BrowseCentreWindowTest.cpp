@@ -3,6 +3,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -12,6 +13,8 @@
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/BrowseTabs.h"
 #include "ui/editor/CenterTabStrip.h"
 #include "ui/editor/GalaxyCentre.h"
 
@@ -36,7 +39,8 @@ protected:
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
         const auto folderId = addFolder (db, folder);
         for (int i = 0; i < 20; ++i)
-            addFile (db, folderId, folder + "/f" + juce::String (i) + ".mid");
+            ids.push_back (addFile (db, folderId, folder + "/f" + juce::String (i) + ".mid"));
+        ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 80 + id"));
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
         pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
@@ -56,6 +60,7 @@ protected:
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<QuilloBrowseEditor> editor;
     std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
 };
 } // namespace
 
@@ -112,4 +117,37 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
     strip.mouseDown (mouseEventAt (strip, strip.tabBounds (1).getCentre().toFloat()));
     EXPECT_EQ (editor->getActiveCenterTab(), 1);
     EXPECT_FALSE (editor->getFileTable().isVisible());
+}
+
+TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)
+{
+    const ScopedLogCapture log;
+    editor->findSimilarInList (999999, 0);
+    EXPECT_TRUE (log.contains ("Find Similar List: source not found id=999999"));
+    EXPECT_FALSE (editor->getLiveState().similarityActive);
+
+    const auto source = ids.back();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
+        << log.lines().joinIntoString ("\n");
+    editor->findSimilarInList (source, 0);
+    auto& live = editor->getLiveState();
+    ASSERT_TRUE (live.similarityActive);
+    ASSERT_FALSE (live.similarityResultIds.empty());
+    EXPECT_EQ (live.similarityResultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
+    EXPECT_EQ (std::count (live.similarityResultIds.begin(), live.similarityResultIds.end(), source), 1);
+    EXPECT_EQ (live.sortColumnId, 10);
+    const auto members = live.similarityResultIds.size();
+    const auto shown = editor->getLiveModel()->virtualRows.size();
+    EXPECT_EQ (shown, members);
+
+    auto& control = editor->getColumnFilterControl();
+    live.columnFilters.tempo.type = NumberFilterState::belowType;
+    live.columnFilters.tempo.max = 85;
+    control.applyColumnFilterChange();
+    EXPECT_LT (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (live.similarityResultIds.size(), members) << "hidden, not removed";
+
+    control.clearAll();
+    EXPECT_EQ (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (live.similarityResultIds.size(), members);
 }
