@@ -516,6 +516,13 @@ void OptionFilterPopupContent::resized()
     layoutFooterAt (top + rows * rowHeight + 8);
 }
 
+bool KeyedOptionFilterPopupContent::isChosen (size_t option) const
+{
+    return chosen().count (optionKeys[(int) option]) > 0;
+}
+
+void KeyedOptionFilterPopupContent::toggle (size_t option) { toggleIn (chosen(), optionKeys[(int) option]); }
+
 RatingFilterPopupContent::RatingFilterPopupContent (const RatingFilterState& current, std::function<void (RatingFilterState)> apply,
                                                     std::function<void()> onClear)
     : OptionFilterPopupContent ("Filter by Rating", 2, std::move (onClear)), state (current), onApply (std::move (apply))
@@ -534,7 +541,7 @@ void RatingFilterPopupContent::apply()
 
 TypeFilterPopupContent::TypeFilterPopupContent (const TypeFilterState& current, std::function<void (TypeFilterState)> apply,
                                                 std::function<void()> onClear)
-    : OptionFilterPopupContent ("Filter by Type", 4, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent ("Filter by Type", 4, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     juce::StringArray labels;
     for (const auto& info : MidiClassification::getAllTypes())
@@ -547,8 +554,6 @@ TypeFilterPopupContent::TypeFilterPopupContent (const TypeFilterState& current, 
     addOptions (labels, (labels.size() + 3) / 4 * rowHeight + 94);
 }
 
-bool TypeFilterPopupContent::isChosen (size_t option) const { return state.types.count (optionKeys[(int) option]) > 0; }
-void TypeFilterPopupContent::toggle (size_t option) { toggleIn (state.types, optionKeys[(int) option]); }
 
 void TypeFilterPopupContent::apply()
 {
@@ -563,15 +568,13 @@ int listedHeight (int options) { return juce::jmax ((options + 2) / 3 * rowHeigh
 
 GenreFilterPopupContent::GenreFilterPopupContent (const GenreFilterState& current, const std::set<juce::String>& availableGenres,
                                                   std::function<void (GenreFilterState)> apply, std::function<void()> onClear)
-    : OptionFilterPopupContent ("Filter by Genre", 3, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent ("Filter by Genre", 3, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     for (const auto& name : availableGenres)
         optionKeys.add (name);
     addOptions (optionKeys, listedHeight (optionKeys.size()));
 }
 
-bool GenreFilterPopupContent::isChosen (size_t option) const { return state.genres.count (optionKeys[(int) option]) > 0; }
-void GenreFilterPopupContent::toggle (size_t option) { toggleIn (state.genres, optionKeys[(int) option]); }
 
 void GenreFilterPopupContent::apply()
 {
@@ -583,15 +586,13 @@ TimeSignatureFilterPopupContent::TimeSignatureFilterPopupContent (const TimeSign
                                                                   const std::vector<juce::String>& availableSignatures,
                                                                   std::function<void (TimeSignatureFilterState)> apply,
                                                                   std::function<void()> onClear)
-    : OptionFilterPopupContent ("Filter by Time Signature", 3, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent ("Filter by Time Signature", 3, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     for (const auto& signature : availableSignatures)
         optionKeys.add (signature);
     addOptions (optionKeys, listedHeight (optionKeys.size()));
 }
 
-bool TimeSignatureFilterPopupContent::isChosen (size_t option) const { return state.signatures.count (optionKeys[(int) option]) > 0; }
-void TimeSignatureFilterPopupContent::toggle (size_t option) { toggleIn (state.signatures, optionKeys[(int) option]); }
 
 void TimeSignatureFilterPopupContent::apply()
 {

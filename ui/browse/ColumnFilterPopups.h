@@ -193,6 +193,22 @@ protected:
     const int columns;
 };
 
+// Options keyed by text (type ids, genre names, signatures) toggled in a set of texts.
+class KeyedOptionFilterPopupContent : public OptionFilterPopupContent
+{
+public:
+    juce::StringArray optionKeys;
+
+protected:
+    using OptionFilterPopupContent::OptionFilterPopupContent;
+    virtual std::set<juce::String>& chosen() = 0;
+    virtual const std::set<juce::String>& chosen() const = 0;
+
+private:
+    bool isChosen (size_t option) const override;
+    void toggle (size_t option) override;
+};
+
 class RatingFilterPopupContent : public OptionFilterPopupContent
 {
 public:
@@ -207,22 +223,21 @@ private:
     void apply() override;
 };
 
-class TypeFilterPopupContent : public OptionFilterPopupContent
+class TypeFilterPopupContent : public KeyedOptionFilterPopupContent
 {
 public:
     TypeFilterPopupContent (const TypeFilterState& current, std::function<void (TypeFilterState)> onApply, std::function<void()> onClear);
 
     TypeFilterState state;
     std::function<void (TypeFilterState)> onApply;
-    juce::StringArray optionKeys;
 
 private:
-    bool isChosen (size_t option) const override;
-    void toggle (size_t option) override;
+    std::set<juce::String>& chosen() override { return state.types; }
+    const std::set<juce::String>& chosen() const override { return state.types; }
     void apply() override;
 };
 
-class GenreFilterPopupContent : public OptionFilterPopupContent
+class GenreFilterPopupContent : public KeyedOptionFilterPopupContent
 {
 public:
     GenreFilterPopupContent (const GenreFilterState& current, const std::set<juce::String>& availableGenres,
@@ -230,15 +245,14 @@ public:
 
     GenreFilterState state;
     std::function<void (GenreFilterState)> onApply;
-    juce::StringArray optionKeys;
 
 private:
-    bool isChosen (size_t option) const override;
-    void toggle (size_t option) override;
+    std::set<juce::String>& chosen() override { return state.genres; }
+    const std::set<juce::String>& chosen() const override { return state.genres; }
     void apply() override;
 };
 
-class TimeSignatureFilterPopupContent : public OptionFilterPopupContent
+class TimeSignatureFilterPopupContent : public KeyedOptionFilterPopupContent
 {
 public:
     TimeSignatureFilterPopupContent (const TimeSignatureFilterState& current, const std::vector<juce::String>& availableSignatures,
@@ -246,11 +260,10 @@ public:
 
     TimeSignatureFilterState state;
     std::function<void (TimeSignatureFilterState)> onApply;
-    juce::StringArray optionKeys;
 
 private:
-    bool isChosen (size_t option) const override;
-    void toggle (size_t option) override;
+    std::set<juce::String>& chosen() override { return state.signatures; }
+    const std::set<juce::String>& chosen() const override { return state.signatures; }
     void apply() override;
 };
 } // namespace quillo::ui

@@ -1475,6 +1475,14 @@ void QuilloBrowseEditor::clearSimilarity()
     live.similarityResultIds.clear();
     live.similarityScores.clear();
     live.similaritySourceName = {};
+    live.randomSetKey = {};
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    // A query list cannot sort by score.
+    if (live.sortColumnId == 10)
+    {
+        live.sortColumnId = 2;
+        live.sortForwards = true;
+    }
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = false;

@@ -202,6 +202,8 @@ public:
     // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
     void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
     void sortSimilarityRowsLocal();
+    // Leaves the local list for the query list; the caller refreshes.
+    void clearSimilarity();
     int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
@@ -286,7 +288,6 @@ private:
     void updateInspector() {}
     void buildSearchRow();
     void buildStatusAndTabs();
-    void clearSimilarity();
     void showRecentSearchesMenu();
     void stampFileListActivity();
     // applyPendingOverlaysToRow while any edit is unconfirmed, else empty.

@@ -151,3 +151,16 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     EXPECT_EQ (editor->getLiveModel()->virtualRows.size(), shown);
     EXPECT_EQ (live.similarityResultIds.size(), members);
 }
+
+TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
+{
+    const auto source = ids.front();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
+    editor->findSimilarInList (source, 0);
+    ASSERT_TRUE (editor->getLiveState().similarityActive);
+    editor->clearSimilarity();
+    EXPECT_FALSE (editor->getLiveState().similarityActive);
+    EXPECT_EQ (editor->getLiveState().sortColumnId, 2);
+    EXPECT_TRUE (editor->getLiveState().sortForwards);
+    EXPECT_TRUE (editor->getLiveState().similarityResultIds.empty());
+}
