@@ -1,5 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
+#include "app/log/QuilloLog.h"
+
 #include "library/browse/ColumnFilterEngine.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
@@ -9,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -75,4 +79,31 @@ std::optional<juce::StringArray> QuilloDatabase::columnTypeStringsMatching (cons
                                return std::any_of (patterns.begin(), patterns.end(),
                                                    [&] (const juce::String& pattern) { return wrapped.contains (pattern); });
                            });
+}
+
+std::vector<juce::String> QuilloDatabase::getDistinctTimeSignatures (const QuilloDatabase* database)
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+    {
+        QuilloLog::write ("getDistinctTimeSignatures skipped: not on message thread");
+        return {};
+    }
+    if (database == nullptr || database->db == nullptr)
+    {
+        QuilloLog::write ("getDistinctTimeSignatures skipped: database not ready");
+        return {};
+    }
+    Statement statement (database->db,
+                         "    SELECT DISTINCT time_signature\n"
+                         "    FROM midi_files\n"
+                         "    WHERE time_signature IS NOT NULL AND time_signature != ''\n"
+                         "    ORDER BY CAST(substr(time_signature, 1, instr(time_signature, '/') - 1) AS INTEGER),\n"
+                         "    CAST(substr(time_signature, instr(time_signature, '/') + 1) AS INTEGER)\n");
+    std::vector<juce::String> signatures;
+    if (! statement)
+        return signatures;
+    while (statement.stepRow())
+        signatures.push_back (statement.columnText (0));
+    return signatures;
 }

@@ -349,6 +349,10 @@ public:
     std::optional<juce::StringArray> columnGenreStringsMatching (const std::set<juce::String>& genres) const;
     std::optional<juce::StringArray> columnKeyStringsMatching (const KeyFilterState& filter) const;
     std::optional<juce::StringArray> columnTypeStringsMatching (const TypeFilterState& filter) const;
+    // The library's distinct non-empty time signatures, by numerator then denominator as
+    // numbers, for the time-signature filter. Message thread only: elsewhere, or with no
+    // open database (null included), it logs why and lists nothing.
+    static std::vector<juce::String> getDistinctTimeSignatures (const QuilloDatabase* database);
 
     //==============================================================================
     // Smart-collection membership, the library content sequence and the sidebar counts.

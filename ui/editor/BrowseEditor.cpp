@@ -20,7 +20,12 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/BrowseTabStrip.h"
+#include "ui/browse/ColumnFilterChipsBar.h"
+#include "ui/browse/ColumnFilterControl.h"
+#include "ui/browse/FilterableBrowseHeader.h"
+#include "ui/browse/SimilarityList.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/editor/CenterTabStrip.h"
 #include "ui/browse/TabResults.h"
 #include "ui/toolkit/StyledButton.h"
 #include "app/activity/QuilloActivity.h"
@@ -554,6 +559,25 @@ void QuilloBrowseEditor::buildCentre()
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
     galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
+    centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
+    centerTabStrip->getActiveIndex = [this] { return centerTab; };
+    centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
+    content->addAndMakeVisible (*centerTabStrip);
+    galaxyView->onViewChanged = [this]
+    {
+        // Zooming and panning land here too: only a real mode change is written.
+        const juce::String mode = galaxyView->viewMode == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
+        if (mode == galaxyViewMode)
+            return;
+        galaxyViewMode = mode;
+        settings.updateObject ([&mode] (juce::DynamicObject& o) { o.setProperty ("galaxyViewMode", mode); });
+        ActivityEvent event;
+        event.category = ActivityCategory::Galaxy;
+        event.name = "galaxy.mode.set";
+        event.message = "Switched galaxy view mode";
+        event.details.set ("mode", mode);
+        QuilloActivity::dispatch (event);
+    };
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
@@ -580,6 +604,11 @@ void QuilloBrowseEditor::buildFileTable()
 {
     fileTable = std::make_unique<FileTableBox>();
     content->addAndMakeVisible (*fileTable);
+    auto filterHeader = std::make_unique<quillo::ui::FilterableBrowseHeader>();
+    auto& funnels = *filterHeader;
+    fileTable->setHeader (std::move (filterHeader));
+    funnels.onAutoSizeColumn = [this] (int columnId) { fileTable->autoSizeColumn (columnId); };
+    funnels.onAutoSizeAll = [this] { fileTable->autoSizeAllColumns(); };
     auto& header = fileTable->getHeader();
     quillo::ui::FileTableColumns::addColumns (header);
     if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
@@ -592,6 +621,23 @@ void QuilloBrowseEditor::buildFileTable()
     tabs[(size_t) activeTab]->sortForwards = forwards;
     header.addListener (this);
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return handleFileTableKey (key); };
+
+    columnFilterChips = std::make_unique<quillo::ui::ColumnFilterChipsBar>();
+    content->addChildComponent (*columnFilterChips);
+    quillo::ui::ColumnFilterControl::Hooks hooks;
+    hooks.refreshFiles = [this] { refreshFiles(); };
+    hooks.layoutContent = [this] { layoutContent(); };
+    hooks.genreNames = [this]
+    {
+        std::set<juce::String> names;
+        for (const auto& genre : processorRef.getGenreManager().getAllGenres())
+            names.insert (genre.name);
+        return names;
+    };
+    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (processorRef.getLibraryOperations().getConnection()); };
+    columnFilterControl = std::make_unique<quillo::ui::ColumnFilterControl> (live.columnFilters, settings, lookAndFeel, funnels,
+                                                                             *columnFilterChips, std::move (hooks), closedFlag);
+    columnFilterControl->restore();
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     loadingLabel.setFont (uiFont (12.0f));
@@ -1132,6 +1178,15 @@ void QuilloBrowseEditor::refreshFiles()
 
         const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
         auto rows = processorRef.getLibraryOperations().getBrowseRowsByIds (ids);
+        if (! live.similarityPreserveOrder)
+        {
+            // Sorted before the column filters, so a filter only hides members: files
+            // gone from the library drop out, filtered ones stay listed.
+            quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+            live.similarityResultIds.clear();
+            for (const auto& row : rows)
+                live.similarityResultIds.push_back (row.id);
+        }
         if (live.columnFilters.hasActiveFilters())
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
                                         { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
@@ -1141,7 +1196,6 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->totalIsLowerBound = false;
         if (const auto overlay = pendingOverlay())
             liveModel->forEachLoadedRow (overlay);
-        // The list keeps its given order; sorting a similarity list in memory comes with find-similar.
         trimFileSelectionSilently();
         fileTable->updateContent();
         liveModel->showSimilarityColumn = true;
@@ -1183,6 +1237,106 @@ void QuilloBrowseEditor::refreshFiles()
     updateActiveTabTitle();
 }
 
+void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
+{
+    columnFilterControl->showColumnFilterPopup (columnId, anchorArea);
+}
+
+void QuilloBrowseEditor::applyColumnFilterChange() { columnFilterControl->applyColumnFilterChange(); }
+
+void QuilloBrowseEditor::updateFilterFunnelState() { columnFilterControl->updateFilterFunnelState(); }
+
+void QuilloBrowseEditor::setActiveCenterTab (int index)
+{
+    const int target = index > 0 ? 1 : 0;
+    if (target != centerTab)
+    {
+        centerTab = target;
+        settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
+        galaxyCentre->hideStackChooser();
+        QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
+        if (target == 0)
+            ++*galaxyCentre->galaxyLoadGeneration; // a load still running is dropped when it ends
+        else if (! galaxyCentre->galaxyLoaded)
+            galaxyCentre->loadGalaxyLayout();
+        layoutContent();
+        repaint();
+        centerTabStrip->repaint();
+        browseTabStrip->repaint();
+        if (target == 1 && galaxyView != nullptr)
+            galaxyView->grabKeyboardFocus();
+        else
+            fileTable->grabKeyboardFocus();
+    }
+    else if (target == 1 && ! galaxyCentre->galaxyLoaded)
+    {
+        galaxyCentre->loadGalaxyLayout();
+    }
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
+    updateNoHitsOffer();
+}
+
+void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode)
+{
+    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
+    auto& library = processorRef.getLibraryOperations();
+    const auto source = library.getLibraryFileById (fileId);
+    if (! source.found)
+    {
+        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
+        return;
+    }
+    if (liveModel == nullptr)
+        return;
+    const auto started = juce::Time::getHighResolutionTicks();
+    std::vector<QuilloDatabase::SuggestionRecord> results;
+    if (auto* db = library.getConnection())
+        results = db->findSimilarWithFingerprints (fileId, 199, mode);
+    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
+                      + juce::String (elapsedMs, 1));
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "similar.run";
+    event.message = "Find similar files";
+    event.details.set ("mode", juce::String ((int) mode));
+    event.details.set ("source", juce::String (fileId));
+    event.details.set ("resultCount", juce::String ((int) results.size()));
+    QuilloActivity::dispatch (event);
+
+    live.similarityActive = true;
+    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
+    quillo::ui::SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
+    live.similaritySourceName = source.fileName;
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    live.randomSetKey = {};
+    liveModel->randomSetActive = false;
+    liveModel->randomSetReferenceId = 0;
+    live.pendingSelectionRow = -1;
+    live.sortColumnId = 10;
+    live.sortForwards = false;
+    fileTable->getHeader().setSortColumnId (10, false);
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = false;
+    setActiveCenterTab (0);
+    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
+    if (const int row = fileTable->getSelectedRow(); row >= 0)
+        fileTable->scrollToEnsureRowIsOnscreen (row);
+}
+
+void QuilloBrowseEditor::sortSimilarityRowsLocal()
+{
+    if (! live.similarityActive || liveModel == nullptr)
+        return;
+    auto& rows = liveModel->virtualRows;
+    quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+    live.similarityResultIds = quillo::ui::SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
+    trimFileSelectionSilently();
+    fileTable->updateContent();
+    fileTable->repaint();
+}
+
 void QuilloBrowseEditor::trimFileSelectionSilently()
 {
     const int n = liveModel != nullptr ? liveModel->getNumRows() : 0;
@@ -1203,7 +1357,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     }
     const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
 
-    centerTab = 0;
+    setActiveCenterTab (0);
     live.search = {};
     searchField.setText ({}, juce::dontSendNotification);
     updateSearchControls();
@@ -1352,6 +1506,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+    columnFilterControl->showLiveState();
     layoutContent();
     updateActiveTabTitle();
     updateStatusBanner();
@@ -1627,6 +1782,14 @@ void QuilloBrowseEditor::clearSimilarity()
     live.similarityResultIds.clear();
     live.similarityScores.clear();
     live.similaritySourceName = {};
+    live.randomSetKey = {};
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    // A query list cannot sort by score.
+    if (live.sortColumnId == 10)
+    {
+        live.sortColumnId = 2;
+        live.sortForwards = true;
+    }
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = false;
@@ -1722,6 +1885,9 @@ void QuilloBrowseEditor::updateStatusBanner()
     b.repaint();
     if (browseTabStrip != nullptr)
         browseTabStrip->repaint();
+    // The banner's text decides whether the filter chips share its row.
+    if (centerTab == 0 && columnFilterChips != nullptr && ! columnFilterChips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+        layoutContent();
 }
 
 void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
@@ -2303,7 +2469,18 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const bool galaxy = centerTab == 1;
     const int searchH = juce::jmin (space, galaxy ? 58 : 34);
     int y = headerH + inspectorH;
-    searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, mid - 16), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    using Switch = quillo::ui::CenterTabStrip;
+    const bool compactSwitch = mid < 330;
+    if (centerTabStrip->compact != compactSwitch)
+    {
+        centerTabStrip->compact = compactSwitch;
+        centerTabStrip->repaint();
+    }
+    const int switchW = Switch::tabWidth (compactSwitch, 0) + Switch::tabWidth (compactSwitch, 1) + 18;
+    const bool switchFits = mid - 16 - switchW - 6 > 85;
+    const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
+    centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
+    searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxy);
@@ -2314,8 +2491,11 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
         browseTabStrip->setBounds (left, y, mid, stripH);
         y += stripH;
         const int bannerH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
-        statusBanner->setBounds (left, y, mid, bannerH);
-        y += bannerH;
+        y += layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
+    }
+    else
+    {
+        columnFilterChips->setBounds ({});
     }
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
@@ -2331,6 +2511,35 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
         if (learnPills->isVisible())
             learnPills->toFront (false);
     }
+}
+
+int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
+{
+    const bool hasChips = ! columnFilterChips->chips.empty();
+    const int combinedWidth = statusBanner->getCombinedWidth();
+    const bool combine = hasChips && combinedWidth >= 0;
+    if (statusBanner->combined != combine)
+    {
+        statusBanner->combined = combine;
+        statusBanner->repaint();
+    }
+    chipsCombinedWidth = combine ? combinedWidth : -1;
+    if (combine)
+    {
+        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
+        statusBanner->setBounds (left, y, bannerW, bannerH);
+        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
+        return bannerH;
+    }
+    statusBanner->setBounds (left, y, width, bannerH);
+    if (! hasChips)
+    {
+        columnFilterChips->setBounds ({});
+        return bannerH;
+    }
+    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
+    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
+    return bannerH + chipsH;
 }
 
 void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)

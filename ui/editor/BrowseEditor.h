@@ -43,6 +43,9 @@ class FileTableModel;
 class FileTableBox;
 class StatusBanner;
 class BrowseTabStrip;
+class ColumnFilterChipsBar;
+class CenterTabStrip;
+class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
@@ -226,6 +229,22 @@ public:
 
     //==== The file list ===========================================================
     void refreshFiles();
+    // Column filters: a funnel's popup, the commit of every change, the funnels' colours.
+    void showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea);
+    void applyColumnFilterChange();
+    void updateFilterFunnelState();
+    // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
+    void setActiveCenterTab (int index);
+    // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
+    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
+    void sortSimilarityRowsLocal();
+    // Leaves the local list for the query list; the caller refreshes.
+    void clearSimilarity();
+    int getActiveCenterTab() const noexcept { return centerTab; }
+    quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
+    GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
+    quillo::ui::ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
+    quillo::ui::ColumnFilterChipsBar& getColumnFilterChips() const noexcept { return *columnFilterChips; }
     void trimFileSelectionSilently();
     void revealFileInList (juce::int64 fileId);
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
@@ -414,7 +433,6 @@ private:
     void selectRowSilently (int row);
     void buildSearchRow();
     void buildStatusAndTabs();
-    void clearSimilarity();
     void showRecentSearchesMenu();
     void stampFileListActivity();
     // applyPendingOverlaysToRow while any edit is unconfirmed, else empty.
@@ -432,6 +450,9 @@ private:
     void layoutHeader (int W, int headerH);
     void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
+    // The status banner's row, shared with the column filter chips when the banner's neutral
+    // text leaves room, else the chips below it; gives the height used.
+    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
     void layoutDrawer (int x, int right, int headerH, int bodyH);
     void layoutToggles (int headerH);
 
@@ -502,6 +523,7 @@ private:
     std::unique_ptr<StyledButton> allFilesButton;
     std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
+    std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
     int liveSearchTick = 0;
     bool liveTyping = false;
     int centerTab = 0;
@@ -514,6 +536,9 @@ private:
 
     // 9. The file table, the loading label and the edits the library has not confirmed yet.
     std::unique_ptr<FileTableBox> fileTable;
+    std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
+    std::unique_ptr<quillo::ui::ColumnFilterControl> columnFilterControl;
+    int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
     std::map<juce::int64, int> pendingRatings;
     std::map<juce::int64, juce::String> pendingDescriptions;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using quillo::test::addFileRow;
 
 namespace
@@ -78,4 +80,21 @@ TEST_F (ColumnFilterLists, NoListWhenTheStatementCannotRun)
     db.execute ("SELECT COUNT(*) FROM midi_files");
     EXPECT_FALSE (db.columnGenreStringsMatching ({ "House" }).has_value());
     EXPECT_TRUE (db.columnKeyStringsMatching ({ { 1 }, 0 }).has_value());
+}
+
+TEST (DistinctTimeSignatures, OrderedAsNumbersAndRefusedWithoutDatabase)
+{
+    QuilloDatabase db;
+    EXPECT_TRUE (QuilloDatabase::getDistinctTimeSignatures (&db).empty()) << "not open";
+    EXPECT_TRUE (QuilloDatabase::getDistinctTimeSignatures (nullptr).empty());
+    ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("time-signatures")));
+    int n = 0;
+    for (const char* signature : std::initializer_list<const char*> { "12/8", "3/4", "4/4", "6/8", "7/8", "4/4", "", nullptr })
+        ASSERT_GT (addFileRow (db, { .path = "/t/" + juce::String (n++) + ".mid", .timeSignature = signature }), 0);
+    EXPECT_EQ (QuilloDatabase::getDistinctTimeSignatures (&db), (std::vector<juce::String> { "3/4", "4/4", "6/8", "7/8", "12/8" }));
+
+    std::vector<juce::String> offThread { "untouched" };
+    std::thread worker ([&] { offThread = QuilloDatabase::getDistinctTimeSignatures (&db); });
+    worker.join();
+    EXPECT_TRUE (offThread.empty());
 }

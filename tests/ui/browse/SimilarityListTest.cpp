@@ -1,0 +1,71 @@
+#include "ui/browse/SimilarityList.h"
+
+#include <gtest/gtest.h>
+
+namespace SL = quillo::ui::SimilarityList;
+
+namespace
+{
+SL::Row row (juce::int64 id, const char* name, int tempo = 0)
+{
+    SL::Row r;
+    r.id = id;
+    r.fileName = name;
+    r.tempo = tempo;
+    return r;
+}
+
+std::vector<juce::int64> idsOf (const std::vector<SL::Row>& rows)
+{
+    std::vector<juce::int64> ids;
+    for (const auto& r : rows)
+        ids.push_back (r.id);
+    return ids;
+}
+} // namespace
+
+TEST (SimilarityList, SourceListedOnceAndUnscoredResultsKeptWithoutScore)
+{
+    std::vector<LibraryBrowse::SuggestionRecord> results (3);
+    results[0].id = 7, results[0].score = 0.5f;
+    results[1].id = 1, results[1].score = 0.9f; // the source again
+    results[2].id = 9, results[2].score = 0.0f;
+    std::vector<juce::int64> ids;
+    SL::Scores scores;
+    SL::build (1, results, ids, scores);
+    EXPECT_EQ (ids, (std::vector<juce::int64> { 1, 7, 9 }));
+    EXPECT_FLOAT_EQ (scores.at (1), 1.0f);
+    EXPECT_EQ (scores.count (9), 0u);
+}
+
+TEST (SimilarityList, SortsInTheChosenDirectionThroughEveryTieBreak)
+{
+    // Source "m.mid" (id 1) at 1.0; "a.mid" also at 1.0 sorts below it descending: the
+    // name tie-break follows the direction too.
+    const SL::Scores scores { { 1, 1.0f }, { 2, 1.0f }, { 3, 0.4f } };
+    std::vector<SL::Row> rows { row (1, "m.mid", 120), row (2, "a.mid", 90), row (3, "z.mid", 90), row (4, "b.mid", 100), row (5, "B.mid", 90) };
+
+    struct Case { int column; bool forwards; std::vector<juce::int64> order; };
+    const Case cases[] = {
+        { 10, false, { 1, 2, 3, 5, 4 } },
+        { 10, true, { 4, 5, 3, 2, 1 } },
+        { 2, true, { 2, 4, 5, 1, 3 } },
+        { 2, false, { 3, 1, 5, 4, 2 } },
+        { 5, true, { 2, 5, 3, 4, 1 } },
+    };
+    for (const auto& c : cases)
+    {
+        auto sorted = rows;
+        SL::sortRows (sorted, scores, c.column, c.forwards);
+        EXPECT_EQ (idsOf (sorted), c.order) << c.column << " " << c.forwards;
+    }
+}
+
+TEST (SimilarityList, HiddenMembersKeepTheirPlace)
+{
+    // 3 and 5 are hidden by a filter; they stay behind the row that led them.
+    const std::vector<juce::int64> previous { 1, 3, 2, 5, 4 };
+    const std::vector<SL::Row> shown { row (4, "d"), row (1, "a"), row (2, "b") };
+    EXPECT_EQ (SL::idsInRowOrder (shown, previous), (std::vector<juce::int64> { 4, 1, 3, 2, 5 }));
+    EXPECT_EQ (SL::idsInRowOrder ({}, previous), previous) << "everything hidden keeps everything";
+}

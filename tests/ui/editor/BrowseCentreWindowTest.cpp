@@ -1,0 +1,166 @@
+// The browse centre of a real window: column filters committed through a popup and the
+// chips bar, and the switch between the List and the Galaxy.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MouseEvents.h"
+#include "tests/support/TestWindow.h"
+#include "ui/browse/ColumnFilterChipsBar.h"
+#include "ui/browse/ColumnFilterControl.h"
+#include "ui/browse/ColumnFilterPopups.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/BrowseTabs.h"
+#include "ui/editor/CenterTabStrip.h"
+#include "ui/editor/GalaxyCentre.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class BrowseCentreWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
+        const auto folderId = addFolder (db, folder);
+        for (int i = 0; i < 20; ++i)
+            ids.push_back (addFile (db, folderId, folder + "/f" + juce::String (i) + ".mid"));
+        ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 80 + id"));
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    juce::var stored (const char* key) const { return settings.loadObject().getProperty (key, {}); }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+};
+} // namespace
+
+TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
+{
+    auto& control = editor->getColumnFilterControl();
+    auto popup = control.buildPopup (5);
+    auto& tempo = dynamic_cast<quillo::ui::TempoFilterPopupContent&> (*popup);
+    tempo.minInput.setText ("150");
+    tempo.maxInput.setText ("90");
+    tempo.applyButton.onClick();
+
+    const auto saved = ColumnFilterState::fromVar (stored ("browseColumnFilters"));
+    EXPECT_EQ (saved.tempo.min, 90);
+    EXPECT_EQ (saved.tempo.max, 150);
+    auto& chips = editor->getColumnFilterChips();
+    ASSERT_EQ (chips.chips.size(), 1u);
+    EXPECT_EQ (chips.chips[0].text, "90-150 BPM");
+    EXPECT_TRUE (chips.isVisible());
+    EXPECT_FALSE (chips.getBounds().isEmpty()) << "the chips get a place in the List";
+
+    chips.chips[0].removeButton->triggerClick();
+    pumpMessagesUntil ([&] { return chips.chips.empty(); }, 3000ms);
+    EXPECT_TRUE (chips.chips.empty());
+    EXPECT_FALSE (ColumnFilterState::fromVar (stored ("browseColumnFilters")).hasActiveFilters());
+    EXPECT_TRUE (chips.getBounds().isEmpty());
+}
+
+TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad)
+{
+    ASSERT_EQ (editor->getActiveCenterTab(), 0);
+    const ScopedLogCapture log;
+    auto& strip = editor->getCenterTabStrip();
+    EXPECT_FALSE (strip.getBounds().isEmpty());
+
+    editor->setActiveCenterTab (2);
+    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_EQ ((int) stored ("browseCenterTab"), 1);
+    EXPECT_TRUE (log.contains ("ui: view -> galaxy"));
+
+    settings.updateObject ([] (juce::DynamicObject& o) { o.removeProperty ("browseCenterTab"); });
+    editor->setActiveCenterTab (1);
+    EXPECT_TRUE (stored ("browseCenterTab").isVoid()) << "the active tab again writes nothing";
+    EXPECT_EQ (log.countContaining ("ui: view ->"), 1);
+
+    const auto generation = editor->getGalaxyCentre().galaxyLoadGeneration->load();
+    editor->setActiveCenterTab (0);
+    EXPECT_EQ (editor->getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
+    EXPECT_EQ ((int) stored ("browseCenterTab"), 0);
+    EXPECT_TRUE (log.contains ("ui: view -> list"));
+    EXPECT_TRUE (editor->getFileTable().isVisible());
+
+    // A press on the Galaxy tab switches through the strip.
+    strip.mouseDown (mouseEventAt (strip, strip.tabBounds (1).getCentre().toFloat()));
+    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_FALSE (editor->getFileTable().isVisible());
+}
+
+TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)
+{
+    const ScopedLogCapture log;
+    editor->findSimilarInList (999999, 0);
+    EXPECT_TRUE (log.contains ("Find Similar List: source not found id=999999"));
+    EXPECT_FALSE (editor->getLiveState().similarityActive);
+
+    const auto source = ids.back();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
+        << log.lines().joinIntoString ("\n");
+    editor->findSimilarInList (source, 0);
+    auto& live = editor->getLiveState();
+    ASSERT_TRUE (live.similarityActive);
+    ASSERT_FALSE (live.similarityResultIds.empty());
+    EXPECT_EQ (live.similarityResultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
+    EXPECT_EQ (std::count (live.similarityResultIds.begin(), live.similarityResultIds.end(), source), 1);
+    EXPECT_EQ (live.sortColumnId, 10);
+    const auto members = live.similarityResultIds.size();
+    const auto shown = editor->getLiveModel()->virtualRows.size();
+    EXPECT_EQ (shown, members);
+
+    auto& control = editor->getColumnFilterControl();
+    live.columnFilters.tempo.type = NumberFilterState::belowType;
+    live.columnFilters.tempo.max = 85;
+    control.applyColumnFilterChange();
+    EXPECT_LT (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (live.similarityResultIds.size(), members) << "hidden, not removed";
+
+    control.clearAll();
+    EXPECT_EQ (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (live.similarityResultIds.size(), members);
+}
+
+TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
+{
+    const auto source = ids.front();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
+    editor->findSimilarInList (source, 0);
+    ASSERT_TRUE (editor->getLiveState().similarityActive);
+    editor->clearSimilarity();
+    EXPECT_FALSE (editor->getLiveState().similarityActive);
+    EXPECT_EQ (editor->getLiveState().sortColumnId, 2);
+    EXPECT_TRUE (editor->getLiveState().sortForwards);
+    EXPECT_TRUE (editor->getLiveState().similarityResultIds.empty());
+}
