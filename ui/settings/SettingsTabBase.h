@@ -36,7 +36,9 @@ struct SettingsTabInfo
 
 inline constexpr int kSettingsTabCount = 8;
 inline constexpr int kAudioTabIndex = 1;
+inline constexpr int kMidiTabIndex = 2;
 inline constexpr int kPlaybackTabIndex = 3;
+inline constexpr int kMaintenanceTabIndex = 5;
 inline constexpr int kAiTabIndex = 7;
 
 inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
