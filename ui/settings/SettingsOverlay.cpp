@@ -7,6 +7,7 @@
 #include "ui/settings/SettingsMidiTab.h"
 #include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
+#include "ui/settings/SettingsSupportTab.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
@@ -64,6 +65,8 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
             pages[(size_t) i] = std::make_unique<SettingsMidiTab> (processor, onShowControllerPopover);
         else if (i == kMaintenanceTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (processor, onClose, onLegacyImport);
+        else if (i == kSupportTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (processor);
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
         else
