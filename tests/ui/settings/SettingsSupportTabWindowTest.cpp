@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsSupportTab.h"
 
+#include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -110,5 +111,26 @@ TEST_F (SettingsSupportTabWindow, CopyPutsTheAddressOnTheClipboardAndSaysCopiedF
     EXPECT_EQ (copy.getButtonText(), "Copied");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return copy.getButtonText() == "Copy"; }, std::chrono::milliseconds (10000)));
     EXPECT_TRUE (page->getResetDescription().isEmpty());
+}
+TEST_F (SettingsSupportTabWindow, GenerateWritesTheArchiveOffTheMessageThreadAndReportsOverThePage)
+{
+    const auto downloads = PathProvider::getDownloadsFolder();
+    ASSERT_TRUE (downloads.createDirectory());
+    page->getButton (SettingsSupportTab::reportButton).triggerClick();
+    window->pump();
+    ASSERT_TRUE (dialogTexts().contains ("Generate diagnostic report")) << dialogTexts().joinIntoString ("|");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialogTexts().contains ("Done"); }, std::chrono::milliseconds (20000)));
+
+    const auto archives = downloads.findChildFiles (juce::File::findFiles, false, "Quillo_Diagnostic_*.zip");
+    ASSERT_EQ (archives.size(), 1);
+    EXPECT_TRUE (dialogTexts().contains ("Saved to:\n" + archives[0].getFullPathName()));
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], archives[0].getParentDirectory().getFullPathName()) << "the archive is shown in its folder";
+    juce::ZipFile zip (archives[0]);
+    EXPECT_GE (zip.getIndexOfFileName ("Quillo_Diagnostic.txt"), 0);
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    window->pump();
+    archives[0].deleteFile();
 }
 } // namespace
