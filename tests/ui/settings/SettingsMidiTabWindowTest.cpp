@@ -100,21 +100,36 @@ TEST_F (SettingsMidiTabWindow, ARememberedMissingDeviceIsListedLastAndChoosingBu
     EXPECT_TRUE (sink.getEngine().getSelectedId().isEmpty());
 }
 
-TEST_F (SettingsMidiTabWindow, TheBuiltInTestTogglesAndStopsWithThePage)
+TEST_F (SettingsMidiTabWindow, TheBuiltInTestStopsOnASecondClickADeviceOrThePageGoing)
 {
     auto page = makePage (true);
-    page->getTestButton().triggerClick();
-    window->pump();
-    EXPECT_TRUE (processor->synthTestActive.load());
-    EXPECT_EQ (page->getTestButton().getButtonText(), "Stop");
-    page->getTestButton().triggerClick();
-    window->pump();
+    auto& engine = processor->getMidiOutputSink().getEngine();
+    const auto click = [&] {
+        page->getTestButton().triggerClick();
+        window->pump();
+    };
+    const auto playing = [&] {
+        return processor->synthTestActive.load() && page->isBuiltInTestPlaying() && page->getTestButton().getButtonText() == "Stop";
+    };
+
+    click();
+    EXPECT_TRUE (playing());
+    click();
     EXPECT_FALSE (processor->synthTestActive.load());
     EXPECT_EQ (page->getTestButton().getButtonText(), "Play");
 
-    page->getTestButton().triggerClick();
-    window->pump();
-    ASSERT_TRUE (processor->synthTestActive.load());
+    // A device becoming selected takes over from the built-in sound.
+    click();
+    ASSERT_TRUE (playing());
+    engine.deviceState = (int32_t) MidiOutputSink::State::openFailed;
+    page->updateStatus();
+    EXPECT_FALSE (processor->synthTestActive.load());
+    EXPECT_EQ (page->getTestButton().getButtonText(), "Play");
+    engine.deviceState = (int32_t) MidiOutputSink::State::idle;
+    page->updateStatus();
+
+    click();
+    ASSERT_TRUE (playing());
     page.reset();
     EXPECT_FALSE (processor->synthTestActive.load());
 }
