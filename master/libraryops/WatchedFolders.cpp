@@ -168,4 +168,25 @@ void WatchedFolders::clearRecentCollection()
     if (auto* scanner = open.getScanner())
         queueRequest (*scanner, LibraryScanner::RequestType::ClearRecent, false);
 }
+
+void WatchedFolders::requestGalaxyRebuild()
+{
+    context.stampActivity();
+    LibraryJob::dispatchSystemEvent ("galaxy.rebuild", "Requested galaxy rebuild");
+    if (auto* scanner = open.getScanner())
+        scanner->requestRecomputeStale (true);
+}
+
+void WatchedFolders::shrinkDatabase()
+{
+    context.stampActivity();
+    if (! open.claimMaintenance())
+    {
+        QuilloLog::write ("shrinkDatabase: not maintenance owner, skipped");
+        return;
+    }
+    LibraryJob::dispatchSystemEvent ("db.vacuum", "Requested database vacuum");
+    if (auto* scanner = open.getScanner())
+        queueRequest (*scanner, LibraryScanner::RequestType::Optimize, false);
+}
 } // namespace quillo::master

@@ -44,6 +44,10 @@ public:
     void requestLibraryRescan (bool full);
     bool requestLibraryFolderScan (const juce::File& folder, std::int64_t watchedFolderId);
     void clearRecentCollection();
+    // Repositions what the galaxy misses (all of it past the scanner's threshold).
+    void requestGalaxyRebuild();
+    // Vacuums and optimises the library; only the maintenance token's holder may.
+    void shrinkDatabase();
 
     // A folder's path as compared: the absolute form without any trailing "/".
     static juce::String comparisonPath (const juce::File& folder);

@@ -267,14 +267,7 @@ void McpPromptOverlay::copyCurrent()
         return;
     juce::SystemClipboard::copyTextToClipboard (text);
 
-    const auto copied = TRANS ("Copied");
-    if (copyButton->getButtonText() != copied)
-        copyButton->setButtonText (copied);
-    juce::Component::SafePointer<StyledButton> button (copyButton.get());
-    juce::Timer::callAfterDelay (1500, [button, restore = copyText] {
-        if (button != nullptr && button->getButtonText() != restore)
-            button->setButtonText (restore);
-    });
+    flashCopied (*copyButton, copyText);
 }
 
 void McpPromptOverlay::close()

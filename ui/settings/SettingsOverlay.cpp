@@ -3,8 +3,11 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/settings/SettingsAiTab.h"
 #include "ui/settings/SettingsAudioTab.h"
+#include "ui/settings/SettingsMaintenanceTab.h"
+#include "ui/settings/SettingsMidiTab.h"
 #include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
+#include "ui/settings/SettingsSupportTab.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
@@ -42,7 +45,7 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
     : onClose (std::move (closeFunction))
 {
     // The pages that are not built yet take their callbacks once they are.
-    juce::ignoreUnused (onLegacyImport, onShowPluginOverview, onShowControllerPopover);
+    juce::ignoreUnused (onShowPluginOverview);
 
     sidebar = std::make_unique<Sidebar>();
     sidebar->onSelect = [this] (int index) { selectFromSidebar (index); };
@@ -58,6 +61,12 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
             pages[(size_t) i] = std::make_unique<SettingsAiTab> (processor);
         else if (i == kAudioTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsAudioTab> (processor);
+        else if (i == kMidiTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsMidiTab> (processor, onShowControllerPopover);
+        else if (i == kMaintenanceTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (processor, onClose, onLegacyImport);
+        else if (i == kSupportTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (processor);
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
         else

@@ -3,6 +3,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/StyledButton.h"
 
 namespace quillo::ui
 {
@@ -34,5 +35,17 @@ std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juc
 int settingsButtonWidth (const juce::String& text)
 {
     return juce::jmax (36, textWidth (uiFont (13.0f), text)) + 28;
+}
+
+void flashCopied (StyledButton& button, const juce::String& restoreText)
+{
+    const auto copied = TRANS ("Copied");
+    if (button.getButtonText() != copied)
+        button.setButtonText (copied);
+    juce::Component::SafePointer<StyledButton> weak (&button);
+    juce::Timer::callAfterDelay (1500, [weak, restoreText] {
+        if (weak != nullptr && weak->getButtonText() != restoreText)
+            weak->setButtonText (restoreText);
+    });
 }
 } // namespace quillo::ui

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace quillo::ui
@@ -36,7 +37,10 @@ struct SettingsTabInfo
 
 inline constexpr int kSettingsTabCount = 8;
 inline constexpr int kAudioTabIndex = 1;
+inline constexpr int kMidiTabIndex = 2;
 inline constexpr int kPlaybackTabIndex = 3;
+inline constexpr int kMaintenanceTabIndex = 5;
+inline constexpr int kSupportTabIndex = 6;
 inline constexpr int kAiTabIndex = 7;
 
 inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
@@ -79,6 +83,12 @@ private:
 };
 
 class SettingRow;
+class StyledButton;
+
+// Shows "Copied" on the button for 1500 ms, then the restore text (unless the
+// button is gone by then).
+void flashCopied (StyledButton& button, const juce::String& restoreText);
+
 // A row with its title, description and optional control (a child of the row).
 std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
                                             juce::Component* control, bool divider = true);

@@ -61,6 +61,8 @@ TEST_F (MaintenanceClaimTest, ALiveHolderInAnotherProcessRefusesAndItsDeathHands
 
     ops->watchedFolders().clearRecentCollection();
     EXPECT_TRUE (log.contains ("clearRecentCollection: not maintenance owner, skipped"));
+    ops->watchedFolders().shrinkDatabase();
+    EXPECT_TRUE (log.contains ("shrinkDatabase: not maintenance owner, skipped"));
     EXPECT_EQ (relocate().reason, "maintenance-busy");
     ops->libraryOpen().releaseMaintenance();
     EXPECT_EQ (holderToken(), "holder-owner") << "a release never clears another Doruvu's token";
@@ -69,6 +71,8 @@ TEST_F (MaintenanceClaimTest, ALiveHolderInAnotherProcessRefusesAndItsDeathHands
     holder.kill();
     ops->watchedFolders().clearRecentCollection();
     EXPECT_EQ (activity.lines(), juce::StringArray ({ "db.clearRecent" }));
+    ops->watchedFolders().shrinkDatabase();
+    EXPECT_EQ (activity.lines(), juce::StringArray ({ "db.clearRecent", "db.vacuum" }));
     EXPECT_EQ (holderToken(), "token-A") << "taken over from the dead holder";
 
     const auto result = relocate();

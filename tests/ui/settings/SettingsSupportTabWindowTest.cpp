@@ -1,0 +1,136 @@
+#include "ui/settings/SettingsSupportTab.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/platform/DesktopOpen.h"
+#include "app/settings/QuilloSettings.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <gtest/gtest.h>
+
+using quillo::test::pumpMessagesUntil;
+using quillo::ui::SettingsSupportTab;
+
+namespace
+{
+class SettingsSupportTabWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (processor == nullptr)
+            return;
+        quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target) {
+            opened.add (target);
+            openedExisting.add (juce::File::isAbsolutePath (target) && juce::File (target).existsAsFile() ? "1" : "0");
+            return true;
+        });
+        page = std::make_unique<SettingsSupportTab> (*processor);
+        editor->addAndMakeVisible (*page);
+        page->setBounds (0, 0, 700, page->getContentHeight());
+    }
+
+    void TearDown() override
+    {
+        quillo::platform::setDesktopOpenerForTesting ({});
+        page.reset();
+        EditorWindowFixture::TearDown();
+    }
+
+    // The texts of the modal dialog's labels, or empty when no dialog is up.
+    static juce::StringArray dialogTexts()
+    {
+        juce::StringArray texts;
+        auto* dialog = dynamic_cast<quillo::ui::QuilloMessageDialog*> (juce::Component::getCurrentlyModalComponent());
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
+            if (auto* label = dynamic_cast<juce::Label*> (&c))
+                texts.add (label->getText());
+            for (auto* child : c.getChildren())
+                walk (*child);
+        };
+        if (dialog != nullptr)
+            walk (*dialog);
+        return texts;
+    }
+
+    std::unique_ptr<SettingsSupportTab> page;
+    juce::StringArray opened, openedExisting;
+};
+
+TEST_F (SettingsSupportTabWindow, ConsentGoesThroughTheUsageMetrics)
+{
+    EXPECT_EQ (QuilloSettings().getUsageConsent(), "unset");
+    EXPECT_FALSE (page->getUsageToggle().getToggleState());
+    page->getUsageToggle().triggerClick();
+    window->pump();
+    EXPECT_EQ (QuilloSettings().getUsageConsent(), "granted");
+    page->getUsageToggle().triggerClick();
+    window->pump();
+    EXPECT_EQ (QuilloSettings().getUsageConsent(), "denied");
+
+    // Loading shows the stored value and writes nothing.
+    QuilloSettings().setValue ("usageConsent", "granted");
+    page->load();
+    EXPECT_TRUE (page->getUsageToggle().getToggleState());
+    EXPECT_EQ (QuilloSettings().getUsageConsent(), "granted");
+}
+
+TEST_F (SettingsSupportTabWindow, AMissingFileIsNamedAndThePreviewIsWrittenBeforeItOpens)
+{
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("support-missing-" + juce::Uuid().toString());
+    SettingsSupportTab::openFile (page.get(), missing, "Configuration file");
+    window->pump();
+    EXPECT_TRUE (dialogTexts().contains ("Configuration file not found. It will be created when you use the plugin."))
+        << dialogTexts().joinIntoString ("|");
+    EXPECT_TRUE (opened.isEmpty());
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    window->pump();
+
+    page->getButton (SettingsSupportTab::previewButton).triggerClick();
+    window->pump();
+    ASSERT_EQ (opened.size(), 1) << dialogTexts().joinIntoString ("|");
+    EXPECT_TRUE (opened[0].endsWith ("/usage_send_preview.json"));
+    EXPECT_EQ (openedExisting[0], "1");
+
+    page->getButton (SettingsSupportTab::websiteButton).triggerClick();
+    page->getEmailLink().triggerClick();
+    window->pump();
+    EXPECT_EQ (opened[1], "https://quillo.app/#contact");
+    EXPECT_EQ (opened[2], "mailto:support@quillo.app");
+}
+
+TEST_F (SettingsSupportTabWindow, CopyPutsTheAddressOnTheClipboardAndSaysCopiedForAWhile)
+{
+    auto& copy = page->getButton (SettingsSupportTab::copyButton);
+    copy.triggerClick();
+    window->pump();
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "support@quillo.app");
+    EXPECT_EQ (copy.getButtonText(), "Copied");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return copy.getButtonText() == "Copy"; }, std::chrono::milliseconds (10000)));
+    EXPECT_TRUE (page->getResetDescription().isEmpty());
+}
+TEST_F (SettingsSupportTabWindow, GenerateWritesTheArchiveOffTheMessageThreadAndReportsOverThePage)
+{
+    const auto downloads = PathProvider::getDownloadsFolder();
+    ASSERT_TRUE (downloads.createDirectory());
+    page->getButton (SettingsSupportTab::reportButton).triggerClick();
+    window->pump();
+    ASSERT_TRUE (dialogTexts().contains ("Generate diagnostic report")) << dialogTexts().joinIntoString ("|");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialogTexts().contains ("Done"); }, std::chrono::milliseconds (20000)));
+
+    const auto archives = downloads.findChildFiles (juce::File::findFiles, false, "Quillo_Diagnostic_*.zip");
+    ASSERT_EQ (archives.size(), 1);
+    EXPECT_TRUE (dialogTexts().contains ("Saved to:\n" + archives[0].getFullPathName()));
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], archives[0].getParentDirectory().getFullPathName()) << "the archive is shown in its folder";
+    juce::ZipFile zip (archives[0]);
+    EXPECT_GE (zip.getIndexOfFileName ("Quillo_Diagnostic.txt"), 0);
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    window->pump();
+    archives[0].deleteFile();
+}
+} // namespace
