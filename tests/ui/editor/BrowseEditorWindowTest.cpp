@@ -145,7 +145,7 @@ TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
     EXPECT_EQ (shot.getPixelAt (300, 8), windowBackground);
     EXPECT_EQ (shot.getPixelAt (60, 200), surface);
     EXPECT_EQ (shot.getPixelAt (158, 150), juce::Colour (0xff3a3a3a)) << "the inspector's edge and the handle";
-    EXPECT_EQ (shot.getPixelAt (200, 100), surface);
+    EXPECT_EQ (shot.getPixelAt (200, 100), juce::Colour (0xff242424)) << "the inspector's own background";
     EXPECT_EQ (shot.getPixelAt (715, 100), windowBackground);
     EXPECT_EQ (shot.getPixelAt (700, 447), surface) << "the footer";
 }
