@@ -1,0 +1,69 @@
+#include "ui/inspector/InspectorPanel.h"
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using quillo::ui::InspectorPanel;
+using namespace std::chrono_literals;
+
+class InspectorPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.id = 1;
+        panel.setSize (900, 186);
+        panel.setFile (r, 0, 0);
+        panel.onSpeedChanged = [this] (double factor) { speeds.push_back (factor); };
+        window = std::make_unique<quillo::test::TestWindow> (panel, 900, 186);
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        quillo::test::pumpMessagesFor (20ms);
+    }
+
+    juce::Point<int> chipCentre() const { return panel.speedChip.getBounds().getCentre(); }
+
+    InspectorPanel panel;
+    std::unique_ptr<quillo::test::TestWindow> window;
+    std::vector<double> speeds;
+};
+
+TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupClick)
+{
+    ASSERT_TRUE (panel.speedChip.isVisible());
+    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+    for (int i = 0; i < 5; ++i)
+        window->click (chipCentre());
+    EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1 }));
+    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+
+    window->click (chipCentre(), juce::ModifierKeys::rightButtonModifier);
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_EQ (speeds.size(), 5u) << "neither a right-click nor a dismissed menu changes the speed";
+    EXPECT_EQ (panel.speedIndex, 2);
+
+    // Here Ctrl with the left button is a command click, not a popup click: it cycles.
+    window->click (chipCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1, 2 }));
+
+    panel.setCustomActive (true);
+    EXPECT_FALSE (panel.speedChip.isEnabled()) << "a typed tempo leaves the speed no say";
+    window->click (chipCentre());
+    EXPECT_EQ (speeds.size(), 6u);
+    panel.setCustomActive (false);
+    EXPECT_TRUE (panel.speedChip.isEnabled());
+}
+} // namespace
