@@ -316,6 +316,14 @@ bool contains (Rect r, juce::Point<int> p)
     return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
 }
 
+int pillIndexAt (const std::array<Rect, 4>& pills, juce::Point<int> p)
+{
+    for (int k = 0; k < 4; ++k)
+        if (! pills[(size_t) k].isEmpty() && contains (pills[(size_t) k], p))
+            return k;
+    return -1;
+}
+
 int starIndexAt (Rect stars, juce::Point<int> p)
 {
     if (! contains (stars, p) || stars.getWidth() < 5)

@@ -220,13 +220,6 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
     if (! hasFile)
         return;
     const auto p = e.getPosition();
-    auto pillAt = [&p] (const std::array<juce::Rectangle<int>, 4>& pills)
-    {
-        for (int k = 0; k < 4; ++k)
-            if (! pills[(size_t) k].isEmpty() && InspectorLayout::contains (pills[(size_t) k], p))
-                return k;
-        return -1;
-    };
     auto rate = [this, &p] (juce::Rectangle<int> stars)
     {
         const int newRating = InspectorLayout::ratingForStarClick (stars, p.x, rating);
@@ -241,7 +234,7 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
             if (onPlayToggle)
                 onPlayToggle();
         }
-        else if (const int k = pillAt (summary.pills); k >= 0)
+        else if (const int k = InspectorLayout::pillIndexAt (summary.pills, p); k >= 0)
             handleTransformToggleClick (k, true);
         else if (InspectorLayout::contains (summary.stars, p))
             rate (summary.stars);
@@ -250,7 +243,7 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
     const auto layout = computeExpandedLayout();
     if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
         revealInFinder (juce::File (record.filePath));
-    else if (const int k = pillAt (layout.pills); k >= 0)
+    else if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
         handleTransformToggleClick (k, false);
     else if (InspectorLayout::contains (layout.stars, p))
         rate (layout.stars);
@@ -288,9 +281,8 @@ juce::String InspectorPanel::getTooltip()
     if (collapsed)
     {
         const auto summary = computeCollapsedSummaryRects();
-        for (int k = 0; k < 4; ++k)
-            if (! summary.pills[(size_t) k].isEmpty() && InspectorLayout::contains (summary.pills[(size_t) k], p))
-                return transformPillTooltip (k);
+        if (const int k = InspectorLayout::pillIndexAt (summary.pills, p); k >= 0)
+            return transformPillTooltip (k);
         if (InspectorLayout::contains (summary.title, p))
             return file.getFileNameWithoutExtension();
         return {};
@@ -300,9 +292,8 @@ juce::String InspectorPanel::getTooltip()
         return file.getFileNameWithoutExtension();
     if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
         return file.getParentDirectory().getFullPathName() + "\n" + juce::translate ("Show in Finder");
-    for (int k = 0; k < 4; ++k)
-        if (! layout.pills[(size_t) k].isEmpty() && InspectorLayout::contains (layout.pills[(size_t) k], p))
-            return transformPillTooltip (k);
+    if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
+        return transformPillTooltip (k);
     return {};
 }
 
@@ -566,26 +557,19 @@ void InspectorPanel::updateHover (juce::Point<int> position)
 {
     int pill = -1, star = -1;
     bool reveal = false, disc = false;
-    auto firstPill = [&position] (const std::array<juce::Rectangle<int>, 4>& pills)
-    {
-        for (int k = 0; k < 4; ++k)
-            if (! pills[(size_t) k].isEmpty() && InspectorLayout::contains (pills[(size_t) k], position))
-                return k;
-        return -1;
-    };
     if (hasFile && ! collapsed)
     {
         const auto layout = computeExpandedLayout();
         reveal = InspectorLayout::contains (layout.folderRow, position) && record.filePath.isNotEmpty();
         star = InspectorLayout::starIndexAt (layout.stars, position);
-        pill = firstPill (layout.pills);
+        pill = InspectorLayout::pillIndexAt (layout.pills, position);
     }
     else if (hasFile)
     {
         const auto summary = computeCollapsedSummaryRects();
         disc = InspectorLayout::contains (summary.playDisc, position);
         star = InspectorLayout::starIndexAt (summary.stars, position);
-        pill = firstPill (summary.pills);
+        pill = InspectorLayout::pillIndexAt (summary.pills, position);
     }
     if (pill == hoveredPill && star == hoveredStar && reveal == revealRowHover && disc == collapsedPlayHover)
         return;
