@@ -274,9 +274,13 @@ juce::String InspectorPanel::transformPillTooltip (int index) const
 
 juce::String InspectorPanel::getTooltip()
 {
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String InspectorPanel::tooltipAt (juce::Point<int> p) const
+{
     if (! hasFile)
         return {};
-    const auto p = getMouseXYRelative();
     const juce::File file (record.filePath);
     if (collapsed)
     {

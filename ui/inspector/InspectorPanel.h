@@ -51,6 +51,8 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
     juce::String getTooltip() override;
+    // The tooltip for a point in panel coordinates.
+    juce::String tooltipAt (juce::Point<int> position) const;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

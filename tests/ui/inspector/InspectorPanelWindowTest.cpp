@@ -66,4 +66,37 @@ TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupCl
     panel.setCustomActive (false);
     EXPECT_TRUE (panel.speedChip.isEnabled());
 }
+TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
+{
+    const auto folder = juce::File::createTempFile ("inspector-tips");
+    folder.createDirectory();
+    LibraryBrowse::FileRecord r;
+    r.found = true;
+    r.id = 2;
+    r.filePath = folder.getChildFile ("groove one.mid").getFullPathName();
+    panel.setFile (r, 0, 0);
+    const auto layout = panel.computeExpandedLayout();
+
+    window->moveMouse (layout.title.getCentre());
+    EXPECT_EQ (panel.tooltipAt (layout.title.getCentre()), "groove one");
+    window->moveMouse (layout.folderRow.getCentre());
+    EXPECT_TRUE (panel.revealRowHover);
+    EXPECT_EQ (panel.tooltipAt (layout.folderRow.getCentre()), folder.getFullPathName() + "\nShow in Finder");
+    window->moveMouse (layout.pills[2].getCentre());
+    EXPECT_EQ (panel.hoveredPill, 2);
+    EXPECT_TRUE (panel.tooltipAt (layout.pills[2].getCentre()).startsWith ("Groove\n"));
+
+    // Resized with the mouse outside: no hover mark stays.
+    window->moveMouse ({ -50, -50 });
+    panel.hoveredPill = 2;
+    panel.setSize (880, 186);
+    EXPECT_EQ (panel.hoveredPill, -1);
+
+    r.filePath.clear();
+    panel.setFile (r, 0, 0);
+    window->moveMouse (layout.folderRow.getCentre());
+    EXPECT_FALSE (panel.revealRowHover) << "an empty path has no folder to show";
+    EXPECT_TRUE (panel.tooltipAt (layout.folderRow.getCentre()).isEmpty());
+    folder.deleteRecursively();
+}
 } // namespace
