@@ -592,10 +592,12 @@ void QuilloBrowseEditor::buildCentre()
 void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
 {
     auto* adapter = processorRef.getMidiInputAdapter();
-    if (adapter == nullptr || midiControllerCallout != nullptr)
+    if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
         return;
     auto popup = std::make_unique<quillo::ui::MidiControllerPopup> (*adapter, adapter->destroyedFlag);
-    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), targetArea, this);
+    // The area comes in screen coordinates; the box points at it on the outermost component.
+    auto* top = getTopLevelComponent();
+    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
     if (learnPills != nullptr)
         learnPills->updateVisibility();
 }
@@ -3058,6 +3060,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
+    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
     inspector->onNotesChanged = [this] (juce::int64 id, const juce::String& text)
     {
         const auto cut = text.substring (0, InspectorPanel::maxCommentLength);

@@ -308,3 +308,39 @@ Collapsed computeCollapsed (const Inputs& in, bool collapsed, const juce::String
     return c;
 }
 } // namespace quillo::ui::InspectorLayout
+
+namespace quillo::ui::InspectorLayout
+{
+bool contains (Rect r, juce::Point<int> p)
+{
+    return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
+}
+
+int pillIndexAt (const std::array<Rect, 4>& pills, juce::Point<int> p)
+{
+    for (int k = 0; k < 4; ++k)
+        if (! pills[(size_t) k].isEmpty() && contains (pills[(size_t) k], p))
+            return k;
+    return -1;
+}
+
+int starIndexAt (Rect stars, juce::Point<int> p)
+{
+    if (! contains (stars, p) || stars.getWidth() < 5)
+        return -1;
+    const int offset = p.x - stars.getX() - 2;
+    if (offset < 0 || p.x >= stars.getRight() - 2)
+        return -1;
+    return juce::jmin (5 * offset / (stars.getWidth() - 4), 4);
+}
+
+int ratingForStarClick (Rect stars, int clickX, int currentRating)
+{
+    const int inner = stars.getWidth() - 4;
+    const int offset = clickX - stars.getX() - 2;
+    if (inner <= 0 || offset < 0 || offset >= inner)
+        return -1;
+    const int star = juce::jmin (offset * 5 / inner, 4) + 1;
+    return star == currentRating ? 0 : star;
+}
+} // namespace quillo::ui::InspectorLayout

@@ -56,3 +56,15 @@ TitleRow splitTitleRow (const Inputs& in, Rect row);
 // The one-line summary; the title row, pills and meta text only while collapsed.
 Collapsed computeCollapsed (const Inputs& in, bool collapsed, const juce::String& metaText, const juce::String& fileTitle);
 } // namespace quillo::ui::InspectorLayout
+
+namespace quillo::ui::InspectorLayout
+{
+// Inside means x <= px < x + w and y <= py < y + h.
+bool contains (Rect r, juce::Point<int> p);
+// The first non-empty pill rectangle (0..3) holding the point, or -1.
+int pillIndexAt (const std::array<Rect, 4>& pills, juce::Point<int> p);
+// The star (0..4) under a point, or -1 outside, in the 2 px end margins or below 5 px wide.
+int starIndexAt (Rect stars, juce::Point<int> p);
+// The rating a click at x sets (clicking the current star clears it), or -1 for none.
+int ratingForStarClick (Rect stars, int clickX, int currentRating);
+} // namespace quillo::ui::InspectorLayout

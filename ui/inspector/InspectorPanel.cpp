@@ -1,6 +1,11 @@
 #include "ui/inspector/InspectorPanel.h"
 
+#include "ui/browse/FileTableCells.h"
+#include "ui/fileops/Reveal.h"
 #include "ui/inspector/ChainedFilePattern.h"
+#include "ui/inspector/InspectorPainting.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SharedPainters.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <algorithm>
@@ -13,6 +18,41 @@ namespace
 juce::String firstCharacters (const juce::String& text)
 {
     return text.substring (0, InspectorPanel::maxCommentLength);
+}
+
+juce::Path autoplayIcon (juce::Rectangle<float> r)
+{
+    auto path = juce::Drawable::parseSVGPath (
+        "M390-318v-324l252 162-252 162Zm97 278q-121 0-221-56.5T100-257v136H40v-239h238v60H144q57 95 147 147.5T487-100q121 0 "
+        "218-70.5T840-356l59 13q-43 136-156.5 219.5T487-40ZM42-520q7-68 32-128.5T142-761l43 43q-35 45-56 95t-27 103H42Zm199-254-42"
+        "-44q54-44 115-69t128-31v60q-52 5-101 25.5T241-774Zm478 0q-45-36-95-57.5T520-858v-60q68 6 128.5 31T761-818l-42 44Zm139 "
+        "254q-5-51-28-103t-59-97l42-44q46 54 73 116.5T918-520h-60Z");
+    path.applyTransform (juce::AffineTransform::scale (r.getWidth() / 960.0f, r.getHeight() / 960.0f)
+                             .translated (r.getX(), r.getY() + r.getHeight()));
+    return path;
+}
+
+struct TransformText
+{
+    const char* label;
+    const char* description;
+};
+// By pill index: Key Shift, Chord Fit, Groove, Drum Map.
+constexpr TransformText transformTexts[] = {
+    { "Key Shift", "Moves a file into another key: transpose it, or snap its notes into the chosen scale." },
+    { "Chord Fit", "Re-pitches the notes of a file onto the chord progression of a reference file." },
+    { "Groove", "Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid)." },
+    { "DrumMap", "Remaps drum notes so a pattern plays the right sounds on your own kit." },
+};
+
+constexpr const char* pillLabels[] = { "KeyShift", "ChordFit", "Groove", "DrumMap" };
+
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> r, float size, bool bold,
+                juce::uint32 colour, juce::Justification just, bool ellipsis)
+{
+    g.setFont (uiFont (size, bold ? juce::Font::bold : juce::Font::plain));
+    g.setColour (juce::Colour (colour));
+    g.drawText (text, r, just, ellipsis);
 }
 } // namespace
 
@@ -36,8 +76,17 @@ InspectorPanel::InspectorPanel()
             onLoopReset();
     };
     thumbnail.snapFraction = [this] (double fraction) { return snapPosition ? snapPosition (fraction) : fraction; };
-    addChildComponent (thumbnail);
 
+    midiLearnButton.setTooltip (juce::translate ("Open the MIDI controller / Learn panel"));
+    midiLearnButton.onClick = [this]
+    {
+        if (onOpenMidiLearn)
+            onOpenMidiLearn (localAreaToGlobal (midiLearnButton.getBounds()));
+    };
+    addChildComponent (midiLearnButton);
+
+    autoPlayToggle.setTooltip (juce::translate ("Automatically plays new selected file by mouse or arrow keys up/down"));
+    autoPlayToggle.iconPath = autoplayIcon;
     autoPlayToggle.onChange = [this] (bool on)
     {
         if (onAutoplayChanged)
@@ -45,15 +94,75 @@ InspectorPanel::InspectorPanel()
     };
     addChildComponent (autoPlayToggle);
 
+    // Added Drum Map first, Key Shift last.
+    std::function<void (bool)> InspectorPanel::*callbacks[] = { &InspectorPanel::onKeyShiftToggled, &InspectorPanel::onChordFitToggled,
+                                                                &InspectorPanel::onGrooveToggled, &InspectorPanel::onDrumMapToggled };
+    for (int k = 3; k >= 0; --k)
+    {
+        auto& toggle = const_cast<PillToggle&> (transformToggle (k));
+        toggle.setLabel (juce::translate (transformTexts[k].label));
+        toggle.setTooltip (juce::translate (transformTexts[k].description));
+        toggle.onChange = [this, callback = callbacks[k]] (bool on)
+        {
+            if (this->*callback)
+                (this->*callback) (on);
+        };
+        addChildComponent (toggle);
+    }
+
+    speedChip.setTooltip (juce::translate ("Click to cycle audition speed. Right-click to choose a speed."));
+    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) speedIndex]);
+    speedChip.setSelected (true);
+    speedChip.onClick = [this]
+    {
+        speedIndex = (speedIndex + 1) % 5;
+        applySpeed();
+    };
+    speedChip.onRightClick = [this] { showSpeedMenu(); };
+    addChildComponent (speedChip);
+
+    bpmField.setJustificationType (juce::Justification::centred);
+    bpmField.setFont (uiFont (11.0f));
+    bpmField.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    bpmField.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    bpmField.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff141414));
+    bpmField.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffe8e8e8));
+    bpmField.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xffff8c00));
+    bpmField.setEditable (true, true, false);
+    bpmField.onEditorShow = [this]
+    {
+        if (auto* editor = bpmField.getCurrentTextEditor())
+            editor->setInputRestrictions (4, "0123456789");
+        repaint();
+    };
+    bpmField.onEditorHide = [this] { repaint(); };
+    bpmField.onTextChange = [this]
+    {
+        if (onBpmEdited)
+            onBpmEdited ((double) bpmField.getText().trim().getIntValue());
+    };
+    addChildComponent (bpmField);
+
+    notesEditor.setName ("Inspector notes");
     notesEditor.setInputRestrictions (maxCommentLength);
     notesEditor.setMultiLine (true, true);
+    notesEditor.setReturnKeyStartsNewLine (true);
+    notesEditor.setScrollbarsShown (true);
+    notesEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff141414));
+    notesEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
+    notesEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff3a3a3a));
+    notesEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
+    notesEditor.setFont (uiFont (11.0f));
+    notesEditor.setTextToShowWhenEmpty (juce::translate ("Add a note..."), juce::Colour (0xff8a8a8a));
     notesEditor.onFocusLost = [this]
     {
         if (! suppressNotesSave)
             saveNotes();
     };
     addChildComponent (notesEditor);
-    addChildComponent (bpmField);
+    addChildComponent (thumbnail);
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 InspectorPanel::~InspectorPanel()
@@ -64,12 +173,231 @@ InspectorPanel::~InspectorPanel()
 
 void InspectorPanel::resized()
 {
+    if (collapsed)
+        hideDetailedChildren();
+    // Collapsed, this still puts Autoplay into the summary.
     layoutControls();
+    if (isMouseOver (true))
+        updateHover (getMouseXYRelative());
+    else
+        updateHover ({ -10000, -10000 });
+}
+
+void InspectorPanel::mouseMove (const juce::MouseEvent& e)
+{
+    updateHover (e.getPosition());
+}
+
+void InspectorPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    updateHover (e.getPosition());
+}
+
+void InspectorPanel::mouseExit (const juce::MouseEvent&)
+{
+    const bool any = hoveredPill >= 0 || hoveredStar >= 0 || revealRowHover || collapsedPlayHover;
+    resetHover();
+    if (any)
+        repaint();
+}
+
+void InspectorPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (collapsed && hasFile && InspectorLayout::contains (computeCollapsedSummaryRects().playDisc, e.getPosition()))
+    {
+        collapsedPlayPressed = true;
+        repaint();
+    }
+}
+
+void InspectorPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (collapsedPlayPressed)
+    {
+        collapsedPlayPressed = false;
+        repaint();
+    }
+    if (! hasFile)
+        return;
+    const auto p = e.getPosition();
+    auto rate = [this, &p] (juce::Rectangle<int> stars)
+    {
+        const int newRating = InspectorLayout::ratingForStarClick (stars, p.x, rating);
+        if (newRating >= 0 && onRatingChanged)
+            onRatingChanged (record.id, newRating);
+    };
+    if (collapsed)
+    {
+        const auto summary = computeCollapsedSummaryRects();
+        if (InspectorLayout::contains (summary.playDisc, p))
+        {
+            if (onPlayToggle)
+                onPlayToggle();
+        }
+        else if (const int k = InspectorLayout::pillIndexAt (summary.pills, p); k >= 0)
+            handleTransformToggleClick (k, true);
+        else if (InspectorLayout::contains (summary.stars, p))
+            rate (summary.stars);
+        return;
+    }
+    const auto layout = computeExpandedLayout();
+    if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
+        revealInFinder (juce::File (record.filePath));
+    else if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
+        handleTransformToggleClick (k, false);
+    else if (InspectorLayout::contains (layout.stars, p))
+        rate (layout.stars);
+}
+
+void InspectorPanel::handleTransformToggleClick (int index, bool animate)
+{
+    auto& toggle = const_cast<PillToggle&> (transformToggle (index));
+    const bool on = ! toggle.getToggleState();
+    toggle.setOn (on, animate);
+    const std::function<void (bool)>* callbacks[] = { &onKeyShiftToggled, &onChordFitToggled, &onGrooveToggled, &onDrumMapToggled };
+    if (const auto& callback = *callbacks[juce::jlimit (0, 3, index)])
+        callback (on);
+    repaint();
+}
+
+juce::String InspectorPanel::transformPillTooltip (int index) const
+{
+    const auto& texts = transformTexts[juce::jlimit (0, 3, index)];
+    juce::String text = juce::translate (texts.label);
+    if (index == 0 && keyShiftBadgeShown && keyShiftBadge.isNotEmpty())
+        text = juce::translate ("Key Shift: %KEY%").replace ("%KEY%", keyShiftBadge);
+    const auto description = juce::translate (texts.description);
+    if (description.isNotEmpty())
+        text << "\n" << description;
+    return text;
+}
+
+juce::String InspectorPanel::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative());
+}
+
+juce::String InspectorPanel::tooltipAt (juce::Point<int> p) const
+{
+    if (! hasFile)
+        return {};
+    const juce::File file (record.filePath);
+    if (collapsed)
+    {
+        const auto summary = computeCollapsedSummaryRects();
+        if (const int k = InspectorLayout::pillIndexAt (summary.pills, p); k >= 0)
+            return transformPillTooltip (k);
+        if (InspectorLayout::contains (summary.title, p))
+            return file.getFileNameWithoutExtension();
+        return {};
+    }
+    const auto layout = computeExpandedLayout();
+    if (InspectorLayout::contains (layout.title, p))
+        return file.getFileNameWithoutExtension();
+    if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
+        return file.getParentDirectory().getFullPathName() + "\n" + juce::translate ("Show in Finder");
+    if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
+        return transformPillTooltip (k);
+    return {};
+}
+
+const PillToggle& InspectorPanel::transformToggle (int index) const
+{
+    const PillToggle* toggles[] = { &keyShiftToggle, &chordFitToggle, &grooveToggle, &drumMapToggle };
+    return *toggles[juce::jlimit (0, 3, index)];
 }
 
 void InspectorPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff141414));
+    g.fillAll (juce::Colour (0xff242424));
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (getLocalBounds(), 1);
+    const int w = getWidth(), h = getHeight();
+    const auto title = juce::File (record.filePath).getFileNameWithoutExtension();
+    auto paintPills = [&] (const std::array<juce::Rectangle<int>, 4>& pills, bool icons)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto r = pills[(size_t) k];
+            if (r.isEmpty())
+                continue;
+            const bool on = transformToggle (k).getToggleState();
+            if (icons)
+                InspectorPainting::paintTransformIconPill (g, r, k, on, hoveredPill == k);
+            else
+                paintQuilloPill (g, r, pillLabels[k], on, hoveredPill == k, false, true);
+        }
+    };
+
+    if (collapsed)
+    {
+        if (! hasFile)
+        {
+            const int inner = juce::jmax (w - 12, 0), slot = juce::jmin (20, inner), gap = juce::jmin (4, inner - slot);
+            drawLabel (g, juce::translate ("No file selected"), { 6 + slot + gap, 4, inner - slot - gap, juce::jmax (h - 8, 0) },
+                       11.0f, false, 0xff8a8a8a, juce::Justification::centredLeft, true);
+            return;
+        }
+        const auto summary = computeCollapsedSummaryRects();
+        const float phase = (float) std::fmod (juce::Time::getMillisecondCounter() / 1100.0, 1.0);
+        ThumbnailGutter::paintHeroDisc (g, summary.playDisc, auditionPlaying, true, collapsedPlayHover, collapsedPlayPressed,
+                                        auditionPlaying, waitingForLaunch, phase);
+        drawLabel (g, title, summary.title, 11.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
+        if (! summary.metaText.isEmpty())
+            drawLabel (g, buildCollapsedMetaString(), summary.metaText, 11.0f, false, 0xffe8e8e8,
+                       juce::Justification::centredLeft, false);
+        paintPills (summary.pills, false);
+        FileTableCells::paintRatingStars (g, summary.stars, rating, juce::Colour (0xff5a5a5a), 0.30f, hoveredStar);
+        return;
+    }
+
+    if (! hasFile)
+    {
+        drawLabel (g, juce::translate ("No file selected"), { 8, 8, juce::jmax (w - 16, 0), juce::jmax (h - 16, 0) }, 13.0f,
+                   false, 0xff8a8a8a, juce::Justification::centred, true);
+        return;
+    }
+
+    const auto layout = computeExpandedLayout();
+    g.setColour (juce::Colour (0xff141414));
+    g.fillRect (layout.bottomBar);
+    if (layout.bottomBar.getWidth() > 0)
+    {
+        g.setColour (juce::Colour (0xff3a3a3a));
+        g.fillRect (layout.bottomBar.withHeight (1));
+    }
+    drawLabel (g, "INSPECTOR", layout.headerLabel, 11.0f, false, 0xff8a8a8a, juce::Justification::centredLeft, false);
+    drawLabel (g, title, layout.title, 16.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
+    if (! layout.folderRow.isEmpty() && record.filePath.isNotEmpty())
+        InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
+    InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, rangeText), layout.metaAsList);
+    FileTableCells::paintRatingStars (g, layout.stars, rating, juce::Colour (0xff5a5a5a), 0.42f, hoveredStar);
+    drawLabel (g, juce::translate ("Comments").toUpperCase(), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
+               juce::Justification::centredLeft, false);
+    if (layout.labelsShown)
+    {
+        drawLabel (g, "TRANSFORM", layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
+        drawLabel (g, juce::translate ("Play").toUpperCase(), layout.playLabel, 8.0f, false, 0xa68a8a8a,
+                   juce::Justification::centredLeft, false);
+    }
+    paintPills (layout.pills, layout.iconPills);
+    if (keyShiftBadgeShown && keyShiftBadge.isNotEmpty() && ! layout.pills[0].isEmpty())
+        InspectorPainting::paintKeyShiftBadge (g, keyShiftBadge, layout.pills[0], layout.bottomBar.getX());
+
+    const auto box = layout.tempoBox;
+    if (! box.isEmpty())
+    {
+        g.setColour (juce::Colour (0xff141414));
+        g.fillRoundedRectangle (box.toFloat(), 3.0f);
+        g.setColour (juce::Colour (0xff3a3a3a));
+        g.drawRoundedRectangle (box.toFloat(), 3.0f, 1.0f);
+        if (! bpmField.isVisible())
+            drawLabel (g, juce::String ((juce::int64) std::nearbyint (effectiveBpm)) + " BPM", box, 11.0f, false, 0xffe8e8e8,
+                       juce::Justification::centred, false);
+        if (fileTagShown() && ! bpmField.isBeingEdited())
+            drawLabel (g, juce::translate ("File").toUpperCase(), { box.getX() + 5, box.getY(), juce::jmax (box.getWidth() - 10, 0), box.getHeight() },
+                       8.0f, false, 0xa68a8a8a, juce::Justification::centredRight, false);
+    }
 }
 
 InspectorLayout::Expanded InspectorPanel::computeExpandedLayout() const
@@ -107,6 +435,8 @@ void InspectorPanel::layoutControls()
 
     if (collapsed || ! hasFile)
     {
+        place (speedChip, {});
+        place (midiLearnButton, {});
         place (autoPlayToggle, collapsed && hasFile ? computeCollapsedSummaryRects().autoPlayPill : juce::Rectangle<int>());
         place (bpmField, {});
         if (! collapsed)
@@ -115,6 +445,13 @@ void InspectorPanel::layoutControls()
     }
 
     place (autoPlayToggle, layout.autoPlayPill);
+    place (midiLearnButton, layout.midiLearnButton);
+    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) juce::jlimit (0, 4, speedIndex)]);
+    if (! speedChip.selected)
+        speedChip.setSelected (true);
+    // A typed tempo is in force: the speed has no say.
+    speedChip.setEnabled (! customTempoActive);
+    place (speedChip, layout.speedChip);
     auto tempoBox = bpmFieldShown ? layout.tempoBox : juce::Rectangle<int>();
     if (fileTagShown() && ! tempoBox.isEmpty())
         tempoBox.setWidth (juce::jmax (0, tempoBox.getWidth() - InspectorLayout::bpmFileTagWidth()));
@@ -134,6 +471,39 @@ void InspectorPanel::layoutControls()
         place (notesEditor, {});
         suppressNotesSave = previous;
     }
+}
+
+void InspectorPanel::showSpeedMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    for (int i = 0; i < 5; ++i)
+        menu.addItem (i + 1, InspectorLayout::speedChipLabels()[(size_t) i], true, i == speedIndex);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&speedChip),
+                        [safe = juce::Component::SafePointer<InspectorPanel> (this)] (int result)
+                        {
+                            if (safe == nullptr || result <= 0)
+                                return;
+                            safe->speedIndex = juce::jmin (result - 1, 4);
+                            safe->applySpeed();
+                        });
+}
+
+void InspectorPanel::applySpeed()
+{
+    speedIndex = juce::jlimit (0, 4, speedIndex);
+    const auto& label = InspectorLayout::speedChipLabels()[(size_t) speedIndex];
+    if (speedChip.getButtonText() != label)
+    {
+        speedChip.setButtonText (label);
+        speedChip.repaint();
+    }
+    if (! speedChip.selected)
+        speedChip.setSelected (true);
+    if (onSpeedChanged)
+        onSpeedChanged (kSpeedFactors[(size_t) speedIndex]);
+    layoutControls();
+    repaint();
 }
 
 void InspectorPanel::setEffectiveBpm (double bpm)
@@ -187,20 +557,86 @@ void InspectorPanel::resetHover()
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
-void InspectorPanel::updateHover (juce::Point<int>) {}
+void InspectorPanel::updateHover (juce::Point<int> position)
+{
+    int pill = -1, star = -1;
+    bool reveal = false, disc = false;
+    if (hasFile && ! collapsed)
+    {
+        const auto layout = computeExpandedLayout();
+        reveal = InspectorLayout::contains (layout.folderRow, position) && record.filePath.isNotEmpty();
+        star = InspectorLayout::starIndexAt (layout.stars, position);
+        pill = InspectorLayout::pillIndexAt (layout.pills, position);
+    }
+    else if (hasFile)
+    {
+        const auto summary = computeCollapsedSummaryRects();
+        disc = InspectorLayout::contains (summary.playDisc, position);
+        star = InspectorLayout::starIndexAt (summary.stars, position);
+        pill = InspectorLayout::pillIndexAt (summary.pills, position);
+    }
+    if (pill == hoveredPill && star == hoveredStar && reveal == revealRowHover && disc == collapsedPlayHover)
+        return;
+    hoveredPill = pill;
+    hoveredStar = star;
+    revealRowHover = reveal;
+    collapsedPlayHover = disc;
+    const bool pointing = reveal || disc || pill >= 0 || star >= 0;
+    setMouseCursor (pointing ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
 
 void InspectorPanel::updateGutterButtons()
 {
-    std::vector<ThumbnailGutter::ButtonConfig> buttons (1);
-    buttons[0].id = auditionPlaying ? "stop" : "play";
-    buttons[0].tooltip = juce::translate (auditionPlaying ? "Stop" : "Play");
-    buttons[0].enabled = hasFile;
-    buttons[0].onClick = [this]
+    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
+    auto& play = buttons[0];
+    play.id = auditionPlaying ? "stop" : "play";
+    play.label = auditionPlaying ? "Stop" : "Play";
+    play.tooltip = juce::translate ("Play / stop audition");
+    play.hero = true;
+    play.enabled = hasFile;
+    play.onClick = [this]
     {
         if (onPlayToggle)
             onPlayToggle();
     };
+
+    auto& expand = buttons[1];
+    expand.id = "expand";
+    expand.label = "Open detailed piano roll";
+    expand.tooltip = juce::translate ("View detailed piano roll");
+    expand.enabled = hasFile;
+    expand.onClick = [this] { openDetail(); };
+
+    auto& drag = buttons[2];
+    drag.id = "drag";
+    drag.label = "Drag MIDI file to DAW or desktop";
+    drag.tooltip = juce::translate ("Drag to DAW");
+    const juce::File file (record.filePath);
+    drag.enabled = hasFile && record.filePath.isNotEmpty() && file.existsAsFile();
+    drag.onDrag = [this]
+    {
+        if (onDragFile)
+            onDragFile();
+    };
+
     thumbnail.setGutterButtons (std::move (buttons));
+    thumbnail.gutter.setPlaying (auditionPlaying && hasFile);
+}
+
+void InspectorPanel::openDetail()
+{
+    if (! onOpenDetail || ! hasFile || record.filePath.isEmpty())
+        return;
+    std::optional<NotePattern> pattern;
+    if (thumbnail.hasPattern)
+        pattern = thumbnail.pattern;
+    else if (const auto* ready = patternCache != nullptr ? patternCache->getReady (record.id) : nullptr)
+        pattern = *ready;
+    if (! pattern.has_value())
+        return;
+    const juce::File file (record.filePath);
+    onOpenDetail (*pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
 }
 
 void InspectorPanel::setFile (const FileRecord& newRecord, int newRating, juce::int64 newFileStamp)
@@ -325,7 +761,8 @@ void InspectorPanel::hideDetailedChildren (bool)
     }
     for (juce::Component* child : { (juce::Component*) &drumMapToggle, (juce::Component*) &grooveToggle,
                                     (juce::Component*) &chordFitToggle, (juce::Component*) &keyShiftToggle,
-                                    (juce::Component*) &bpmField })
+                                    (juce::Component*) &bpmField, (juce::Component*) &speedChip,
+                                    (juce::Component*) &midiLearnButton })
     {
         child->setVisible (false);
         child->setBounds ({});

@@ -4,6 +4,7 @@
 #include "core/midi/NotePattern.h"
 #include "library/records/FileRecord.h"
 #include "ui/inspector/InspectorLayout.h"
+#include "ui/inspector/InspectorWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/PillToggle.h"
 
@@ -37,6 +38,10 @@ class InspectorPanel : public juce::Component, public juce::TooltipClient
 public:
     using FileRecord = LibraryBrowse::FileRecord;
 
+    using SpeedCycleChip = quillo::ui::SpeedCycleChip;
+    using MidiLearnIconButton = quillo::ui::MidiLearnIconButton;
+    static constexpr auto kSpeedFactors = InspectorLayout::kSpeedFactors;
+
     static constexpr int maxCommentLength = 500;
     static constexpr int minThumbnailWidth = 330;
 
@@ -45,7 +50,16 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
-    juce::String getTooltip() override { return {}; }
+    juce::String getTooltip() override;
+    // The tooltip for a point in panel coordinates.
+    juce::String tooltipAt (juce::Point<int> position) const;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    juce::String transformPillTooltip (int index) const;
+    void handleTransformToggleClick (int index, bool animate);
 
     void setFile (const FileRecord& newRecord, int newRating, juce::int64 newFileStamp);
     // Nothing selected: saves a pending comment first, then shows the empty state.
@@ -61,6 +75,8 @@ public:
     InspectorLayout::Collapsed computeCollapsedSummaryRects() const;
     InspectorLayout::TitleRow splitTitleRow (juce::Rectangle<int> row) const;
     void updateGutterButtons();
+    // The gutter's expand button: the thumbnail's pattern, else the cache's ready one.
+    void openDetail();
     void updateHover (juce::Point<int> position);
     void applyBpmClearHint();
     void setEffectiveBpm (double bpm);
@@ -110,6 +126,12 @@ public:
     juce::String keyShiftBadge;
     bool keyShiftBadgeShown = false;
     int speedIndex = 2;
+    SpeedCycleChip speedChip;
+    MidiLearnIconButton midiLearnButton;
+    // Pops the five speeds up at the chip, the current one ticked.
+    void showSpeedMenu();
+    // Takes speedIndex: the chip's label and look, onSpeedChanged, the layout.
+    void applySpeed();
     juce::Label bpmField;
     bool bpmFieldShown = false, customTempoActive = false, customTempoKnown = false;
     int tempoHintSource = 0;
@@ -122,6 +144,8 @@ public:
     bool suppressNotesSave = false;
 
 private:
+    // Key Shift, Chord Fit, Groove, Drum Map.
+    const PillToggle& transformToggle (int index) const;
     struct RangeReply
     {
         int generation = 0;

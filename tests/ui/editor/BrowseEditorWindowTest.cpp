@@ -7,7 +7,9 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "ui/controller/MidiControllerPopup.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/inspector/InspectorPanel.h"
 
 #include <QuilloBinaryData.h>
 
@@ -145,7 +147,7 @@ TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
     EXPECT_EQ (shot.getPixelAt (300, 8), windowBackground);
     EXPECT_EQ (shot.getPixelAt (60, 200), juce::Colour (0xff242424)) << "the sidebar's list";
     EXPECT_EQ (shot.getPixelAt (158, 150), juce::Colour (0xff3a3a3a)) << "the inspector's edge and the handle";
-    EXPECT_EQ (shot.getPixelAt (200, 100), surface);
+    EXPECT_EQ (shot.getPixelAt (200, 100), juce::Colour (0xff242424)) << "the inspector's own background";
     EXPECT_EQ (shot.getPixelAt (715, 100), windowBackground);
     EXPECT_EQ (shot.getPixelAt (700, 447), surface) << "the footer";
 }
@@ -274,3 +276,59 @@ TEST_F (BrowseEditorWindow, HandlesMoveByLogicalPixels)
     EXPECT_EQ (area ("Inspector").getWidth(), 420) << "25 window pixels at 1.25 are 20 logical ones";
     EXPECT_EQ ((int) saved ("browseInspectorWidth"), 420);
 }
+
+namespace
+{
+TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea)
+{
+    auto& e = open();
+    auto window = show();
+    auto* adapter = processor->getMidiInputAdapter();
+    ASSERT_NE (adapter, nullptr);
+
+    e.showMidiControllerPopover ({ 100, 100, 0, 20 });
+    e.showMidiControllerPopover ({ 100, 100, 20, 0 });
+    EXPECT_EQ (e.getMidiControllerCallout(), nullptr) << "a zero-size opener opens nothing";
+
+    auto openedPopup = [&]() -> quillo::ui::MidiControllerPopup*
+    {
+        auto* box = e.getMidiControllerCallout();
+        if (box == nullptr)
+            return nullptr;
+        for (auto* child : box->getChildren())
+            if (auto* popup = dynamic_cast<quillo::ui::MidiControllerPopup*> (child))
+                return popup;
+        return nullptr;
+    };
+    auto close = [&]
+    {
+        if (auto* box = e.getMidiControllerCallout())
+            box->dismiss();
+        quillo::test::pumpMessagesUntil ([&] { return e.getMidiControllerCallout() == nullptr; }, std::chrono::milliseconds (3000));
+    };
+
+    struct Case { bool disabled; const char* device; bool learn; const char* shown; const char* learnText; };
+    for (const auto& c : { Case { true, "", false, "Off", "MIDI-Learn" }, Case { false, "", true, "All Devices", "Done" },
+                           Case { false, "gone-device-17", false, "", "MIDI-Learn" } })
+    {
+        adapter->inputDisabled = c.disabled;
+        adapter->deviceIdentifier = c.device;
+        adapter->learnMode = c.learn;
+        // The inspector's button hands its screen bounds over.
+        auto& button = e.getInspector().midiLearnButton;
+        button.setBounds (10, 10, 24, 20);
+        button.triggerClick();
+        quillo::test::pumpMessagesUntil ([&] { return openedPopup() != nullptr; }, std::chrono::milliseconds (3000));
+        auto* popup = openedPopup();
+        ASSERT_NE (popup, nullptr) << c.shown;
+        EXPECT_EQ (popup->getDeviceBox().getText(), c.shown);
+        EXPECT_EQ (popup->getLearnButton().getButtonText(), c.learnText);
+        EXPECT_EQ (popup->getDeviceBox().getItemText (0), "Off");
+        EXPECT_EQ (popup->getDeviceBox().getItemText (1), "All Devices");
+        close();
+    }
+    adapter->learnMode = false;
+    adapter->inputDisabled = false;
+    adapter->deviceIdentifier.clear();
+}
+} // namespace

@@ -95,3 +95,26 @@ TEST (InspectorLayout, TheSummaryShowsPillsAndFactsOnlyWithRoomToSpare)
     EXPECT_FALSE (open.playDisc.isEmpty());
 }
 } // namespace
+
+namespace
+{
+TEST (InspectorLayout, AStarIsHoveredAndClickedByItsFifthOfTheInnerWidth)
+{
+    const Rect hoverRow { 10, 4, 130, 16 };
+    struct Hover { int offset; int star; };
+    for (const auto& c : { Hover { 0, -1 }, Hover { 1, -1 }, Hover { 2, 0 }, Hover { 27, 0 }, Hover { 28, 1 }, Hover { 52, 1 },
+                           Hover { 53, 2 }, Hover { 77, 2 }, Hover { 78, 3 }, Hover { 102, 3 }, Hover { 103, 4 },
+                           Hover { 127, 4 }, Hover { 128, -1 }, Hover { 129, -1 } })
+        EXPECT_EQ (starIndexAt (hoverRow, { 10 + c.offset, 8 }), c.star) << c.offset;
+    EXPECT_EQ (starIndexAt (hoverRow, { 50, 20 }), -1) << "below the row";
+    EXPECT_EQ (starIndexAt ({ 0, 0, 4, 16 }, { 2, 2 }), -1) << "too narrow";
+
+    const Rect clickRow { 20, 0, 104, 16 };
+    struct Click { int offset; int current; int rating; };
+    for (const auto& c : { Click { 2, 0, 1 }, Click { 21, 0, 1 }, Click { 22, 0, 2 }, Click { 41, 0, 2 }, Click { 82, 0, 5 },
+                           Click { 101, 0, 5 }, Click { 1, 0, -1 }, Click { 102, 0, -1 }, Click { 50, 3, 0 },
+                           Click { 50, 4, 3 } })
+        EXPECT_EQ (ratingForStarClick (clickRow, 20 + c.offset, c.current), c.rating) << c.offset << " from " << c.current;
+    EXPECT_EQ (ratingForStarClick ({ 0, 0, 4, 16 }, 2, 0), -1);
+}
+} // namespace

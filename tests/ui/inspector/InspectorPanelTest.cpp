@@ -3,6 +3,7 @@
 #include "core/split/ChannelExtractor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -209,5 +210,200 @@ TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)
     const auto full = panel.computeExpandedLayout().tempoBox.getWidth();
     panel.layoutControls();
     EXPECT_EQ (panel.bpmField.getWidth(), full - quillo::ui::InspectorLayout::bpmFileTagWidth());
+}
+} // namespace
+
+namespace
+{
+using quillo::test::mouseEventAt;
+
+// Any clearly orange pixel along the rectangle's middle row.
+bool hasOrange (const juce::Image& image, juce::Rectangle<int> r)
+{
+    for (int x = r.getX(); x < r.getRight(); ++x)
+    {
+        const auto c = image.getPixelAt (x, r.getCentreY());
+        if (c.getRed() > 200 && c.getGreen() > 100 && c.getBlue() < 80)
+            return true;
+    }
+    return false;
+}
+
+TEST_F (InspectorPanelTest, TheGutterOffersPlayExpandAndDragOnlyForAFileOnDisk)
+{
+    panel.setSize (526, 186);
+    panel.setFile (record (1, writeFile ("a.mid", 60, 64)), 0, 0);
+    auto ids = [this]
+    {
+        juce::StringArray out;
+        for (const auto& b : panel.thumbnail.gutter.buttons)
+            out.add (b.id + (b.enabled ? "+" : "-"));
+        return out;
+    };
+    EXPECT_EQ (ids(), juce::StringArray ({ "play+", "expand+", "drag+" }));
+    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].label, "Play");
+
+    panel.auditionPlaying = true;
+    panel.updateGutterButtons();
+    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].id, "stop");
+    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].label, "Stop");
+    EXPECT_TRUE (panel.thumbnail.gutter.playing);
+    panel.auditionPlaying = false;
+
+    folder.getChildFile ("a.mid").deleteFile();
+    panel.updateGutterButtons();
+    EXPECT_EQ (ids(), juce::StringArray ({ "play+", "expand+", "drag-" })) << "a file gone from disk cannot be dragged";
+    panel.clearFile();
+    EXPECT_EQ (ids(), juce::StringArray ({ "play-", "expand-", "drag-" }));
+}
+
+TEST_F (InspectorPanelTest, TheExpandButtonOpensOnlyWithAPattern)
+{
+    panel.setSize (526, 186);
+    panel.setFile (record (1, writeFile ("riff.mid", 60, 64)), 0, 0);
+    int opened = 0;
+    juce::String shownName;
+    panel.onOpenDetail = [&] (const NotePattern&, const juce::File&, const juce::String& name, quillo::ui::ThumbLoopAccessor loop)
+    {
+        ++opened;
+        shownName = name;
+        EXPECT_FALSE ((bool) loop.read);
+    };
+    panel.thumbnail.gutter.buttons[1].onClick();
+    EXPECT_EQ (opened, 0) << "neither the thumbnail nor a cache has a pattern yet";
+
+    NotePattern pattern;
+    pattern.notes.push_back ({});
+    panel.thumbnail.setPattern (pattern);
+    panel.thumbnail.gutter.buttons[1].onClick();
+    EXPECT_EQ (opened, 1);
+    EXPECT_EQ (shownName, "riff");
+}
+
+TEST_F (InspectorPanelTest, HoverMarksFollowTheMouseAndClicksActOnRelease)
+{
+    panel.setSize (526, 186);
+    auto r = record (7, writeFile ("a.mid", 60, 64));
+    panel.setFile (r, 3, 0);
+    std::vector<std::pair<juce::int64, int>> ratings;
+    std::vector<std::pair<int, bool>> flips;
+    panel.onRatingChanged = [&] (juce::int64 id, int stars) { ratings.push_back ({ id, stars }); };
+    panel.onKeyShiftToggled = [&] (bool on) { flips.push_back ({ 0, on }); };
+    panel.onDrumMapToggled = [&] (bool on) { flips.push_back ({ 3, on }); };
+
+    const auto layout = panel.computeExpandedLayout();
+    ASSERT_FALSE (layout.pills[0].isEmpty());
+    panel.mouseMove (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
+    EXPECT_EQ (panel.hoveredPill, 0);
+    EXPECT_EQ (panel.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    panel.mouseExit (mouseEventAt (panel, { -5.0f, -5.0f }));
+    EXPECT_EQ (panel.hoveredPill, -1);
+    EXPECT_EQ (panel.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    panel.mouseUp (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
+    panel.mouseUp (mouseEventAt (panel, layout.pills[3].getCentre().toFloat()));
+    panel.mouseUp (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
+    EXPECT_EQ (flips, (std::vector<std::pair<int, bool>> { { 0, true }, { 3, true }, { 0, false } }));
+    EXPECT_TRUE (panel.drumMapToggle.getToggleState());
+
+    // The third star of a rating of three clears it; the first sets one.
+    const auto stars = layout.stars;
+    const int inner = stars.getWidth() - 4;
+    panel.mouseUp (mouseEventAt (panel, juce::Point<int> (stars.getX() + 2 + inner * 2 / 5 + 1, stars.getCentreY()).toFloat()));
+    panel.mouseUp (mouseEventAt (panel, juce::Point<int> (stars.getX() + 2, stars.getCentreY()).toFloat()));
+    EXPECT_EQ (ratings, (std::vector<std::pair<juce::int64, int>> { { 7, 0 }, { 7, 1 } }));
+
+    // Collapsed: the same pill flips the same toggle; the disc plays on release even after a press elsewhere.
+    int plays = 0;
+    panel.onPlayToggle = [&] { ++plays; };
+    panel.setCollapsed (true);
+    panel.setSize (900, 30);
+    const auto summary = panel.computeCollapsedSummaryRects();
+    ASSERT_FALSE (summary.pills[3].isEmpty());
+    panel.mouseUp (mouseEventAt (panel, summary.pills[3].getCentre().toFloat()));
+    EXPECT_FALSE (panel.drumMapToggle.getToggleState());
+    EXPECT_EQ (flips.back(), std::make_pair (3, false));
+    panel.mouseDown (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
+    EXPECT_TRUE (panel.collapsedPlayPressed);
+    panel.mouseUp (mouseEventAt (panel, { 899.0f, 29.0f }));
+    EXPECT_FALSE (panel.collapsedPlayPressed);
+    EXPECT_EQ (plays, 0);
+    panel.mouseUp (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
+    EXPECT_EQ (plays, 1);
+
+    panel.onPlayToggle = nullptr;
+    panel.onDrumMapToggled = nullptr;
+    panel.mouseUp (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
+    panel.mouseUp (mouseEventAt (panel, summary.pills[3].getCentre().toFloat()));
+    EXPECT_TRUE (panel.drumMapToggle.getToggleState()) << "an unset callback still flips the pill";
+}
+
+TEST_F (InspectorPanelTest, TooltipsNameThePillsAndTheFolder)
+{
+    panel.keyShiftBadgeShown = true;
+    panel.keyShiftBadge = "D dor";
+    EXPECT_EQ (panel.transformPillTooltip (0),
+               "Key Shift: D dor\nMoves a file into another key: transpose it, or snap its notes into the chosen scale.");
+    panel.keyShiftBadge.clear();
+    EXPECT_TRUE (panel.transformPillTooltip (0).startsWith ("Key Shift\n"));
+    EXPECT_TRUE (panel.transformPillTooltip (3).startsWith ("DrumMap\nRemaps drum notes"));
+    EXPECT_EQ (panel.transformPillTooltip (9), panel.transformPillTooltip (3));
+    EXPECT_TRUE (panel.getTooltip().isEmpty()) << "no file";
+}
+
+TEST_F (InspectorPanelTest, TheTempoFieldTakesUpToFourDigits)
+{
+    panel.setSize (900, 186);
+    panel.bpmFieldShown = true;
+    panel.setFile (record (1), 0, 0);
+    ASSERT_TRUE (panel.bpmField.isVisible());
+    std::vector<double> edited;
+    panel.onBpmEdited = [&] (double bpm) { edited.push_back (bpm); };
+
+    struct Case { const char* typed; const char* kept; };
+    for (const auto& c : { Case { "0120", "0120" }, Case { "12a0x", "120" }, Case { "123456", "1234" } })
+    {
+        panel.bpmField.showEditor();
+        auto* editor = panel.bpmField.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->selectAll();
+        editor->insertTextAtCaret (c.typed);
+        EXPECT_EQ (editor->getText(), c.kept) << c.typed;
+        panel.bpmField.hideEditor (false);
+    }
+    panel.bpmField.showEditor();
+    panel.bpmField.getCurrentTextEditor()->clear();
+    panel.bpmField.hideEditor (false);
+    EXPECT_EQ (edited, (std::vector<double> { 120, 120, 1234, 0 }));
+}
+
+TEST_F (InspectorPanelTest, BothFormsPaintTheirStateAtTheLayoutsRectangles)
+{
+    auto r = record (1, writeFile ("a.mid", 60, 64));
+    r.duration = 4;
+    panel.setSize (526, 186);
+    panel.setFile (r, 0, 0);
+    panel.drumMapToggle.setOn (true, false);
+    panel.keyShiftBadgeShown = true;
+    panel.keyShiftBadge = "D";
+    auto image = panel.createComponentSnapshot (panel.getLocalBounds(), false);
+    const auto layout = panel.computeExpandedLayout();
+    EXPECT_EQ (image.getPixelAt (0, 50), juce::Colour (0xff3a3a3a)) << "the frame";
+    EXPECT_EQ (image.getPixelAt (2, layout.bottomBar.getY()), juce::Colour (0xff3a3a3a)) << "the bar's top line";
+    EXPECT_EQ (image.getPixelAt (2, layout.bottomBar.getBottom() - 3), juce::Colour (0xff141414));
+    EXPECT_EQ (image.getPixelAt (layout.headerLabel.getRight() - 2, layout.headerLabel.getCentreY()), juce::Colour (0xff242424))
+        << "the panel background beside the header text";
+    EXPECT_TRUE (hasOrange (image, layout.pills[3])) << "an active pill is orange";
+    EXPECT_FALSE (hasOrange (image, layout.pills[1])) << "an inactive pill is dark";
+
+    panel.setCollapsed (true);
+    panel.setSize (900, 30);
+    image = panel.createComponentSnapshot (panel.getLocalBounds(), false);
+    EXPECT_EQ (image.getPixelAt (899, 15), juce::Colour (0xff3a3a3a));
+    EXPECT_EQ (image.getPixelAt (898, 15), juce::Colour (0xff242424));
+    const auto summary = panel.computeCollapsedSummaryRects();
+    ASSERT_FALSE (summary.pills[3].isEmpty());
+    EXPECT_TRUE (hasOrange (image, summary.pills[3])) << "the collapsed pill takes the same on state";
+    EXPECT_FALSE (hasOrange (image, summary.pills[1]));
 }
 } // namespace

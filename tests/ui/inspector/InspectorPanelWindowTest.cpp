@@ -1,0 +1,102 @@
+#include "ui/inspector/InspectorPanel.h"
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using quillo::ui::InspectorPanel;
+using namespace std::chrono_literals;
+
+class InspectorPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.id = 1;
+        panel.setSize (900, 186);
+        panel.setFile (r, 0, 0);
+        panel.onSpeedChanged = [this] (double factor) { speeds.push_back (factor); };
+        window = std::make_unique<quillo::test::TestWindow> (panel, 900, 186);
+    }
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        quillo::test::pumpMessagesFor (20ms);
+    }
+
+    juce::Point<int> chipCentre() const { return panel.speedChip.getBounds().getCentre(); }
+
+    InspectorPanel panel;
+    std::unique_ptr<quillo::test::TestWindow> window;
+    std::vector<double> speeds;
+};
+
+TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupClick)
+{
+    ASSERT_TRUE (panel.speedChip.isVisible());
+    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+    for (int i = 0; i < 5; ++i)
+        window->click (chipCentre());
+    EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1 }));
+    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+
+    window->click (chipCentre(), juce::ModifierKeys::rightButtonModifier);
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_EQ (speeds.size(), 5u) << "neither a right-click nor a dismissed menu changes the speed";
+    EXPECT_EQ (panel.speedIndex, 2);
+
+    // Here Ctrl with the left button is a command click, not a popup click: it cycles.
+    window->click (chipCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1, 2 }));
+
+    panel.setCustomActive (true);
+    EXPECT_FALSE (panel.speedChip.isEnabled()) << "a typed tempo leaves the speed no say";
+    window->click (chipCentre());
+    EXPECT_EQ (speeds.size(), 6u);
+    panel.setCustomActive (false);
+    EXPECT_TRUE (panel.speedChip.isEnabled());
+}
+TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
+{
+    const auto folder = juce::File::createTempFile ("inspector-tips");
+    folder.createDirectory();
+    LibraryBrowse::FileRecord r;
+    r.found = true;
+    r.id = 2;
+    r.filePath = folder.getChildFile ("groove one.mid").getFullPathName();
+    panel.setFile (r, 0, 0);
+    const auto layout = panel.computeExpandedLayout();
+
+    window->moveMouse (layout.title.getCentre());
+    EXPECT_EQ (panel.tooltipAt (layout.title.getCentre()), "groove one");
+    window->moveMouse (layout.folderRow.getCentre());
+    EXPECT_TRUE (panel.revealRowHover);
+    EXPECT_EQ (panel.tooltipAt (layout.folderRow.getCentre()), folder.getFullPathName() + "\nShow in Finder");
+    window->moveMouse (layout.pills[2].getCentre());
+    EXPECT_EQ (panel.hoveredPill, 2);
+    EXPECT_TRUE (panel.tooltipAt (layout.pills[2].getCentre()).startsWith ("Groove\n"));
+
+    // Resized with the mouse outside: no hover mark stays.
+    window->moveMouse ({ -50, -50 });
+    panel.hoveredPill = 2;
+    panel.setSize (880, 186);
+    EXPECT_EQ (panel.hoveredPill, -1);
+
+    r.filePath.clear();
+    panel.setFile (r, 0, 0);
+    window->moveMouse (layout.folderRow.getCentre());
+    EXPECT_FALSE (panel.revealRowHover) << "an empty path has no folder to show";
+    EXPECT_TRUE (panel.tooltipAt (layout.folderRow.getCentre()).isEmpty());
+    folder.deleteRecursively();
+}
+} // namespace
