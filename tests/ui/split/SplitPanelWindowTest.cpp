@@ -98,6 +98,17 @@ protected:
         return write ("channels" + juce::String (count) + ".mid", tracks);
     }
 
+    // A key shift by transposition from C to D: it moves every melodic note.
+    void shiftKeyToD()
+    {
+        quillo::master::KeyShiftConfig config;
+        config.enabled = true;
+        config.algorithm = "transpose";
+        config.targetRoot = 2;
+        config.targetRootChosen = true;
+        processor->setKeyShiftConfig (config);
+    }
+
     // Waits for the debounced extraction of the pending request.
     bool waitForExtraction()
     {
@@ -316,12 +327,7 @@ TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
 
 TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
 {
-    quillo::master::KeyShiftConfig config;
-    config.enabled = true;
-    config.algorithm = "transpose";
-    config.targetRoot = 2;
-    config.targetRootChosen = true;
-    processor->setKeyShiftConfig (config);
+    shiftKeyToD();
     open();
     panel->setFile (record (write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
     ASSERT_TRUE (waitForExtraction());
@@ -587,12 +593,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     EXPECT_EQ (sent[0].rowForPart[1], -1);
 
     // A key shift that moves the notes bakes "<part>_fx_<12 hex>.mid" beside the part, reused next time.
-    quillo::master::KeyShiftConfig config;
-    config.enabled = true;
-    config.algorithm = "transpose";
-    config.targetRoot = 2;
-    config.targetRootChosen = true;
-    processor->setKeyShiftConfig (config);
+    shiftKeyToD();
     panel->sendToStackButton.triggerClick();
     panel->sendToStackButton.triggerClick();
     TestWindow::pump();
