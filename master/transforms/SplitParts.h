@@ -32,6 +32,7 @@ struct AutoSplitProposal
     std::vector<int> rowForPart;
     bool partsLeftOver = false;
     double commonLengthBeats = 0.0;
+    bool keyShiftBaked = false; // the part files already carry the key shift
 };
 
 // The processor's side of the split tool: a library file's channel parts, the part

@@ -193,6 +193,8 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
     sendToStackButton.setTooltip (TRANS ("Send the selected parts to one MidiStack column, one row each"));
     sendToStackButton.iconPath = SplitIcons::sendToStack;
     sendToStackButton.setEnabled (false);
+    dragSelectedButton.partsProvider = [this] { return selectedDragFiles(); };
+    sendToStackButton.onClick = [this] { sendSelectedToStack(); };
     playAllButton.setButtonText (TRANS ("Play all"));
     playAllButton.setTooltip (TRANS ("Play all audible parts together"));
     playAllButton.iconPath = SplitIcons::playAll;
@@ -740,7 +742,11 @@ void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> part
         const bool drums = isDrumPart (c->part);
         c->chainProvider = [this, drums] (const QuilloMasterProcessor::SplitPartDto&)
         { return std::optional<TransformChain> (chainFor (drums)); };
-        c->dragFileProvider = [] (const QuilloMasterProcessor::SplitPartDto& part) { return part.file; };
+        c->dragFileProvider = [this] (const QuilloMasterProcessor::SplitPartDto& part)
+        {
+            const auto rendered = renderPartDragFile (part);
+            return rendered.existsAsFile() ? rendered : part.file;
+        };
         wireThumbnailLoop (c->thumbnail, processor, c->loopRegion, [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         if (selection.size() == n && selection[i])

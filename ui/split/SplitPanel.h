@@ -10,7 +10,9 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/notes/MidiDragExport.h"
 #include "ui/split/SplitChannelCard.h"
+#include "ui/split/SplitDragSelectedButton.h"
 #include "ui/split/SplitLayout.h"
 #include "ui/split/SplitLooks.h"
 #include "ui/split/SplitTransformPill.h"
@@ -42,6 +44,7 @@ public:
     using ComboFontLnF = SplitComboFontLnF;
     using MenuButtonLookAndFeel = SplitMenuButtonLookAndFeel;
     using MuteSoloTile = SplitMuteSoloTile;
+    using DragSelectedButton = SplitDragSelectedButton;
     using ViewMode = int;
     static constexpr ViewMode cardsView = 0, listView = 1;
 
@@ -109,6 +112,14 @@ public:
     void showOriginalStopped();
     void hideOriginalPlayhead();
 
+    // Parts leaving the panel: by drag (rendered through their chain) or to the MidiStack.
+    MidiDragExport::DragRenderSpec dragSpecFor (const QuilloMasterProcessor::SplitPartDto& part) const;
+    juce::File renderPartDragFile (const QuilloMasterProcessor::SplitPartDto& part) const;
+    juce::StringArray selectedDragFiles();
+    void sendSelectedToStack();
+    // A pending extraction runs now, so a drag or send sees the current options.
+    void runPendingExtractNow();
+
     // Selection bar, mute and solo, channel controls and the pill.
     void updateDragSelected();
     void refreshMuteSoloUi();
@@ -163,7 +174,7 @@ public:
     SplitTransformPill transformPill;
     quillo::ui::StyledButton cardsButton { "Cards", quillo::ui::StyledButton::Quiet };
     quillo::ui::StyledButton listButton { "List", quillo::ui::StyledButton::Quiet };
-    quillo::ui::StyledButton dragSelectedButton { "Drag Selected (0)", quillo::ui::StyledButton::Quiet };
+    DragSelectedButton dragSelectedButton;
     quillo::ui::StyledButton sendToStackButton { "Send to MidiStack", quillo::ui::StyledButton::Quiet };
     quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
     quillo::ui::HelpCardOverlay helpCard;

@@ -3,6 +3,8 @@
 #include "core/analysis/KeyRootParser.h"
 #include "core/midi/NotePatternExtractor.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <algorithm>
 #include <map>
 
@@ -37,6 +39,26 @@ bool chainActs (const TransformChain& chain)
 {
     return chain.semitones != 0 || chain.keyShift.enabled || chain.chordFit.enabled || chain.groove.enabled
            || chain.drumMapEnabled;
+}
+
+bool chainChangesNotes (const TransformChain& chain)
+{
+    const auto& ks = chain.keyShift;
+    const bool keyShiftMoves =
+        ks.enabled
+        && ((ks.algorithm == 1 && ks.scaleMode != "keep")
+            || (ks.algorithm == 0
+                && ((ks.sourceRootKnown && ks.targetRoot != ks.sourceRoot) || ks.transposeScaleMode == "filter"
+                    || ks.transposeScaleMode == "constrain")));
+    const bool chordFitMoves = chain.chordFit.enabled && chain.chordFit.data != nullptr && ! chain.chordFit.data->chords.empty();
+    return chain.semitones != 0 || keyShiftMoves || chordFitMoves || chain.groove.enabled
+           || (chain.drumMapEnabled && ! chain.drumMap.empty());
+}
+
+juce::String bakedPartFileName (const juce::File& partFile, const juce::MemoryBlock& renderedContents)
+{
+    const auto digest = juce::MD5 (renderedContents).toHexString().toLowerCase().substring (0, 12);
+    return partFile.getFileNameWithoutExtension() + "_fx_" + digest + ".mid";
 }
 
 NotePattern patternThroughChain (const NotePattern& source, const std::function<TransformChain (int)>& chainForTag)

@@ -2,7 +2,9 @@
 
 #include "app/paths/PathProvider.h"
 #include "ui/split/SplitPreviewChain.h"
+#include "ui/notes/ExternalFileDrag.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -94,6 +96,17 @@ protected:
         for (int c = 0; c < count; ++c)
             tracks.push_back (track ("Part " + juce::String (c + 1), c, run (48 + 7 * c, 4)));
         return write ("channels" + juce::String (count) + ".mid", tracks);
+    }
+
+    // A key shift by transposition from C to D: it moves every melodic note.
+    void shiftKeyToD()
+    {
+        quillo::master::KeyShiftConfig config;
+        config.enabled = true;
+        config.algorithm = "transpose";
+        config.targetRoot = 2;
+        config.targetRootChosen = true;
+        processor->setKeyShiftConfig (config);
     }
 
     // Waits for the debounced extraction of the pending request.
@@ -314,12 +327,7 @@ TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
 
 TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
 {
-    quillo::master::KeyShiftConfig config;
-    config.enabled = true;
-    config.algorithm = "transpose";
-    config.targetRoot = 2;
-    config.targetRootChosen = true;
-    processor->setKeyShiftConfig (config);
+    shiftKeyToD();
     open();
     panel->setFile (record (write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
     ASSERT_TRUE (waitForExtraction());
@@ -552,5 +560,97 @@ TEST_F (SplitPanelLayout, SwitchingATransformOnWhileApplyIsOffTurnsApplyOn)
     EXPECT_EQ (asked[0].first, SplitTransformPill::Transform::Groove);
     EXPECT_TRUE (asked[0].second);
     EXPECT_EQ (panel.chainVersion, version + 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
+{
+    // Two melodic parts: 500 and 200 notes.
+    const auto source = write ("send.mid", { track ("Busy", 0, run (72, 500, 120)), track ("Sparse", 1, run (76, 200, 120)) });
+    open();
+    panel->setFile (record (source));
+    ASSERT_TRUE (waitForExtraction());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    for (auto& card : panel->cards)
+        card->onSelect();
+
+    std::vector<QuilloMasterProcessor::AutoSplitProposal> sent;
+    panel->onSendPartsToStack = [&] (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
+    { sent.push_back (std::move (p)); };
+    panel->sendToStackButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_EQ (sent.size(), 1u);
+    ASSERT_EQ (sent[0].parts.size(), 2u);
+    EXPECT_EQ (sent[0].parts[0].file, panel->cards[0]->part.file); // no transform: own files
+    EXPECT_FALSE (sent[0].keyShiftBaked);
+    EXPECT_GT (sent[0].commonLengthBeats, 0.0);
+    // Both suggest one row: the part with more notes takes it.
+    ASSERT_EQ (sent[0].rowForPart.size(), 2u);
+    EXPECT_EQ (sent[0].parts[0].suggestedRow, sent[0].parts[1].suggestedRow);
+    EXPECT_EQ (sent[0].rowForPart[0], sent[0].parts[0].suggestedRow);
+    EXPECT_EQ (sent[0].rowForPart[1], -1);
+
+    // A key shift that moves the notes bakes "<part>_fx_<12 hex>.mid" beside the part, reused next time.
+    shiftKeyToD();
+    panel->sendToStackButton.triggerClick();
+    panel->sendToStackButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_EQ (sent.size(), 3u);
+    ASSERT_EQ (sent[1].parts.size(), 2u);
+    EXPECT_TRUE (sent[1].keyShiftBaked);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto baked = sent[1].parts[i].file;
+        const auto own = panel->cards[i]->part.file;
+        EXPECT_TRUE (baked.existsAsFile());
+        EXPECT_EQ (baked.getParentDirectory(), own.getParentDirectory());
+        EXPECT_TRUE (baked.getFileName().matchesWildcard (own.getFileNameWithoutExtension() + "_fx_????????????.mid", false))
+            << baked.getFileName();
+        EXPECT_EQ (sent[2].parts[i].file, baked);
+    }
+
+    // Nothing selected left: the send fails.
+    panel->deselectButton.triggerClick();
+    TestWindow::pump();
+    panel->sendSelectedToStack();
+    EXPECT_EQ (sent.size(), 3u);
+    EXPECT_EQ (panel->statusLabel.getText(), "Split send failed");
+}
+
+TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
+{
+    open();
+    panel->setFile (record (channels (2)));
+    ASSERT_TRUE (waitForExtraction());
+    panel->cards[1]->onSelect();
+    TestWindow::pump();
+
+    std::vector<juce::StringArray> drags;
+    const auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        drags.push_back (files);
+        return true;
+    });
+    quillo::test::ActivityCapture events;
+    auto& button = panel->dragSelectedButton;
+    const auto start = button.getLocalBounds().getCentre().toFloat();
+    auto dragTo = [&] (float dx)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), start.translated (dx, 0.0f),
+                                  juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button,
+                                  now, start, now, 1, false);
+        button.mouseDrag (e);
+    };
+    dragTo (5.0f);
+    EXPECT_TRUE (drags.empty());
+    dragTo (6.0f);
+    ExternalFileDrag::setPerformer (previous);
+    ASSERT_EQ (drags.size(), 1u);
+    // No transform: the raw part file of the selected card only.
+    EXPECT_EQ (drags[0], juce::StringArray (panel->cards[1]->part.file.getFullPathName()));
+    EXPECT_EQ (events.lines(), juce::StringArray ("file.export.drag surface=split count=1"));
 }
 } // namespace

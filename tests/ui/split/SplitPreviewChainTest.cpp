@@ -1,5 +1,9 @@
 #include "ui/split/SplitPreviewChain.h"
 
+#include "core/chords/ChordFitData.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -113,5 +117,51 @@ TEST (SplitPreviewChain, VoiceColoursCycleFromOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ (splitVoiceColour (c.value), c.colour) << c.value;
+}
+} // namespace
+
+namespace
+{
+TEST (SplitPreviewChain, OnlyNoteChangingSwitchesNeedARender)
+{
+    auto chordData = std::make_shared<MidiAlgorithms::ChordFitData>();
+    chordData->chords.push_back ({});
+    struct Case
+    {
+        const char* what;
+        std::function<void (TransformChain&)> set;
+        bool changes;
+    };
+    const Case cases[] = {
+        { "nothing", [] (TransformChain&) {}, false },
+        { "semitones", [] (TransformChain& c) { c.semitones = -3; }, true },
+        { "quantise keep", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.algorithm = 1; c.keyShift.scaleMode = "keep"; }, false },
+        { "quantise constrain", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.algorithm = 1; }, true },
+        { "transpose same root", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.algorithm = 0; }, false },
+        { "transpose new root", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.targetRoot = 2; }, true },
+        { "transpose unknown root", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.targetRoot = 2; c.keyShift.sourceRootKnown = false; }, false },
+        { "transpose then filter", [] (TransformChain& c) { c.keyShift.enabled = true; c.keyShift.transposeScaleMode = "filter"; }, true },
+        { "chord fit without data", [] (TransformChain& c) { c.chordFit.enabled = true; }, false },
+        { "chord fit with data", [&] (TransformChain& c) { c.chordFit.enabled = true; c.chordFit.data = chordData; }, true },
+        { "groove", [] (TransformChain& c) { c.groove.enabled = true; }, true },
+        { "drum map without a hit", [] (TransformChain& c) { c.drumMapEnabled = true; }, false },
+        { "drum map with a hit", [] (TransformChain& c) { c.drumMapEnabled = true; c.drumMap[36] = { 38 }; }, true },
+    };
+    for (const auto& c : cases)
+    {
+        TransformChain chain;
+        c.set (chain);
+        EXPECT_EQ (chainChangesNotes (chain), c.changes) << c.what;
+    }
+}
+
+TEST (SplitPreviewChain, BakedNamesFollowTheRenderedContents)
+{
+    const juce::File part ("/data/transforms/bass_ch2.mid");
+    const juce::MemoryBlock a ("abc", 3), b ("abd", 3);
+    const auto name = bakedPartFileName (part, a);
+    EXPECT_EQ (name, "bass_ch2_fx_" + juce::MD5 (a).toHexString().substring (0, 12) + ".mid");
+    EXPECT_EQ (bakedPartFileName (part, a), name);
+    EXPECT_NE (bakedPartFileName (part, b), name);
 }
 } // namespace

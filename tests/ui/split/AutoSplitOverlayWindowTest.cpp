@@ -1,0 +1,235 @@
+#include "ui/split/AutoSplitOverlay.h"
+
+#include "core/audition/TransformChain.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestTrack;
+using quillo::test::TestWindow;
+
+TEST (AutoSplitOverlayRows, AChipClickLeavesOutOrMovesTheRow)
+{
+    struct Case
+    {
+        std::vector<int> rows;
+        int index, row;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { { 0, 1, 2 }, 1, 1, { 0, -1, 2 } },    // own chip: left out
+        { { 0, 2, -1 }, 2, 2, { 0, -1, 2 } },   // another's row moves
+        { { 0, -1, -1 }, 1, 3, { 0, 3, -1 } },  // free row
+        { { 0, 1 }, 5, 0, { 0, 1 } },           // no such part
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (AutoSplitOverlay::chooseRow (c.rows, c.index, c.row), c.expected);
+}
+
+// The overlay in a real window over a real processor; part files written by the test.
+class AutoSplitOverlayWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = quillo::test::TestHome::folder().getChildFile ("overlay-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        processor = std::make_unique<QuilloMasterProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        overlay.reset();
+        TestWindow::pump();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::File part (const juce::String& name, int pitch)
+    {
+        MidiFileBuilder builder;
+        TestTrack t;
+        t.name = name;
+        t.channel = 0;
+        for (int i = 0; i < 8; ++i)
+            t.notes.push_back ({ pitch, i * 480, 480 });
+        builder.track (t);
+        return builder.writeTo (folder.getChildFile (name + ".mid"));
+    }
+
+    void open (bool fromPanel, int width = 900, int height = 600, int count = 3)
+    {
+        close();
+        QuilloMasterProcessor::AutoSplitProposal proposal;
+        for (int i = 0; i < count; ++i)
+        {
+            QuilloMasterProcessor::SplitPartDto dto;
+            dto.name = "Part " + juce::String (i + 1);
+            dto.channel = i + 1;
+            dto.noteCount = 8;
+            dto.file = i == count - 1 ? folder.getChildFile ("missing.mid") : part ("part" + juce::String (i), 60 + i);
+            proposal.parts.push_back (dto);
+            proposal.rowForPart.push_back (i);
+        }
+        QuilloDatabase::FileRecord record;
+        record.fileName = "song.mid";
+        overlay = std::make_unique<AutoSplitOverlay> (*processor, record, proposal, fromPanel);
+        window = std::make_unique<TestWindow> (*overlay, width, height);
+        TestWindow::pump();
+    }
+
+    void close()
+    {
+        window.reset();
+        overlay.reset();
+    }
+
+    void play()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            midi.clear();
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<AutoSplitOverlay> overlay;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (AutoSplitOverlayWindow, TitlesFooterAndSendFollowTheChoice)
+{
+    open (false);
+    EXPECT_EQ (overlay->title, "Split song.mid and send it to the MidiStack");
+    EXPECT_TRUE (overlay->subtitle.startsWith ("This file has 3 tracks, the MidiStack has 4 rows."));
+    EXPECT_EQ (overlay->footerText, "3 of 3 tracks will be sent");
+    EXPECT_FALSE (overlay->partRows[2]->playButton.isEnabled()); // its file is missing
+
+    for (int i = 0; i < 3; ++i)
+        overlay->partRows[(size_t) i]->onChipClicked (i);
+    EXPECT_EQ (overlay->footerText, "0 of 3 tracks will be sent");
+    EXPECT_FALSE (overlay->sendButton.isEnabled());
+    EXPECT_EQ (overlay->partRows[0]->nameLabel.findColour (juce::Label::textColourId).getARGB(), 0x73e8e8e8u);
+
+    overlay->partRows[1]->onChipClicked (2);
+    EXPECT_TRUE (overlay->sendButton.isEnabled());
+    std::vector<int> sent;
+    overlay->onSendParts = [&] (std::vector<int> rows) { sent = rows; };
+    overlay->sendButton.triggerClick();
+    TestWindow::pump();
+    EXPECT_EQ (sent, (std::vector<int> { -1, 2, -1 }));
+
+    open (true);
+    EXPECT_EQ (overlay->title, "Send parts to the MidiStack");
+}
+
+TEST_F (AutoSplitOverlayWindow, RowsAndChipsFollowTheWidth)
+{
+    struct Case
+    {
+        int width, rowHeight;
+    };
+    for (const auto& c : { Case { 683, 70 }, Case { 684, 44 }, Case { 900, 44 } })
+    {
+        open (false, c.width);
+        overlay->resized();
+        auto& row = *overlay->partRows[0];
+        EXPECT_EQ (row.getHeight(), c.rowHeight) << c.width;
+        const int w = row.getWidth();
+        if (c.rowHeight == 44)
+            EXPECT_EQ (row.chipBounds (3), juce::Rectangle<int> (w - 320 + 234, (44 - 22) / 2, 72, 22));
+        else
+            EXPECT_EQ (row.chipBounds (1), juce::Rectangle<int> (12 + std::max (53, (w - 42) / 4), 43,
+                                                                 std::max (53, (w - 42) / 4) - 5, 22));
+        EXPECT_EQ (row.chipAt (row.chipBounds (2).getCentre()), 2);
+        EXPECT_EQ (row.chipAt ({ 1, 1 }), -1);
+    }
+}
+
+TEST_F (AutoSplitOverlayWindow, EscapeWithoutModifiersCancels)
+{
+    open (false);
+    int cancels = 0;
+    overlay->onCancel = [&] { ++cancels; };
+    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress ('a')));
+    EXPECT_EQ (cancels, 0);
+    EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (cancels, 1);
+}
+
+TEST_F (AutoSplitOverlayWindow, ClosingStopsOnlyItsOwnAudition)
+{
+    open (false);
+    int beforePlay = 0;
+    overlay->onBeforePlay = [&] { ++beforePlay; };
+    overlay->partRows[0]->playButton.triggerClick();
+    TestWindow::pump();
+    play();
+    EXPECT_EQ (beforePlay, 1);
+    EXPECT_EQ (overlay->playingIndex, 0);
+    ASSERT_TRUE (processor->getAuditionState().active);
+
+    // A part without its file plays nothing and keeps the running audition known.
+    overlay->startPart (2, 0.0);
+    EXPECT_EQ (overlay->playingIndex, 0);
+    EXPECT_TRUE (overlay->partRows[0]->playing);
+    close();
+    play();
+    EXPECT_FALSE (processor->getAuditionState().active);
+
+    // An audition started elsewhere keeps playing.
+    open (false);
+    processor->auditionFile (folder.getChildFile ("part1.mid"), {}, 0.0, nullptr, nullptr, false,
+                             AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
+    play();
+    close();
+    play();
+    EXPECT_TRUE (processor->getAuditionState().active);
+}
+
+TEST_F (AutoSplitOverlayWindow, ThePollGivesUpAfterTwentyFivePollsWithoutPlaying)
+{
+    open (false);
+    overlay->startPart (0, 0.0);
+    QuilloMasterProcessor::AuditionState stopped;
+    for (int i = 0; i < 25; ++i)
+        overlay->followAudition (stopped);
+    EXPECT_EQ (overlay->playingIndex, 0);
+    overlay->followAudition (stopped);
+    EXPECT_EQ (overlay->playingIndex, -1);
+    EXPECT_FALSE (overlay->partRows[0]->playing);
+}
+
+TEST_F (AutoSplitOverlayWindow, TheCardAndAChipArePaintedInTheirColours)
+{
+    open (false, 900, 600);
+    overlay->resized();
+    const auto image = overlay->createComponentSnapshot (overlay->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0x8c);
+    const auto card = overlay->partRows[0]->getScreenPosition() - overlay->getScreenPosition();
+    EXPECT_EQ (image.getPixelAt (card.x + overlay->rowList.getWidth() - 8, card.y - 5).getARGB(), 0xff242424u);
+    auto& row = *overlay->partRows[1];
+    const auto chip = row.chipBounds (1).getCentre() + row.getScreenPosition() - overlay->getScreenPosition();
+    EXPECT_EQ (image.getPixelAt (chip.x - 20, chip.y).getARGB(), 0xff4080e8u);
+    const auto free = row.chipBounds (0).getCentre() + row.getScreenPosition() - overlay->getScreenPosition();
+    EXPECT_EQ (image.getPixelAt (free.x - 25, free.y).getARGB(), 0xff303030u);
+}
+} // namespace

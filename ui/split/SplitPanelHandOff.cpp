@@ -1,0 +1,129 @@
+// The Split panel's drag and send of result parts.
+#include "ui/split/SplitPanel.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
+#include "core/midi/MidiFileTimeSignature.h"
+#include "core/split/SplitModeDetect.h"
+#include "ui/split/SplitPreviewChain.h"
+
+namespace
+{
+bool isRegularFile (const juce::File& f) { return f.getFullPathName().isNotEmpty() && f.existsAsFile(); }
+} // namespace
+
+void SplitPanel::runPendingExtractNow()
+{
+    if (extractPending && ! extractRunning)
+    {
+        stopTimer();
+        runExtractIfNeeded();
+    }
+}
+
+MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const QuilloMasterProcessor::SplitPartDto& part) const
+{
+    MidiDragExport::DragRenderSpec spec;
+    spec.sourcePath = part.file.getFullPathName();
+    spec.dbId = -1;
+    spec.chain = chainFor (isDrumPart (part));
+    spec.needsRender = chainChangesNotes (spec.chain);
+    spec.tempoBpm = currentFile.tempo > 0 ? currentFile.tempo : 120.0;
+    // The record keeps no time signature: the part file's own (4/4 without one).
+    const auto fileSig = midiFileTimeSignature (part.file);
+    spec.timeSigNumerator = fileSig.first;
+    spec.timeSigDenominator = fileSig.second;
+    spec.displayName = part.file.getFileNameWithoutExtension();
+    return spec;
+}
+
+juce::File SplitPanel::renderPartDragFile (const QuilloMasterProcessor::SplitPartDto& part) const
+{
+    const auto rendered = MidiDragExport::renderDragFile (dragSpecFor (part), juce::File());
+    if (! isRegularFile (rendered))
+        QuilloLog::write ("split: drag render failed, using raw file '" + part.file.getFullPathName() + "'");
+    return rendered;
+}
+
+juce::StringArray SplitPanel::selectedDragFiles()
+{
+    runPendingExtractNow();
+    juce::StringArray files;
+    for (const auto& card : cards)
+    {
+        if (! card->selected || ! card->part.file.existsAsFile())
+            continue;
+        const auto rendered = renderPartDragFile (card->part);
+        files.add ((isRegularFile (rendered) ? rendered : card->part.file).getFullPathName());
+    }
+    return files;
+}
+
+void SplitPanel::sendSelectedToStack()
+{
+    runPendingExtractNow();
+    stopAudition();
+
+    QuilloMasterProcessor::AutoSplitProposal proposal;
+    bool abandoned = false;
+    for (const auto& card : cards)
+    {
+        if (! card->selected || ! card->part.file.existsAsFile())
+            continue;
+        auto part = card->part;
+        auto spec = dragSpecFor (part);
+        if (spec.needsRender)
+        {
+            const bool keyShift = spec.chain.keyShift.enabled;
+            const auto rendered = MidiDragExport::renderDragFile (std::move (spec), juce::File());
+            juce::File baked;
+            if (! isRegularFile (rendered))
+                QuilloLog::write ("SplitStack: render failed for '" + part.file.getFullPathName() + "'");
+            else
+            {
+                juce::MemoryBlock contents;
+                rendered.loadFileAsData (contents);
+                const auto target = part.file.getSiblingFile (bakedPartFileName (part.file, contents));
+                // A temp file renamed over the target: never a half-written baked part.
+                if (target.existsAsFile() || quillo::platform::replaceWithBytes (target, contents.getData(), contents.getSize()))
+                    baked = target;
+                else
+                    QuilloLog::write ("SplitStack: could not copy to '" + target.getFullPathName() + "'");
+            }
+            if (! isRegularFile (baked))
+            {
+                abandoned = true;
+                break;
+            }
+            part.file = baked;
+            proposal.keyShiftBaked = proposal.keyShiftBaked || keyShift;
+        }
+        proposal.parts.push_back (part);
+    }
+    if (abandoned)
+    {
+        proposal.parts.clear();
+        proposal.keyShiftBaked = false;
+    }
+
+    const double lengthBeats = processor.computeSplitCommonLengthBeats (juce::File (currentFile.filePath));
+    if (proposal.parts.empty() || lengthBeats <= 0.0)
+    {
+        QuilloLog::write ("SplitStack: send failed, parts=" + juce::String ((int) proposal.parts.size())
+                                  + " lenBeats=" + juce::String (lengthBeats));
+        statusLabel.setText (TRANS ("Split send failed"), juce::dontSendNotification);
+        return;
+    }
+
+    std::vector<std::pair<int, int>> lanes;
+    for (const auto& part : proposal.parts)
+        lanes.emplace_back (part.suggestedRow, part.noteCount);
+    proposal.rowForPart = SplitModeDetect::assignPartsToRows (lanes).rowOfPart;
+    proposal.partsLeftOver = false;
+    proposal.commonLengthBeats = lengthBeats;
+    QuilloLog::write ("SplitStack: picker for " + juce::String ((int) proposal.parts.size())
+                              + " parts, keyShiftBaked=" + (proposal.keyShiftBaked ? "1" : "0") + " first='"
+                              + proposal.parts.front().file.getFileName() + "'");
+    if (onSendPartsToStack)
+        onSendPartsToStack (currentFile, proposal);
+}
