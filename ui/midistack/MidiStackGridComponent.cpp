@@ -4,6 +4,7 @@
 #include "master/playback/GridRows.h"
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridLearnOverlay.h"
+#include "ui/midistack/GridLibraryJobs.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -579,11 +580,14 @@ void MidiStackGridComponent::clearTransientState()
             flag->store (true);
         flag = std::make_shared<std::atomic<bool>> (false);
     }
-    for (auto& row : suggestionEntries)
-        for (auto& entry : row)
-            entry = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            suggestionEntries[(size_t) r][(size_t) c] = {};
+            resetSimilarEntry (r, c);
+        }
+    for (int c = 0; c < 4; ++c)
+        dropColumnFill (c);
     selectedCells.clear();
     hoverCell = pressedCell = { -1, -1 };
     hoverPart = 0;
@@ -1129,9 +1133,209 @@ void MidiStackGridComponent::openCellInLargePreview (int row, int column)
     QuilloLog::write ("Grid Lupe: pattern pending, requested thumb row=" + juce::String (row) + " col=" + juce::String (column));
 }
 
+//==== Column suggestions ======================================================
+namespace
+{
+bool inGrid (int row, int column)
+{
+    return (unsigned) row < 4u && (unsigned) column < 4u;
+}
+juce::String at (int row, int column)
+{
+    return "row=" + juce::String (row) + " col=" + juce::String (column);
+}
+} // namespace
+
+void MidiStackGridComponent::changedByJob()
+{
+    refresh();
+    pruneSelectedCells();
+    repaint();
+}
+
+void MidiStackGridComponent::dropColumnFill (int column)
+{
+    ++columnFillGeneration[(size_t) column];
+    columnFillBusy[(size_t) column] = false;
+}
+
 void MidiStackGridComponent::autoFillColumn (int column)
 {
-    QuilloLog::write ("Grid suggestion: fill requested col=" + juce::String (column));
+    if (! inGrid (0, column))
+        return;
+    QuilloLog::write ("Grid click: column-fill col=" + juce::String (column));
+    auto plan = quillo::ui::gridjobs::planColumnFill (processor.getMidiStackGridSnapshot(), column);
+    const int generation = ++columnFillGeneration[(size_t) column];
+    columnFillBusy[(size_t) column] = true;
+    repaint();
+    quillo::ui::gridjobs::startColumnFill (destroyedFlag, processor.getDatabaseFile(), std::move (plan), suggestionRotationPick,
+                                           [this, column, generation] (const auto& results)
+                                           { columnFillDone (column, generation, results); });
+}
+
+void MidiStackGridComponent::columnFillDone (int column, int generation,
+                                             const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results)
+{
+    if (destroyedFlag->load() || generation != columnFillGeneration[(size_t) column])
+        return;
+    columnFillBusy[(size_t) column] = false;
+    if (! results.has_value())
+    {
+        repaint();
+        return;
+    }
+    const auto fresh = processor.getMidiStackGridSnapshot();
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& list = (*results)[(size_t) r];
+        if (list.empty() || fresh.cells[(size_t) r][(size_t) column].state != MidiStack::Cell::Empty)
+            continue;
+        const int chosen = quillo::ui::gridjobs::firstUnusedName (list, fresh, r, column);
+        suggestionEntries[(size_t) r][(size_t) column] = { list, chosen, true };
+        processor.setStackSuggestionCell (r, column, list[(size_t) chosen]);
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::clearColumnSuggestions (int column)
+{
+    if (! inGrid (0, column))
+        return;
+    QuilloLog::write ("Grid click: column-fill-clear col=" + juce::String (column));
+    ++columnFillGeneration[(size_t) column];
+    for (int r = 0; r < 4; ++r)
+    {
+        auto& entry = suggestionEntries[(size_t) r][(size_t) column];
+        if (entry.active)
+            processor.clearStackCell (r, column);
+        entry = {};
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::acceptSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    const auto cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (cell.state != MidiStack::Cell::Suggestion)
+        return;
+    QuilloLog::write ("Grid suggestion: accept " + at (row, column));
+    suggestionEntries[(size_t) row][(size_t) column] = {};
+    processor.loadFileIntoGridCell (row, column, juce::File (cell.filePath), cell.dbId, cell.tempo, cell.key, 0.0, 0.0);
+    changedByJob();
+}
+
+void MidiStackGridComponent::cycleSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    auto& entry = suggestionEntries[(size_t) row][(size_t) column];
+    if (! entry.active || entry.suggestions.empty())
+        return;
+    entry.index = (entry.index + 1) % (int) entry.suggestions.size();
+    QuilloLog::write ("Grid suggestion: cycle " + at (row, column) + " index=" + juce::String (entry.index));
+    processor.setStackSuggestionCell (row, column, entry.suggestions[(size_t) entry.index]);
+    changedByJob();
+}
+
+void MidiStackGridComponent::rejectSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    QuilloLog::write ("Grid suggestion: reject " + at (row, column));
+    suggestionEntries[(size_t) row][(size_t) column] = {};
+    processor.clearStackCell (row, column);
+    changedByJob();
+}
+
+//==== Similar files ===========================================================
+void MidiStackGridComponent::resetSimilarEntry (int row, int column)
+{
+    // The generation runs on, so an answer to a query from before the reset never matches.
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    const int generation = entry.generation + 1;
+    entry = {};
+    entry.generation = generation;
+}
+
+void MidiStackGridComponent::advanceSimilarCell (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    if (entry.ready && ! entry.candidates.empty())
+    {
+        std::set<int64_t> taken;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
+                if ((r != row || c != column) && cell.state == MidiStack::Cell::Filled && cell.dbId > 0)
+                    taken.insert (cell.dbId);
+            }
+        const int n = (int) entry.candidates.size();
+        for (int k = 1; k <= n; ++k)
+        {
+            const int i = (entry.index + k) % n;
+            const auto& candidate = entry.candidates[(size_t) i];
+            if (candidate.id == entry.sourceId || taken.count (candidate.id) > 0
+                || ! quillo::ui::gridjobs::usableFile (candidate.filePath))
+                continue;
+            entry.index = i;
+            entry.currentId = candidate.id;
+            QuilloLog::write ("Grid similar: load " + at (row, column) + " index=" + juce::String (i));
+            processor.loadDroppedFileIntoCell (row, column, juce::File (candidate.filePath), candidate.id, 0.0, 0.0);
+            changedByJob();
+            return;
+        }
+        QuilloLog::write ("Grid similar: no valid candidate " + at (row, column));
+        return;
+    }
+    if (entry.busy)
+        return;
+    const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (cell.state != MidiStack::Cell::Filled || (cell.dbId <= 0 && cell.tempo <= 0))
+        return;
+    const int generation = ++entry.generation;
+    entry.busy = true;
+    entry.ready = false;
+    entry.sourceId = entry.currentId = cell.dbId;
+    entry.sourcePath = cell.filePath;
+    quillo::ui::gridjobs::SimilarQuery query { row, cell.tempo, cell.key, cell.dbId, {} };
+    for (const auto& cells : snapshot.cells)
+        for (const auto& each : cells)
+            if (each.dbId > 0)
+                query.excluded.push_back (each.dbId);
+    quillo::ui::gridjobs::startSimilarQuery (destroyedFlag, processor.getDatabaseFile(), std::move (query),
+                                             [this, row, column, generation] (const auto& list)
+                                             { similarQueryDone (row, column, generation, list); });
+}
+
+void MidiStackGridComponent::similarQueryDone (int row, int column, int generation,
+                                               const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list)
+{
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    if (destroyedFlag->load() || generation != entry.generation)
+        return;
+    refresh();
+    const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (! list.has_value() || cell.state != MidiStack::Cell::Filled || cell.filePath != entry.sourcePath)
+    {
+        entry.busy = false;
+        return;
+    }
+    entry.busy = false;
+    entry.candidates = *list;
+    entry.index = 0;
+    entry.ready = ! list->empty();
+    if (list->empty())
+    {
+        QuilloLog::write ("Grid similar: no candidates " + at (row, column));
+        return;
+    }
+    QuilloLog::write ("Grid similar: candidates " + at (row, column) + " count=" + juce::String ((int) list->size()));
+    advanceSimilarCell (row, column);
 }
 
 void MidiStackGridComponent::startRowVariations (int row)
@@ -1312,7 +1516,9 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
                     suggestions = suggestions || suggestionEntries[(size_t) r][(size_t) c].active;
                     hasEmpty = hasEmpty || ! cellFilled (r, c);
                 }
-                if (! suggestions && hasEmpty)
+                if (suggestions)
+                    clearColumnSuggestions (c);
+                else if (hasEmpty)
                     autoFillColumn (c);
                 refresh();
                 return;
@@ -1473,8 +1679,14 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
     const auto geo = geometry();
     const auto p = e.getPosition();
     const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
-    if (cell.state == 3)
-        return; // suggestions answer through their own flow
+    if (cell.state == MidiStack::Cell::Suggestion)
+    {
+        if (geo.suggestionCycleBounds (r, c).contains (p))
+            return cycleSuggestion (r, c);
+        if (geo.suggestionDeleteBounds (r, c).contains (p))
+            return rejectSuggestion (r, c);
+        return acceptSuggestion (r, c);
+    }
     if (cell.state == 1)
     {
         if (geo.cellPlayButtonBounds (r, c).contains (p))
@@ -1510,7 +1722,9 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
             refresh();
             return;
         }
-        if (geo.cellSimilarButtonBounds (r, c).contains (p) || geo.cellBottomBarBounds (r, c).contains (p))
+        if (geo.cellSimilarButtonBounds (r, c).contains (p))
+            return advanceSimilarCell (r, c);
+        if (geo.cellBottomBarBounds (r, c).contains (p))
             return;
     }
     pressedCell = { r, c };
@@ -1566,7 +1780,8 @@ void MidiStackGridComponent::clearRowFromButton (int row)
     for (int c = 0; c < 4; ++c)
     {
         suggestionEntries[(size_t) row][(size_t) c] = {};
-        ++columnFillGeneration[(size_t) c];
+        resetSimilarEntry (row, c);
+        dropColumnFill (c);
         selectedCells.erase ({ row, c });
     }
     processor.clearStackRow (row);
@@ -1580,11 +1795,14 @@ void MidiStackGridComponent::clearGridFromButton()
     pushStackUndoWithOverlays();
     for (int r = 0; r < 4; ++r)
         resetRowJobs (r);
-    for (auto& row : suggestionEntries)
-        for (auto& entry : row)
-            entry = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            suggestionEntries[(size_t) r][(size_t) c] = {};
+            resetSimilarEntry (r, c);
+        }
+    for (int c = 0; c < 4; ++c)
+        dropColumnFill (c);
     processor.clearStackAll();
     refresh();
     pruneSelectedCells();

@@ -51,7 +51,21 @@ public:
 
     struct SuggestionEntry
     {
+        std::vector<QuilloDatabase::SuggestionRecord> suggestions;
+        int index = 0;
         bool active = false;
+    };
+
+    struct SimilarEntry
+    {
+        std::vector<QuilloDatabase::SuggestionRecord> candidates;
+        int index = 0;
+        int generation = 0;
+        bool busy = false;
+        bool ready = false;
+        int64_t sourceId = -1;
+        int64_t currentId = -1;
+        juce::String sourcePath;
     };
 
     // The clock of every animation, in high-resolution milliseconds; tests replace it.
@@ -206,8 +220,18 @@ public:
     std::pair<int, int> getHoverOutput() const noexcept { return { hoverOutputRow, hoverOutputSegment }; }
     bool isRowClearHovered (int row) const noexcept { return row >= 0 && row < 4 && rowClearHovered[(size_t) row]; }
     bool isOverwriteRowConfirmSkipped() const noexcept { return skipOverwriteRowConfirm; }
-    // The column fill and the row variation jobs; both only log the request for now.
+    //==== Column suggestions and similar files ==============================
     void autoFillColumn (int column);
+    void clearColumnSuggestions (int column);
+    void acceptSuggestion (int row, int column);
+    void cycleSuggestion (int row, int column);
+    void rejectSuggestion (int row, int column);
+    void advanceSimilarCell (int row, int column);
+    // The fill's rotation of unseeded lists; tests make it fixed.
+    std::function<int (int bound)> suggestionRotationPick;
+    std::array<std::array<SimilarEntry, 4>, 4> similarEntries {};
+
+    // The row variation job; only logs the request for now.
     void startRowVariations (int row);
     GridControllerLink* getControllerLink() const noexcept { return controller; }
     std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
@@ -245,6 +269,12 @@ private:
     void openRowLabelEditor (int row);
     void setRowOutputFromSegment (int row, int kind);
     void resetRowJobs (int row);
+    // Drops a fill under way of the column and ends its busy look.
+    void dropColumnFill (int column);
+    void resetSimilarEntry (int row, int column);
+    void columnFillDone (int column, int generation, const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
+    void similarQueryDone (int row, int column, int generation, const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
+    void changedByJob();
     bool cellFilled (int row, int column) const;
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
