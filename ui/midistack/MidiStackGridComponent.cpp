@@ -5,6 +5,8 @@
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridLearnOverlay.h"
 #include "ui/midistack/GridLibraryJobs.h"
+#include "ui/midistack/GridVariationJobs.h"
+#include "core/algorithms/MasterAlgorithmFactory.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -88,6 +90,8 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
       patternCache (cache),
       controller (controllerLink),
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      algorithmManager (createAlgorithmManagerWithMasterAlgorithms()),
+      variationService (std::make_shared<MidiStackVariationService> (algorithmManager)),
       destroyedFlag (std::make_shared<std::atomic<bool>> (false))
 {
     if (controller == nullptr)
@@ -425,6 +429,7 @@ void MidiStackGridComponent::pushStackUndoWithOverlays()
 {
     const juce::ScopedLock hold (processor.getProcessorLock());
     stackUndoSnapshot = processor.getStackModel().makeSnapshot();
+    undoRerollInfo = rerollInfo;
 }
 
 //==== Refresh ================================================================
@@ -588,6 +593,7 @@ void MidiStackGridComponent::clearTransientState()
         }
     for (int c = 0; c < 4; ++c)
         dropColumnFill (c);
+    rerollInfo.clear();
     selectedCells.clear();
     hoverCell = pressedCell = { -1, -1 };
     hoverPart = 0;
@@ -1338,9 +1344,65 @@ void MidiStackGridComponent::similarQueryDone (int row, int column, int generati
     advanceSimilarCell (row, column);
 }
 
+//==== Row variations and re-roll ==============================================
 void MidiStackGridComponent::startRowVariations (int row)
 {
-    QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
+    if (! inGrid (row, 0))
+        return;
+    const auto fresh = processor.getMidiStackGridSnapshot();
+    quillo::ui::gridjobs::RowJob job;
+    RowSeedPlanner::Filled filled {};
+    std::array<juce::String, 4> paths;
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto& cell = fresh.cells[(size_t) row][(size_t) c];
+        filled[(size_t) c] = cell.state != MidiStack::Cell::Empty;
+        paths[(size_t) c] = cell.filePath;
+        job.tempos[(size_t) c] = cell.tempo;
+        job.keys[(size_t) c] = cell.key;
+        job.loops[(size_t) c] = quillo::ui::gridjobs::cellLoopRegion (cell);
+    }
+    resetRowJobs (row);
+    const int run = rowVariationRuns[(size_t) row]++;
+    job.task = buildRowVariationTask (row, filled, paths, run, rowVariationMode[(size_t) row]);
+    if (job.task.plan.empty())
+        return;
+    pushStackUndoWithOverlays();
+    quillo::ui::gridjobs::startRowJob (variationService, destroyedFlag, rowVariationCancelFlags[(size_t) row], std::move (job),
+                                       [this, row] (const auto& cell) { generatedCellArrived (row, cell); });
+}
+
+void MidiStackGridComponent::generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell)
+{
+    if (cell.success && cell.outputPath.isNotEmpty())
+    {
+        processor.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
+                                                  cell.loop.start, cell.loop.length, {});
+        rerollInfo[{ row, cell.column }] = { cell.sourcePath, cell.algorithmId, cell.variantIndex, cell.seed };
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::rerollCell (int row, int column)
+{
+    const auto found = rerollInfo.find ({ row, column });
+    if (found == rerollInfo.end() || found->second.sourcePath.isEmpty() || found->second.algorithmId.isEmpty())
+        return;
+    auto& info = found->second;
+    ++info.seed;
+    resetRowJobs (row);
+    const auto cell = processor.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
+    quillo::ui::gridjobs::GeneratedCell request;
+    request.column = column;
+    request.tempo = cell.tempo;
+    request.key = cell.key;
+    request.loop = quillo::ui::gridjobs::cellLoopRegion (cell);
+    request.sourcePath = info.sourcePath;
+    request.algorithmId = info.algorithmId;
+    request.variantIndex = info.variantIndex;
+    request.seed = info.seed;
+    quillo::ui::gridjobs::startReroll (algorithmManager, destroyedFlag, rowVariationCancelFlags[(size_t) row], std::move (request),
+                                       [this, row] (const auto& done) { generatedCellArrived (row, done); });
 }
 
 //==== Hover ===================================================================
@@ -1782,6 +1844,7 @@ void MidiStackGridComponent::clearRowFromButton (int row)
         suggestionEntries[(size_t) row][(size_t) c] = {};
         resetSimilarEntry (row, c);
         dropColumnFill (c);
+        rerollInfo.erase ({ row, c });
         selectedCells.erase ({ row, c });
     }
     processor.clearStackRow (row);
@@ -1803,6 +1866,7 @@ void MidiStackGridComponent::clearGridFromButton()
         }
     for (int c = 0; c < 4; ++c)
         dropColumnFill (c);
+    rerollInfo.clear();
     processor.clearStackAll();
     refresh();
     pruneSelectedCells();
@@ -1887,6 +1951,9 @@ void MidiStackGridComponent::undoLastEdit()
             stackUndoSnapshot.reset();
             processor.getStackModel().applySnapshot (step);
             applied = true;
+            if (undoRerollInfo.has_value())
+                rerollInfo = std::move (*undoRerollInfo);
+            undoRerollInfo.reset();
         }
     }
     if (applied)

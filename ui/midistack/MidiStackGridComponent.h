@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackModel.h"
+#include "core/stack/MidiStackVariationService.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/midistack/GridPadLights.h"
@@ -18,6 +20,10 @@
 #include <set>
 
 class NotePatternCache;
+namespace quillo::ui::gridjobs
+{
+struct GeneratedCell;
+}
 struct NotePattern;
 
 // The key of a cell's file in the pattern cache: its library id when above 0,
@@ -231,8 +237,20 @@ public:
     std::function<int (int bound)> suggestionRotationPick;
     std::array<std::array<SimilarEntry, 4>, 4> similarEntries {};
 
-    // The row variation job; only logs the request for now.
+    //==== Row variations and re-roll =========================================
+    struct RerollInfo
+    {
+        juce::String sourcePath;
+        juce::String algorithmId;
+        int variantIndex = -1;
+        uint64_t seed = 0;
+    };
     void startRowVariations (int row);
+    void rerollCell (int row, int column);
+    // Registration only before the first job: the jobs read it from their threads.
+    AlgorithmManager& getAlgorithmManager() noexcept { return *algorithmManager; }
+    std::map<std::pair<int, int>, RerollInfo> rerollInfo;
+    std::array<int, 4> rowVariationRuns {};
     GridControllerLink* getControllerLink() const noexcept { return controller; }
     std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
     std::array<int, 4> columnFillGeneration {};
@@ -275,6 +293,7 @@ private:
     void columnFillDone (int column, int generation, const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
     void similarQueryDone (int row, int column, int generation, const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
     void changedByJob();
+    void generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell);
     bool cellFilled (int row, int column) const;
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
@@ -315,6 +334,10 @@ private:
     int flashColumn = -1;
     double flashStartMs = 0.0;
     std::array<std::shared_ptr<std::atomic<bool>>, 4> rowVariationCancelFlags;
+    std::array<int, 4> rowVariationMode { -1, -1, -1, -1 };
+    std::shared_ptr<AlgorithmManager> algorithmManager;
+    std::shared_ptr<MidiStackVariationService> variationService;
+    std::optional<std::map<std::pair<int, int>, RerollInfo>> undoRerollInfo;
     std::optional<MidiStackModel::Snapshot> stackUndoSnapshot;
     std::shared_ptr<std::atomic<bool>> destroyedFlag;
     std::unique_ptr<juce::TextEditor> rowLabelEditor;
