@@ -6,6 +6,7 @@
 #include "ui/midistack/GridLearnOverlay.h"
 #include "ui/midistack/GridLibraryJobs.h"
 #include "ui/midistack/GridVariationJobs.h"
+#include "ui/midistack/GridTransformThumbs.h"
 #include "core/algorithms/MasterAlgorithmFactory.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
@@ -169,9 +170,14 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
         if (safe == nullptr)
             return;
         safe->updateChordFitButton();
+        safe->transformInputSignature = safe->computeTransformInputSignature();
+        safe->regenerateTransformThumbnails();
         safe->repaint();
     };
     updateChordFitButton();
+    snapshot = processor.getMidiStackGridSnapshot();
+    transformInputSignature = computeTransformInputSignature();
+    regenerateTransformThumbnails();
 
     if (controller != nullptr)
         controller->addLearnListener (
@@ -249,6 +255,11 @@ void MidiStackGridComponent::keyShiftClicked()
     if (onKeyShiftToggled)
         onKeyShiftToggled (! keyShiftOn());
     refreshKeyShiftButton();
+    if (const auto signature = computeTransformInputSignature(); signature != transformInputSignature)
+    {
+        transformInputSignature = signature;
+        regenerateTransformThumbnails();
+    }
 }
 
 void MidiStackGridComponent::flashCell (int row, int column)
@@ -501,6 +512,12 @@ void MidiStackGridComponent::refresh()
         patternRequestsValid = false;
     }
 
+    if (const auto signature = computeTransformInputSignature(); signature != transformInputSignature)
+    {
+        transformInputSignature = signature;
+        regenerateTransformThumbnails();
+    }
+
     const int lastRow = hoverOutputRow, lastSegment = hoverOutputSegment;
     hoverOutputRow = hoverOutputSegment = -1;
     if (isMouseOver (false))
@@ -568,6 +585,9 @@ const NotePattern* MidiStackGridComponent::getCellDisplayPattern (int row, int c
     const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
     if (cell.filePath.isEmpty())
         return nullptr;
+    if (const auto& transformed = transformThumbnails[(size_t) row][(size_t) column];
+        transformed != nullptr && (stackChordFitOn() || keyShiftOn()))
+        return transformed.get();
     const auto* pattern = patternCache.getReady (cellPatternKey (cell));
     if (pattern == nullptr)
         return nullptr;
@@ -1344,11 +1364,109 @@ void MidiStackGridComponent::similarQueryDone (int row, int column, int generati
     advanceSimilarCell (row, column);
 }
 
+//==== Transform thumbnails ====================================================
+quillo::master::AnchorResolution MidiStackGridComponent::resolveAnchorForSnapshot() const
+{
+    const bool columnScope = snapshot.columnLaunch && snapshot.playingColumn >= 0;
+    return processor.resolveStackChordFitAnchor (columnScope, columnScope ? snapshot.playingColumn : -1);
+}
+
+juce::String MidiStackGridComponent::computeTransformInputSignature() const
+{
+    const bool chordFit = stackChordFitOn();
+    const auto keyShift = processor.getKeyShiftConfig();
+    if (! chordFit && ! keyShift.enabled)
+        return "off";
+    juce::String s;
+    if (chordFit)
+    {
+        const auto anchor = resolveAnchorForSnapshot();
+        s << "s=" << processor.getStackChordFitAnchorRow() << ":a=" << (anchor.found ? anchor.row : -1) << ":"
+          << (anchor.found ? anchor.cell.filePath : juce::String()) << ":c"
+          << (snapshot.columnLaunch ? snapshot.playingColumn : -1) << "|";
+    }
+    if (keyShift.enabled)
+        s << "k=" << keyShift.algorithm << ":" << keyShift.targetRoot << ":" << keyShift.scaleType << ":"
+          << keyShift.foreignNotesMode << ":" << keyShift.transposeScaleMode << "|";
+    s << "g=" << patternCache.getGeneration() << "|";
+    for (const auto& row : snapshot.cells)
+        for (const auto& cell : row)
+            s << (cell.state == 0 || cell.fileMissing ? (int64_t) 0 : cellPatternKey (cell)) << "," << cell.key << ","
+              << (cell.keyShiftEnabled ? "1" : "0") << ";";
+    return s;
+}
+
+void MidiStackGridComponent::regenerateTransformThumbnails()
+{
+    for (auto& row : transformThumbnails)
+        for (auto& pattern : row)
+            pattern.reset();
+    if (transformCancelFlag != nullptr)
+        transformCancelFlag->store (true);
+    const int generation = ++transformGeneration;
+    transformWorkerRunning = false;
+    repaint();
+    if (onCellDisplayPatternsChanged)
+        onCellDisplayPatternsChanged();
+
+    const bool chordFit = stackChordFitOn();
+    if (! chordFit && ! keyShiftOn())
+        return;
+    auto anchor = chordFit ? resolveAnchorForSnapshot() : quillo::master::AnchorResolution {};
+    anchor.found = chordFit && anchor.found;
+    resolvedAnchorRow = anchor.found ? anchor.row : -1;
+    anchorHasChords = false;
+    anchorStateKnown = ! anchor.found;
+
+    std::vector<quillo::ui::gridjobs::TransformCell> cells;
+    for (int r = 1; r < 4; ++r)
+    {
+        const bool fit = anchor.found && r != 2 && r != anchor.row;
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
+            if (cell.state == 0 || cell.filePath.isEmpty() || cell.fileMissing)
+                continue;
+            MidiStack::Cell modelCell;
+            {
+                const juce::ScopedLock hold (processor.getProcessorLock());
+                modelCell = processor.getStackModel().getCell (r, c);
+            }
+            const auto params = processor.computeStackKeyShiftParamsForRow (r, modelCell);
+            if (params.enabled || fit)
+                cells.push_back ({ r, c, cell, params, fit });
+        }
+    }
+    if (cells.empty() && ! anchor.found)
+        return;
+    transformCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    transformWorkerRunning = true;
+    quillo::ui::gridjobs::startTransforms (transformCancelFlag, destroyedFlag, std::move (cells), std::move (anchor),
+                                           [this, generation] (quillo::ui::gridjobs::TransformRun run)
+                                           {
+                                               if ((! stackChordFitOn() && ! keyShiftOn()) || generation != transformGeneration.load())
+                                                   return;
+                                               transformWorkerRunning = false;
+                                               resolvedAnchorRow = run.anchorRow;
+                                               anchorHasChords = run.anchorHasChords;
+                                               anchorStateKnown = true;
+                                               for (auto& result : run.results)
+                                                   transformThumbnails[(size_t) result.row][(size_t) result.column] = std::move (result.pattern);
+                                               QuilloLog::write ("MidiStack transform thumbs: applied " + juce::String ((int) run.results.size())
+                                                                 + " cell(s), keyShift=" + (keyShiftOn() ? "1" : "0")
+                                                                 + " chordFit=" + (stackChordFitOn() ? "1" : "0"));
+                                               repaint();
+                                               if (onCellDisplayPatternsChanged)
+                                                   onCellDisplayPatternsChanged();
+                                           });
+}
+
 //==== Row variations and re-roll ==============================================
 void MidiStackGridComponent::startRowVariations (int row)
 {
     if (! inGrid (row, 0))
         return;
+    QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
     const auto fresh = processor.getMidiStackGridSnapshot();
     quillo::ui::gridjobs::RowJob job;
     RowSeedPlanner::Filled filled {};

@@ -103,6 +103,19 @@ public:
     const NotePattern* getCellDisplayPattern (int row, int column, NotePattern& scratch) const;
     void clearTransientState();
 
+    //==== Transform thumbnails ===============================================
+    juce::String computeTransformInputSignature() const;
+    void regenerateTransformThumbnails();
+    const std::shared_ptr<NotePattern>& getTransformThumbnail (int row, int column) const
+    {
+        return transformThumbnails[(size_t) row][(size_t) column];
+    }
+    int getResolvedAnchorRow() const noexcept { return resolvedAnchorRow; }
+    bool isAnchorStateKnown() const noexcept { return anchorStateKnown; }
+    bool doesAnchorHaveChords() const noexcept { return anchorHasChords; }
+    // A worker was started by the last regeneration.
+    bool transformWorkerStarted() const noexcept { return transformWorkerRunning; }
+
     //==== Geometry ===========================================================
     GridGeometry geometry() const { return { getWidth(), getHeight() }; }
     std::pair<int, int> getCellAt (juce::Point<int> p) const { return geometry().cellAt (p); }
@@ -317,6 +330,12 @@ private:
     int hoverChannelPillRow = -1;
     bool exitLearnPillHovered = false;
     std::map<juce::String, juce::String> receiverLabelCache;
+    std::array<std::array<std::shared_ptr<NotePattern>, 4>, 4> transformThumbnails {};
+    std::atomic<int> transformGeneration { 0 };
+    std::shared_ptr<std::atomic<bool>> transformCancelFlag;
+    juce::String transformInputSignature;
+    bool transformWorkerRunning = false;
+    quillo::master::AnchorResolution resolveAnchorForSnapshot() const;
     int resolvedAnchorRow = -1;
     bool anchorHasChords = false;
     bool anchorStateKnown = true;
