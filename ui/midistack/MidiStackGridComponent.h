@@ -200,7 +200,9 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-    juce::String getTooltip() override { return {}; }
+    juce::String getTooltip() override;
+    // The tooltip for a point in the grid's coordinates.
+    juce::String tooltipAt (juce::Point<int> p) const;
     bool isInterestedInDragSource (const SourceDetails&) override { return false; }
     void itemDropped (const SourceDetails&) override {}
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
