@@ -9,6 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/midistack/GridTestRig.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <gtest/gtest.h>
@@ -107,22 +108,10 @@ class GridLibraryJobs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        processor = std::make_unique<QuilloMasterProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
-        grid->setSize (800, 400);
         grid->suggestionRotationPick = [] (int) { return 0; };
     }
 
-    void TearDown() override
-    {
-        grid.reset();
-        cache.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (20ms);
-    }
 
     // A real file in the library, with a fingerprint so similarity finds it.
     int64_t libraryFile (const juce::String& name, const char* type, int tempo = 120, const char* key = "C major")
@@ -158,9 +147,9 @@ protected:
 
     QuilloDatabase db;
     std::map<int64_t, juce::String> paths;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
+    quillo::test::GridRig rig;
+    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
 };
 
 TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)

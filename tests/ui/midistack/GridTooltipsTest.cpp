@@ -6,6 +6,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/midistack/GridTestRig.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <gtest/gtest.h>
@@ -30,29 +31,18 @@ protected:
     void SetUp() override
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
-        processor = std::make_unique<QuilloMasterProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
         window = std::make_unique<quillo::test::TestWindow> (*grid, 800, 400);
     }
-    void TearDown() override
-    {
-        window.reset();
-        grid.reset();
-        cache.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (50ms);
-    }
+    void TearDown() override { window.reset(); }
     void load (int row, int column, const juce::File& file)
     {
         processor->loadFileIntoGridCell (row, column, file, -1, 120, "C major", 0.0, 0.0);
         grid->refresh();
     }
 
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
+    quillo::test::GridRig rig;
+    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
     std::unique_ptr<quillo::test::TestWindow> window;
 };
 

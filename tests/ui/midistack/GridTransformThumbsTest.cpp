@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/midistack/GridTestRig.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <gtest/gtest.h>
@@ -46,21 +47,6 @@ TEST (GridTransformThumbs, BeatsPerBarFromTheFirstTimeSignature)
 class GridTransformThumbsFlow : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        processor = std::make_unique<QuilloMasterProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
-        grid->setSize (800, 400);
-    }
-    void TearDown() override
-    {
-        grid.reset();
-        cache.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (50ms);
-    }
 
     void load (int row, int column, const juce::String& name, std::vector<int> pitches, int numerator = 0, int denominator = 4)
     {
@@ -83,9 +69,10 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return ! grid->transformWorkerStarted() && done(); }, 10s);
     }
 
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
+    quillo::test::GridRig rig;
+    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    std::unique_ptr<NotePatternCache>& cache = rig.cache;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
 };
 
 TEST_F (GridTransformThumbsFlow, BothOffGiveNoWorkerAndRowsTakeTheirTransforms)

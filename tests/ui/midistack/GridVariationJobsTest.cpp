@@ -7,6 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/midistack/GridTestRig.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,6 @@ protected:
     void SetUp() override
     {
         heldSeed = 0;
-        processor = std::make_unique<QuilloMasterProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
-        grid->setSize (800, 400);
         for (int intensity = 1; intensity <= 3; ++intensity)
         {
             const auto id = Service::getAlgorithmIdForRow (1, intensity);
@@ -75,14 +71,7 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        heldSeed = 0;
-        grid.reset();
-        cache.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (50ms);
-    }
+    void TearDown() override { heldSeed = 0; }
 
     juce::File load (int column, int tempo, const juce::String& key, int pitch = 40, double loopLength = 0.0)
     {
@@ -101,9 +90,9 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { grid->refresh(); return condition(); }, 20s);
     }
 
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
+    quillo::test::GridRig rig;
+    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
 };
 
 TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
