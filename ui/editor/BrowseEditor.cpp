@@ -811,6 +811,11 @@ void QuilloBrowseEditor::buildDrawer()
         if (safeGrid != nullptr)
             safeGrid->flashCell (row, column);
     };
+    processorRef.onStackColumnFill = [safeGrid] (int column)
+    {
+        if (safeGrid != nullptr)
+            safeGrid->autoFillColumn (column);
+    };
 
     content->addAndMakeVisible (drawerToggle);
     drawerToggle.onClick = [this]
@@ -2675,6 +2680,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     closedFlag->store (true);
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
+    processorRef.onStackColumnFill = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
     messageOverlay.reset();
     confirmOverlay.reset();

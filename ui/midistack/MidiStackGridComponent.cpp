@@ -4,6 +4,10 @@
 #include "master/playback/GridRows.h"
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridLearnOverlay.h"
+#include "ui/midistack/GridLibraryJobs.h"
+#include "ui/midistack/GridVariationJobs.h"
+#include "ui/midistack/GridTransformThumbs.h"
+#include "core/algorithms/MasterAlgorithmFactory.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -87,6 +91,8 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
       patternCache (cache),
       controller (controllerLink),
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      algorithmManager (createAlgorithmManagerWithMasterAlgorithms()),
+      variationService (std::make_shared<MidiStackVariationService> (algorithmManager)),
       destroyedFlag (std::make_shared<std::atomic<bool>> (false))
 {
     if (controller == nullptr)
@@ -164,9 +170,14 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
         if (safe == nullptr)
             return;
         safe->updateChordFitButton();
+        safe->transformInputSignature = safe->computeTransformInputSignature();
+        safe->regenerateTransformThumbnails();
         safe->repaint();
     };
     updateChordFitButton();
+    snapshot = processor.getMidiStackGridSnapshot();
+    transformInputSignature = computeTransformInputSignature();
+    regenerateTransformThumbnails();
 
     if (controller != nullptr)
         controller->addLearnListener (
@@ -244,6 +255,11 @@ void MidiStackGridComponent::keyShiftClicked()
     if (onKeyShiftToggled)
         onKeyShiftToggled (! keyShiftOn());
     refreshKeyShiftButton();
+    if (const auto signature = computeTransformInputSignature(); signature != transformInputSignature)
+    {
+        transformInputSignature = signature;
+        regenerateTransformThumbnails();
+    }
 }
 
 void MidiStackGridComponent::flashCell (int row, int column)
@@ -424,6 +440,7 @@ void MidiStackGridComponent::pushStackUndoWithOverlays()
 {
     const juce::ScopedLock hold (processor.getProcessorLock());
     stackUndoSnapshot = processor.getStackModel().makeSnapshot();
+    undoRerollInfo = rerollInfo;
 }
 
 //==== Refresh ================================================================
@@ -495,6 +512,12 @@ void MidiStackGridComponent::refresh()
         patternRequestsValid = false;
     }
 
+    if (const auto signature = computeTransformInputSignature(); signature != transformInputSignature)
+    {
+        transformInputSignature = signature;
+        regenerateTransformThumbnails();
+    }
+
     const int lastRow = hoverOutputRow, lastSegment = hoverOutputSegment;
     hoverOutputRow = hoverOutputSegment = -1;
     if (isMouseOver (false))
@@ -562,6 +585,9 @@ const NotePattern* MidiStackGridComponent::getCellDisplayPattern (int row, int c
     const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
     if (cell.filePath.isEmpty())
         return nullptr;
+    if (const auto& transformed = transformThumbnails[(size_t) row][(size_t) column];
+        transformed != nullptr && (stackChordFitOn() || keyShiftOn()))
+        return transformed.get();
     const auto* pattern = patternCache.getReady (cellPatternKey (cell));
     if (pattern == nullptr)
         return nullptr;
@@ -579,11 +605,15 @@ void MidiStackGridComponent::clearTransientState()
             flag->store (true);
         flag = std::make_shared<std::atomic<bool>> (false);
     }
-    for (auto& row : suggestionEntries)
-        for (auto& entry : row)
-            entry = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            suggestionEntries[(size_t) r][(size_t) c] = {};
+            resetSimilarEntry (r, c);
+        }
+    for (int c = 0; c < 4; ++c)
+        dropColumnFill (c);
+    rerollInfo.clear();
     selectedCells.clear();
     hoverCell = pressedCell = { -1, -1 };
     hoverPart = 0;
@@ -1129,14 +1159,368 @@ void MidiStackGridComponent::openCellInLargePreview (int row, int column)
     QuilloLog::write ("Grid Lupe: pattern pending, requested thumb row=" + juce::String (row) + " col=" + juce::String (column));
 }
 
-void MidiStackGridComponent::autoFillColumn (int column)
+//==== Column suggestions ======================================================
+namespace
 {
-    QuilloLog::write ("Grid suggestion: fill requested col=" + juce::String (column));
+bool inGrid (int row, int column)
+{
+    return (unsigned) row < 4u && (unsigned) column < 4u;
+}
+juce::String at (int row, int column)
+{
+    return "row=" + juce::String (row) + " col=" + juce::String (column);
+}
+} // namespace
+
+void MidiStackGridComponent::changedByJob()
+{
+    refresh();
+    pruneSelectedCells();
+    repaint();
 }
 
+void MidiStackGridComponent::dropColumnFill (int column)
+{
+    ++columnFillGeneration[(size_t) column];
+    columnFillBusy[(size_t) column] = false;
+}
+
+void MidiStackGridComponent::autoFillColumn (int column)
+{
+    if (! inGrid (0, column))
+        return;
+    QuilloLog::write ("Grid click: column-fill col=" + juce::String (column));
+    auto plan = quillo::ui::gridjobs::planColumnFill (processor.getMidiStackGridSnapshot(), column);
+    const int generation = ++columnFillGeneration[(size_t) column];
+    columnFillBusy[(size_t) column] = true;
+    repaint();
+    quillo::ui::gridjobs::startColumnFill (destroyedFlag, processor.getDatabaseFile(), std::move (plan), suggestionRotationPick,
+                                           [this, column, generation] (const auto& results)
+                                           { columnFillDone (column, generation, results); });
+}
+
+void MidiStackGridComponent::columnFillDone (int column, int generation,
+                                             const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results)
+{
+    if (destroyedFlag->load() || generation != columnFillGeneration[(size_t) column])
+        return;
+    columnFillBusy[(size_t) column] = false;
+    if (! results.has_value())
+    {
+        repaint();
+        return;
+    }
+    const auto fresh = processor.getMidiStackGridSnapshot();
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& list = (*results)[(size_t) r];
+        if (list.empty() || fresh.cells[(size_t) r][(size_t) column].state != MidiStack::Cell::Empty)
+            continue;
+        const int chosen = quillo::ui::gridjobs::firstUnusedName (list, fresh, r, column);
+        suggestionEntries[(size_t) r][(size_t) column] = { list, chosen, true };
+        processor.setStackSuggestionCell (r, column, list[(size_t) chosen]);
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::clearColumnSuggestions (int column)
+{
+    if (! inGrid (0, column))
+        return;
+    QuilloLog::write ("Grid click: column-fill-clear col=" + juce::String (column));
+    ++columnFillGeneration[(size_t) column];
+    for (int r = 0; r < 4; ++r)
+    {
+        auto& entry = suggestionEntries[(size_t) r][(size_t) column];
+        if (entry.active)
+            processor.clearStackCell (r, column);
+        entry = {};
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::acceptSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    const auto cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (cell.state != MidiStack::Cell::Suggestion)
+        return;
+    QuilloLog::write ("Grid suggestion: accept " + at (row, column));
+    suggestionEntries[(size_t) row][(size_t) column] = {};
+    processor.loadFileIntoGridCell (row, column, juce::File (cell.filePath), cell.dbId, cell.tempo, cell.key, 0.0, 0.0);
+    changedByJob();
+}
+
+void MidiStackGridComponent::cycleSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    auto& entry = suggestionEntries[(size_t) row][(size_t) column];
+    if (! entry.active || entry.suggestions.empty())
+        return;
+    entry.index = (entry.index + 1) % (int) entry.suggestions.size();
+    QuilloLog::write ("Grid suggestion: cycle " + at (row, column) + " index=" + juce::String (entry.index));
+    processor.setStackSuggestionCell (row, column, entry.suggestions[(size_t) entry.index]);
+    changedByJob();
+}
+
+void MidiStackGridComponent::rejectSuggestion (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    QuilloLog::write ("Grid suggestion: reject " + at (row, column));
+    suggestionEntries[(size_t) row][(size_t) column] = {};
+    processor.clearStackCell (row, column);
+    changedByJob();
+}
+
+//==== Similar files ===========================================================
+void MidiStackGridComponent::resetSimilarEntry (int row, int column)
+{
+    // The generation runs on, so an answer to a query from before the reset never matches.
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    const int generation = entry.generation + 1;
+    entry = {};
+    entry.generation = generation;
+}
+
+void MidiStackGridComponent::advanceSimilarCell (int row, int column)
+{
+    if (! inGrid (row, column))
+        return;
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    if (entry.ready && ! entry.candidates.empty())
+    {
+        std::set<int64_t> taken;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
+                if ((r != row || c != column) && cell.state == MidiStack::Cell::Filled && cell.dbId > 0)
+                    taken.insert (cell.dbId);
+            }
+        const int n = (int) entry.candidates.size();
+        for (int k = 1; k <= n; ++k)
+        {
+            const int i = (entry.index + k) % n;
+            const auto& candidate = entry.candidates[(size_t) i];
+            if (candidate.id == entry.sourceId || taken.count (candidate.id) > 0
+                || ! quillo::ui::gridjobs::usableFile (candidate.filePath))
+                continue;
+            entry.index = i;
+            entry.currentId = candidate.id;
+            QuilloLog::write ("Grid similar: load " + at (row, column) + " index=" + juce::String (i));
+            processor.loadDroppedFileIntoCell (row, column, juce::File (candidate.filePath), candidate.id, 0.0, 0.0);
+            changedByJob();
+            return;
+        }
+        QuilloLog::write ("Grid similar: no valid candidate " + at (row, column));
+        return;
+    }
+    if (entry.busy)
+        return;
+    const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (cell.state != MidiStack::Cell::Filled || (cell.dbId <= 0 && cell.tempo <= 0))
+        return;
+    const int generation = ++entry.generation;
+    entry.busy = true;
+    entry.ready = false;
+    entry.sourceId = entry.currentId = cell.dbId;
+    entry.sourcePath = cell.filePath;
+    quillo::ui::gridjobs::SimilarQuery query { row, cell.tempo, cell.key, cell.dbId, {} };
+    for (const auto& cells : snapshot.cells)
+        for (const auto& each : cells)
+            if (each.dbId > 0)
+                query.excluded.push_back (each.dbId);
+    quillo::ui::gridjobs::startSimilarQuery (destroyedFlag, processor.getDatabaseFile(), std::move (query),
+                                             [this, row, column, generation] (const auto& list)
+                                             { similarQueryDone (row, column, generation, list); });
+}
+
+void MidiStackGridComponent::similarQueryDone (int row, int column, int generation,
+                                               const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list)
+{
+    auto& entry = similarEntries[(size_t) row][(size_t) column];
+    if (destroyedFlag->load() || generation != entry.generation)
+        return;
+    refresh();
+    const auto& cell = snapshot.cells[(size_t) row][(size_t) column];
+    if (! list.has_value() || cell.state != MidiStack::Cell::Filled || cell.filePath != entry.sourcePath)
+    {
+        entry.busy = false;
+        return;
+    }
+    entry.busy = false;
+    entry.candidates = *list;
+    entry.index = 0;
+    entry.ready = ! list->empty();
+    if (list->empty())
+    {
+        QuilloLog::write ("Grid similar: no candidates " + at (row, column));
+        return;
+    }
+    QuilloLog::write ("Grid similar: candidates " + at (row, column) + " count=" + juce::String ((int) list->size()));
+    advanceSimilarCell (row, column);
+}
+
+//==== Transform thumbnails ====================================================
+quillo::master::AnchorResolution MidiStackGridComponent::resolveAnchorForSnapshot() const
+{
+    const bool columnScope = snapshot.columnLaunch && snapshot.playingColumn >= 0;
+    return processor.resolveStackChordFitAnchor (columnScope, columnScope ? snapshot.playingColumn : -1);
+}
+
+juce::String MidiStackGridComponent::computeTransformInputSignature() const
+{
+    const bool chordFit = stackChordFitOn();
+    const auto keyShift = processor.getKeyShiftConfig();
+    if (! chordFit && ! keyShift.enabled)
+        return "off";
+    juce::String s;
+    if (chordFit)
+    {
+        const auto anchor = resolveAnchorForSnapshot();
+        s << "s=" << processor.getStackChordFitAnchorRow() << ":a=" << (anchor.found ? anchor.row : -1) << ":"
+          << (anchor.found ? anchor.cell.filePath : juce::String()) << ":c"
+          << (snapshot.columnLaunch ? snapshot.playingColumn : -1) << "|";
+    }
+    if (keyShift.enabled)
+        s << "k=" << keyShift.algorithm << ":" << keyShift.targetRoot << ":" << keyShift.scaleType << ":"
+          << keyShift.foreignNotesMode << ":" << keyShift.transposeScaleMode << "|";
+    s << "g=" << patternCache.getGeneration() << "|";
+    for (const auto& row : snapshot.cells)
+        for (const auto& cell : row)
+            s << (cell.state == 0 || cell.fileMissing ? (int64_t) 0 : cellPatternKey (cell)) << "," << cell.key << ","
+              << (cell.keyShiftEnabled ? "1" : "0") << ";";
+    return s;
+}
+
+void MidiStackGridComponent::regenerateTransformThumbnails()
+{
+    for (auto& row : transformThumbnails)
+        for (auto& pattern : row)
+            pattern.reset();
+    if (transformCancelFlag != nullptr)
+        transformCancelFlag->store (true);
+    const int generation = ++transformGeneration;
+    transformWorkerRunning = false;
+    repaint();
+    if (onCellDisplayPatternsChanged)
+        onCellDisplayPatternsChanged();
+
+    const bool chordFit = stackChordFitOn();
+    if (! chordFit && ! keyShiftOn())
+        return;
+    auto anchor = chordFit ? resolveAnchorForSnapshot() : quillo::master::AnchorResolution {};
+    anchor.found = chordFit && anchor.found;
+    resolvedAnchorRow = anchor.found ? anchor.row : -1;
+    anchorHasChords = false;
+    anchorStateKnown = ! anchor.found;
+
+    std::vector<quillo::ui::gridjobs::TransformCell> cells;
+    for (int r = 1; r < 4; ++r)
+    {
+        const bool fit = anchor.found && r != 2 && r != anchor.row;
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
+            if (cell.state == 0 || cell.filePath.isEmpty() || cell.fileMissing)
+                continue;
+            MidiStack::Cell modelCell;
+            {
+                const juce::ScopedLock hold (processor.getProcessorLock());
+                modelCell = processor.getStackModel().getCell (r, c);
+            }
+            const auto params = processor.computeStackKeyShiftParamsForRow (r, modelCell);
+            if (params.enabled || fit)
+                cells.push_back ({ r, c, cell, params, fit });
+        }
+    }
+    if (cells.empty() && ! anchor.found)
+        return;
+    transformCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    transformWorkerRunning = true;
+    quillo::ui::gridjobs::startTransforms (transformCancelFlag, destroyedFlag, std::move (cells), std::move (anchor),
+                                           [this, generation] (quillo::ui::gridjobs::TransformRun run)
+                                           {
+                                               if ((! stackChordFitOn() && ! keyShiftOn()) || generation != transformGeneration.load())
+                                                   return;
+                                               transformWorkerRunning = false;
+                                               resolvedAnchorRow = run.anchorRow;
+                                               anchorHasChords = run.anchorHasChords;
+                                               anchorStateKnown = true;
+                                               for (auto& result : run.results)
+                                                   transformThumbnails[(size_t) result.row][(size_t) result.column] = std::move (result.pattern);
+                                               QuilloLog::write ("MidiStack transform thumbs: applied " + juce::String ((int) run.results.size())
+                                                                 + " cell(s), keyShift=" + (keyShiftOn() ? "1" : "0")
+                                                                 + " chordFit=" + (stackChordFitOn() ? "1" : "0"));
+                                               repaint();
+                                               if (onCellDisplayPatternsChanged)
+                                                   onCellDisplayPatternsChanged();
+                                           });
+}
+
+//==== Row variations and re-roll ==============================================
 void MidiStackGridComponent::startRowVariations (int row)
 {
+    if (! inGrid (row, 0))
+        return;
     QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
+    const auto fresh = processor.getMidiStackGridSnapshot();
+    quillo::ui::gridjobs::RowJob job;
+    RowSeedPlanner::Filled filled {};
+    std::array<juce::String, 4> paths;
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto& cell = fresh.cells[(size_t) row][(size_t) c];
+        filled[(size_t) c] = cell.state != MidiStack::Cell::Empty;
+        paths[(size_t) c] = cell.filePath;
+        job.tempos[(size_t) c] = cell.tempo;
+        job.keys[(size_t) c] = cell.key;
+        job.loops[(size_t) c] = quillo::ui::gridjobs::cellLoopRegion (cell);
+    }
+    resetRowJobs (row);
+    const int run = rowVariationRuns[(size_t) row]++;
+    job.task = buildRowVariationTask (row, filled, paths, run, rowVariationMode[(size_t) row]);
+    if (job.task.plan.empty())
+        return;
+    pushStackUndoWithOverlays();
+    quillo::ui::gridjobs::startRowJob (variationService, destroyedFlag, rowVariationCancelFlags[(size_t) row], std::move (job),
+                                       [this, row] (const auto& cell) { generatedCellArrived (row, cell); });
+}
+
+void MidiStackGridComponent::generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell)
+{
+    if (cell.success && cell.outputPath.isNotEmpty())
+    {
+        processor.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
+                                                  cell.loop.start, cell.loop.length, {});
+        rerollInfo[{ row, cell.column }] = { cell.sourcePath, cell.algorithmId, cell.variantIndex, cell.seed };
+    }
+    changedByJob();
+}
+
+void MidiStackGridComponent::rerollCell (int row, int column)
+{
+    const auto found = rerollInfo.find ({ row, column });
+    if (found == rerollInfo.end() || found->second.sourcePath.isEmpty() || found->second.algorithmId.isEmpty())
+        return;
+    auto& info = found->second;
+    ++info.seed;
+    resetRowJobs (row);
+    const auto cell = processor.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
+    quillo::ui::gridjobs::GeneratedCell request;
+    request.column = column;
+    request.tempo = cell.tempo;
+    request.key = cell.key;
+    request.loop = quillo::ui::gridjobs::cellLoopRegion (cell);
+    request.sourcePath = info.sourcePath;
+    request.algorithmId = info.algorithmId;
+    request.variantIndex = info.variantIndex;
+    request.seed = info.seed;
+    quillo::ui::gridjobs::startReroll (algorithmManager, destroyedFlag, rowVariationCancelFlags[(size_t) row], std::move (request),
+                                       [this, row] (const auto& done) { generatedCellArrived (row, done); });
 }
 
 //==== Hover ===================================================================
@@ -1312,7 +1696,9 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
                     suggestions = suggestions || suggestionEntries[(size_t) r][(size_t) c].active;
                     hasEmpty = hasEmpty || ! cellFilled (r, c);
                 }
-                if (! suggestions && hasEmpty)
+                if (suggestions)
+                    clearColumnSuggestions (c);
+                else if (hasEmpty)
                     autoFillColumn (c);
                 refresh();
                 return;
@@ -1473,8 +1859,14 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
     const auto geo = geometry();
     const auto p = e.getPosition();
     const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
-    if (cell.state == 3)
-        return; // suggestions answer through their own flow
+    if (cell.state == MidiStack::Cell::Suggestion)
+    {
+        if (geo.suggestionCycleBounds (r, c).contains (p))
+            return cycleSuggestion (r, c);
+        if (geo.suggestionDeleteBounds (r, c).contains (p))
+            return rejectSuggestion (r, c);
+        return acceptSuggestion (r, c);
+    }
     if (cell.state == 1)
     {
         if (geo.cellPlayButtonBounds (r, c).contains (p))
@@ -1510,7 +1902,9 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
             refresh();
             return;
         }
-        if (geo.cellSimilarButtonBounds (r, c).contains (p) || geo.cellBottomBarBounds (r, c).contains (p))
+        if (geo.cellSimilarButtonBounds (r, c).contains (p))
+            return advanceSimilarCell (r, c);
+        if (geo.cellBottomBarBounds (r, c).contains (p))
             return;
     }
     pressedCell = { r, c };
@@ -1566,7 +1960,9 @@ void MidiStackGridComponent::clearRowFromButton (int row)
     for (int c = 0; c < 4; ++c)
     {
         suggestionEntries[(size_t) row][(size_t) c] = {};
-        ++columnFillGeneration[(size_t) c];
+        resetSimilarEntry (row, c);
+        dropColumnFill (c);
+        rerollInfo.erase ({ row, c });
         selectedCells.erase ({ row, c });
     }
     processor.clearStackRow (row);
@@ -1580,11 +1976,15 @@ void MidiStackGridComponent::clearGridFromButton()
     pushStackUndoWithOverlays();
     for (int r = 0; r < 4; ++r)
         resetRowJobs (r);
-    for (auto& row : suggestionEntries)
-        for (auto& entry : row)
-            entry = {};
-    for (auto& generation : columnFillGeneration)
-        ++generation;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            suggestionEntries[(size_t) r][(size_t) c] = {};
+            resetSimilarEntry (r, c);
+        }
+    for (int c = 0; c < 4; ++c)
+        dropColumnFill (c);
+    rerollInfo.clear();
     processor.clearStackAll();
     refresh();
     pruneSelectedCells();
@@ -1669,6 +2069,9 @@ void MidiStackGridComponent::undoLastEdit()
             stackUndoSnapshot.reset();
             processor.getStackModel().applySnapshot (step);
             applied = true;
+            if (undoRerollInfo.has_value())
+                rerollInfo = std::move (*undoRerollInfo);
+            undoRerollInfo.reset();
         }
     }
     if (applied)

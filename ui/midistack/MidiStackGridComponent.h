@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackModel.h"
+#include "core/stack/MidiStackVariationService.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/midistack/GridPadLights.h"
@@ -18,6 +20,10 @@
 #include <set>
 
 class NotePatternCache;
+namespace quillo::ui::gridjobs
+{
+struct GeneratedCell;
+}
 struct NotePattern;
 
 // The key of a cell's file in the pattern cache: its library id when above 0,
@@ -51,7 +57,21 @@ public:
 
     struct SuggestionEntry
     {
+        std::vector<QuilloDatabase::SuggestionRecord> suggestions;
+        int index = 0;
         bool active = false;
+    };
+
+    struct SimilarEntry
+    {
+        std::vector<QuilloDatabase::SuggestionRecord> candidates;
+        int index = 0;
+        int generation = 0;
+        bool busy = false;
+        bool ready = false;
+        int64_t sourceId = -1;
+        int64_t currentId = -1;
+        juce::String sourcePath;
     };
 
     // The clock of every animation, in high-resolution milliseconds; tests replace it.
@@ -82,6 +102,19 @@ public:
     // The pattern a cell shows, or null; valid until the next refresh or cache change.
     const NotePattern* getCellDisplayPattern (int row, int column, NotePattern& scratch) const;
     void clearTransientState();
+
+    //==== Transform thumbnails ===============================================
+    juce::String computeTransformInputSignature() const;
+    void regenerateTransformThumbnails();
+    const std::shared_ptr<NotePattern>& getTransformThumbnail (int row, int column) const
+    {
+        return transformThumbnails[(size_t) row][(size_t) column];
+    }
+    int getResolvedAnchorRow() const noexcept { return resolvedAnchorRow; }
+    bool isAnchorStateKnown() const noexcept { return anchorStateKnown; }
+    bool doesAnchorHaveChords() const noexcept { return anchorHasChords; }
+    // A worker was started by the last regeneration.
+    bool transformWorkerStarted() const noexcept { return transformWorkerRunning; }
 
     //==== Geometry ===========================================================
     GridGeometry geometry() const { return { getWidth(), getHeight() }; }
@@ -167,7 +200,9 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-    juce::String getTooltip() override { return {}; }
+    juce::String getTooltip() override;
+    // The tooltip for a point in the grid's coordinates.
+    juce::String tooltipAt (juce::Point<int> p) const;
     bool isInterestedInDragSource (const SourceDetails&) override { return false; }
     void itemDropped (const SourceDetails&) override {}
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
@@ -206,9 +241,31 @@ public:
     std::pair<int, int> getHoverOutput() const noexcept { return { hoverOutputRow, hoverOutputSegment }; }
     bool isRowClearHovered (int row) const noexcept { return row >= 0 && row < 4 && rowClearHovered[(size_t) row]; }
     bool isOverwriteRowConfirmSkipped() const noexcept { return skipOverwriteRowConfirm; }
-    // The column fill and the row variation jobs; both only log the request for now.
+    //==== Column suggestions and similar files ==============================
     void autoFillColumn (int column);
+    void clearColumnSuggestions (int column);
+    void acceptSuggestion (int row, int column);
+    void cycleSuggestion (int row, int column);
+    void rejectSuggestion (int row, int column);
+    void advanceSimilarCell (int row, int column);
+    // The fill's rotation of unseeded lists; tests make it fixed.
+    std::function<int (int bound)> suggestionRotationPick;
+    std::array<std::array<SimilarEntry, 4>, 4> similarEntries {};
+
+    //==== Row variations and re-roll =========================================
+    struct RerollInfo
+    {
+        juce::String sourcePath;
+        juce::String algorithmId;
+        int variantIndex = -1;
+        uint64_t seed = 0;
+    };
     void startRowVariations (int row);
+    void rerollCell (int row, int column);
+    // Registration only before the first job: the jobs read it from their threads.
+    AlgorithmManager& getAlgorithmManager() noexcept { return *algorithmManager; }
+    std::map<std::pair<int, int>, RerollInfo> rerollInfo;
+    std::array<int, 4> rowVariationRuns {};
     GridControllerLink* getControllerLink() const noexcept { return controller; }
     std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
     std::array<int, 4> columnFillGeneration {};
@@ -245,6 +302,13 @@ private:
     void openRowLabelEditor (int row);
     void setRowOutputFromSegment (int row, int kind);
     void resetRowJobs (int row);
+    // Drops a fill under way of the column and ends its busy look.
+    void dropColumnFill (int column);
+    void resetSimilarEntry (int row, int column);
+    void columnFillDone (int column, int generation, const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
+    void similarQueryDone (int row, int column, int generation, const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
+    void changedByJob();
+    void generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell);
     bool cellFilled (int row, int column) const;
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
@@ -268,6 +332,12 @@ private:
     int hoverChannelPillRow = -1;
     bool exitLearnPillHovered = false;
     std::map<juce::String, juce::String> receiverLabelCache;
+    std::array<std::array<std::shared_ptr<NotePattern>, 4>, 4> transformThumbnails {};
+    std::atomic<int> transformGeneration { 0 };
+    std::shared_ptr<std::atomic<bool>> transformCancelFlag;
+    juce::String transformInputSignature;
+    bool transformWorkerRunning = false;
+    quillo::master::AnchorResolution resolveAnchorForSnapshot() const;
     int resolvedAnchorRow = -1;
     bool anchorHasChords = false;
     bool anchorStateKnown = true;
@@ -285,6 +355,10 @@ private:
     int flashColumn = -1;
     double flashStartMs = 0.0;
     std::array<std::shared_ptr<std::atomic<bool>>, 4> rowVariationCancelFlags;
+    std::array<int, 4> rowVariationMode { -1, -1, -1, -1 };
+    std::shared_ptr<AlgorithmManager> algorithmManager;
+    std::shared_ptr<MidiStackVariationService> variationService;
+    std::optional<std::map<std::pair<int, int>, RerollInfo>> undoRerollInfo;
     std::optional<MidiStackModel::Snapshot> stackUndoSnapshot;
     std::shared_ptr<std::atomic<bool>> destroyedFlag;
     std::unique_ptr<juce::TextEditor> rowLabelEditor;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/midi/NotePatternExtractor.h"
+#include "tests/support/MessagePump.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/notes/NotePatternCache.h"
+
+#include <memory>
+
+namespace quillo::test
+{
+// A real processor, pattern cache and an 800 x 400 grid over them; the grid goes
+// first, and the loop is pumped so late hand-backs find it gone.
+struct GridRig
+{
+    GridRig()
+    {
+        processor->prepareToPlay (48000.0, 512);
+        grid->setSize (800, 400);
+    }
+    ~GridRig()
+    {
+        grid.reset();
+        cache.reset();
+        processor.reset();
+        pumpMessagesFor (std::chrono::milliseconds (50));
+    }
+
+    std::unique_ptr<QuilloMasterProcessor> processor = std::make_unique<QuilloMasterProcessor>();
+    std::unique_ptr<NotePatternCache> cache =
+        std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
+    std::unique_ptr<MidiStackGridComponent> grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
+};
+} // namespace quillo::test

@@ -1,0 +1,206 @@
+// Row variations and re-rolls in the grid, with a fixed algorithm registered under
+// the row's ids, the jobs on their own threads and the results pumped in.
+#include "ui/midistack/MidiStackGridComponent.h"
+
+#include "core/midi/NotePatternExtractor.h"
+#include "tests/core/algorithms/ScriptedAlgorithm.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/ui/midistack/GridTestRig.h"
+#include "ui/notes/NotePatternCache.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+using Service = MidiStackVariationService;
+using Cell = MidiStack::Cell;
+
+juce::File pattern (const juce::File& file, int pitch)
+{
+    std::vector<quillo::test::TestNote> notes;
+    for (int beat = 0; beat < 8; ++beat)
+        notes.push_back ({ pitch, beat * 480, 240, 100 });
+    return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes).writeTo (file);
+}
+
+int pitchForSeed (uint64_t seed)
+{
+    return 30 + (int) (seed % 60);
+}
+
+// Variants written at a pitch taken from the seed; a run with the held seed waits
+// until it is let go.
+std::atomic<uint64_t> heldSeed { 0 };
+
+std::unique_ptr<quillo::test::ScriptedAlgorithm> fixedAlgorithm (const juce::String& id)
+{
+    return std::make_unique<quillo::test::ScriptedAlgorithm> (id, [id] (const juce::File& source, const juce::File& folder, const BaseAlgorithm::Parameters& p)
+    {
+        for (int wait = 0; p.seed != 0 && heldSeed.load() == p.seed && wait < 10000; ++wait)
+            std::this_thread::sleep_for (1ms);
+        std::vector<BaseAlgorithm::Result> results;
+        for (int i = 0; i < 8; ++i)
+        {
+            BaseAlgorithm::Result r;
+            r.variantLabel = "v" + juce::String (i);
+            r.outputPath = pattern (folder.getChildFile (source.getFileNameWithoutExtension() + "_" + id + "_" + juce::String ((juce::int64) p.seed)
+                                                        + "_" + juce::String (i) + ".mid"), pitchForSeed (p.seed)).getFullPathName();
+            r.success = true;
+            results.push_back (r);
+        }
+        return results;
+    }, 8);
+}
+} // namespace
+
+class GridVariationJobs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        heldSeed = 0;
+        for (int intensity = 1; intensity <= 3; ++intensity)
+        {
+            const auto id = Service::getAlgorithmIdForRow (1, intensity);
+            grid->getAlgorithmManager().registerExternalAlgorithm (id, fixedAlgorithm (id));
+        }
+    }
+
+    void TearDown() override { heldSeed = 0; }
+
+    juce::File load (int column, int tempo, const juce::String& key, int pitch = 40, double loopLength = 0.0)
+    {
+        const auto file = pattern (quillo::test::TestHome::folder().getChildFile ("rows").getChildFile ("src" + juce::String (column) + ".mid"), pitch);
+        processor->loadFileIntoGridCell (1, column, file, -1, tempo, key, 0.0, loopLength);
+        grid->refresh();
+        return file;
+    }
+
+    MidiStackGridComponent::RerollInfo& info (int column) { return grid->rerollInfo[std::make_pair (1, column)]; }
+    const Cell& cell (int column) { return grid->getSnapshot().cells[1][(size_t) column]; }
+    int pitchOf (int column) { return NotePatternExtractor::extract (juce::File (cell (column).filePath)).lowestPitch; }
+
+    bool waitFor (std::function<bool()> condition)
+    {
+        return quillo::test::pumpMessagesUntil ([&] { grid->refresh(); return condition(); }, 20s);
+    }
+
+    quillo::test::GridRig rig;
+    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
+};
+
+TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
+{
+    load (3, 120, "C");
+    grid->startRowVariations (1);
+    EXPECT_EQ (grid->rowVariationRuns[1], 1);
+    EXPECT_FALSE (grid->getStackUndoSnapshot().has_value());
+    quillo::test::pumpMessagesFor (100ms);
+    grid->refresh();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ (cell (c).state, Cell::Empty);
+}
+
+TEST_F (GridVariationJobs, GapsFillFromTheirSourceWithItsTempoKeyAndLoop)
+{
+    const auto first = load (0, 100, "Am", 40, 4.0);
+    const auto second = load (2, 130, "E", 41);
+    grid->startRowVariations (1);
+    ASSERT_TRUE (waitFor ([&] { return cell (1).state == Cell::Filled && cell (3).state == Cell::Filled; }));
+    EXPECT_EQ (cell (1).tempo, 100);
+    EXPECT_EQ (cell (1).key, "Am");
+    EXPECT_DOUBLE_EQ (cell (1).loopLenBeats, 4.0);
+    EXPECT_EQ (cell (3).tempo, 130);
+    EXPECT_EQ (cell (3).key, "E");
+    EXPECT_DOUBLE_EQ (cell (3).loopLenBeats, cell (2).snappedTicks / 480.0);
+    EXPECT_EQ (info (1).sourcePath, cell (0).filePath);
+    EXPECT_EQ (info (3).sourcePath, cell (2).filePath);
+    EXPECT_EQ (info (1).algorithmId, Service::getAlgorithmIdForRow (1, 1));
+    (void) first;
+    (void) second;
+}
+
+TEST_F (GridVariationJobs, AFullRowVariesFromColumnZeroAndOneUndoRestoresIt)
+{
+    for (int c = 0; c < 4; ++c)
+        load (c, 120, "C", 40 + c);
+    info (2) = { "/before.mid", "before", 0, 5 };
+    const auto before = grid->getSnapshot().cells[1];
+    grid->startRowVariations (1);
+    ASSERT_TRUE (waitFor ([&] { return grid->rerollInfo.size() == 3 && info (2).algorithmId != "before"; }));
+    EXPECT_EQ (cell (0).filePath, before[0].filePath);
+    for (int c = 1; c < 4; ++c)
+    {
+        EXPECT_NE (cell (c).filePath, before[(size_t) c].filePath) << c;
+        EXPECT_EQ (info (c).sourcePath, before[0].filePath);
+    }
+
+    EXPECT_TRUE (grid->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ (cell (c).filePath, before[(size_t) c].filePath) << c;
+    ASSERT_EQ (grid->rerollInfo.size(), 1u);
+    EXPECT_EQ (info (2).seed, 5u);
+}
+
+TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
+{
+    load (0, 120, "C");
+    // A second job drops the first one's results.
+    heldSeed = Service::makeCellSeed (Service::rowSeedForRun (0), 1);
+    grid->startRowVariations (1);
+    grid->startRowVariations (1);
+    ASSERT_TRUE (waitFor ([&] { return cell (1).state == Cell::Filled; }));
+    const auto second = Service::makeCellSeed (Service::rowSeedForRun (1), 1);
+    EXPECT_EQ (info (1).seed, second);
+    heldSeed = 0;
+    quillo::test::pumpMessagesFor (200ms);
+    EXPECT_EQ (info (1).seed, second);
+
+    // Two quick re-rolls keep the second one, seed + 2.
+    heldSeed = second + 1;
+    grid->rerollCell (1, 1);
+    grid->rerollCell (1, 1);
+    ASSERT_TRUE (waitFor ([&] { return pitchOf (1) == pitchForSeed (second + 2); }));
+    heldSeed = 0;
+    quillo::test::pumpMessagesFor (300ms);
+    grid->refresh();
+    EXPECT_EQ (pitchOf (1), pitchForSeed (second + 2));
+    EXPECT_EQ (info (1).seed, second + 2);
+
+    // A re-roll cancels the row's job: its held cell and the cells after it never land.
+    grid->clearTransientState();
+    load (1, 120, "C", 70);
+    load (2, 120, "C", 71);
+    load (3, 120, "C", 72);
+    info (3) = { cell (0).filePath, Service::getAlgorithmIdForRow (1, 1), 0, 10 };
+    heldSeed = Service::makeCellSeed (Service::rowSeedForRun (2), 1);
+    grid->startRowVariations (1);
+    grid->rerollCell (1, 3);
+    ASSERT_TRUE (waitFor ([&] { return pitchOf (3) == pitchForSeed (11); }));
+    heldSeed = 0;
+    quillo::test::pumpMessagesFor (300ms);
+    grid->refresh();
+    EXPECT_EQ (pitchOf (1), 70);
+    EXPECT_EQ (pitchOf (2), 71);
+}
+
+TEST_F (GridVariationJobs, DestroyingTheGridWhileJobsRunDeliversNothing)
+{
+    load (0, 120, "C", 40);
+    heldSeed = Service::makeCellSeed (Service::rowSeedForRun (0), 1);
+    grid->startRowVariations (1);
+    info (0) = { cell (0).filePath, Service::getAlgorithmIdForRow (1, 1), 0, 1 };
+    grid->rerollCell (1, 0);
+    grid.reset();
+    heldSeed = 0;
+    quillo::test::pumpMessagesFor (500ms);
+    const auto after = processor->getMidiStackGridSnapshot();
+    EXPECT_EQ (after.cells[1][1].state, Cell::Empty);
+    EXPECT_EQ (NotePatternExtractor::extract (juce::File (after.cells[1][0].filePath)).lowestPitch, 40);
+}

@@ -1,0 +1,161 @@
+#include "ui/midistack/GridLibraryJobs.h"
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+namespace quillo::ui::gridjobs
+{
+namespace
+{
+void post (const Flag& destroyed, std::function<void()> completion)
+{
+    juce::MessageManager::callAsync ([destroyed, completion = std::move (completion)]
+                                     {
+                                         if (! destroyed->load())
+                                             completion();
+                                     });
+}
+} // namespace
+
+const juce::String& rowType (int row)
+{
+    static const std::array<juce::String, 4> types { "drums", "bass", "chord", "melody" };
+    return types[(size_t) juce::jlimit (0, 3, row)];
+}
+
+ColumnFillPlan planColumnFill (const Snapshot& snapshot, int column)
+{
+    ColumnFillPlan plan;
+    plan.column = column;
+    double tempoSum = 0.0;
+    int tempoCount = 0;
+    std::map<std::string, int> keyCounts;
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& cell = snapshot.cells[(size_t) r][(size_t) column];
+        if (cell.state != MidiStack::Cell::Filled)
+            continue;
+        if (cell.tempo > 0)
+        {
+            tempoSum += cell.tempo;
+            ++tempoCount;
+        }
+        if (cell.key.isNotEmpty())
+            ++keyCounts[cell.key.toStdString()];
+    }
+    const double tempo = tempoCount > 0 ? tempoSum / tempoCount : snapshot.masterTempo;
+    plan.tempo = (int) (tempo + 0.5);
+    plan.key = snapshot.masterKey;
+    int best = 0;
+    for (const auto& [key, count] : keyCounts)
+        if (count > best)
+        {
+            best = count;
+            plan.key = juce::String (key);
+        }
+
+    for (const auto& row : snapshot.cells)
+        for (const auto& cell : row)
+            if ((cell.state == MidiStack::Cell::Filled || cell.state == MidiStack::Cell::Suggestion) && cell.dbId > 0)
+                plan.excluded.push_back (cell.dbId);
+
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto& cells = snapshot.cells[(size_t) r];
+        plan.fill[(size_t) r] = cells[(size_t) column].state == MidiStack::Cell::Empty;
+        if (! plan.fill[(size_t) r])
+            continue;
+        auto seedAt = [&] (int c) { return cells[(size_t) c].state == MidiStack::Cell::Filled && cells[(size_t) c].dbId > 0; };
+        for (int c = column - 1; c >= 0 && plan.seeds[(size_t) r] < 0; --c)
+            if (seedAt (c))
+                plan.seeds[(size_t) r] = cells[(size_t) c].dbId;
+        for (int c = column + 1; c < 4 && plan.seeds[(size_t) r] < 0; ++c)
+            if (seedAt (c))
+                plan.seeds[(size_t) r] = cells[(size_t) c].dbId;
+    }
+    return plan;
+}
+
+int firstUnusedName (const Records& list, const Snapshot& snapshot, int row, int column)
+{
+    juce::StringArray used;
+    for (int c = 0; c < 4; ++c)
+    {
+        const auto& cell = snapshot.cells[(size_t) row][(size_t) c];
+        if (c != column && cell.state != MidiStack::Cell::Empty)
+            used.add (juce::File (cell.filePath).getFileName());
+    }
+    if (used.isEmpty())
+        return 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (! used.contains (list[i].fileName))
+            return (int) i;
+    return 0;
+}
+
+void rotateUnseeded (Records& list, const RotationPick& pick)
+{
+    if (list.size() < 2)
+        return;
+    const int bound = (int) std::min<size_t> (list.size(), 10);
+    const int k = juce::jlimit (0, bound - 1, pick != nullptr ? pick (bound) : juce::Random::getSystemRandom().nextInt (bound));
+    std::rotate (list.begin(), list.begin() + k, list.end());
+}
+
+void startColumnFill (Flag destroyed, juce::File database, ColumnFillPlan plan, RotationPick pick,
+                      std::function<void (std::optional<std::array<Records, 4>>)> onDone)
+{
+    std::thread ([destroyed, database, plan = std::move (plan), pick = std::move (pick), onDone = std::move (onDone)]
+                 {
+                     if (destroyed->load())
+                         return;
+                     std::optional<std::array<Records, 4>> results;
+                     {
+                         QuilloDatabase db;
+                         if (db.open (database))
+                         {
+                             results.emplace();
+                             for (int r = 0; r < 4; ++r)
+                             {
+                                 if (! plan.fill[(size_t) r])
+                                     continue;
+                                 if (destroyed->load())
+                                     return;
+                                 auto& list = (*results)[(size_t) r];
+                                 list = db.findSuggestionsForCell (rowType (r), plan.tempo, plan.key, plan.seeds[(size_t) r], 50,
+                                                                   plan.excluded, true);
+                                 if (plan.seeds[(size_t) r] == -1)
+                                     rotateUnseeded (list, pick);
+                             }
+                         }
+                     }
+                     post (destroyed, [onDone, results = std::move (results)] { onDone (results); });
+                 })
+        .detach();
+}
+
+void startSimilarQuery (Flag destroyed, juce::File database, SimilarQuery query,
+                        std::function<void (std::optional<Records>)> onDone)
+{
+    std::thread ([destroyed, database, query = std::move (query), onDone = std::move (onDone)]
+                 {
+                     if (destroyed->load())
+                         return;
+                     std::optional<Records> list;
+                     {
+                         QuilloDatabase db;
+                         if (db.open (database))
+                             list = db.findSuggestionsForCell (rowType (query.row), query.tempo, query.key, query.seed, 50,
+                                                               query.excluded, false);
+                     }
+                     post (destroyed, [onDone, list = std::move (list)] { onDone (list); });
+                 })
+        .detach();
+}
+
+bool usableFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+} // namespace quillo::ui::gridjobs
