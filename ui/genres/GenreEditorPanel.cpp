@@ -1033,6 +1033,62 @@ void GenreEditorPanel::showWizard()
         wizardPanel->sizeContent();
 }
 
-void GenreEditorPanel::startFolderScan() {}
-void GenreEditorPanel::refreshSuggestionsMatchState() {}
+void GenreEditorPanel::startFolderScan()
+{
+    auto* connection = processor.getLibraryOperations().getConnection();
+    if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen() || suggestionsScanning)
+        return;
+    applyCurrentEditsToWorkingCopy();
+    suggestionsScanning = true;
+    suggestionsHeader->repaint();
+    const int generation = suggestionScanGeneration->fetch_add (1) + 1;
+    quillo::master::LibraryWorkers::launch ([file = processor.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
+                                             shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
+        auto result = GenreFolderScan::scan (file);
+        if (destroyed->load() || shared->load() != generation)
+            return;
+        auto suggestions = FolderClusterEngine::clusterFolderNames (result.counts, genres, 20);
+        const bool posted = juce::MessageManager::callAsync (
+            [suggestions = std::move (suggestions), counts = std::move (result.counts), destroyed, shared, generation, safe]() mutable {
+                if (destroyed->load() || shared->load() != generation || safe == nullptr)
+                    return;
+                safe->folderSuggestions = std::move (suggestions);
+                safe->wizardFolderCounts = std::move (counts);
+                safe->suggestionsScanned = true;
+                safe->suggestionsScanning = false;
+                safe->suggestionsHeader->repaint();
+                safe->suggestionsPanel->setSize (safe->suggestionsViewport.getWidth() - 12,
+                                                 SuggestionsPanel::desiredHeight (true, (int) safe->folderSuggestions.size(),
+                                                                                  safe->suggestionsShowAll));
+                safe->updateLayout();
+            });
+        if (! posted)
+            QuilloLog::write ("genre suggestions scheduling failed");
+    });
+}
+
+void GenreEditorPanel::refreshSuggestionsMatchState()
+{
+    for (auto& suggestion : folderSuggestions)
+    {
+        suggestion.covered = false;
+        suggestion.coveringGenre = {};
+        const auto key = FolderClusterEngine::normalize (suggestion.name);
+        for (const auto& genre : workingGenres)
+        {
+            for (const auto& keyword : genre.keywords)
+            {
+                const auto v = FolderClusterEngine::normalize (keyword);
+                if (v == key || suggestion.variants.contains (v, false))
+                {
+                    suggestion.covered = true;
+                    suggestion.coveringGenre = genre.name;
+                    break;
+                }
+            }
+            if (suggestion.covered)
+                break;
+        }
+    }
+}
 } // namespace quillo::ui

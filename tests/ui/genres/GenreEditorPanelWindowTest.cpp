@@ -18,6 +18,7 @@
 #include "ui/editor/BrowseEditor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
+#include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -852,4 +853,86 @@ TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
     EXPECT_EQ (wizard.cards[0].selected, before);
     EXPECT_TRUE (sheet.tooltipAt ({ w - 30, 8 }).isEmpty());
     wizard.scanning = false;
+}
+
+TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTheWizard)
+{
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        const auto folder = quillo::test::addFolder (db, library.getFullPathName());
+        for (int i = 0; i < 25; ++i)
+            quillo::test::addFile (db, folder, path ("Glorbax/g" + juce::String (i) + ".mid"), {});
+        for (int i = 0; i < 22; ++i)
+            quillo::test::addFile (db, folder, path ("Wumpcore/w" + juce::String (i) + ".mid"), {});
+    }
+    auto& panel = open ("House");
+    auto& header = *panel.suggestionsHeader;
+    EXPECT_EQ (header.texts().second, "Scan your library for matching folders");
+    window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+    EXPECT_TRUE (panel.suggestionsExpanded);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.suggestionsScanned; }, 20s));
+    EXPECT_FALSE (panel.suggestionsScanning);
+    ASSERT_EQ (panel.folderSuggestions.size(), 2u);
+    EXPECT_EQ (panel.folderSuggestions[0].name, "Glorbax");
+    EXPECT_EQ (panel.folderSuggestions[0].fileCount, 25);
+    EXPECT_EQ (panel.wizardFolderCounts.at ("Wumpcore"), 22);
+    EXPECT_EQ (header.texts().second, "2 unmatched folders");
+    EXPECT_EQ (panel.suggestionsPanel->getHeight(), 2 * 26 + 4);
+
+    // "+" adopts the name as written into the selected genre, once.
+    auto& list = *panel.suggestionsPanel;
+    list.press ({ 30, 10 });
+    EXPECT_FALSE (panel.hasUnsavedChanges) << "right of the + cell";
+    for (int round = 0; round < 2; ++round)
+        list.press ({ 10, 10 });
+    const auto& house = panel.workingGenres[(size_t) panel.selectedIndex];
+    ASSERT_EQ (house.name, "House");
+    EXPECT_EQ (std::count (house.keywords.begin(), house.keywords.end(), juce::String ("Glorbax")), 1);
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.folderSuggestions[0].covered);
+    EXPECT_EQ (panel.folderSuggestions[0].coveringGenre, "House");
+    EXPECT_EQ (header.texts().second, "1 unmatched folders");
+
+    // Selecting a genre re-matches against the working copy.
+    panel.workingGenres[2].keywords.add ("wumpcore");
+    select (panel, 2);
+    EXPECT_EQ (panel.folderSuggestions[1].coveringGenre, "Techno");
+
+    // Collapsing and expanding never rescans; the wizard reuses the counts.
+    const int generation = panel.suggestionScanGeneration->load();
+    for (int round = 0; round < 2; ++round)
+        window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+    EXPECT_EQ (panel.suggestionScanGeneration->load(), generation);
+    panel.showWizard();
+    EXPECT_FALSE (panel.wizardPanel->scanning);
+    EXPECT_NE (cardNamed (*panel.wizardPanel, "Glorbax"), nullptr);
+}
+
+TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEditorGetsNoScan)
+{
+    auto& panel = open ("House");
+    panel.suggestionsScanned = true;
+    for (const auto& [count, height] : std::vector<std::pair<int, int>> { { 0, 30 }, { 15, 394 }, { 16, 416 } })
+    {
+        panel.folderSuggestions.assign ((size_t) count, {});
+        EXPECT_EQ (GenreEditorPanel::SuggestionsPanel::desiredHeight (true, count, false), height) << count;
+    }
+    auto& list = *panel.suggestionsPanel;
+    list.setSize (300, 416);
+    list.press ({ 10, 15 * 26 + 10 });
+    EXPECT_TRUE (panel.suggestionsShowAll);
+    EXPECT_EQ (list.getHeight(), 420);
+    select (panel, 0);
+    EXPECT_FALSE (panel.suggestionsShowAll) << "cleared by every selection";
+
+    panel.suggestionsScanned = false;
+    panel.folderSuggestions.clear();
+    panel.startFolderScan();
+    ASSERT_TRUE (panel.suggestionsScanning);
+    EXPECT_EQ (panel.suggestionsHeader->texts().first, "Scanning folders...");
+    panel.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    pumpMessagesFor (50ms);
 }
