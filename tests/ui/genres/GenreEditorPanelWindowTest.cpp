@@ -936,3 +936,18 @@ TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEdi
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
     pumpMessagesFor (50ms);
 }
+
+TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)
+{
+    auto& panel = open ("House");
+    auto& header = *panel.suggestionsHeader;
+    for (const auto& [hovered, alpha] : std::vector<std::pair<bool, juce::uint8>> { { false, 0x14 }, { true, 0x20 } })
+    {
+        header.hovered = hovered;
+        const auto image = header.createComponentSnapshot (header.getLocalBounds(), false, 1.0f);
+        const auto pixel = image.getPixelAt (9, header.getHeight() - 6);
+        EXPECT_EQ (pixel.getAlpha(), alpha) << hovered;
+        EXPECT_GT (pixel.getRed(), pixel.getBlue()) << hovered;
+        EXPECT_EQ (image.getPixelAt (3, header.getHeight() / 2).getARGB(), 0xffe8a040u) << "the accent bar";
+    }
+}
