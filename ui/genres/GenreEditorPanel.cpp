@@ -1067,6 +1067,17 @@ void GenreEditorPanel::startFolderScan()
     });
 }
 
+bool GenreEditorPanel::addKeywordOnce (GenreDefinition& genre, const juce::String& keyword)
+{
+    if (genre.keywords.contains (keyword))
+        return false;
+    genre.keywords.add (keyword);
+    markDirty();
+    rebuildKeywordChips();
+    updateMatchingPreview();
+    return true;
+}
+
 void GenreEditorPanel::refreshSuggestionsMatchState()
 {
     for (auto& suggestion : folderSuggestions)

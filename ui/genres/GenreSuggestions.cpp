@@ -145,14 +145,7 @@ void GenreEditorPanel::SuggestionsPanel::press (juce::Point<int> p)
         auto& genre = owner.workingGenres[(size_t) owner.selectedIndex];
         auto& suggestion = owner.folderSuggestions[(size_t) r];
         const auto keyword = suggestion.name;
-        if (! genre.keywords.contains (keyword))
-        {
-            genre.keywords.add (keyword);
-            owner.hasUnsavedChanges = true;
-            owner.saveButton.setEnabled (true);
-            owner.rebuildKeywordChips();
-            owner.updateMatchingPreview();
-        }
+        owner.addKeywordOnce (genre, keyword);
         suggestion.covered = true;
         suggestion.coveringGenre = genre.name;
         owner.refreshSuggestionsMatchState();

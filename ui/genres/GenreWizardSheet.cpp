@@ -273,15 +273,8 @@ void Wizard::WizardContent::applyKeywordMenuChoice (int cardIndex, int itemId)
         return;
     const auto keyword = wizard.cards[(size_t) cardIndex].name.toLowerCase();
     auto& genre = owner.workingGenres[(size_t) itemId - 1];
-    if (! genre.keywords.contains (keyword))
-    {
-        genre.keywords.add (keyword);
-        owner.hasUnsavedChanges = true;
-        owner.saveButton.setEnabled (true);
-        owner.rebuildKeywordChips();
-        owner.updateMatchingPreview();
+    if (owner.addKeywordOnce (genre, keyword))
         QuilloLog::write ("Genre Wizard: added keyword '" + keyword + "' to genre '" + genre.name + "'");
-    }
     wizard.recomputeFilteredIndices();
     repaintAll();
 }
