@@ -1,36 +1,41 @@
-// The genre editor's Test over a 1,000,000-file library, in files per second: the
-// paging worker with its matching pool should count at least 100,000 files a second.
+// The genre editor's scans over a 1,000,000-file library: the Test in files per second
+// (the paging worker with its matching pool should count at least 100,000 files a
+// second), and the wizard's folder scan (under 3 s).
 #include "library/db/QuilloDatabase.h"
+#include "ui/genres/GenreFolderScan.h"
 #include "ui/genres/GenreTestRun.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
+// A library of 1,000,000 files in 6 x 997 folders; an empty file name when it could not be built.
+juce::File makeMillionFileLibrary (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("library.db");
+    QuilloDatabase db;
+    if (! folder.createDirectory() || ! db.open (file))
+        return {};
+    QuilloDatabase::Statement fill (
+        db.connection(),
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+        " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+        " SELECT 'Loop ' || i || '.mid', '/bench/Lib/' || (CASE i % 6 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Techno Tools'"
+        " WHEN 2 THEN 'Disco Edits' WHEN 3 THEN 'Hip Hop' WHEN 4 THEN 'Ambient' ELSE 'Misc' END) || '/Pack ' || (i % 997)"
+        " || '/Loop ' || i || '.mid', ?1, 'Loop ' || i || '.mid', 1 FROM n");
+    fill.bind (1, db.upsertWatchedFolder ("/bench/Lib", "Lib", false));
+    return fill.stepDone() ? file : juce::File();
+}
+
 void BM_GenreTestRun_MillionFiles (benchmark::State& state)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genre-test", {}, false);
-    const auto file = folder.getChildFile ("library.db");
+    const auto file = makeMillionFileLibrary (folder);
+    if (file == juce::File())
     {
-        QuilloDatabase db;
-        if (! folder.createDirectory() || ! db.open (file))
-        {
-            state.SkipWithError ("no library");
-            return;
-        }
-        QuilloDatabase::Statement fill (
-            db.connection(),
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
-            " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
-            " SELECT 'Loop ' || i || '.mid', '/bench/Lib/' || (CASE i % 6 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Techno Tools'"
-            " WHEN 2 THEN 'Disco Edits' WHEN 3 THEN 'Hip Hop' WHEN 4 THEN 'Ambient' ELSE 'Misc' END) || '/Pack ' || (i % 997)"
-            " || '/Loop ' || i || '.mid', ?1, 'Loop ' || i || '.mid', 1 FROM n");
-        fill.bind (1, db.upsertWatchedFolder ("/bench/Lib", "Lib", false));
-        if (! fill.stepDone())
-        {
-            state.SkipWithError ("the rows were not written");
-            return;
-        }
+        state.SkipWithError ("no library");
+        folder.deleteRecursively();
+        return;
     }
     std::vector<GenreDefinition> genres;
     for (const auto& [name, keyword] : { std::pair { "House", "house" }, { "Techno", "techno" }, { "Disco", "disco" },
@@ -64,4 +69,31 @@ void BM_GenreTestRun_MillionFiles (benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK (BM_GenreTestRun_MillionFiles)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The wizard's folder scan of the same library: under 3 s, keeping one count per distinct folder name.
+void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genre-scan", {}, false);
+    const auto file = makeMillionFileLibrary (folder);
+    if (file == juce::File())
+    {
+        state.SkipWithError ("no library");
+        folder.deleteRecursively();
+        return;
+    }
+    size_t names = 0;
+    for (auto _ : state)
+    {
+        const auto result = quillo::ui::GenreFolderScan::scan (file);
+        if (result.totalFiles != 1000000)
+        {
+            state.SkipWithError ("the scan did not see every file");
+            break;
+        }
+        names = result.counts.size();
+    }
+    state.counters["folder_names"] = (double) names;
+    folder.deleteRecursively();
+}
+BENCHMARK (BM_GenreWizardScan_MillionFiles)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -5,9 +5,11 @@
 #include "app/paths/PathProvider.h"
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
+#include "ui/genres/GenreFolderScan.h"
 #include "ui/genres/GenreMatchingPreview.h"
 #include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreTestRun.h"
@@ -991,8 +993,113 @@ void GenreEditorPanel::handleTestClicked()
         [current] { current(); });
 }
 
-// The scans fill these in; until then the controls are there but do nothing.
-void GenreEditorPanel::showWizard() {}
-void GenreEditorPanel::startFolderScan() {}
-void GenreEditorPanel::refreshSuggestionsMatchState() {}
+void GenreEditorPanel::showWizard()
+{
+    applyCurrentEditsToWorkingCopy();
+    wizardShowing = true;
+    auto* connection = processor.getLibraryOperations().getConnection();
+    const bool canScan = wizardFolderCounts.empty() && juce::MessageManager::existsAndIsCurrentThread() && connection != nullptr
+                         && connection->isOpen();
+    if (canScan)
+    {
+        wizardPanel->scanning = true;
+        const int generation = wizardGeneration->fetch_add (1) + 1;
+        quillo::master::LibraryWorkers::launch ([file = processor.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
+                                                 generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
+            auto result = GenreFolderScan::scan (file);
+            const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
+                if (destroyed->load() || shared->load() != generation || safe == nullptr)
+                    return;
+                safe->wizardFolderCounts = std::move (result.counts);
+                safe->wizardPanel->scanning = false;
+                safe->wizardPanel->populate (safe->wizardFolderCounts, result.totalFiles);
+                safe->updateLayout();
+                safe->wizardPanel->repaint();
+            });
+            if (! posted)
+                QuilloLog::write ("genre wizard scheduling failed");
+        });
+    }
+    else
+    {
+        int total = 0;
+        for (const auto& [name, count] : wizardFolderCounts)
+            total += count;
+        wizardPanel->populate (wizardFolderCounts, total);
+    }
+    setHighlighted (*wizardButton, true);
+    updateLayout();
+    if (canScan)
+        wizardPanel->sizeContent();
+}
+
+void GenreEditorPanel::startFolderScan()
+{
+    auto* connection = processor.getLibraryOperations().getConnection();
+    if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen() || suggestionsScanning)
+        return;
+    applyCurrentEditsToWorkingCopy();
+    suggestionsScanning = true;
+    suggestionsHeader->repaint();
+    const int generation = suggestionScanGeneration->fetch_add (1) + 1;
+    quillo::master::LibraryWorkers::launch ([file = processor.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
+                                             shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
+        auto result = GenreFolderScan::scan (file);
+        if (destroyed->load() || shared->load() != generation)
+            return;
+        auto suggestions = FolderClusterEngine::clusterFolderNames (result.counts, genres, 20);
+        const bool posted = juce::MessageManager::callAsync (
+            [suggestions = std::move (suggestions), counts = std::move (result.counts), destroyed, shared, generation, safe]() mutable {
+                if (destroyed->load() || shared->load() != generation || safe == nullptr)
+                    return;
+                safe->folderSuggestions = std::move (suggestions);
+                safe->wizardFolderCounts = std::move (counts);
+                safe->suggestionsScanned = true;
+                safe->suggestionsScanning = false;
+                safe->suggestionsHeader->repaint();
+                safe->suggestionsPanel->setSize (safe->suggestionsViewport.getWidth() - 12,
+                                                 SuggestionsPanel::desiredHeight (true, (int) safe->folderSuggestions.size(),
+                                                                                  safe->suggestionsShowAll));
+                safe->updateLayout();
+            });
+        if (! posted)
+            QuilloLog::write ("genre suggestions scheduling failed");
+    });
+}
+
+bool GenreEditorPanel::addKeywordOnce (GenreDefinition& genre, const juce::String& keyword)
+{
+    if (genre.keywords.contains (keyword))
+        return false;
+    genre.keywords.add (keyword);
+    markDirty();
+    rebuildKeywordChips();
+    updateMatchingPreview();
+    return true;
+}
+
+void GenreEditorPanel::refreshSuggestionsMatchState()
+{
+    for (auto& suggestion : folderSuggestions)
+    {
+        suggestion.covered = false;
+        suggestion.coveringGenre = {};
+        const auto key = FolderClusterEngine::normalize (suggestion.name);
+        for (const auto& genre : workingGenres)
+        {
+            for (const auto& keyword : genre.keywords)
+            {
+                const auto v = FolderClusterEngine::normalize (keyword);
+                if (v == key || suggestion.variants.contains (v, false))
+                {
+                    suggestion.covered = true;
+                    suggestion.coveringGenre = genre.name;
+                    break;
+                }
+            }
+            if (suggestion.covered)
+                break;
+        }
+    }
+}
 } // namespace quillo::ui

@@ -92,6 +92,8 @@ public:
     void showWizard();
     void startFolderScan();
     void refreshSuggestionsMatchState();
+    // Adds a keyword a genre lacks (exact text) and marks the copy changed; false when it was there.
+    bool addKeywordOnce (GenreDefinition& genre, const juce::String& keyword);
 
     std::function<void()> onClose;
     std::function<void()> onGenresSaved;

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 namespace quillo::ui
 {
 // The clickable heading of the folder suggestions. Message thread.
@@ -17,6 +19,8 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    // The title and the subtitle for the section's state.
+    std::pair<juce::String, juce::String> texts() const;
 
     GenreEditorPanel& owner;
     bool hovered = false;
@@ -34,6 +38,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     juce::String getTooltip() override;
+    // A press at a point of the list: "+" adopts the row's name, below the rows shows all.
+    void press (juce::Point<int> position);
 
     // The list's height: 30 before the scan delivered or without suggestions, else
     // 26 a shown row and 4, or 26 more for the row offering the rest.

@@ -18,6 +18,7 @@
 #include "ui/editor/BrowseEditor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
+#include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -626,4 +627,327 @@ TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
     pumpMessagesFor (50ms);
     EXPECT_EQ (dialog(), nullptr) << "the run's result is dropped with the editor";
+}
+
+//==============================================================================
+namespace
+{
+using Wizard = GenreEditorPanel::GenreWizardPanel;
+
+const GenreEditorPanel::WizardGenreCard* cardNamed (const Wizard& wizard, const juce::String& name)
+{
+    for (const auto& card : wizard.cards)
+        if (card.name == name)
+            return &card;
+    return nullptr;
+}
+
+int suggestionCount (const Wizard& wizard)
+{
+    return (int) std::count_if (wizard.cards.begin(), wizard.cards.end(), [] (const auto& c) { return c.fromFolders; });
+}
+} // namespace
+
+TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
+{
+    auto& panel = open ("House");
+    panel.toggleWizard();
+    EXPECT_TRUE (panel.wizardShowing);
+    EXPECT_TRUE (panel.wizardPanel->scanning);
+    EXPECT_TRUE (panel.wizardButton->selected);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
+    EXPECT_EQ (panel.wizardFolderCounts.at ("Deep"), 12);
+    EXPECT_EQ (panel.wizardFolderCounts.at ("Techno"), 3);
+    EXPECT_EQ (panel.wizardPanel->totalFiles, 29);
+    ASSERT_EQ ((int) panel.wizardPanel->cards.size() - suggestionCount (*panel.wizardPanel), 14);
+    EXPECT_EQ (cardNamed (*panel.wizardPanel, "Dance/EDM")->fileCount, 3) << "the Techno folder";
+
+    panel.wizardPanel->backButton->triggerClick();
+    pumpMessagesFor (20ms);
+    EXPECT_FALSE (panel.wizardShowing);
+    EXPECT_FALSE (panel.wizardButton->selected);
+    const int generation = panel.wizardGeneration->load();
+    panel.toggleWizard();
+    EXPECT_FALSE (panel.wizardPanel->scanning) << "the counts are kept for the editor's life";
+    EXPECT_EQ (panel.wizardGeneration->load(), generation);
+
+    // A scan under way when the editor closes delivers nothing.
+    panel.wizardFolderCounts.clear();
+    panel.toggleWizard();
+    panel.toggleWizard();
+    ASSERT_TRUE (panel.wizardPanel->scanning);
+    panel.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    pumpMessagesFor (50ms);
+}
+
+TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCounts)
+{
+    auto& panel = open ("House");
+    panel.showWizard();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
+    auto& wizard = *panel.wizardPanel;
+
+    // Small library: the largest suggestion is under the base of 50.
+    wizard.populate ({ { "Glorbax", 37 }, { "Hip Hop", 100 } }, 20000);
+    EXPECT_EQ (wizard.minFiles, 37);
+    EXPECT_EQ (wizard.minFilesSlider->getValue(), 40.0);
+    EXPECT_EQ (wizard.minFilesSlider->getMaximum(), 500.0);
+    EXPECT_EQ (wizard.filteredIndices.size(), 1u);
+    const auto* hipHop = cardNamed (wizard, "Hip-Hop");
+    EXPECT_EQ (hipHop->fileCount, 100) << "one folder counts once, however many keywords normalise alike";
+    EXPECT_TRUE (hipHop->selected);
+    EXPECT_FALSE (cardNamed (wizard, "Rock")->selected) << "a new card without files starts clear";
+
+    // Large library: the base wins and the caption groups its thousands.
+    wizard.populate ({ { "Glorbax", 5000 }, { "Wumpcore", 3200 }, { "Zindle", 40 } }, 3000000);
+    EXPECT_EQ (wizard.minFiles, 3000);
+    EXPECT_EQ (wizard.minFilesSlider->getMinimum(), 20.0);
+    EXPECT_EQ (wizard.minFilesSlider->getMaximum(), 30000.0);
+    EXPECT_EQ (wizard.minFilesLabel->getText(), "Min. files: 3,000  (showing 2 genres)");
+    for (const auto& [value, text] : std::vector<std::pair<int, juce::String>> { { 999, "999" }, { 1500, "1,500" }, { 12000, "12,000" },
+                                                                                { 1000000, "1000,000" } })
+        EXPECT_EQ (Wizard::formatMinFiles (value), text);
+
+    // An empty library: the 14 standard cards without counts and no coverage.
+    wizard.populate ({}, 0);
+    EXPECT_EQ (wizard.cards.size(), 14u);
+    EXPECT_EQ (wizard.coverageFraction(), 0.0);
+    EXPECT_FALSE (wizard.minFilesSlider->isVisible());
+}
+
+TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
+{
+    auto& panel = open ("House");
+    panel.showWizard();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
+    auto& wizard = *panel.wizardPanel;
+    panel.workingGenres.push_back (genre ("rock", { "rock" }));
+
+    wizard.populate ({ { "Glorbax", 60 } }, 1000);
+    auto* rock = const_cast<GenreEditorPanel::WizardGenreCard*> (cardNamed (wizard, "Rock"));
+    EXPECT_TRUE (rock->exists);
+    EXPECT_TRUE (rock->selected) << "the seed has keywords the genre lacks";
+    for (auto& card : wizard.cards)
+        card.selected = &card == rock;
+    auto* glorbax = const_cast<GenreEditorPanel::WizardGenreCard*> (cardNamed (wizard, "Glorbax"));
+    glorbax->selected = true;
+    wizard.minFiles = 100;
+    wizard.recomputeFilteredIndices();
+    EXPECT_TRUE (wizard.filteredIndices.empty()) << "hidden by the threshold, still created";
+    wizard.addButton->triggerClick();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialogText(), "Genre Wizard|1 genres created, 1 existing (keywords merged)");
+    answer ("OK");
+    EXPECT_FALSE (panel.wizardShowing);
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_EQ (panel.workingGenres.back().name, "Glorbax");
+    const auto& merged = panel.workingGenres[panel.workingGenres.size() - 2];
+    EXPECT_EQ (merged.name, "rock");
+    EXPECT_TRUE (merged.keywords.contains ("punk"));
+    EXPECT_EQ (std::count (merged.keywords.begin(), merged.keywords.end(), juce::String ("rock")), 1);
+
+    // Nothing selected: no message, but the copy is marked changed.
+    panel.hasUnsavedChanges = false;
+    panel.showWizard();
+    for (auto& card : wizard.cards)
+        card.selected = false;
+    wizard.addButton->triggerClick();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+}
+
+TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
+{
+    auto& panel = open ("House");
+    panel.showWizard();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
+    auto& wizard = *panel.wizardPanel;
+    wizard.populate ({ { "Glorbax", 60 }, { "Wumpcore", 30 } }, 1000);
+
+    int y = 0;
+    for (const auto& [width, columns] : std::vector<std::pair<int, int>> { { 327, 1 }, { 328, 2 }, { 488, 3 }, { 900, 3 } })
+    {
+        y = 0;
+        const auto rects = wizard.getSectionBounds (4, width, y);
+        EXPECT_EQ (rects[1].getY() == 0 ? (rects[2].getY() == 0 ? 3 : 2) : 1, columns) << width;
+    }
+    y = 5;
+    EXPECT_TRUE (wizard.getSectionBounds (0, 400, y).empty());
+    EXPECT_EQ (y, 5);
+
+    const auto geometry = wizard.computeSectionGeometry (488);
+    EXPECT_EQ (geometry.suggestionsHeaderY, 304);
+    EXPECT_EQ (geometry.sliderY, 322);
+    EXPECT_EQ (geometry.suggestionCardsY, 352);
+    wizard.minFiles = 1000;
+    wizard.recomputeFilteredIndices();
+    const auto empty = wizard.computeSectionGeometry (488);
+    EXPECT_EQ (empty.suggestionCardsY, -1);
+    EXPECT_EQ (empty.totalHeight - 8, 296 + 80) << "the no-match line 88 below the grid, with the margin";
+    wizard.minFiles = 20;
+    wizard.recomputeFilteredIndices();
+
+    auto& sheet = *wizard.content;
+    wizard.sizeContent();
+    const int w = sheet.getWidth();
+    const auto sheetGeometry = wizard.computeSectionGeometry (w);
+    sheet.press ({ w - 30, 8 }, false);
+    EXPECT_TRUE (std::all_of (wizard.cards.begin(), wizard.cards.begin() + 14, [] (const auto& c) { return c.selected; }));
+    sheet.press ({ w - 10, 8 }, false);
+    EXPECT_TRUE (std::none_of (wizard.cards.begin(), wizard.cards.begin() + 14, [] (const auto& c) { return c.selected; }));
+    EXPECT_EQ (sheet.tooltipAt ({ w - 30, 8 }), "Select all standard genres");
+    const auto firstCard = sheetGeometry.standardCards[0].getCentre();
+    sheet.press (firstCard, true);
+    EXPECT_TRUE (wizard.cards[0].selected) << "a right press toggles a standard card";
+
+    const int deep = wizard.filteredIndices[0];
+    ASSERT_EQ (wizard.cards[(size_t) deep].name, "Glorbax");
+    sheet.press (sheetGeometry.suggestionCards[0].getCentre(), false);
+    EXPECT_TRUE (wizard.cards[(size_t) deep].selected);
+    EXPECT_EQ (sheet.tooltipAt (sheetGeometry.suggestionCards[0].getCentre()),
+               "Discovered from folder names. Will be created with keywords: Glorbax");
+
+    // The keyword menu's result: the lower-cased name, once.
+    const int ambient = 0;
+    ASSERT_EQ (panel.workingGenres[(size_t) ambient].name, "Ambient");
+    for (int round = 0; round < 2; ++round)
+        sheet.applyKeywordMenuChoice (deep, ambient + 1);
+    sheet.applyKeywordMenuChoice (deep, 0);
+    EXPECT_EQ (panel.workingGenres[(size_t) ambient].keywords, juce::StringArray ("glorbax"));
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+
+    // Pixels: a selected card with its bar, an "exists" badge, the coverage fill.
+    panel.workingGenres.push_back (genre ("Pop", { "pop" }));
+    wizard.populate ({ { "Glorbax", 60 } }, 1000);
+    wizard.cards[0].selected = true;
+    sheet.repaint();
+    const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
+    const auto standard = wizard.computeSectionGeometry (sheet.getWidth()).standardCards;
+    EXPECT_EQ (image.getPixelAt (standard[0].getX() + 1, standard[0].getY() + 20).getARGB(), 0xffff8c00u);
+    EXPECT_EQ (image.getPixelAt (standard[0].getX() + 30, standard[0].getY() + 4).getARGB(), 0xff1e1e1eu);
+    const int pop = (int) (std::find_if (wizard.cards.begin(), wizard.cards.end(), [] (const auto& c) { return c.name == "Pop"; })
+                           - wizard.cards.begin());
+    ASSERT_TRUE (wizard.cards[(size_t) pop].exists);
+    const auto popRect = standard[(size_t) pop];
+    const int inner = popRect.getWidth() - 6, badge = std::min (inner - 22 - 15, 56);
+    EXPECT_EQ (image.getPixelAt (popRect.getX() + 6 + inner - badge + 10, popRect.getY() + 12 - 8 + 3).getARGB(), 0xff2e2e1eu);
+
+    const auto wizardImage = wizard.createComponentSnapshot (wizard.getLocalBounds(), false, 1.0f);
+    const auto bar = wizard.coverageBar();
+    const int filled = (int) std::floor (wizard.coverageFraction() * bar.getWidth());
+    ASSERT_GT (filled, 8);
+    const auto fill = wizardImage.getPixelAt (bar.getX() + 4, bar.getY() + 2);
+    const auto expected = juce::Colour (0xff1a1a1a).overlaidWith (juce::Colour (0x4cff8c00));
+    EXPECT_NEAR (fill.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR (fill.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR (fill.getBlue(), expected.getBlue(), 2);
+    EXPECT_EQ (wizardImage.getPixelAt (bar.getX() + filled + 4, bar.getY() + 2).getARGB(), 0xff1a1a1au);
+
+    // While scanning the sheet answers nothing.
+    wizard.scanning = true;
+    const bool before = wizard.cards[0].selected;
+    sheet.press (firstCard, false);
+    EXPECT_EQ (wizard.cards[0].selected, before);
+    EXPECT_TRUE (sheet.tooltipAt ({ w - 30, 8 }).isEmpty());
+    wizard.scanning = false;
+}
+
+TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTheWizard)
+{
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        const auto folder = quillo::test::addFolder (db, library.getFullPathName());
+        for (int i = 0; i < 25; ++i)
+            quillo::test::addFile (db, folder, path ("Glorbax/g" + juce::String (i) + ".mid"), {});
+        for (int i = 0; i < 22; ++i)
+            quillo::test::addFile (db, folder, path ("Wumpcore/w" + juce::String (i) + ".mid"), {});
+    }
+    auto& panel = open ("House");
+    auto& header = *panel.suggestionsHeader;
+    EXPECT_EQ (header.texts().second, "Scan your library for matching folders");
+    window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+    EXPECT_TRUE (panel.suggestionsExpanded);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.suggestionsScanned; }, 20s));
+    EXPECT_FALSE (panel.suggestionsScanning);
+    ASSERT_EQ (panel.folderSuggestions.size(), 2u);
+    EXPECT_EQ (panel.folderSuggestions[0].name, "Glorbax");
+    EXPECT_EQ (panel.folderSuggestions[0].fileCount, 25);
+    EXPECT_EQ (panel.wizardFolderCounts.at ("Wumpcore"), 22);
+    EXPECT_EQ (header.texts().second, "2 unmatched folders");
+    EXPECT_EQ (panel.suggestionsPanel->getHeight(), 2 * 26 + 4);
+
+    // "+" adopts the name as written into the selected genre, once.
+    auto& list = *panel.suggestionsPanel;
+    list.press ({ 30, 10 });
+    EXPECT_FALSE (panel.hasUnsavedChanges) << "right of the + cell";
+    for (int round = 0; round < 2; ++round)
+        list.press ({ 10, 10 });
+    const auto& house = panel.workingGenres[(size_t) panel.selectedIndex];
+    ASSERT_EQ (house.name, "House");
+    EXPECT_EQ (std::count (house.keywords.begin(), house.keywords.end(), juce::String ("Glorbax")), 1);
+    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.folderSuggestions[0].covered);
+    EXPECT_EQ (panel.folderSuggestions[0].coveringGenre, "House");
+    EXPECT_EQ (header.texts().second, "1 unmatched folders");
+
+    // Selecting a genre re-matches against the working copy.
+    panel.workingGenres[2].keywords.add ("wumpcore");
+    select (panel, 2);
+    EXPECT_EQ (panel.folderSuggestions[1].coveringGenre, "Techno");
+
+    // Collapsing and expanding never rescans; the wizard reuses the counts.
+    const int generation = panel.suggestionScanGeneration->load();
+    for (int round = 0; round < 2; ++round)
+        window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+    EXPECT_EQ (panel.suggestionScanGeneration->load(), generation);
+    panel.showWizard();
+    EXPECT_FALSE (panel.wizardPanel->scanning);
+    EXPECT_NE (cardNamed (*panel.wizardPanel, "Glorbax"), nullptr);
+}
+
+TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEditorGetsNoScan)
+{
+    auto& panel = open ("House");
+    panel.suggestionsScanned = true;
+    for (const auto& [count, height] : std::vector<std::pair<int, int>> { { 0, 30 }, { 15, 394 }, { 16, 416 } })
+    {
+        panel.folderSuggestions.assign ((size_t) count, {});
+        EXPECT_EQ (GenreEditorPanel::SuggestionsPanel::desiredHeight (true, count, false), height) << count;
+    }
+    auto& list = *panel.suggestionsPanel;
+    list.setSize (300, 416);
+    list.press ({ 10, 15 * 26 + 10 });
+    EXPECT_TRUE (panel.suggestionsShowAll);
+    EXPECT_EQ (list.getHeight(), 420);
+    select (panel, 0);
+    EXPECT_FALSE (panel.suggestionsShowAll) << "cleared by every selection";
+
+    panel.suggestionsScanned = false;
+    panel.folderSuggestions.clear();
+    panel.startFolderScan();
+    ASSERT_TRUE (panel.suggestionsScanning);
+    EXPECT_EQ (panel.suggestionsHeader->texts().first, "Scanning folders...");
+    panel.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    pumpMessagesFor (50ms);
+}
+
+TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)
+{
+    auto& panel = open ("House");
+    auto& header = *panel.suggestionsHeader;
+    for (const auto& [hovered, alpha] : std::vector<std::pair<bool, juce::uint8>> { { false, 0x14 }, { true, 0x20 } })
+    {
+        header.hovered = hovered;
+        const auto image = header.createComponentSnapshot (header.getLocalBounds(), false, 1.0f);
+        const auto pixel = image.getPixelAt (9, header.getHeight() - 6);
+        EXPECT_EQ (pixel.getAlpha(), alpha) << hovered;
+        EXPECT_GT (pixel.getRed(), pixel.getBlue()) << hovered;
+        EXPECT_EQ (image.getPixelAt (3, header.getHeight() / 2).getARGB(), 0xffe8a040u) << "the accent bar";
+    }
 }
