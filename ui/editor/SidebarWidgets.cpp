@@ -88,11 +88,7 @@ struct QuilloBrowseEditor::CountUpLabel::CountTimer : juce::Timer
     explicit CountTimer (CountUpLabel& l) : label (l) {}
     void timerCallback() override
     {
-        const int before = label.animation.shownValue;
-        const bool moving = label.animation.tick (juce::Time::getMillisecondCounter());
-        if (! moving)
-            stopTimer();
-        if (label.animation.shownValue != before || ! moving)
+        if (label.animation.timerTick (*this))
             label.setText (juce::String (label.animation.shownValue) + label.suffix, juce::dontSendNotification);
     }
     CountUpLabel& label;

@@ -32,4 +32,12 @@ bool CountAnimation::tick (juce::uint32 nowMs)
     }
     return true;
 }
+bool CountAnimation::timerTick (juce::Timer& timer)
+{
+    const int before = shownValue;
+    const bool moving = tick (juce::Time::getMillisecondCounter());
+    if (! moving)
+        timer.stopTimer();
+    return shownValue != before || ! moving;
+}
 } // namespace quillo::ui

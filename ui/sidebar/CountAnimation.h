@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 namespace quillo::ui
 {
@@ -15,6 +15,8 @@ struct CountAnimation
     Change setTarget (int count, bool animate, juce::uint32 nowMs);
     // Advances to nowMs; true while still moving.
     bool tick (juce::uint32 nowMs);
+    // One timer tick: stops the timer at the end; true when the shown number must be drawn.
+    bool timerTick (juce::Timer& timer);
 
     double duration;
     int shownValue = -1, targetValue = -1, startValue = -1;

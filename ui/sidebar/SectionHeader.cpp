@@ -45,11 +45,7 @@ struct SectionHeader::SummaryTimer : juce::Timer
     explicit SummaryTimer (SectionHeader& h) : header (h) {}
     void timerCallback() override
     {
-        const int before = header.summary.shownValue;
-        const bool moving = header.summary.tick (juce::Time::getMillisecondCounter());
-        if (! moving)
-            stopTimer();
-        if (header.summary.shownValue != before || ! moving)
+        if (header.summary.timerTick (*this))
         {
             header.summaryText = juce::String (header.summary.shownValue);
             header.repaint();

@@ -4,7 +4,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "ui/editor/SidebarWidgets.h"
 #include "ui/sidebar/CountAnimation.h"
+#include "ui/sidebar/SectionHeader.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +168,23 @@ TEST (CountAnimation, FirstValueAtOnceLaterOnesEaseToTheirTarget)
     EXPECT_EQ (a.startValue, 10);
     EXPECT_EQ (a.setTarget (5, false, 2100), CountAnimation::Change::immediate);
     EXPECT_EQ (a.shownValue, 5);
+}
+
+TEST (CountAnimation, LabelAndHeaderLandExactlyOnTheirTargets)
+{
+    QuilloBrowseEditor::CountUpLabel label;
+    label.setCountText (-3, " folders", true);
+    EXPECT_EQ (label.getText(), "0 folders") << "the first value shows at once";
+    label.setCountText (10, " folders", true);
+    EXPECT_EQ (label.getText(), "0 folders");
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return label.getText() == "10 folders"; }, std::chrono::seconds (10)));
+    EXPECT_EQ (label.animation.shownValue, 10);
+
+    quillo::ui::SectionHeader header;
+    header.setSummaryCount (4, true);
+    EXPECT_EQ (header.summaryText, "4");
+    header.setSummaryCount (9, true);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return header.summaryText == "9"; }, std::chrono::seconds (10)));
+    header.setSummaryCount (2, false);
+    EXPECT_EQ (header.summaryText, "2");
 }
