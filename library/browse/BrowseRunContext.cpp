@@ -80,12 +80,19 @@ bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query
 
 int countOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind)
 {
+    return checkedCountOf (db, sql, bind).value_or (0);
+}
+
+std::optional<int> checkedCountOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind)
+{
     QuilloDatabase::Statement query (db, sql);
     if (! query)
-        return 0;
+        return std::nullopt;
     if (bind)
         bind (query);
-    return query.stepRow() ? query.columnInt (0) : 0;
+    if (! query.stepRow())
+        return std::nullopt;
+    return query.columnInt (0);
 }
 
 const juce::String& browseRowSelectList()

@@ -60,6 +60,8 @@ bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query
 
 // One COUNT statement stepped once after bind; 0 when it cannot run.
 int countOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind = {});
+// The same, with no value when the statement fails or is interrupted.
+std::optional<int> checkedCountOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind = {});
 
 // The 19 columns of a browse row, in their fixed order (the drum-folder column needs wf).
 const juce::String& browseRowSelectList();

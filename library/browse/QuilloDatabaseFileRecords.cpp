@@ -156,11 +156,11 @@ std::vector<QuilloDatabase::FolderFileItem> QuilloDatabase::getFileItemsUnderPat
     return items;
 }
 
-int QuilloDatabase::countFilesUnderPath (const juce::String& folderPath) const
+std::optional<int> QuilloDatabase::countFilesUnderPath (const juce::String& folderPath) const
 {
     if (folderPath.isEmpty())
         return 0;
-    return BrowseRun::countOf (db, "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?",
+    return BrowseRun::checkedCountOf (db, "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?",
                     [&] (Statement& query) { bindFolderRange (query, folderPath); });
 }
 

@@ -85,21 +85,23 @@ juce::String QuilloDatabase::getCollectionMembershipToken (std::int64_t collecti
     return {};
 }
 
-std::vector<std::int64_t> QuilloDatabase::collectionMemberIds (const FlexibleCollection& collection) const
+std::optional<std::vector<std::int64_t>> QuilloDatabase::collectionMemberIds (const FlexibleCollection& collection) const
 {
     std::vector<std::int64_t> ids;
     if (db == nullptr)
-        return ids;
+        return std::nullopt;
     // The default query never consults stored rows (collectionRef is -1).
     BrowseQuery query;
     query.smartCollection = &collection;
     const ScopedBrowseSlots slots (*this, &collection, nullptr);
 
-    BrowseRun::withLikeFallback (query, "DB collection member ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
+    const bool read = BrowseRun::withLikeFallback (query, "DB collection member ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, {}, true);
         return BrowseRun::readIds (*this, query, parts, "DB collection member ids prepare failed: ",
                                    "DB collection member ids step failed: ", ids);
     });
+    if (! read)
+        return std::nullopt;
     return ids;
 }
 
@@ -135,7 +137,11 @@ bool QuilloDatabase::rebuildCollectionMembership (std::int64_t collectionRef, co
         }
     }
 
-    const auto ids = collectionMemberIds (collection);
+    // Ids that could not be read must not be stamped as the full set.
+    const auto read = collectionMemberIds (collection);
+    if (! read.has_value())
+        return false;
+    const auto& ids = *read;
     if (isCancelled() || ! execute ("BEGIN IMMEDIATE"))
         return false;
     {

@@ -363,7 +363,8 @@ public:
     // Replaces the stored members, then stores the token; no token is left when it fails
     // or is cancelled part way.
     bool rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token);
-    std::vector<std::int64_t> collectionMemberIds (const FlexibleCollection& collection) const;
+    // No value when the ids could not be read.
+    std::optional<std::vector<std::int64_t>> collectionMemberIds (const FlexibleCollection& collection) const;
     // Files the one collection matches, never from stored membership; the collection's
     // drum folder list is used as the caller set it.
     int getFlexibleCollectionMatchCount (const FlexibleCollection& collection) const;
@@ -389,7 +390,8 @@ public:
     SuggestionRecord getSuggestionRecordById (std::int64_t id) const;
     // Every file at any depth under the folder, unordered.
     std::vector<FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
-    int countFilesUnderPath (const juce::String& folderPath) const;
+    // No value when the count could not be read (no connection, failed or interrupted statement).
+    std::optional<int> countFilesUnderPath (const juce::String& folderPath) const;
     // Whether any file lies at any depth under the folder (not in a sibling that only
     // starts with its name).
     bool hasFilesUnderPath (const juce::String& folderPath) const;

@@ -197,7 +197,9 @@ std::set<std::int64_t> collectionMembers (const juce::File& databaseFile, const 
     if (! db.openReadOnly (databaseFile))
         refuse ("cannot open library database (read-only): " + db.getOpenError());
     const auto ids = db.collectionMemberIds (requireCollection (name, db));
-    return { ids.begin(), ids.end() };
+    if (! ids.has_value())
+        refuse ("cannot read the collection's members: " + db.lastError());
+    return { ids->begin(), ids->end() };
 }
 
 // SQLite reads "?", "#" and "%" in a URI file name as its own syntax: escape them so any

@@ -50,6 +50,8 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderCounts.h"
+#include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "app/platform/VolumeClassifier.h"
@@ -419,6 +421,16 @@ void QuilloBrowseEditor::wireFolderTree()
     hooks.updateLeftButtons = [this] { updateLeftButtons(); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.clearActivePinKey = [this] { sidebarState->activePinKey = {}; };
+    hooks.recountOpenSubfolders = [this] (juce::int64 id)
+    {
+        if (folderCounts != nullptr)
+            folderCounts->recountOpenSubfolders (id);
+    };
+    hooks.resetFolderCounts = [this]
+    {
+        if (folderCounts != nullptr)
+            folderCounts->reset (true);
+    };
     hooks.setFoldersSummary = [this] (int folders)
     {
         foldersHeader->setSummaryCount (folders, true);
@@ -440,6 +452,40 @@ void QuilloBrowseEditor::wireFolderTree()
         return it != excluded.end() && it->second.count (p) > 0;
     };
     context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+
+    quillo::ui::FolderCounts::Hooks countHooks;
+    countHooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
+    countHooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
+    countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    countHooks.repaintTree = [this] { folderTree->repaint(); };
+    folderCounts = std::make_unique<quillo::ui::FolderCounts> (context, std::move (countHooks));
+    context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
+    wireMembershipBuilds();
+}
+
+void QuilloBrowseEditor::wireMembershipBuilds()
+{
+    quillo::ui::MembershipBuilds::Hooks hooks;
+    hooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
+    hooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
+    hooks.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+    hooks.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
+    hooks.queryEngineBusy = [this]
+    {
+        return juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr
+               && tabs[(size_t) activeTab]->engine->isRunning();
+    };
+    hooks.libraryContentSeq = [this] { return processorRef.getLibraryOperations().getCachedContentSeq(); };
+    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return processorRef.getFlexibleCollectionManager().getCollection (id); };
+    hooks.built = [this] (const juce::String& id, const juce::String& token)
+    {
+        const auto& primary = primaryActiveCollection();
+        const auto* current = processorRef.getFlexibleCollectionManager().getCollection (id);
+        if (primary.kind == 7 && primary.param == id && current != nullptr
+            && quillo::ui::computeMembershipToken (processorRef.getLibraryOperations().getCachedContentSeq(), *current) == token)
+            refreshFiles();
+    };
+    membershipBuilds = std::make_unique<quillo::ui::MembershipBuilds> (std::move (hooks), closedFlag);
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -851,12 +897,20 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
     };
 
     host.isLibraryScanning = [&p = processorRef] { return p.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+    host.getLibraryContentSeq = [&p = processorRef] { return p.getLibraryOperations().getCachedContentSeq(); };
+    host.isMembershipEligible = [] (const FlexibleCollection& c) { return quillo::ui::isFlexibleCollectionMembershipEligible (c); };
+    host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return quillo::ui::computeMembershipToken (seq, c); };
 
     TabResources resources;
     resources.engine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
                                                             tab->cancel, std::make_shared<std::atomic<bool>> (false));
     const std::weak_ptr<TabState> weak = tab;
     wireTabEngine (*resources.engine, weak);
+    resources.engine->onMembershipBuildNeeded = [this, weak] (std::int64_t ref, FlexibleCollection collection, juce::String token)
+    {
+        if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()) && membershipBuilds != nullptr)
+            membershipBuilds->scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+    };
     resources.model = std::make_unique<FileTableModel>();
     resources.model->similarityScores = &live.similarityScores;
     resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
@@ -2076,6 +2130,8 @@ void QuilloBrowseEditor::timerCallback()
         if (splitPanel->originalThumbPending)
             splitPanel->scheduleOriginalThumb();
     }
+    if (membershipBuilds != nullptr)
+        membershipBuilds->resumeIfIdle();
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();

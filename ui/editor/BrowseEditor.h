@@ -60,6 +60,8 @@ class CollectionsListBox;
 class CollectionsListModel;
 class FolderTreeNode;
 class FolderTreeRefresh;
+class FolderCounts;
+class MembershipBuilds;
 class FolderOpTiming;
 struct SidebarState;
 class InspectorPanel;
@@ -500,6 +502,9 @@ private:
     std::unique_ptr<SectionHeader> foldersHeader;
     std::unique_ptr<juce::TreeView> folderTree;
     std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
+    std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
+    std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
+    void wireMembershipBuilds();
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;

@@ -83,8 +83,33 @@ QuilloBrowseEditor::CountUpLabel::CountUpLabel()
     setFont (quillo::ui::uiFont (11.0f));
 }
 
+struct QuilloBrowseEditor::CountUpLabel::CountTimer : juce::Timer
+{
+    explicit CountTimer (CountUpLabel& l) : label (l) {}
+    void timerCallback() override
+    {
+        if (label.animation.timerTick (*this))
+            label.setText (juce::String (label.animation.shownValue) + label.suffix, juce::dontSendNotification);
+    }
+    CountUpLabel& label;
+};
+
+QuilloBrowseEditor::CountUpLabel::~CountUpLabel() = default;
+
 void QuilloBrowseEditor::CountUpLabel::setCountText (int count, const juce::String& suffixText, bool)
 {
     suffix = suffixText;
-    setText (juce::String (count) + suffix, juce::dontSendNotification);
+    const auto change = animation.setTarget (count, true, juce::Time::getMillisecondCounter());
+    if (change == quillo::ui::CountAnimation::Change::animate)
+    {
+        if (countTimer == nullptr)
+            countTimer = std::make_unique<CountTimer> (*this);
+        countTimer->startTimer (16);
+    }
+    else if (change == quillo::ui::CountAnimation::Change::immediate)
+    {
+        setText (juce::String (animation.shownValue) + suffix, juce::dontSendNotification);
+        if (countTimer != nullptr)
+            countTimer->stopTimer();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/BrowseEditor.h"
+#include "ui/sidebar/CountAnimation.h"
 
 #include <functional>
 #include <memory>
@@ -41,8 +42,12 @@ class QuilloBrowseEditor::CountUpLabel : public juce::Label
 {
 public:
     CountUpLabel();
+    ~CountUpLabel() override;
+    // The first value shows at once; later ones count over 300 ms (the bool has no effect).
     void setCountText (int count, const juce::String& suffixText, bool animate);
 
+    struct CountTimer;
+    std::unique_ptr<CountTimer> countTimer;
     juce::String suffix;
-    std::unique_ptr<juce::Timer> countTimer;
+    quillo::ui::CountAnimation animation { 300.0 };
 };

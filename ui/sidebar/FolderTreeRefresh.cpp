@@ -132,6 +132,8 @@ void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::Stri
         tree.setRootItem (nullptr);
         root.reset();
     }
+    if (hooks.resetFolderCounts)
+        hooks.resetFolderCounts();
     context.folderCountCache.clear();
     context.pendingFolderCounts.clear();
 

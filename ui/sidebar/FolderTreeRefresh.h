@@ -48,6 +48,7 @@ public:
         std::function<void (int watchedFolders)> setFoldersSummary;
         std::function<void()> clearActivePinKey;
         std::function<void()> treeRebuilt; // the window listens to the tree's viewport again
+        std::function<void()> resetFolderCounts; // stops count requests under way
     };
 
     FolderTreeRefresh (juce::TreeView& tree, QuilloSettings& settings, std::vector<ActiveCollection>& activeCollections,

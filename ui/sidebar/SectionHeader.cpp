@@ -15,6 +15,7 @@ SectionHeader::SectionHeader()
 
 SectionHeader::~SectionHeader()
 {
+    summaryTimer.reset();
     chevron.reset();
     button.reset();
 }
@@ -39,10 +40,36 @@ void SectionHeader::mouseDown (const juce::MouseEvent& e)
         onClick();
 }
 
-void SectionHeader::setSummaryCount (int count, bool)
+struct SectionHeader::SummaryTimer : juce::Timer
 {
-    summaryText = juce::String (count);
-    repaint();
+    explicit SummaryTimer (SectionHeader& h) : header (h) {}
+    void timerCallback() override
+    {
+        if (header.summary.timerTick (*this))
+        {
+            header.summaryText = juce::String (header.summary.shownValue);
+            header.repaint();
+        }
+    }
+    SectionHeader& header;
+};
+
+void SectionHeader::setSummaryCount (int count, bool animate)
+{
+    const auto change = summary.setTarget (count, animate, juce::Time::getMillisecondCounter());
+    if (change == CountAnimation::Change::animate)
+    {
+        if (summaryTimer == nullptr)
+            summaryTimer = std::make_unique<SummaryTimer> (*this);
+        summaryTimer->startTimer (16);
+    }
+    else if (change == CountAnimation::Change::immediate)
+    {
+        summaryText = juce::String (summary.shownValue);
+        if (summaryTimer != nullptr)
+            summaryTimer->stopTimer();
+        repaint();
+    }
 }
 
 void SectionHeader::setCollapsed (bool collapsed, bool animate)

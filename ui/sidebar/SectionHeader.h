@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/sidebar/CountAnimation.h"
 #include "ui/toolkit/AnimatedChevron.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -25,6 +26,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Animated (260 ms) only after a first value; otherwise set at once.
     void setSummaryCount (int count, bool animate);
     // Chevron towards the section's state (1 collapsed, 0 expanded).
     void setCollapsed (bool collapsed, bool animate);
@@ -36,6 +38,9 @@ public:
     int rightReserve = 0;
     bool summaryEnabled = true;
     std::unique_ptr<AnimatedChevron> chevron;
+    CountAnimation summary { 260.0 };
+    struct SummaryTimer;
+    std::unique_ptr<SummaryTimer> summaryTimer;
 };
 
 // The narrow rail shown while the sidebar is folded; its text reads bottom to top.

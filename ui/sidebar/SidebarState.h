@@ -38,6 +38,8 @@ struct SidebarState
     int hoveredCollectionRow = -1;
     // Raised while the window selects rows itself, so the lists do not report it.
     bool suppressSelectionCallbacks = false;
+    // Raised while a legacy library import runs: no counting meanwhile.
+    bool legacyImportRunning = false;
     juce::String activePinKey;
 
     // The first active collection, or the "All Files" constant.

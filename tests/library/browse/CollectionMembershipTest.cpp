@@ -5,6 +5,7 @@
 #include "tests/library/browse/BrowseTestLibrary.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using quillo::test::addFileRow;
 using quillo::test::BrowseLibrary;
@@ -48,7 +49,7 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
     EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
     ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "seq=1"));
     EXPECT_EQ (db.getCollectionMembershipToken (ref), "seq=1");
-    const auto members = db.collectionMemberIds (kicks);
+    const auto members = db.collectionMemberIds (kicks).value_or (std::vector<std::int64_t> {});
     EXPECT_EQ (members.size(), 3u);
     auto expected = members;
     std::sort (expected.begin(), expected.end());
@@ -90,6 +91,20 @@ TEST_F (Membership, CancelledRebuildLeavesNoToken)
     db.setCancelFlag (&cancel);
     EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "new"));
     db.setCancelFlag (nullptr);
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+}
+
+TEST_F (Membership, IdsThatCannotBeReadLeaveNoToken)
+{
+    const auto ref = db.internCollectionKey (kicks.id);
+    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "old"));
+    // The file table cannot be read; the token and membership tables still can.
+    sqlite3_set_authorizer (db.connection(), [] (void*, int action, const char* table, const char*, const char*, const char*) {
+        return action == SQLITE_READ && table != nullptr && juce::String (table).startsWith ("midi_files") ? SQLITE_DENY : SQLITE_OK;
+    }, nullptr);
+    EXPECT_FALSE (db.collectionMemberIds (kicks).has_value());
+    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "new"));
+    sqlite3_set_authorizer (db.connection(), nullptr, nullptr);
     EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
 }
 

@@ -118,6 +118,8 @@ TEST_F (FileRecords, FolderItemsAndCounts)
     EXPECT_TRUE (db.getFileItemsUnderPath ("").empty());
     EXPECT_EQ (db.countFilesUnderPath ("/A"), 3);
     EXPECT_EQ (db.countFilesUnderPath (""), 0);
+    // A count that cannot be read is no count, never a 0.
+    EXPECT_FALSE (QuilloDatabase().countFilesUnderPath ("/A").has_value());
     EXPECT_EQ (db.getFileCountForFolder (folder), 2);
     EXPECT_EQ (db.getFileCountForFolder (12345), 0);
     EXPECT_EQ (db.getMidiFileCount(), 5);

@@ -117,7 +117,7 @@ TEST (ToolReadsClosed, EveryReadAnswersItsEmptyResult)
     EXPECT_TRUE (ok);
     EXPECT_EQ (counts.size(), 12u);
     EXPECT_EQ (db.getFlexibleCollectionMatchCount (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })), 0);
-    EXPECT_TRUE (db.collectionMemberIds (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).empty());
+    EXPECT_FALSE (db.collectionMemberIds (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).has_value());
     bool cancelled = true;
     EXPECT_TRUE (db.getFilesForFolder (1, {}, &cancelled).empty());
     EXPECT_FALSE (cancelled);
@@ -146,7 +146,7 @@ TEST_F (ToolReads, MatchCountOfOneCollection)
     addFile (db, folder, "/x/snare.mid");
     const FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
     EXPECT_EQ (db.getFlexibleCollectionMatchCount (kicks), 2);
-    EXPECT_EQ (db.collectionMemberIds (kicks).size(), 2u);
+    EXPECT_EQ (db.collectionMemberIds (kicks).value_or (std::vector<std::int64_t> {}).size(), 2u);
 }
 
 TEST_F (ToolReads, FilesUnderPathKeepToTheFolderAndItsOwnRows)

@@ -1,0 +1,162 @@
+#include "ui/sidebar/MembershipBuilds.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/browse/BrowseSqlSupport.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <algorithm>
+
+namespace quillo::ui
+{
+bool isFlexibleCollectionMembershipEligible (const FlexibleCollection& c)
+{
+    if (! c.enabled)
+        return false;
+    const bool terms = c.useSearchTerms && ! c.searchTerms.isEmpty();
+    if (c.aiClassificationTypes.isEmpty() && ! terms)
+        return false;
+    if (terms && c.aiClassificationTypes.isEmpty() && ! c.searchInFilePath && ! c.searchTermsUseAnd && ! c.excludeDrums
+        && flexibleCollectionFtsTermString (c).isNotEmpty())
+        return false;
+    return ! isFlexibleCollectionSargableExcludeDrums (c);
+}
+
+juce::String computeMembershipToken (std::int64_t seq, const FlexibleCollection& c)
+{
+    auto drums = c.drumFolderPaths;
+    std::sort (drums.begin(), drums.end(), [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+    juce::StringArray drumList;
+    for (const auto& d : drums)
+        drumList.add (d);
+    const auto text = "seq=" + juce::String (seq) + "\nfcId=" + c.id + "\nfc=" + juce::JSON::toString (c.toVar(), true, 15)
+                      + "\ndrums=" + drumList.joinIntoString ("|");
+    return juce::String (text.hashCode64());
+}
+
+bool isBuiltInSmartCollectionId (const juce::String& id)
+{
+    return juce::StringArray { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" }.contains (id.toLowerCase());
+}
+
+MembershipBuilds::MembershipBuilds (Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag) : hooks (std::move (h)), gone (std::move (editorGoneFlag))
+{
+}
+
+MembershipBuilds::~MembershipBuilds()
+{
+    alive->store (false);
+    membershipCancelFlag->store (true);
+    membershipPool.removeAllJobs (true, 2000);
+}
+
+void MembershipBuilds::scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token, bool front)
+{
+    if (ref < 1 || token.isEmpty())
+        return;
+    if (membershipBuildRunning.load() && runningMembershipRef == ref && runningMembershipToken == token)
+        return;
+    const auto it = std::find_if (membershipQueue.begin(), membershipQueue.end(),
+                                  [&] (const PendingMembershipBuild& p) { return p.ref == ref && p.token == token; });
+    if (it == membershipQueue.end())
+    {
+        PendingMembershipBuild entry { ref, std::move (collection), std::move (token) };
+        if (front)
+            membershipQueue.push_front (std::move (entry));
+        else
+            membershipQueue.push_back (std::move (entry));
+    }
+    else if (front && it != membershipQueue.begin())
+    {
+        auto entry = std::move (*it);
+        membershipQueue.erase (it);
+        membershipQueue.push_front (std::move (entry));
+    }
+    maybeStartMembershipBuild();
+}
+
+bool MembershipBuilds::busy (double quietMs) const
+{
+    if (hooks.isLibraryScanning && hooks.isLibraryScanning())
+        return true;
+    if (hooks.lastScanActivityMs && hooks.nowMs() - hooks.lastScanActivityMs() < 12000)
+        return true;
+    if (hooks.queryEngineBusy && hooks.queryEngineBusy())
+        return true;
+    return hooks.lastForegroundListActivityMs && hooks.nowHiResMs() - hooks.lastForegroundListActivityMs() < quietMs;
+}
+
+void MembershipBuilds::maybeStartMembershipBuild()
+{
+    for (;;)
+    {
+        if ((hooks.legacyImportRunning && hooks.legacyImportRunning()) || membershipQueue.empty() || membershipBuildRunning.load())
+            return;
+        if (busy (600.0))
+        {
+            membershipBuildDeferred = true;
+            return;
+        }
+        auto entry = std::move (membershipQueue.front());
+        membershipQueue.pop_front();
+        const auto* current = hooks.getCollection ? hooks.getCollection (entry.collection.id) : nullptr;
+        const auto seq = hooks.libraryContentSeq ? hooks.libraryContentSeq() : 0;
+        if (current == nullptr || computeMembershipToken (seq, *current) != entry.token)
+        {
+            QuilloLog::write ("membership build: dropped stale queued build (ref " + juce::String (entry.ref) + ")");
+            continue;
+        }
+        membershipBuildDeferred = false;
+        runningMembershipRef = entry.ref;
+        runningMembershipToken = entry.token;
+        membershipCancelFlag->store (false);
+        membershipBuildRunning.store (true);
+        const auto file = hooks.databaseFile ? hooks.databaseFile() : juce::File();
+        QuilloLog::write ("membership build: start (ref " + juce::String (entry.ref) + ")");
+        membershipPool.addJob ([this, entry, file, cancel = membershipCancelFlag, goneFlag = gone, token = alive]
+        {
+            bool ok = false;
+            {
+                QuilloDatabase db;
+                if (file.existsAsFile() && db.open (file))
+                {
+                    db.setCancelFlag (cancel.get());
+                    ok = db.rebuildCollectionMembership (entry.ref, entry.collection, entry.token);
+                    db.setCancelFlag (nullptr);
+                }
+            }
+            juce::MessageManager::callAsync ([this, ok, ref = entry.ref, built = entry.token, id = entry.collection.id, goneFlag, token]
+            {
+                if (goneFlag->load() || ! token->load())
+                    return;
+                finished (ok, ref, built, id);
+            });
+        });
+        return;
+    }
+}
+
+void MembershipBuilds::finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId)
+{
+    membershipBuildRunning.store (false);
+    QuilloLog::write ("membership build: " + juce::String (ok ? "done" : "failed/cancelled") + " (ref " + juce::String (ref) + ")");
+    if (ok && hooks.built)
+        hooks.built (collectionId, token);
+    maybeStartMembershipBuild();
+}
+
+void MembershipBuilds::resumeIfIdle()
+{
+    if (! membershipBuildDeferred || membershipBuildRunning.load() || busy (2500.0))
+        return;
+    membershipBuildDeferred = false;
+    QuilloLog::write ("membership build: RESUMED (foreground idle)");
+    maybeStartMembershipBuild();
+}
+
+void MembershipBuilds::cancelAll()
+{
+    membershipCancelFlag->store (true);
+    membershipPool.removeAllJobs (true, 2000);
+    membershipQueue.clear();
+}
+} // namespace quillo::ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/collections/FlexibleCollection.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace quillo::ui
+{
+// Smart collections the full-text index cannot answer alone get their members stored.
+bool isFlexibleCollectionMembershipEligible (const FlexibleCollection& collection);
+// Names the library state and the definition the stored members were built for.
+juce::String computeMembershipToken (std::int64_t seq, const FlexibleCollection& collection);
+// The seven smart collections made by default, ignoring case.
+bool isBuiltInSmartCollectionId (const juce::String& id);
+
+struct PendingMembershipBuild
+{
+    std::int64_t ref = 0;
+    FlexibleCollection collection;
+    juce::String token;
+};
+
+// Queue of stored-membership builds: one at a time on a one-thread pool with a
+// connection of its own, never while the library scans or the file list in view is
+// busy, stale requests dropped. Message thread except the pool's job.
+class MembershipBuilds
+{
+public:
+    struct Hooks
+    {
+        std::function<juce::File()> databaseFile;
+        std::function<bool()> legacyImportRunning;
+        std::function<bool()> isLibraryScanning;
+        std::function<std::int64_t()> lastScanActivityMs;          // wall clock
+        std::function<bool()> queryEngineBusy;
+        std::function<double()> lastForegroundListActivityMs;      // high-resolution clock
+        std::function<std::int64_t()> libraryContentSeq;
+        std::function<const FlexibleCollection* (const juce::String& id)> getCollection;
+        // Reload the file list when the built collection is the one in view.
+        std::function<void (const juce::String& collectionId, const juce::String& token)> built;
+        std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
+        std::function<double()> nowHiResMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    };
+
+    explicit MembershipBuilds (Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    ~MembershipBuilds();
+
+    void scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token, bool front);
+    void maybeStartMembershipBuild();
+    // The window's timer: resumes a deferred build once the foreground has been quiet.
+    void resumeIfIdle();
+    // Legacy import start: cancel the running build and forget the queue.
+    void cancelAll();
+
+    std::deque<PendingMembershipBuild> membershipQueue;
+    std::atomic<bool> membershipBuildRunning { false };
+    bool membershipBuildDeferred = false;
+    std::int64_t runningMembershipRef = 0;
+    juce::String runningMembershipToken;
+    std::shared_ptr<std::atomic<bool>> membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    juce::ThreadPool membershipPool { 1 };
+
+private:
+    bool busy (double quietMs) const;
+    void finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId);
+
+    Hooks hooks;
+    std::shared_ptr<std::atomic<bool>> gone;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+} // namespace quillo::ui
