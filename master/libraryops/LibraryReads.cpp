@@ -84,7 +84,7 @@ std::vector<std::pair<juce::String, int>> LibraryReads::getGenreCounts() const
 int LibraryReads::countFilesUnderPath (const juce::String& folderPath) const
 {
     const auto* db = ready ("countFilesUnderPath");
-    return db != nullptr ? db->countFilesUnderPath (folderPath) : 0;
+    return db != nullptr ? db->countFilesUnderPath (folderPath).value_or (0) : 0;
 }
 
 std::vector<std::pair<juce::String, int>> LibraryReads::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
