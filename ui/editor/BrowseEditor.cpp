@@ -3107,6 +3107,17 @@ void QuilloBrowseEditor::wireSelectedFile()
     if (chordFitPanel != nullptr)
         selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
                                                   [this] { chordFitPanel->previewFileStale = true; }, {} };
+    if (splitPanel != nullptr)
+    {
+        splitPanel->loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
+        {
+            const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
+            return region ? std::optional<juce::Range<float>> ({ region->start, region->end }) : std::nullopt;
+        };
+        selectedFile->panels[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
+                                               [this] { splitPanel->setFile ({}); },
+                                               [this] { splitPanel->applyLoopRegion(); } };
+    }
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)
