@@ -4,19 +4,19 @@
 
 void FolderSelection::addRoot (juce::int64 folderId)
 {
-    if (folderId == 0 || std::find (rootFolderIds.begin(), rootFolderIds.end(), folderId) != rootFolderIds.end())
+    if (folderId == 0 || std::find (folderIds.begin(), folderIds.end(), folderId) != folderIds.end())
         return;
-    rootFolderIds.push_back (folderId);
+    folderIds.push_back (folderId);
 }
 
 void FolderSelection::setSingleRoot (juce::int64 folderId)
 {
-    rootFolderIds.clear();
-    subfolderPathPrefixes.clear();
+    folderIds.clear();
+    folderPathPrefixes.clear();
     addRoot (folderId);
 }
 
 bool FolderSelection::hasSubfolder (const juce::String& path) const
 {
-    return std::find (subfolderPathPrefixes.begin(), subfolderPathPrefixes.end(), path) != subfolderPathPrefixes.end();
+    return std::find (folderPathPrefixes.begin(), folderPathPrefixes.end(), path) != folderPathPrefixes.end();
 }

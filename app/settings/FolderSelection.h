@@ -9,9 +9,9 @@
 struct FolderSelection
 {
     // Library folder ids in the order they were added; never 0, no repeats.
-    std::vector<juce::int64> rootFolderIds;
+    std::vector<juce::int64> folderIds;
     // Subfolder path prefixes in the order they were added.
-    std::vector<juce::String> subfolderPathPrefixes;
+    std::vector<juce::String> folderPathPrefixes;
 
     // Appends the id unless it is 0 or already a root.
     void addRoot (juce::int64 folderId);
@@ -19,5 +19,5 @@ struct FolderSelection
     void setSingleRoot (juce::int64 folderId);
     // Exactly this path among the subfolders (no prefix test).
     bool hasSubfolder (const juce::String& path) const;
-    bool isEmpty() const noexcept { return rootFolderIds.empty() && subfolderPathPrefixes.empty(); }
+    bool isEmpty() const noexcept { return folderIds.empty() && folderPathPrefixes.empty(); }
 };

@@ -180,7 +180,7 @@ void QuilloSettings::readFolderSelection (const juce::DynamicObject& tab, Folder
 
     auto addPrefix = [&selection] (const juce::String& prefix)
     {
-        auto& prefixes = selection.subfolderPathPrefixes;
+        auto& prefixes = selection.folderPathPrefixes;
         if (prefix.isNotEmpty() && std::find (prefixes.begin(), prefixes.end(), prefix) == prefixes.end())
             prefixes.push_back (prefix);
     };
@@ -196,6 +196,6 @@ void QuilloSettings::readFolderSelection (const juce::DynamicObject& tab, Folder
 void QuilloSettings::writeFolderSelection (juce::DynamicObject& tab, const FolderSelection& selection)
 {
     const auto asValue = [] (const auto& element) { return juce::var (element); };
-    tab.setProperty ("folderIds", quillo::SettingsValues::arrayOf (selection.rootFolderIds, asValue));
-    tab.setProperty ("folderPathPrefixes", quillo::SettingsValues::arrayOf (selection.subfolderPathPrefixes, asValue));
+    tab.setProperty ("folderIds", quillo::SettingsValues::arrayOf (selection.folderIds, asValue));
+    tab.setProperty ("folderPathPrefixes", quillo::SettingsValues::arrayOf (selection.folderPathPrefixes, asValue));
 }

@@ -142,7 +142,7 @@ namespace
                     FolderSelection selection;
                     QuilloSettings::readFolderSelection (*tab, selection);
                     int tabChanged = 0;
-                    for (auto& prefix : selection.subfolderPathPrefixes)
+                    for (auto& prefix : selection.folderPathPrefixes)
                         if (const auto moved = relocated (prefix, relocations))
                         {
                             prefix = *moved;

@@ -73,8 +73,8 @@ void applyOneCollectionToQuery (const ActiveCollection& c, LibraryBrowse::Browse
 LibraryBrowse::BrowseQuery buildListSortedQuery (const BrowseQueryInputs& inputs)
 {
     LibraryBrowse::BrowseQuery query;
-    query.folderIds.assign (inputs.folders.rootFolderIds.begin(), inputs.folders.rootFolderIds.end());
-    query.pathPrefixes = inputs.folders.subfolderPathPrefixes;
+    query.folderIds.assign (inputs.folders.folderIds.begin(), inputs.folders.folderIds.end());
+    query.pathPrefixes = inputs.folders.folderPathPrefixes;
     query.fwd = inputs.sortForwards;
     for (const auto& c : inputs.collections)
         applyOneCollectionToQuery (c, query, inputs);

@@ -1433,7 +1433,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
             break;
         }
     if (! isRoot)
-        live.folderSelection.subfolderPathPrefixes.push_back (folder);
+        live.folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
 
@@ -1618,11 +1618,11 @@ void QuilloBrowseEditor::persistBrowseTabs()
 void QuilloBrowseEditor::persistActiveBrowseSource()
 {
     juce::StringArray paths;
-    for (const auto& prefix : live.folderSelection.subfolderPathPrefixes)
+    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
         paths.add (prefix);
     for (const auto& watched : processorRef.getLibraryOperations().getWatchedFolders())
-        if (std::find (live.folderSelection.rootFolderIds.begin(), live.folderSelection.rootFolderIds.end(), watched.id)
-            != live.folderSelection.rootFolderIds.end())
+        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
+            != live.folderSelection.folderIds.end())
             paths.addIfNotAlreadyThere (watched.folderPath);
     settings.setBrowseFolderSelectedPaths (paths);
     if (live.activeCollections.empty())
@@ -1790,7 +1790,7 @@ void QuilloBrowseEditor::updateNoHitsOffer()
     in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
     in.loadingVisible = loadingLabel.isVisible();
     in.search = live.search;
-    in.scopeLimited = ! live.folderSelection.rootFolderIds.empty() || ! live.folderSelection.subfolderPathPrefixes.empty()
+    in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
                       || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
     in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
     in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
@@ -1930,7 +1930,7 @@ void QuilloBrowseEditor::updateStatusBanner()
     else
     {
         b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
-        const bool anyFolder = ! live.folderSelection.rootFolderIds.empty() || ! live.folderSelection.subfolderPathPrefixes.empty();
+        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
         b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
         b.sourceTitle = sourceTitleFor (live.activeCollections, live.folderSelection, false);
         if (b.sourceTitle.isEmpty())

@@ -215,7 +215,7 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
         if (node->isSubfolder != 0)
         {
             if (! activeFolderSelection.hasSubfolder (p))
-                activeFolderSelection.subfolderPathPrefixes.push_back (p);
+                activeFolderSelection.folderPathPrefixes.push_back (p);
         }
         else
             activeFolderSelection.addRoot (node->folderId);
@@ -280,11 +280,11 @@ void FolderTreeRefresh::restoreLastCollection()
 void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 {
     const bool heldSomething = ! activeFolderSelection.isEmpty();
-    const bool rootsOnly = activeFolderSelection.subfolderPathPrefixes.empty();
-    auto& paths = activeFolderSelection.subfolderPathPrefixes;
+    const bool rootsOnly = activeFolderSelection.folderPathPrefixes.empty();
+    auto& paths = activeFolderSelection.folderPathPrefixes;
     paths.erase (std::remove_if (paths.begin(), paths.end(), [&] (const juce::String& p) { return p.isEmpty() || ! insideAnyRoot (p, roots); }),
                  paths.end());
-    auto& ids = activeFolderSelection.rootFolderIds;
+    auto& ids = activeFolderSelection.folderIds;
     const auto hasRow = [this] (juce::int64 id)
     {
         for (int i = 0; i < root->getNumSubItems(); ++i)
@@ -312,11 +312,11 @@ void FolderTreeRefresh::selectLiveSelectionRows()
 {
     const ScopedRaise quiet (suppressSelectionCallbacks);
     bool first = true;
-    for (const auto id : activeFolderSelection.rootFolderIds)
+    for (const auto id : activeFolderSelection.folderIds)
         for (int i = 0; i < root->getNumSubItems(); ++i)
             if (auto* row = root->childNode (i); row != nullptr && row->folderId == id)
                 selectRow (*row, first);
-    for (const auto& p : activeFolderSelection.subfolderPathPrefixes)
+    for (const auto& p : activeFolderSelection.folderPathPrefixes)
         if (auto* node = findRealizedFolderNodeByPath (root.get(), p); node != nullptr && node->isSubfolder != 0)
             selectRow (*node, first);
 }
@@ -434,7 +434,7 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
                 if (node->isSubfolder == 0)
                     selection.addRoot (node->folderId);
                 else if (p.isNotEmpty() && ! selection.hasSubfolder (p))
-                    selection.subfolderPathPrefixes.push_back (p);
+                    selection.folderPathPrefixes.push_back (p);
             }
             walk (*node);
         }

@@ -58,10 +58,10 @@ const QuilloDatabase::WatchedFolder* findFolder (const WatchedFolders& folders, 
 juce::StringArray selectedFolderPaths (const FolderSelection& selection, const WatchedFolders& folders)
 {
     juce::StringArray paths;
-    for (const auto id : selection.rootFolderIds)
+    for (const auto id : selection.folderIds)
         if (const auto* f = findFolder (folders, id))
             paths.add (f->folderPath);
-    for (const auto& p : selection.subfolderPathPrefixes)
+    for (const auto& p : selection.folderPathPrefixes)
         paths.add (p);
     return paths;
 }
@@ -79,20 +79,20 @@ juce::String folderSelectionTitle (const FolderSelection& selection, bool prefer
 {
     if (selection.isEmpty())
         return {};
-    const auto total = (int) (selection.rootFolderIds.size() + selection.subfolderPathPrefixes.size());
+    const auto total = (int) (selection.folderIds.size() + selection.folderPathPrefixes.size());
     // The count form reads nothing, so roots that are gone count too.
     if (preferCount && total >= 2)
         return TRANS ("%d folders").replace ("%d", juce::String (total));
 
     juce::StringArray names;
-    if (! selection.rootFolderIds.empty())
+    if (! selection.folderIds.empty())
     {
         const auto folders = readFolders ? readFolders() : WatchedFolders {};
-        for (const auto id : selection.rootFolderIds)
+        for (const auto id : selection.folderIds)
             if (const auto* f = findFolder (folders, id))
                 names.add (juce::File (f->folderPath).getFileName());
     }
-    for (const auto& p : selection.subfolderPathPrefixes)
+    for (const auto& p : selection.folderPathPrefixes)
         names.add (juce::File (p).getFileName());
 
     if (names.isEmpty())

@@ -26,7 +26,7 @@ Tab fullTab()
     tab.tempoIdx = 3;
     tab.folderSelection.addRoot (12);
     tab.folderSelection.addRoot (7);
-    tab.folderSelection.subfolderPathPrefixes = { "/music/a", "/music/b" };
+    tab.folderSelection.folderPathPrefixes = { "/music/a", "/music/b" };
     tab.search = "bass \"808\"";
     tab.sortColumnId = 5;
     tab.sortForwards = false;
@@ -52,8 +52,8 @@ void expectSameTab (const Tab& a, const Tab& b)
     EXPECT_EQ (a.kind, b.kind);
     EXPECT_EQ (a.param, b.param);
     EXPECT_EQ (a.tempoIdx, b.tempoIdx);
-    EXPECT_EQ (a.folderSelection.rootFolderIds, b.folderSelection.rootFolderIds);
-    EXPECT_EQ (a.folderSelection.subfolderPathPrefixes, b.folderSelection.subfolderPathPrefixes);
+    EXPECT_EQ (a.folderSelection.folderIds, b.folderSelection.folderIds);
+    EXPECT_EQ (a.folderSelection.folderPathPrefixes, b.folderSelection.folderPathPrefixes);
     EXPECT_EQ (a.search, b.search);
     EXPECT_EQ (a.sortColumnId, b.sortColumnId);
     EXPECT_EQ (a.sortForwards, b.sortForwards);
@@ -114,15 +114,15 @@ TEST (BrowseState, StoredTabsReadWithTheFrameworksConversions)
     EXPECT_EQ (tabs[0].sortColumnId, 0);
     EXPECT_FALSE (tabs[0].sortForwards);
     EXPECT_TRUE (tabs[0].search.isEmpty());
-    EXPECT_TRUE (tabs[0].folderSelection.rootFolderIds.empty());
-    EXPECT_TRUE (tabs[0].folderSelection.subfolderPathPrefixes.empty());
+    EXPECT_TRUE (tabs[0].folderSelection.folderIds.empty());
+    EXPECT_TRUE (tabs[0].folderSelection.folderPathPrefixes.empty());
     EXPECT_TRUE (tabs[0].columnFilters.isVoid());
 
-    EXPECT_EQ (tabs[1].folderSelection.rootFolderIds, (std::vector<juce::int64> { 12 }));
-    EXPECT_EQ (tabs[1].folderSelection.subfolderPathPrefixes, (std::vector<juce::String> { "/old" }));
+    EXPECT_EQ (tabs[1].folderSelection.folderIds, (std::vector<juce::int64> { 12 }));
+    EXPECT_EQ (tabs[1].folderSelection.folderPathPrefixes, (std::vector<juce::String> { "/old" }));
 
-    EXPECT_EQ (tabs[2].folderSelection.rootFolderIds, (std::vector<juce::int64> { 12, 7 }));
-    EXPECT_EQ (tabs[2].folderSelection.subfolderPathPrefixes, (std::vector<juce::String> { "/a", "/b" }));
+    EXPECT_EQ (tabs[2].folderSelection.folderIds, (std::vector<juce::int64> { 12, 7 }));
+    EXPECT_EQ (tabs[2].folderSelection.folderPathPrefixes, (std::vector<juce::String> { "/a", "/b" }));
 
     EXPECT_EQ (tabs[3].similarityScores, (std::vector<std::pair<juce::int64, float>> { { 15, 0.5f }, { 0, 0.25f }, { -4, 2.0f } }));
     EXPECT_TRUE (tabs[3].similarityResultIds.empty());
@@ -138,7 +138,7 @@ TEST (BrowseState, FolderSelectionAlwaysWritesBothArrays)
     selection.addRoot (0);
     selection.addRoot (3);
     selection.addRoot (3);
-    EXPECT_EQ (selection.rootFolderIds, (std::vector<juce::int64> { 3 }));
+    EXPECT_EQ (selection.folderIds, (std::vector<juce::int64> { 3 }));
 }
 
 TEST (BrowseState, PinnedItemsNeedAKindAndAnIdOrPath)

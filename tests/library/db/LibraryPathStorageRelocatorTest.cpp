@@ -62,8 +62,8 @@ TEST (LibraryPathStorageRelocator, RewritesLoopRegionsSetsAndSettings)
     settings.setBrowsePinnedItems ({ { "subfolder", "7", "/M/A/sub" }, { "flexibleCollection", "c1", "" } });
     QuilloSettings::BrowseTabPersisted tab;
     tab.kind = "folder";
-    tab.folderSelection.rootFolderIds = { 3 };
-    tab.folderSelection.subfolderPathPrefixes = { "/M/A/sub", "/M/B" };
+    tab.folderSelection.folderIds = { 3 };
+    tab.folderSelection.folderPathPrefixes = { "/M/A/sub", "/M/B" };
     settings.setBrowseTabs ({ tab });
     settings.setValue ("unrelated", "left alone");
 
@@ -85,8 +85,8 @@ TEST (LibraryPathStorageRelocator, RewritesLoopRegionsSetsAndSettings)
     EXPECT_EQ (settings.getBrowseFolderExpandedPaths(), (juce::StringArray { "/N/A", "/N/A/sub", "/M/Abc" }));
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray { "/N/A/sub" });
     EXPECT_EQ (settings.getBrowsePinnedItems()[0].path, "/N/A/sub");
-    EXPECT_EQ (settings.getBrowseTabs()[0].folderSelection.subfolderPathPrefixes, (std::vector<juce::String> { "/N/A/sub", "/M/B" }));
-    EXPECT_EQ (settings.getBrowseTabs()[0].folderSelection.rootFolderIds, (std::vector<juce::int64> { 3 }));
+    EXPECT_EQ (settings.getBrowseTabs()[0].folderSelection.folderPathPrefixes, (std::vector<juce::String> { "/N/A/sub", "/M/B" }));
+    EXPECT_EQ (settings.getBrowseTabs()[0].folderSelection.folderIds, (std::vector<juce::int64> { 3 }));
     EXPECT_EQ (settings.getValue ("unrelated", {}).toString(), "left alone");
 
     const auto settingsBytes = quillo::test::readBytes (settings.getSettingsFile());

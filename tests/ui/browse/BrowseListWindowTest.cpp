@@ -118,7 +118,7 @@ TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
     EXPECT_EQ (e.getFileTable().getLastRowSelected(), 600);
     EXPECT_EQ (e.getLiveState().selectedFileId, target);
     EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
-    EXPECT_EQ (e.getLiveState().folderSelection.rootFolderIds, (std::vector<juce::int64> { folderId }));
+    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
     EXPECT_EQ (effects, 0);
 }
 
@@ -204,7 +204,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     const EventNames events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
-    e.getLiveState().folderSelection.subfolderPathPrefixes = { midiFolder + "/nothing-here" };
+    e.getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
     type (e, "  kick");
     EXPECT_TRUE (e.getSearchClearButton().isVisible());
     e.getSearchField().onReturnKey();
@@ -217,7 +217,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     e.getAllFilesButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->totalRows == 100 && ! e.getLiveEngine()->isRunning(); }, 180000ms));
     EXPECT_EQ (e.getLiveState().search, "  kick");
-    EXPECT_TRUE (e.getLiveState().folderSelection.subfolderPathPrefixes.empty());
+    EXPECT_TRUE (e.getLiveState().folderSelection.folderPathPrefixes.empty());
     EXPECT_FALSE (e.getAllFilesButton().isVisible());
     EXPECT_TRUE (events.get().contains ("search.run"));
     EXPECT_TRUE (events.get().contains ("search.fallback_all"));

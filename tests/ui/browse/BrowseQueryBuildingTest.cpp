@@ -118,8 +118,8 @@ TEST (BrowseQueryBuilding, KeyGenreRecentAndSmartCollections)
     in.collections = { ActiveCollection { 7, "no-such-id" } };
     EXPECT_EQ (buildListSortedQuery (in).smartCollection, nullptr);
 
-    in.folders.rootFolderIds = { 4, 9 };
-    in.folders.subfolderPathPrefixes = { "/music/a" };
+    in.folders.folderIds = { 4, 9 };
+    in.folders.folderPathPrefixes = { "/music/a" };
     const auto folders = buildListSortedQuery (in);
     EXPECT_EQ (folders.folderIds, (std::vector<std::int64_t> { 4, 9 }));
     EXPECT_EQ (folders.pathPrefixes, (std::vector<juce::String> { "/music/a" }));

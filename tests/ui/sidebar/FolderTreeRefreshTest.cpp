@@ -96,7 +96,7 @@ TEST (FolderTreeRefresh, LibraryChangesKeepRowsOpenAndSelected)
     EXPECT_TRUE (f.row (1)->isDrum);
 
     // A new order rebuilds: new rows, the remembered folder opened and the live selection selected again.
-    f.folders.subfolderPathPrefixes = { f.path ("one/a") };
+    f.folders.folderPathPrefixes = { f.path ("one/a") };
     ASSERT_TRUE (f.db.reorderWatchedFolders ({ f.two, f.one }));
     f.refresh->refreshFolders (false);
     EXPECT_EQ (f.row (1)->folderId, f.one);
@@ -146,8 +146,8 @@ TEST (FolderTreeRefresh, RestoresRememberedFoldersThatHaveRows)
     f.settings.setBrowseFolderExpandedPaths ({ f.path ("one"), f.path ("gone") });
     f.refresh->pendingSelectedFolderPaths = { f.path ("one/a"), f.path ("two/c"), f.path ("two"), f.path ("elsewhere") };
     f.refresh->refreshFolders (false);
-    EXPECT_EQ (f.folders.subfolderPathPrefixes, std::vector<juce::String> ({ f.path ("one/a") })) << "two is closed: c has no row";
-    EXPECT_EQ (f.folders.rootFolderIds, std::vector<juce::int64> ({ f.two }));
+    EXPECT_EQ (f.folders.folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/a") })) << "two is closed: c has no row";
+    EXPECT_EQ (f.folders.folderIds, std::vector<juce::int64> ({ f.two }));
     EXPECT_EQ (f.settings.getBrowseFolderExpandedPaths(), f.paths ({ "one" }));
     EXPECT_EQ (f.tree.getNumSelectedItems(), 2);
 
@@ -175,7 +175,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
     {
         RefreshFixture f ("sidebar-refresh-prune-sub");
         f.refresh->refreshFolders (false);
-        f.folders.subfolderPathPrefixes = { f.path ("one/a") };
+        f.folders.folderPathPrefixes = { f.path ("one/a") };
         f.collections = { { 1 } };
         ASSERT_TRUE (f.db.removeWatchedFolder (f.one));
         f.refresh->refreshFolders (false);
@@ -199,8 +199,8 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
 
     EXPECT_EQ (f.fileRefreshes, 1);
-    EXPECT_EQ (f.folders.rootFolderIds, std::vector<juce::int64> ({ f.one, f.two }));
-    EXPECT_EQ (f.folders.subfolderPathPrefixes, std::vector<juce::String> ({ f.path ("one/b") }));
+    EXPECT_EQ (f.folders.folderIds, std::vector<juce::int64> ({ f.one, f.two }));
+    EXPECT_EQ (f.folders.folderPathPrefixes, std::vector<juce::String> ({ f.path ("one/b") }));
     EXPECT_EQ (f.collections.size(), 1u) << "additive keeps the collections";
     EXPECT_EQ (f.settings.getBrowseFolderSelectedPaths(), f.paths ({ "one", "two", "one/b" }));
     EXPECT_EQ ((int) f.settings.getValue ("lastBrowseCollection", {})["kind"], 1);

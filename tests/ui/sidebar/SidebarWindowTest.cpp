@@ -85,7 +85,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     const auto rowArea = drumsRow->getItemPosition (true);
     window->click (at (tree, rowArea.getCentre().withX (60)));
     pumpMessagesUntil ([&e] { return ! e.getLiveState().folderSelection.isEmpty(); }, 2000ms);
-    EXPECT_EQ (e.getLiveState().folderSelection.rootFolderIds, std::vector<juce::int64> ({ drums }));
+    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
     EXPECT_EQ (e.sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");

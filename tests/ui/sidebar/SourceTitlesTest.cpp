@@ -30,7 +30,7 @@ FolderSelection selection (std::vector<juce::int64> ids, std::vector<juce::Strin
     FolderSelection s;
     for (auto id : ids)
         s.addRoot (id);
-    s.subfolderPathPrefixes = std::move (paths);
+    s.folderPathPrefixes = std::move (paths);
     return s;
 }
 } // namespace
@@ -92,15 +92,15 @@ TEST (SourceTitles, SelectionRules)
     s.addRoot (0);
     s.addRoot (4);
     s.addRoot (4);
-    EXPECT_EQ (s.rootFolderIds, std::vector<juce::int64> ({ 4 }));
-    s.subfolderPathPrefixes = { "/music/A/Loops" };
+    EXPECT_EQ (s.folderIds, std::vector<juce::int64> ({ 4 }));
+    s.folderPathPrefixes = { "/music/A/Loops" };
     s.setSingleRoot (7);
-    EXPECT_EQ (s.rootFolderIds, std::vector<juce::int64> ({ 7 }));
-    EXPECT_TRUE (s.subfolderPathPrefixes.empty());
+    EXPECT_EQ (s.folderIds, std::vector<juce::int64> ({ 7 }));
+    EXPECT_TRUE (s.folderPathPrefixes.empty());
     s.setSingleRoot (0);
     EXPECT_TRUE (s.isEmpty());
 
-    s.subfolderPathPrefixes = { "/music/A/Loops" };
+    s.folderPathPrefixes = { "/music/A/Loops" };
     EXPECT_TRUE (s.hasSubfolder ("/music/A/Loops"));
     for (const char* other : { "/music/A", "/music/A/Loops/x", "/music/a/loops", "/music/A/Loops/" })
         EXPECT_FALSE (s.hasSubfolder (other)) << other;
