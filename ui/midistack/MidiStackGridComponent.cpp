@@ -597,14 +597,8 @@ const NotePattern* MidiStackGridComponent::getCellDisplayPattern (int row, int c
     return &scratch;
 }
 
-void MidiStackGridComponent::clearTransientState()
+void MidiStackGridComponent::clearCellOverlays()
 {
-    for (auto& flag : rowVariationCancelFlags)
-    {
-        if (flag != nullptr)
-            flag->store (true);
-        flag = std::make_shared<std::atomic<bool>> (false);
-    }
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
         {
@@ -614,6 +608,17 @@ void MidiStackGridComponent::clearTransientState()
     for (int c = 0; c < 4; ++c)
         dropColumnFill (c);
     rerollInfo.clear();
+}
+
+void MidiStackGridComponent::clearTransientState()
+{
+    for (auto& flag : rowVariationCancelFlags)
+    {
+        if (flag != nullptr)
+            flag->store (true);
+        flag = std::make_shared<std::atomic<bool>> (false);
+    }
+    clearCellOverlays();
     selectedCells.clear();
     hoverCell = pressedCell = { -1, -1 };
     hoverPart = 0;
@@ -1976,15 +1981,7 @@ void MidiStackGridComponent::clearGridFromButton()
     pushStackUndoWithOverlays();
     for (int r = 0; r < 4; ++r)
         resetRowJobs (r);
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-        {
-            suggestionEntries[(size_t) r][(size_t) c] = {};
-            resetSimilarEntry (r, c);
-        }
-    for (int c = 0; c < 4; ++c)
-        dropColumnFill (c);
-    rerollInfo.clear();
+    clearCellOverlays();
     processor.clearStackAll();
     refresh();
     pruneSelectedCells();

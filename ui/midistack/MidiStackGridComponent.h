@@ -101,6 +101,8 @@ public:
     juce::String computeSignature() const;
     // The pattern a cell shows, or null; valid until the next refresh or cache change.
     const NotePattern* getCellDisplayPattern (int row, int column, NotePattern& scratch) const;
+    // Suggestions, similar-file entries, column fills and re-roll records of every cell.
+    void clearCellOverlays();
     void clearTransientState();
 
     //==== Transform thumbnails ===============================================
