@@ -1,13 +1,8 @@
 #include "app/platform/DesktopOpen.h"
 
-#include <cerrno>
-#include <mutex>
-#include <thread>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "app/platform/ReapedProcess.h"
 
-extern char** environ;
+#include <mutex>
 
 namespace quillo::platform
 {
@@ -20,23 +15,10 @@ namespace
         return function;
     }
 
-    // xdg-open may wait for the application it starts: a detached waiter reaps it,
-    // so the caller never blocks on the desktop and no zombie stays behind.
+    // xdg-open may wait for the application it starts: it is reaped in the background.
     bool spawnXdgOpen (const juce::String& target)
     {
-        const std::string program = "xdg-open";
-        const std::string argument = target.toStdString();
-        char* argv[] = { const_cast<char*> (program.c_str()), const_cast<char*> (argument.c_str()), nullptr };
-
-        pid_t pid = 0;
-        if (posix_spawnp (&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-            return false;
-
-        std::thread ([pid] {
-            int status = 0;
-            while (waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
-        }).detach();
-        return true;
+        return spawnReaped ({ "xdg-open", target.toStdString() }, true, false);
     }
 } // namespace
 

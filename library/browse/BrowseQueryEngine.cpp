@@ -74,6 +74,14 @@ void BrowseQueryEngine::cancelInFlight()
     rerunPending.store (false);
 }
 
+void BrowseQueryEngine::dropResultsForLibraryChange()
+{
+    cancelInFlight();
+    queryCancel = std::make_shared<std::atomic<bool>> (false);
+    cachedIds = {};
+    cachedIdsGeneration = -1;
+}
+
 void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilterState filters, bool filtersActive)
 {
     messageThread.assertCurrentThread();

@@ -89,6 +89,9 @@ public:
     // Drops the work in flight: a new generation, the jobs cancelled, page jobs on a fresh
     // flag and no rerun, so nothing of the old result arrives.
     void cancelInFlight();
+    // The library changed while the tab is hidden: the work in flight and the kept id
+    // list are dropped, so nothing of the old result is reused when it is shown again.
+    void dropResultsForLibraryChange();
     // What an import that replaces the database file does to every tab when it starts.
     void cancelForImport();
 

@@ -3,28 +3,38 @@
 #include "app/text/CaseMapping.h"
 #include "library/browse/BrowseRunContext.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
-using BrowseRun::countOf;
 
-QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64_t recentSince) const
+QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64_t recentSince, bool* ok) const
 {
     CollectionCounts counts;
-    if (db == nullptr)
-        return counts;
-    counts.total = countOf (db, "SELECT COUNT(*) FROM midi_files");
-    counts.rated = countOf (db, "SELECT COUNT(*) FROM midi_files WHERE rating > 0");
+    bool allRan = db != nullptr;
+    const auto count = [this, &allRan] (const char* sql, const std::function<void (Statement&)>& bind = {})
+    {
+        const auto value = allRan ? BrowseRun::checkedCountOf (db, sql, bind) : std::nullopt;
+        allRan = allRan && value.has_value();
+        return value.value_or (0);
+    };
+    counts.total = count ("SELECT COUNT(*) FROM midi_files");
+    counts.rated = count ("SELECT COUNT(*) FROM midi_files WHERE rating > 0");
     counts.unrated = counts.total - counts.rated;
-    counts.recentlyPlayed = countOf (db, "SELECT COUNT(*) FROM midi_files WHERE last_played > 0 AND last_played >= ?1",
-                                    [recentSince] (Statement& query) { query.bind (1, recentSince); });
-    counts.tempo60to100 = countOf (db, "SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 60 AND 100");
-    counts.tempo100to140 = countOf (db, "SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 100 AND 140");
-    counts.tempo140Up = countOf (db, "SELECT COUNT(*) FROM midi_files WHERE tempo >= 140");
-    return counts;
+    counts.recentlyPlayed = count ("SELECT COUNT(*) FROM midi_files WHERE last_played > 0 AND last_played >= ?1",
+                                   [recentSince] (Statement& query) { query.bind (1, recentSince); });
+    counts.tempo60to100 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 60 AND 100");
+    counts.tempo100to140 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 100 AND 140");
+    counts.tempo140Up = count ("SELECT COUNT(*) FROM midi_files WHERE tempo >= 140");
+    if (ok != nullptr)
+        *ok = allRan;
+    return allRan ? counts : CollectionCounts {};
 }
 
-std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts() const
+std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts (bool* ok) const
 {
+    if (ok != nullptr)
+        *ok = false;
     struct Entry
     {
         juce::String lower;
@@ -39,7 +49,8 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts() const
     if (! query)
         return {};
 
-    while (query.stepRow())
+    int rc = SQLITE_ERROR;
+    while ((rc = query.step()) == SQLITE_ROW)
     {
         const int rows = query.columnInt (1);
         for (const auto& piece : juce::StringArray::fromTokens (query.columnText (0), ";", ""))
@@ -55,6 +66,11 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts() const
                 entries[at->second].count += rows;
         }
     }
+
+    if (rc != SQLITE_DONE)
+        return {};
+    if (ok != nullptr)
+        *ok = true;
 
     std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) { return a.lower.compare (b.lower) < 0; });
     std::vector<std::pair<juce::String, int>> counts;

@@ -61,12 +61,17 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
         counts[root] = {};
     if (ok != nullptr)
         *ok = true;
-    if (db == nullptr)
+    const auto failed = [&counts, ok]() -> std::map<juce::String, KeyRootModeCounts>
+    {
+        if (ok != nullptr)
+            *ok = false;
         return counts;
-
+    };
+    if (db == nullptr)
+        return failed();
     Statement query (db, "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
     if (! query)
-        return counts;
+        return failed();
 
     std::map<juce::String, std::int64_t> excluded;
     if (excludeDrums)
@@ -88,7 +93,8 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
         }
     }
 
-    while (query.stepRow())
+    int rc = SQLITE_ERROR;
+    while ((rc = query.step()) == SQLITE_ROW)
     {
         const auto key = query.columnText (0);
         const auto found = excluded.find (key);
@@ -103,6 +109,13 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
             if (KeyRootMatch::matchesKeyRoot (key, root, KeyRootMatch::Mode::Minor))
                 entry.minor += count;
         }
+    }
+    if (rc != SQLITE_DONE)
+    {
+        // A part-way count is no count.
+        for (auto& entry : counts)
+            entry.second = {};
+        return failed();
     }
     return counts;
 }

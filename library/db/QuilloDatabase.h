@@ -370,9 +370,11 @@ public:
     int getFlexibleCollectionMatchCount (const FlexibleCollection& collection) const;
     std::int64_t getLibraryContentSeq() const;
     bool bumpLibraryContentSeq();
-    CollectionCounts getCollectionCounts (std::int64_t recentSince) const;
-    // (genre, files) merged ignoring case, sorted by name ignoring case.
-    std::vector<std::pair<juce::String, int>> getGenreCounts() const;
+    // ok (when given) is false, and every count 0, when a statement failed or was interrupted.
+    CollectionCounts getCollectionCounts (std::int64_t recentSince, bool* ok = nullptr) const;
+    // (genre, files) merged ignoring case, sorted by name ignoring case; empty, and ok
+    // false, when the statement failed or was interrupted.
+    std::vector<std::pair<juce::String, int>> getGenreCounts (bool* ok = nullptr) const;
     using FlexibleCountCallback = std::function<void (const juce::String& collectionId, int count)>;
     // Every collection by the cheapest way its rule allows. staleIds receives the collections
     // that had an expected token but whose stored rows could not be used.
@@ -420,7 +422,7 @@ public:
     };
     // Files per key root ("C" .. "B", always all twelve). With drums excluded, files
     // classified as drums, in drum folders or under drum subfolders are not counted; ok is
-    // false (and every count 0) when that exclusion could not run.
+    // false (and every count 0) when that exclusion or the count itself could not run.
     std::map<juce::String, KeyRootModeCounts> getKeyRootModeCounts (bool excludeDrums, bool* ok) const;
     int getMidiFileCount() const;
 

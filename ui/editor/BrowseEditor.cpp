@@ -49,7 +49,11 @@
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/BackgroundActivity.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/RootPresence.h"
 #include "ui/sidebar/FolderCounts.h"
 #include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
@@ -359,6 +363,8 @@ void QuilloBrowseEditor::wireCollections()
     {
         static const char* const keys[] = { "browseCollKeyExpanded", "browseCollTempoExpanded", "browseCollGenreExpanded", "browseCollFlexibleExpanded" };
         settings.setValue (keys[(int) g], expanded);
+        if (g == CollectionsListModel::Group::Flexible && collectionCounts != nullptr)
+            collectionCounts->onFlexibleGroupToggled (expanded);
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
@@ -426,6 +432,11 @@ void QuilloBrowseEditor::wireFolderTree()
         if (folderCounts != nullptr)
             folderCounts->recountOpenSubfolders (id);
     };
+    hooks.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startWatchedRootPresenceCheck (roots);
+    };
     hooks.resetFolderCounts = [this]
     {
         if (folderCounts != nullptr)
@@ -461,6 +472,84 @@ void QuilloBrowseEditor::wireFolderTree()
     folderCounts = std::make_unique<quillo::ui::FolderCounts> (context, std::move (countHooks));
     context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
     wireMembershipBuilds();
+    wireCollectionCounts();
+    wireRootPresence();
+}
+
+quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
+{
+    quillo::ui::BackgroundActivity activity;
+    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
+    activity.queryEngineBusy = [this]
+    {
+        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
+            return tabs[(size_t) activeTab]->engine->isRunning();
+        return liveEngine != nullptr && liveEngine->isRunning();
+    };
+    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
+    return activity;
+}
+
+void QuilloBrowseEditor::wireCollectionCounts()
+{
+    quillo::ui::CollectionCounts::Hooks hooks;
+    hooks.activity = backgroundActivity();
+    hooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
+    hooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
+    hooks.libraryChangeCounter = [this]
+    {
+        auto* registry = processorRef.getSessionRegistry();
+        return registry != nullptr && registry->isMapped() ? (int) registry->libraryChangeCounter() : 0;
+    };
+    hooks.libraryContentSeq = [this] { return processorRef.getLibraryOperations().getCachedContentSeq(); };
+    hooks.enabledCollections = [this] { return processorRef.getFlexibleCollectionManager().getEnabledCollections(); };
+    hooks.enabledGenreNames = [this]
+    {
+        juce::StringArray names;
+        for (const auto& genre : processorRef.getGenreManager().getEnabledGenres())
+            names.add (genre.name);
+        return names;
+    };
+    hooks.genreRedetectionRunning = [this] { return processorRef.getLibraryOperations().libraryOpen().genreRedetectState->running.load(); };
+    hooks.scheduleMembershipBuild = [this] (const quillo::ui::PendingMembershipBuild& build)
+    {
+        membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
+    };
+    hooks.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
+    hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
+    hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
+    {
+        quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Large library"),
+                                           TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
+                                           TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
+    };
+    hooks.storeCountsOff = [this]
+    {
+        settings.setShowSubfolderCounts (false);
+        settings.setBrowseShowCollectionCounts (false);
+    };
+    hooks.disableFolderCountsAndBuilds = [this]
+    {
+        folderRefresh->context.subfolderCountsOn = false;
+        membershipBuilds->membershipCancelFlag->store (true);
+        folderCounts->reset (false);
+        folderTree->repaint();
+    };
+    collectionCounts = std::make_unique<quillo::ui::CollectionCounts> (*sidebarState, std::move (hooks), closedFlag);
+}
+
+void QuilloBrowseEditor::wireRootPresence()
+{
+    quillo::ui::RootPresence::Hooks hooks;
+    hooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { processorRef.getLibraryOperations().watchedFolders().setWatchedFolderOnline (id, online); };
+    hooks.clearNotePatternCache = [this] { patternCache->clear(); };
+    hooks.repaintTree = [this] { folderTree->repaint(); };
+    hooks.hasFilesUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().hasFilesUnderPath (p); };
+    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.isNetworkPath (p); };
+    rootPresence = std::make_unique<quillo::ui::RootPresence> (std::move (hooks), closedFlag);
 }
 
 void QuilloBrowseEditor::wireMembershipBuilds()
@@ -468,13 +557,7 @@ void QuilloBrowseEditor::wireMembershipBuilds()
     quillo::ui::MembershipBuilds::Hooks hooks;
     hooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
     hooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
-    hooks.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    hooks.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
-    hooks.queryEngineBusy = [this]
-    {
-        return juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr
-               && tabs[(size_t) activeTab]->engine->isRunning();
-    };
+    hooks.activity = backgroundActivity();
     hooks.libraryContentSeq = [this] { return processorRef.getLibraryOperations().getCachedContentSeq(); };
     hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return processorRef.getFlexibleCollectionManager().getCollection (id); };
     hooks.built = [this] (const juce::String& id, const juce::String& token)
@@ -488,10 +571,42 @@ void QuilloBrowseEditor::wireMembershipBuilds()
     membershipBuilds = std::make_unique<quillo::ui::MembershipBuilds> (std::move (hooks), closedFlag);
 }
 
+const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() const noexcept
+{
+    return sidebarState->collectionCountCache;
+}
+
 void QuilloBrowseEditor::onLibraryChanged()
 {
+    const bool skipFiles = std::exchange (skipNextFileRefresh, false);
+    if (queryService != nullptr)
+        queryService->clearIdCache();
+    // Other tabs reload when shown again: nothing of their old results may be reused.
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        if ((int) i == activeTab)
+            continue;
+        if (auto& engine = tabs[i]->engine)
+            engine->dropResultsForLibraryChange();
+        if (auto& model = tabs[i]->model)
+            model->clearVirtualRows();
+    }
+    patternCache->clear();
+
     refreshFolders (false);
     refreshCollectionBuckets();
+    if (! skipFiles)
+        refreshFiles();
+
+    if (galaxyCentre != nullptr)
+    {
+        galaxyCentre->galaxyLoaded = false;
+        if (backgroundActivity().libraryBusy())
+            galaxyReloadPending = true;
+        else if (galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
+            galaxyCentre->loadGalaxyLayout();
+    }
+    updateLeftButtons();
 }
 
 void QuilloBrowseEditor::refreshFolders (bool force)
@@ -511,6 +626,11 @@ void QuilloBrowseEditor::refreshCollectionBuckets()
         collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
     }
     updateLeftSelectionHighlights();
+    if (collectionCounts != nullptr)
+    {
+        collectionCounts->remapGenreCollectionCountsFromCache();
+        collectionCounts->requestCountRefresh();
+    }
 }
 
 const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
@@ -575,6 +695,8 @@ void QuilloBrowseEditor::toggleKeyMode (bool major)
     flag = ! flag;
     settings.setValue (major ? "browseKeyShowMajor" : "browseKeyShowMinor", flag);
     collectionsModel->rebuildEntries();
+    if (collectionCounts != nullptr)
+        collectionCounts->applyKeyRootCountsForMode();
     collectionsList->updateContent();
     collectionsList->repaint();
     refreshFiles();
@@ -942,6 +1064,8 @@ void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::we
         stampFileListActivity();
         if (slow)
         {
+            if (collectionCounts != nullptr)
+                collectionCounts->yieldToForeground();
             loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
             loadingLabel.setVisible (true);
             loadingLabel.toFront (false);
@@ -2132,6 +2256,19 @@ void QuilloBrowseEditor::timerCallback()
     }
     if (membershipBuilds != nullptr)
         membershipBuilds->resumeIfIdle();
+    if (collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
+        collectionsList->repaint();
+    if (rootPresence != nullptr && ++presenceTick >= 3)
+    {
+        presenceTick = 0;
+        rootPresence->periodicStart();
+    }
+    if (galaxyReloadPending && ! backgroundActivity().libraryBusy())
+    {
+        galaxyReloadPending = false;
+        if (galaxyCentre != nullptr && galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
+            galaxyCentre->loadGalaxyLayout();
+    }
     if (receipt.expireIfDue() && footer != nullptr)
     {
         footer->rightText.clear();
@@ -2795,12 +2932,15 @@ void QuilloBrowseEditor::stopPools()
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
         galaxyScopePool.removeAllJobs (true, 2000);
     }
-    countCancel->store (true);
-    membershipCancel->store (true);
-    folderCountCancel->store (true);
+    if (collectionCounts != nullptr)
+        collectionCounts->countCancelFlag->store (true);
+    if (membershipBuilds != nullptr)
+        membershipBuilds->membershipCancelFlag->store (true);
+    if (folderCounts != nullptr)
     {
+        folderCounts->folderCountCancelFlag->store (true);
         const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
-        folderCountPool.removeAllJobs (true, 2000);
+        folderCounts->folderCountPool.removeAllJobs (true, 2000);
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");

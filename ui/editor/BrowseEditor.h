@@ -62,6 +62,9 @@ class FolderTreeNode;
 class FolderTreeRefresh;
 class FolderCounts;
 class MembershipBuilds;
+class CollectionCounts;
+class RootPresence;
+struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
 class InspectorPanel;
@@ -299,6 +302,7 @@ public:
     const ActiveCollection& primaryActiveCollection() const;
     juce::TreeView& getFolderTree() const noexcept { return *folderTree; }
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
+    const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
     quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept { return *folderRefresh; }
     SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
@@ -504,7 +508,18 @@ private:
     std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
     std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
+    std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
+    std::unique_ptr<quillo::ui::RootPresence> rootPresence;
     void wireMembershipBuilds();
+    void wireCollectionCounts();
+    void wireRootPresence();
+    // The scan and file-list busy rules the sidebar's background jobs share.
+    quillo::ui::BackgroundActivity backgroundActivity();
+    // Set by a type edit: the next library change does not reload the list.
+    bool skipNextFileRefresh = false;
+    // A galaxy reload waits for the scan to settle.
+    bool galaxyReloadPending = false;
+    int presenceTick = 0;
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
@@ -570,11 +585,7 @@ private:
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;
 
-    // 12. Counts and memberships.
-    juce::ThreadPool countPool { 1 };
-    juce::ThreadPool membershipPool { 1 };
-    std::shared_ptr<std::atomic<bool>> countCancel = std::make_shared<std::atomic<bool>> (false);
-    std::shared_ptr<std::atomic<bool>> membershipCancel = std::make_shared<std::atomic<bool>> (false);
+    // 12. Galaxy scope passes.
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
 
     // 13. The closed flag: false until the destructor's first step.
@@ -585,9 +596,6 @@ private:
     std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> legacyImportOverlay;
 
-    // 15. Folder counts.
-    juce::ThreadPool folderCountPool { 1 };
-    std::shared_ptr<std::atomic<bool>> folderCountCancel = std::make_shared<std::atomic<bool>> (false);
 
     // 17. Right side.
     int inspectorWidth = 400;

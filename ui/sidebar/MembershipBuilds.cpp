@@ -74,24 +74,13 @@ void MembershipBuilds::scheduleMembershipBuild (std::int64_t ref, FlexibleCollec
     maybeStartMembershipBuild();
 }
 
-bool MembershipBuilds::busy (double quietMs) const
-{
-    if (hooks.isLibraryScanning && hooks.isLibraryScanning())
-        return true;
-    if (hooks.lastScanActivityMs && hooks.nowMs() - hooks.lastScanActivityMs() < 12000)
-        return true;
-    if (hooks.queryEngineBusy && hooks.queryEngineBusy())
-        return true;
-    return hooks.lastForegroundListActivityMs && hooks.nowHiResMs() - hooks.lastForegroundListActivityMs() < quietMs;
-}
-
 void MembershipBuilds::maybeStartMembershipBuild()
 {
     for (;;)
     {
         if ((hooks.legacyImportRunning && hooks.legacyImportRunning()) || membershipQueue.empty() || membershipBuildRunning.load())
             return;
-        if (busy (600.0))
+        if (hooks.activity.busy (600.0))
         {
             membershipBuildDeferred = true;
             return;
@@ -146,7 +135,7 @@ void MembershipBuilds::finished (bool ok, std::int64_t ref, const juce::String& 
 
 void MembershipBuilds::resumeIfIdle()
 {
-    if (! membershipBuildDeferred || membershipBuildRunning.load() || busy (2500.0))
+    if (! membershipBuildDeferred || membershipBuildRunning.load() || hooks.activity.busy (2500.0))
         return;
     membershipBuildDeferred = false;
     QuilloLog::write ("membership build: RESUMED (foreground idle)");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "ui/sidebar/BackgroundActivity.h"
 
 #include <juce_events/juce_events.h>
 
@@ -35,16 +36,11 @@ public:
     {
         std::function<juce::File()> databaseFile;
         std::function<bool()> legacyImportRunning;
-        std::function<bool()> isLibraryScanning;
-        std::function<std::int64_t()> lastScanActivityMs;          // wall clock
-        std::function<bool()> queryEngineBusy;
-        std::function<double()> lastForegroundListActivityMs;      // high-resolution clock
+        BackgroundActivity activity;
         std::function<std::int64_t()> libraryContentSeq;
         std::function<const FlexibleCollection* (const juce::String& id)> getCollection;
         // Reload the file list when the built collection is the one in view.
         std::function<void (const juce::String& collectionId, const juce::String& token)> built;
-        std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
-        std::function<double()> nowHiResMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
     };
 
     explicit MembershipBuilds (Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
@@ -66,7 +62,6 @@ public:
     juce::ThreadPool membershipPool { 1 };
 
 private:
-    bool busy (double quietMs) const;
     void finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId);
 
     Hooks hooks;

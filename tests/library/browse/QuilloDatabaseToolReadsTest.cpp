@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 using quillo::test::addFile;
 using quillo::test::addFolder;
 using quillo::test::freshLibraryFile;
@@ -112,9 +114,9 @@ TEST (ToolReadsClosed, EveryReadAnswersItsEmptyResult)
 {
     QuilloDatabase db;
     ScopedLogCapture log;
-    bool ok = false;
+    bool ok = true;
     const auto counts = db.getKeyRootModeCounts (true, &ok);
-    EXPECT_TRUE (ok);
+    EXPECT_FALSE (ok); // no library is no count
     EXPECT_EQ (counts.size(), 12u);
     EXPECT_EQ (db.getFlexibleCollectionMatchCount (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })), 0);
     EXPECT_FALSE (db.collectionMemberIds (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).has_value());
@@ -209,4 +211,33 @@ TEST_F (ToolReads, CancelledListsAreEmpty)
             EXPECT_EQ (rows.size(), c.expectedRows);
         }
     }
+}
+
+TEST (ToolReadsFailed, AFailedCountReportsItself)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("failed-counts")));
+    const auto folder = addFolder (db, "/lib");
+    keyedFile (db, folder, "/lib/a.mid", "A minor");
+    // Reads of the file table are refused, so every count statement fails.
+    const auto deny = [] (void*, int action, const char* table, const char*, const char*, const char*)
+    {
+        return action == SQLITE_READ && table != nullptr && juce::String (table) == "midi_files" ? SQLITE_DENY : SQLITE_OK;
+    };
+    sqlite3_set_authorizer (db.connection(), deny, nullptr);
+    bool keysOk = true, staticOk = true, genresOk = true;
+    const auto keys = db.getKeyRootModeCounts (false, &keysOk);
+    const auto counts = db.getCollectionCounts (0, &staticOk);
+    const auto genres = db.getGenreCounts (&genresOk);
+    sqlite3_set_authorizer (db.connection(), nullptr, nullptr);
+    EXPECT_FALSE (keysOk);
+    EXPECT_EQ (countsOf (keys, "A"), (std::vector<int> { 0, 0, 0 }));
+    EXPECT_FALSE (staticOk);
+    EXPECT_EQ (counts.total, 0);
+    EXPECT_FALSE (genresOk);
+    EXPECT_TRUE (genres.empty());
+
+    EXPECT_EQ (db.getCollectionCounts (0, &staticOk).total, 1);
+    EXPECT_EQ (countsOf (db.getKeyRootModeCounts (false, &keysOk), "A"), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_TRUE (staticOk && keysOk);
 }

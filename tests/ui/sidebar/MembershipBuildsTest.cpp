@@ -27,9 +27,9 @@ struct BuildsFixture
         collections.push_back (kicks);
         MembershipBuilds::Hooks hooks;
         hooks.databaseFile = [this] { return library.db.getDatabaseFile(); };
-        hooks.isLibraryScanning = [this] { return scanning; };
-        hooks.lastScanActivityMs = [this] { return lastScanMs; };
-        hooks.lastForegroundListActivityMs = [this] { return lastListMs; };
+        hooks.activity.isLibraryScanning = [this] { return scanning; };
+        hooks.activity.lastScanActivityMs = [this] { return lastScanMs; };
+        hooks.activity.lastForegroundListActivityMs = [this] { return lastListMs; };
         hooks.libraryContentSeq = [this] { return seq; };
         hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection*
         {
@@ -39,8 +39,8 @@ struct BuildsFixture
             return nullptr;
         };
         hooks.built = [this] (const juce::String& id, const juce::String&) { builtIds.add (id); };
-        hooks.nowMs = [this] { return now; };
-        hooks.nowHiResMs = [this] { return (double) now; };
+        hooks.activity.nowMs = [this] { return now; };
+        hooks.activity.nowHiResMs = [this] { return (double) now; };
         builds = std::make_unique<MembershipBuilds> (std::move (hooks), gone);
     }
 

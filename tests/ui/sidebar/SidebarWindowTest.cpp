@@ -7,6 +7,8 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "registry/SessionRegistry.h"
+#include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -124,4 +126,34 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     window->click (at (list, { 40, 1 + 21 + 10 }));
     ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
     EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
+}
+
+TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)
+{
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        for (const char* name : { "a.mid", "b.mid" })
+            addFile (db, bass, juce::File (drumsPath).getSiblingFile ("Bass").getChildFile (name).getFullPathName());
+    }
+    auto& e = open();
+    auto& cache = e.getSidebarCountCache();
+    const auto all = [&cache]
+    {
+        const auto it = cache.find ("static:all");
+        return it != cache.end() ? it->second : -1;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return all() == 2; }, 10s));
+
+    // Another writer adds a file and moves the registry's counter: the window recounts.
+    auto* registry = processor->getSessionRegistry();
+    if (registry == nullptr || ! registry->isMapped())
+        GTEST_SKIP() << "no session registry here";
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        addFile (db, bass, juce::File (drumsPath).getSiblingFile ("Bass").getChildFile ("c.mid").getFullPathName());
+    }
+    registry->notifyLibraryChanged();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return all() == 3; }, 20s));
 }

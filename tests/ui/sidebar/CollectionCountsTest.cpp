@@ -1,0 +1,357 @@
+#include "ui/sidebar/CollectionCounts.h"
+
+#include "app/log/QuilloLog.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+
+using quillo::test::FileRow;
+using quillo::ui::CollectionCounts;
+using quillo::ui::CountRefreshNeeds;
+
+namespace
+{
+constexpr std::int64_t now0 = 10000000000LL;
+constexpr std::int64_t cutoff = now0 - 2592000000LL;
+
+juce::String logText()
+{
+    return QuilloLog::getLogFile().loadFileAsString();
+}
+
+// A real library file, the sidebar state and the counter under test with clocks, busy
+// states and the library stamp set by the test.
+struct CountsRig
+{
+    explicit CountsRig (const juce::String& name) : base (quillo::test::freshFolder (name))
+    {
+        dbFile = base.getChildFile ("Quillo_Library.db");
+        EXPECT_TRUE (db.open (dbFile));
+        state.collectionCountsOn = true;
+        CollectionCounts::Hooks hooks;
+        hooks.activity.isLibraryScanning = [this] { return scanning; };
+        hooks.activity.lastScanActivityMs = [this] { return lastScanMs; };
+        hooks.activity.queryEngineBusy = [this] { return engineBusy; };
+        hooks.activity.lastForegroundListActivityMs = [this] { return (double) lastListMs; };
+        hooks.activity.nowMs = [this] { return now; };
+        hooks.activity.nowHiResMs = [this] { return (double) now; };
+        hooks.databaseFile = [this] { return dbFile; };
+        hooks.libraryChangeCounter = [this] { return counter; };
+        hooks.libraryContentSeq = [this] { return seq; };
+        hooks.enabledCollections = [this] { return collections; };
+        hooks.enabledGenreNames = [this] { return genres; };
+        hooks.genreRedetectionRunning = [this] { return redetecting; };
+        hooks.subfolderCountsOn = [this] { return subfolderCountsOn; };
+        hooks.largeLibraryTipShown = [this] { return tipShown; };
+        hooks.storeLargeLibraryTipShown = [this] { tipShown = true; };
+        hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer) { ++tipsAsked; tipAnswer = std::move (answer); };
+        hooks.storeCountsOff = [this] { countsStoredOff = true; };
+        hooks.disableFolderCountsAndBuilds = [this] { subfolderCountsOn = false; };
+        hooks.scheduleMembershipBuild = [this] (const quillo::ui::PendingMembershipBuild& b) { builds.push_back (b); };
+        counts = std::make_unique<CollectionCounts> (state, std::move (hooks), gone);
+    }
+
+    ~CountsRig() { counts.reset(); }
+
+    std::int64_t add (FileRow row) { return quillo::test::addFileRow (db, row); }
+    // Runs the posted records until the pass has ended.
+    bool settle()
+    {
+        return quillo::test::pumpMessagesUntil ([this] { return ! counts->countPassRunning.load(); }, std::chrono::seconds (20));
+    }
+    std::optional<int> count (const juce::String& key) const
+    {
+        const auto it = state.collectionCountCache.find (key);
+        return it != state.collectionCountCache.end() ? std::optional<int> (it->second) : std::nullopt;
+    }
+    static int countOf (const juce::String& text)
+    {
+        const auto log = logText();
+        int n = 0;
+        for (int at = log.indexOf (text); at >= 0; at = log.indexOf (at + 1, text))
+            ++n;
+        return n;
+    }
+
+    juce::File base, dbFile;
+    QuilloDatabase db;
+    std::vector<quillo::ui::ActiveCollection> active;
+    FolderSelection folders;
+    quillo::ui::SidebarState state { active, folders };
+    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    bool scanning = false, engineBusy = false, redetecting = false, subfolderCountsOn = true, tipShown = false, countsStoredOff = false;
+    std::int64_t now = now0, lastScanMs = 0, lastListMs = 0, seq = 1;
+    int counter = 7, tipsAsked = 0;
+    std::function<void (bool)> tipAnswer;
+    std::vector<FlexibleCollection> collections;
+    juce::StringArray genres;
+    std::vector<quillo::ui::PendingMembershipBuild> builds;
+    std::unique_ptr<CollectionCounts> counts;
+};
+} // namespace
+
+TEST (CollectionCounts, DefinitionSignatureFollowsMembershipOnly)
+{
+    FlexibleCollection bass ("bass", "Bass", {}, { "bass", "sub" });
+    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({ bass }), "1{4:bass|1|1|0|0|0|2[4:bass|3:sub|]|0[]|0[]|;}");
+    auto renamed = bass;
+    renamed.name = "Low end";
+    renamed.icon = "B";
+    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({ renamed }), quillo::ui::flexibleDefinitionSignature ({ bass }));
+    auto drums = bass;
+    drums.drumFolderPaths = { "/lib/Drums" };
+    auto typed = bass;
+    typed.aiClassificationTypes = { "Bass" };
+    for (const auto& changed : { drums, typed })
+        EXPECT_NE (quillo::ui::flexibleDefinitionSignature ({ changed }), quillo::ui::flexibleDefinitionSignature ({ bass }));
+    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({}), "0{}");
+}
+
+TEST (CollectionCounts, APassCountsEveryDomain)
+{
+    CountsRig rig ("counts-pass");
+    const auto drumFolder = rig.db.upsertWatchedFolder ("/lib/Drums", "Drums", true);
+    const auto main = quillo::test::addFolder (rig.db, "/lib/Main");
+    ASSERT_TRUE (rig.db.addDrumSubfolderPath (main, "/lib/Main/Perc"));
+    rig.add ({ .path = "/lib/Main/a.mid", .folderId = main, .key = "A minor", .tempo = 100, .rating = 3, .genre = "House", .lastPlayed = cutoff });
+    rig.add ({ .path = "/lib/Main/b.mid", .folderId = main, .key = "Am", .tempo = 140, .genre = "house;Techno", .lastPlayed = cutoff - 1 });
+    rig.add ({ .path = "/lib/Main/c.mid", .folderId = main, .key = "A major", .tempo = 59 });
+    rig.add ({ .path = "/lib/Main/d.mid", .folderId = main, .key = "A minor" , .classification = "drums" });
+    rig.add ({ .path = "/lib/Drums/e.mid", .folderId = drumFolder, .key = "A minor" });
+    rig.add ({ .path = "/lib/Main/Perc/f.mid", .folderId = main, .key = "A minor" });
+    rig.add ({ .path = "/lib/Main/g.mid", .folderId = main });
+    rig.genres = { "House", "Trance", "techno" };
+
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+
+    struct Case { const char* key; int expected; };
+    for (const auto& c : { Case { "static:all", 7 }, Case { "static:favorites", 1 }, Case { "static:unrated", 6 }, Case { "static:recent", 1 },
+                           Case { "tempo:0", 1 }, Case { "tempo:1", 2 }, Case { "tempo:2", 1 },
+                           Case { "key:A", 3 }, Case { "key:C", 0 }, Case { "genre:house", 2 }, Case { "genre:techno", 0 }, Case { "genre:trance", 0 } })
+        EXPECT_EQ (rig.count (c.key), std::optional<int> (c.expected)) << c.key;
+    // Drums, drum folders and drum subfolders count for no key; major and minor apart.
+    // Tags merge ignoring case, and a genre named only in another case finds none.
+    const auto& a = rig.counts->keyRootCounts.at ("A");
+    EXPECT_EQ (a.major, 1);
+    EXPECT_EQ (a.minor, 2);
+    rig.state.keyShowMinor = true;
+    rig.counts->applyKeyRootCountsForMode();
+    EXPECT_EQ (rig.count ("key:A"), std::optional<int> (2));
+    EXPECT_TRUE (rig.counts->staticCountsValid && rig.counts->keyGenreCountsValid);
+    EXPECT_FALSE (rig.counts->flexibleCountsValid); // the group is collapsed: nothing counted there
+
+    // Nothing changed: a second request starts no pass.
+    const int passes = CountsRig::countOf ("collection counts: pass start");
+    rig.counts->requestCountRefresh();
+    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    EXPECT_EQ (CountsRig::countOf ("collection counts: pass start"), passes);
+
+    // During a genre re-detection the genre rows show nothing.
+    rig.redetecting = true;
+    rig.counts->remapGenreCollectionCountsFromCache();
+    EXPECT_FALSE (rig.count ("genre:house").has_value());
+}
+
+TEST (CollectionCounts, FailedCountsAreNeverShown)
+{
+    CountsRig rig ("counts-failed");
+    // A failed key count (a broken drum exclusion): the static rows count, the key and
+    // genre rows stay blank and due.
+    quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
+    result.generation = rig.counts->countGeneration.load();
+    result.counts.total = 3;
+    result.needStatic = result.needKeyGenre = result.staticCountsOk = true;
+    result.keyCountsOk = false;
+    result.libraryCounter = rig.counter;
+    result.librarySeq = rig.seq;
+    rig.counts->applyStaticKeyGenre (result);
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (3));
+    EXPECT_FALSE (rig.count ("key:C").has_value());
+    EXPECT_TRUE (rig.counts->computeCountNeeds().needKeyGenre);
+    // A failed static count is not shown either; nor a result of another generation.
+    result.staticCountsOk = false;
+    result.counts.total = 0;
+    rig.state.collectionCountCache.clear();
+    rig.counts->staticCountsValid = false;
+    rig.counts->applyStaticKeyGenre (result);
+    result.staticCountsOk = true;
+    result.generation += 1;
+    rig.counts->applyStaticKeyGenre (result);
+    EXPECT_FALSE (rig.count ("static:all").has_value());
+
+    // No library at all: nothing is stored and every domain stays due.
+    rig.dbFile = rig.base.getChildFile ("missing.db");
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_FALSE (rig.count ("static:all").has_value());
+    EXPECT_TRUE (rig.counts->computeCountNeeds().needStatic);
+}
+
+TEST (CollectionCounts, RefreshWaitsForAQuietLibraryAndForeground)
+{
+    CountsRig rig ("counts-busy");
+    rig.add ({ .path = "/lib/a.mid", .tempo = 120 });
+    rig.scanning = true;
+    rig.counts->requestCountRefresh();
+    EXPECT_TRUE (rig.counts->countRefreshDeferred);
+    EXPECT_TRUE (logText().contains ("collection counts: refresh DEFERRED (scan active/settling)"));
+    rig.scanning = false;
+    rig.lastScanMs = rig.now - 11999; // still settling
+    rig.counts->tick();
+    EXPECT_FALSE (rig.counts->countPassRunning.load());
+
+    rig.lastScanMs = rig.now - 12000;
+    rig.lastListMs = rig.now - 2499; // the list in view was active a moment ago
+    rig.counts->tick();
+    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    rig.lastListMs = rig.now - 2500;
+    rig.counts->tick();
+    EXPECT_TRUE (logText().contains ("collection counts: refresh RESUMED (foreground idle)"));
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));
+
+    // The 600 ms rule for a fresh request.
+    rig.counter = 8;
+    rig.lastListMs = rig.now - 599;
+    rig.counts->requestCountRefresh();
+    EXPECT_TRUE (logText().contains ("collection counts: refresh DEFERRED (foreground file-list busy)"));
+    EXPECT_TRUE (rig.count ("static:all").has_value()); // a deferred refresh blanks nothing
+    rig.lastListMs = rig.now - 600;
+    rig.counts->requestCountRefresh();
+    EXPECT_TRUE (rig.counts->countPassRunning.load());
+    ASSERT_TRUE (rig.settle());
+}
+
+TEST (CollectionCounts, ARequestDuringAPassRunsOnceAfterIt)
+{
+    CountsRig rig ("counts-pending");
+    rig.add ({ .path = "/lib/a.mid", .rating = 0 });
+    // Hold the pass's thread, so the request meets a running pass.
+    juce::WaitableEvent release;
+    rig.counts->countPool.addJob ([&release] { release.wait (10000); });
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.counts->countPassRunning.load());
+    EXPECT_TRUE (rig.counts->inFlightCountNeeds.needStatic && rig.counts->inFlightCountNeeds.needKeyGenre);
+
+    rig.counts->requestCountRefresh(); // covered by the running pass
+    EXPECT_FALSE (rig.counts->countPassPending.load());
+    rig.counts->onUserDataChanged();   // a rating saved meanwhile is not
+    EXPECT_TRUE (rig.counts->countPassPending.load());
+    const int passes = CountsRig::countOf ("collection counts: pass start");
+    release.signal();
+    // The first pass's static result is stale (another user-data generation); the rerun
+    // counts the static domain only.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return CountsRig::countOf ("collection counts: pass start") == passes + 2
+                                                               && ! rig.counts->countPassRunning.load(); },
+                                                  std::chrono::seconds (20)));
+    EXPECT_TRUE (logText().contains ("pass start (gen 2, static 1, keyGenre 0, flexible 0)"));
+    EXPECT_TRUE (rig.counts->staticCountsValid && rig.counts->keyGenreCountsValid);
+    EXPECT_EQ (rig.counts->staticCountsUserDataGeneration, 1);
+}
+
+TEST (CollectionCounts, SmartCollectionsCountOnlyWhileTheirGroupIsOpen)
+{
+    CountsRig rig ("counts-smart");
+    rig.add ({ .path = "/lib/Bass one.mid", .classification = "bass" });
+    rig.add ({ .path = "/lib/Bass two.mid", .classification = "bass" });
+    rig.add ({ .path = "/lib/Lead.mid", .classification = "melody" });
+    FlexibleCollection bass ("bass", "Bass", {}, { "bass" });
+    FlexibleCollection typed ("typed", "Typed", {}, {});
+    typed.aiClassificationTypes = { "melody" };
+    rig.collections = { bass, typed };
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_FALSE (rig.count ("flexible:bass").has_value());
+
+    rig.state.flexibleExpanded = true;
+    rig.counts->onFlexibleGroupToggled (true);
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("flexible:bass"), std::optional<int> (2));
+    EXPECT_EQ (rig.count ("flexible:typed"), std::optional<int> (1));
+    EXPECT_TRUE (logText().contains ("collection counts: flexible expand -> ready "));
+    EXPECT_TRUE (logText().contains ("pass start (gen 2, static 0, keyGenre 0, flexible 2)"));
+    // The collection the index cannot answer gets its members stored.
+    ASSERT_EQ (rig.builds.size(), 1u);
+    EXPECT_EQ (rig.builds[0].collection.id, "typed");
+
+    // Collapsed and opened again with nothing changed: the cached counts stay.
+    rig.counts->onFlexibleGroupToggled (false);
+    rig.counts->onFlexibleGroupToggled (true);
+    EXPECT_TRUE (logText().contains ("collection counts: flexible refresh skipped (countsOn 1, expanded 1, cacheValid 1)"));
+
+    // A renamed collection keeps its count; new terms recount the smart domain only.
+    rig.collections[0].name = "Low end";
+    EXPECT_FALSE (rig.counts->computeCountNeeds().any());
+    rig.collections[0].searchTerms = { "lead" };
+    const auto needs = rig.counts->computeCountNeeds();
+    EXPECT_TRUE (needs.needFlexible && ! needs.needStatic && ! needs.needKeyGenre);
+    rig.counts->requestCountRefresh();
+    EXPECT_TRUE (rig.count ("static:all").has_value());
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("flexible:bass"), std::optional<int> (1));
+}
+
+TEST (CollectionCounts, LibraryWritesMoveTheStampsWithoutARegistry)
+{
+    CountsRig rig ("counts-seq");
+    rig.counter = 0;
+    rig.add ({ .path = "/lib/a.mid" });
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_FALSE (rig.counts->computeCountNeeds().any());
+    rig.add ({ .path = "/lib/b.mid" });
+    ++rig.seq;
+    EXPECT_TRUE (rig.counts->computeCountNeeds().needStatic);
+    rig.counts->requestCountRefresh();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (2));
+}
+
+TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
+{
+    CountsRig rig ("counts-tip");
+    rig.add ({ .path = "/lib/a.mid" });
+    struct Case { int files; int tips; };
+    for (const auto& c : { Case { 500000, 0 }, Case { 500001, 1 }, Case { 600000, 1 } })
+    {
+        quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
+        result.generation = rig.counts->countGeneration.load();
+        result.counts.total = c.files;
+        result.staticCountsOk = result.needStatic = true;
+        result.libraryCounter = rig.counter;
+        result.librarySeq = rig.seq;
+        rig.counts->applyStaticKeyGenre (result);
+        EXPECT_EQ (rig.tipsAsked, c.tips) << c.files;
+        EXPECT_EQ (rig.count ("static:all"), std::optional<int> (c.files)); // stored while the tip is open
+    }
+    ASSERT_TRUE (rig.tipAnswer != nullptr);
+    rig.tipAnswer (true);
+    EXPECT_TRUE (rig.countsStoredOff);
+    EXPECT_FALSE (rig.state.collectionCountsOn);
+    EXPECT_FALSE (rig.subfolderCountsOn);
+    EXPECT_TRUE (rig.state.collectionCountCache.empty());
+
+    // Off: requests do nothing; on again: every domain is counted.
+    rig.counts->requestCountRefresh();
+    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    rig.counts->enableCollectionCounts();
+    ASSERT_TRUE (rig.settle());
+    EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));
+}
+
+TEST (CollectionCounts, ClosingDuringAPassAppliesNothing)
+{
+    CountsRig rig ("counts-close");
+    for (int i = 0; i < 50; ++i)
+        rig.add ({ .path = "/lib/f" + juce::String (i) + ".mid" });
+    rig.counts->requestCountRefresh();
+    rig.gone->store (true);
+    rig.counts.reset(); // waits for the pass
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    EXPECT_TRUE (rig.state.collectionCountCache.empty());
+}

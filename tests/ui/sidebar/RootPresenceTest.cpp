@@ -1,0 +1,263 @@
+#include "ui/sidebar/RootPresence.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/AutomountLauncher.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using quillo::ui::FolderTreeNode;
+using quillo::ui::RootPresence;
+
+namespace
+{
+int occurrences (const juce::String& text)
+{
+    const auto log = QuilloLog::getLogFile().loadFileAsString();
+    int n = 0;
+    for (int at = log.indexOf (text); at >= 0; at = log.indexOf (at + 1, text))
+        ++n;
+    return n;
+}
+
+// Two watched roots on real folders below an invisible root; delayed calls are kept
+// for the test to run, library writes and launches recorded.
+struct PresenceRig
+{
+    explicit PresenceRig (const juce::String& name) : base (quillo::test::freshFolder (name))
+    {
+        for (const char* folder : { "one/sub", "two" })
+            EXPECT_TRUE (base.getChildFile (folder).createDirectory());
+        context.isNetworkPath = [] (const juce::String&) { return false; };
+        for (int i = 0; i < 2; ++i)
+        {
+            auto row = std::make_unique<FolderTreeNode> (context);
+            row->path = base.getChildFile (i == 0 ? "one" : "two");
+            row->folderId = i + 1;
+            root.addSubItem (row.release());
+        }
+        RootPresence::Hooks hooks;
+        hooks.rootNode = [this] { return &root; };
+        hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { writes.push_back ({ id, online }); };
+        hooks.clearNotePatternCache = [this] { ++cacheClears; };
+        hooks.repaintTree = [this] { ++treeRepaints; };
+        hooks.hasFilesUnderPath = [this] (const juce::String&) { return libraryHasFiles; };
+        hooks.isExternalOrNetwork = [this] (const juce::String&) { return external; };
+        hooks.callAfterDelay = [this] (int ms, std::function<void()> f) { delayed.push_back ({ ms, std::move (f) }); };
+        hooks.nowMs = [this] { return now; };
+        presence = std::make_unique<RootPresence> (std::move (hooks), gone);
+        quillo::platform::AutomountLauncher::setLauncherForTesting ([this] (const juce::StringArray& argv)
+        {
+            const std::lock_guard<std::mutex> guard (launchLock);
+            launches.add (argv.joinIntoString ("|"));
+            return true;
+        });
+    }
+
+    ~PresenceRig()
+    {
+        quillo::platform::AutomountLauncher::setLauncherForTesting ({});
+        presence.reset();
+    }
+
+    FolderTreeNode& row (int i) { return *root.childNode (i); }
+    juce::String path (int i) { return row (i).path.getFullPathName(); }
+    std::vector<std::pair<juce::int64, juce::String>> roots() { return { { 1, path (0) }, { 2, path (1) } }; }
+    bool checkDone() { return quillo::test::pumpMessagesUntil ([this] { return ! presence->rootPresenceInFlight; }, std::chrono::seconds (10)); }
+    bool probeDone (const juce::String& p)
+    {
+        return quillo::test::pumpMessagesUntil ([this, p] { return presence->networkProbeTokens.count (p) == 0; }, std::chrono::seconds (10));
+    }
+    // Runs the delayed calls of one delay, in order, and forgets them.
+    void runDelayed (int ms)
+    {
+        auto calls = std::move (delayed);
+        delayed.clear();
+        for (auto& [delay, f] : calls)
+            if (delay == ms)
+                f();
+            else
+                delayed.push_back ({ delay, std::move (f) });
+    }
+
+    juce::File base;
+    bool suppress = false;
+    quillo::ui::FolderTreeContext context { suppress };
+    FolderTreeNode root { context };
+    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    std::vector<std::pair<juce::int64, bool>> writes;
+    std::vector<std::pair<int, std::function<void()>>> delayed;
+    int cacheClears = 0, treeRepaints = 0;
+    bool libraryHasFiles = true, external = false;
+    std::int64_t now = 100000;
+    std::mutex launchLock;
+    juce::StringArray launches;
+    std::unique_ptr<RootPresence> presence;
+};
+} // namespace
+
+TEST (RootPresence, AMissingRootGoesOfflineOnceAndComesBack)
+{
+    PresenceRig rig ("presence-missing");
+    rig.row (0).loadSubItems();
+    ASSERT_EQ (rig.row (0).getNumSubItems(), 1);
+    const auto one = rig.path (0);
+    ASSERT_TRUE (rig.row (0).path.deleteRecursively());
+
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    rig.presence->startWatchedRootPresenceCheck (rig.roots()); // in flight: ignored
+    EXPECT_EQ (rig.presence->rootPresenceGeneration, 1);
+    ASSERT_TRUE (rig.checkDone());
+    EXPECT_FALSE (rig.row (0).isOnline);
+    EXPECT_TRUE (rig.row (1).isOnline);
+    EXPECT_EQ (rig.row (0).getNumSubItems(), 0);
+    EXPECT_EQ (rig.writes, (std::vector<std::pair<juce::int64, bool>> { { 1, false } }));
+    EXPECT_EQ (occurrences ("Watched root missing: " + one), 1);
+    EXPECT_EQ (rig.treeRepaints, 1);
+
+    // The same state again: no write, no line, no repaint.
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    ASSERT_TRUE (rig.checkDone());
+    EXPECT_EQ (rig.writes.size(), 1u);
+    EXPECT_EQ (occurrences ("Watched root missing: " + one), 1);
+    EXPECT_EQ (rig.treeRepaints, 1);
+
+    ASSERT_TRUE (rig.row (0).path.getChildFile ("sub").createDirectory());
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    ASSERT_TRUE (rig.checkDone());
+    EXPECT_TRUE (rig.row (0).isOnline);
+    EXPECT_EQ (occurrences ("Watched root back: " + one), 1);
+    EXPECT_EQ (rig.writes.back(), (std::pair<juce::int64, bool> { 1, true }));
+}
+
+TEST (RootPresence, RootsThatAreNotCheckedAndLateResults)
+{
+    PresenceRig rig ("presence-skip");
+    // Id 0, an empty path and a root with a probe in flight are never tested.
+    rig.presence->networkProbeTokens[rig.path (1)] = 5;
+    rig.presence->startWatchedRootPresenceCheck ({ { 0, rig.path (0) }, { 3, {} }, { 2, rig.path (1) } });
+    EXPECT_FALSE (rig.presence->rootPresenceInFlight);
+    rig.presence->networkProbeTokens.clear();
+
+    // A result after its time-out is ignored, even when it would change a row.
+    ASSERT_TRUE (rig.row (1).path.deleteRecursively());
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    const auto generation = rig.presence->rootPresenceGeneration;
+    rig.runDelayed (RootPresence::timeoutMs);
+    EXPECT_FALSE (rig.presence->rootPresenceInFlight);
+    EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("Root presence check timed out, retrying on the next folder refresh"));
+    rig.presence->applyPresenceResults (generation, { { 2, rig.path (1), false } });
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (200));
+    EXPECT_TRUE (rig.row (1).isOnline);
+    EXPECT_TRUE (rig.writes.empty());
+
+    // The timer's start: at most every 10 s, with the rows below the root.
+    rig.presence->lastRootPresenceCheckMs = rig.now - 9999;
+    rig.presence->periodicStart();
+    EXPECT_FALSE (rig.presence->rootPresenceInFlight);
+    rig.now += 1;
+    rig.presence->periodicStart();
+    EXPECT_TRUE (rig.presence->rootPresenceInFlight);
+    ASSERT_TRUE (rig.checkDone());
+    EXPECT_FALSE (rig.row (1).isOnline);
+}
+
+TEST (RootPresence, AnEmptyMountPointOfANetworkRootCountsAsMissing)
+{
+    PresenceRig rig ("presence-mount");
+    ASSERT_TRUE (rig.row (1).isOnline);
+    struct Case { bool external, libraryHasFiles, online; };
+    for (const auto& c : { Case { false, true, true }, Case { true, false, true }, Case { true, true, false } })
+    {
+        rig.external = c.external;
+        rig.libraryHasFiles = c.libraryHasFiles;
+        rig.presence->startWatchedRootPresenceCheck ({ { 2, rig.path (1) } });
+        ASSERT_TRUE (rig.checkDone());
+        EXPECT_EQ (rig.row (1).isOnline, c.online) << c.external << c.libraryHasFiles;
+    }
+}
+
+TEST (RootPresence, AnUnreachableNetworkRootIsWokenAndTriedOnceMore)
+{
+    PresenceRig rig ("presence-probe");
+    const auto two = rig.path (1);
+    ASSERT_TRUE (rig.row (1).path.deleteRecursively());
+    rig.presence->startNetworkFolderProbe (two, 2, false);
+    rig.presence->startNetworkFolderProbe (two, 2, false); // one probe per path
+    EXPECT_EQ (rig.presence->networkProbeSequence, 1);
+    ASSERT_TRUE (rig.probeDone (two));
+    EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("Network folder access check: '" + two + "' exists=0"));
+    EXPECT_EQ (rig.launches, juce::StringArray { "/bin/ls|-la|" + two });
+    EXPECT_FALSE (rig.row (1).isOnline);
+    EXPECT_EQ (occurrences ("Network folder marked offline: " + two), 1);
+
+    // The probe's own time-out came after its answer: nothing more happens.
+    rig.runDelayed (RootPresence::timeoutMs);
+    EXPECT_EQ (occurrences ("Network folder probe timed out"), 0);
+
+    // The share came up meanwhile: the one retry finds it and rereads its files.
+    ASSERT_TRUE (rig.row (1).path.createDirectory());
+    rig.runDelayed (RootPresence::reconnectDelayMs);
+    ASSERT_TRUE (rig.probeDone (two));
+    EXPECT_TRUE (rig.row (1).isOnline);
+    EXPECT_EQ (rig.cacheClears, 1);
+    EXPECT_EQ (occurrences ("Network folder reconnect succeeded: " + two), 1);
+    EXPECT_EQ (rig.launches.size(), 1); // a retry never wakes the share again
+    rig.runDelayed (RootPresence::timeoutMs);
+    EXPECT_TRUE (rig.delayed.empty()); // and schedules nothing further
+}
+
+TEST (RootPresence, LateAndSupersededProbeAnswers)
+{
+    PresenceRig rig ("presence-hang");
+    const auto one = rig.path (0);
+    rig.presence->networkProbeTokens[one] = 42;
+    rig.presence->applyNetworkProbeResult (one, 1, 41, true, false); // a superseded probe
+    EXPECT_EQ (rig.presence->networkProbeTokens.count (one), 1u);
+    rig.presence->applyNetworkProbeResult (one, 1, 42, false, true);
+    EXPECT_EQ (occurrences ("Network folder reconnect check still offline: " + one), 1);
+    EXPECT_TRUE (rig.row (0).isOnline); // a retry's offline answer leaves the row
+    EXPECT_TRUE (rig.delayed.empty());
+}
+
+TEST (RootPresence, AFullPoolDropsTheCheck)
+{
+    PresenceRig rig ("presence-cap");
+    juce::WaitableEvent release (true);
+    auto& pool = quillo::ui::sharedNetProbePool();
+    for (int i = 0; i < quillo::ui::netProbeJobCap; ++i)
+        pool.addJob ([&release] { release.wait (10000); });
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    rig.presence->startNetworkFolderProbe (rig.path (0), 1, false);
+    release.signal();
+    EXPECT_FALSE (rig.presence->rootPresenceInFlight);
+    EXPECT_TRUE (rig.presence->networkProbeTokens.empty());
+    const auto log = QuilloLog::getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("Root presence check dropped (job cap reached)"));
+    EXPECT_TRUE (log.contains ("Network folder probe dropped (job cap reached): " + rig.path (0)));
+    quillo::test::pumpMessagesUntil ([&pool] { return pool.getNumJobs() == 0; }, std::chrono::seconds (10));
+}
+
+TEST (RootPresence, TheWakeUpListingIsReaped)
+{
+    const auto missing = quillo::test::freshFolder ("presence-reap").getChildFile ("no share").getFullPathName();
+    ASSERT_TRUE (quillo::platform::AutomountLauncher::launch (missing));
+    // No child of this process is left a zombie once the listing ended.
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (500));
+    const auto zombies = []
+    {
+        int found = 0;
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+            const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+            if (fields.size() > 2 && fields[1].getIntValue() == (int) getpid() && fields[0] == "Z")
+                ++found;
+        }
+        return found;
+    };
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return zombies() == 0; }, std::chrono::seconds (10)));
+}

@@ -1,0 +1,398 @@
+#include "ui/sidebar/CollectionCounts.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/text/CaseMapping.h"
+
+namespace quillo::ui
+{
+namespace
+{
+constexpr std::int64_t recentWindowMs = 2592000000LL; // 30 days
+constexpr int largeLibraryFiles = 500000;
+
+void eraseWithPrefix (std::map<juce::String, int>& cache, const char* prefix)
+{
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->first.startsWith (prefix) ? cache.erase (it) : std::next (it);
+}
+} // namespace
+
+CollectionCounts::CollectionCounts (SidebarState& s, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : state (s), hooks (std::move (h)), gone (std::move (editorGoneFlag))
+{
+}
+
+CollectionCounts::~CollectionCounts()
+{
+    alive->store (false);
+    countCancelFlag->store (true);
+    countPool.removeAllJobs (true, 10000);
+}
+
+std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
+{
+    return hooks.enabledCollections ? hooks.enabledCollections() : std::vector<FlexibleCollection> {};
+}
+
+CountRefreshNeeds CollectionCounts::computeCountNeeds() const
+{
+    CountRefreshNeeds needs;
+    needs.libraryCounter = counterNow();
+    needs.librarySeq = seqNow();
+    needs.userDataGeneration = userDataGeneration;
+    needs.recentGeneration = recentGeneration;
+    needs.flexibleSignature = flexibleDefinitionSignature (enabledCollections());
+    needs.needKeyGenre = ! (keyGenreCountsValid && needs.libraryCounter == keyGenreCountsLibraryCounter
+                            && needs.librarySeq == keyGenreCountsLibrarySeq);
+    needs.needStatic = ! (staticCountsValid && needs.libraryCounter == staticCountsLibraryCounter
+                          && needs.librarySeq == staticCountsLibrarySeq
+                          && needs.userDataGeneration == staticCountsUserDataGeneration
+                          && needs.recentGeneration == staticCountsRecentGeneration);
+    if (! state.flexibleExpanded)
+        needs.needFlexible = false;
+    else if (flexibleCountsValid && needs.libraryCounter == flexibleCountsLibraryCounter && needs.librarySeq == flexibleCountsLibrarySeq)
+        needs.needFlexible = needs.flexibleSignature != flexibleCountsSignature;
+    else
+        needs.needFlexible = true;
+    return needs;
+}
+
+void CollectionCounts::invalidateCountDomains (const CountRefreshNeeds& needs)
+{
+    auto& cache = state.collectionCountCache;
+    if (needs.needStatic)
+    {
+        staticCountsValid = false;
+        eraseWithPrefix (cache, "static:");
+        eraseWithPrefix (cache, "tempo:");
+    }
+    if (needs.needKeyGenre)
+    {
+        keyGenreCountsValid = false;
+        eraseWithPrefix (cache, "key:");
+        eraseWithPrefix (cache, "genre:");
+    }
+    if (needs.needFlexible)
+    {
+        flexibleCountsValid = false;
+        eraseWithPrefix (cache, "flexible:");
+    }
+}
+
+void CollectionCounts::refreshWithCurrentNeeds()
+{
+    if (! state.collectionCountsOn)
+        return;
+    const auto needs = computeCountNeeds();
+    if (! needs.any())
+    {
+        collectionsRepaintPending = true;
+        return;
+    }
+    invalidateCountDomains (needs);
+    startCountRefresh (needs);
+}
+
+void CollectionCounts::requestCountRefresh()
+{
+    if (! state.collectionCountsOn)
+        return;
+    if (! computeCountNeeds().any())
+    {
+        collectionsRepaintPending = true;
+        return;
+    }
+    const bool libraryBusy = hooks.activity.libraryBusy();
+    if (libraryBusy || hooks.activity.foregroundBusy (600.0))
+    {
+        countRefreshDeferred = true;
+        QuilloLog::write ("collection counts: refresh DEFERRED (" + juce::String (libraryBusy ? "scan active/settling" : "foreground file-list busy") + ")");
+        return;
+    }
+    refreshWithCurrentNeeds();
+}
+
+void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
+{
+    if ((hooks.legacyImportRunning && hooks.legacyImportRunning()) || ! state.collectionCountsOn || ! needs.any())
+        return;
+    if (countPassRunning.load())
+    {
+        const auto& running = inFlightCountNeeds;
+        const bool covered = running.libraryCounter == needs.libraryCounter && running.librarySeq == needs.librarySeq
+                             && (! needs.needStatic
+                                 || (running.needStatic && running.userDataGeneration == needs.userDataGeneration
+                                     && running.recentGeneration == needs.recentGeneration))
+                             && (! needs.needKeyGenre || running.needKeyGenre)
+                             && (! needs.needFlexible || (running.needFlexible && running.flexibleSignature == needs.flexibleSignature));
+        if (! covered)
+            countPassPending.store (true);
+        return;
+    }
+
+    Pass pass;
+    pass.generation = ++countGeneration;
+    inFlightCountNeeds = needs;
+    countCancelFlag->store (false);
+    countPassRunning.store (true);
+    countPassPending.store (false);
+    pass.recentCutoffMs = hooks.activity.nowMs() - recentWindowMs;
+    if (needs.needFlexible)
+    {
+        pass.collections = enabledCollections();
+        pass.libraryContentSeq = hooks.libraryContentSeq ? hooks.libraryContentSeq() : 0;
+    }
+    pass.databaseFile = hooks.databaseFile ? hooks.databaseFile() : juce::File();
+    pass.needs = needs;
+    pass.cancel = countCancelFlag;
+
+    countPool.addJob ([this, pass]
+    {
+        using namespace CollectionCountPass;
+        Sink sink;
+        sink.smartCount = [this] (SmartCount r) { deliver ([r] (CollectionCounts& c) { c.applySmartCount (r); }); };
+        sink.staticKeyGenre = [this] (StaticKeyGenreResult r) { deliver ([r] (CollectionCounts& c) { c.applyStaticKeyGenre (r); }); };
+        sink.smartResult = [this] (SmartResult r) { deliver ([r] (CollectionCounts& c) { c.applySmartResult (r); }); };
+        sink.builds = [this] (BuildsRecord r) { deliver ([r] (CollectionCounts& c) { c.applyBuilds (r); }); };
+        sink.done = [this] { deliver ([] (CollectionCounts& c) { c.passDone(); }); };
+        run (pass, sink);
+    });
+}
+
+void CollectionCounts::deliver (std::function<void (CollectionCounts&)> apply)
+{
+    hooks.post ([this, apply = std::move (apply), goneFlag = gone, here = alive]
+    {
+        if ((goneFlag != nullptr && goneFlag->load()) || ! here->load())
+            return;
+        apply (*this);
+    });
+}
+
+void CollectionCounts::applySmartCount (const CollectionCountPass::SmartCount& r)
+{
+    if (r.generation != countGeneration.load() || ! sameLibrary (r))
+        return;
+    if (flexibleDefinitionSignature (enabledCollections()) != r.flexibleSignature)
+        return;
+    state.collectionCountCache["flexible:" + r.collectionId] = r.count;
+    QuilloLog::write ("collection counts: flexible '" + r.collectionId + "' shown = " + juce::String (r.count));
+    collectionsRepaintPending = true;
+}
+
+void CollectionCounts::applyStaticKeyGenre (const CollectionCountPass::StaticKeyGenreResult& r)
+{
+    if (r.generation != countGeneration.load())
+        return;
+    const bool sameLib = sameLibrary (r);
+    bool storedStatic = false;
+    // A failed count is never shown as a number: its rows keep waiting for the next pass.
+    if (r.needStatic && r.staticCountsOk && sameLib && userDataGeneration == r.userDataGeneration
+        && recentGeneration == r.recentGeneration)
+    {
+        if (r.counts.total > largeLibraryFiles)
+            offerLargeLibraryTip();
+        auto& cache = state.collectionCountCache;
+        cache["static:all"] = r.counts.total;
+        cache["static:favorites"] = r.counts.rated;
+        cache["static:unrated"] = r.counts.unrated;
+        cache["static:recent"] = r.counts.recentlyPlayed;
+        cache["tempo:0"] = r.counts.tempo60to100;
+        cache["tempo:1"] = r.counts.tempo100to140;
+        cache["tempo:2"] = r.counts.tempo140Up;
+        staticCountsValid = true;
+        staticCountsLibraryCounter = r.libraryCounter;
+        staticCountsLibrarySeq = r.librarySeq;
+        staticCountsUserDataGeneration = r.userDataGeneration;
+        staticCountsRecentGeneration = r.recentGeneration;
+        storedStatic = true;
+    }
+    if (r.needKeyGenre && r.keyCountsOk && sameLib)
+    {
+        keyRootCounts = r.keyRootCounts;
+        applyKeyRootCountsForMode();
+        genreTagCounts = r.genreTagCounts;
+        keyGenreCountsValid = true;
+        keyGenreCountsLibraryCounter = r.libraryCounter;
+        keyGenreCountsLibrarySeq = r.librarySeq;
+        remapGenreCollectionCountsFromCache();
+    }
+    if (storedStatic)
+        collectionsRepaintPending = true;
+}
+
+void CollectionCounts::applySmartResult (const CollectionCountPass::SmartResult& r)
+{
+    if (r.generation != countGeneration.load())
+        return;
+    if (! sameLibrary (r) || flexibleDefinitionSignature (enabledCollections()) != r.flexibleSignature)
+        return;
+    for (const auto& c : r.collections)
+    {
+        const auto found = r.counts.find (c.id);
+        state.collectionCountCache["flexible:" + c.id] = found != r.counts.end() ? found->second : 0;
+    }
+    flexibleCountsValid = true;
+    flexibleCountsLibraryCounter = r.libraryCounter;
+    flexibleCountsLibrarySeq = r.librarySeq;
+    flexibleCountsSignature = r.flexibleSignature;
+    if (flexibleExpandClickMs > 0.0)
+    {
+        QuilloLog::write ("collection counts: flexible expand -> ready " + juce::String (hooks.activity.nowHiResMs() - flexibleExpandClickMs, 1)
+                          + " ms (perceived: click to counts valid)");
+        flexibleExpandClickMs = 0.0;
+    }
+    collectionsRepaintPending = true;
+}
+
+void CollectionCounts::applyBuilds (const CollectionCountPass::BuildsRecord& r)
+{
+    if (r.generation != countGeneration.load() || ! hooks.scheduleMembershipBuild)
+        return;
+    for (const auto& build : r.builds)
+        hooks.scheduleMembershipBuild (build);
+}
+
+void CollectionCounts::passDone()
+{
+    countPassRunning.store (false);
+    if (! countPassPending.exchange (false))
+        return;
+    if (! hooks.activity.busy (600.0))
+        refreshWithCurrentNeeds();
+    else
+        countRefreshDeferred = true;
+}
+
+void CollectionCounts::offerLargeLibraryTip()
+{
+    if (! state.collectionCountsOn || ! (hooks.subfolderCountsOn && hooks.subfolderCountsOn()))
+        return;
+    if (! hooks.largeLibraryTipShown || hooks.largeLibraryTipShown() || ! hooks.askLargeLibraryTip)
+        return;
+    // Stored first: the tip is offered once, whatever the answer.
+    if (hooks.storeLargeLibraryTipShown)
+        hooks.storeLargeLibraryTipShown();
+    hooks.askLargeLibraryTip ([this, goneFlag = gone, here = alive] (bool turnOff)
+    {
+        if (! turnOff || (goneFlag != nullptr && goneFlag->load()) || ! here->load())
+            return;
+        if (hooks.storeCountsOff)
+            hooks.storeCountsOff();
+        applyFileCountsDisabledLive();
+    });
+}
+
+void CollectionCounts::applyKeyRootCountsForMode()
+{
+    for (const auto& [root, counts] : keyRootCounts)
+    {
+        const int value = state.keyShowMajor == state.keyShowMinor ? counts.both : (state.keyShowMajor ? counts.major : counts.minor);
+        state.collectionCountCache["key:" + root] = value;
+    }
+}
+
+void CollectionCounts::remapGenreCollectionCountsFromCache()
+{
+    if (! state.collectionCountsOn || ! keyGenreCountsValid)
+        return;
+    eraseWithPrefix (state.collectionCountCache, "genre:");
+    if (! (hooks.genreRedetectionRunning && hooks.genreRedetectionRunning()) && hooks.enabledGenreNames)
+        for (const auto& name : hooks.enabledGenreNames())
+        {
+            int count = 0;
+            for (const auto& [tag, files] : genreTagCounts)
+                if (tag == name)
+                    count = files;
+            state.collectionCountCache["genre:" + quillo::text::toLowerCase (name)] = count;
+        }
+    collectionsRepaintPending = true;
+}
+
+void CollectionCounts::applyFileCountsDisabledLive()
+{
+    state.collectionCountsOn = false;
+    countCancelFlag->store (true);
+    ++countGeneration;
+    if (hooks.disableFolderCountsAndBuilds)
+        hooks.disableFolderCountsAndBuilds();
+    countPassPending.store (false);
+    countRefreshDeferred = false;
+    state.collectionCountCache.clear();
+    genreTagCounts.clear();
+    staticCountsValid = keyGenreCountsValid = flexibleCountsValid = false;
+    flexibleCountsSignature.clear();
+    collectionsRepaintPending = true;
+}
+
+void CollectionCounts::enableCollectionCounts()
+{
+    state.collectionCountsOn = true;
+    collectionsRepaintPending = true;
+    requestCountRefresh();
+}
+
+void CollectionCounts::onUserDataChanged()
+{
+    ++userDataGeneration;
+    if (state.collectionCountsOn)
+        requestCountRefresh();
+}
+
+void CollectionCounts::onRecentChanged()
+{
+    ++recentGeneration;
+    state.collectionCountCache.erase ("static:recent");
+    staticCountsValid = false;
+    if (state.collectionCountsOn)
+        requestCountRefresh();
+}
+
+void CollectionCounts::onFlexibleGroupToggled (bool expanded)
+{
+    if (! expanded)
+    {
+        QuilloLog::write ("collection counts: flexible COLLAPSE clicked");
+        return;
+    }
+    flexibleExpandClickMs = hooks.activity.nowHiResMs();
+    QuilloLog::write ("collection counts: flexible EXPAND clicked (counts trigger)");
+    if (state.collectionCountsOn && computeCountNeeds().needFlexible)
+        requestCountRefresh();
+    else
+        QuilloLog::write ("collection counts: flexible refresh skipped (countsOn " + juce::String (state.collectionCountsOn ? 1 : 0)
+                          + ", expanded " + juce::String (state.flexibleExpanded ? 1 : 0) + ", cacheValid "
+                          + juce::String (flexibleCountsValid ? 1 : 0) + ")");
+}
+
+void CollectionCounts::yieldToForeground()
+{
+    if (! countPassRunning.load())
+        return;
+    countCancelFlag->store (true);
+    countRefreshDeferred = true;
+    QuilloLog::write ("collection counts: YIELDED to foreground file-list (slow read)");
+}
+
+void CollectionCounts::cancelForImport()
+{
+    countCancelFlag->store (true);
+    countPool.removeAllJobs (true, 2000);
+}
+
+void CollectionCounts::importEnded()
+{
+    countCancelFlag = std::make_shared<std::atomic<bool>> (false);
+}
+
+bool CollectionCounts::tick()
+{
+    if (countRefreshDeferred && ! countPassRunning.load() && ! hooks.activity.busy (2500.0))
+    {
+        countRefreshDeferred = false;
+        QuilloLog::write ("collection counts: refresh RESUMED (foreground idle)");
+        refreshWithCurrentNeeds();
+    }
+    return std::exchange (collectionsRepaintPending, false);
+}
+} // namespace quillo::ui

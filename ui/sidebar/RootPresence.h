@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/sidebar/FolderTreeNode.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+// The process's pool for disk checks that may hang (presence checks, network probes,
+// relocation volume searches): two threads, never destroyed, shared by every window.
+juce::ThreadPool& sharedNetProbePool();
+// A request is dropped while the pool holds this many jobs.
+constexpr int netProbeJobCap = 8;
+
+// Keeps the watched roots' online state in line with the disk: the presence check of
+// every root, and the probe of one network root that wakes the share and tries once
+// more. Disk work on the shared pool; everything else on the message thread.
+class RootPresence
+{
+public:
+    struct Hooks
+    {
+        std::function<FolderTreeNode*()> rootNode; // the tree's invisible root
+        std::function<void (juce::int64 folderId, bool online)> setWatchedFolderOnline;
+        std::function<void()> clearNotePatternCache;
+        std::function<void()> repaintTree;
+        // The library holds files under the path (message thread).
+        std::function<bool (const juce::String& path)> hasFilesUnderPath;
+        std::function<bool (const juce::String& path)> isExternalOrNetwork;
+        std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
+        // Unset: timers of this object, dropped with it, so nothing waits past the window.
+        std::function<void (int ms, std::function<void()>)> callAfterDelay;
+        std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
+    };
+
+    static constexpr int timeoutMs = 10000;
+    static constexpr int reconnectDelayMs = 5000;
+    static constexpr std::int64_t periodMs = 10000;
+
+    RootPresence (Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    ~RootPresence();
+
+    void startWatchedRootPresenceCheck (const std::vector<std::pair<juce::int64, juce::String>>& roots);
+    void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId, bool reconnect);
+    void applyNetworkProbeResult (const juce::String& path, juce::int64 folderId, juce::int64 token, bool online, bool reconnect);
+    // Every third window tick: a check of the rows below the root, at most every 10 s.
+    void periodicStart();
+
+    struct Result
+    {
+        juce::int64 folderId = 0;
+        juce::String path;
+        bool present = false;
+    };
+    void applyPresenceResults (juce::int64 generation, const std::vector<Result>& results);
+
+    std::map<juce::String, juce::int64> networkProbeTokens;
+    juce::int64 networkProbeSequence = 0;
+    juce::int64 rootPresenceGeneration = 0;
+    bool rootPresenceInFlight = false;
+    std::int64_t lastRootPresenceCheckMs = 0;
+
+private:
+    // Runs on the message thread unless the window is closing or this object is gone.
+    std::function<void()> guarded (std::function<void (RootPresence&)> f);
+    static void resetChildren (FolderTreeNode& row);
+    void after (int ms, std::function<void()> f);
+
+    struct DelayedCall : juce::Timer
+    {
+        DelayedCall (RootPresence& o, std::function<void()> f) : owner (o), call (std::move (f)) {}
+        void timerCallback() override;
+        RootPresence& owner;
+        std::function<void()> call;
+    };
+    std::vector<std::unique_ptr<DelayedCall>> delayedCalls;
+
+    Hooks hooks;
+    std::shared_ptr<std::atomic<bool>> gone;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+} // namespace quillo::ui
