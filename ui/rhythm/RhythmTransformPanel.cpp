@@ -392,7 +392,7 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
         const auto state = processor.getAuditionState();
         const auto key = row->rowKey();
         if (! completed.preview && key == playingRowKey && ! playingOriginal && completed.result.outputFile.existsAsFile()
-            && pendingRecomputes.count (key) == 0 && state.playing && state.filePath == playingPath)
+            && pendingRecomputes.count (key) == 0 && state.active && state.filePath == playingPath)
         {
             playingPath = completed.result.outputFile.getFullPathName();
             auditionPending = true;
@@ -631,7 +631,7 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
         return;
     const auto state = processor.getAuditionState();
     const auto expected = playingOriginal ? record.filePath : playingPath;
-    if (toggle && key == playingRowKey && state.playing && state.filePath == expected)
+    if (toggle && key == playingRowKey && state.active && state.filePath == expected)
     {
         stopRowAudition();
         return;
@@ -678,7 +678,7 @@ void QuilloRhythmTransformPanel::seekRow (const juce::String& key, double positi
         return;
     const auto state = processor.getAuditionState();
     const auto expected = playingOriginal ? record.filePath : playingPath;
-    if (key != playingRowKey || ! state.playing || state.filePath != expected)
+    if (key != playingRowKey || ! state.active || state.filePath != expected)
     {
         startRowAudition (key, position, false);
         return;
@@ -745,7 +745,7 @@ void QuilloRhythmTransformPanel::showOriginal (const juce::String& key, bool ori
         row->showPattern (row->data.pattern, row->data.noteClasses);
 
     const auto state = processor.getAuditionState();
-    if (key != playingRowKey || ! state.playing)
+    if (key != playingRowKey || ! state.active)
         return;
     const auto file = original ? juce::File (record.filePath) : row->data.resultFile;
     if (! isPlainFile (file))
@@ -927,11 +927,11 @@ void QuilloRhythmTransformPanel::reportRhythmUse (const juce::String& action, co
 void QuilloRhythmTransformPanel::updatePlayStates()
 {
     const auto state = processor.getAuditionState();
-    if (state.playing)
+    if (state.active)
         auditionPending = false;
     for (auto& row : rows)
     {
-        const bool playing = row->rowKey() == playingRowKey && state.playing
+        const bool playing = row->rowKey() == playingRowKey && state.active
                              && (state.filePath == row->data.resultFile.getFullPathName()
                                  || (playingOriginal && state.filePath == record.filePath));
         row->setPlaying (playing);
@@ -946,7 +946,7 @@ void QuilloRhythmTransformPanel::updatePlayStates()
             row->thumbnail.repaint();
         }
     }
-    if (! state.playing && ! auditionPending)
+    if (! state.active && ! auditionPending)
     {
         playingRowKey.clear();
         playingPath.clear();
