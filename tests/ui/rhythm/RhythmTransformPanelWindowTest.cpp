@@ -352,3 +352,69 @@ TEST_F (RhythmTransformPanelWindow, TheGripExportsOnlyAfterFourPixels)
     EXPECT_EQ (juce::File (dragged[0]).getFileName(), row->dragFileName());
 }
 } // namespace
+
+namespace
+{
+TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDidNotFit)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("parts.mid")));
+    ASSERT_TRUE (waitForResults());
+    Row* part = nullptr;
+    for (auto& row : panel->rows)
+        if (row->data.companionPartOnly && ! row->declined() && QuilloRhythmTransformPanel::familyById (row->data.group)->companions.size() == 2)
+            part = row.get();
+    ASSERT_NE (part, nullptr);
+    const auto& companions = QuilloRhythmTransformPanel::familyById (part->data.group)->companions;
+
+    // The second companion's grid row is full.
+    const auto filler = drumLoop ("filler.mid");
+    while (processor->sendVariationToStack (filler, companions[1].stackRow, 120, "C", {}, true).status
+           == QuilloMasterProcessor::StackCellPlacement::Status::Placed)
+    {
+    }
+    panel->sendRowToStack (part->rowKey());
+    const auto labels = processor->getMidiStackRowLabels();
+    EXPECT_EQ (panel->statusLine.getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
+    EXPECT_TRUE (panel->sessionDir.getChildFile (part->data.resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
+                     .existsAsFile());
+}
+
+TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSelectionStopsIt)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    const auto loop = drumLoop ("original.mid");
+    panel->setFile (record (loop));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    auto* other = firstOkRow (true);
+    ASSERT_TRUE (row != nullptr && other != nullptr);
+
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    EXPECT_TRUE (row->originalChip.isEnabled()) << "the source has notes";
+    row->originalChip.onChange (true);
+    renderBlocks();
+    EXPECT_TRUE (panel->playingOriginal);
+    EXPECT_EQ (processor->getAuditionState().filePath, loop.getFullPathName());
+    EXPECT_TRUE (row->showOriginal);
+
+    other->onSelect (other->rowKey());
+    renderBlocks();
+    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "a new selection stops the original";
+    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_FALSE (row->showOriginal) << "the row that lost the selection shows its result again";
+
+    // With the source gone, Original falls back to the result.
+    other->onPlay (other->rowKey());
+    other->originalChip.onChange (true);
+    loop.deleteFile();
+    other->onPlay (other->rowKey()); // stops
+    other->onPlay (other->rowKey());
+    renderBlocks();
+    EXPECT_FALSE (panel->playingOriginal);
+    EXPECT_EQ (processor->getAuditionState().filePath, other->data.resultFile.getFullPathName());
+}
+} // namespace
