@@ -418,3 +418,74 @@ TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSel
     EXPECT_EQ (processor->getAuditionState().filePath, other->data.resultFile.getFullPathName());
 }
 } // namespace
+
+namespace
+{
+TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndStopWhatTheyHide)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    panel->setFile (record (drumLoop ("options.mid")));
+    ASSERT_TRUE (waitForResults());
+    const int generation = panel->generation;
+
+    panel->applyChannelChoice (100);
+    EXPECT_EQ (panel->generation, generation) << "choosing the channel already set does nothing";
+    EXPECT_FALSE (QuilloSettings().loadObject().hasProperty ("rhythmOutputChannel"));
+    panel->applyChannelChoice (12);
+    EXPECT_EQ (panel->channelChip.label, "Channel 12");
+    EXPECT_EQ ((int) QuilloSettings().getValue ("rhythmOutputChannel", 0), 12);
+    EXPECT_EQ (panel->generation, generation + 1);
+    ASSERT_TRUE (waitForResults());
+    EXPECT_EQ (panel->effectiveChannel, 12);
+
+    auto* row = firstOkRow (true);
+    ASSERT_NE (row, nullptr);
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    ASSERT_EQ (panel->playingRowKey, row->rowKey());
+    panel->toggleGroupCollapsed ("rework");
+    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "collapsing the playing row's group stops it";
+    EXPECT_FALSE (row->isVisible());
+    EXPECT_EQ (panel->groupHeaders.front()->getHeight(), 28);
+    const auto stored = QuilloSettings().getValue ("rhythmCollapsedGroups", {});
+    ASSERT_TRUE (stored.isArray());
+    EXPECT_EQ (stored.size(), 1);
+    EXPECT_EQ (stored[0].toString(), "rework");
+    panel->toggleGroupCollapsed ("rework");
+    EXPECT_TRUE (row->isVisible());
+}
+
+TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAuditionAndAPreviewNever)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    panel->setFile (record (drumLoop ("switch.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = panel->findRow ("rework|simplify");
+    ASSERT_NE (row, nullptr);
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    const auto first = processor->getAuditionState().filePath;
+    ASSERT_EQ (first, row->data.resultFile.getFullPathName());
+
+    const auto settle = [this]
+    {
+        return quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms)
+               && (TestWindow::pump (100ms), renderBlocks(), true);
+    };
+    row->data.amount = 30;
+    panel->queueRecompute (row->rowKey(), true);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (processor->getAuditionState().filePath, first) << "a preview never restarts the audition";
+
+    row->data.amount = 20;
+    panel->commitAmount (row->rowKey());
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (processor->getAuditionState().filePath, row->data.resultFile.getFullPathName());
+    EXPECT_EQ (panel->playingPath, row->data.resultFile.getFullPathName());
+    EXPECT_NE (panel->playingPath, first);
+}
+} // namespace
