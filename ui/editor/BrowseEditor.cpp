@@ -32,6 +32,7 @@
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
+#include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
@@ -877,6 +878,7 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setDrawerActiveTab (activeDrawerTab);
         if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
             chordFitPanel->restoreOnFirstActivation();
+        updateRhythmPanelActive();
         layoutContent();
         drawerTabs->repaint();
     };
@@ -966,6 +968,14 @@ void QuilloBrowseEditor::buildDrawer()
             { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform)
+        {
+            auto panel = std::make_unique<QuilloRhythmTransformPanel> (processorRef);
+            rhythmPanel = panel.get();
+            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&)
+            { openDetailPianoRollOverlay (pattern, file, -1, true, nullptr); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
         else
         {
             toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
@@ -973,6 +983,7 @@ void QuilloBrowseEditor::buildDrawer()
         toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
+    updateRhythmPanelActive();
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
     processorRef.onStackCellFlash = [safeGrid] (int row, int column)
     {
@@ -2246,6 +2257,8 @@ void QuilloBrowseEditor::timerCallback()
             onLibraryChanged();
         }
     }
+    if (rhythmPanel != nullptr)
+        rhythmPanel->updatePlayStates();
     // A chain change or an original render asked for while the Split tab was hidden.
     if (splitPanel != nullptr && splitPanel->isShowing())
     {
@@ -3216,6 +3229,17 @@ void QuilloBrowseEditor::refreshDetailOverlayPattern()
     });
 }
 
+void QuilloBrowseEditor::updateRhythmPanelActive()
+{
+    if (rhythmPanel == nullptr)
+        return;
+    const bool nowActive = activeDrawerTab == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform;
+    const bool became = nowActive && ! std::exchange (rhythmPanel->active, nowActive);
+    rhythmPanel->active = nowActive;
+    if (became && rhythmPanel->hasFile)
+        rhythmPanel->maybeDispatch();
+}
+
 QuilloBrowseEditor::PlaceholderPanel* QuilloBrowseEditor::getPlaceholderTool (int tool) const
 {
     return juce::isPositiveAndBelow (tool, 10) ? dynamic_cast<PlaceholderPanel*> (toolPanels[(size_t) tool].get()) : nullptr;
@@ -3258,6 +3282,9 @@ void QuilloBrowseEditor::wireSelectedFile()
                                                [this] { splitPanel->setFile ({}); },
                                                [this] { splitPanel->applyLoopRegion(); } };
     }
+    if (rhythmPanel != nullptr)
+        selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
+                                                         [this] { rhythmPanel->setFile ({}); }, {} };
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)

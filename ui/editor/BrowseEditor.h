@@ -32,6 +32,7 @@ class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
+class QuilloRhythmTransformPanel;
 class KeyShiftPanel;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
@@ -361,6 +362,9 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
     ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
+    QuilloRhythmTransformPanel* getRhythmPanel() const noexcept { return rhythmPanel; }
+    // The rhythm tab's active flag; a tab that just became active catches up on its file.
+    void updateRhythmPanelActive();
     KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel; }
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
@@ -620,6 +624,7 @@ private:
     MidiStackGridComponent* midiStackGrid = nullptr;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
     SplitPanel* splitPanel = nullptr;       // owned by toolPanels
+    QuilloRhythmTransformPanel* rhythmPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.

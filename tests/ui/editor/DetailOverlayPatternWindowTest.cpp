@@ -4,6 +4,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/rhythm/RhythmTransformPanel.h"
 
 #include <atomic>
 
@@ -94,8 +95,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Groove, Analysis, Hooks, Rhythm Transform, Variations (Split is built).
-    const int emptied[] = { 6, 7, 8, 9, 1 };
+    // Groove, Analysis, Hooks, Variations (Split and Rhythm Transform are built).
+    const int emptied[] = { 6, 7, 8, 1 };
     for (size_t i = 0; i < std::size (emptied); ++i)
     {
         EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
@@ -112,7 +113,9 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
         if (i > 0)
             EXPECT_GT (lastCall (looped[i]).first, lastCall (looped[i - 1]).first) << looped[i];
     }
-    EXPECT_EQ (lastCall (9).second, "empty") << "rhythm transform shows no loop";
+    EXPECT_EQ (editor->getPlaceholderTool (9), nullptr) << "rhythm transform is built";
+    ASSERT_NE (editor->getRhythmPanel(), nullptr);
+    EXPECT_FALSE (editor->getRhythmPanel()->hasFile) << "the empty selection reached the rhythm panel";
     EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
     EXPECT_EQ (editor->getPlaceholderTool (2), nullptr) << "split is built";
 }

@@ -1,0 +1,22 @@
+#include "tests/ui/fileops/EditorWindowFixture.h"
+
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/rhythm/RhythmTransformPanel.h"
+
+namespace
+{
+using RhythmTabWindow = quillo::test::EditorWindowFixture;
+
+// The drawer tells the panel whether its tab shows; only the shown tab works.
+TEST_F (RhythmTabWindow, TheDrawerTabSetsThePanelsActiveFlag)
+{
+    auto* panel = editor->getRhythmPanel();
+    ASSERT_NE (panel, nullptr);
+    auto& tabs = editor->getDrawerTabs();
+    tabs.selectTab (9);
+    EXPECT_TRUE (panel->active);
+    EXPECT_TRUE (panel->isVisible());
+    tabs.selectTab (2);
+    EXPECT_FALSE (panel->active);
+}
+} // namespace

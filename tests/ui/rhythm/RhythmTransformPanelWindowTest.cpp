@@ -1,0 +1,491 @@
+#include "ui/rhythm/RhythmTransformPanel.h"
+
+#include "master/processor/MasterProcessor.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "ui/rhythm/RhythmRow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+using quillo::test::TestWindow;
+using namespace std::chrono_literals;
+using Row = QuilloRhythmTransformPanel::RhythmRow;
+
+std::vector<TestNote> kickSnareBars (int bars)
+{
+    std::vector<TestNote> notes;
+    for (int b = 0; b < bars; ++b)
+        for (const auto& [pitch, step] : { std::pair { 36, 0 }, { 42, 2 }, { 38, 4 }, { 42, 6 }, { 36, 8 }, { 42, 10 }, { 38, 12 }, { 42, 14 } })
+            notes.push_back ({ pitch, b * 1920 + step * 120, 60, 100 });
+    return notes;
+}
+
+// The panel in a real window over a real processor; results go to the test home's data folder.
+class RhythmTransformPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = quillo::test::TestHome::folder().getChildFile ("rhythm-panel-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory());
+        QuilloSettings().writeObject (juce::var (new juce::DynamicObject()));
+        processor = std::make_unique<QuilloMasterProcessor>();
+        panel = std::make_unique<QuilloRhythmTransformPanel> (*processor);
+        window = std::make_unique<TestWindow> (*panel, 640, 720);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        TestWindow::pump();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::File drumLoop (const juce::String& name, int numerator = 4)
+    {
+        MidiFileBuilder builder;
+        builder.ticksPerQuarter (480).tempo (120.0).timeSignature (numerator, 4).notes (9, kickSnareBars (2));
+        return builder.writeTo (folder.getChildFile (name));
+    }
+
+    static LibraryBrowse::FileRecord record (const juce::File& file, const juce::String& type = "drums")
+    {
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.id = 7;
+        r.filePath = file.getFullPathName();
+        r.fileName = file.getFileName();
+        r.tempo = 120;
+        r.key = "C";
+        r.midiClassification = type;
+        return r;
+    }
+
+    bool waitForResults()
+    {
+        const bool done = quillo::test::pumpMessagesUntil ([this]
+        {
+            return panel->pool->getNumJobs() == 0
+                   && (! panel->messageLabel.isVisible() || ! panel->messageLabel.getText().startsWith ("Working"));
+        }, 20000ms);
+        if (! done)
+            ADD_FAILURE() << "still " << panel->messageLabel.getText() << " with " << panel->pool->getNumJobs() << " jobs";
+        TestWindow::pump();
+        return done;
+    }
+
+    Row* firstOkRow (bool rework = false) const
+    {
+        for (auto& row : panel->rows)
+            if (! row->declined() && (row->data.group == "rework") == rework && ! row->data.companionPartOnly)
+                return row.get();
+        return nullptr;
+    }
+
+    void renderBlocks (int count = 4)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < count; ++block)
+        {
+            buffer.clear();
+            midi.clear();
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    juce::Point<int> centreOf (juce::Component& c) const { return panel->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloRhythmTransformPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (RhythmTransformPanelWindow, ADrumLoopGetsGroupedRowsAndTheSameSelectionKeepsThem)
+{
+    const auto loop = drumLoop ("loop.mid");
+    panel->setFile (record (loop));
+    EXPECT_TRUE (panel->pool->getNumJobs() == 0 || panel->messageLabel.getText() == "Select a 4/4 drum file")
+        << "nothing runs while the tab is not active";
+    panel->active = true;
+    panel->maybeDispatch();
+    EXPECT_EQ (panel->messageLabel.getText(), "Working...");
+    ASSERT_TRUE (waitForResults());
+
+    ASSERT_FALSE (panel->rows.empty());
+    EXPECT_FALSE (panel->messageLabel.isVisible());
+    EXPECT_TRUE (panel->listViewport.isVisible());
+    EXPECT_EQ (panel->groupHeaders.front()->groupId, "rework") << "the rework group comes first";
+    for (auto& row : panel->rows)
+        EXPECT_TRUE (row->data.resultFile.existsAsFile()) << row->rowKey();
+    EXPECT_TRUE (panel->sessionDir.getChildFile (juce::String (panel->generation)).isDirectory());
+    EXPECT_TRUE (panel->hasSourcePattern);
+
+    const auto* first = panel->rows.front().get();
+    const int generation = panel->generation;
+    panel->setFile (record (loop));
+    panel->maybeDispatch();
+    EXPECT_EQ (panel->generation, generation) << "the same file and options do not run again";
+    EXPECT_EQ (panel->rows.front().get(), first);
+
+    // A filter only hides; nothing is requested again.
+    panel->setFilter ("rework");
+    EXPECT_EQ (panel->generation, generation);
+    for (auto& row : panel->rows)
+        EXPECT_EQ (row->isVisible(), row->data.group == "rework") << row->rowKey();
+    EXPECT_FALSE (panel->keepBeatToggle.isVisible()) << "the style options disappear on the rework filter";
+    EXPECT_EQ (QuilloSettings().getValue ("rhythmFilterFamily", {}).toString(), "rework");
+
+    // An option re-runs everything.
+    panel->accentToggle.onChange (true);
+    EXPECT_EQ (panel->generation, generation + 1);
+    ASSERT_TRUE (waitForResults());
+    EXPECT_FALSE (panel->rows.empty());
+}
+
+TEST_F (RhythmTransformPanelWindow, TwoQuickSelectionsShowOnlyTheSecond)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("first.mid")));
+    panel->setFile (record (drumLoop ("second.mid")));
+    ASSERT_TRUE (waitForResults());
+    ASSERT_FALSE (panel->rows.empty());
+    for (auto& row : panel->rows)
+        EXPECT_EQ (row->data.sourceName, "second");
+}
+
+TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFallsBackInMemory)
+{
+    QuilloSettings().setRhythmFilterFamily ("cuban_pop");
+    window.reset();
+    panel = std::make_unique<QuilloRhythmTransformPanel> (*processor);
+    window = std::make_unique<TestWindow> (*panel, 640, 720);
+    ASSERT_EQ (panel->filterFamily, "cuban_pop");
+    panel->active = true;
+    panel->setFile (record (drumLoop ("waltz.mid", 3)));
+    ASSERT_TRUE (waitForResults());
+
+    // The styles need 4/4; the reworks that do not still give rows.
+    ASSERT_FALSE (panel->rows.empty());
+    for (auto& row : panel->rows)
+        EXPECT_EQ (row->data.group, "rework") << row->rowKey();
+    for (size_t i = 1; i < panel->chips.size(); ++i)
+    {
+        const bool rework = panel->chipIds[(int) i] == "rework";
+        EXPECT_EQ (panel->chips[i]->isEnabled(), rework) << panel->chipIds[(int) i];
+        if (! rework)
+            EXPECT_EQ (panel->chips[i]->getTooltip(), "Rhythm Transform needs a 4/4 drum file");
+    }
+    EXPECT_TRUE (panel->filterFamily.isEmpty()) << "a filter on a family without rows shows All";
+    EXPECT_EQ (QuilloSettings().getValue ("rhythmFilterFamily", {}).toString(), "cuban_pop") << "the stored choice stays";
+}
+
+TEST_F (RhythmTransformPanelWindow, AnUnreadableFileOrNoFileShowsAMessage)
+{
+    const auto broken = folder.getChildFile ("broken.mid");
+    broken.replaceWithText ("not a MIDI file");
+    panel->active = true;
+    panel->setFile (record (broken));
+    ASSERT_TRUE (waitForResults());
+    EXPECT_TRUE (panel->rows.empty());
+    EXPECT_TRUE (panel->messageLabel.isVisible());
+    EXPECT_EQ (panel->messageLabel.getText(), "Rhythm Transform could not read this file");
+    EXPECT_FALSE (panel->filterBar.isVisible());
+
+    panel->setFile ({});
+    EXPECT_EQ (panel->messageLabel.getText(), "Select a 4/4 drum file");
+    EXPECT_FALSE (panel->listViewport.isVisible());
+}
+
+TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTheRow)
+{
+    quillo::test::ActivityCapture events;
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    panel->setFile (record (drumLoop ("play.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    ASSERT_NE (row, nullptr);
+    panel->listViewport.setViewPosition (0, row->getY());
+    TestWindow::pump();
+
+    window->click (centreOf (row->playButton));
+    renderBlocks();
+    EXPECT_EQ (panel->selectedRowKey, row->rowKey()) << "play selects the row";
+    EXPECT_EQ (panel->playingRowKey, row->rowKey());
+    EXPECT_EQ (processor->getAuditionState().filePath, row->data.resultFile.getFullPathName());
+    panel->updatePlayStates();
+    EXPECT_TRUE (row->playButton.playing);
+    EXPECT_EQ (row->playButton.getTooltip(), "Stop playback");
+
+    window->click (centreOf (row->playButton));
+    renderBlocks();
+    EXPECT_TRUE (panel->playingRowKey.isEmpty());
+    EXPECT_FALSE (processor->getAuditionState().active);
+
+    // Filtering the playing row away stops it.
+    window->click (centreOf (row->playButton));
+    renderBlocks();
+    ASSERT_EQ (panel->playingRowKey, row->rowKey());
+    panel->setFilter ("rework");
+    EXPECT_TRUE (panel->playingRowKey.isEmpty());
+    panel->setFilter ({});
+    TestWindow::pump();
+
+    panel->saveRow (row->rowKey());
+    EXPECT_EQ (panel->statusLine.getText(), "Saved to library");
+    EXPECT_EQ (row->saveButton.getButtonText(), "Saved");
+    EXPECT_FALSE (row->saveButton.isEnabled());
+    bool reported = false;
+    for (const auto& event : events.events())
+        reported = reported || event.name == "transform.rhythm.save." + row->data.group;
+    EXPECT_TRUE (reported);
+
+    // A result deleted before saving is reported, never saved.
+    auto* other = panel->rows.back().get();
+    other->data.resultFile.deleteFile();
+    panel->saveRow (other->rowKey());
+    EXPECT_EQ (panel->statusLine.getText(), "The variation file no longer exists.");
+}
+
+TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNumbers)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("amount.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = panel->findRow ("rework|simplify");
+    ASSERT_NE (row, nullptr);
+    ASSERT_FALSE (row->declined());
+    const auto folderOfRun = row->data.resultFile.getParentDirectory();
+
+    for (const int amount : { 40, 30, 20 })
+    {
+        row->data.amount = amount;
+        panel->queueRecompute (row->rowKey(), true);
+    }
+    EXPECT_EQ (panel->pendingRecomputes.size(), 1u) << "a burst is one pending entry";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
+    TestWindow::pump (100ms);
+    EXPECT_TRUE (folderOfRun.getChildFile ("simplify_preview.mid").existsAsFile());
+    EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_preview.mid");
+
+    row->data.amount = 10;
+    panel->commitAmount (row->rowKey());
+    const int sequence = row->data.pendingSequence;
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
+    TestWindow::pump (100ms);
+    EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_" + juce::String (sequence) + ".mid");
+    const auto stored = QuilloSettings().getValue ("rhythmAmounts", {});
+    EXPECT_EQ ((int) stored.getProperty ("simplify", -1), 10);
+
+    // A result for an older sequence is ignored.
+    RhythmRuns::JobOutput stale;
+    stale.generation = panel->generation;
+    stale.revision = sequence - 1;
+    RhythmRuns::CompletedRow completed;
+    completed.group = "rework";
+    completed.id = "simplify";
+    completed.result.written = false;
+    stale.rows.push_back (completed);
+    panel->handleResult (stale);
+    EXPECT_TRUE (panel->statusLine.getText().isEmpty());
+}
+
+TEST_F (RhythmTransformPanelWindow, SendingARowPlacesItOnTheFirstGridRow)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("send.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    ASSERT_NE (row, nullptr);
+    const auto label = processor->getMidiStackRowLabels()[0];
+    panel->sendRowToStack (row->rowKey());
+    EXPECT_EQ (panel->statusLine.getText(), "Sent to " + label + " 1");
+    for (int i = 0; i < 8; ++i)
+        panel->sendRowToStack (row->rowKey());
+    EXPECT_EQ (panel->statusLine.getText(), "That MidiStack row is full");
+}
+
+TEST_F (RhythmTransformPanelWindow, TheGripExportsOnlyAfterFourPixels)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("drag.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    ASSERT_NE (row, nullptr);
+    panel->listViewport.setViewPosition (0, row->getY());
+    TestWindow::pump();
+
+    int drags = 0;
+    juce::StringArray dragged;
+    auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        ++drags;
+        dragged = files;
+        return true;
+    });
+    const auto grip = centreOf (row->dragHandle);
+    window->mouseDown (grip);
+    window->mouseDrag (grip + juce::Point<int> (3, 0));
+    window->mouseUp (grip + juce::Point<int> (3, 0));
+    EXPECT_EQ (drags, 0);
+    window->mouseDown (grip);
+    window->mouseDrag (grip + juce::Point<int> (5, 0));
+    window->mouseDrag (grip + juce::Point<int> (9, 0));
+    window->mouseUp (grip + juce::Point<int> (9, 0));
+    ExternalFileDrag::setPerformer (previous);
+    EXPECT_EQ (drags, 1);
+    ASSERT_EQ (dragged.size(), 1);
+    EXPECT_EQ (juce::File (dragged[0]).getFileName(), row->dragFileName());
+}
+} // namespace
+
+namespace
+{
+TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDidNotFit)
+{
+    panel->active = true;
+    panel->setFile (record (drumLoop ("parts.mid")));
+    ASSERT_TRUE (waitForResults());
+    Row* part = nullptr;
+    for (auto& row : panel->rows)
+        if (row->data.companionPartOnly && ! row->declined() && QuilloRhythmTransformPanel::familyById (row->data.group)->companions.size() == 2)
+            part = row.get();
+    ASSERT_NE (part, nullptr);
+    const auto& companions = QuilloRhythmTransformPanel::familyById (part->data.group)->companions;
+
+    // The second companion's grid row is full.
+    const auto filler = drumLoop ("filler.mid");
+    while (processor->sendVariationToStack (filler, companions[1].stackRow, 120, "C", {}, true).status
+           == QuilloMasterProcessor::StackCellPlacement::Status::Placed)
+    {
+    }
+    panel->sendRowToStack (part->rowKey());
+    const auto labels = processor->getMidiStackRowLabels();
+    EXPECT_EQ (panel->statusLine.getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
+    EXPECT_TRUE (panel->sessionDir.getChildFile (part->data.resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
+                     .existsAsFile());
+}
+
+TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSelectionStopsIt)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    const auto loop = drumLoop ("original.mid");
+    panel->setFile (record (loop));
+    ASSERT_TRUE (waitForResults());
+    auto* row = firstOkRow();
+    auto* other = firstOkRow (true);
+    ASSERT_TRUE (row != nullptr && other != nullptr);
+
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    EXPECT_TRUE (row->originalChip.isEnabled()) << "the source has notes";
+    row->originalChip.onChange (true);
+    renderBlocks();
+    EXPECT_TRUE (panel->playingOriginal);
+    EXPECT_EQ (processor->getAuditionState().filePath, loop.getFullPathName());
+    EXPECT_TRUE (row->showOriginal);
+
+    other->onSelect (other->rowKey());
+    renderBlocks();
+    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "a new selection stops the original";
+    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_FALSE (row->showOriginal) << "the row that lost the selection shows its result again";
+
+    // With the source gone, Original falls back to the result.
+    other->onPlay (other->rowKey());
+    other->originalChip.onChange (true);
+    loop.deleteFile();
+    other->onPlay (other->rowKey()); // stops
+    other->onPlay (other->rowKey());
+    renderBlocks();
+    EXPECT_FALSE (panel->playingOriginal);
+    EXPECT_EQ (processor->getAuditionState().filePath, other->data.resultFile.getFullPathName());
+}
+} // namespace
+
+namespace
+{
+TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndStopWhatTheyHide)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    panel->setFile (record (drumLoop ("options.mid")));
+    ASSERT_TRUE (waitForResults());
+    const int generation = panel->generation;
+
+    panel->applyChannelChoice (100);
+    EXPECT_EQ (panel->generation, generation) << "choosing the channel already set does nothing";
+    EXPECT_FALSE (QuilloSettings().loadObject().hasProperty ("rhythmOutputChannel"));
+    panel->applyChannelChoice (12);
+    EXPECT_EQ (panel->channelChip.label, "Channel 12");
+    EXPECT_EQ ((int) QuilloSettings().getValue ("rhythmOutputChannel", 0), 12);
+    EXPECT_EQ (panel->generation, generation + 1);
+    ASSERT_TRUE (waitForResults());
+    EXPECT_EQ (panel->effectiveChannel, 12);
+
+    auto* row = firstOkRow (true);
+    ASSERT_NE (row, nullptr);
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    ASSERT_EQ (panel->playingRowKey, row->rowKey());
+    panel->toggleGroupCollapsed ("rework");
+    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "collapsing the playing row's group stops it";
+    EXPECT_FALSE (row->isVisible());
+    EXPECT_EQ (panel->groupHeaders.front()->getHeight(), 28);
+    const auto stored = QuilloSettings().getValue ("rhythmCollapsedGroups", {});
+    ASSERT_TRUE (stored.isArray());
+    EXPECT_EQ (stored.size(), 1);
+    EXPECT_EQ (stored[0].toString(), "rework");
+    panel->toggleGroupCollapsed ("rework");
+    EXPECT_TRUE (row->isVisible());
+}
+
+TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAuditionAndAPreviewNever)
+{
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->active = true;
+    panel->setFile (record (drumLoop ("switch.mid")));
+    ASSERT_TRUE (waitForResults());
+    auto* row = panel->findRow ("rework|simplify");
+    ASSERT_NE (row, nullptr);
+    row->onPlay (row->rowKey());
+    renderBlocks();
+    const auto first = processor->getAuditionState().filePath;
+    ASSERT_EQ (first, row->data.resultFile.getFullPathName());
+
+    const auto settle = [this]
+    {
+        return quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms)
+               && (TestWindow::pump (100ms), renderBlocks(), true);
+    };
+    row->data.amount = 30;
+    panel->queueRecompute (row->rowKey(), true);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (processor->getAuditionState().filePath, first) << "a preview never restarts the audition";
+
+    row->data.amount = 20;
+    panel->commitAmount (row->rowKey());
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (processor->getAuditionState().filePath, row->data.resultFile.getFullPathName());
+    EXPECT_EQ (panel->playingPath, row->data.resultFile.getFullPathName());
+    EXPECT_NE (panel->playingPath, first);
+}
+} // namespace

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "app/settings/QuilloSettings.h"
+#include "core/midi/NotePattern.h"
+#include "core/rhythm/SkeletonTransform.h"
+#include "library/records/FileRecord.h"
+#include "ui/rhythm/RhythmRuns.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QuilloMasterProcessor;
+
+// The Rhythm Transform tool of the drawer: for the selected drum file, every
+// style pattern and every rework as a result row to audition, compare, save,
+// drag and send to the grid.
+//
+// Threads: the panel and its rows live on the message thread. Its one-thread
+// pool runs the start-up clean-up, the stamp refreshes and every run; a job works
+// on copies (plus the source cache, which only jobs touch, one at a time) and
+// hands its result back with one callAsync that carries a share of
+// destroyedFlag and the generation it was asked for.
+class QuilloRhythmTransformPanel : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+{
+public:
+    class RhythmRow;
+    class GroupHeader;
+    class ListHeader;
+    class LegendLine;
+    using RowRequest = RhythmRuns::RowRequest;
+    using CompletedRow = RhythmRuns::CompletedRow;
+    using Status = SkeletonTransform::TransformOutcome::Status;
+
+    explicit QuilloRhythmTransformPanel (QuilloMasterProcessor& processor);
+    ~QuilloRhythmTransformPanel() override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==== Frame ================================================================
+    void setFile (const LibraryBrowse::FileRecord& record);
+    void loadPersistedState();
+    void updateChannelChip();
+    void showChannelMenu();
+    void applyChannelChoice (int itemId);
+    void refreshFilterChips();
+    void refreshNotDrumsWarning();
+    int layoutFilterBar (int width, bool apply);
+    void setFilter (const juce::String& groupId);
+
+    //==== Runs =================================================================
+    void maybeDispatch();
+    void dispatchRows (std::vector<RowRequest> requests, int forGeneration, int revision);
+    void queueRecompute (const juce::String& key, bool preview);
+    void clearRows();
+    void handleResult (RhythmRuns::JobOutput output);
+    static juce::String companionNames (const juce::String& familyId);
+    static const RhythmStyleFamily* familyById (const juce::String& familyId);
+    static juce::String rowDisplayName (const juce::String& name, const juce::String& group, bool companionPartOnly);
+
+    //==== Row actions ==========================================================
+    void startRowAudition (const juce::String& key, double start, bool toggle);
+    void selectRow (const juce::String& key);
+    void seekRow (const juce::String& key, double position);
+    void showOriginal (const juce::String& key, bool original);
+    void openRowDetail (const juce::String& key);
+    void saveRow (const juce::String& key);
+    void sendRowToStack (const juce::String& key);
+    void commitAmount (const juce::String& key);
+    void toggleGroupCollapsed (const juce::String& groupId);
+    void setWithCompanions (bool on);
+    void stopPlaybackIfRowHidden();
+    void reportRhythmUse (const juce::String& action, const juce::String& group, const juce::String& id);
+    // The editor's 20 ms poll: row play states and the playhead.
+    void updatePlayStates();
+
+    RhythmRow* findRow (const juce::String& key) const;
+    bool isRowHidden (const RhythmRow& row) const;
+    void layoutList();
+
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&)> onOpenPianoRoll;
+
+    QuilloMasterProcessor& processor;
+    QuilloSettings settings;
+
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpCard;
+    juce::Label messageLabel;
+    juce::Label notDrumsWarning;
+    juce::Component filterBar;
+    quillo::ui::PillToggle ghostToggle { "Ghost notes", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle accentToggle { "Accents", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle keepBeatToggle { "Keep my beat", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle channelChip { "Channel: Auto", quillo::ui::PillToggle::Chip };
+    std::unique_ptr<ListHeader> listHeader;
+    std::unique_ptr<LegendLine> legend;
+    juce::Viewport listViewport;
+    juce::Component listContent;
+    juce::Label statusLine;
+
+    struct Group
+    {
+        juce::String id, name;
+    };
+    std::vector<Group> groups;
+    juce::StringArray chipIds;
+    std::vector<std::unique_ptr<quillo::ui::PillToggle>> chips;
+
+    juce::String filterFamily;
+    std::set<juce::String> collapsedGroups;
+    std::map<juce::String, Status> familyStatus;
+    std::map<juce::String, int> amounts;
+    bool keepGhosts = true;
+    bool protectAccents = false;
+    bool keepSource = true;
+    bool withCompanions = true;
+    int outputChannel = 0;
+    bool hasFile = false;
+    bool active = false;
+    LibraryBrowse::FileRecord record;
+    juce::String sourceKey;
+    int generation = 0;
+    juce::String dispatchKey;
+
+    struct PendingRecompute
+    {
+        int amount = 0;
+        int sequence = 0;
+        bool preview = true;
+    };
+    std::map<juce::String, PendingRecompute> pendingRecomputes;
+    int recomputeSeq = 0;
+    std::shared_ptr<RhythmRuns::SourceCache> sourceCache = std::make_shared<RhythmRuns::SourceCache>();
+    NotePattern sourcePattern;
+    bool hasSourcePattern = false;
+    int effectiveChannel = 10;
+    bool listVisible = false;
+
+    std::vector<std::unique_ptr<RhythmRow>> rows;
+    std::vector<std::unique_ptr<GroupHeader>> groupHeaders;
+    juce::String selectedRowKey, playingRowKey, playingPath;
+    bool playingOriginal = false;
+    bool auditionPending = false;
+
+    juce::File sessionDir;
+    std::unique_ptr<juce::ThreadPool> pool;
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+
+private:
+    RhythmRuns::Options options() const;
+    void showMessage (const juce::String& text);
+    void addRow (const CompletedRow& completed);
+    void stopRowAudition();
+    std::optional<int> originalForcedChannel() const;
+    void writeSetting (const char* key, const juce::var& value);
+
+    // Refreshes the session folder's stamp now and then while the panel lives.
+    struct StampTimer : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
+    StampTimer stampTimer;
+};
