@@ -610,29 +610,33 @@ void SmartCollectionEditorModal::handleTestClicked()
     testButton->setEnabled (false);
 
     testPool.addJob ([this, flag = destroyed, file = processor.getDatabaseFile(), tested, label] {
-        int matches = 0, total = 0;
-        {
-            QuilloDatabase db;
-            if (db.open (file))
-            {
-                db.setCancelFlag (flag.get());
-                auto collection = tested;
-                collection.drumFolderPaths.clear();
-                for (const auto& folder : db.getWatchedFolders (false))
-                    if (folder.isDrum)
-                        collection.drumFolderPaths.push_back (folder.folderPath.trimCharactersAtEnd ("/"));
-                const auto counts = db.computeFlexibleCounts ({ collection }, {}, nullptr, {});
-                if (const auto found = counts.find (collection.id); found != counts.end())
-                    matches = found->second;
-                total = db.getCollectionCounts (0).total;
-                db.setCancelFlag (nullptr);
-            }
-        }
-        juce::MessageManager::callAsync ([this, flag, matches, total, tested, label] {
+        const auto counts = countMatches (file, tested, flag.get());
+        juce::MessageManager::callAsync ([this, flag, counts, tested, label] {
             if (! flag->load())
-                onTestFinished (matches, total, tested, label);
+                onTestFinished (counts.matches, counts.total, tested, label);
         });
     });
+}
+
+SmartCollectionEditorModal::TestCounts SmartCollectionEditorModal::countMatches (const juce::File& databaseFile, const FlexibleCollection& tested,
+                                                                                const std::atomic<bool>* cancel)
+{
+    TestCounts counts;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return counts;
+    db.setCancelFlag (cancel);
+    auto collection = tested;
+    collection.drumFolderPaths.clear();
+    for (const auto& folder : db.getWatchedFolders (false))
+        if (folder.isDrum)
+            collection.drumFolderPaths.push_back (folder.folderPath.trimCharactersAtEnd ("/"));
+    const auto matched = db.computeFlexibleCounts ({ collection }, {}, nullptr, {});
+    if (const auto found = matched.find (collection.id); found != matched.end())
+        counts.matches = found->second;
+    counts.total = db.getCollectionCounts (0).total;
+    db.setCancelFlag (nullptr);
+    return counts;
 }
 
 void SmartCollectionEditorModal::onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label)

@@ -74,6 +74,13 @@ public:
     static bool isUserDefinedCollectionId (const juce::String& id);
     juce::String generateInternalNameFromDisplayName (const juce::String& displayName, int rowToLeaveOut) const;
 
+    // The Test's count on its own connection (worker thread); both 0 when the library did not open.
+    struct TestCounts
+    {
+        int matches = 0, total = 0;
+    };
+    static TestCounts countMatches (const juce::File& databaseFile, const FlexibleCollection& collection, const std::atomic<bool>* cancel);
+
     // The Test result as painted; empty when none is shown.
     juce::String testResultText() const;
 
