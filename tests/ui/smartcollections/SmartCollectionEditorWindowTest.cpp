@@ -9,6 +9,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -24,20 +25,6 @@ using quillo::test::pumpMessagesUntil;
 using quillo::ui::QuilloMessageDialog;
 using quillo::ui::SmartCollectionEditorModal;
 using quillo::ui::StyledButton;
-
-template <typename Type>
-std::vector<Type*> findAll (juce::Component& root)
-{
-    std::vector<Type*> found;
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
-        if (auto* typed = dynamic_cast<Type*> (&c))
-            found.push_back (typed);
-        for (auto* child : c.getChildren())
-            walk (*child);
-    };
-    walk (root);
-    return found;
-}
 
 FlexibleCollection userCollection (const juce::String& id, const juce::String& name, const juce::StringArray& terms)
 {
@@ -73,34 +60,9 @@ protected:
         return -1;
     }
 
-    QuilloMessageDialog* dialog() const
-    {
-        auto dialogs = findAll<QuilloMessageDialog> (*editor->getTopLevelComponent());
-        return dialogs.empty() ? nullptr : dialogs.back();
-    }
-
-    juce::String dialogText() const
-    {
-        juce::StringArray texts;
-        if (auto* d = dialog())
-            for (auto* label : findAll<juce::Label> (*d))
-                texts.add (label->getText());
-        return texts.joinIntoString ("|");
-    }
-
-    void answer (const juce::String& buttonText)
-    {
-        auto* d = dialog();
-        ASSERT_NE (d, nullptr) << "no dialog for " << buttonText;
-        for (auto* button : findAll<StyledButton> (*d))
-            if (button->getButtonText() == buttonText)
-            {
-                button->triggerClick();
-                pumpMessagesFor (60ms);
-                return;
-            }
-        FAIL() << "no button " << buttonText;
-    }
+    QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
+    juce::String dialogText() const { return quillo::test::newestDialogText (*editor); }
+    void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (*editor, buttonText); }
 
     bool closed() { return pumpMessagesUntil ([this] { return editor->getSmartCollectionEditor() == nullptr; }, 2000ms); }
 
