@@ -39,11 +39,17 @@ void BM_SmartCollection_TestCount (benchmark::State& state)
         state.SkipWithError ("no library");
         return;
     }
+    // 0: the built-in bass collection (terms, types, drum exclusion); 1: a user collection of one term.
     FlexibleCollectionManager manager;
-    const auto* bass = manager.getCollection ("bass");
+    FlexibleCollection collection = *manager.getCollection ("bass");
+    if (state.range (0) == 1)
+    {
+        collection = FlexibleCollection ("kick_user_defined", "Kick", "K", { "kick" });
+        collection.searchTermsLower = { "kick" };
+    }
     const std::atomic<bool> cancel { false };
     for (auto _ : state)
-        benchmark::DoNotOptimize (quillo::ui::SmartCollectionEditorModal::countMatches (library.file, *bass, &cancel));
+        benchmark::DoNotOptimize (quillo::ui::SmartCollectionEditorModal::countMatches (library.file, collection, &cancel));
 }
-BENCHMARK (BM_SmartCollection_TestCount)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_SmartCollection_TestCount)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace
