@@ -17,6 +17,7 @@ QUILLO_PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     fonts-dejavu-core fonts-noto-cjk xvfb xauth
     python3-onnx
+    chromium
 )
 
 quillo_install_packages() {
@@ -73,6 +74,7 @@ quillo_install_neural_runtime() {
 # The pinned npm packages the tests drive the tool program with.
 quillo_install_node_packages() {
     quillo_npm_ci "$QUILLO_ROOT/tests/mcp" "$QUILLO_ROOT/tests/mcp"
+    quillo_npm_ci "$QUILLO_ROOT/tests/ui/report/browser" "$QUILLO_ROOT/tests/ui/report/browser"
 }
 
 quillo_jobs() {

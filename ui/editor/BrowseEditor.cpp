@@ -37,6 +37,8 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
+#include "ui/smartcollections/SmartCollectionEditorModal.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
@@ -369,6 +371,7 @@ void QuilloBrowseEditor::wireCollections()
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
+    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
     collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
@@ -2511,7 +2514,7 @@ void QuilloBrowseEditor::resized()
         legacyImportOverlay->setBounds (getLocalBounds());
     for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
                            static_cast<juce::Component*> (fileTextInputOverlay.get()), static_cast<juce::Component*> (fileTypeOverlay.get()),
-                           static_cast<juce::Component*> (genreEditor.get()) })
+                           static_cast<juce::Component*> (genreEditor.get()), static_cast<juce::Component*> (smartCollectionEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
 }
@@ -2893,6 +2896,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
     settingsOverlay.reset();
+    smartCollectionEditor.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;
@@ -3114,6 +3118,58 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
         safe->refreshFiles();
         safe->updateLeftButtons();
     };
+}
+
+void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collectionId)
+{
+    if (smartCollectionEditor != nullptr)
+        return;
+    auto& manager = processorRef.getFlexibleCollectionManager();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
+    const bool createMode = initialId.isEmpty();
+    auto& editor = quillo::ui::presentModalOverlay (
+        *this, smartCollectionEditor, std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, processorRef), closedFlag);
+    if (createMode)
+        editor.handleAddClicked();
+    else
+        for (size_t i = 0; i < editor.collections.size(); ++i)
+            if (editor.collections[i].id == initialId)
+                editor.selectRow ((int) i);
+    editor.onCollectionSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, initialId,
+                                createMode] (const juce::String& savedId) {
+        if (! closed->load() && safe != nullptr)
+            safe->onSmartCollectionSaved (initialId, createMode, savedId);
+    };
+}
+
+void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
+{
+    auto& manager = processorRef.getFlexibleCollectionManager();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = createMode ? "collection.create" : "collection.edit";
+    event.message = createMode ? "Created smart collection" : "Edited smart collection";
+    if (saved != nullptr)
+        event.details.set ("name", saved->name);
+    QuilloActivity::dispatch (event);
+    if (saved != nullptr)
+    {
+        sidebarState->flexibleExpanded = true;
+        settings.setValue ("browseCollFlexibleExpanded", true);
+    }
+    if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
+    {
+        live.folderSelection = {};
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    }
+    persistActiveBrowseSource();
+    refreshCollectionBuckets();
+    refreshFiles();
+    updateLeftButtons();
 }
 
 TransformChain QuilloBrowseEditor::activeTransform() const

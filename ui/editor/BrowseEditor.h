@@ -50,6 +50,7 @@ class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
+class SmartCollectionEditorModal;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
@@ -205,6 +206,9 @@ public:
     // is selected when given. A second call while one is open does nothing.
     void showGenreEditor (const juce::String& genreName);
     quillo::ui::GenreEditorPanel* getGenreEditor() const noexcept { return genreEditor.get(); }
+    // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
+    void showSmartCollectionEditor (const juce::String& collectionId);
+    quillo::ui::SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept { return smartCollectionEditor.get(); }
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -656,6 +660,8 @@ private:
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
+    std::unique_ptr<quillo::ui::SmartCollectionEditorModal> smartCollectionEditor;
+    void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;

@@ -3,6 +3,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/settings/SettingsAiTab.h"
 #include "ui/settings/SettingsAudioTab.h"
+#include "ui/settings/SettingsLibraryTab.h"
 #include "ui/settings/SettingsMaintenanceTab.h"
 #include "ui/settings/SettingsMidiTab.h"
 #include "ui/settings/SettingsPlaybackTab.h"
@@ -69,6 +70,8 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
             pages[(size_t) i] = std::make_unique<SettingsSupportTab> (processor);
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
+        else if (i == kLibraryTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsLibraryTab>();
         else
             pages[(size_t) i] = std::make_unique<SettingsStubTab> (i);
     }

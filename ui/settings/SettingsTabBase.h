@@ -39,6 +39,7 @@ inline constexpr int kSettingsTabCount = 8;
 inline constexpr int kAudioTabIndex = 1;
 inline constexpr int kMidiTabIndex = 2;
 inline constexpr int kPlaybackTabIndex = 3;
+inline constexpr int kLibraryTabIndex = 4;
 inline constexpr int kMaintenanceTabIndex = 5;
 inline constexpr int kSupportTabIndex = 6;
 inline constexpr int kAiTabIndex = 7;

@@ -15,6 +15,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/editor/BrowseEditor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
@@ -38,20 +39,6 @@ using quillo::ui::StyledButton;
 GenreDefinition genre (const juce::String& name, const juce::StringArray& keywords, bool enabled = true)
 {
     return quillo::test::makeGenre (name, keywords, {}, enabled);
-}
-
-template <typename Type>
-std::vector<Type*> findAll (juce::Component& root)
-{
-    std::vector<Type*> found;
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c) {
-        if (auto* typed = dynamic_cast<Type*> (&c))
-            found.push_back (typed);
-        for (auto* child : c.getChildren())
-            walk (*child);
-    };
-    walk (root);
-    return found;
 }
 
 // The library: Music/MIDI with House/Deep (12 files tagged House), 14 more House
@@ -112,35 +99,9 @@ protected:
         return *editor->getGenreEditor();
     }
 
-    QuilloMessageDialog* dialog() const
-    {
-        auto dialogs = findAll<QuilloMessageDialog> (*editor->getTopLevelComponent());
-        return dialogs.empty() ? nullptr : dialogs.back();
-    }
-
-    // The dialog's texts (title, message), joined by "|".
-    juce::String dialogText() const
-    {
-        juce::StringArray texts;
-        if (auto* d = dialog())
-            for (auto* label : findAll<juce::Label> (*d))
-                texts.add (label->getText());
-        return texts.joinIntoString ("|");
-    }
-
-    void answer (const juce::String& buttonText)
-    {
-        auto* d = dialog();
-        ASSERT_NE (d, nullptr) << "no dialog for " << buttonText;
-        for (auto* button : findAll<StyledButton> (*d))
-            if (button->getButtonText() == buttonText)
-            {
-                button->triggerClick();
-                pumpMessagesFor (60ms);
-                return;
-            }
-        FAIL() << "no button " << buttonText;
-    }
+    QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
+    juce::String dialogText() const { return quillo::test::newestDialogText (*editor); }
+    void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (*editor, buttonText); }
 
     void select (GenreEditorPanel& panel, int row)
     {

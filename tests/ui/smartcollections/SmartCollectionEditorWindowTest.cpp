@@ -1,0 +1,320 @@
+// The smart-collection editor over a browse window: ids and validation, the save,
+// close, delete and add flows through the processor, the locked built-ins, term
+// entry, and the Test count on its own connection.
+#include "ui/smartcollections/SmartCollectionEditorModal.h"
+
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/QuilloDatabase.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+using quillo::test::pumpMessagesFor;
+using quillo::test::pumpMessagesUntil;
+using quillo::ui::QuilloMessageDialog;
+using quillo::ui::SmartCollectionEditorModal;
+using quillo::ui::StyledButton;
+
+FlexibleCollection userCollection (const juce::String& id, const juce::String& name, const juce::StringArray& terms)
+{
+    FlexibleCollection c (id, name, "1", terms);
+    for (const auto& t : terms)
+        c.searchTermsLower.add (t.toLowerCase());
+    return c;
+}
+
+class SmartCollectionEditorWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    FlexibleCollectionManager& manager() { return processor->getFlexibleCollectionManager(); }
+
+    void addUserCollections (const std::vector<FlexibleCollection>& added)
+    {
+        for (const auto& c : added)
+            manager().addCollection (c);
+    }
+
+    SmartCollectionEditorModal& open (const juce::String& id = {})
+    {
+        editor->showSmartCollectionEditor (id);
+        pumpMessagesFor (30ms);
+        return *editor->getSmartCollectionEditor();
+    }
+
+    int rowOf (SmartCollectionEditorModal& e, const juce::String& id)
+    {
+        for (size_t i = 0; i < e.collections.size(); ++i)
+            if (e.collections[i].id == id)
+                return (int) i;
+        return -1;
+    }
+
+    QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
+    juce::String dialogText() const { return quillo::test::newestDialogText (*editor); }
+    void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (*editor, buttonText); }
+
+    bool closed() { return pumpMessagesUntil ([this] { return editor->getSmartCollectionEditor() == nullptr; }, 2000ms); }
+
+    std::vector<juce::String> storedIds()
+    {
+        std::vector<juce::String> ids;
+        const auto stored = QuilloSettings().getFlexibleCollections();
+        if (auto* object = stored.getDynamicObject())
+            for (const auto& p : object->getProperties())
+                ids.push_back (p.name.toString());
+        return ids;
+    }
+};
+} // namespace
+
+TEST_F (SmartCollectionEditorWindow, IdsFollowTheNameAndForeignAndBuiltInIdsNeverChange)
+{
+    addUserCollections ({ userCollection ("pads_user_defined", "Pads", { "pad" }), userCollection ("legacy42", "Foreign", { "x" }) });
+    auto& e = open ("pads_user_defined");
+
+    struct Case
+    {
+        const char* name;
+        int row; // -1: no row
+        const char* id;
+    };
+    const int pads = rowOf (e, "pads_user_defined");
+    const int foreign = rowOf (e, "legacy42");
+    const int bass = rowOf (e, "bass");
+    const Case cases[] = {
+        { "My Bass Loops", pads, "my_bass_loops_user_defined" },
+        { "Pads", pads, "pads_user_defined" },        // its own id is not taken by itself
+        { "Pads", -1, "pads_user_defined_2" },        // a second one is
+        { "!!!", pads, "collection_user_defined" },
+        { "Trap Kicks!", pads, "trap_kicks_user_defined" },
+        { "Renamed", foreign, "legacy42" },
+        { "Renamed", bass, "bass" },
+    };
+    for (const auto& c : cases)
+    {
+        e.selectRow (c.row);
+        e.nameField.setText (c.name, false);
+        EXPECT_EQ (e.createCollectionFromFormValues().id, juce::String (c.id)) << c.name << " row " << c.row;
+    }
+
+    EXPECT_TRUE (SmartCollectionEditorModal::isUserDefinedCollectionId ({}));
+    EXPECT_TRUE (SmartCollectionEditorModal::isUserDefinedCollectionId ("Custom_x"));
+    EXPECT_FALSE (SmartCollectionEditorModal::isUserDefinedCollectionId ("Drums"));
+    EXPECT_FALSE (SmartCollectionEditorModal::isUserDefinedCollectionId ("legacy42"));
+}
+
+TEST_F (SmartCollectionEditorWindow, ValidationGivesItsFourMessagesInOrder)
+{
+    auto& e = open ("bass");
+    struct Case
+    {
+        const char* name;
+        const char* icon;
+        int terms;
+        bool useTerms;
+        bool aiType;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        { "Ok", "B", 1, true, false, {} },
+        { "Ok", "\xc3\xa9", 1, true, false, {} }, // one code point
+        { "  ", "", 21, false, false,
+          { "Display name cannot be empty", "Icon must be exactly one character", "Maximum 20 search terms allowed",
+            "Collection must have at least one active matcher (search terms or AI type)" } },
+        { "Ok", "ab", 1, true, false, { "Icon must be exactly one character" } },
+        { "Ok", "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd", 1, true, false, { "Icon must be exactly one character" } }, // two code points
+        { "Ok", "B", 3, false, false, { "Collection must have at least one active matcher (search terms or AI type)" } },
+        { "Ok", "B", 0, false, true, {} },
+    };
+    for (const auto& c : cases)
+    {
+        e.nameField.setText (c.name, false);
+        e.iconField.setText (juce::String::fromUTF8 (c.icon), false);
+        e.searchTerms.clear();
+        for (int i = 0; i < c.terms; ++i)
+            e.searchTerms.add ("t" + juce::String (i));
+        e.useTermsToggle->setOn (c.useTerms, false);
+        e.selectedAITypes = c.aiType ? juce::StringArray { "bass" } : juce::StringArray();
+        juce::StringArray messages { "stale" };
+        EXPECT_EQ (e.validateFields (messages), c.expected.isEmpty()) << c.name << "/" << c.icon;
+        EXPECT_EQ (messages, c.expected) << c.name << "/" << c.icon;
+    }
+}
+
+TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseAsksEvenUnedited)
+{
+    addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
+    auto& e = open();
+    EXPECT_EQ (processor->openDefinitionEditors, 1);
+    ASSERT_GE (e.selectedRow, 0);
+    const auto& added = e.collections[(size_t) e.selectedRow];
+    EXPECT_EQ (added.id, "new_collection_user_defined");
+    EXPECT_EQ (added.name, "New Collection");
+    EXPECT_EQ (added.icon, "2") << "one user collection existed";
+    EXPECT_TRUE (e.newCollectionPending);
+
+    e.handleCloseClicked();
+    EXPECT_TRUE (dialogText().contains ("You have unsaved changes. Save before closing?"));
+    answer ("Discard");
+    ASSERT_TRUE (closed());
+    EXPECT_EQ (processor->openDefinitionEditors, 0);
+    EXPECT_EQ (manager().getCollection ("new_collection_user_defined"), nullptr);
+    EXPECT_EQ (QuilloSettings().getValue ("lastSmartCollectionId", {}).toString(), "new_collection_user_defined");
+}
+
+TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
+{
+    auto& e = open ("bass");
+    const auto before = e.collections.size();
+    e.handleAddClicked();
+    ASSERT_EQ (e.collections.size(), before + 1);
+    e.selectRow (rowOf (e, "chord"));
+    EXPECT_EQ (e.collections.size(), before) << "the unsaved, unvalidated addition goes with the other edits";
+    EXPECT_FALSE (e.newCollectionPending);
+    ASSERT_TRUE (e.handleSaveClicked (false));
+    EXPECT_EQ (manager().getCollection ("new_collection_user_defined"), nullptr);
+    EXPECT_EQ (e.collections[(size_t) e.selectedRow].id, "chord");
+}
+
+TEST_F (SmartCollectionEditorWindow, BuiltInsLockTheirTypesAndCannotBeDeleted)
+{
+    auto& e = open ("drums");
+    ASSERT_EQ (e.collections[(size_t) e.selectedRow].id, "drums");
+    EXPECT_FALSE (e.deleteButton->isEnabled());
+    EXPECT_TRUE (e.aiMode.choice);
+    EXPECT_TRUE (e.aiMode.locked);
+    EXPECT_TRUE (e.aiTypes.isLocked());
+    const auto types = e.selectedAITypes;
+    e.aiTypes.onToggle (0);
+    EXPECT_EQ (e.selectedAITypes, types);
+
+    addUserCollections ({});
+    e.handleAddClicked();
+    EXPECT_TRUE (e.deleteButton->isEnabled());
+    EXPECT_FALSE (e.aiMode.choice);
+    EXPECT_TRUE (e.aiTypes.isLocked()) << "no filter and nothing picked";
+    e.aiMode.onChange (true);
+    EXPECT_FALSE (e.aiTypes.isLocked());
+    e.aiTypes.onToggle (1);
+    EXPECT_EQ (e.selectedAITypes, juce::StringArray { "chord" });
+    e.aiMode.onChange (false);
+    EXPECT_TRUE (e.selectedAITypes.isEmpty());
+}
+
+TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceFollows)
+{
+    addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
+    std::vector<quillo::ui::ActiveCollection> active { { 7, "old_user_defined" } };
+    auto& e = open ("old_user_defined");
+    e.nameField.setText ("Trap Kicks!", false);
+    ASSERT_TRUE (e.handleSaveClicked (true));
+    EXPECT_TRUE (dialogText().contains ("Collections saved successfully."));
+    answer ("OK");
+    EXPECT_NE (manager().getCollection ("trap_kicks_user_defined"), nullptr);
+    EXPECT_EQ (manager().getCollection ("old_user_defined"), nullptr);
+    const auto ids = storedIds();
+    EXPECT_NE (std::find (ids.begin(), ids.end(), "trap_kicks_user_defined"), ids.end());
+
+    const auto exists = [this] (const juce::String& id) { return manager().getCollection (id) != nullptr; };
+    EXPECT_FALSE (quillo::ui::SmartCollectionSources::followSave (active, "old_user_defined", false, "trap_kicks_user_defined", exists));
+    ASSERT_EQ (active.size(), 1u);
+    EXPECT_EQ (active[0].param, "trap_kicks_user_defined");
+    EXPECT_TRUE (quillo::ui::SmartCollectionSources::followSave (active, {}, true, "bass", exists));
+    EXPECT_EQ (active, (std::vector<quillo::ui::ActiveCollection> { { 7, "bass" } }));
+}
+
+TEST_F (SmartCollectionEditorWindow, DeleteAsksWithTheNameThenStoresTheListWithoutIt)
+{
+    addUserCollections ({ userCollection ("pads_user_defined", "Pads", { "pad" }) });
+    auto& e = open ("pads_user_defined");
+    juce::String savedWith = "unset";
+    e.onCollectionSaved = [&] (const juce::String& id) { savedWith = id; };
+    e.handleDeleteClicked();
+    EXPECT_TRUE (dialogText().contains ("Are you sure you want to delete the collection 'Pads'?"));
+    answer ("Delete");
+    EXPECT_EQ (manager().getCollection ("pads_user_defined"), nullptr);
+    EXPECT_EQ (e.selectedRow, -1);
+    EXPECT_FALSE (e.deleteButton->isEnabled());
+    EXPECT_EQ (savedWith, juce::String());
+    EXPECT_EQ (QuilloSettings().getValue ("lastSmartCollectionId", "x").toString(), juce::String());
+}
+
+TEST_F (SmartCollectionEditorWindow, TermEntrySanitisesTrimsAndStopsAtTwenty)
+{
+    auto& e = open ("bass");
+    e.searchTerms.clear();
+    e.refreshSearchTermCards();
+    EXPECT_EQ (SmartCollectionEditorModal::sanitizeSearchTerm ("a\"b\\c{d}e[f]g:h,i"), "abcdefghi");
+    EXPECT_EQ (SmartCollectionEditorModal::sanitizeSearchTerm (juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1")),
+               juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1"));
+
+    e.termField.setText ("x:y", true);
+    pumpMessagesFor (20ms);
+    EXPECT_EQ (e.termField.getText(), "xy") << "removed while typing";
+    e.addSearchTerm ("  Kick  ");
+    e.addSearchTerm ("KICK");
+    EXPECT_EQ (e.searchTerms, juce::StringArray { "Kick" });
+    for (int i = 1; i < 20; ++i)
+        e.addSearchTerm ("t" + juce::String (i));
+    EXPECT_EQ (e.searchTerms.size(), 20);
+    EXPECT_FALSE (e.termField.isEnabled());
+    EXPECT_EQ (e.termCards.size(), 20u);
+    EXPECT_TRUE (e.searchTermsLabel.getText().contains ("(n=20)"));
+    e.addSearchTerm ("t21");
+    EXPECT_TRUE (dialogText().contains ("A maximum of 20 search terms is allowed."));
+    answer ("OK");
+    EXPECT_EQ (e.searchTerms.size(), 20);
+}
+
+TEST_F (SmartCollectionEditorWindow, TestCountsOnItsOwnConnectionAndAnEditMarksItOutdated)
+{
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        const auto folder = quillo::test::addFolder (db, "/music/lib");
+        for (int i = 0; i < 1200; ++i)
+            quillo::test::addFile (db, folder, "/music/lib/" + juce::String (i < 37 ? "zorblax_" : "plain_") + juce::String (i) + ".mid");
+    }
+    addUserCollections ({ userCollection ("z_user_defined", "Z", { "zorblax" }) });
+    auto& e = open ("z_user_defined");
+    e.handleTestClicked();
+    EXPECT_FALSE (e.testButton->isEnabled());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.hasTestResult; }, 20s));
+    EXPECT_EQ (e.testResultText(), "37 / 1200 (3.1%)");
+    EXPECT_TRUE (e.testButton->isEnabled());
+
+    e.iconField.setText ("Q", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.testResultOutdated; }, 2s));
+    EXPECT_EQ (e.testResultText(), "37  (outdated - re-test)");
+    e.iconField.setText ("1", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.testResultOutdated; }, 2s));
+}
+
+TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)
+{
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        const auto folder = quillo::test::addFolder (db, "/music/lib");
+        for (int i = 0; i < 300; ++i)
+            quillo::test::addFile (db, folder, "/music/lib/f" + juce::String (i) + ".mid");
+    }
+    auto& e = open ("bass");
+    e.handleTestClicked();
+    e.handleCloseClicked();
+    ASSERT_TRUE (closed());
+    pumpMessagesFor (300ms);
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (processor->openDefinitionEditors, 0);
+}
