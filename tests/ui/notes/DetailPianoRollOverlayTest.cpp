@@ -334,4 +334,57 @@ TEST_F (DetailPianoRollOverlayTest, DragFileFollowsTheLastLoopAndTheSignature)
     overlay.reset();
     quillo::test::pumpMessagesFor (100ms);
 }
+TEST_F (DetailPianoRollOverlayTest, RenderingAt1200By800)
+{
+    overlay->setLookAndFeel (&overlay->lookAndFeel);
+    overlay->setPlayhead (0.5f, 16.0);
+    const auto image = overlay->createComponentSnapshot (overlay->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (10, 10).getARGB(), 0x99000000u) << "the dimmed backdrop";
+
+    // Lanes of the canvas: a black key's lane is darker than its white neighbour's.
+    auto& c = *overlay->canvas;
+    const auto lanes = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    const float lane = c.getHeight() / 128.0f;
+    const int x = c.keyboardWidth + 5;
+    const auto laneColour = [&] (int pitch) { return lanes.getPixelAt (x, (int) (c.getHeight() - (pitch + 0.5f) * lane)); };
+    EXPECT_LT (laneColour (66).getBrightness(), laneColour (65).getBrightness()) << "F#4 against F4";
+
+    // The playhead glows at its beat over ruler, roll and velocity lane.
+    const auto l = overlay->layout();
+    const int px = l.noteX() + (int) (l.NW * 0.5);
+    const auto line = image.getPixelAt (px, l.T + l.RH + 3);
+    EXPECT_EQ (line.getRed(), 0xff);
+    EXPECT_EQ (line.getGreen(), 0xa0);
+    EXPECT_EQ (line.getBlue(), 0x40);
+    EXPECT_EQ (image.getPixelAt (px, l.T + l.RH + l.RRH + 10).getGreen(), 0xa0);
+}
+
+TEST (DetailRollWidgets, ButtonColours)
+{
+    struct Case { bool active, highlighted, down; juce::uint32 fill; };
+    const Case cases[] = { { true, false, false, 0xffcd7000 }, { true, true, false, 0xffcf780e }, { true, false, true, 0xffd27f1b },
+                           { false, false, false, 0xff141414 }, { false, true, false, 0xff212121 }, { false, false, true, 0xff2d2d2d } };
+    for (const auto& c : cases)
+    {
+        DetailButton b ("x");
+        b.setSize (30, 30);
+        b.active = c.active;
+        juce::Image image (juce::Image::ARGB, 30, 30, true);
+        juce::Graphics g (image);
+        b.paintButton (g, c.highlighted, c.down);
+        EXPECT_EQ (image.getPixelAt (3, 15).getARGB(), c.fill) << c.active << c.highlighted << c.down;
+    }
+    EXPECT_EQ (DetailRollColours::brighter (juce::Colour (0xb8141414), 0.12f).getARGB(), 0xb82d2d2du);
+    EXPECT_EQ (DetailRollColours::brighter (juce::Colour (0x38ff8c00), 0.06f).getARGB(), 0x38ff920eu);
+
+    // A drag handle starts only from 6 px (rounded).
+    DetailPianoRollOverlay::DragButton drag ("Drag");
+    drag.setSize (34, 30);
+    int starts = 0;
+    drag.onDragStart = [&starts] { ++starts; };
+    drag.mouseDrag (quillo::test::mouseEventFrom (drag, { 10.0f, 10.0f }, { 15.0f, 10.0f }));
+    EXPECT_EQ (starts, 0);
+    drag.mouseDrag (quillo::test::mouseEventFrom (drag, { 10.0f, 10.0f }, { 15.5f, 10.0f }));
+    EXPECT_EQ (starts, 1);
+}
 } // namespace
