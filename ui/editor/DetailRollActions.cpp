@@ -308,7 +308,7 @@ void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
         auto chain = mappedPreviewTransform();
         detailPool.addJob ([editor = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
                             overlay = juce::Component::SafePointer<DetailPianoRollOverlay> (detailOverlay.get()), generation,
-                            chain = std::move (chain), path = row.filePath, name = row.fileName, id = row.id]
+                            chain = std::move (chain), path = row.filePath, name = juce::String(), id = row.id]
         {
             auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
             juce::MessageManager::callAsync ([editor, closed, overlay, generation, path, name, id, pattern = std::move (pattern)]() mutable
@@ -330,7 +330,7 @@ void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
         pendingDetailNavigation = {};
         selectLibraryFileRow (t);
         if (detailOverlay != nullptr)
-            finishDetailNavigation (std::move (pattern), row.filePath, row.fileName, row.id, false);
+            finishDetailNavigation (std::move (pattern), row.filePath, {}, row.id, false);
         return;
     }
     pendingDetailNavigation = { row.id, t, detailOverlay->libraryFileId };
@@ -355,7 +355,7 @@ void QuilloBrowseEditor::completePendingDetailNavigation()
     pendingDetailNavigation = {};
     selectLibraryFileRow (pending.row);
     if (detailOverlay != nullptr)
-        finishDetailNavigation (std::move (pattern), copy.filePath, copy.fileName, copy.id, false);
+        finishDetailNavigation (std::move (pattern), copy.filePath, {}, copy.id, false);
 }
 
 void QuilloBrowseEditor::finishDetailNavigation (NotePattern pattern, const juce::String& path, const juce::String& name, juce::int64 id,
