@@ -659,38 +659,22 @@ void DetailPianoRollOverlay::updateZoomButtonStates()
     zoomCluster->button (ZoomCluster::timeIn).setEnabled (viewLengthBeats > juce::jmin (c, 1.0) + 0.000001);
 }
 
-void DetailPianoRollOverlay::zoomPitchIn()
+void DetailPianoRollOverlay::setVisiblePitchRows (double rows)
 {
     if (canvas == nullptr)
         return;
-    visiblePitchRows = juce::jlimit (12.0, 128.0, visiblePitchRows - 4.0);
+    visiblePitchRows = rows;
     updateZoomButtonStates();
     updateCanvasMetrics (false);
     fitViewToNotes();
     repaint();
 }
 
-void DetailPianoRollOverlay::fitPitchRange()
-{
-    if (canvas == nullptr)
-        return;
-    visiblePitchRows = initialVisiblePitchRows (pattern);
-    updateZoomButtonStates();
-    updateCanvasMetrics (false);
-    fitViewToNotes();
-    repaint();
-}
+void DetailPianoRollOverlay::zoomPitchIn() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, visiblePitchRows - 4.0)); }
 
-void DetailPianoRollOverlay::zoomPitchOut()
-{
-    if (canvas == nullptr)
-        return;
-    visiblePitchRows = juce::jlimit (12.0, 128.0, visiblePitchRows + 4.0);
-    updateZoomButtonStates();
-    updateCanvasMetrics (false);
-    fitViewToNotes();
-    repaint();
-}
+void DetailPianoRollOverlay::fitPitchRange() { setVisiblePitchRows (initialVisiblePitchRows (pattern)); }
+
+void DetailPianoRollOverlay::zoomPitchOut() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, visiblePitchRows + 4.0)); }
 
 void DetailPianoRollOverlay::zoomTimeOut()
 {

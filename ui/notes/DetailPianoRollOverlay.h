@@ -123,6 +123,9 @@ public:
 
     private:
         void paintNotes (juce::Graphics& g) const;
+        // The drawn rectangle of a note inside the note area, empty when it is not drawn;
+        // pitch gets the displayed pitch.
+        juce::Rectangle<float> noteRect (const NotePattern::Note& note, int& pitch) const;
     };
 
     // What a drag file was built from; the spec is carried but not compared.
@@ -311,6 +314,7 @@ private:
     double gesturePosition (int x, juce::ModifierKeys mods) const;
     bool inRulerNotePart (const Layout& l, juce::Point<int> p) const;
     void logInitialScroll (const juce::String& prefix) const;
+    void setVisiblePitchRows (double rows);
 
 };
 

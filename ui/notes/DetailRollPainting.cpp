@@ -162,6 +162,29 @@ void DetailPianoRollOverlay::RollCanvas::paint (juce::Graphics& g)
     g.fillRect (K, 0, 1, H);
 }
 
+juce::Rectangle<float> DetailPianoRollOverlay::RollCanvas::noteRect (const NotePattern::Note& note, int& pitch) const
+{
+    const int W = getWidth(), H = getHeight();
+    const int A = juce::jmax (0, W - keyboardWidth);
+    const float L = H / 128.0f;
+    const float NH = juce::jlimit (3.0f, 16.0f, L - 2.0f);
+    const float I = juce::jmax (1.0f, (L - NH) / 2.0f);
+    const double S = viewStartBeats, V = viewLengthBeats;
+    pitch = juce::jlimit (0, 127, pitchOffset + note.pitch);
+    const double end = note.startBeats + note.lengthBeats;
+    if (end < S || note.startBeats > S + V)
+        return {};
+    int x0 = keyboardWidth, x1 = keyboardWidth;
+    if (V > 0.0 && axisLength() > 0.0)
+    {
+        x0 = keyboardWidth + juce::jmax (0, juce::jmin ((int) ((note.startBeats - S) / V * A), A - 1));
+        x1 = keyboardWidth + juce::jmax (0, juce::jmin ((int) ((end - S) / V * A), A - 1));
+    }
+    x1 = juce::jmax (x1, x0 + 1);
+    return juce::Rectangle<float> ((float) x0, H - (pitch + 1) * L + I, (float) juce::jmax (1, x1 - x0), NH)
+        .getIntersection ({ (float) keyboardWidth, 0.0f, (float) A, (float) H });
+}
+
 void DetailPianoRollOverlay::RollCanvas::paintNotes (juce::Graphics& g) const
 {
     const int W = getWidth(), H = getHeight();
@@ -178,29 +201,16 @@ void DetailPianoRollOverlay::RollCanvas::paintNotes (juce::Graphics& g) const
         channels.insert (n.channel);
     const bool labels = channels.size() < 3 && L >= 10.0f;
 
-    const float NH = juce::jlimit (3.0f, 16.0f, L - 2.0f);
-    const float I = juce::jmax (1.0f, (L - NH) / 2.0f);
     const float R = juce::jmin (4.0f, L / 2.0f);
     const float R2 = juce::jmax (1.0f, R - 1.0f);
-    const double S = viewStartBeats, V = viewLengthBeats, axis = axisLength();
     const auto area = juce::Rectangle<float> (X0, 0.0f, (float) A, (float) H);
     const auto clip = g.getClipBounds();
 
     std::vector<NoteBox> candidates;
     for (const auto& note : pattern.notes)
     {
-        const int q = juce::jlimit (0, 127, pitchOffset + note.pitch);
-        const double end = note.startBeats + note.lengthBeats;
-        if (end < S || note.startBeats > S + V)
-            continue;
-        int x0 = (int) X0, x1 = (int) X0;
-        if (V > 0.0 && axis > 0.0)
-        {
-            x0 = (int) X0 + juce::jmax (0, juce::jmin ((int) ((note.startBeats - S) / V * A), A - 1));
-            x1 = (int) X0 + juce::jmax (0, juce::jmin ((int) ((end - S) / V * A), A - 1));
-        }
-        x1 = juce::jmax (x1, x0 + 1);
-        const auto r = juce::Rectangle<float> ((float) x0, H - (q + 1) * L + I, (float) juce::jmax (1, x1 - x0), NH).getIntersection (area);
+        int q = 0;
+        const auto r = noteRect (note, q);
         if (r.isEmpty())
             continue;
         const auto grown = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (r.getX() - 1), (int) std::floor (r.getY() - 1),
@@ -280,30 +290,13 @@ void DetailPianoRollOverlay::RollCanvas::mouseMove (const juce::MouseEvent& e)
     const int A = juce::jmax (0, W - keyboardWidth);
     int found = -1;
     if (x >= keyboardWidth && x < keyboardWidth + A && y >= 0 && y < H && A >= 1)
-    {
-        const float L = H / 128.0f;
-        const float NH = juce::jlimit (3.0f, 16.0f, L - 2.0f);
-        const float I = juce::jmax (1.0f, (L - NH) / 2.0f);
-        const double S = viewStartBeats, V = viewLengthBeats, axis = axisLength();
-        const auto area = juce::Rectangle<float> ((float) keyboardWidth, 0.0f, (float) A, (float) H);
         for (const auto& note : pattern.notes)
         {
-            const int q = juce::jlimit (0, 127, pitchOffset + note.pitch);
-            const double end = note.startBeats + note.lengthBeats;
-            if (end < S || note.startBeats > S + V)
-                continue;
-            int x0 = keyboardWidth, x1 = keyboardWidth;
-            if (V > 0.0 && axis > 0.0)
-            {
-                x0 = keyboardWidth + juce::jmax (0, juce::jmin ((int) ((note.startBeats - S) / V * A), A - 1));
-                x1 = keyboardWidth + juce::jmax (0, juce::jmin ((int) ((end - S) / V * A), A - 1));
-            }
-            x1 = juce::jmax (x1, x0 + 1);
-            const auto r = juce::Rectangle<float> ((float) x0, H - (q + 1) * L + I, (float) juce::jmax (1, x1 - x0), NH).getIntersection (area);
+            int q = 0;
+            const auto r = noteRect (note, q);
             if (! r.isEmpty() && x >= r.getX() && y >= r.getY() && x < r.getRight() && y < r.getBottom())
                 found = q;
         }
-    }
     if (found != hoverPitch)
     {
         hoverPitch = found;
