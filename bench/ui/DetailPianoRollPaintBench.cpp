@@ -21,9 +21,9 @@ NotePattern denseFile()
     return p;
 }
 
-void DetailPianoRollPaintDense (benchmark::State& state)
+void paintRepeatedly (benchmark::State& state, NotePattern pattern)
 {
-    DetailPianoRollOverlay overlay (denseFile(), {}, "Dense");
+    DetailPianoRollOverlay overlay (std::move (pattern), {}, "Dense");
     overlay.setSize (1200, 800);
     overlay.setLoopRegion (0.25, 0.5, true);
     overlay.setPlayhead (0.3f, 256.0);
@@ -34,8 +34,20 @@ void DetailPianoRollPaintDense (benchmark::State& state)
         overlay.paintEntireComponent (g, false);
         benchmark::ClobberMemory();
     }
+}
+
+void DetailPianoRollPaintDense (benchmark::State& state)
+{
+    paintRepeatedly (state, denseFile());
     state.counters["notes"] = 5000;
+}
+
+// The same roll without notes: what the lanes, grid and controls cost alone.
+void DetailPianoRollPaintEmpty (benchmark::State& state)
+{
+    paintRepeatedly (state, {});
 }
 } // namespace
 
 BENCHMARK (DetailPianoRollPaintDense)->Unit (benchmark::kMillisecond);
+BENCHMARK (DetailPianoRollPaintEmpty)->Unit (benchmark::kMillisecond);
