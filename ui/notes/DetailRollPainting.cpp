@@ -98,7 +98,7 @@ void DetailPianoRollOverlay::RollCanvas::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffd6d6d6));
         g.fillRect (juce::Rectangle<float> (0.0f, top, (float) K, bottom - top));
         g.setColour (juce::Colour (0xff9c9c9c));
-        g.drawLine (0.0f, bottom, (float) K, bottom, 1.0f);
+        g.fillRect (juce::Rectangle<float> (0.0f, bottom - 0.5f, (float) K, 1.0f)); // a 1 px line along the bottom
         if (p % 12 == 0 && bottom - top >= 7.0f)
         {
             g.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
@@ -116,6 +116,8 @@ void DetailPianoRollOverlay::RollCanvas::paint (juce::Graphics& g)
         const float height = bottom - top;
         if (K <= 0 || height <= 0.0f)
             continue;
+        juce::Graphics::ScopedSaveState keyClip (g); // keeps the paths' edge tables to the key
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, 0.62f * K, height).getSmallestIntegerContainer().expanded (1));
         g.setColour (juce::Colour (0xff1b1b1b));
         g.fillRoundedRectangle (0.0f, top, 0.62f * K, height, 2.0f);
         g.setColour (juce::Colour (0xbf000000));
@@ -226,6 +228,9 @@ void DetailPianoRollOverlay::RollCanvas::paintNotes (juce::Graphics& g) const
         const auto C = juce::Colour::fromHSV (base.getHue(), juce::jlimit (0.0f, 1.0f, base.getSaturation() + 0.05f * v),
                                               juce::jlimit (0.0f, 1.0f, 0.38f + 0.35f * v), 1.0f);
 
+        // The framework sizes a path's edge table by the clip: keep it to the note.
+        juce::Graphics::ScopedSaveState noteClip (g);
+        g.reduceClipRegion (grown);
         g.setColour (juce::Colour (0x40000000));
         g.fillRoundedRectangle (r.translated (1.0f, 1.0f).getIntersection (area), R);
         juce::ColourGradient body (darkened (C, 0.22f), 0.0f, r.getY(), darkened (C, 0.15f), 0.0f, r.getBottom(), false);
