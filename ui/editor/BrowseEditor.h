@@ -623,7 +623,7 @@ private:
     } pendingDetailNavigation;
     int overlayRenderGeneration = 0;
     void completePendingDetailNavigation();
-    void finishDetailNavigation (NotePattern pattern, const juce::String& path, const juce::String& name, juce::int64 id, bool transformed);
+    void finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed);
     void closeDetailOverlay (const juce::String& path, bool plainFile);
     TransformChain detailPreviewChain() const;
     void setAuditionLoopFromOverlay();

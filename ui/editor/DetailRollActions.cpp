@@ -308,14 +308,14 @@ void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
         auto chain = mappedPreviewTransform();
         detailPool.addJob ([editor = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
                             overlay = juce::Component::SafePointer<DetailPianoRollOverlay> (detailOverlay.get()), generation,
-                            chain = std::move (chain), path = row.filePath, name = juce::String(), id = row.id]
+                            chain = std::move (chain), path = row.filePath, id = row.id]
         {
             auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
-            juce::MessageManager::callAsync ([editor, closed, overlay, generation, path, name, id, pattern = std::move (pattern)]() mutable
+            juce::MessageManager::callAsync ([editor, closed, overlay, generation, path, id, pattern = std::move (pattern)]() mutable
             {
                 if (closed->load() || editor == nullptr || overlay == nullptr || generation != editor->overlayRenderGeneration)
                     return;
-                editor->finishDetailNavigation (std::move (pattern), path, name, id, true);
+                editor->finishDetailNavigation (std::move (pattern), path, id, true);
             });
         });
         return;
@@ -330,7 +330,7 @@ void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
         pendingDetailNavigation = {};
         selectLibraryFileRow (t);
         if (detailOverlay != nullptr)
-            finishDetailNavigation (std::move (pattern), row.filePath, {}, row.id, false);
+            finishDetailNavigation (std::move (pattern), row.filePath, row.id, false);
         return;
     }
     pendingDetailNavigation = { row.id, t, detailOverlay->libraryFileId };
@@ -355,14 +355,14 @@ void QuilloBrowseEditor::completePendingDetailNavigation()
     pendingDetailNavigation = {};
     selectLibraryFileRow (pending.row);
     if (detailOverlay != nullptr)
-        finishDetailNavigation (std::move (pattern), copy.filePath, {}, copy.id, false);
+        finishDetailNavigation (std::move (pattern), copy.filePath, copy.id, false);
 }
 
-void QuilloBrowseEditor::finishDetailNavigation (NotePattern pattern, const juce::String& path, const juce::String& name, juce::int64 id,
-                                                 bool transformed)
+void QuilloBrowseEditor::finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed)
 {
+    // The title is the file's name without extension, as on opening.
     auto& overlay = *detailOverlay;
-    overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), name, id, transformed);
+    overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), {}, id, transformed);
     refreshTempo (overlay, processorRef);
     overlay.matchByPath = false;
     overlay.setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
