@@ -722,6 +722,7 @@ void QuilloBrowseEditor::buildCentre()
     buildFileTable();
     buildStatusAndTabs();
     patternCache = std::make_unique<NotePatternCache>();
+    patternCache->onPatternReady = [this] { completePendingDetailNavigation(); };
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
     galaxyView->patternCache = patternCache.get();
@@ -842,6 +843,10 @@ void QuilloBrowseEditor::buildInspector()
     inspector = std::make_unique<InspectorPanel>();
     inspector->setName ("Inspector");
     inspector->patternCache = patternCache.get();
+    inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    {
+        openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt);
+    };
     content->addAndMakeVisible (*inspector);
     content->addAndMakeVisible (inspectorToggle);
     inspectorToggle.onClick = [this]
@@ -2207,7 +2212,7 @@ void QuilloBrowseEditor::showSettings()
     settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, nullptr, std::move (onControllerPopover));
     addAndMakeVisible (*settingsOverlay);
     const float w = (float) getWidth(), h = (float) getHeight();
-    const float s = juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);
+    const float s = Ui::overlayScaleFor (w, h, uiScale);
     settingsOverlay->setTransform (juce::AffineTransform::scale (s));
     settingsOverlay->setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
     settingsOverlay->toFront (true);
@@ -3220,43 +3225,13 @@ void QuilloBrowseEditor::applySelectedFileLoopReset()
     selectedFile->loopReset (live.selectedFileId);
 }
 
-namespace
-{
-// The detail piano roll's picture of a file through a chain; an empty pattern when unreadable.
-NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain)
-{
-    return quillo::ui::ChainedFilePattern::read (path, chain, true).pattern.value_or (NotePattern {});
-}
-} // namespace
-
-DetailPianoRollOverlay& QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file,
-                                                                         juce::int64 libraryId, bool showRaw, const TransformChain* chain)
-{
-    detailOverlay = std::make_unique<DetailPianoRollOverlay>();
-    detailOverlay->pattern = pattern;
-    detailOverlay->file = file;
-    detailOverlay->libraryId = libraryId > 0 ? libraryId : -1;
-    detailOverlay->showsRawPattern = showRaw;
-    if (chain != nullptr)
-        detailOverlay->pinnedChain = *chain;
-    content->addAndMakeVisible (*detailOverlay);
-    detailOverlay->setBounds (content->getLocalBounds());
-    refreshDetailOverlayPattern();
-    return *detailOverlay;
-}
-
-void QuilloBrowseEditor::closeDetailPianoRollOverlay()
-{
-    detailOverlay.reset();
-}
-
 void QuilloBrowseEditor::refreshDetailOverlayPattern()
 {
     auto* overlay = detailOverlay.get();
-    if (overlay == nullptr || liveModel == nullptr || overlay->showsGridCell || overlay->pinnedChain.has_value()
-        || overlay->showsRawPattern || overlay->libraryId <= 0 || overlay->libraryId != live.selectedFileId)
+    if (overlay == nullptr || liveModel == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
+        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != live.selectedFileId)
         return;
-    const auto id = overlay->libraryId;
+    const auto id = overlay->libraryFileId;
     const int octaves = liveModel->octaveOffsetFor (id);
     const int semitones = liveModel->semitoneOffsetFor (id);
     if (! detailOverlayNeedsChainRender (octaves, semitones))
@@ -3274,11 +3249,11 @@ void QuilloBrowseEditor::refreshDetailOverlayPattern()
                         safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, generation,
                         chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
     {
-        auto pattern = buildOverlayTransformedPattern (path, chain);
+        auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
         juce::MessageManager::callAsync ([closed, target, safe, generation, id, plainSemitones, pattern = std::move (pattern)]
         {
             if (closed->load() || target == nullptr || safe == nullptr || generation != safe->overlayRenderGeneration
-                || target->libraryId != id)
+                || target->libraryFileId != id)
                 return;
             target->updateChainPattern (pattern, plainSemitones);
         });
@@ -3329,6 +3304,11 @@ void QuilloBrowseEditor::wireSelectedFile()
                                                   [this] { chordFitPanel->previewFileStale = true; }, {} };
     if (splitPanel != nullptr)
     {
+        splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
+                                              ThumbLoopAccessor loop, std::optional<TransformChain> chain)
+        {
+            openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::move (chain));
+        };
         splitPanel->loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
         {
             const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;

@@ -6,6 +6,9 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/SearchRow.h"
+#include "ui/notes/MidiDragExport.h"
+#include "ui/notes/StackCellContext.h"
+#include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
@@ -394,14 +397,27 @@ public:
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
-    // Opens the detailed piano roll on a library file (id above 0) or another file (-1);
-    // showRaw keeps the file's own notes, a chain pins it to that chain.
-    DetailPianoRollOverlay& openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::int64 libraryId,
-                                                        bool showRaw, const TransformChain* chain);
-    void closeDetailPianoRollOverlay();
+    //==== The detail piano roll (DetailRollActions.cpp) =============================
+    // The full-window piano roll of a library row (the selected file), a grid cell or
+    // any other file; a second open while one is showing does nothing. It closes
+    // through its own modal state.
+    void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
+                                     ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
+                                     bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
+    // Steps the open overlay to the previous (-1) or next (+1) row of the file list.
+    void navigateDetailPianoRollOverlay (int delta);
+    // A fraction of the selected file's axis snapped to whole beats.
+    double snapNormToAxis (double norm) const;
+    void applyLoopRegionForAudition (juce::int64 libraryId);
+    MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
+                                                          const std::optional<TransformChain>& chain) const;
+    void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
+    // Selects the table row (which makes it the selected file) and scrolls it into view.
+    void selectLibraryFileRow (int row);
     DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
+    juce::ThreadPool& getDetailOverlayPool() noexcept { return detailPool; }
     // Stand-ins of the tool panels not built yet (null for the built ones).
     PlaceholderPanel* getPlaceholderTool (int tool) const;
 
@@ -612,7 +628,25 @@ private:
     std::unique_ptr<InspectorPanel> inspector;
     std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
     std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
+    std::optional<TransformChain> detailOverlayChain;
+    std::optional<StackCellContext> detailOverlayStackCell;
+    // A step to a row whose plain pattern the cache does not hold yet; -1 each when none.
+    struct PendingDetailNavigation
+    {
+        juce::int64 libraryId = -1;
+        int row = -1;
+        juce::int64 fromLibraryId = -1;
+    } pendingDetailNavigation;
     int overlayRenderGeneration = 0;
+    void completePendingDetailNavigation();
+    void finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed);
+    void closeDetailOverlay (const juce::String& path, bool plainFile);
+    TransformChain detailPreviewChain() const;
+    void setAuditionLoopFromOverlay();
+    // The open overlay's share of the audition refreshes.
+    void updateDetailOverlayPlayhead();
+    void updateDetailOverlayTempo();
+    void wireDetailOverlayAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
     std::unique_ptr<VResizer> rightResizer;
     quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
     quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };

@@ -260,6 +260,7 @@ void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
 
 void QuilloBrowseEditor::updateAuditionUi()
 {
+    updateDetailOverlayTempo();
     const auto state = processorRef.getAuditionState();
     if (liveModel != nullptr)
         liveModel->auditionFileId = state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
@@ -270,6 +271,7 @@ void QuilloBrowseEditor::updateAuditionUi()
 
 void QuilloBrowseEditor::updatePlayhead()
 {
+    updateDetailOverlayPlayhead();
     if (liveModel == nullptr)
         return;
     const auto state = processorRef.getAuditionState();

@@ -35,4 +35,8 @@ bool scaleStepFitsArea (float step, juce::Rectangle<int> userArea, juce::Point<i
     return userArea.getWidth() - frame.x - chrome.x >= scaledCeil (kMinLogicalW, step)
            && userArea.getHeight() - frame.y - chrome.y >= scaledCeil (kMinLogicalH, step);
 }
+float overlayScaleFor (float w, float h, float uiScale)
+{
+    return juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);
+}
 } // namespace quillo::ui::Ui

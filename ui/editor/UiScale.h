@@ -31,4 +31,7 @@ bool scaleStepFitsArea (float step, juce::Rectangle<int> userArea, juce::Point<i
 
 // Rounds to the nearest integer, halves away from zero.
 int roundHalfAway (double value);
+// The magnification of a full-window card over a window of w x h pixels: at least 1
+// where the window is bigger than the smallest layout, never above the UI scale.
+float overlayScaleFor (float w, float h, float uiScale);
 } // namespace quillo::ui::Ui

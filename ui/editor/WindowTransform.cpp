@@ -2,6 +2,7 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/inspector/ChainedFilePattern.h"
 #include "ui/keyshift/KeyShiftTables.h"
 
 namespace quillo::ui
@@ -47,6 +48,11 @@ bool chainRemapsPitch (const QuilloMasterProcessor& processor)
 bool detailOverlayNeedsChainRender (const QuilloMasterProcessor& processor, int octaveOffset, int semitoneOffset)
 {
     return chainRemapsPitch (processor) || processor.getGrooveConfig().enabled || octaveOffset != 0 || semitoneOffset != 0;
+}
+
+NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain)
+{
+    return ChainedFilePattern::read (path, chain, true).pattern.value_or (NotePattern {});
 }
 } // namespace WindowTransform
 

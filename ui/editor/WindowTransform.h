@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,6 +30,8 @@ TransformChain withOctave (TransformChain chain, const FileTableModel* model, st
 bool chainRemapsPitch (const QuilloMasterProcessor& processor);
 // Any of the four tools on, or a stored shift.
 bool detailOverlayNeedsChainRender (const QuilloMasterProcessor& processor, int octaveOffset, int semitoneOffset);
+// The detail piano roll's picture of a file through a chain; empty when unreadable. Any thread.
+NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain);
 } // namespace WindowTransform
 
 // The Key Shift badge: the target root, and unless the policy keeps foreign notes, the

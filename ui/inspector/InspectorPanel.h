@@ -6,6 +6,7 @@
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/inspector/InspectorWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/toolkit/PillToggle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,14 +19,6 @@ class NotePatternCache;
 
 namespace quillo::ui
 {
-// An opened detail piano roll reads and writes the file's loop through this pair; the
-// inspector hands an empty one.
-struct ThumbLoopAccessor
-{
-    std::function<std::pair<double, double>()> read;
-    std::function<void (double, double)> write;
-};
-
 // The window's panel for the one file selected in the browser: its record, rating and
 // comment, the pitch range and thumbnail through the window's chain, and the state the
 // painted controls read. The window owns one and sets its callbacks.

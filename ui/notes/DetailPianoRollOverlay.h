@@ -1,42 +1,327 @@
 #pragma once
 
-#include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
+#include "ui/notes/DetailRollWidgets.h"
+#include "ui/notes/MidiDragExport.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
 
-// The detailed piano roll over the window, at its least: what it was opened on and the
-// pattern it shows, which the window replaces while the overlay follows its chain.
-// Message thread.
-class DetailPianoRollOverlay : public juce::Component
+// The full-window piano roll of one MIDI file over the browse window: a tall canvas
+// of 128 pitch lanes in a vertically scrolling viewport under a zoomable time window,
+// a loop region set with the mouse, preview transposition, Key Shift, transport and a
+// drag handle that hands a rendered file to the DAW. It reports the user's actions
+// only through its callback members, which the window assigns.
+//
+// Threads: every member lives on the message thread. The one thread of dragPool
+// builds drag files from a copied signature; its completions and the deferred initial
+// scroll come back by asynchronous calls that hold a share of asyncCancelled and a
+// weak reference, and do nothing once the overlay is gone.
+class DetailPianoRollOverlay : public juce::Component,
+                               public juce::SettableTooltipClient,
+                               public juce::Timer
 {
 public:
-    DetailPianoRollOverlay() = default;
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xf0101010)); }
-
-    // The window's pattern through its chain, with the plain semitones it already holds.
-    void updateChainPattern (const NotePattern& newPattern, int semitonesInPattern)
+    class IconButton : public DetailButton
     {
-        pattern = newPattern;
-        chainSemitones = semitonesInPattern;
-        ++chainPatternUpdates;
-        repaint();
-    }
+    public:
+        using DetailButton::DetailButton;
+    };
 
-    bool showsGridCell = false;
-    std::optional<TransformChain> pinnedChain;
-    bool showsRawPattern = false;
-    juce::int64 libraryId = -1;
-    juce::File file;
+    class DragButton : public DetailButton
+    {
+    public:
+        using DetailButton::DetailButton;
+        ~DragButton() override;
+        void mouseDrag (const juce::MouseEvent& event) override;
+        std::function<void()> onDragStart;
+    };
+
+    class KeyShiftButton : public juce::Button
+    {
+    public:
+        explicit KeyShiftButton (const juce::String& name) : juce::Button (name) {}
+        ~KeyShiftButton() override;
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+        bool active = false;
+        juce::String label;
+    };
+
+    class ZoomCluster : public juce::Component
+    {
+    public:
+        enum { pitchIn, fitPitch, pitchOut, timeOut, wholeFile, timeIn };
+        explicit ZoomCluster (DetailPianoRollOverlay& overlay);
+        ~ZoomCluster() override;
+        bool hitTest (int x, int y) override;
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+        IconButton& button (int which) const { return *buttons[(size_t) which]; }
+
+    private:
+        std::array<std::unique_ptr<IconButton>, 6> buttons;
+    };
+
+    class ValueLabel : public juce::Label
+    {
+    public:
+        ~ValueLabel() override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        std::function<void()> onDoubleClick;
+    };
+
+    class RollViewport : public juce::Viewport
+    {
+    public:
+        ~RollViewport() override;
+        void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+        std::function<bool (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
+    };
+
+    class RollCanvas : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit RollCanvas (NotePattern patternCopy) : pattern (std::move (patternCopy)) {}
+        ~RollCanvas() override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void paint (juce::Graphics& g) override;
+        void moved() override;
+
+        // The canvas axis: axisBeats, else the pattern's end rounded up to bars, else 16.
+        double axisLength() const;
+        void clearHover();
+
+        std::function<void (int x, juce::ModifierKeys)> onNoteAreaMouseDown;
+        std::function<void (int x, juce::ModifierKeys)> onNoteAreaMouseDrag;
+        std::function<void()> onMouseUp;
+        std::function<void()> onDoubleClick;
+        std::function<bool (int x)> isNearLoopHandle;
+        std::function<bool (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onWheel;
+        std::function<void()> onPanStart;
+        std::function<void (juce::Point<int> delta)> onPanBy;
+        NotePattern pattern;
+        int keyboardWidth = 40;
+        double axisBeats = 0.0;
+        double viewStartBeats = 0.0;
+        double viewLengthBeats = 16.0;
+        int pitchOffset = 0;
+        int hoverPitch = -1;
+        bool panning = false;
+        juce::Point<int> panStartScreen;
+
+    private:
+        void paintNotes (juce::Graphics& g) const;
+        // The drawn rectangle of a note inside the note area, empty when it is not drawn;
+        // pitch gets the displayed pitch.
+        juce::Rectangle<float> noteRect (const NotePattern::Note& note, int& pitch) const;
+    };
+
+    // What a drag file was built from; the spec is carried but not compared.
+    struct DragFileSignature
+    {
+        juce::String sourcePath;
+        int octaveOffset = 0;
+        int semitoneOffset = 0;
+        bool loopApplied = false;
+        double loopStart = 0.0;
+        double loopEnd = 1.0;
+        double axisBeats = 0.0;
+        int chainRevision = -1;
+        juce::String drumKey;
+        MidiDragExport::DragRenderSpec spec;
+
+        bool sameAs (const DragFileSignature& other) const;
+    };
+
+    // The rectangles of the layout, the painting and the mouse handling, from the size.
+    struct Layout
+    {
+        int W = 0, H = 0, CW = 0, CH = 0, HH = 0, R = 0;
+        int IW = 0, IH = 0, T = 0, RH = 0, SH = 0, VH = 0, RRH = 0, Z = 0, G = 0, NW = 0;
+        int noteX() const { return 62 + G; }
+    };
+
+    DetailPianoRollOverlay (NotePattern pattern, juce::File file, juce::String displayName);
+    ~DetailPianoRollOverlay() override;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback() override;
+
+    //==== Structure and controls ====================================================
+    void updateTransportButton();
+    void updateLcdDisplay();
+    void updateStatusDisplay();
+    void setZoomGroupVisible (bool visible);
+    // Shows or hides the transpose labels and buttons and Key Shift, then lays out.
+    void setTransposeControlsVisible (bool visible);
+    void setSnapEnabled (bool enabled);
+    Layout layout() const;
+    // The length in beats the loop and playhead fractions refer to.
+    double overlayAxis() const;
+    void startDrag();
+
+    //==== View, zoom and scrolling ==================================================
+    void resetTimeView();
+    void setTimeView (double startBeats, double lengthBeats);
+    bool handleTimeWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+    void panBy (juce::Point<int> delta);
+    void updateCanvasMetrics (bool preserveScroll);
+    int computeGutterWidth() const;
+    void fitViewToNotes();
+    void updateZoomButtonStates();
+    void zoomPitchIn();
+    void fitPitchRange();
+    void zoomPitchOut();
+    void zoomTimeOut();
+    void showWholeFile();
+    void zoomTimeIn();
+    void scheduleInitialScroll();
+    void applyInitialScroll();
+
+    //==== Loop gestures, playhead and transport =====================================
+    double noteAreaNormForX (int x) const;
+    bool isNearLoopEdge (int x, double norm) const;
+    void beginLoopGesture (int x, juce::ModifierKeys mods, bool allowMove, bool noSeek);
+    void updateLoopGesture (int x, juce::ModifierKeys mods);
+    void endLoopGesture();
+    void paintLoopBraceOverlay (juce::Graphics& g) const;
+    void setLoopRegion (double start, double end, bool active);
+    void setPlayhead (float norm, double axisBeats);
+
+    //==== Transpose, Key Shift, reload and drag file =================================
+    void applyTransposeDelta (int octaveDelta, int semitoneDelta);
+    void updateTransposeDisplay();
+    void setKeyShift (bool active, juce::String keyName);
+    void reload (NotePattern newPattern, juce::File newFile, juce::String newDisplayName, juce::int64 newLibraryFileId,
+                 bool patternHasStoredTranspose);
+    void updatePattern (NotePattern newPattern);
+    void updateChainPattern (NotePattern newPattern, int newBakedSemitones);
+    DragFileSignature currentDragSignature() const;
+    void rebuildDragFileAsync();
+    // Touches no overlay state: safe on the pool's thread.
+    static juce::File buildDragFile (const DragFileSignature& sig);
+
+    //==== Callbacks the window assigns ==============================================
+    std::function<void()> onPlayToggle;
+    std::function<void (double norm)> onSeek;
+    std::function<void (double start, double end)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<void (int octaveOffset)> onTransposeChanged;
+    std::function<void (int delta)> onNavigate;
+    std::function<void()> onShowHelp;
+    std::function<void (bool newState)> onKeyShiftToggled;
+    std::function<void (bool snapEnabled)> onSnapChanged;
+    std::function<void (bool visible)> onZoomGroupVisibleChanged;
+    std::function<double (double norm)> snapNorm;
+    std::function<MidiDragExport::DragRenderSpec (juce::int64 libraryId, juce::String path, int octave, int semitone)> dragSpecProvider;
+    std::function<int()> chainRevisionProvider;
+    std::function<void (int octaveDelta, int semitoneDelta)> storeTransposeDelta;
+    std::function<std::pair<int, int> (juce::int64 libraryId)> storedTransposeLookup;
+
+    //==== State ======================================================================
     NotePattern pattern;
-    int chainSemitones = 0;
-    int chainPatternUpdates = 0;
-    bool pictureSoundDiffer = false;
-    bool remapsPitch = false;
-    double shownTempo = 0.0;
-    bool pending = false;
-    float blinkPhase = 0.0f;
+    juce::File file;
+    juce::String displayName;
+    bool keyShiftActive = false;
+    juce::String keyShiftLabel;
+    quillo::ui::QuilloLookAndFeel lookAndFeel;
+    RollViewport viewport;
+    std::unique_ptr<RollCanvas> canvas;
+    juce::Label titleLabel;
+    juce::Label lcdLabel;
+    ValueLabel octaveLabel, semitoneLabel;
+    juce::Label statusLabel;
+    std::unique_ptr<IconButton> playButton;
+    std::unique_ptr<IconButton> octaveDownButton, octaveUpButton, semitoneDownButton, semitoneUpButton;
+    std::unique_ptr<ZoomCluster> zoomCluster;
+    std::unique_ptr<IconButton> loopFillsWindowButton;
+    std::unique_ptr<IconButton> snapButton;
+    bool snapEnabled = true;
+    std::unique_ptr<IconButton> zoomGroupToggleButton;
+    bool zoomGroupVisible = true;
+    std::unique_ptr<DragButton> dragButton;
+    std::unique_ptr<KeyShiftButton> keyShiftButton;
+    std::unique_ptr<IconButton> helpButton, closeButton;
+    juce::ThreadPool dragPool { 1 };
+    std::shared_ptr<std::atomic<bool>> asyncCancelled = std::make_shared<std::atomic<bool>> (false);
+    juce::File cachedDragFile;
+    DragFileSignature cachedDragSignature;
+    bool cachedDragValid = false;
+    DragFileSignature pendingDragSignature;
+    bool dragBuildInFlight = false;
+    bool initialScrollPending = true;
+    juce::int64 libraryFileId = -1;
+    bool matchByPath = false;
+    bool transposeControlsVisible = true;
+    bool playheadVisible = false;
+    bool launchArmed = false;
+    float armBlinkPhase = 0.0f;
+    bool transportShowsStop = true;
+    float playheadNorm = -1.0f;
+    double auditionAxisBeats = 0.0;
+    double thumbAxisBeats = 0.0;
+    double viewStartBeats = 0.0;
+    double viewLengthBeats = 16.0;
+    double panAnchorStartBeats = 0.0;
+    int panAnchorScrollY = 0;
+    double lastPlayheadNorm = 0.0;
+    double playheadBeats = 0.0;
+    bool playheadBeatsValid = false;
+    double tempoBpm = 0.0;
+    double loopStartNorm = 0.0, loopEndNorm = 1.0;
+    bool loopActive = false;
+    int loopGesture = 0; // 0 none, 1 start handle, 2 end handle, 3 create, 4 move
+    double gestureAnchorNorm = 0.0, gestureAnchorRawNorm = 0.0;
+    bool gestureNoSeek = false;
+    double moveGrabNorm = 0.0, moveStartLoopStart = 0.0, moveStartLoopEnd = 1.0;
+    double savedLoopStart = 0.0, savedLoopEnd = 1.0;
+    bool savedLoopActive = false, gestureMadeRegion = false;
+    int octaveOffset = 0;
+    int semitoneOffset = 0;
+    int bakedSemitones = 0;
+    bool soundDiffersFromPicture = false;
+    bool pitchRemappedByChain = false;
+    double visiblePitchRows = 28.0;
+    juce::String flashText;
+    float flashAlpha = 0.0f;
+
+private:
+    bool transpositionPersisted() const { return libraryFileId > 0 && (bool) storeTransposeDelta; }
+    int canvasPitchOffset() const;
+    int beatToX (const Layout& l, double beats) const;
+    bool shouldSnap (juce::ModifierKeys mods) const { return snapNorm && (mods.isShiftDown() != snapEnabled); }
+    double gesturePosition (int x, juce::ModifierKeys mods) const;
+    bool inRulerNotePart (const Layout& l, juce::Point<int> p) const;
+    void logInitialScroll (const juce::String& prefix) const;
+    void setVisiblePitchRows (double rows);
+
 };
+
+// Texts of the header and the status line.
+juce::String formatOctaveLabelText (int n);
+juce::String formatSemitoneLabelText (int n);
+juce::String noteNameFromMidi (int pitch);
+juce::String formatBarBeatText (double beats, double beatsPerBar);
+// Pitch rows that fit the pattern's span: 28 for no notes, 12 for a narrow span.
+double initialVisiblePitchRows (const NotePattern& pattern);

@@ -294,6 +294,8 @@ juce::File writeDragTempFile (const juce::MidiFile& midi, const juce::String& na
 } // namespace
 
 MidiDragExport::DragRenderSpec::DragRenderSpec() = default;
+MidiDragExport::DragRenderSpec::DragRenderSpec (const DragRenderSpec&) = default;
+MidiDragExport::DragRenderSpec& MidiDragExport::DragRenderSpec::operator= (const DragRenderSpec&) = default;
 MidiDragExport::DragRenderSpec::DragRenderSpec (DragRenderSpec&&) = default;
 MidiDragExport::DragRenderSpec& MidiDragExport::DragRenderSpec::operator= (DragRenderSpec&&) = default;
 MidiDragExport::DragRenderSpec::~DragRenderSpec() = default;

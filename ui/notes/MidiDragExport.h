@@ -22,6 +22,8 @@ struct MidiDragExport
     struct DragRenderSpec
     {
         DragRenderSpec();
+        DragRenderSpec (const DragRenderSpec&);
+        DragRenderSpec& operator= (const DragRenderSpec&);
         DragRenderSpec (DragRenderSpec&&);
         DragRenderSpec& operator= (DragRenderSpec&&);
         ~DragRenderSpec();

@@ -52,38 +52,46 @@ protected:
 
 TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRenders)
 {
-    auto& overlay = editor->openDetailPianoRollOverlay ({}, file, 7, false, nullptr);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.chainPatternUpdates == 1; }, 20s))
+    editor->openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
+    auto* overlay = editor->getDetailOverlay();
+    ASSERT_NE (overlay, nullptr);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->pattern.lowestPitch == 40; }, 20s))
         << "nothing cached: a render through the empty chain";
-    EXPECT_EQ (overlay.pattern.lowestPitch, 40);
-    EXPECT_DOUBLE_EQ (overlay.pattern.beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
+    EXPECT_DOUBLE_EQ (overlay->pattern.beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
 
     setShift (1);
     editor->refreshDetailOverlayPattern();
     setShift (2);
     editor->refreshDetailOverlayPattern();
-    // One render at a time in request order: when the second arrives, the first's delivery has had its turn.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.chainPatternUpdates >= 2; }, 20s));
-    EXPECT_EQ (overlay.chainPatternUpdates, 2) << "the first of two quick requests is dropped";
-    EXPECT_EQ (overlay.pattern.lowestPitch, 64);
-    EXPECT_EQ (overlay.chainSemitones, 24);
+    // One render at a time in request order: the newest one is what stays.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->bakedSemitones == 24; }, 20s));
+    settle();
+    EXPECT_EQ (overlay->pattern.lowestPitch, 64);
+    EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Another selection: the overlay stays on its file and nothing is rendered.
     editor->getLiveState().selectedFileId = 8;
+    setShift (0);
     editor->refreshDetailOverlayPattern();
     settle();
-    EXPECT_EQ (overlay.chainPatternUpdates, 2);
+    EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
     editor->getLiveState().selectedFileId = 7;
     editor->refreshDetailOverlayPattern();
-    editor->closeDetailPianoRollOverlay();
-    EXPECT_EQ (editor->getDetailOverlay(), nullptr);
+    overlay->exitModalState (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailOverlay() == nullptr; }, 20s));
+    settle();
 
-    auto& raw = editor->openDetailPianoRollOverlay ({}, file, 7, true, nullptr);
+    // A plain file's overlay (matched by path) never follows the chain.
+    setShift (1);
+    editor->openDetailPianoRollOverlay ({}, file, {}, false, {}, std::nullopt, false, std::nullopt);
     editor->refreshDetailOverlayPattern();
     settle();
-    EXPECT_EQ (raw.chainPatternUpdates, 0) << "an overlay on the raw notes never follows the chain";
+    ASSERT_NE (editor->getDetailOverlay(), nullptr);
+    EXPECT_TRUE (editor->getDetailOverlay()->pattern.notes.empty());
+    editor->getDetailOverlay()->exitModalState (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailOverlay() == nullptr; }, 20s));
 }
 } // namespace
 

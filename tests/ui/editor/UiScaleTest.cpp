@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Ui = quillo::ui::Ui;
 
 TEST (UiScale, SnapsToTheNearestStep)
@@ -37,4 +39,17 @@ TEST (UiScale, OnlyStepsThatFitTheScreen)
     EXPECT_TRUE (Ui::scaleStepFitsArea (2.0f, screen, { 0, 0 }, { 160, 80 }));
     EXPECT_FALSE (Ui::scaleStepFitsArea (1.25f, { 0, 0, 1024, 600 }, { 0, 28 }, {}));
     EXPECT_TRUE (Ui::scaleStepFitsArea (1.0f, { 0, 0, 1024, 600 }, { 0, 28 }, {}));
+}
+
+TEST (UiScale, FullWindowCardsCoverTheWindowAtTheirScale)
+{
+    struct Case { float w, h, uiScale, s; int coverW, coverH; };
+    const Case cases[] = { { 1440, 920, 1.5f, 1.5f, 960, 614 }, { 600, 400, 1.25f, 1.0f, 600, 400 }, { 720, 460, 0.8f, 0.8f, 900, 575 } };
+    for (const auto& c : cases)
+    {
+        const float s = Ui::overlayScaleFor (c.w, c.h, c.uiScale);
+        EXPECT_FLOAT_EQ (s, c.s) << c.w;
+        EXPECT_EQ ((int) std::ceil (c.w / s), c.coverW) << c.w;
+        EXPECT_EQ ((int) std::ceil (c.h / s), c.coverH) << c.w;
+    }
 }

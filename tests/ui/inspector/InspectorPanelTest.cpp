@@ -263,11 +263,11 @@ TEST_F (InspectorPanelTest, TheExpandButtonOpensOnlyWithAPattern)
     panel.setFile (record (1, writeFile ("riff.mid", 60, 64)), 0, 0);
     int opened = 0;
     juce::String shownName;
-    panel.onOpenDetail = [&] (const NotePattern&, const juce::File&, const juce::String& name, quillo::ui::ThumbLoopAccessor loop)
+    panel.onOpenDetail = [&] (const NotePattern&, const juce::File&, const juce::String& name, ThumbLoopAccessor loop)
     {
         ++opened;
         shownName = name;
-        EXPECT_FALSE ((bool) loop.read);
+        EXPECT_TRUE (loop.empty()) << "the inspector hands no loop of its own";
     };
     panel.thumbnail.gutter.buttons[1].onClick();
     EXPECT_EQ (opened, 0) << "neither the thumbnail nor a cache has a pattern yet";

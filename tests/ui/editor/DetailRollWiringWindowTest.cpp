@@ -1,0 +1,195 @@
+#include "tests/ui/fileops/EditorWindowFixture.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+class EventLog : public QuilloActivity::Sink
+{
+public:
+    EventLog() { QuilloActivity::addSink (this); }
+    ~EventLog() override { QuilloActivity::removeSink (this); }
+    void onEvent (const ActivityEvent& event, juce::int64) override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        if (event.name.startsWith ("detailroll."))
+            names.add (event.name + (event.details.getValue ("file", {}).isNotEmpty() ? " " + event.details.getValue ("file", {}) : ""));
+    }
+    juce::StringArray taken()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return names;
+    }
+
+private:
+    std::mutex lock;
+    juce::StringArray names;
+};
+
+// Two library rows (7 and 8) in the window's list, the first selected.
+class DetailRollWiringWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (editor == nullptr)
+            return;
+        // The window's own first query of the empty library lands before the rows go in.
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil (
+            [this] { return editor->getLiveEngine() == nullptr || ! editor->getLiveEngine()->isRunning(); }, 20s));
+        quillo::test::pumpMessagesFor (50ms);
+        for (int i = 0; i < 2; ++i)
+        {
+            files[i] = dir.getChildFile (i == 0 ? "first.mid" : "second.mid");
+            quillo::test::MidiFileBuilder().notes (0, { { 60 + i, 0, 480 }, { 64 + i, 480, 480 } }).writeTo (files[i]);
+            LibraryBrowse::BrowseRow row;
+            row.id = 7 + i;
+            row.filePath = files[i].getFullPathName();
+            row.fileName = files[i].getFileName();
+            editor->getLiveModel()->virtualRows.push_back (row);
+        }
+        editor->getLiveModel()->totalRows = 2;
+        editor->getFileTable().updateContent();
+        editor->getLiveState().selectedFileId = 7;
+    }
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->getDetailOverlay() != nullptr)
+            close();
+        EditorWindowFixture::TearDown();
+        dir.deleteRecursively();
+    }
+
+    DetailPianoRollOverlay& open (bool library, ThumbLoopAccessor loop = {}, std::optional<StackCellContext> cell = {},
+                                  std::optional<TransformChain> chain = {})
+    {
+        NotePattern p;
+        p.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
+        p.lowestPitch = p.highestPitch = 60;
+        p.lastNoteEndBeats = p.lastEventBeats = 2.0;
+        editor->openDetailPianoRollOverlay (p, files[0], {}, library, std::move (loop), std::move (cell), false, std::move (chain));
+        return *editor->getDetailOverlay();
+    }
+    void close()
+    {
+        editor->getDetailOverlay()->exitModalState (0);
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
+    }
+
+    EventLog events;
+    juce::File dir = juce::File::createTempFile ("detailwiring");
+    std::array<juce::File, 2> files;
+};
+
+TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
+{
+    auto& overlay = open (true);
+    EXPECT_EQ (overlay.libraryFileId, 7);
+    EXPECT_FALSE (overlay.matchByPath);
+    EXPECT_EQ (overlay.getParentComponent(), editor.get());
+    EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds()) << "scale 1 covers the window exactly";
+    EXPECT_TRUE (overlay.isCurrentlyModal());
+    EXPECT_TRUE (overlay.onNavigate && overlay.storeTransposeDelta && overlay.onKeyShiftToggled);
+
+    open (false);
+    EXPECT_EQ (editor->getDetailOverlay(), &overlay) << "a second open does nothing";
+    EXPECT_EQ (events.taken(), juce::StringArray ("detailroll.open first.mid"));
+
+    // Snap and zoom-group choices are kept in the settings file.
+    overlay.snapButton->triggerClick();
+    overlay.zoomGroupToggleButton->triggerClick();
+    quillo::test::pumpMessagesFor (50ms);
+    QuilloSettings settings;
+    EXPECT_FALSE ((bool) settings.getValue ("pianoRollSnapEnabled", true));
+    EXPECT_FALSE ((bool) settings.getValue ("pianoRollZoomGroupVisible", true));
+
+    // Escape through the real peer ends the modal state and the window drops the overlay.
+    overlay.grabKeyboardFocus();
+    EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
+    EXPECT_EQ (events.taken(), juce::StringArray ({ "detailroll.open first.mid", "detailroll.close" }));
+
+    // The stored choices come back with the next overlay.
+    auto& again = open (true);
+    EXPECT_FALSE (again.snapEnabled);
+    EXPECT_FALSE (again.zoomCluster->isVisible());
+}
+
+TEST_F (DetailRollWiringWindow, AChainOverrideHidesTranspositionAndStepping)
+{
+    TransformChain chain;
+    chain.semitones = 3;
+    auto& overlay = open (true, {}, {}, chain);
+    EXPECT_FALSE (overlay.transposeControlsVisible);
+    EXPECT_FALSE (overlay.octaveLabel.isVisible());
+    EXPECT_FALSE (overlay.keyShiftButton->isVisible());
+    EXPECT_FALSE ((bool) overlay.onNavigate);
+    EXPECT_FALSE ((bool) overlay.storeTransposeDelta);
+    EXPECT_FALSE (overlay.soundDiffersFromPicture);
+    EXPECT_EQ (overlay.currentDragSignature().spec.chain.semitones, 3) << "drags render through the override";
+}
+
+TEST_F (DetailRollWiringWindow, PlainFilesSnapToTheirAccessorAxis)
+{
+    ThumbLoopAccessor loop;
+    std::vector<std::pair<double, double>> written;
+    loop.get = [] { return ThumbLoopAccessor::Region { 0.25, 0.5, true }; };
+    loop.set = [&written] (double s, double e, bool) { written.emplace_back (s, e); };
+    loop.axisBeats = 16.0;
+    auto& overlay = open (false, loop);
+    EXPECT_TRUE (overlay.matchByPath);
+    EXPECT_TRUE (overlay.loopActive);
+    EXPECT_EQ (overlay.loopStartNorm, 0.25);
+    EXPECT_DOUBLE_EQ (overlay.snapNorm (0.52), 0.5);
+    EXPECT_DOUBLE_EQ (overlay.snapNorm (0.53125), 0.5625);
+    EXPECT_DOUBLE_EQ (overlay.snapNorm (1.2), 1.0);
+    EXPECT_DOUBLE_EQ (overlay.snapNorm (-0.1), 0.0);
+    EXPECT_FALSE ((bool) overlay.storeTransposeDelta) << "a plain file's transposition is temporary";
+
+    overlay.onLoopChanged (0.5, 0.75);
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_EQ (written[0], (std::pair<double, double> (0.5, 0.75)));
+    EXPECT_EQ (overlay.loopStartNorm, 0.5);
+}
+
+TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
+{
+    auto& overlay = open (true);
+    overlay.onNavigate (-1);
+    EXPECT_EQ (overlay.libraryFileId, 7) << "nothing before the first row";
+    overlay.onNavigate (1);
+    // The plain pattern is not cached yet: the overlay stays until it arrives.
+    EXPECT_EQ (overlay.libraryFileId, 7);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.libraryFileId == 8; }, 20s));
+    EXPECT_EQ (overlay.file, files[1]);
+    EXPECT_EQ (overlay.pattern.lowestPitch, 61);
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (editor->getLiveState().selectedFileId, 8);
+    EXPECT_TRUE ((bool) editor->getLiveModel()->onFileSelected);
+    EXPECT_FALSE (overlay.matchByPath);
+    EXPECT_EQ (overlay.titleLabel.getText(), "second");
+}
+
+TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
+{
+    StackCellContext cell;
+    cell.filePath = files[0].getFullPathName();
+    cell.axisBeats = 8.0;
+    auto& overlay = open (false, {}, cell);
+    EXPECT_EQ (overlay.thumbAxisBeats, 8.0);
+    EXPECT_FALSE ((bool) overlay.onNavigate);
+    overlay.onPlayToggle(); // the grid's cell is empty: it no longer holds this file
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
+}
+} // namespace
