@@ -980,8 +980,8 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<QuilloRhythmTransformPanel> (processorRef);
             rhythmPanel = panel.get();
-            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&)
-            { openDetailPianoRollOverlay (pattern, file, -1, true, nullptr); };
+            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
+            { openDetailPianoRollOverlay (pattern, file, title, false, {}, std::nullopt, false, std::nullopt); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
