@@ -32,6 +32,7 @@ class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
+class VariationsPanel;
 class KeyShiftPanel;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
@@ -119,6 +120,7 @@ public:
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
     using SplitPanel = ::SplitPanel;
+    using VariationsPanel = ::VariationsPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     using SectionHeader = quillo::ui::SectionHeader;
@@ -396,6 +398,7 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
+    void wireVariationsPanel (VariationsPanel& panel);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -612,6 +615,7 @@ private:
     MidiStackGridComponent* midiStackGrid = nullptr;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
     SplitPanel* splitPanel = nullptr;       // owned by toolPanels
+    VariationsPanel* variationsPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
