@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -332,18 +333,15 @@ TEST_F (VariationsPanelTest, DragCopiesAreOwnFilesInTheDragFolder)
 
 TEST_F (VariationsPanelTest, DragCopiesNeverGoThroughALink)
 {
-    const auto dragFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
+    // A temporary folder of this test's own, where "quillo_drag" is a link to elsewhere.
+    const auto temp = folder.getChildFile ("tmp");
     const auto elsewhere = folder.getChildFile ("elsewhere");
-    ASSERT_TRUE (elsewhere.createDirectory());
-    const auto parked = dragFolder.getSiblingFile ("quillo_drag_parked_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    const bool hadFolder = dragFolder.exists();
-    if (hadFolder)
-        ASSERT_TRUE (dragFolder.moveFileTo (parked));
-    ASSERT_TRUE (elsewhere.createSymbolicLink (dragFolder, true));
-    const auto files = VariationResultFiles::copyForDrag ({ { midi ("a.mid"), "a.mid" } });
-    dragFolder.deleteFile();
-    if (hadFolder)
-        parked.moveFileTo (dragFolder);
+    ASSERT_TRUE (temp.createDirectory() && elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (temp.getChildFile ("quillo_drag"), true));
+    const auto source = midi ("a.mid");
+    ::setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+    const auto files = VariationResultFiles::copyForDrag ({ { source, "a.mid" } });
+    ::unsetenv ("TMPDIR");
     EXPECT_TRUE (files.isEmpty());
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
