@@ -774,14 +774,26 @@ void VariationsPanel::toggleSourcePlay()
         applyLoopRegion();
         processor.auditionFile (sourceFile(), TransformChain {}, 0.0, nullptr, &sourceLoop, true, auditionLaunchMode(), -1.0, false,
                                 0, nullptr);
-        sourcePlaying = true;
         auditionSeenPlaying = false;
-        sourceThumbnail.gutter.setPlaying (true);
-        setSelectedFlag (sourceHeader.playButton, true);
-        sourceHeader.playButton.playing = true;
-        sourceHeader.playButton.setTooltip (juce::translate ("Stop"));
+        showSourcePlaying (true);
     }
     updateOriginalGutter();
+}
+
+void VariationsPanel::showSourcePlaying (bool playing)
+{
+    sourcePlaying = playing;
+    sourceThumbnail.gutter.setPlaying (playing);
+    if (! playing && (sourceThumbnail.playheadFraction >= 0.0f || sourceThumbnail.playbackAxisBeats != 0.0))
+    {
+        sourceThumbnail.playheadFraction = -1.0f;
+        sourceThumbnail.playbackAxisBeats = 0.0;
+        sourceThumbnail.repaint();
+    }
+    setSelectedFlag (sourceHeader.playButton, playing);
+    sourceHeader.playButton.playing = playing;
+    sourceHeader.playButton.repaint();
+    sourceHeader.playButton.setTooltip (juce::translate (playing ? "Stop" : "Play"));
 }
 
 void VariationsPanel::stopAudition()
@@ -795,18 +807,7 @@ void VariationsPanel::stopAudition()
     auditionSeenPlaying = false;
     if (sourcePlaying)
     {
-        sourcePlaying = false;
-        sourceThumbnail.gutter.setPlaying (false);
-        if (sourceThumbnail.playheadFraction >= 0.0f || sourceThumbnail.playbackAxisBeats != 0.0)
-        {
-            sourceThumbnail.playheadFraction = -1.0f;
-            sourceThumbnail.playbackAxisBeats = 0.0;
-            sourceThumbnail.repaint();
-        }
-        setSelectedFlag (sourceHeader.playButton, false);
-        sourceHeader.playButton.playing = false;
-        sourceHeader.playButton.repaint();
-        sourceHeader.playButton.setTooltip (juce::translate ("Play"));
+        showSourcePlaying (false);
         updateOriginalGutter();
     }
 }
@@ -837,14 +838,7 @@ void VariationsPanel::updatePlayhead()
     if (sourcePlaying)
     {
         // The processor ended on its own: nothing to stop there.
-        sourcePlaying = false;
-        sourceThumbnail.gutter.setPlaying (false);
-        sourceThumbnail.playheadFraction = -1.0f;
-        sourceThumbnail.playbackAxisBeats = 0.0;
-        sourceThumbnail.repaint();
-        setSelectedFlag (sourceHeader.playButton, false);
-        sourceHeader.playButton.playing = false;
-        sourceHeader.playButton.setTooltip (juce::translate ("Play"));
+        showSourcePlaying (false);
         updateOriginalGutter();
     }
     auditionSeenPlaying = false;
@@ -1103,6 +1097,15 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
         used = cx - p;
     };
     const auto nextRow = [&] { ry += rh + rowGap; };
+    // A label, a box, a 6 px gap and a second box of 84 / 100 px.
+    const auto twoBoxRow = [&] (juce::Label& label, juce::Component& first, int firstWidth, juce::Component& second)
+    {
+        startRow (label);
+        put (first, firstWidth);
+        gapOf (6);
+        put (second, compact ? 84 : 100);
+        nextRow();
+    };
 
     if (shrink)
     {
@@ -1130,23 +1133,13 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
         nextRow();
         if (pitchRows)
         {
-            startRow (pitchAxisLabel);
-            put (pitchAxisBox, compact ? 92 : 110);
-            gapOf (6);
-            put (pitchScaleBox, compact ? 84 : 100);
-            nextRow();
+            twoBoxRow (pitchAxisLabel, pitchAxisBox, compact ? 92 : 110, pitchScaleBox);
             drumPitchNoteLabel.setBounds (p, ry, iw, rh);
             nextRow();
         }
     }
     if (chord)
-    {
-        startRow (chordGenLabel);
-        put (chordRhythmBox, compact ? 110 : 130);
-        gapOf (6);
-        put (chordTypeBox, compact ? 84 : 100);
-        nextRow();
-    }
+        twoBoxRow (chordGenLabel, chordRhythmBox, compact ? 110 : 130, chordTypeBox);
     if (ai)
     {
         const int badge = std::min (lw, quillo::ui::aiBadgeWidth());

@@ -193,6 +193,8 @@ private:
     void buildParameterRows();
     void startCardAudition (VariationCard& card);
     void setSourcePattern (const NotePattern& pattern);
+    // The header button, gutter pulse and playhead of the source's audition.
+    void showSourcePlaying (bool playing);
     void writeCreativity();
     void sourceLoopChanged (double start, double end);
     void sourceLoopReset();
