@@ -3,7 +3,10 @@
 // the footer's drag, the help card and a playing card heard through the GM synth.
 #include "ui/variations/VariationsPanel.h"
 
+#include "master/audition/AuditionController.h"
+#include "core/audition/AuditionEngine.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -263,5 +266,42 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     second.onPlay();
     EXPECT_EQ (panel->playingCard, nullptr);
     EXPECT_FALSE (processor->getAuditionState().playing);
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
+{
+    open();
+    quillo::ui::LoopRegionStore store (folder.getChildFile ("loops.json"));
+    const auto source = chords ("Looped.mid");
+    store.setRegion (source.getFullPathName(), 0.25f, 0.75f);
+    panel->loopRegionStore = &store;
+    panel->setFile (record (source, 4), {});
+    EXPECT_TRUE (panel->sourceLoop.enabled);
+    EXPECT_DOUBLE_EQ (panel->sourceLoop.start, 0.25);
+    EXPECT_DOUBLE_EQ (panel->sourceThumbnail.loopEnd, 0.75);
+    EXPECT_TRUE (panel->sourceHeader.playButton.isEnabled());
+
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->toggleSourcePlay();
+    EXPECT_TRUE (panel->sourcePlaying);
+    EXPECT_TRUE (panel->sourceHeader.playButton.playing);
+    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Stop");
+    EXPECT_NE (processor->getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
+
+    panel->toggleSourcePlay();
+    EXPECT_FALSE (panel->sourcePlaying);
+    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Play");
+    EXPECT_LT (panel->sourceThumbnail.playheadFraction, 0.0f);
+
+    // Without a stored region the source plays unlooped.
+    store.removeRegion (source.getFullPathName());
+    panel->applyLoopRegion();
+    EXPECT_FALSE (panel->sourceLoop.enabled);
+    EXPECT_FALSE (panel->sourceThumbnail.loopActive);
+    panel->loopRegionStore = nullptr;
 }
 } // namespace
