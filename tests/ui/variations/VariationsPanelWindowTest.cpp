@@ -9,6 +9,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -205,7 +206,7 @@ TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
         drags.push_back (files);
         return true;
     });
-    const quillo::test::ScopedLogCapture log;
+    quillo::test::ActivityCapture events;
     const auto centre = panel->dragSelectedButton.getBounds().getCentre();
     window->mouseDown (centre);
     window->mouseDrag (centre + juce::Point<int> (5, 0));
@@ -216,6 +217,7 @@ TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
     ASSERT_EQ (drags[0].size(), 1);
     EXPECT_EQ (juce::File (drags[0][0]).getFileName(), "Groove_AIDrums.mid");
     EXPECT_TRUE (juce::File (drags[0][0]).existsAsFile());
+    EXPECT_EQ (events.lines(), juce::StringArray ("file.export.drag surface=variations count=1"));
 }
 
 TEST_F (VariationsPanelWindow, HidingThePanelClosesItsHelpCard)
