@@ -314,7 +314,7 @@ void VariationCard::mouseUp (const juce::MouseEvent& e)
 {
     if (layoutMode != LayoutMode::List || e.eventComponent != &thumbnail)
         return;
-    if (e.mouseWasDraggedSinceMouseDown())
+    if (e.position.getDistanceFrom (e.mouseDownPosition) > 2.0f)
         return;
     openDetail();
 }

@@ -78,26 +78,12 @@ VariationsPanel::VariationsPanel (QuilloMasterProcessor& p, QuilloSettings& s) :
     sourceThumbnail.onDoubleClick = [this] { sourceLoopReset(); };
     sourceThumbnail.snapFraction = [this] (double f) { return snapSourcePosition (f); };
     sourceHeader.onPlay = [this] { toggleSourcePlay(); };
-    sourceHeader.onToggle = [this]
-    {
-        sourceCollapsed = ! sourceCollapsed;
-        sourceHeader.collapsed = sourceCollapsed;
-        updateHeaderSummaries();
-        resized();
-        repaint();
-    };
+    sourceHeader.onToggle = [this] { toggleSection (sourceCollapsed, sourceHeader); };
     updateOriginalGutter();
 
     // Methods section.
     addAndMakeVisible (methodsHeader);
-    methodsHeader.onToggle = [this]
-    {
-        methodsCollapsed = ! methodsCollapsed;
-        methodsHeader.collapsed = methodsCollapsed;
-        updateHeaderSummaries();
-        resized();
-        repaint();
-    };
+    methodsHeader.onToggle = [this] { toggleSection (methodsCollapsed, methodsHeader); };
     methodsViewport.setViewedComponent (&methodsContent, false);
     methodsViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (methodsViewport);
@@ -120,11 +106,7 @@ VariationsPanel::VariationsPanel (QuilloMasterProcessor& p, QuilloSettings& s) :
         chip->setLabel (juce::translate (chip->label));
         if (ruleTips[i] != nullptr)
             chip->setTooltip (juce::translate (ruleTips[i]));
-        chip->onChange = [this] (bool)
-        {
-            updateControlState();
-            resized();
-        };
+        chip->onChange = [this] (bool) { chipChanged(); };
         methodsContent.addAndMakeVisible (*chip);
     }
     methodsContent.addAndMakeVisible (paramStrip);
@@ -140,11 +122,7 @@ VariationsPanel::VariationsPanel (QuilloMasterProcessor& p, QuilloSettings& s) :
         auto* chip = chips[(size_t) i];
         chip->setLabel (juce::translate (chip->label));
         chip->aiBadge = true;
-        chip->onChange = [this] (bool)
-        {
-            updateControlState();
-            resized();
-        };
+        chip->onChange = [this] (bool) { chipChanged(); };
         chip->setEnabled (true);
         chip->setTooltip (juce::translate (aiTips[i - 9]));
         methodsContent.addAndMakeVisible (*chip);
@@ -257,11 +235,7 @@ void VariationsPanel::buildParameterRows()
     {
         chip->setLabel (juce::translate (chip->label));
         chip->setTooltip (juce::translate (tip));
-        chip->onChange = [this] (bool)
-        {
-            updateControlState();
-            resized();
-        };
+        chip->onChange = [this] (bool) { chipChanged(); };
         methodsContent.addChildComponent (*chip);
     }
 
@@ -306,6 +280,22 @@ void VariationsPanel::buildParameterRows()
             writeCreativity();
     };
     methodsContent.addAndMakeVisible (creativitySlider);
+}
+
+void VariationsPanel::toggleSection (bool& collapsed, LocalHeader& header)
+{
+    collapsed = ! collapsed;
+    header.collapsed = collapsed;
+    updateHeaderSummaries();
+    resized();
+    repaint();
+}
+
+// The chip flow and the parameter rows depend on which chips are on.
+void VariationsPanel::chipChanged()
+{
+    updateControlState();
+    resized();
 }
 
 void VariationsPanel::writeCreativity() { settings.setBrowseVariationsTemperature (creativitySlider.getValue()); }

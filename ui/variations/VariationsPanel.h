@@ -191,6 +191,8 @@ public:
 
 private:
     void buildParameterRows();
+    void toggleSection (bool& collapsed, LocalHeader& header);
+    void chipChanged();
     void startCardAudition (VariationCard& card);
     void setSourcePattern (const NotePattern& pattern);
     // The header button, gutter pulse and playhead of the source's audition.

@@ -21,7 +21,8 @@ VariationsLocalHeader::~VariationsLocalHeader() = default;
 
 void VariationsLocalHeader::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
+    // Moving is what makes a drag; a long press without moving still toggles.
+    if (e.position.getDistanceFrom (e.mouseDownPosition) > 2.0f)
         return;
     if (onToggle)
         onToggle();

@@ -5,6 +5,7 @@
 
 #include "master/audition/AuditionController.h"
 #include "core/audition/AuditionEngine.h"
+#include "core/midi/NotePatternExtractor.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/ExternalFileDrag.h"
@@ -305,5 +306,74 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     EXPECT_FALSE (panel->sourceLoop.enabled);
     EXPECT_FALSE (panel->sourceThumbnail.loopActive);
     panel->loopRegionStore = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, AClickOnAHeaderCollapsesItsSectionAndADragDoesNot)
+{
+    open();
+    const auto header = panel->methodsHeader.getBounds().getCentre();
+    window->mouseDown (header);
+    window->mouseDrag (header + juce::Point<int> (20, 0));
+    window->mouseUp (header + juce::Point<int> (20, 0));
+    EXPECT_FALSE (panel->methodsCollapsed);
+    EXPECT_TRUE (panel->methodsViewport.isVisible());
+
+    window->click (header);
+    EXPECT_TRUE (panel->methodsCollapsed);
+    EXPECT_TRUE (panel->methodsHeader.collapsed);
+    EXPECT_FALSE (panel->methodsViewport.isVisible());
+    EXPECT_FALSE (panel->melodyYToggle.isVisible());
+    EXPECT_EQ (panel->amountLabel.getY(), panel->methodsHeader.getBottom()) << "the amount row moves up";
+
+    window->click (panel->sourceHeader.getBounds().getCentre() - juce::Point<int> (40, 0));
+    EXPECT_TRUE (panel->sourceCollapsed);
+    EXPECT_FALSE (panel->sourceThumbnail.isVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
+{
+    open();
+    panel->setFile (record (chords ("Groove.mid"), 3), {});
+    int opened = 0;
+    ThumbLoopAccessor lastAccessor;
+    panel->onOpenDetail = [&] (const NotePattern& pattern, const juce::File&, const juce::String& name, ThumbLoopAccessor loop)
+    {
+        ++opened;
+        EXPECT_FALSE (pattern.notes.empty());
+        EXPECT_EQ (name, "take");
+        lastAccessor = loop;
+    };
+    const auto take = chords ("take.mid");
+    std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
+    panel->setCards (records);
+    auto& card = *panel->cards[0];
+    const auto body = panel->getLocalPoint (&card.thumbnail, juce::Point<int> (20, card.thumbnail.getHeight() / 2));
+
+    window->mouseDown (body);
+    window->mouseDrag (body + juce::Point<int> (12, 0));
+    window->mouseUp (body + juce::Point<int> (12, 0));
+    EXPECT_EQ (opened, 0) << "a press that moved draws a loop instead";
+    window->click (body);
+    EXPECT_EQ (opened, 1);
+
+    // The accessor follows the card and goes quiet once the card is gone.
+    ASSERT_FALSE (lastAccessor.empty());
+    lastAccessor.set (0.25, 0.5, true);
+    EXPECT_TRUE (card.loopRegion.enabled);
+    panel->clearCards();
+    EXPECT_FALSE (lastAccessor.get().active);
+    lastAccessor.set (0.1, 0.2, true);
+
+    panel->setCards (records);
+    panel->setViewMode (VariationsPanel::ViewMode::Cards);
+    auto& tile = *panel->cards[0];
+    window->click (panel->getLocalPoint (&tile.thumbnail, juce::Point<int> (40, tile.thumbnail.getHeight() / 2)));
+    EXPECT_EQ (opened, 1) << "in Cards only the gutter's expand button opens it";
 }
 } // namespace
