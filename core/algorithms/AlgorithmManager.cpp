@@ -1,6 +1,7 @@
 #include "core/algorithms/AlgorithmManager.h"
 
 #include "app/platform/FileSystem.h"
+#include "app/platform/McpWorkRoot.h"
 #include "core/algorithms/BassFromChordAlgorithm.h"
 #include "core/algorithms/ChordGenAlgorithm.h"
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
@@ -43,6 +44,11 @@ juce::String processCatching (BaseAlgorithm& algorithm, const juce::File& source
         results.clear();
         return "Exception in algorithm: " + juce::String (e.what());
     }
+}
+juce::String privateFolderError()
+{
+    return "temporary folder is not a private folder of this user: "
+           + juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_variations").getFullPathName();
 }
 } // namespace
 
@@ -126,9 +132,8 @@ juce::String AlgorithmManager::getAlgorithmFileTag (const juce::String& id) cons
 juce::File AlgorithmManager::getTempFolder()
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_variations");
-    if (! folder.isDirectory())
-        quillo::platform::createFolderTree (folder);
-    return folder;
+    // The temporary folder is shared by every user: a link or someone else's folder there is never written into.
+    return quillo::platform::preparePrivateFolder (folder) ? folder : juce::File();
 }
 
 uint64_t AlgorithmManager::derivedSeed (const juce::String& sourcePath, const BaseAlgorithm& algorithm) const
@@ -146,8 +151,14 @@ std::vector<AlgorithmManager::GenerationResult> AlgorithmManager::generateVariat
         return {};
     }
 
+    const auto folder = getTempFolder();
+    if (folder == juce::File())
+    {
+        QuilloLog::write ("AlgorithmManager: " + privateFolderError());
+        return {};
+    }
     const BaseAlgorithm::Parameters runParameters { parameters, derivedSeed (sourcePath, *algorithm) };
-    const auto results = algorithm->process (sourceFileOf (sourcePath), getTempFolder(), runParameters);
+    const auto results = algorithm->process (sourceFileOf (sourcePath), folder, runParameters);
 
     std::vector<GenerationResult> rows;
     for (const auto& result : results)
@@ -176,9 +187,12 @@ AlgorithmManager::SingleVariantResult AlgorithmManager::generateSingleVariation 
     if (run.error.isNotEmpty())
         return fail (run.error);
 
+    const auto folder = getTempFolder();
+    if (folder == juce::File())
+        return fail (privateFolderError());
     const BaseAlgorithm::Parameters runParameters { juce::var(), seed != 0 ? seed : derivedSeed (sourcePath, *run.algorithm) };
     std::vector<BaseAlgorithm::Result> results;
-    if (const auto error = processCatching (*run.algorithm, run.source, getTempFolder(), runParameters, results); error.isNotEmpty())
+    if (const auto error = processCatching (*run.algorithm, run.source, folder, runParameters, results); error.isNotEmpty())
         return fail (error);
 
     if (variantIndex < 0 || (size_t) variantIndex >= results.size())
@@ -230,6 +244,8 @@ AlgorithmManager::AllVariantsResult AlgorithmManager::generateAllVariations (con
             quillo::platform::createFolderTree (outputFolder);
         folder = outputFolder;
     }
+    if (folder == juce::File())
+        return fail (privateFolderError());
 
     if (const auto error = processCatching (*run.algorithm, run.source, folder, { runParams, all.seedUsed }, all.results); error.isNotEmpty())
         return fail (error);

@@ -1181,11 +1181,12 @@ double QuilloMasterProcessor::computeSplitCommonLengthBeats (const juce::File& f
 }
 std::vector<QuilloMasterProcessor::GeneratedVariation> QuilloMasterProcessor::generateVariationsToTransforms (
     const juce::String& sourcePath, const juce::StringArray& algorithmIds, int count, const juce::String& expansionFactor,
-    const juce::String& arrangement, double temperature, const juce::var& mirrorParameters, const juce::var& chordgenParameters)
+    const juce::String& arrangement, double temperature, const juce::var& mirrorParameters, const juce::var& chordgenParameters,
+    const std::function<bool()>& aborted)
 {
     return quillo::master::VariationGeneration::generateVariationsToTransforms (sourcePath, algorithmIds, count, expansionFactor,
                                                                                arrangement, temperature, mirrorParameters,
-                                                                               chordgenParameters);
+                                                                               chordgenParameters, aborted);
 }
 bool QuilloMasterProcessor::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
 {

@@ -293,7 +293,8 @@ public:
                                                                     const juce::String& expansionFactor,
                                                                     const juce::String& arrangement, double temperature,
                                                                     const juce::var& mirrorParameters,
-                                                                    const juce::var& chordgenParameters);
+                                                                    const juce::var& chordgenParameters,
+                                                                    const std::function<bool()>& aborted = {});
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
     GenerationsManager& getGenerationsManager() noexcept { return *generations; }
     quillo::master::GridContent& getGridContent() noexcept { return *gridContent; }

@@ -99,7 +99,7 @@ juce::var VariationGeneration::parametersFor (const juce::String& id, int count,
 std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransforms (
     const juce::String& sourcePath, const juce::StringArray& algorithmIds, int requestedCount,
     const juce::String& expansionFactor, const juce::String& arrangement, double temperature,
-    const juce::var& mirrorParameters, const juce::var& chordgenParameters)
+    const juce::var& mirrorParameters, const juce::var& chordgenParameters, const std::function<bool()>& aborted)
 {
     const juce::File source (sourcePath);
     if (sourcePath.isEmpty() || ! source.existsAsFile())
@@ -130,6 +130,8 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
     std::vector<GeneratedVariation> variations;
     for (const auto& id : algorithmIds)
     {
+        if (aborted && aborted())
+            break;
         const auto parameters = parametersFor (id, count, expansionFactor, arrangement, temperature, mirrorParameters,
                                                chordgenParameters);
         std::vector<AlgorithmManager::GenerationResult> results;

@@ -34,6 +34,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/split/SplitPanel.h"
+#include "ui/variations/VariationsPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
@@ -933,6 +934,13 @@ void QuilloBrowseEditor::buildDrawer()
                 h->setCollapsed (splitPanel->originalCollapsed, true);
             };
             panel->setOriginalHeader (std::move (header));
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Variations)
+        {
+            auto panel = std::make_unique<VariationsPanel> (processorRef, settings);
+            variationsPanel = panel.get();
+            wireVariationsPanel (*panel);
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == chordFitTool)
@@ -2267,6 +2275,12 @@ void QuilloBrowseEditor::timerCallback()
     }
     if (rhythmPanel != nullptr)
         rhythmPanel->updatePlayStates();
+    if (variationsPanel != nullptr)
+    {
+        if (variationsPanel->sourcePatternPending && variationsPanel->isShowing())
+            variationsPanel->scheduleSourcePattern();
+        variationsPanel->updatePlayhead();
+    }
     // A chain change or an original render asked for while the Split tab was hidden.
     if (splitPanel != nullptr && splitPanel->isShowing())
     {
@@ -3321,6 +3335,19 @@ void QuilloBrowseEditor::wireSelectedFile()
     if (rhythmPanel != nullptr)
         selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
                                                          [this] { rhythmPanel->setFile ({}); }, {} };
+    if (variationsPanel != nullptr)
+    {
+        variationsPanel->loopRegionStore = loopRegionStore.get();
+        selectedFile->panels[Model::Variations] = {
+            [this] (const Model::FileRecord& r, const juce::String& classification)
+            {
+                variationsPanel->setFile (r, classification);
+                variationsPanel->updateHeaderSummaries();
+                variationsPanel->updateControlState();
+            },
+            [this] { variationsPanel->setFile ({}, {}); },
+            [this] { variationsPanel->applyLoopRegion(); } };
+    }
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)
@@ -3350,6 +3377,42 @@ void QuilloBrowseEditor::wireSelectedFile()
             return;
         safe->selectedFile->loopKeysMoved (moves);
     };
+}
+
+void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
+{
+    panel.onStackChanged = [this]
+    {
+        if (midiStackGrid != nullptr)
+            midiStackGrid->refresh();
+    };
+    // A source other than the selected file (a grid cell's) keeps its region here directly.
+    const auto otherSource = [this, &panel]
+    {
+        const auto path = panel.sourceRecord.filePath;
+        return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
+    };
+    panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
+    {
+        const auto path = otherSource();
+        if (path.isEmpty())
+            return applySelectedFileLoopChanged (start, end);
+        if (loopRegionStore != nullptr)
+            loopRegionStore->setRegion (path, (float) start, (float) end);
+        panel.applyLoopRegion();
+    };
+    panel.onLoopReset = [this, &panel, otherSource]
+    {
+        const auto path = otherSource();
+        if (path.isEmpty())
+            return applySelectedFileLoopReset();
+        if (loopRegionStore != nullptr)
+            loopRegionStore->removeRegion (path);
+        panel.applyLoopRegion();
+    };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&, ThumbLoopAccessor)
+    { openDetailPianoRollOverlay (pattern, file, -1, false, nullptr); };
+    panel.onCloseDetail = [this] { closeDetailPianoRollOverlay(); };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

@@ -36,6 +36,7 @@ namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
 class QuilloRhythmTransformPanel;
+class VariationsPanel;
 class KeyShiftPanel;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
@@ -127,6 +128,7 @@ public:
     class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
     using SplitPanel = ::SplitPanel;
+    using VariationsPanel = ::VariationsPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
     class SlidingSelectionHighlight;
     using SectionHeader = quillo::ui::SectionHeader;
@@ -424,6 +426,7 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
+    void wireVariationsPanel (VariationsPanel& panel);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -663,6 +666,7 @@ private:
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
     SplitPanel* splitPanel = nullptr;       // owned by toolPanels
     QuilloRhythmTransformPanel* rhythmPanel = nullptr; // owned by toolPanels
+    VariationsPanel* variationsPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.

@@ -2,6 +2,7 @@
 // cells, the thumbnails and the selection, the table's keys, the per-file edits and
 // their confirmations, the type menu and dragging files out.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/notes/BrowserLaunchMode.h"
 
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
@@ -162,13 +163,7 @@ void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards)
 //==== Auditions ===================================================================
 AuditionLaunchMode QuilloBrowseEditor::browserLaunchMode() const
 {
-    const bool receiver = processorRef.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::receiver;
-    const bool hostPlaying = processorRef.getBlockStatus().hostPlaying.load() != 0;
-    const bool grid = const_cast<QuilloMasterProcessor&> (processorRef).getBlockClock().launchGridValid.load() != 0;
-    if ((! receiver || hostPlaying) && processorRef.isDawSyncEnabled() && grid)
-        return processorRef.getLaunchQuantization() == QuilloMasterProcessor::LaunchQuantization::beat ? AuditionLaunchMode::NextBeat
-                                                                                                      : AuditionLaunchMode::NextBar;
-    return AuditionLaunchMode::Immediate;
+    return browserAuditionLaunchMode (const_cast<QuilloMasterProcessor&> (processorRef));
 }
 
 void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)

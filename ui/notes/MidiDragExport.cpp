@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/McpWorkRoot.h"
 #include "core/midi/MidiChannelUtils.h"
 #include "core/midi/MidiFileLoader.h"
 #include "core/midi/MidiTempoMap.h"
@@ -285,8 +286,9 @@ juce::File renderThroughChain (const MidiDragExport::DragRenderSpec& spec, const
 
 juce::File writeDragTempFile (const juce::MidiFile& midi, const juce::String& name)
 {
-    const auto folder = MidiDragExport::temporaryDragFolder().getChildFile (juce::Uuid().toString());
-    if (! folder.createDirectory())
+    const auto shared = MidiDragExport::privateTemporaryDragFolder();
+    const auto folder = shared.getChildFile (juce::Uuid().toString());
+    if (shared == juce::File() || ! folder.createDirectory())
         return {};
     const auto target = folder.getChildFile (name + ".mid");
     return writeMidiFile (midi, target, 0) ? target : juce::File();
@@ -303,6 +305,12 @@ MidiDragExport::DragRenderSpec::~DragRenderSpec() = default;
 juce::File MidiDragExport::temporaryDragFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
+}
+
+juce::File MidiDragExport::privateTemporaryDragFolder()
+{
+    const auto folder = temporaryDragFolder();
+    return quillo::platform::preparePrivateFolder (folder) ? folder : juce::File();
 }
 
 juce::File MidiDragExport::dragCacheFolder()
@@ -395,7 +403,12 @@ juce::File MidiDragExport::filterMidiByLoopRegion (const juce::File& source, flo
 
     auto folder = outputFolder;
     if (folder.getFullPathName().isEmpty())
-        folder = temporaryDragFolder().getChildFile (juce::Uuid().toDashedString());
+    {
+        const auto shared = privateTemporaryDragFolder();
+        if (shared == juce::File())
+            return {};
+        folder = shared.getChildFile (juce::Uuid().toDashedString());
+    }
     if (! folder.isDirectory() && ! folder.createDirectory())
         return {};
 

@@ -62,6 +62,9 @@ struct MidiDragExport
 
     // "quillo_drag" in the system's temporary folder.
     static juce::File temporaryDragFolder();
+    // The same, created 0700 when missing, or an empty File when the path is a link or
+    // not this user's folder (the temporary folder is shared by every user).
+    static juce::File privateTemporaryDragFolder();
     static juce::File dragCacheFolder();
 
     // Deletes the ".mid" files of the drag cache, directly in it or in its render

@@ -388,9 +388,10 @@ void NoteThumbnailComponent::exportSourceFile()
     {
         // The display name comes from the library: never a path of its own.
         const auto name = juce::File::createLegalFileName (displayName);
-        const auto folder = MidiDragExport::temporaryDragFolder().getChildFile (juce::Uuid().toString());
+        const auto shared = MidiDragExport::privateTemporaryDragFolder();
+        const auto folder = shared.getChildFile (juce::Uuid().toString());
         const auto copy = folder.getChildFile (name);
-        if (name.isNotEmpty() && folder.createDirectory() && file.copyFileTo (copy))
+        if (name.isNotEmpty() && shared != juce::File() && folder.createDirectory() && file.copyFileTo (copy))
             dragged = copy;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/variations/ThumbnailLoopWiring.h"
 
 #include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
 
 double snapFractionToBeats (double fraction, double axisBeats)
 {
@@ -21,19 +22,31 @@ void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, QuilloMasterProcessor
         if (thumbnail.loopDragMode == 0)
             thumbnail.setLoopRegion (start, end, true);
         if (playing())
+        {
+            processor.getAuditionController().browserLoopRegion = { start, end, start < end };
             processor.getAuditionEngine().setLoopRegion (start, end);
+        }
     };
     thumbnail.onDoubleClick = [&thumbnail, &processor, &region, playing]
     {
-        region = { 0.0, 1.0, false };
-        thumbnail.setLoopRegion (0.0, 1.0, false);
+        // The region keeps its ends for the next time it is switched on.
+        region.enabled = false;
+        if (thumbnail.loopDragMode == 0)
+            thumbnail.setLoopRegion (0.0, 1.0, false);
         if (playing())
+        {
+            processor.getAuditionController().browserLoopRegion = { 0.0, 1.0, false };
             processor.getAuditionEngine().clearLoopRegion();
+        }
     };
-    thumbnail.snapFraction = [&processor, axisBeats] (double fraction)
+    thumbnail.snapFraction = [&processor, axisBeats, playing] (double fraction)
     {
-        const auto state = processor.getAuditionState();
-        const double beats = state.lengthBeats > 0.0 ? state.lengthBeats : (axisBeats != nullptr ? axisBeats() : 0.0);
+        // Another panel's clip says nothing about this thumbnail's beats.
+        double beats = 0.0;
+        if (playing())
+            beats = processor.getAuditionState().lengthBeats;
+        if (! (beats > 0.0))
+            beats = axisBeats != nullptr ? axisBeats() : 0.0;
         return snapFractionToBeats (fraction, beats);
     };
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 using quillo::test::ScriptedAlgorithm;
@@ -209,4 +210,28 @@ TEST (AlgorithmManager, GenerateVariationsRows)
 
     EXPECT_TRUE (manager.generateVariations (sourceFile(), "nope", {}).empty());
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "AlgorithmManager: Unknown algorithm: nope").size(), 1);
+}
+
+TEST (AlgorithmManager, NoRunWritesThroughALinkInTheSharedTemporaryFolder)
+{
+    const auto temp = juce::File (sourceFile()).getSiblingFile ("tmp-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    const auto elsewhere = temp.getSiblingFile (temp.getFileName() + "-elsewhere");
+    ASSERT_TRUE (temp.createDirectory() && elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (temp.getChildFile ("quillo_variations"), true));
+
+    AlgorithmManager manager;
+    Seen seen;
+    manager.registerExternalAlgorithm ("three", threeVariants ("three", seen));
+    ::setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+    const auto folder = AlgorithmManager::getTempFolder();
+    const auto rows = manager.generateVariations (sourceFile(), "three", {});
+    const auto single = manager.generateSingleVariation (sourceFile(), "three", 0, 7);
+    ::unsetenv ("TMPDIR");
+
+    EXPECT_EQ (folder, juce::File());
+    EXPECT_TRUE (rows.empty());
+    EXPECT_FALSE (single.success);
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 0);
+    temp.deleteRecursively();
+    elsewhere.deleteRecursively();
 }

@@ -87,3 +87,19 @@ TEST (VariationGeneration, AMissingSourceWritesNothing)
     EXPECT_TRUE (log.contains ("Variations skipped: source file not found /nowhere/x.mid"));
 }
 } // namespace
+
+namespace
+{
+TEST (VariationGeneration, AnAbortStopsBeforeTheNextAlgorithm)
+{
+    const auto source = chordSource ("Abort.mid");
+    int asked = 0;
+    const auto made = VariationGeneration::generateVariationsToTransforms (
+        source.getFullPathName(), { "bassfromchord", "chordgen", "melodyvariationmarkov" }, 2, "1.0", "", 1.0, {}, {},
+        [&asked] { return ++asked > 1; });
+    EXPECT_EQ (asked, 2) << "asked before each algorithm, the run ends at the first yes";
+    ASSERT_FALSE (made.empty());
+    for (const auto& variation : made)
+        EXPECT_EQ (variation.algorithmId, "bassfromchord");
+}
+} // namespace

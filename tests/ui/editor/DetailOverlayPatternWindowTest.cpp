@@ -103,8 +103,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Groove, Analysis, Hooks, Variations (Split and Rhythm Transform are built).
-    const int emptied[] = { 6, 7, 8, 1 };
+    // Groove, Analysis, Hooks (Split, Variations and Rhythm Transform are built).
+    const int emptied[] = { 6, 7, 8 };
     for (size_t i = 0; i < std::size (emptied); ++i)
     {
         EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
@@ -113,8 +113,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     }
 
     editor->applySelectedFileLoopReset();
-    // Groove, Analysis, Variations, Hooks (the drum map and Split panels are built).
-    const int looped[] = { 6, 7, 1, 8 };
+    // Groove, Analysis, Hooks (the drum map, Split and Variations panels are built).
+    const int looped[] = { 6, 7, 8 };
     for (size_t i = 0; i < std::size (looped); ++i)
     {
         EXPECT_EQ (lastCall (looped[i]).second, "applyLoopRegion") << looped[i];
@@ -126,5 +126,6 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     EXPECT_FALSE (editor->getRhythmPanel()->hasFile) << "the empty selection reached the rhythm panel";
     EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
     EXPECT_EQ (editor->getPlaceholderTool (2), nullptr) << "split is built";
+    EXPECT_EQ (editor->getPlaceholderTool (1), nullptr) << "variations is built";
 }
 } // namespace

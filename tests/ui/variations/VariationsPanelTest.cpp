@@ -1,0 +1,458 @@
+// The Variations panel off screen: how the chips become a request and its info line,
+// the cards built from results, the result actions and the panel's layout.
+#include "ui/variations/VariationsPanel.h"
+
+#include "ui/notes/BrowserLaunchMode.h"
+#include "ui/variations/ThumbnailLoopWiring.h"
+#include "ui/variations/VariationResultFiles.h"
+#include "master/playback/BlockStatus.h"
+#include "master/processor/BlockClock.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+
+class VariationsPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        processor = std::make_unique<QuilloMasterProcessor>();
+        settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    void open()
+    {
+        panel = std::make_unique<VariationsPanel> (*processor, *settings);
+        panel->setSize (620, 900);
+    }
+
+    juce::File midi (const juce::String& name, int pitch = 60)
+    {
+        std::vector<TestNote> notes;
+        for (int i = 0; i < 8; ++i)
+            notes.push_back ({ pitch + (i % 3) * 4, i * 480, 440, 90 });
+        return MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile (name));
+    }
+
+    QuilloDatabase::FileRecord record (const juce::File& file, const juce::String& key = "Am")
+    {
+        QuilloDatabase::FileRecord r;
+        r.found = true;
+        r.id = 7;
+        r.filePath = file.getFullPathName();
+        r.fileName = file.getFileName();
+        r.key = key;
+        r.tempo = 120;
+        r.trackCount = 2;
+        return r;
+    }
+
+    // Switches chips on by their on-screen index, as clicks would.
+    void chips (std::initializer_list<int> onScreen)
+    {
+        const auto all = panel->chipsOnScreen();
+        for (const int i : onScreen)
+            all[(size_t) i]->setOn (true, false);
+        panel->updateControlState();
+    }
+
+    void mirrorTypes (bool pitch, bool time, bool both)
+    {
+        panel->flipPitchesToggle.setOn (pitch, false);
+        panel->backwardsToggle.setOn (time, false);
+        panel->flipBackwardsToggle.setOn (both, false);
+        panel->updateControlState();
+    }
+
+    void cardsFor (std::vector<std::pair<juce::String, juce::String>> idsAndLabels)
+    {
+        std::vector<VariationsPanel::GeneratedCardData> records;
+        for (const auto& [id, label] : idsAndLabels)
+            records.push_back ({ midi ("out_" + id + label + ".mid"), id, label, {} });
+        panel->setCards (records);
+    }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloSettings> settings;
+    std::unique_ptr<VariationsPanel> panel;
+};
+
+TEST_F (VariationsPanelTest, TheChipsDecideTheInfoLineAndWhatIsEnabled)
+{
+    struct Case
+    {
+        std::vector<int> chips; // on-screen indices
+        std::array<bool, 3> mirror;
+        int amount;
+        const char* line;
+        bool generate, amounts;
+    };
+    const Case cases[] = {
+        { {}, { true, false, false }, 4, "0 method(s) -> 0 files", false, true },
+        { { 0, 7 }, { true, false, false }, 8, "2 method(s) -> 4 files - Mirror: 1 files", true, true },
+        { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { true, true, true }, 8, "13 method(s) -> 82 files - Mirror: 3 files", true, true },
+        { { 7 }, { true, false, false }, 4, "Mirror: 1 files", true, false },
+        { { 7 }, { false, false, false }, 4, "Mirror: 0 files", false, false },
+        { { 3 }, { true, false, false }, 2, "1 method(s) -> 2 files", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        open();
+        panel->setFile (record (midi ("source.mid")), "melody");
+        panel->amount = c.amount;
+        chips ({});
+        for (const int i : c.chips)
+            panel->chipsOnScreen()[(size_t) i]->setOn (true, false);
+        mirrorTypes (c.mirror[0], c.mirror[1], c.mirror[2]);
+        EXPECT_EQ (panel->generateInfoLabel.getText(), c.line);
+        EXPECT_EQ (panel->generateButton.isEnabled(), c.generate) << c.line;
+        EXPECT_EQ (panel->amountButtons[0]->isEnabled(), c.amounts) << c.line;
+        EXPECT_EQ (panel->methodsHeader.summary, juce::String::fromUTF8 (" \xc2\xb7 ") + juce::String ((int) c.chips.size()) + " selected");
+    }
+}
+
+TEST_F (VariationsPanelTest, ARequestListsIdsInTableOrderWithItsParameters)
+{
+    open();
+    panel->setFile (record (midi ("source.mid"), "Am"), {});
+    chips ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
+    const auto request = panel->buildRequest();
+    EXPECT_EQ (request.algorithmIds.joinIntoString (","),
+               "melodyvariationy,melodyvariationmarkov,bassfromchord,drum_mutation,chordmelodyshuffle,shrinkexpand,"
+               "motifextractor,mirror,chordgen,melody_ai_attention,melody_ai_chords,drums_ai,trio_ai");
+    EXPECT_EQ (juce::JSON::toString (request.mirrorParameters, true),
+               R"({"types": ["pitch"], "axis": "rangecenter", "scale": "inkey", "keyRoot": 9})");
+    EXPECT_EQ (juce::JSON::toString (request.chordParameters, true), R"({"rhythm": "1bar", "chords": "triad"})");
+    EXPECT_EQ (request.expansionFactor, "1.25x");
+    EXPECT_EQ (request.amount, 4);
+
+    // Keys that do not parse leave the key root out; empty boxes fall back to the first token.
+    for (const auto* key : { "", "not a key" })
+    {
+        open();
+        panel->setFile (record (midi ("source.mid"), key), {});
+        chips ({ 6, 7, 8 });
+        panel->motifFormBox.setSelectedId (0, juce::dontSendNotification);
+        panel->chordRhythmBox.setSelectedId (0, juce::dontSendNotification);
+        panel->pitchScaleBox.setSelectedId (0, juce::dontSendNotification);
+        const auto r = panel->buildRequest();
+        EXPECT_FALSE (r.mirrorParameters.hasProperty ("keyRoot")) << key;
+        EXPECT_EQ (r.arrangement, "AABB");
+        EXPECT_EQ (r.chordParameters["rhythm"].toString(), "follow");
+        EXPECT_EQ (r.mirrorParameters["scale"].toString(), "inkey");
+    }
+}
+
+TEST_F (VariationsPanelTest, TheSourceHeaderSummarisesTheRecord)
+{
+    open();
+    EXPECT_EQ (panel->sourceHeader.title, "No file selected");
+    EXPECT_TRUE (panel->sourceHeader.summary.isEmpty());
+    auto r = record (midi ("Groove 12.mid"), "");
+    r.tempo = 0;
+    r.trackCount = 1;
+    panel->setFile (r, {});
+    EXPECT_EQ (panel->sourceHeader.title, "Groove 12.mid");
+    EXPECT_EQ (panel->sourceHeader.summary, juce::String::fromUTF8 (" \xc2\xb7 Tempo - - Key - - 1 track"));
+}
+
+TEST_F (VariationsPanelTest, CreativityIsReadClampedAndBuildingWritesNothing)
+{
+    for (const auto& [stored, shown] : std::vector<std::pair<juce::var, double>> { { juce::var(), 1.0 }, { 2.0, 1.5 }, { "abc", 0.5 } })
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        if (! stored.isVoid())
+            object->setProperty ("browseVariationsTemperature", stored);
+        settings->writeObject (juce::var (object.release()));
+        const auto before = settings->loadObject();
+        open();
+        EXPECT_DOUBLE_EQ (panel->creativitySlider.getValue(), shown);
+        EXPECT_EQ (juce::JSON::toString (settings->loadObject()), juce::JSON::toString (before));
+    }
+}
+
+TEST_F (VariationsPanelTest, CardsTakeExportNamesTagsAndTheirFilesState)
+{
+    open();
+    panel->setFile (record (midi ("Groove 12.mid")), {});
+    struct Case
+    {
+        const char* id;
+        const char* label;
+        const char* exportName;
+        const char* method;
+    };
+    const Case cases[] = {
+        { "drums_ai", "", "Groove 12_AIDrums.mid", "Drum Pattern - Variant" },
+        { "drums_ai", "alt", "Groove 12_AIDrums_alt.mid", "Drum Pattern - alt" },
+        { "mirror", "pitch", "Groove 12_mirror_pitch.mid", "Mirror - pitch" },
+        { "brand_new", "", "Groove 12_brand_new.mid", "brand_new - Variant" },
+        { "chordgen", "a/b", "Groove 12_ChordGen_ab.mid", "Chord Generator - a/b" },
+    };
+    std::vector<VariationsPanel::GeneratedCardData> records;
+    for (const auto& c : cases)
+        records.push_back ({ midi (juce::String ("r_") + c.id + ".mid"), c.id, c.label, {} });
+    records.push_back ({ folder.getChildFile ("gone.mid"), "bassfromchord", "", {} });
+    panel->setCards (records);
+    ASSERT_EQ (panel->cards.size(), std::size (cases) + 1);
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        EXPECT_EQ (panel->cards[i]->exportName, cases[i].exportName);
+        EXPECT_EQ (panel->cards[i]->methodLabel.getText(), cases[i].method);
+        EXPECT_TRUE (panel->cards[i]->saveButton.isEnabled());
+    }
+    const auto& gone = *panel->cards.back();
+    for (const juce::Component* c : { (const juce::Component*) &gone.recycleButton, (const juce::Component*) &gone.saveButton,
+                                      (const juce::Component*) &gone.sendButton, (const juce::Component*) &gone.playButton,
+                                      (const juce::Component*) &gone.selectToggle })
+        EXPECT_FALSE (c->isEnabled());
+    EXPECT_EQ (panel->filesCreatedLabel.getText(), "6 files created");
+    EXPECT_EQ (panel->resultsSummaryLabel.getText(), juce::String::fromUTF8 ("6 files \xc2\xb7 0 methods \xe2\x86\x92 0"));
+    EXPECT_FALSE (panel->saveSelectedButton.isEnabled());
+    EXPECT_EQ (panel->saveSelectedButton.getButtonText(), "Save Selected (0)");
+}
+
+TEST_F (VariationsPanelTest, SelectAllTogglesAndCountsTheFooter)
+{
+    open();
+    panel->setFile (record (midi ("source.mid")), {});
+    cardsFor ({ { "mirror", "a" }, { "mirror", "b" }, { "mirror", "c" } });
+    panel->cards[1]->isSelected = true;
+    panel->selectAll();
+    EXPECT_EQ (panel->selectAllButton.getButtonText(), "Unselect All");
+    EXPECT_EQ (panel->dragSelectedButton.getButtonText(), "Drag Selected (3)");
+    panel->selectAll();
+    EXPECT_EQ (panel->selectAllButton.getButtonText(), "Select All");
+    EXPECT_EQ (panel->saveSelectedButton.getButtonText(), "Save Selected (0)");
+    EXPECT_FALSE (panel->dragSelectedButton.isEnabled());
+}
+
+TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
+{
+    open();
+    panel->setFile (record (midi ("source.mid")), {});
+    cardsFor ({ { "mirror", "a" }, { "mirror", "b" } });
+    panel->cards[0]->isSaved = true;
+    panel->saveAll (false);
+    EXPECT_TRUE (panel->cards[1]->isSaved);
+    EXPECT_EQ (panel->cards[1]->saveButton.getButtonText(), "Saved");
+    EXPECT_FALSE (panel->cards[1]->saveButton.isEnabled());
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "Saved to library");
+
+    cardsFor ({ { "mirror", "c" } });
+    panel->cards[0]->file.deleteFile();
+    panel->saveCard (*panel->cards[0]);
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "The variation file no longer exists.");
+    EXPECT_TRUE (panel->cards[0]->saveButton.isEnabled());
+    panel->recycleCard (*panel->cards[0]);
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "The variation file no longer exists.");
+    EXPECT_TRUE (panel->recycledSourceFile.getFullPathName().isEmpty());
+}
+
+TEST_F (VariationsPanelTest, TheStackRowComesFromTheMethodOrTheClassification)
+{
+    struct Case
+    {
+        const char* id;
+        const char* classification;
+        int row;
+    };
+    const Case cases[] = { { "drums_ai", "bass", 0 },       { "drum_mutation", "", 0 },   { "bassfromchord", "drums", 1 },
+                           { "chordgen", "", 2 },           { "melody_ai_chords", "drums", 3 },
+                           { "mirror", "plucks;bass", 1 },  { "mirror", "plucks", 3 },    { "shrinkexpand", " Pad ;drums", 2 },
+                           { "mirror", "", 3 },             { "motifextractor", "arpeggios", 3 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (VariationResultFiles::stackRowFor (c.id, c.classification), c.row) << c.id << " " << c.classification;
+}
+
+TEST_F (VariationsPanelTest, SendingNamesTheCellAndAFullGridSaysSo)
+{
+    open();
+    panel->setFile (record (midi ("source.mid")), "plucks;bass");
+    int stackChanges = 0;
+    panel->onStackChanged = [&] { ++stackChanges; };
+    std::vector<std::pair<juce::String, juce::String>> results;
+    for (int i = 0; i < 17; ++i)
+        results.push_back ({ "mirror", "m" + juce::String (i) });
+    cardsFor (results);
+    const auto labels = processor->getMidiStackRowLabels();
+
+    panel->sendCardToStack (*panel->cards[0]);
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "Sent to " + labels[1] + " 1");
+    EXPECT_EQ (panel->cards[0]->sendButton.getTooltip(), "-> " + labels[1] + " 1");
+    EXPECT_EQ (stackChanges, 1);
+    for (int i = 1; i < 16; ++i)
+        panel->sendCardToStack (*panel->cards[(size_t) i]);
+    EXPECT_EQ (stackChanges, 16) << "the full row spills into the others";
+    panel->sendCardToStack (*panel->cards[16]);
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "Stack is full");
+    EXPECT_EQ (stackChanges, 16);
+}
+
+TEST_F (VariationsPanelTest, DragCopiesAreOwnFilesInTheDragFolder)
+{
+    open();
+    panel->setFile (record (midi ("Groove.mid")), {});
+    cardsFor ({ { "drums_ai", "" }, { "drums_ai", "" }, { "mirror", "x" } });
+    for (auto& card : panel->cards)
+        card->isSelected = true;
+    panel->cards[2]->exportName = "NoExtension";
+    panel->cards[2]->file.replaceWithText ("new bytes");
+    const auto dragFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
+    dragFolder.getChildFile ("NoExtension.mid").replaceWithText ("old");
+
+    const auto files = panel->selectedFilesForDrag();
+    ASSERT_EQ (files.size(), 3);
+    EXPECT_EQ (juce::File (files[0]).getFileName(), "Groove_AIDrums.mid");
+    EXPECT_EQ (juce::File (files[1]).getFileName(), "Groove_AIDrums_2.mid");
+    EXPECT_EQ (juce::File (files[2]).getFileName(), "NoExtension.mid");
+    EXPECT_EQ (juce::File (files[2]).loadFileAsString(), "new bytes") << "an earlier copy is replaced";
+    for (const auto& f : files)
+        EXPECT_EQ (juce::File (f).getParentDirectory(), dragFolder);
+}
+
+TEST_F (VariationsPanelTest, DragCopiesNeverGoThroughALink)
+{
+    // A temporary folder of this test's own, where "quillo_drag" is a link to elsewhere.
+    const auto temp = folder.getChildFile ("tmp");
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (temp.createDirectory() && elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (temp.getChildFile ("quillo_drag"), true));
+    const auto source = midi ("a.mid");
+    ::setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+    const auto files = VariationResultFiles::copyForDrag ({ { source, "a.mid" } });
+    ::unsetenv ("TMPDIR");
+    EXPECT_TRUE (files.isEmpty());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (VariationsPanelTest, PositionsSnapToWholeBeatsOfTheAxis)
+{
+    struct Case
+    {
+        double fraction, beats, snapped;
+    };
+    const Case cases[] = { { 0.47, 16.0, 0.5 }, { 0.03, 16.0, 0.0 }, { 0.99, 16.0, 1.0 }, { 0.53, 8.0, 0.5 },
+                           { 0.5625, 8.0, 0.625 }, { 0.47, 0.0, 0.47 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (snapFractionToBeats (c.fraction, c.beats), c.snapped) << c.fraction << " on " << c.beats;
+}
+
+TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
+{
+    open();
+    panel->setFile (record (midi ("source.mid")), {});
+    int storeCalls = 0;
+    panel->onLoopChanged = [&] (double, double) { ++storeCalls; };
+    panel->onLoopReset = [&] { ++storeCalls; };
+    panel->sourceThumbnail.onLoopChanged (0.25, 0.75);
+    EXPECT_EQ (storeCalls, 1) << "a library source goes to the editor's store";
+
+    cardsFor ({ { "mirror", "a" } });
+    panel->recycleCard (*panel->cards[0]);
+    EXPECT_TRUE (panel->cards[0]->isRecycledSource);
+    EXPECT_EQ (panel->generateInfoLabel.getText(), "Recycled as source");
+    EXPECT_EQ (panel->sourceHeader.title, panel->cards[0]->file.getFileName());
+    panel->sourceThumbnail.onLoopChanged (0.25, 0.5);
+    EXPECT_TRUE (panel->sourceLoop.enabled);
+    EXPECT_DOUBLE_EQ (panel->sourceLoop.end, 0.5);
+    panel->sourceThumbnail.onDoubleClick();
+    EXPECT_FALSE (panel->sourceLoop.enabled);
+    EXPECT_EQ (storeCalls, 1);
+    EXPECT_EQ (panel->buildRequest().sourcePath, panel->cards[0]->file.getFullPathName());
+}
+
+TEST_F (VariationsPanelTest, QuantisedLaunchFollowsDawSyncAndTheHostClock)
+{
+    struct Case
+    {
+        bool sync, grid;
+        QuilloMasterProcessor::LaunchQuantization quantisation;
+        AuditionLaunchMode mode;
+    };
+    using Q = QuilloMasterProcessor::LaunchQuantization;
+    const Case cases[] = { { false, true, Q::beat, AuditionLaunchMode::Immediate },
+                           { true, false, Q::beat, AuditionLaunchMode::Immediate },
+                           { true, true, Q::beat, AuditionLaunchMode::NextBeat },
+                           { true, true, Q::bar, AuditionLaunchMode::NextBar },
+                           { true, true, Q::song, AuditionLaunchMode::NextBar } };
+    for (const auto& c : cases)
+    {
+        processor->setDawSyncEnabled (c.sync);
+        processor->setLaunchQuantization (c.quantisation);
+        processor->getBlockClock().launchGridValid.store (c.grid ? 1 : 0);
+        EXPECT_EQ (browserAuditionLaunchMode (*processor), c.mode) << c.sync << c.grid << (int) c.quantisation;
+    }
+}
+
+TEST_F (VariationsPanelTest, TheLayoutTurnsCompactUnder151Pixels)
+{
+    open();
+    for (const auto& [height, margin, chipHeight] : std::vector<std::tuple<int, int, int>> { { 150, 6, 22 }, { 151, 10, 28 } })
+    {
+        panel->setSize (600, height);
+        EXPECT_EQ (panel->sourceHeader.getX(), margin) << height;
+        EXPECT_EQ (panel->melodyYToggle.getHeight(), chipHeight) << height;
+    }
+    panel->setSize (20, 300);
+    EXPECT_EQ (panel->helpButton.getX(), 0);
+}
+
+TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
+{
+    open();
+    panel->setFile (record (midi ("source.mid")), {});
+    cardsFor ({ { "mirror", "a" }, { "mirror", "b" }, { "mirror", "c" } });
+    panel->setSize (620, 1400);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (panel->cards[(size_t) i]->getY(), 20 + 50 * i);
+        EXPECT_EQ (panel->cards[(size_t) i]->getHeight(), 42);
+    }
+    const auto& row = *panel->cards[0];
+    EXPECT_EQ (row.saveButton.getBounds().getY(), 3);
+    EXPECT_EQ (row.saveButton.getHeight(), 36);
+    EXPECT_EQ (row.selectToggle.getBounds(), juce::Rectangle<int> (row.selectToggle.getX(), 8, 28, 26));
+    EXPECT_EQ (row.dragGutter.getBounds().getY(), 6);
+    EXPECT_EQ (row.methodLabel.getBounds().getY(), 22);
+
+    panel->setViewMode (VariationsPanel::ViewMode::Cards);
+    for (const auto& [viewportWidth, columns] : std::vector<std::pair<int, int>> { { 407, 1 }, { 408, 2 } })
+    {
+        panel->setSize (viewportWidth + 20, 1400);
+        ASSERT_EQ (panel->resultsViewport.getWidth(), viewportWidth);
+        EXPECT_EQ (panel->cards[1]->getX() > 0, columns == 2) << viewportWidth;
+        EXPECT_EQ (panel->cards[0]->getHeight(), 150);
+    }
+    EXPECT_EQ (panel->cards[1]->getX(), panel->cards[0]->getWidth() + 8);
+    const auto& card = *panel->cards[0];
+    EXPECT_EQ (card.thumbnail.getBounds(), juce::Rectangle<int> (5, 5, card.getWidth() - 10, 86));
+    EXPECT_EQ (card.nameLabel.getY(), 94);
+    EXPECT_EQ (card.methodLabel.getY(), 110);
+    EXPECT_EQ (card.saveButton.getY(), 127);
+
+    const quillo::test::ScopedLogCapture log;
+    panel->setSize (20, 1400);
+    EXPECT_EQ (log.countStartingWith ("Variations result-card layout anomaly: viewport=0x"), 1) << "a viewport without width has no card width";
+}
+} // namespace

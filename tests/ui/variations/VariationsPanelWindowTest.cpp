@@ -1,0 +1,379 @@
+// The Variations panel on a real window: generation on its worker with real
+// algorithms, stale results dropped, the source pattern loaded only while showing,
+// the footer's drag, the help card and a playing card heard through the GM synth.
+#include "ui/variations/VariationsPanel.h"
+
+#include "master/audition/AuditionController.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+using quillo::test::TestWindow;
+using namespace std::chrono_literals;
+
+class VariationsPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        processor = std::make_unique<QuilloMasterProcessor>();
+        settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
+    }
+
+    void TearDown() override
+    {
+        ExternalFileDrag::setPerformer ({});
+        window.reset();
+        panel.reset();
+        TestWindow::pump();
+        processor.reset();
+        folder.deleteRecursively();
+    }
+
+    void open (int width = 620, int height = 900)
+    {
+        panel = std::make_unique<VariationsPanel> (*processor, *settings);
+        window = std::make_unique<TestWindow> (*panel, width, height);
+    }
+
+    // Block chords a bass can be drawn from, lowest note `root`.
+    juce::File chords (const juce::String& name, int root = 60)
+    {
+        std::vector<TestNote> notes;
+        for (int bar = 0; bar < 4; ++bar)
+            for (int step : { 0, 4, 7 })
+                notes.push_back ({ root + step + (bar % 2) * 5, bar * 1920, 1800, 90 });
+        return MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+    }
+
+    QuilloDatabase::FileRecord record (const juce::File& file, juce::int64 id)
+    {
+        QuilloDatabase::FileRecord r;
+        r.found = true;
+        r.id = id;
+        r.filePath = file.getFullPathName();
+        r.fileName = file.getFileName();
+        r.key = "C";
+        r.tempo = 120;
+        r.trackCount = 1;
+        return r;
+    }
+
+    void chooseBass (int amount)
+    {
+        panel->bassFromChordToggle.setOn (true, false);
+        panel->amount = amount;
+        panel->updateControlState();
+    }
+
+    bool poolIdle() { return panel->pool.getNumJobs() == 0; }
+
+    juce::File folder;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloSettings> settings;
+    std::unique_ptr<VariationsPanel> panel;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), "pad");
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, 3000ms));
+    chooseBass (2);
+    panel->generate();
+    EXPECT_EQ (panel->generateButton.getButtonText(), "Generating...");
+    EXPECT_FALSE (panel->generateButton.isEnabled());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->generating; }, 20000ms));
+    ASSERT_EQ (panel->cards.size(), 2u);
+    EXPECT_EQ (panel->generateButton.getButtonText(), "GENERATE");
+    EXPECT_EQ (panel->filesCreatedLabel.getText(), "2 files created");
+    for (const auto& card : panel->cards)
+    {
+        EXPECT_TRUE (card->file.existsAsFile());
+        EXPECT_FALSE (card->pattern.notes.empty());
+        EXPECT_TRUE (card->exportName.startsWith ("Pads_BassFromChord")) << card->exportName;
+    }
+}
+
+TEST_F (VariationsPanelWindow, AnUnknownMethodStillResetsTheButton)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), {});
+    panel->drumPatternToggle.setOn (true, false); // no model installed in the test home
+    panel->updateControlState();
+    panel->generate();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->generating; }, 20000ms));
+    EXPECT_TRUE (panel->cards.empty());
+    EXPECT_EQ (panel->filesCreatedLabel.getText(), "0 files created");
+    EXPECT_TRUE (panel->generateButton.isEnabled());
+}
+
+TEST_F (VariationsPanelWindow, ANewSourceDuringARunDropsTheOldCards)
+{
+    open();
+    panel->setFile (record (chords ("A.mid"), 1), {});
+    chooseBass (2);
+    panel->generate();
+    panel->setFile (record (chords ("B.mid", 48), 2), {});
+    EXPECT_EQ (panel->generateButton.getButtonText(), "GENERATE");
+    EXPECT_TRUE (panel->generateButton.isEnabled());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle(); }, 20000ms));
+    quillo::test::pumpMessagesFor (200ms);
+    EXPECT_TRUE (panel->cards.empty());
+}
+
+TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
+{
+    open();
+    panel->setFile (record (chords ("Low.mid", 30), 1), {});
+    panel->setFile (record (chords ("High.mid", 80), 2), {});
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
+    quillo::test::pumpMessagesFor (100ms);
+    EXPECT_GE (panel->sourcePattern.lowestPitch, 80);
+
+    // Recycling A then B before A's notes arrive shows B only.
+    std::vector<VariationsPanel::GeneratedCardData> records { { chords ("rA.mid", 30), "mirror", "a", {} },
+                                                              { chords ("rB.mid", 90), "mirror", "b", {} } };
+    panel->setCards (records);
+    panel->recycleCard (*panel->cards[0]);
+    panel->recycleCard (*panel->cards[1]);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
+    quillo::test::pumpMessagesFor (100ms);
+    EXPECT_GE (panel->sourcePattern.lowestPitch, 90);
+    EXPECT_FALSE (panel->cards[0]->isRecycledSource);
+    EXPECT_TRUE (panel->cards[1]->isRecycledSource);
+}
+
+TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
+{
+    open();
+    panel->setVisible (false);
+    panel->setFile (record (chords ("Pads.mid"), 3), {});
+    EXPECT_TRUE (panel->sourcePatternPending);
+    quillo::test::pumpMessagesFor (100ms);
+    EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
+    panel->setVisible (true);
+    EXPECT_FALSE (panel->sourcePatternPending);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, 3000ms));
+}
+
+TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
+{
+    open();
+    panel->setFile (record (chords ("Pads.mid"), 3), {});
+    panel->bassFromChordToggle.setOn (true, false);
+    panel->chordGeneratorToggle.setOn (true, false);
+    panel->melodyMarkovToggle.setOn (true, false);
+    panel->updateControlState();
+    panel->generate();
+    window.reset();
+    panel.reset();
+    quillo::test::pumpMessagesFor (300ms);
+    SUCCEED();
+}
+
+TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
+{
+    open();
+    panel->setFile (record (chords ("Groove.mid"), 3), {});
+    std::vector<VariationsPanel::GeneratedCardData> records { { chords ("g1.mid"), "drums_ai", "", {} } };
+    panel->setCards (records);
+    panel->cards[0]->isSelected = true;
+    panel->updateFooterCounts();
+    std::vector<juce::StringArray> drags;
+    ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool canMove, juce::Component*)
+    {
+        EXPECT_FALSE (canMove);
+        drags.push_back (files);
+        return true;
+    });
+    quillo::test::ActivityCapture events;
+    const auto centre = panel->dragSelectedButton.getBounds().getCentre();
+    window->mouseDown (centre);
+    window->mouseDrag (centre + juce::Point<int> (5, 0));
+    EXPECT_TRUE (drags.empty());
+    window->mouseDrag (centre + juce::Point<int> (6, 0));
+    window->mouseUp (centre + juce::Point<int> (6, 0));
+    ASSERT_EQ (drags.size(), 1u);
+    ASSERT_EQ (drags[0].size(), 1);
+    EXPECT_EQ (juce::File (drags[0][0]).getFileName(), "Groove_AIDrums.mid");
+    EXPECT_TRUE (juce::File (drags[0][0]).existsAsFile());
+    EXPECT_EQ (events.lines(), juce::StringArray ("file.export.drag surface=variations count=1"));
+}
+
+TEST_F (VariationsPanelWindow, HidingThePanelClosesItsHelpCard)
+{
+    open();
+    panel->showHelp();
+    EXPECT_TRUE (panel->helpOverlay.isVisible());
+    panel->setVisible (false);
+    EXPECT_FALSE (panel->helpOverlay.isVisible());
+}
+
+TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
+{
+    open();
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    panel->setFile (record (chords ("Pads.mid"), 3), {});
+    std::vector<VariationsPanel::GeneratedCardData> records { { chords ("c1.mid", 55), "chordgen", "", {} },
+                                                              { chords ("c2.mid", 57), "chordgen", "", {} } };
+    panel->setCards (records);
+    auto& first = *panel->cards[0];
+    auto& second = *panel->cards[1];
+    first.onPlay();
+    EXPECT_EQ (panel->playingCard, &first);
+    EXPECT_EQ (first.playButton.getTooltip(), "Stop");
+    second.onPlay();
+    EXPECT_EQ (panel->playingCard, &second);
+    EXPECT_FALSE (first.isPlaying);
+    EXPECT_EQ (first.playButton.getTooltip(), "Play");
+
+    const auto render = [this] (int blocks)
+    {
+        float loudest = 0.0f;
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            audio.clear();
+            midi.clear();
+            processor->processBlock (audio, midi);
+            loudest = std::max (loudest, audio.getMagnitude (0, 512));
+        }
+        return loudest;
+    };
+    render (3);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, 5000ms));
+    EXPECT_GT (render (40), 0.01f);
+    second.onPlay();
+    EXPECT_EQ (panel->playingCard, nullptr);
+    EXPECT_FALSE (processor->getAuditionState().playing);
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
+{
+    open();
+    quillo::ui::LoopRegionStore store (folder.getChildFile ("loops.json"));
+    const auto source = chords ("Looped.mid");
+    store.setRegion (source.getFullPathName(), 0.25f, 0.75f);
+    panel->loopRegionStore = &store;
+    panel->setFile (record (source, 4), {});
+    EXPECT_TRUE (panel->sourceLoop.enabled);
+    EXPECT_DOUBLE_EQ (panel->sourceLoop.start, 0.25);
+    EXPECT_DOUBLE_EQ (panel->sourceThumbnail.loopEnd, 0.75);
+    EXPECT_TRUE (panel->sourceHeader.playButton.isEnabled());
+
+    processor->prepareToPlay (48000.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    panel->toggleSourcePlay();
+    EXPECT_TRUE (panel->sourcePlaying);
+    EXPECT_TRUE (panel->sourceHeader.playButton.playing);
+    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Stop");
+    EXPECT_NE (processor->getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
+
+    panel->toggleSourcePlay();
+    EXPECT_FALSE (panel->sourcePlaying);
+    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Play");
+    EXPECT_LT (panel->sourceThumbnail.playheadFraction, 0.0f);
+
+    // Without a stored region the source plays unlooped.
+    store.removeRegion (source.getFullPathName());
+    panel->applyLoopRegion();
+    EXPECT_FALSE (panel->sourceLoop.enabled);
+    EXPECT_FALSE (panel->sourceThumbnail.loopActive);
+    panel->loopRegionStore = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, AClickOnAHeaderCollapsesItsSectionAndADragDoesNot)
+{
+    open();
+    const auto header = panel->methodsHeader.getBounds().getCentre();
+    window->mouseDown (header);
+    window->mouseDrag (header + juce::Point<int> (20, 0));
+    window->mouseUp (header + juce::Point<int> (20, 0));
+    EXPECT_FALSE (panel->methodsCollapsed);
+    EXPECT_TRUE (panel->methodsViewport.isVisible());
+
+    window->click (header);
+    EXPECT_TRUE (panel->methodsCollapsed);
+    EXPECT_TRUE (panel->methodsHeader.collapsed);
+    EXPECT_FALSE (panel->methodsViewport.isVisible());
+    EXPECT_FALSE (panel->melodyYToggle.isVisible());
+    EXPECT_EQ (panel->amountLabel.getY(), panel->methodsHeader.getBottom()) << "the amount row moves up";
+
+    window->click (panel->sourceHeader.getBounds().getCentre() - juce::Point<int> (40, 0));
+    EXPECT_TRUE (panel->sourceCollapsed);
+    EXPECT_FALSE (panel->sourceThumbnail.isVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
+{
+    open();
+    panel->setFile (record (chords ("Groove.mid"), 3), {});
+    int opened = 0;
+    ThumbLoopAccessor lastAccessor;
+    panel->onOpenDetail = [&] (const NotePattern& pattern, const juce::File&, const juce::String& name, ThumbLoopAccessor loop)
+    {
+        ++opened;
+        EXPECT_FALSE (pattern.notes.empty());
+        EXPECT_EQ (name, "take");
+        lastAccessor = loop;
+    };
+    const auto take = chords ("take.mid");
+    std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
+    panel->setCards (records);
+    auto& card = *panel->cards[0];
+    const auto body = panel->getLocalPoint (&card.thumbnail, juce::Point<int> (20, card.thumbnail.getHeight() / 2));
+
+    window->mouseDown (body);
+    window->mouseDrag (body + juce::Point<int> (12, 0));
+    window->mouseUp (body + juce::Point<int> (12, 0));
+    EXPECT_EQ (opened, 0) << "a press that moved draws a loop instead";
+    window->click (body);
+    EXPECT_EQ (opened, 1);
+
+    // The accessor follows the card and goes quiet once the card is gone.
+    ASSERT_FALSE (lastAccessor.empty());
+    lastAccessor.set (0.25, 0.5, true);
+    EXPECT_TRUE (card.loopRegion.enabled);
+    panel->clearCards();
+    EXPECT_FALSE (lastAccessor.get().active);
+    lastAccessor.set (0.1, 0.2, true);
+
+    panel->setCards (records);
+    panel->setViewMode (VariationsPanel::ViewMode::Cards);
+    auto& tile = *panel->cards[0];
+    window->click (panel->getLocalPoint (&tile.thumbnail, juce::Point<int> (40, tile.thumbnail.getHeight() / 2)));
+    EXPECT_EQ (opened, 1) << "in Cards only the gutter's expand button opens it";
+}
+} // namespace

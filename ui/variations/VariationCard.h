@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/midi/NotePattern.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/notes/ThumbnailGutter.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/SendToStackButton.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+// One generated variation of the Variations panel: its notes, name, method and the
+// per-result controls, as a card of the Cards grid or a row of the List view. The
+// panel owns it, fills its callbacks and keeps it in its results content.
+// Message thread only.
+
+// A dark styled button that draws a play triangle (a stop square while playing)
+// or the recycle glyph instead of text.
+class VariationIconButton : public quillo::ui::StyledButton
+{
+public:
+    enum class Kind { Play = 0, Recycle = 1 };
+
+    explicit VariationIconButton (Kind kind);
+    ~VariationIconButton() override;
+
+    const Kind kind;
+    juce::Image icon;
+    bool playing = false;
+
+protected:
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+};
+
+class VariationCard : public juce::Component
+{
+public:
+    using IconStyledButton = VariationIconButton;
+    enum class LayoutMode { Cards = 0, List = 1 };
+
+    // The method's tag in export names and its display name; unknown ids are their own.
+    static juce::String methodTag (const juce::String& algorithmId);
+    static juce::String methodDisplayName (const juce::String& algorithmId);
+    // stem + "_" + tag (+ "_" + label) + ".mid", made a legal file name.
+    static juce::String exportNameFor (const juce::String& stem, const juce::String& algorithmId, const juce::String& label);
+
+    // The List columns of a row of that width and height, from the right edge:
+    // drag, select, stack, save, reuse, source mark; then play, thumbnail, text.
+    struct ListColumns
+    {
+        juce::Rectangle<int> drag, select, stack, save, reuse, source, play, thumbnail, text;
+    };
+    static ListColumns listColumns (int width, int height);
+
+    VariationCard (const juce::File& file, const juce::String& algorithmId, const juce::String& label,
+                   const juce::String& exportName, const NotePattern& pattern);
+    ~VariationCard() override;
+
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    void setLayoutMode (LayoutMode mode);
+    void setPlaying (bool playing);
+    void updateGutterButtons();
+    void openDetail();
+    // The file exists as a file (not a folder).
+    bool fileUsable() const;
+    // Whole bars of the notes in beats; 0 without notes.
+    double loopAxisBeats() const;
+
+    NoteThumbnailComponent thumbnail;
+    juce::File file;
+    NotePattern pattern;
+    QuilloMasterProcessor::AuditionLoopRegion loopRegion;
+    juce::Label nameLabel, methodLabel;
+    quillo::ui::SendToStackButton sendButton;
+    IconStyledButton playButton { IconStyledButton::Kind::Play };
+    IconStyledButton recycleButton { IconStyledButton::Kind::Recycle };
+    quillo::ui::StyledButton saveButton { "Save", quillo::ui::StyledButton::Secondary };
+    ThumbnailGutter dragGutter;
+    juce::String algorithmId;
+    juce::String exportName;
+    std::function<void()> onPlay;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
+    std::function<void()> onSendToStack, onSave, onRecycle, onSelectionChanged;
+    quillo::ui::PillToggle selectToggle { {}, quillo::ui::PillToggle::LabelledSwitch };
+    LayoutMode layoutMode = LayoutMode::Cards;
+    bool isPlaying = false;
+    bool isSaved = false;
+    bool isRecycledSource = false;
+    bool isSelected = false;
+    juce::Rectangle<int> sourceBadge;
+
+private:
+    bool pressMoved = false;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VariationCard)
+};
+
+// The scrolling parent of the cards; in List view it paints the column header.
+class VariationResultsContent : public juce::Component
+{
+public:
+    ~VariationResultsContent() override;
+    void paint (juce::Graphics&) override;
+
+    int viewMode = 1; // the panel's: 0 Cards, 1 List
+};

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "app/settings/QuilloSettings.h"
+#include "core/midi/NotePattern.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/StyledButton.h"
+#include "ui/variations/VariationCard.h"
+#include "ui/variations/VariationRequest.h"
+#include "ui/variations/VariationsPanelParts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+class LoopRegionStore;
+}
+
+// The Variations tool: the selected file (or a recycled result) is the source; the
+// user picks methods and their parameters, generates variations on the panel's
+// worker and auditions, loops, saves, reuses, sends or drags the results.
+//
+// Threads: everything runs on the message thread except the jobs of the panel's
+// one-thread pool (source pattern, generation, recycled-source pattern), which
+// work on values captured when they were added. Their results come back through
+// callAsync with a copy of destroyedFlag and the serial they started with, and are
+// dropped once the panel is destroyed or the serial has moved on.
+class VariationsPanel : public juce::Component
+{
+public:
+    using LocalHeader = VariationsLocalHeader;
+    using ComboFontLnF = VariationsComboFontLnF;
+    using ParamStripComponent = VariationsParamStrip;
+    using AiBadgeComponent = VariationsAiBadge;
+    using ResultsContentComponent = VariationResultsContent;
+    using DragSelectedButton = VariationsDragSelectedButton;
+    using GeneratedCardData = VariationRequest::GeneratedCardData;
+    enum class ViewMode { Cards = 0, List = 1 };
+
+    VariationsPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    ~VariationsPanel() override;
+
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==== Method selection and requests ========================================
+    int selectedMethodCount() const;
+    int expectedFileCount() const;
+    std::vector<juce::String> selectedMirrorTypes() const;
+    bool mirrorUsesPitch() const;
+    void updateControlState();
+    void updateConditionalControlVisibility();
+    void updateHeaderSummaries();
+    void updateFooterCounts();
+    void generate();
+    static juce::String motifFormToken (int itemId) { return VariationRequest::motifFormToken (itemId); }
+    // The chips that are on, in request order, with the amount and mirror types.
+    VariationRequest::Selection selection() const;
+    // What a press would send now (the serial left at 0).
+    VariationRequest::Request buildRequest() const;
+
+    //==== Results ===============================================================
+    void setCards (const std::vector<GeneratedCardData>& records);
+    void setViewMode (ViewMode mode);
+    void clearCards();
+    void saveCard (VariationCard& card);
+    void recycleCard (VariationCard& card);
+    void sendCardToStack (VariationCard& card);
+    void playCard (VariationCard& card);
+    void selectAll();
+    void saveAll (bool selectedOnly);
+    void showHelp();
+    juce::StringArray selectedFilesForDrag() const;
+
+    //==== Source ================================================================
+    void setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification);
+    void scheduleSourcePattern();
+    void updateOriginalGutter();
+    void stopAudition();
+    void applyLoopRegion();
+    void toggleSourcePlay();
+    juce::File sourceFile() const;
+    bool sourceUsable() const;
+    // The launch of a browser-side audition by the processor's DAW-sync state.
+    AuditionLaunchMode auditionLaunchMode() const;
+    // The playhead poll of the editor's timer: moves the playing thumbnail's
+    // playhead and ends the playing state once the processor stopped.
+    void updatePlayhead();
+
+    //==== Layout ================================================================
+    void setMethodsBodyVisible (bool visible);
+    int layoutMethodsFlow (juce::Rectangle<int> area, bool place);
+    bool isCompact() const { return getHeight() < 151; }
+
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    QuilloDatabase::FileRecord sourceRecord;
+    juce::String sourceClassification;
+    juce::File recycledSourceFile;
+    quillo::ui::LoopRegionStore* loopRegionStore = nullptr;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
+    std::function<void()> onCloseDetail;
+    bool sourceCollapsed = false;
+    bool methodsCollapsed = false;
+    bool methodsBodyVisible = false;
+    juce::ThreadPool pool { 1, 0, juce::Thread::Priority::low };
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    int sourceSerial = 0;
+    bool sourcePatternPending = false;
+    int requestSerial = 0;
+    bool generating = false;
+    LocalHeader sourceHeader { true };
+    NoteThumbnailComponent sourceThumbnail;
+    NotePattern sourcePattern;
+    QuilloMasterProcessor::AuditionLoopRegion sourceLoop;
+    LocalHeader methodsHeader { false };
+    juce::Viewport methodsViewport;
+    juce::Component methodsContent;
+    quillo::ui::PillToggle melodyYToggle { "Melody Variation (Y)", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle melodyMarkovToggle { "Melody Variation (Markov)", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle bassFromChordToggle { "Bass from Chord", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle drumVariationToggle { "Drum Variation", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle shuffleToggle { "Shuffle Chord/Mel/Drum", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle shrinkExpandToggle { "Shrink / Expand", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle motifExtractorToggle { "Motif Extractor", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle mirrorToggle { "Mirror", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle chordGeneratorToggle { "Chord Generator", quillo::ui::PillToggle::Chip };
+    ComboFontLnF comboLnF;
+    ParamStripComponent paramStrip;
+    juce::Label shrinkLabel, motifLabel;
+    juce::ComboBox shrinkFactorBox, motifFormBox;
+    juce::Label mirrorLabel;
+    quillo::ui::PillToggle flipPitchesToggle { "Flip pitches", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle backwardsToggle { "Backwards", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle flipBackwardsToggle { "Flip + backwards", quillo::ui::PillToggle::Chip };
+    juce::Label pitchAxisLabel;
+    juce::ComboBox pitchAxisBox, pitchScaleBox;
+    juce::Label drumPitchNoteLabel;
+    juce::Label chordGenLabel;
+    juce::ComboBox chordRhythmBox, chordTypeBox;
+    AiBadgeComponent aiBadge;
+    juce::Label creativityLabel;
+    juce::Slider creativitySlider;
+    quillo::ui::PillToggle melodyContinuationToggle { "Melody Continuation", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle chordBasedMelodyToggle { "Chord-Based Melody", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle pianoBassDrumsToggle { "Piano/Bass/Drums", quillo::ui::PillToggle::Chip };
+    quillo::ui::PillToggle drumPatternToggle { "Drum Pattern", quillo::ui::PillToggle::Chip };
+    juce::Label amountLabel;
+    std::array<std::unique_ptr<quillo::ui::StyledButton>, 4> amountButtons;
+    int amount = 4;
+    quillo::ui::StyledButton generateButton { "GENERATE", quillo::ui::StyledButton::Primary };
+    juce::Label generateInfoLabel;
+    std::function<void()> onStackChanged;
+    juce::Label resultsTitleLabel;
+    juce::Label filesCreatedLabel;
+    juce::Label resultsSummaryLabel;
+    quillo::ui::StyledButton cardsButton { "Cards", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpOverlay;
+    quillo::ui::StyledButton listButton { "List", quillo::ui::StyledButton::Quiet };
+    juce::Viewport resultsViewport;
+    ResultsContentComponent resultsContent;
+    std::vector<std::unique_ptr<VariationCard>> cards;
+    ViewMode viewMode = ViewMode::List;
+    int requestedMethodCount = 0;
+    int expectedFiles = 0;
+    quillo::ui::StyledButton selectAllButton { "Select All", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton saveSelectedButton { "Save Selected (0)", quillo::ui::StyledButton::Quiet };
+    quillo::ui::StyledButton saveAllButton { "Save All", quillo::ui::StyledButton::Quiet };
+    DragSelectedButton dragSelectedButton;
+    VariationCard* playingCard = nullptr;
+    bool auditionSeenPlaying = false;
+    bool sourcePlaying = false;
+
+    // The 13 chips in their on-screen order, and in request order.
+    std::array<quillo::ui::PillToggle*, VariationRequest::methodCount> chipsOnScreen() ;
+    std::array<const quillo::ui::PillToggle*, VariationRequest::methodCount> chipsInRequestOrder() const;
+
+private:
+    void buildParameterRows();
+    void toggleSection (bool& collapsed, LocalHeader& header);
+    void chipChanged();
+    void startCardAudition (VariationCard& card);
+    void setSourcePattern (const NotePattern& pattern);
+    // The header button, gutter pulse and playhead of the source's audition.
+    void showSourcePlaying (bool playing);
+    void writeCreativity();
+    void sourceLoopChanged (double start, double end);
+    void sourceLoopReset();
+    double snapSourcePosition (double fraction) const;
+    void layoutResults();
+    void setInfo (const juce::String& text);
+
+    bool sliderHeld = false;
+};
