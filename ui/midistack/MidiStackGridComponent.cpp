@@ -2609,14 +2609,7 @@ void MidiStackGridComponent::performLoad (int row, int column, const juce::File&
         [flag = destroyedFlag, load] (bool confirmed, bool ticked)
         {
             if (confirmed && ticked)
-            {
-                const QuilloSettings settings;
-                auto object = settings.loadObject();
-                if (! object.isObject())
-                    object = juce::var (new juce::DynamicObject());
-                object.getDynamicObject()->setProperty ("stackReplaceConfirmDismissed", true);
-                settings.writeObject (object);
-            }
+                QuilloSettings().setValue ("stackReplaceConfirmDismissed", true);
             if (confirmed && ! flag->load())
                 load();
         });
