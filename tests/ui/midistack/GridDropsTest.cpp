@@ -220,3 +220,69 @@ TEST_F (MidiStackGridDropWindow, AMoveInAPlayingColumnRepublishesEveryRow)
     EXPECT_EQ (cellAt (1, 0).filePath, writeGridFile ("other.mid").getFullPathName());
 }
 } // namespace
+
+namespace
+{
+struct DragContainer : juce::Component, juce::DragAndDropContainer
+{
+};
+
+class MidiStackGridBodyDragWindow : public GridWindowFixture
+{
+protected:
+    bool opensAtSetUp() const override { return false; }
+    void TearDown() override
+    {
+        window.reset();
+        container.reset();
+        GridWindowFixture::TearDown();
+    }
+    // A point of the cell's body, clear of every control.
+    juce::Point<int> bodyPoint (int r, int c) const
+    {
+        const auto geo = grid->geometry();
+        const auto area = geo.cell (r, c);
+        for (int y = area.getY() + 2; y < area.getBottom() - 2; ++y)
+            for (int x = area.getX() + 2; x < area.getRight() - 2; ++x)
+            {
+                const juce::Point<int> p { x, y };
+                bool onControl = false;
+                for (const auto& control : { geo.cellPlayButtonBounds (r, c), geo.cellDragHandleBounds (r, c),
+                                             geo.cellDeleteButtonBounds (r, c), geo.cellMagnifierBounds (r, c),
+                                             geo.cellBottomBarBounds (r, c), geo.cellOctaveDownBounds (r, c),
+                                             geo.cellOctaveUpBounds (r, c), geo.cellSimilarButtonBounds (r, c),
+                                             grid->getCellKeyShiftToggleBounds (r, c) })
+                    onControl = onControl || control.contains (p);
+                if (! onControl)
+                    return p;
+            }
+        return area.getCentre();
+    }
+    std::unique_ptr<DragContainer> container;
+};
+
+TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
+{
+    container = std::make_unique<DragContainer>();
+    grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
+    grid->setBounds (0, 0, 800, 400);
+    container->addAndMakeVisible (*grid);
+    window = std::make_unique<TestWindow> (*container, 800, 400);
+    load (0, 0, writeGridFile ("a.mid"));
+
+    const auto from = bodyPoint (0, 0);
+    window->mouseDown (from);
+    window->mouseDrag (from + juce::Point<int> (5, 0));
+    EXPECT_FALSE (container->isDragAndDropActive());
+    window->mouseDrag (from + juce::Point<int> (6, 0));
+    ASSERT_TRUE (container->isDragAndDropActive());
+    EXPECT_EQ (container->getCurrentDragDescription().toString(), "midistack_cell:0,0");
+    const auto to = centreOf (0, 2);
+    window->mouseDrag (to);
+    TestWindow::pump();
+    window->mouseUp (to);
+    TestWindow::pump();
+    EXPECT_EQ (cellAt (0, 2).filePath, writeGridFile ("a.mid").getFullPathName()) << "dropped on an empty cell: moved";
+    EXPECT_EQ (cellAt (0, 0).state, MidiStack::Cell::Empty);
+}
+} // namespace
