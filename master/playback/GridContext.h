@@ -3,6 +3,7 @@
 #include "app/threads/ThreadRole.h"
 #include "core/stack/MidiStackBuilder.h"
 #include "core/stack/MidiStackCell.h"
+#include "core/stack/MidiStackModel.h"
 #include "core/theory/KeyShiftProcessor.h"
 #include "master/playback/GridLaunchTypes.h"
 #include "master/playback/RowPublisher.h"
@@ -14,9 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class MidiStackModel;
 
 namespace quillo::master
 {
@@ -86,6 +86,8 @@ struct GridContext
     std::function<void()> refreshTransportStartArm;
     // The stack chord-fit switch (processor lock).
     bool stackChordFitEnabled = false;
+    // The grid's single undo step (processor lock); a new or loaded set drops it.
+    std::optional<MidiStackModel::Snapshot> stackUndoSnapshot {};
     // Every grid operation runs here; the test build aborts on any other thread.
     ThreadRole messageThread { "Doruvu grid (message thread)" };
 

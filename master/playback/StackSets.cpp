@@ -100,7 +100,7 @@ void StackSets::newSet()
     owner.playback.stopStack();
     {
         const juce::ScopedLock held (owner.context.lock);
-        savedGridForUndo.reset();
+        owner.context.stackUndoSnapshot.reset();
         clearScopeLocked (owner.pending);
         owner.context.stack = MidiStackModel();
         owner.context.stack.dirty = false;
@@ -134,7 +134,7 @@ void StackSets::loadSet (const juce::File& setFile)
     int missing = 0;
     {
         const juce::ScopedLock held (owner.context.lock);
-        savedGridForUndo.reset();
+        owner.context.stackUndoSnapshot.reset();
         clearScopeLocked (owner.pending);
         auto& stack = owner.context.stack;
         stack = loaded;

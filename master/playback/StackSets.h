@@ -56,8 +56,6 @@ public:
     void autoLoadLastSet();
     void exportAsMidiFile();
 
-    // The copy of the 16 grid cells the grid view's undo restores (processor lock).
-    std::optional<std::array<MidiStack::Cell, 16>> savedGridForUndo;
     // The save dialog; the default opens the framework's asynchronous chooser.
     ExportFileChooser chooseExportFile;
 

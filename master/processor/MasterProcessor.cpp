@@ -32,7 +32,9 @@
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockStatus.h"
 #include "master/playback/GridContext.h"
+#include "master/playback/GridCellMove.h"
 #include "master/playback/GridEdits.h"
+#include "master/playback/RandomSetApply.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/playback/GridRows.h"
@@ -1149,6 +1151,16 @@ void QuilloMasterProcessor::newSet() { gridContent->sets().newSet(); }
 void QuilloMasterProcessor::loadSet (const juce::File& setFile) { gridContent->sets().loadSet (setFile); }
 juce::String QuilloMasterProcessor::getMidiStackSetName() const { return gridContent->sets().getMidiStackSetName(); }
 void QuilloMasterProcessor::exportAsMidiFile() { gridContent->sets().exportAsMidiFile(); }
+int QuilloMasterProcessor::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)
+{
+    return quillo::master::applyRandomSetToGrid (*gridContext, *pendingLaunches, library->getConnection(), picks);
+}
+
+std::optional<MidiStackModel::Snapshot>& QuilloMasterProcessor::stackUndoSnapshot() noexcept
+{
+    return gridContext->stackUndoSnapshot;
+}
+
 std::vector<QuilloMasterProcessor::RandomSetPlacement> QuilloMasterProcessor::buildRandomSetForGrid (bool fillEmpty)
 {
     return gridContent->random().buildRandomSetForGrid (fillEmpty);
@@ -1224,6 +1236,11 @@ void QuilloMasterProcessor::clearStackAll() { gridEdits->clearStackAll(); }
 void QuilloMasterProcessor::setStackRowMuted (int row, bool muted) { gridEdits->setStackRowMuted (row, muted); }
 void QuilloMasterProcessor::setStackRowSoloed (int row, bool soloed) { gridEdits->setStackRowSoloed (row, soloed); }
 void QuilloMasterProcessor::setStackCellOctave (int row, int column, int delta) { gridEdits->setStackCellOctave (row, column, delta); }
+void QuilloMasterProcessor::moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy)
+{
+    quillo::master::moveStackCell (*gridContext, *pendingLaunches, *gridPlayback, sourceRow, sourceColumn, targetRow,
+                                   targetColumn, copy);
+}
 void QuilloMasterProcessor::setStackCellLoopRegion (int row, int column) { gridEdits->setStackCellLoopRegion (row, column); }
 void QuilloMasterProcessor::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
 {

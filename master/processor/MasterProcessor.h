@@ -217,6 +217,8 @@ public:
     void setStackRowMuted (int row, bool muted);
     void setStackRowSoloed (int row, bool soloed);
     void setStackCellOctave (int row, int column, int delta);
+    // A cell dropped on another: swapped, or copied over it; sounding rows follow at once.
+    void moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy);
     void setStackCellLoopRegion (int row, int column);
     void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
     void selectStackRowActiveVariation (int row, int column);
@@ -277,6 +279,10 @@ public:
     juce::String getMidiStackSetName() const;
     void exportAsMidiFile();
     std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
+    // The picks as one undo step; returns how many became cells.
+    int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks);
+    // The grid's single undo step; the caller holds the processor lock.
+    std::optional<MidiStackModel::Snapshot>& stackUndoSnapshot() noexcept;
     std::vector<ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                              const juce::String& classification, int limit,
                                                              const std::vector<int64_t>& excludeIds) const;

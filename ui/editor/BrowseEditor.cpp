@@ -71,6 +71,7 @@
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/editor/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -1000,6 +1001,7 @@ void QuilloBrowseEditor::buildDrawer()
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
     updateRhythmPanelActive();
+    wireMidiStackGrid();
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
     processorRef.onStackCellFlash = [safeGrid] (int row, int column)
     {
@@ -1025,6 +1027,51 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setValue ("browseToolHeaderCollapsed", toolHeaderCollapsed);
         layoutContent();
     };
+}
+
+void QuilloBrowseEditor::wireMidiStackGrid()
+{
+    stackActions = std::make_unique<quillo::ui::MidiStackEditorActions> (
+        quillo::ui::MidiStackEditorActions::Owner { processorRef, *this, [this] { return midiStackGrid; }, closedFlag });
+    if (midiStackGrid == nullptr)
+        return;
+    auto& grid = *midiStackGrid;
+    grid.getSelectedLibraryFileId = [this] { return (int64_t) live.selectedFileId; };
+    grid.onRevealInLibrary = [this] (int64_t id) { revealFileInList (id); };
+    grid.onRateLibraryFile = [this] (int64_t id, int rating) { onRatingEdited (id, rating); };
+    grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, 1); };
+    grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, splitTool); };
+    grid.onShowSetMenu = [this] { showMidiStackSetMenu(); };
+}
+
+void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)
+{
+    using Model = quillo::ui::SelectedFileModel;
+    const bool variations = tool == 1;
+    auto& hook = selectedFile->panels[variations ? Model::Variations : Model::Split];
+    if (! hook.setFile)
+        return;
+    const auto record = recordForStackCell (cell);
+    if (! record.found)
+        return;
+    activeDrawerTab = tool;
+    settings.setDrawerActiveTab (tool);
+    drawerCollapsed = false;
+    settings.setDrawerCollapsed (false);
+    (variations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
+    (variations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = live.selectedFileId;
+    hook.setFile (record, record.midiClassification);
+    layoutContent();
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+}
+
+void QuilloBrowseEditor::showMidiStackSetMenu() { stackActions->showSetMenu(); }
+void QuilloBrowseEditor::sendRandomSetToStack() { stackActions->sendRandomSetToStack(); }
+void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { stackActions->refreshGridAfterSetChange(); }
+LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStack::Cell& cell) const
+{
+    return stackActions->recordForStackCell (cell);
 }
 
 QuilloBrowseEditor::TabResources::TabResources() = default;
@@ -3410,9 +3457,14 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
             loopRegionStore->removeRegion (path);
         panel.applyLoopRegion();
     };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&, ThumbLoopAccessor)
-    { openDetailPianoRollOverlay (pattern, file, -1, false, nullptr); };
-    panel.onCloseDetail = [this] { closeDetailPianoRollOverlay(); };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
+    // Its modal completion tidies up.
+    panel.onCloseDetail = [this]
+    {
+        if (detailOverlay != nullptr)
+            detailOverlay->exitModalState (0);
+    };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
+#include "core/stack/MidiStackCell.h"
+#include "library/records/FileRecord.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
@@ -76,6 +78,7 @@ struct SidebarState;
 class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
+class MidiStackEditorActions;
 class GenreEditorPanel;
 class SettingsOverlay;
 } // namespace quillo::ui
@@ -423,6 +426,14 @@ public:
     // Stand-ins of the tool panels not built yet (null for the built ones).
     PlaceholderPanel* getPlaceholderTool (int tool) const;
 
+    //==== The MidiStack grid's window side (MidiStackEditorActions) ===============
+    void showMidiStackSetMenu();
+    void sendRandomSetToStack();
+    void refreshMidiStackAfterSetChange();
+    LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
+    quillo::ui::MidiStackEditorActions& getMidiStackActions() const noexcept { return *stackActions; }
+    MidiStackGridComponent* getMidiStackGrid() const noexcept { return midiStackGrid; }
+
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
@@ -440,6 +451,10 @@ private:
     void buildDrawer();
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
+    void wireMidiStackGrid();
+    // Opens a grid cell's file in the Variations (1) or Split (2) tab, keeping it there
+    // while the browser selection stays.
+    void openStackCellInTool (const MidiStack::Cell& cell, int tool);
     // The file table's callbacks that act on files (BrowseListActions.cpp).
     void wireFileActions (FileTableModel& model);
     void wireLibraryEditCallbacks();
@@ -663,6 +678,7 @@ private:
     std::unique_ptr<DrawerTabStrip> drawerTabs;
     std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
     MidiStackGridComponent* midiStackGrid = nullptr;
+    std::unique_ptr<quillo::ui::MidiStackEditorActions> stackActions;
     ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
     SplitPanel* splitPanel = nullptr;       // owned by toolPanels
     QuilloRhythmTransformPanel* rhythmPanel = nullptr; // owned by toolPanels

@@ -56,3 +56,45 @@ juce::PopupMenu buildLearnMenu (const juce::String& title, const juce::String& b
     return menu;
 }
 } // namespace GridMenus
+
+namespace GridMenus
+{
+juce::PopupMenu buildCellMenu (const CellMenuFacts& f)
+{
+    juce::PopupMenu menu;
+    if (f.state == 1)
+    {
+        menu.addItem (4, TRANS ("Reveal in Library"), f.hasLibraryId, false);
+        menu.addItem (5, TRANS ("Open in Finder"), f.fileUsable, false);
+        menu.addItem (6, TRANS ("Copy path"), f.hasPath, false);
+        if (f.isMidiPath && f.canSendToVariations)
+            menu.addItem (7, TRANS ("Send to Variations..."), f.fileUsable, false);
+        if (f.isMidiPath && f.canSendToSplit)
+            menu.addItem (9, TRANS ("Send to Split..."), f.fileUsable, false);
+        if (f.canRate && f.hasLibraryId)
+        {
+            juce::PopupMenu rating;
+            rating.addItem (20, TRANS ("No rating"), true, f.rating <= 0);
+            juce::String stars;
+            for (int n = 1; n <= 5; ++n)
+            {
+                stars << juce::String::charToString ((juce::juce_wchar) 0x2605);
+                rating.addItem (20 + n, stars, true, n < 5 ? f.rating == n : f.rating >= 5);
+            }
+            menu.addSubMenu (TRANS ("Rating"), rating);
+        }
+        if (f.hasReroll)
+            menu.addItem (8, TRANS ("Re-roll this variation"), true, false);
+        menu.addSeparator();
+        if (f.row >= 1 && f.row <= 3)
+            menu.addItem (10, TRANS ("Key Shift for this cell"), f.keyShiftOn, f.cellKeyShift);
+        if (f.hasLoop)
+            menu.addItem (11, TRANS ("Use whole file"), true, false);
+        menu.addItem (1, TRANS ("Remove"), true, false);
+    }
+    menu.addItem (2, TRANS ("Clear column"), true, false);
+    if (f.hasSelection)
+        menu.addItem (3, TRANS ("Load selection here"), true, false);
+    return menu;
+}
+} // namespace GridMenus

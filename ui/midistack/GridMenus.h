@@ -16,3 +16,30 @@ juce::String learnMenuTitle (int actionType, const juce::String& rowName, int co
 // 3 the current mapping (disabled), 1 map or remap, 2 remove (enabled only with a mapping).
 juce::PopupMenu buildLearnMenu (const juce::String& title, const juce::String& badge);
 } // namespace GridMenus
+
+namespace GridMenus
+{
+// What the cell menu shows for one cell, read when it opens.
+struct CellMenuFacts
+{
+    int state = 0;
+    int row = 0;
+    bool hasPath = false;
+    bool fileUsable = false;   // exists and is not a folder
+    bool isMidiPath = false;
+    bool hasLibraryId = false; // id above 0
+    bool canSendToVariations = false;
+    bool canSendToSplit = false;
+    bool canRate = false;
+    int rating = 0;
+    bool hasReroll = false;
+    bool keyShiftOn = false;   // the processor's Key Shift
+    bool cellKeyShift = false;
+    bool hasLoop = false;
+    bool hasSelection = false; // a library file is selected in the browser
+};
+// 4 reveal, 5 open in the file manager, 6 copy path, 7 Variations, 9 Split,
+// 20-25 the rating, 8 re-roll, 10 key shift, 11 whole file, 1 remove, 2 clear
+// column, 3 load the selection.
+juce::PopupMenu buildCellMenu (const CellMenuFacts& facts);
+} // namespace GridMenus

@@ -4,6 +4,8 @@
 #include "master/playback/GridRows.h"
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridLearnOverlay.h"
+#include "ui/midistack/GridCellDragRender.h"
+#include "ui/midistack/GridDrops.h"
 #include "ui/midistack/GridLibraryJobs.h"
 #include "ui/midistack/GridVariationJobs.h"
 #include "ui/midistack/GridTransformThumbs.h"
@@ -12,6 +14,11 @@
 #include "ui/midistack/GridRowHeaderPainter.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "app/activity/QuilloActivity.h"
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "ui/fileops/Reveal.h"
 #include "master/processor/BlockClock.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridPalette.h"
@@ -439,7 +446,7 @@ void MidiStackGridComponent::refreshKeyShiftButton()
 void MidiStackGridComponent::pushStackUndoWithOverlays()
 {
     const juce::ScopedLock hold (processor.getProcessorLock());
-    stackUndoSnapshot = processor.getStackModel().makeSnapshot();
+    processor.stackUndoSnapshot() = processor.getStackModel().makeSnapshot();
     undoRerollInfo = rerollInfo;
 }
 
@@ -1647,7 +1654,12 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
         return;
     }
     if (e.mods.isPopupMenu())
-        return; // the cell menu belongs to the cell menu's own flow
+    {
+        const auto [row, column] = getCellAt (p);
+        if (row >= 0)
+            showCellMenu (row, column, e.getScreenPosition());
+        return;
+    }
 
     for (int r = 0; r < 4; ++r)
     {
@@ -2051,7 +2063,7 @@ void MidiStackGridComponent::undoLastEdit()
 {
     {
         const juce::ScopedLock hold (processor.getProcessorLock());
-        if (! stackUndoSnapshot.has_value())
+        if (! processor.stackUndoSnapshot().has_value())
             return;
     }
     for (auto& flag : rowVariationCancelFlags)
@@ -2060,10 +2072,10 @@ void MidiStackGridComponent::undoLastEdit()
     bool applied = false;
     {
         const juce::ScopedLock hold (processor.getProcessorLock());
-        if (stackUndoSnapshot.has_value())
+        if (auto& slot = processor.stackUndoSnapshot(); slot.has_value())
         {
-            const auto step = std::move (*stackUndoSnapshot);
-            stackUndoSnapshot.reset();
+            const auto step = std::move (*slot);
+            slot.reset();
             processor.getStackModel().applySnapshot (step);
             applied = true;
             if (undoRerollInfo.has_value())
@@ -2472,4 +2484,302 @@ void MidiStackGridComponent::learnMenuChosen (int actionType, int row, int colum
     else
         return;
     repaint();
+}
+
+//==== Drops into the grid ======================================================
+bool MidiStackGridComponent::isMidiFilePath (const juce::String& path) { return GridDrops::isMidiFilePath (path); }
+
+bool MidiStackGridComponent::descriptionHasPaths (const juce::var& description)
+{
+    return GridDrops::descriptionHasPaths (description);
+}
+
+void MidiStackGridComponent::setDropTarget (juce::Point<int> position)
+{
+    const auto cell = getCellAt (position);
+    if (hoverCell != cell || hoverPart != body)
+    {
+        hoverCell = cell;
+        hoverPart = body;
+        repaint();
+    }
+}
+
+void MidiStackGridComponent::clearDropTarget()
+{
+    if (hoverCell != std::make_pair (-1, -1))
+    {
+        hoverCell = { -1, -1 };
+        hoverPart = body;
+        repaint();
+    }
+}
+
+bool MidiStackGridComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    return descriptionHasPaths (details.description) || GridDrops::isCellDragDescription (details.description);
+}
+
+void MidiStackGridComponent::itemDragEnter (const SourceDetails& details) { setDropTarget (details.localPosition); }
+void MidiStackGridComponent::itemDragMove (const SourceDetails& details) { setDropTarget (details.localPosition); }
+void MidiStackGridComponent::itemDragExit (const SourceDetails&) { clearDropTarget(); }
+
+void MidiStackGridComponent::itemDropped (const SourceDetails& details)
+{
+    const auto position = details.localPosition;
+    const auto [row, column] = getCellAt (position);
+    juce::Logger::writeToLog ("Grid itemDropped at " + juce::String (position.x) + ", " + juce::String (position.y)
+                              + " -> cell=[" + juce::String (row) + "," + juce::String (column) + "]");
+    hoverCell = { -1, -1 };
+    hoverPart = body;
+    repaint();
+    if (row < 0)
+        return;
+
+    if (GridDrops::isCellDragDescription (details.description))
+    {
+        const auto [sourceRow, sourceColumn] = GridDrops::parseCellDrag (details.description.toString());
+        if (sourceRow < 0 || sourceColumn < 0 || (sourceRow == row && sourceColumn == column))
+            return;
+        if (inGrid (sourceRow, sourceColumn))
+            processor.moveStackCell (sourceRow, sourceColumn, row, column,
+                                     juce::ModifierKeys::getCurrentModifiers().isCommandDown());
+        refresh();
+        pruneSelectedCells();
+        repaint();
+        return;
+    }
+
+    const auto dropped = GridDrops::firstBrowserFile (details.description);
+    if (dropped.path.isEmpty())
+        return;
+    std::pair<double, double> region { 0.0, 0.0 };
+    if (dropped.dbId >= 1 && getLoopRegionBeats)
+        region = getLoopRegionBeats (dropped.dbId);
+    performLoad (row, column, juce::File (dropped.path), dropped.dbId, region.first, region.second);
+}
+
+bool MidiStackGridComponent::isInterestedInFileDrag (const juce::StringArray& paths)
+{
+    return GridDrops::firstMidiPath (paths).isNotEmpty();
+}
+
+void MidiStackGridComponent::fileDragEnter (const juce::StringArray&, int x, int y)
+{
+    juce::Logger::writeToLog ("Grid fileDrag: enter at (" + juce::String (x) + "," + juce::String (y) + ")");
+    setDropTarget ({ x, y });
+}
+
+void MidiStackGridComponent::fileDragMove (const juce::StringArray&, int x, int y) { setDropTarget ({ x, y }); }
+void MidiStackGridComponent::fileDragExit (const juce::StringArray&) { clearDropTarget(); }
+
+void MidiStackGridComponent::filesDropped (const juce::StringArray& paths, int x, int y)
+{
+    const auto [row, column] = getCellAt ({ x, y });
+    hoverCell = { -1, -1 };
+    hoverPart = body;
+    repaint();
+    juce::Logger::writeToLog ("Grid fileDrag: dropped at (" + juce::String (x) + "," + juce::String (y) + ") -> cell=["
+                              + juce::String (row) + "," + juce::String (column) + "] files=" + juce::String (paths.size()));
+    if (row < 0)
+        return;
+    const auto path = GridDrops::firstMidiPath (paths);
+    if (path.isNotEmpty())
+        performLoad (row, column, juce::File (path), -1, 0.0, 0.0);
+}
+
+void MidiStackGridComponent::performLoad (int row, int column, const juce::File& file, int64_t dbId, double loopStart,
+                                          double loopLen)
+{
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    auto load = [safe, row, column, file, dbId, loopStart, loopLen]
+    {
+        if (safe == nullptr)
+            return;
+        safe->processor.loadDroppedFileIntoCell (row, column, file, dbId, loopStart, loopLen);
+        safe->refresh();
+        safe->pruneSelectedCells();
+        safe->repaint();
+    };
+    if (! cellFilled (row, column) || (bool) QuilloSettings().loadObject()["stackReplaceConfirmDismissed"])
+        return load();
+    quillo::ui::QuilloMessageDialog::showOkCancelWithCheckbox (
+        this, TRANS ("Replace cell?"), TRANS ("This cell already contains a file. Replace it?"), TRANS ("Replace"),
+        TRANS ("Cancel"), TRANS ("Don't ask again"), false, nullptr,
+        [flag = destroyedFlag, load] (bool confirmed, bool ticked)
+        {
+            if (confirmed && ticked)
+                QuilloSettings().setValue ("stackReplaceConfirmDismissed", true);
+            if (confirmed && ! flag->load())
+                load();
+        });
+}
+
+//==== Dragging cells out =======================================================
+juce::File MidiStackGridComponent::renderCellDragFile (int row, int column) const
+{
+    if (! inGrid (row, column))
+        return {};
+    MidiStack::Cell cell;
+    {
+        const juce::ScopedLock hold (processor.getProcessorLock());
+        cell = processor.getStackModel().getCell (row, column);
+    }
+    return GridCellDragRender::fileToDrag (cell, processor.computeStackKeyShiftParamsForRow (row, cell),
+                                           PathProvider::getDragCacheFolder());
+}
+
+void MidiStackGridComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (cellDragStarted || juce::roundToInt (e.getDistanceFromDragStart()) <= 5)
+        return;
+    const auto [r, c] = pressedCell;
+    if (! cellFilled (r, c))
+        return;
+    cellDragStarted = true;
+
+    if (! pressedOnDragHandle)
+    {
+        auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+        if (container == nullptr)
+            return;
+        const auto area = geometry().cell (r, c);
+        juce::Image image (juce::Image::ARGB, std::max (1, area.getWidth()), std::max (1, area.getHeight()), true);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (-area.getTopLeft());
+            paintCell (g, area, r, c, processor.getGridPlaybackInfo()[(size_t) r], processor.getBlockClock().clockPpq.load());
+        }
+        container->startDragging (GridDrops::cellDragDescription (r, c), this, juce::ScaledImage (image, 1.0), false);
+        return;
+    }
+
+    const auto file = renderCellDragFile (r, c);
+    if (file == juce::File())
+        return;
+    if (startExternalFileDrag)
+        startExternalFileDrag (file);
+    else
+        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this, nullptr);
+    QuilloActivity::logExportDrag ("midistack", 1);
+}
+
+//==== Cell context menu ========================================================
+juce::PopupMenu MidiStackGridComponent::buildCellMenu (int row, int column, CellMenuContext& context) const
+{
+    context = {};
+    context.row = row;
+    context.column = column;
+    context.selectedId = getSelectedLibraryFileId ? getSelectedLibraryFileId() : 0;
+    if (inGrid (row, column))
+        context.cell = snapshot.cells[(size_t) row][(size_t) column];
+    context.file = context.cell.filePath.isNotEmpty() ? juce::File (context.cell.filePath) : juce::File();
+
+    GridMenus::CellMenuFacts facts;
+    facts.state = context.cell.state;
+    facts.row = row;
+    facts.hasPath = context.cell.filePath.isNotEmpty();
+    facts.fileUsable = facts.hasPath && context.file.existsAsFile();
+    facts.isMidiPath = isMidiFilePath (context.cell.filePath);
+    facts.hasLibraryId = context.cell.dbId > 0;
+    facts.canSendToVariations = (bool) onSendToVariations;
+    facts.canSendToSplit = (bool) onSendToSplit;
+    facts.canRate = (bool) onRateLibraryFile;
+    if (facts.state == 1 && facts.canRate && facts.hasLibraryId)
+        facts.rating = processor.getLibraryOperations().getLibraryFileRating (context.cell.dbId);
+    facts.hasReroll = rerollInfo.count ({ row, column }) != 0;
+    if (facts.state == 1 && row >= 1 && row <= 3)
+        facts.keyShiftOn = processor.getKeyShiftConfig().enabled;
+    facts.cellKeyShift = context.cell.keyShiftEnabled;
+    facts.hasLoop = context.cell.loopLenBeats > 0.0;
+    facts.hasSelection = context.selectedId > 0;
+    return GridMenus::buildCellMenu (facts);
+}
+
+void MidiStackGridComponent::showCellMenu (int row, int column, juce::Point<int> screenPosition)
+{
+    CellMenuContext context;
+    auto menu = buildCellMenu (row, column, context);
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<MidiStackGridComponent> safe (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
+                            { screenPosition.x, screenPosition.y, 1, 1 }),
+                        [safe, flag = destroyedFlag, context] (int result)
+                        {
+                            if (result != 0 && ! flag->load() && safe != nullptr)
+                                safe->cellMenuChosen (context, result);
+                        });
+}
+
+void MidiStackGridComponent::cellMenuChosen (const CellMenuContext& context, int result)
+{
+    const int row = context.row, column = context.column;
+    const auto& cell = context.cell;
+    const bool fileUsable = context.file.existsAsFile();
+    auto afterClear = [this]
+    {
+        refresh();
+        pruneSelectedCells();
+        repaint();
+    };
+    switch (result)
+    {
+        case 1:
+            if (cellFilled (row, column))
+                pushStackUndoWithOverlays();
+            processor.clearStackCell (row, column);
+            return afterClear();
+        case 2:
+        {
+            bool anyLoaded = false;
+            for (int r = 0; r < 4 && inGrid (r, column); ++r)
+                anyLoaded = anyLoaded || snapshot.cells[(size_t) r][(size_t) column].state == 1;
+            if (anyLoaded)
+                pushStackUndoWithOverlays();
+            processor.clearStackColumn (column);
+            return afterClear();
+        }
+        case 3:
+        {
+            std::pair<double, double> region { 0.0, 0.0 };
+            if (getLoopRegionBeats && context.selectedId > 0)
+                region = getLoopRegionBeats (context.selectedId);
+            processor.loadDroppedFileIntoCell (row, column, juce::File(), context.selectedId, region.first, region.second);
+            return afterClear();
+        }
+        case 4:
+            if (onRevealInLibrary && cell.dbId > 0)
+                onRevealInLibrary (cell.dbId);
+            return;
+        case 5:
+            quillo::ui::revealInFinder (juce::File (cell.filePath));
+            return;
+        case 6:
+            juce::SystemClipboard::copyTextToClipboard (cell.filePath);
+            return;
+        case 7:
+            if (onSendToVariations && fileUsable)
+                onSendToVariations (cell);
+            return;
+        case 8:
+            rerollCell (row, column);
+            return;
+        case 9:
+            if (onSendToSplit && fileUsable)
+                onSendToSplit (cell);
+            return;
+        case 10:
+            pushStackUndoWithOverlays();
+            processor.setStackCellKeyShiftEnabled (row, column, ! cell.keyShiftEnabled);
+            return refreshAfterMutation();
+        case 11:
+            if (cellFilled (row, column))
+                pushStackUndoWithOverlays();
+            processor.setStackCellLoopRegion (row, column);
+            return refreshAfterMutation();
+        default:
+            if (result >= 20 && result <= 25 && onRateLibraryFile && cell.dbId > 0)
+                onRateLibraryFile (cell.dbId, result - 20);
+            return;
+    }
 }

@@ -145,7 +145,7 @@ public:
     void refreshKeyShiftButton();
     void pushStackUndoWithOverlays();
     // The grid's single undo step of the stack model (one level, no redo).
-    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return stackUndoSnapshot; }
+    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return processor.stackUndoSnapshot(); }
 
     // One cell; the drag image of a cell uses it too.
     void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
@@ -205,10 +205,41 @@ public:
     juce::String getTooltip() override;
     // The tooltip for a point in the grid's coordinates.
     juce::String tooltipAt (juce::Point<int> p) const;
-    bool isInterestedInDragSource (const SourceDetails&) override { return false; }
-    void itemDropped (const SourceDetails&) override {}
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+    bool isInterestedInFileDrag (const juce::StringArray&) override;
+    void fileDragEnter (const juce::StringArray&, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray&, int x, int y) override;
+    static bool isMidiFilePath (const juce::String& path);
+    static bool descriptionHasPaths (const juce::var& description);
+    // One file into one cell; a filled cell asks "Replace cell?" unless that was dismissed.
+    void performLoad (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats, double loopLenBeats);
+
+    //==== Dragging cells out =================================================
+    void mouseDrag (const juce::MouseEvent&) override;
+    // The file a drag by the handle hands out; empty when the cell cannot be dragged.
+    juce::File renderCellDragFile (int row, int column) const;
+    // The external drag itself; tests replace it (default: JUCE's file drag).
+    std::function<void (const juce::File&)> startExternalFileDrag;
+
+    //==== Cell context menu ==================================================
+    struct CellMenuContext
+    {
+        int row = -1;
+        int column = -1;
+        int64_t selectedId = 0;
+        MidiStack::Cell cell;
+        juce::File file;
+    };
+    // The menu and its captured values as they are when it opens.
+    juce::PopupMenu buildCellMenu (int row, int column, CellMenuContext& context) const;
+    void showCellMenu (int row, int column, juce::Point<int> screenPosition);
+    void cellMenuChosen (const CellMenuContext& context, int result);
     void timerCallback() override;
 
     // Read by tests and by the painters.
@@ -312,6 +343,8 @@ private:
     void changedByJob();
     void generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell);
     bool cellFilled (int row, int column) const;
+    void setDropTarget (juce::Point<int> position);
+    void clearDropTarget();
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
 
@@ -361,7 +394,6 @@ private:
     std::shared_ptr<AlgorithmManager> algorithmManager;
     std::shared_ptr<MidiStackVariationService> variationService;
     std::optional<std::map<std::pair<int, int>, RerollInfo>> undoRerollInfo;
-    std::optional<MidiStackModel::Snapshot> stackUndoSnapshot;
     std::shared_ptr<std::atomic<bool>> destroyedFlag;
     std::unique_ptr<juce::TextEditor> rowLabelEditor;
     int editingLabelRow = -1;

@@ -14,6 +14,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/notes/NotePatternCache.h"
@@ -228,34 +229,10 @@ TEST (GridMenus, FollowAndLearnMenus)
 }
 
 //==== The grid in a window ====================================================
-class MidiStackGridInteractionWindow : public ::testing::Test
+class MidiStackGridInteractionWindow : public quillo::test::GridWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        processor = std::make_unique<QuilloMasterProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-    }
-
-    void TearDown() override
-    {
-        for (auto* d : dialogs())
-            delete d;
-        window.reset();
-        grid.reset();
-        cache.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (20ms);
-    }
-
-    MidiStackGridComponent& open (int w = 800, int h = 400)
-    {
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
-        window = std::make_unique<TestWindow> (*grid, w, h);
-        return *grid;
-    }
+    bool opensAtSetUp() const override { return false; }
 
     void load (int row, int column, const juce::String& name = "a.mid", double loopStart = 0.0, double loopLength = 0.0)
     {
@@ -273,10 +250,6 @@ protected:
         return claim.uuid;
     }
 
-    std::vector<quillo::ui::QuilloMessageDialog*> dialogs()
-    {
-        return grid != nullptr ? childrenOf<quillo::ui::QuilloMessageDialog> (*grid) : std::vector<quillo::ui::QuilloMessageDialog*>();
-    }
     juce::String dialogText()
     {
         TestWindow::pump();
@@ -286,23 +259,6 @@ protected:
                 text << label->getText() << "|";
         return text;
     }
-    void answer (const juce::String& button, bool tick = false)
-    {
-        auto all = dialogs();
-        ASSERT_FALSE (all.empty());
-        if (tick)
-            for (auto* box : childrenOf<juce::ToggleButton> (*all.back()))
-                box->setToggleState (true, juce::sendNotification);
-        for (auto* b : childrenOf<quillo::ui::StyledButton> (*all.back()))
-            if (b->getButtonText() == button)
-            {
-                b->triggerClick();
-                TestWindow::pump (60ms);
-                return;
-            }
-        FAIL() << "no button " << button;
-    }
-
     int panicBlock()
     {
         juce::AudioBuffer<float> audio (2, 512);
@@ -316,17 +272,6 @@ protected:
         }
         return silenced;
     }
-
-    int activeVariation (int row)
-    {
-        const juce::ScopedLock hold (processor->getProcessorLock());
-        return processor->getStackModel().getActiveVariation (row);
-    }
-
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
-    std::unique_ptr<TestWindow> window;
 };
 
 TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)

@@ -1,0 +1,51 @@
+// The window's callbacks on its grid: the selection it reports, and Send to
+// Variations and Send to Split opening their tab on the cell's file.
+#include "tests/ui/fileops/EditorWindowFixture.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+
+namespace
+{
+class MidiStackGridWiringWindow : public quillo::test::EditorWindowFixture
+{
+};
+
+TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
+{
+    if (editor == nullptr)
+        return;
+    auto* grid = editor->getMidiStackGrid();
+    ASSERT_NE (grid, nullptr);
+    for (bool set : { (bool) grid->onShowSetMenu, (bool) grid->onRevealInLibrary, (bool) grid->onRateLibraryFile,
+                      (bool) grid->onSendToVariations, (bool) grid->onSendToSplit })
+        EXPECT_TRUE (set);
+    editor->getLiveState().selectedFileId = 11;
+    EXPECT_EQ (grid->getSelectedLibraryFileId(), 11);
+
+    MidiStack::Cell cell;
+    cell.state = MidiStack::Cell::Filled;
+    cell.filePath = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 480, 100 } })
+                        .writeTo (quillo::test::TestHome::folder().getChildFile ("wired").getChildFile ("Cell.mid"))
+                        .getFullPathName();
+    cell.key = "G minor";
+
+    grid->onSendToVariations (cell); // the drawer's stand-in takes the file until the panel exists
+    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+    EXPECT_TRUE (editor->getSelectedFile().variationsHold);
+    EXPECT_EQ (editor->getSelectedFile().variationsHoldId, 11);
+
+    auto gone = cell;
+    gone.filePath = cell.filePath + ".gone";
+    grid->onSendToSplit (gone); // a missing file changes nothing
+    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+
+    grid->onSendToSplit (cell);
+    EXPECT_EQ (editor->getActiveDrawerTab(), 2);
+    EXPECT_TRUE (editor->getSelectedFile().splitHold);
+    EXPECT_EQ (editor->getSelectedFile().splitHoldId, 11);
+    EXPECT_EQ ((int) QuilloSettings().getValue ("drawerActiveTab", -1), 2);
+}
+} // namespace
