@@ -10,6 +10,7 @@
 #include "app/platform/SystemInfo.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/update/UpdateChecker.h"
+#include "app/version/BuildInfo.h"
 #include "app/usage/UsageMetrics.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/collections/FlexibleCollectionManager.h"
@@ -61,11 +62,6 @@
 
 namespace
 {
-#ifndef QUILLO_BUILD_DESCRIPTION
- #define QUILLO_BUILD_DESCRIPTION "unknown"
-#endif
-constexpr const char* kBuildDescription = QUILLO_BUILD_DESCRIPTION;
-
 const juce::Identifier kGhostMopEnabledKey ("ghostMopEnabled");
 
 
@@ -203,7 +199,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      [this] { return genres->getMatchSnapshot(); },
                                      [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
                                      [this] { backgroundScanTimer->startTimer (1000); },
-                                     juce::String (quillo::master::productVersion) + " (" + kBuildDescription + ")",
+                                     juce::String (quillo::master::productVersion) + " (" + quillo::build::sourceDescription() + ")",
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {} };

@@ -66,6 +66,8 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/settings/SettingsOverlay.h"
+#include "ui/setup/LegacyImportRun.h"
+#include "ui/setup/StartupSetup.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -123,6 +125,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     content = std::make_unique<ContentComp> (*this);
     addAndMakeVisible (*content);
 
+    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
+        this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
+        [this] { maybeShowDiskSpaceWarning(); } });
+
     processorRef.onUpdateAvailable = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
@@ -161,7 +167,23 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
         safe->refreshFiles();
         if (safe->centerTab == 1)
             safe->galaxyCentre->loadGalaxyLayout();
+        safe->startupSetup->begin (quillo::ui::SetupFlow::readInputs());
     });
+}
+
+void QuilloBrowseEditor::showSetupPager() { startupSetup->showSetupPager(); }
+void QuilloBrowseEditor::resumeSetupPagerAfterImport() { startupSetup->resumeSetupPagerAfterImport(); }
+void QuilloBrowseEditor::continueStartupAfterSetup() { startupSetup->continueStartupAfterSetup(); }
+void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1NoticeFromSettings(); }
+
+void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
+{
+    // The low-disk warning is not built yet; the start-up ends here for now.
+}
+
+void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
+{
+    quillo::ui::runLegacyImport (legacyImportPool, *this, closedFlag, overwrite, std::move (completion));
 }
 
 void QuilloBrowseEditor::cleanDragCache()
@@ -2059,14 +2081,19 @@ void QuilloBrowseEditor::showSettings()
 {
     if (settingsOverlay != nullptr)
         return;
-    // The import and overview callbacks wait for the pages that use them.
+    // The import callback waits for the page that uses it.
     auto onControllerPopover = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (juce::Rectangle<int> area) {
         if (closed->load() || safe == nullptr)
             return;
         if (area.getWidth() > 0 && area.getHeight() > 0)
             safe->showMidiControllerPopover (area);
     };
-    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, nullptr, std::move (onControllerPopover));
+    auto onPluginOverview = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
+        if (! closed->load() && safe != nullptr)
+            safe->showV1NoticeFromSettings();
+    };
+    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, std::move (onPluginOverview),
+                                                                     std::move (onControllerPopover));
     addAndMakeVisible (*settingsOverlay);
     const float w = (float) getWidth(), h = (float) getHeight();
     const float s = juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);
@@ -2364,6 +2391,8 @@ void QuilloBrowseEditor::resized()
                            static_cast<juce::Component*> (genreEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
+    if (startupSetup != nullptr)
+        startupSetup->layout();
 }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
@@ -2743,6 +2772,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
     settingsOverlay.reset();
+    startupSetup.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

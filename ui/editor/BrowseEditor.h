@@ -69,6 +69,7 @@ class LoopRegionStore;
 class SelectedFileModel;
 class GenreEditorPanel;
 class SettingsOverlay;
+class StartupSetup;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -346,6 +347,18 @@ public:
     void showSettings();
     quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+
+    // The first-run setup pager and what follows it (see StartupSetup).
+    void showSetupPager();
+    void resumeSetupPagerAfterImport();
+    void continueStartupAfterSetup();
+    void maybeShowDiskSpaceWarning();
+    // The plug-in overview page alone, on a later turn of the message loop.
+    void showV1NoticeFromSettings();
+    // Imports the earlier generation's data in the background; the completion runs
+    // on the message thread once it has ended.
+    void startLegacyImport (bool overwrite, std::function<void()> completion);
+    quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
 
     // The controller panel in a call-out box over the given area (window coordinates);
     // a second call while one is open does nothing.
@@ -644,6 +657,7 @@ private:
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
     std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
+    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
