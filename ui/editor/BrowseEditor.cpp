@@ -65,6 +65,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/about/AboutOverlay.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/setup/LegacyImportRun.h"
 #include "ui/setup/StartupSetup.h"
@@ -230,6 +231,7 @@ void QuilloBrowseEditor::buildHeader()
 {
     aboutButton = std::make_unique<IconPlateButton>();
     aboutButton->setTooltip (TRANS ("About Quillo"));
+    aboutButton->onClick = [this] { (new quillo::ui::AboutOverlay (quillo::ui::AboutOverlay::buildVersionString()))->launchModal (this); };
     content->addAndMakeVisible (*aboutButton);
 
     // The plate shows the tool program's face while it works with the library.
