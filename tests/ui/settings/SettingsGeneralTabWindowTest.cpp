@@ -154,10 +154,22 @@ TEST_F (SettingsGeneralTabWindow, HeightFollowsTheEarlierPlugin)
     EXPECT_EQ (page->getOverviewButton(), nullptr);
 }
 
-TEST_F (SettingsGeneralTabWindow, WithTheEarlierPluginTheOverviewRowClosesFirst)
+namespace
 {
-    const auto bundle = quillo::test::TestHome::folder().getChildFile (".vst3/Quillo Connector Plugin.vst3");
-    ASSERT_TRUE (bundle.createDirectory());
+// The earlier plug-in in ~/.vst3 before anything of this process looks for it.
+class SettingsGeneralTabEarlierPluginWindow : public SettingsGeneralTabWindow
+{
+protected:
+    void SetUp() override
+    {
+        quillo::test::TestHome::folder().getChildFile (".vst3/Quillo Connector Plugin.vst3").createDirectory();
+        SettingsGeneralTabWindow::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (SettingsGeneralTabEarlierPluginWindow, TheOverviewRowClosesTheWindowFirst)
+{
     if (! LegacyPluginDetector::isLegacyV1Installed())
         GTEST_SKIP() << "detection already ran in this process without the plug-in";
     open();
