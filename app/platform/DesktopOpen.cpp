@@ -1,6 +1,7 @@
 #include "app/platform/DesktopOpen.h"
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <spawn.h>
@@ -20,8 +21,10 @@ namespace
         return function;
     }
 
-    // xdg-open may wait for the application it starts: a detached waiter reaps it,
-    // so the caller never blocks on the desktop and no zombie stays behind.
+    // xdg-open usually hands the target to the desktop and exits at once: its exit
+    // status tells whether that worked. One that keeps running (it waits for the
+    // application it started) counts as started, and a detached waiter reaps it,
+    // so the caller never blocks for long and no zombie stays behind.
     bool spawnXdgOpen (const juce::String& target)
     {
         const std::string program = "xdg-open";
@@ -31,6 +34,17 @@ namespace
         pid_t pid = 0;
         if (posix_spawnp (&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
             return false;
+
+        for (int waitedMs = 0; waitedMs < 2000; waitedMs += 20)
+        {
+            int status = 0;
+            const auto reaped = waitpid (pid, &status, WNOHANG);
+            if (reaped == pid)
+                return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+            if (reaped < 0 && errno != EINTR)
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
 
         std::thread ([pid] {
             int status = 0;

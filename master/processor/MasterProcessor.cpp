@@ -403,6 +403,11 @@ juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
     return startupUpdateCheck->getAvailableUpdateVersion();
 }
 
+void QuilloMasterProcessor::clearAvailableUpdateVersion()
+{
+    startupUpdateCheck->clearAvailableUpdateVersion();
+}
+
 
 void QuilloMasterProcessor::scheduleAutoLoadLastSet()
 {

@@ -66,6 +66,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
+#include "ui/about/UpdateNotice.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/setup/LegacyImportRun.h"
 #include "ui/setup/StartupSetup.h"
@@ -130,11 +131,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
         this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
         [this] { maybeShowDiskSpaceWarning(); } });
 
+    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { processorRef.clearAvailableUpdateVersion(); });
     processorRef.onUpdateAvailable = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->processorRef.getAvailableUpdateVersion());
+        safe->showUpdateNotification (safe->processorRef.getAvailableUpdateVersion());
     };
     processorRef.startStartupUpdateCheckOnce();
 
@@ -156,6 +159,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
                                                                                      : QuilloMasterProcessor::AutoFollowTarget::Browser);
 
     startTimer (20);
+    showUpdateNotification (processorRef.getAvailableUpdateVersion());
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     applyScale ((float) juce::jlimit (0.5, 2.0, savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0));
 
@@ -172,6 +176,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     });
 }
 
+void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
 void QuilloBrowseEditor::showSetupPager() { startupSetup->showSetupPager(); }
 void QuilloBrowseEditor::resumeSetupPagerAfterImport() { startupSetup->resumeSetupPagerAfterImport(); }
 void QuilloBrowseEditor::continueStartupAfterSetup() { startupSetup->continueStartupAfterSetup(); }
@@ -2124,6 +2129,7 @@ void QuilloBrowseEditor::onSettingsClosed()
 
 void QuilloBrowseEditor::timerCallback()
 {
+    updateNotice->tick();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     // A typed search waits for every third tick, so a burst of keys searches once.
@@ -2395,6 +2401,8 @@ void QuilloBrowseEditor::resized()
             overlay->setBounds (getLocalBounds());
     if (startupSetup != nullptr)
         startupSetup->layout();
+    if (updateNotice != nullptr)
+        updateNotice->layout();
 }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
@@ -2775,6 +2783,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTypeOverlay.reset();
     settingsOverlay.reset();
     startupSetup.reset();
+    updateNotice.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

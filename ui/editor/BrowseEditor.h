@@ -70,6 +70,7 @@ class SelectedFileModel;
 class GenreEditorPanel;
 class SettingsOverlay;
 class StartupSetup;
+class UpdateNotice;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -359,6 +360,10 @@ public:
     // on the message thread once it has ended.
     void startLegacyImport (bool overwrite, std::function<void()> completion);
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
+
+    // The card that offers a newer version; nothing for an empty or dismissed one.
+    void showUpdateNotification (const juce::String& newVersion);
+    quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
     // The controller panel in a call-out box over the given area (window coordinates);
     // a second call while one is open does nothing.
@@ -658,6 +663,7 @@ private:
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
     std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
+    std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
