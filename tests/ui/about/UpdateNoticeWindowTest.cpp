@@ -1,6 +1,6 @@
 #include "ui/about/UpdateNotice.h"
 
-#include "app/log/QuilloLog.h"
+#include "tests/app/AppTestSupport.h"
 #include "app/platform/DesktopOpen.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
@@ -18,7 +18,7 @@ protected:
         EditorWindowFixture::SetUp();
         if (IsSkipped())
             return;
-        logStart = QuilloLog::getLogFile().getSize();
+        log = std::make_unique<quillo::test::LogSince>();
         quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target) { opened.add (target); return true; });
     }
 
@@ -31,17 +31,13 @@ protected:
     quillo::ui::UpdateNotice& notice() const { return editor->getUpdateNotice(); }
     UpdateNotificationDialog* card() const { return notice().getCard(); }
 
-    juce::String newLog() const
-    {
-        const auto all = QuilloLog::getLogFile().loadFileAsString();
-        return all.substring ((int) juce::jmin ((juce::int64) all.length(), logStart));
-    }
+    juce::String newLog() const { return log->text(); }
 
     static juce::String dismissed() { return QuilloSettings().getDismissedUpdateVersion(); }
 
     juce::Point<int> expectedTopLeft() const { return { (editor->getWidth() - 440) / 2, (editor->getHeight() - 180) / 2 }; }
 
-    juce::int64 logStart = 0;
+    std::unique_ptr<quillo::test::LogSince> log;
     juce::StringArray opened;
 };
 } // namespace

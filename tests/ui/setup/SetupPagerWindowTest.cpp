@@ -1,4 +1,4 @@
-#include "app/log/QuilloLog.h"
+#include "tests/app/AppTestSupport.h"
 #include "app/settings/QuilloSettings.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -36,7 +36,7 @@ protected:
         if (IsSkipped())
             return;
         StartupSetup::setFirstRunEnabled (true);
-        logStart = QuilloLog::getLogFile().getSize();
+        log = std::make_unique<quillo::test::LogSince>();
     }
 
     void TearDown() override
@@ -56,13 +56,9 @@ protected:
         window->pump();
     }
 
-    juce::String newLog() const
-    {
-        const auto all = QuilloLog::getLogFile().loadFileAsString();
-        return all.substring ((int) juce::jmin ((juce::int64) all.length(), logStart));
-    }
+    juce::String newLog() const { return log->text(); }
 
-    juce::int64 logStart = 0;
+    std::unique_ptr<quillo::test::LogSince> log;
 };
 } // namespace
 
