@@ -34,7 +34,7 @@ bool AutomountLauncher::launch (const juce::String& path)
     std::vector<std::string> argv;
     for (const auto& a : arguments)
         argv.push_back (a.toStdString());
-    return spawnReaped (argv, false, true);
+    return spawnReaped (argv, false, true) != SpawnOutcome::notStarted;
 }
 
 void AutomountLauncher::setLauncherForTesting (std::function<bool (const juce::StringArray&)> launcher)

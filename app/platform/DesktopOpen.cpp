@@ -15,10 +15,13 @@ namespace
         return function;
     }
 
-    // xdg-open may wait for the application it starts: it is reaped in the background.
+    // xdg-open usually hands the target to the desktop and exits at once: its exit
+    // status tells whether that worked. One that keeps running (it waits for the
+    // application it started) counts as started.
     bool spawnXdgOpen (const juce::String& target)
     {
-        return spawnReaped ({ "xdg-open", target.toStdString() }, true, false);
+        const auto outcome = spawnReaped ({ "xdg-open", target.toStdString() }, true, false, 2000);
+        return outcome == SpawnOutcome::exitedOk || outcome == SpawnOutcome::running;
     }
 } // namespace
 

@@ -9,8 +9,8 @@
 // ever interpreted. Used for the manual and for revealing folders. Any thread.
 namespace quillo::platform
 {
-// True when the opener was started (it reports the desktop's own failure later,
-// out of our sight); false when it could not be started or the target is empty.
+// False when the target is empty, the opener could not be started or it exited
+// with a failure; true when it succeeded or is still busy after two seconds.
 bool openWithDesktop (const juce::String& target);
 
 // Shows a file or folder in the file manager: a folder opens itself, anything

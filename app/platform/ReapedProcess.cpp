@@ -1,6 +1,7 @@
 #include "app/platform/ReapedProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,10 +12,10 @@ extern char** environ;
 
 namespace quillo::platform
 {
-bool spawnReaped (const std::vector<std::string>& arguments, bool searchPath, bool discardOutput)
+SpawnOutcome spawnReaped (const std::vector<std::string>& arguments, bool searchPath, bool discardOutput, int waitForExitMs)
 {
     if (arguments.empty())
-        return false;
+        return SpawnOutcome::notStarted;
     std::vector<char*> argv;
     for (const auto& a : arguments)
         argv.push_back (const_cast<char*> (a.c_str()));
@@ -32,12 +33,23 @@ bool spawnReaped (const std::vector<std::string>& arguments, bool searchPath, bo
                               : posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
     if (rc != 0)
-        return false;
+        return SpawnOutcome::notStarted;
+
+    for (int waitedMs = 0; waitedMs < waitForExitMs; waitedMs += 20)
+    {
+        int status = 0;
+        const auto reaped = waitpid (pid, &status, WNOHANG);
+        if (reaped == pid)
+            return WIFEXITED (status) && WEXITSTATUS (status) == 0 ? SpawnOutcome::exitedOk : SpawnOutcome::exitedFailed;
+        if (reaped < 0 && errno != EINTR)
+            return SpawnOutcome::running; // someone else reaped it: it started
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
 
     std::thread ([pid] {
         int status = 0;
         while (waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
-    return true;
+    return SpawnOutcome::running;
 }
 } // namespace quillo::platform

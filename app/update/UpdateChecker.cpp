@@ -1,14 +1,15 @@
 #include "app/update/UpdateChecker.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "app/version/BuildInfo.h"
 
 #include <climits>
 
 namespace
 {
-constexpr int runningMajor = 2;
-constexpr int runningMinor = 3;
-constexpr int runningPatch = 1;
+constexpr int runningMajor = quillo::build::versionMajor;
+constexpr int runningMinor = quillo::build::versionMinor;
+constexpr int runningPatch = quillo::build::versionPatch;
 
 // The leading decimal number of a part (blanks and a sign allowed), 0 without
 // digits; saturates instead of overflowing.

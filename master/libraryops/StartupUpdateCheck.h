@@ -24,6 +24,8 @@ public:
 
     void startStartupUpdateCheckOnce();
     const juce::String& getAvailableUpdateVersion() const noexcept { return availableUpdateVersion; }
+    // The window's card was dismissed: a later window does not offer it again.
+    void clearAvailableUpdateVersion() { availableUpdateVersion = {}; }
 
 private:
     UpdateChecker& checker;

@@ -10,6 +10,7 @@
 #include "app/platform/SystemInfo.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/update/UpdateChecker.h"
+#include "app/version/BuildInfo.h"
 #include "app/usage/UsageMetrics.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/collections/FlexibleCollectionManager.h"
@@ -63,11 +64,6 @@
 
 namespace
 {
-#ifndef QUILLO_BUILD_DESCRIPTION
- #define QUILLO_BUILD_DESCRIPTION "unknown"
-#endif
-constexpr const char* kBuildDescription = QUILLO_BUILD_DESCRIPTION;
-
 const juce::Identifier kGhostMopEnabledKey ("ghostMopEnabled");
 
 
@@ -205,7 +201,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      [this] { return genres->getMatchSnapshot(); },
                                      [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
                                      [this] { backgroundScanTimer->startTimer (1000); },
-                                     juce::String (quillo::master::productVersion) + " (" + kBuildDescription + ")",
+                                     juce::String (quillo::master::productVersion) + " (" + quillo::build::sourceDescription() + ")",
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {} };
@@ -407,6 +403,11 @@ void QuilloMasterProcessor::startStartupUpdateCheckOnce()
 juce::String QuilloMasterProcessor::getAvailableUpdateVersion() const
 {
     return startupUpdateCheck->getAvailableUpdateVersion();
+}
+
+void QuilloMasterProcessor::clearAvailableUpdateVersion()
+{
+    startupUpdateCheck->clearAvailableUpdateVersion();
 }
 
 

@@ -352,6 +352,7 @@ public:
     // Message thread: the window asks once it installed onUpdateAvailable.
     void startStartupUpdateCheckOnce();
     juce::String getAvailableUpdateVersion() const;
+    void clearAvailableUpdateVersion();
 
     //==== Timer ticks (message thread) ========================================
     void transportFollowTick (uint32_t& lastBlockCount, double& lastChangeSeconds);

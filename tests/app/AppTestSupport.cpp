@@ -148,6 +148,14 @@ juce::StringArray logLinesContaining (const juce::String& needle)
     return found;
 }
 
+LogSince::LogSince() : start (QuilloLog::getLogFile().getSize()) {}
+
+juce::String LogSince::text() const
+{
+    const auto all = QuilloLog::getLogFile().loadFileAsString();
+    return all.substring ((int) juce::jmin ((juce::int64) all.length(), start));
+}
+
 bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment)
 {
     char self[4096] = {};

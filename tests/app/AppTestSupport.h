@@ -65,6 +65,17 @@ std::string maskLogText (const juce::String& text);
 // The lines of the shared log that contain `needle`.
 juce::StringArray logLinesContaining (const juce::String& needle);
 
+// What the shared log gained since this object was made.
+class LogSince
+{
+public:
+    LogSince();
+    juce::String text() const;
+
+private:
+    juce::int64 start;
+};
+
 // Runs this test program again as a child that runs only `gtestFilter`, with the
 // extra environment entries; the parent's data folder is handed on so both
 // processes share it. The child's exit code (-1 when its test did not run), or

@@ -2,6 +2,9 @@
 // (headless unless a display is set), then every test.
 #include "tests/support/TestHome.h"
 #include "tests/support/XErrorHandler.h"
+#if QUILLO_TESTS_WITH_UI
+ #include "ui/setup/StartupSetup.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -10,6 +13,9 @@ int main (int argc, char** argv)
 {
     quillo::test::TestHome::install();
     quillo::test::installXErrorHandlerIfDisplay();
+#if QUILLO_TESTS_WITH_UI
+    quillo::ui::StartupSetup::setFirstRunEnabled (false);
+#endif
 
     testing::InitGoogleTest (&argc, argv);
 

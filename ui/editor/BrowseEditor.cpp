@@ -74,7 +74,11 @@
 #include "ui/editor/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/about/AboutOverlay.h"
+#include "ui/about/UpdateNotice.h"
 #include "ui/settings/SettingsOverlay.h"
+#include "ui/setup/LegacyImportRun.h"
+#include "ui/setup/StartupSetup.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -132,11 +136,17 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     content = std::make_unique<ContentComp> (*this);
     addAndMakeVisible (*content);
 
+    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
+        this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
+        [this] { maybeShowDiskSpaceWarning(); } });
+
+    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { processorRef.clearAvailableUpdateVersion(); });
     processorRef.onUpdateAvailable = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->processorRef.getAvailableUpdateVersion());
+        safe->showUpdateNotification (safe->processorRef.getAvailableUpdateVersion());
     };
     processorRef.startStartupUpdateCheckOnce();
 
@@ -158,6 +168,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
                                                                                      : QuilloMasterProcessor::AutoFollowTarget::Browser);
 
     startTimer (20);
+    showUpdateNotification (processorRef.getAvailableUpdateVersion());
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     applyScale ((float) juce::jlimit (0.5, 2.0, savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0));
 
@@ -170,7 +181,24 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
         safe->refreshFiles();
         if (safe->centerTab == 1)
             safe->galaxyCentre->loadGalaxyLayout();
+        safe->startupSetup->begin (quillo::ui::SetupFlow::readInputs());
     });
+}
+
+void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
+void QuilloBrowseEditor::showSetupPager() { startupSetup->showSetupPager(); }
+void QuilloBrowseEditor::resumeSetupPagerAfterImport() { startupSetup->resumeSetupPagerAfterImport(); }
+void QuilloBrowseEditor::continueStartupAfterSetup() { startupSetup->continueStartupAfterSetup(); }
+void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1NoticeFromSettings(); }
+
+void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
+{
+    // The low-disk warning is not built yet; the start-up ends here for now.
+}
+
+void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
+{
+    quillo::ui::runLegacyImport (legacyImportPool, *this, closedFlag, overwrite, std::move (completion));
 }
 
 void QuilloBrowseEditor::cleanDragCache()
@@ -217,6 +245,7 @@ void QuilloBrowseEditor::buildHeader()
 {
     aboutButton = std::make_unique<IconPlateButton>();
     aboutButton->setTooltip (TRANS ("About Quillo"));
+    aboutButton->onClick = [this] { (new quillo::ui::AboutOverlay (quillo::ui::AboutOverlay::buildVersionString()))->launchModal (this); };
     content->addAndMakeVisible (*aboutButton);
 
     // The plate shows the tool program's face while it works with the library.
@@ -2257,14 +2286,19 @@ void QuilloBrowseEditor::showSettings()
 {
     if (settingsOverlay != nullptr)
         return;
-    // The import and overview callbacks wait for the pages that use them.
+    // The import callback waits for the page that uses it.
     auto onControllerPopover = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (juce::Rectangle<int> area) {
         if (closed->load() || safe == nullptr)
             return;
         if (area.getWidth() > 0 && area.getHeight() > 0)
             safe->showMidiControllerPopover (area);
     };
-    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, nullptr, std::move (onControllerPopover));
+    auto onPluginOverview = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
+        if (! closed->load() && safe != nullptr)
+            safe->showV1NoticeFromSettings();
+    };
+    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, std::move (onPluginOverview),
+                                                                     std::move (onControllerPopover));
     addAndMakeVisible (*settingsOverlay);
     const float w = (float) getWidth(), h = (float) getHeight();
     const float s = Ui::overlayScaleFor (w, h, uiScale);
@@ -2293,6 +2327,7 @@ void QuilloBrowseEditor::onSettingsClosed()
 
 void QuilloBrowseEditor::timerCallback()
 {
+    updateNotice->tick();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     // A typed search waits for every third tick, so a burst of keys searches once.
@@ -2583,6 +2618,10 @@ void QuilloBrowseEditor::resized()
                            static_cast<juce::Component*> (genreEditor.get()), static_cast<juce::Component*> (smartCollectionEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
+    if (startupSetup != nullptr)
+        startupSetup->layout();
+    if (updateNotice != nullptr)
+        updateNotice->layout();
 }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
@@ -2963,6 +3002,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTypeOverlay.reset();
     settingsOverlay.reset();
     smartCollectionEditor.reset();
+    startupSetup.reset();
+    updateNotice.reset();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

@@ -81,6 +81,8 @@ class SelectedFileModel;
 class MidiStackEditorActions;
 class GenreEditorPanel;
 class SettingsOverlay;
+class StartupSetup;
+class UpdateNotice;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -363,6 +365,22 @@ public:
     void showSettings();
     quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+
+    // The first-run setup pager and what follows it (see StartupSetup).
+    void showSetupPager();
+    void resumeSetupPagerAfterImport();
+    void continueStartupAfterSetup();
+    void maybeShowDiskSpaceWarning();
+    // The plug-in overview page alone, on a later turn of the message loop.
+    void showV1NoticeFromSettings();
+    // Imports the earlier generation's data in the background; the completion runs
+    // on the message thread once it has ended.
+    void startLegacyImport (bool overwrite, std::function<void()> completion);
+    quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
+
+    // The card that offers a newer version; nothing for an empty or dismissed one.
+    void showUpdateNotification (const juce::String& newVersion);
+    quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
     // The controller panel in a call-out box over the given area (window coordinates);
     // a second call while one is open does nothing.
@@ -717,6 +735,8 @@ private:
     std::unique_ptr<quillo::ui::SmartCollectionEditorModal> smartCollectionEditor;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
+    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
+    std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;

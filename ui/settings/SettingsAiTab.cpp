@@ -24,16 +24,6 @@ namespace quillo::ui
 {
 namespace
 {
-    void dispatchSettingsEvent (const juce::String& name, const juce::String& message, const juce::StringPairArray& details = {})
-    {
-        ActivityEvent event;
-        event.category = ActivityCategory::Settings;
-        event.name = name;
-        event.message = message;
-        event.details = details;
-        QuilloActivity::dispatch (event);
-    }
-
     juce::String systemName()
     {
         return juce::SystemStats::getOperatingSystemName();

@@ -4,6 +4,7 @@
 #include "ui/settings/SettingsAiTab.h"
 #include "ui/settings/SettingsAudioTab.h"
 #include "ui/settings/SettingsLibraryTab.h"
+#include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsMaintenanceTab.h"
 #include "ui/settings/SettingsMidiTab.h"
 #include "ui/settings/SettingsPlaybackTab.h"
@@ -45,9 +46,6 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
                              std::function<void (juce::Rectangle<int>)> onShowControllerPopover)
     : onClose (std::move (closeFunction))
 {
-    // The pages that are not built yet take their callbacks once they are.
-    juce::ignoreUnused (onShowPluginOverview);
-
     sidebar = std::make_unique<Sidebar>();
     sidebar->onSelect = [this] (int index) { selectFromSidebar (index); };
     addAndMakeVisible (*sidebar);
@@ -58,7 +56,9 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
 
     for (int i = 0; i < kSettingsTabCount; ++i)
     {
-        if (i == kAiTabIndex)
+        if (i == kGeneralTabIndex)
+            pages[(size_t) i] = std::make_unique<SettingsGeneralTab> (processor, onClose, onShowPluginOverview);
+        else if (i == kAiTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsAiTab> (processor);
         else if (i == kAudioTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsAudioTab> (processor);

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsTabBase.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -30,6 +31,16 @@ std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juc
         row->control = control;
     }
     return row;
+}
+
+void dispatchSettingsEvent (const juce::String& name, const juce::String& message, const juce::StringPairArray& details)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Settings;
+    event.name = name;
+    event.message = message;
+    event.details = details;
+    QuilloActivity::dispatch (event);
 }
 
 int settingsButtonWidth (const juce::String& text)

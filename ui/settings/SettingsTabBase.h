@@ -36,6 +36,7 @@ struct SettingsTabInfo
 };
 
 inline constexpr int kSettingsTabCount = 8;
+inline constexpr int kGeneralTabIndex = 0;
 inline constexpr int kAudioTabIndex = 1;
 inline constexpr int kMidiTabIndex = 2;
 inline constexpr int kPlaybackTabIndex = 3;
@@ -93,6 +94,9 @@ void flashCopied (StyledButton& button, const juce::String& restoreText);
 // A row with its title, description and optional control (a child of the row).
 std::unique_ptr<SettingRow> makeSettingRow (const juce::String& title, const juce::String& description,
                                             juce::Component* control, bool divider = true);
+
+// One activity event of the Settings category.
+void dispatchSettingsEvent (const juce::String& name, const juce::String& message, const juce::StringPairArray& details = {});
 
 // A settings button's width for its text: the 13 pt text width, at least 36, plus 28.
 int settingsButtonWidth (const juce::String& text);

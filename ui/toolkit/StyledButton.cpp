@@ -16,6 +16,14 @@ StyledButton::StyledButton (const juce::String& text, Tier t) : juce::Button (te
 
 StyledButton::~StyledButton() = default;
 
+void StyledButton::setTier (Tier newTier)
+{
+    if (tier == newTier)
+        return;
+    tier = newTier;
+    repaint();
+}
+
 void StyledButton::setSelected (bool shouldBeSelected)
 {
     if (selected == shouldBeSelected)

@@ -20,13 +20,15 @@ public:
     ~StyledButton() override;
 
     void setSelected (bool shouldBeSelected);
+    // A button may change its look with its job (for example "Retry" to "Download").
+    void setTier (Tier newTier);
 
     // The text shown in a text area of the given width with the given font: unchanged
     // when it fits, no room is left or it is one word of at most two characters,
     // else the longest prefix that fits with "...".
     static juce::String fitText (const juce::String& text, const juce::Font& font, int width);
 
-    const Tier tier;
+    Tier tier;
     std::function<juce::Path (juce::Rectangle<float>)> iconPath;
     juce::Image iconImage;
     bool iconOnRight = false;

@@ -66,3 +66,23 @@ TEST (DesktopOpen, EmptyTargetOpensNothing)
 {
     EXPECT_FALSE (quillo::platform::openWithDesktop (""));
 }
+
+TEST (DesktopOpen, TheOpenersExitStatusIsTheResult)
+{
+    // A stand-in xdg-open first on the path: it records its one argument and fails
+    // for targets ending in "fail".
+    const auto bin = quillo::test::TestHome::folder().getChildFile ("fake-opener");
+    ASSERT_TRUE (bin.createDirectory());
+    const auto record = bin.getChildFile ("args.txt");
+    const auto script = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + record.getFullPathName()
+                                         + "'\ncase \"$1\" in *fail) exit 3;; esac\nexit 0\n", false, false, "\n"));
+    ASSERT_TRUE (script.setExecutePermission (true));
+    const juce::String oldPath (std::getenv ("PATH"));
+    ::setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    EXPECT_TRUE (quillo::platform::openWithDesktop ("/tmp/a b;$(touch x).pdf"));
+    EXPECT_FALSE (quillo::platform::openWithDesktop ("https://example.org/fail"));
+    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+    EXPECT_EQ (record.loadFileAsString(), "1|/tmp/a b;$(touch x).pdf\n1|https://example.org/fail\n");
+}
