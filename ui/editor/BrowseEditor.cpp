@@ -33,6 +33,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/split/SplitPanel.h"
+#include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
@@ -842,6 +843,12 @@ void QuilloBrowseEditor::buildDrawer()
             panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
             panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
             { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Groove)
+        {
+            auto panel = std::make_unique<QuilloGroovePanel> (processorRef);
+            groovePanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -2148,6 +2155,7 @@ void QuilloBrowseEditor::timerCallback()
             shownOnce = true;
     }
 
+    tickGroovePanel();
     if (drumMapPanel != nullptr)
     {
         if (drumMapPanel->previewPending && drumMapPanel->isShowing())
@@ -3118,6 +3126,7 @@ void QuilloBrowseEditor::wireSelectedFile()
                                                [this] { splitPanel->setFile ({}); },
                                                [this] { splitPanel->applyLoopRegion(); } };
     }
+    wireGroovePanel();
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)

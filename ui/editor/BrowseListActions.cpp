@@ -266,6 +266,7 @@ void QuilloBrowseEditor::updateAuditionUi()
     if (fileTable != nullptr)
         fileTable->repaint();
     updateStatusBanner();
+    refreshGroovePreview();
 }
 
 void QuilloBrowseEditor::updatePlayhead()
@@ -284,6 +285,7 @@ void QuilloBrowseEditor::updatePlayhead()
             for (const int row : liveModel->viewportRowsForFileId (id))
                 fileTable->repaintRow (row);
     lastPlayheadFileId = playing;
+    updateGroovePlayhead();
 }
 
 //==== Keys ========================================================================
