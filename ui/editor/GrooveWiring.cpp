@@ -60,12 +60,9 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
-    ActivityEvent event;
-    event.category = ActivityCategory::Transform;
-    event.name = "transform.groove.enable";
-    event.message = on ? "Enabled Groove" : "Disabled Groove";
-    event.details.set ("enabled", on ? "1" : "0");
-    QuilloActivity::dispatch (event);
+    juce::StringPairArray details;
+    details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
 }
 
 void QuilloBrowseEditor::tickGroovePanel()

@@ -329,19 +329,16 @@ void QuilloGroovePanel::applyKnobActiveStates()
 
 void QuilloGroovePanel::dispatchGrooveAdjust (const juce::String& control)
 {
-    ActivityEvent event;
-    event.category = ActivityCategory::Transform;
-    event.name = "transform.groove.adjust";
-    event.message = "Adjusted groove";
-    event.details.set ("swing", juce::String (swingKnob.value));
-    event.details.set ("timing", juce::String (timingKnob.value));
-    event.details.set ("velocity", juce::String (velocityKnob.value));
-    event.details.set ("random", juce::String (humanizeKnob.value));
-    event.details.set ("quantize", juce::String (quantizeKnob.value));
-    event.details.set ("base", baseLabel (base));
+    juce::StringPairArray details;
+    details.set ("swing", juce::String (swingKnob.value));
+    details.set ("timing", juce::String (timingKnob.value));
+    details.set ("velocity", juce::String (velocityKnob.value));
+    details.set ("random", juce::String (humanizeKnob.value));
+    details.set ("quantize", juce::String (quantizeKnob.value));
+    details.set ("base", baseLabel (base));
     if (control.isNotEmpty())
-        event.details.set ("control", control);
-    QuilloActivity::dispatch (event);
+        details.set ("control", control);
+    QuilloActivity::dispatchTransform ("transform.groove.adjust", "Adjusted groove", details);
 }
 
 void QuilloGroovePanel::mouseDown (const juce::MouseEvent& e)
@@ -355,12 +352,9 @@ void QuilloGroovePanel::mouseDown (const juce::MouseEvent& e)
         {
             enabled = true;
             setEnabledLook (true);
-            ActivityEvent event;
-            event.category = ActivityCategory::Transform;
-            event.name = "transform.groove.enable";
-            event.message = "Enabled Groove";
-            event.details.set ("enabled", "1");
-            QuilloActivity::dispatch (event);
+            juce::StringPairArray details;
+            details.set ("enabled", "1");
+            QuilloActivity::dispatchTransform ("transform.groove.enable", "Enabled Groove", details);
         }
         const int newBase = kBaseSegs[i];
         if (wasOn && newBase == base)

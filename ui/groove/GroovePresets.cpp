@@ -10,19 +10,6 @@
 #include "ui/groove/GrooveLibraryList.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
-namespace
-{
-void dispatchTransformEvent (const juce::String& name, const juce::String& message, const juce::StringPairArray& details)
-{
-    ActivityEvent event;
-    event.category = ActivityCategory::Transform;
-    event.name = name;
-    event.message = message;
-    event.details = details;
-    QuilloActivity::dispatch (event);
-}
-} // namespace
-
 GrooveSettings QuilloGroovePanel::currentSettings() const
 {
     GrooveSettings settings;
@@ -115,7 +102,7 @@ void QuilloGroovePanel::loadPresetFromList (const GrooveEntry& entry)
     juce::StringPairArray details;
     details.set ("kind", entry.isFactory ? "factory" : "user");
     details.set ("name", entry.name);
-    dispatchTransformEvent ("transform.groove.preset.load", "Loaded groove preset", details);
+    QuilloActivity::dispatchTransform ("transform.groove.preset.load", "Loaded groove preset", details);
 }
 
 void QuilloGroovePanel::promptRename (const GrooveEntry& entry)
@@ -237,7 +224,7 @@ void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64
     juce::StringPairArray details;
     details.set ("source", source == Chosen ? "browse" : libraryId >= 0 ? "drop-library" : "drop-file");
     details.set ("ext", ext);
-    dispatchTransformEvent ("transform.groove.donor.import", "Imported groove donor", details);
+    QuilloActivity::dispatchTransform ("transform.groove.donor.import", "Imported groove donor", details);
     expandDropZone();
     resized();
     dropZone->repaint();
@@ -266,7 +253,7 @@ void QuilloGroovePanel::clearDonor()
     resized();
     if (onChanged)
         onChanged();
-    dispatchTransformEvent ("transform.groove.donor.clear", "Cleared groove donor", {});
+    QuilloActivity::dispatchTransform ("transform.groove.donor.clear", "Cleared groove donor", {});
     resized();
     dropZone->repaint();
     repaint();
