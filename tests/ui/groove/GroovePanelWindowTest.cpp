@@ -518,3 +518,127 @@ TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
     EXPECT_GT (bar.getRed(), bar.getBlue() + 60) << "late bars are orange";
 }
 } // namespace
+
+namespace
+{
+// The texts of the labels inside the modal dialog now up.
+juce::StringArray dialogTexts()
+{
+    juce::StringArray texts;
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    if (modal == nullptr)
+        return texts;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            texts.add (label->getText());
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*modal);
+    return texts;
+}
+
+TEST_F (GroovePanelWindow, TheDeleteQuestionIsTranslatedWholeWithTheNameAfterwards)
+{
+    open();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: Test\n\"Delete \\\"{name}\\\"?\" = \"Efface << {name} >> ?\"\n", false));
+    panel->promptDelete (entry);
+    TestWindow::pump();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_TRUE (dialogTexts().contains ("Efface << Kit >> ?")) << dialogTexts().joinIntoString ("|");
+
+    // Confirming deletes the applied preset and its identity; the processor keeps the template.
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_FALSE (entry.file.existsAsFile());
+    EXPECT_TRUE (processor.getToolConfigurations().getGroovePresetName().isEmpty());
+    EXPECT_TRUE (panel->dropZone->donorName.isEmpty());
+    EXPECT_TRUE (processor.getGrooveConfig().grooveTemplate.isUsable());
+}
+
+TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
+{
+    // The panel inside a holder, so that it can go while the window and its dialog stay.
+    juce::Component holder;
+    panel = std::make_unique<QuilloGroovePanel> (processor);
+    holder.addAndMakeVisible (*panel);
+    panel->setBounds (0, 0, 420, 960);
+    window = std::make_unique<TestWindow> (holder, 420, 960);
+    TestWindow::pump();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+
+    // Blank names change nothing.
+    panel->promptRename (entry);
+    TestWindow::pump();
+    auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("   ");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_TRUE (entry.file.existsAsFile());
+
+    panel->promptRename (entry);
+    TestWindow::pump();
+    editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("Renamed");
+    panel.reset();
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_TRUE (entry.file.existsAsFile());
+    EXPECT_FALSE (entry.file.getSiblingFile ("Renamed.json").existsAsFile());
+    window.reset();
+}
+
+TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
+{
+    open();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+    window->click (panel->resetButton.getBounds().getCentre());
+    ASSERT_TRUE (processor.getToolConfigurations().isGroovePresetDirty());
+    panel->promptRename (entry);
+    TestWindow::pump();
+    auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("  Renamed  ");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    auto& tools = processor.getToolConfigurations();
+    EXPECT_EQ (tools.getGroovePresetName(), "Renamed");
+    EXPECT_TRUE (tools.getGroovePresetPath().endsWith ("Renamed.json"));
+    EXPECT_TRUE (tools.isGroovePresetDirty());
+    EXPECT_EQ (panel->selectedPresetId, "u:" + tools.getGroovePresetPath());
+    EXPECT_EQ (panel->dropZone->donorName, "Renamed");
+}
+
+TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)
+{
+    open();
+    auto& zone = *panel->dropZone;
+    zone.setBounds (0, 0, 400, 116);
+    const auto image = zone.createComponentSnapshot (zone.getLocalBounds());
+    // The sign's box at the hint's start: a stroke in the secondary colour, no box outline.
+    int lit = 0, boxEdge = 0;
+    for (int y = 14; y < 27; ++y)
+        for (int x = 8; x < 17; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            lit += c.getRed() > 0x50 ? 1 : 0;
+            boxEdge += (x == 8 || x == 16) && c.getRed() > 0x50 ? 1 : 0;
+        }
+    EXPECT_GT (lit, 8);
+    EXPECT_LT (boxEdge, 6) << "no tall box edges of a missing glyph";
+}
+} // namespace
