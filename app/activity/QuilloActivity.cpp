@@ -80,4 +80,14 @@ void logExportDrag (const juce::String& surface, int count)
 {
     dispatchExport ("file.export.drag", "Dragged MIDI export", surface, count);
 }
+
+void dispatchTransform (const juce::String& name, const juce::String& message, const juce::StringPairArray& details)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Transform;
+    event.name = name;
+    event.message = message;
+    event.details = details;
+    dispatch (event);
+}
 } // namespace QuilloActivity

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -47,6 +49,8 @@ struct CollectedNote
 std::vector<CollectedNote> collectNotes (juce::MidiMessageSequence& sequence)
 {
     std::vector<CollectedNote> notes;
+    // Identical earlier notes by channel, number and time, counted in one pass.
+    std::map<std::tuple<int, int, double>, int> seen;
     for (auto* holder : sequence)
     {
         const auto& m = holder->message;
@@ -54,9 +58,7 @@ std::vector<CollectedNote> collectNotes (juce::MidiMessageSequence& sequence)
             continue;
 
         CollectedNote note { holder, holder->noteOffObject, m.getTimeStamp(), m.getChannel(), m.getNoteNumber(), 0 };
-        for (const auto& earlier : notes)
-            if (earlier.channel == note.channel && earlier.noteNumber == note.noteNumber && earlier.time == note.time)
-                ++note.duplicateIndex;
+        note.duplicateIndex = seen[{ note.channel, note.noteNumber, note.time }]++;
         notes.push_back (note);
     }
     return notes;

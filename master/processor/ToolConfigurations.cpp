@@ -79,6 +79,13 @@ void ToolConfigurations::setGroovePresetIdentity (const juce::String& name, cons
     records.groovePresetDirty = false;
 }
 
+void ToolConfigurations::renameGroovePreset (const juce::String& name, const juce::String& path)
+{
+    const juce::ScopedLock held (lock);
+    records.groovePresetName = name;
+    records.groovePresetPath = path;
+}
+
 juce::String ToolConfigurations::getGroovePresetName() const
 {
     const juce::ScopedLock held (lock);

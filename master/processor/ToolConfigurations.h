@@ -108,6 +108,8 @@ public:
     GrooveConfig getGrooveConfig() const;
     void setGrooveConfig (const GrooveConfig& config);
     void setGroovePresetIdentity (const juce::String& name, const juce::String& path);
+    // A renamed preset file: the new name and path, the modified flag left as it is.
+    void renameGroovePreset (const juce::String& name, const juce::String& path);
     juce::String getGroovePresetName() const;
     juce::String getGroovePresetPath() const;
     bool isGroovePresetDirty() const;

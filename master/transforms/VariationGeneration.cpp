@@ -28,15 +28,6 @@ bool among (const juce::String& id, const char* const (&ids)[N])
     return false;
 }
 
-void dispatchTransform (const juce::String& name, const juce::String& message, const juce::StringPairArray& details)
-{
-    ActivityEvent event;
-    event.category = ActivityCategory::Transform;
-    event.name = name;
-    event.message = message;
-    event.details = details;
-    QuilloActivity::dispatch (event);
-}
 
 juce::String plainUuid()
 {
@@ -121,10 +112,10 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
     juce::StringPairArray details;
     details.set ("algoIds", algorithmIds.joinIntoString (";"));
     details.set ("count", juce::String (count));
-    dispatchTransform ("transform.variations.generate", "Generated variations", details);
+    QuilloActivity::dispatchTransform ("transform.variations.generate", "Generated variations", details);
     for (const auto& id : algorithmIds)
         if (among (id, knownIds))
-            dispatchTransform ("transform.variations.algo." + id, "Variation algorithm used", {});
+            QuilloActivity::dispatchTransform ("transform.variations.algo." + id, "Variation algorithm used", {});
 
     auto manager = createAlgorithmManagerWithMasterAlgorithms();
     std::vector<GeneratedVariation> variations;

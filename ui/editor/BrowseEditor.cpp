@@ -35,6 +35,7 @@
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
+#include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
@@ -1020,6 +1021,12 @@ void QuilloBrowseEditor::buildDrawer()
             rhythmPanel = panel.get();
             panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
             { openDetailPianoRollOverlay (pattern, file, title, false, {}, std::nullopt, false, std::nullopt); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Groove)
+        {
+            auto panel = std::make_unique<QuilloGroovePanel> (processorRef);
+            groovePanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -2402,6 +2409,7 @@ void QuilloBrowseEditor::timerCallback()
             shownOnce = true;
     }
 
+    tickGroovePanel();
     if (drumMapPanel != nullptr)
     {
         if (drumMapPanel->previewPending && drumMapPanel->isShowing())
@@ -3436,6 +3444,7 @@ void QuilloBrowseEditor::wireSelectedFile()
             [this] { variationsPanel->setFile ({}, {}); },
             [this] { variationsPanel->applyLoopRegion(); } };
     }
+    wireGroovePanel();
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)

@@ -40,6 +40,7 @@ class SplitPanel;
 class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
+class QuilloGroovePanel;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
 
@@ -210,6 +211,7 @@ public:
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
+    QuilloGroovePanel* getGroovePanel() const noexcept { return groovePanel; }
 
     //==== Genre editor ============================================================
     // The one genre editor over the whole window, modal; the named genre (exact name)
@@ -411,6 +413,12 @@ public:
     void setChordFitEnabled (bool on);
     void reAuditionAfterChordFitChange();
     void setKeyShiftEnabled (bool on);
+    // The groove tool: its callbacks, and its share of the 20 ms tick and the playhead poll.
+    void wireGroovePanel();
+    void tickGroovePanel();
+    void updateGroovePlayhead();
+    void refreshGroovePreview();
+    void setGrooveEnabled (bool on);
 
     //==== The selected file ========================================================
     // Hands the selected file to the inspector and the tool panels.
@@ -702,6 +710,9 @@ private:
     QuilloRhythmTransformPanel* rhythmPanel = nullptr; // owned by toolPanels
     VariationsPanel* variationsPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
+    QuilloGroovePanel* groovePanel = nullptr; // owned by toolPanels
+    uint32_t seenGrooveChanges = 0;
+    double grooveReauditionAtMs = 0.0;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;

@@ -262,6 +262,7 @@ void QuilloBrowseEditor::updateAuditionUi()
     if (fileTable != nullptr)
         fileTable->repaint();
     updateStatusBanner();
+    refreshGroovePreview();
 }
 
 void QuilloBrowseEditor::updatePlayhead()
@@ -281,6 +282,7 @@ void QuilloBrowseEditor::updatePlayhead()
             for (const int row : liveModel->viewportRowsForFileId (id))
                 fileTable->repaintRow (row);
     lastPlayheadFileId = playing;
+    updateGroovePlayhead();
 }
 
 //==== Keys ========================================================================

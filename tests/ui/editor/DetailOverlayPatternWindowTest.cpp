@@ -3,6 +3,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/ShellWidgets.h"
+#include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 
@@ -103,8 +104,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Groove, Analysis, Hooks (Split, Variations and Rhythm Transform are built).
-    const int emptied[] = { 6, 7, 8 };
+    // Analysis, Hooks (Split, Variations, Rhythm Transform and Groove are built).
+    const int emptied[] = { 7, 8 };
     for (size_t i = 0; i < std::size (emptied); ++i)
     {
         EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
@@ -113,8 +114,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     }
 
     editor->applySelectedFileLoopReset();
-    // Groove, Analysis, Hooks (the drum map, Split and Variations panels are built).
-    const int looped[] = { 6, 7, 8 };
+    // Analysis, Hooks (the drum map, Split, Variations and Groove panels are built).
+    const int looped[] = { 7, 8 };
     for (size_t i = 0; i < std::size (looped); ++i)
     {
         EXPECT_EQ (lastCall (looped[i]).second, "applyLoopRegion") << looped[i];
@@ -127,5 +128,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
     EXPECT_EQ (editor->getPlaceholderTool (2), nullptr) << "split is built";
     EXPECT_EQ (editor->getPlaceholderTool (1), nullptr) << "variations is built";
+    EXPECT_EQ (editor->getPlaceholderTool (6), nullptr) << "groove is built";
+    ASSERT_NE (editor->getGroovePanel(), nullptr);
+    EXPECT_FALSE (editor->getGroovePanel()->hasFile) << "an empty selection reaches the groove panel";
 }
 } // namespace

@@ -1,0 +1,36 @@
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/groove/GroovePanel.h"
+
+namespace
+{
+using GrooveEditorWindow = quillo::test::EditorWindowFixture;
+
+TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
+{
+    auto* panel = editor->getGroovePanel();
+    ASSERT_NE (panel, nullptr);
+    quillo::test::ActivityCapture events;
+    ASSERT_TRUE ((bool) panel->onEnableToggled);
+    panel->onEnableToggled (true);
+    EXPECT_TRUE (processor->getGrooveConfig().enabled);
+    EXPECT_TRUE (panel->enabled);
+    EXPECT_TRUE (panel->swingKnob.interactive);
+    int enables = 0;
+    for (const auto& e : events.events())
+        enables += e.name == "transform.groove.enable" && e.details["enabled"] == "1" ? 1 : 0;
+    EXPECT_EQ (enables, 1);
+
+    const int before = panel->getTransformRevision();
+    panel->commit();
+    EXPECT_NE (panel->getTransformRevision(), before) << "a commit raises the window's revision";
+
+    // A change from outside reaches the panel on the window's tick.
+    auto config = processor->getGrooveConfig();
+    config.swing = 33;
+    processor->setGrooveConfig (config);
+    ++processor->grooveChangeCounter;
+    quillo::test::pumpMessagesUntil ([panel] { return panel->swingKnob.value == 33; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (panel->swingKnob.value, 33);
+}
+} // namespace

@@ -1,0 +1,644 @@
+#include "ui/groove/GroovePanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "core/drummaps/DrumMapProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/MouseEvents.h"
+#include "tests/support/TestWindow.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/groove/GrooveDropZone.h"
+#include "ui/groove/GrooveLaneList.h"
+#include "ui/groove/GrooveLibraryList.h"
+#include "ui/groove/GrooveViewports.h"
+#include "ui/notes/ExternalFileDrag.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using quillo::test::ActivityCapture;
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+using quillo::test::TestWindow;
+
+class GroovePanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        PathProvider::forUser().getGroovesDirectory().deleteRecursively();
+        PathProvider::forUser().getGroovesDirectory().deleteFile();
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("groove_panel_test", "");
+        folder.createDirectory();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        TestWindow::pump();
+        folder.deleteRecursively();
+    }
+
+    void open (int width = 420, int height = 960)
+    {
+        panel = std::make_unique<QuilloGroovePanel> (processor);
+        window = std::make_unique<TestWindow> (*panel, width, height);
+        TestWindow::pump();
+    }
+
+    juce::Point<int> inPanel (juce::Component& c, juce::Point<int> local) const { return panel->getLocalPoint (&c, local); }
+    juce::Point<int> centreOf (juce::Component& c) const { return inPanel (c, c.getLocalBounds().getCentre()); }
+
+    juce::File drumFile (const juce::String& name, std::vector<int> pitches, int channel = 9)
+    {
+        std::vector<TestNote> notes;
+        int tick = 0;
+        for (const int pitch : pitches)
+            notes.push_back ({ pitch, tick += 240, 120, 100 });
+        return MidiFileBuilder().ticksPerQuarter (480).notes (channel, notes).writeTo (folder.getChildFile (name));
+    }
+
+    void showFile (const juce::File& file)
+    {
+        QuilloDatabase::FileRecord record;
+        record.found = true;
+        record.id = 3;
+        record.filePath = file.getFullPathName();
+        record.fileName = file.getFileName();
+        panel->setFile (record);
+    }
+
+    static std::vector<ActivityEvent> named (const ActivityCapture& capture, const juce::String& name)
+    {
+        std::vector<ActivityEvent> out;
+        for (const auto& e : capture.events())
+            if (e.name == name)
+                out.push_back (e);
+        return out;
+    }
+
+    QuilloMasterProcessor processor;
+    std::unique_ptr<QuilloGroovePanel> panel;
+    std::unique_ptr<TestWindow> window;
+    juce::File folder;
+};
+
+TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
+{
+    open();
+    ActivityCapture events;
+    // A click on a segment while off turns the groove on and selects that grid, value by display order.
+    window->click (panel->baseSegmentAreas[0].getCentre());
+    EXPECT_TRUE (processor.getGrooveConfig().enabled);
+    EXPECT_TRUE (panel->rerollButton.isEnabled());
+    ASSERT_EQ (named (events, "transform.groove.enable").size(), 1u);
+    EXPECT_EQ (named (events, "transform.groove.enable")[0].details["enabled"], "1");
+    const int expectedBase[] { 0, 1, 3, 2, 4 };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        window->click (panel->baseSegmentAreas[i].getCentre());
+        EXPECT_EQ (processor.getGrooveConfig().base, expectedBase[i]) << i;
+    }
+    const auto afterSegments = named (events, "transform.groove.adjust").size();
+    window->click (panel->baseSegmentAreas[4].getCentre());
+    EXPECT_EQ (named (events, "transform.groove.adjust").size(), afterSegments) << "the current grid again does nothing";
+
+    // The template set elsewhere survives every commit.
+    auto config = processor.getGrooveConfig();
+    config.grooveTemplate.lengthSteps = 2;
+    config.grooveTemplate.steps = { { 10.0, 1.2f }, { -5.0, 0.8f } };
+    processor.setGrooveConfig (config);
+
+    const auto knob = centreOf (panel->swingKnob);
+    const auto before = named (events, "transform.groove.adjust").size();
+    window->mouseDown (knob);
+    window->mouseDrag (knob.translated (0, -30));
+    EXPECT_EQ (processor.getGrooveConfig().swing, 20) << "each step of the drag commits";
+    window->mouseDrag (knob.translated (0, -60));
+    EXPECT_EQ (named (events, "transform.groove.adjust").size(), before) << "nothing is reported before the release";
+    window->mouseUp (knob.translated (0, -60));
+    const auto adjusts = named (events, "transform.groove.adjust");
+    ASSERT_EQ (adjusts.size(), before + 1);
+    const auto& last = adjusts.back();
+    EXPECT_EQ (last.details.getAllKeys().joinIntoString (","), "swing,timing,velocity,random,quantize,base,control");
+    EXPECT_EQ (last.details.getAllValues().joinIntoString (","), "40,100,0,0,0,1/16T,knob");
+    EXPECT_EQ (processor.getGrooveConfig().swing, 40);
+    EXPECT_EQ (processor.getGrooveConfig().grooveTemplate.lengthSteps, 2) << "a commit keeps the processor's template";
+
+    window->click (knob);
+    EXPECT_EQ (named (events, "transform.groove.adjust").size(), before + 1) << "a still click reports nothing";
+}
+
+TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
+{
+    open();
+    ActivityCapture events;
+    auto& list = *panel->libraryList;
+    ASSERT_FALSE (list.chipBounds.empty());
+    const auto chip = inPanel (list, list.chipBounds[0].getCentre());
+    ASSERT_TRUE (panel->getLocalBounds().contains (chip));
+    window->click (chip);
+    EXPECT_EQ (panel->selectedPresetId, "f:Swing 1/16 Light");
+    EXPECT_TRUE (processor.getGrooveConfig().enabled);
+    auto& tools = processor.getToolConfigurations();
+    EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
+    EXPECT_FALSE (tools.isGroovePresetDirty());
+    const auto loads = named (events, "transform.groove.preset.load");
+    ASSERT_EQ (loads.size(), 1u);
+    EXPECT_EQ (loads[0].details["kind"], "factory");
+    EXPECT_EQ (panel->dropZone->donorName, "Swing 1/16 Light");
+    EXPECT_EQ (panel->libraryList->selectedChip, 0);
+    EXPECT_TRUE (panel->timingKnob.interactive) << "a template makes Timing active";
+
+    window->click (panel->resetButton.getBounds().getCentre());
+    EXPECT_TRUE (tools.isGroovePresetDirty()) << "reset is an edit";
+    EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
+
+    window->click (centreOf (panel->dropZone->clearButton));
+    EXPECT_FALSE (panel->timingKnob.interactive);
+    EXPECT_TRUE (panel->dropZone->donorName.isEmpty());
+    EXPECT_FALSE (processor.getGrooveConfig().grooveTemplate.isUsable());
+    EXPECT_EQ (named (events, "transform.groove.donor.clear").size(), 1u);
+}
+
+TEST_F (GroovePanelWindow, DonorsBecomeUserPresetsReadOnTheCurrentGrid)
+{
+    open();
+    ActivityCapture events;
+    window->click (panel->baseSegmentAreas[3].getCentre()); // 1/8T
+    const auto donor = drumFile ("X.MIDI", { 36, 38, 36, 38, 36, 38, 36, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName(), folder.getChildFile ("ignored.mid").getFullPathName() }, 5, 5);
+    const auto& user = panel->grooveLibrary.getUserEntries();
+    ASSERT_EQ (user.size(), 1u);
+    EXPECT_EQ (user[0].sourceExt, "mid");
+    EXPECT_EQ (user[0].name, "X");
+    EXPECT_EQ ((int) user[0].grooveTemplate.base, 2);
+    EXPECT_EQ (user[0].settings.base, 2);
+    const auto imports = named (events, "transform.groove.donor.import");
+    ASSERT_EQ (imports.size(), 1u);
+    EXPECT_EQ (imports[0].details["source"], "drop-file");
+    EXPECT_EQ (imports[0].details["ext"], "mid");
+    EXPECT_EQ (panel->selectedPresetId, "u:" + user[0].file.getFullPathName());
+
+    // A donor without notes, another extension's missing file and a folder change nothing.
+    const auto silent = MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).writeTo (folder.getChildFile ("silent.mid"));
+    const auto configBefore = processor.getGrooveConfig();
+    for (const auto& path : { silent.getFullPathName(), folder.getChildFile ("missing.mid").getFullPathName(), folder.getFullPathName() })
+        panel->importGroove (path, -1, QuilloGroovePanel::Dropped);
+    EXPECT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    EXPECT_EQ (named (events, "transform.groove.donor.import").size(), 1u);
+    EXPECT_EQ (processor.getGrooveConfig().grooveTemplate.lengthSteps, configBefore.grooveTemplate.lengthSteps);
+
+    // The chooser answers through the window's service.
+    panel->chooseDonorFile = [donor] (std::function<void (const juce::File&)> answer) { answer (donor); };
+    window->click (centreOf (panel->dropZone->browseButton));
+    ASSERT_EQ (named (events, "transform.groove.donor.import").size(), 2u);
+    EXPECT_EQ (named (events, "transform.groove.donor.import")[1].details["source"], "browse");
+    EXPECT_EQ (panel->grooveLibrary.getUserEntries().size(), 2u) << "the same donor twice makes two presets";
+}
+
+TEST_F (GroovePanelWindow, AnUnwritableGroovesFolderShowsTheErrorAndAppliesNothing)
+{
+    open();
+    ActivityCapture events;
+    quillo::test::ScopedLogCapture log;
+    // A file where the folder should be: the preset cannot be written.
+    PathProvider::forUser().getGroovesDirectory().getParentDirectory().createDirectory();
+    ASSERT_TRUE (PathProvider::forUser().getGroovesDirectory().replaceWithText ("x"));
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    TestWindow::pump();
+    EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
+    EXPECT_TRUE (named (events, "transform.groove.donor.import").empty());
+    EXPECT_FALSE (processor.getGrooveConfig().enabled);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    TestWindow::pump();
+    PathProvider::forUser().getGroovesDirectory().deleteFile();
+}
+
+TEST_F (GroovePanelWindow, TheDropZoneAcceptsOnlyDonorsAndReadsTableDrags)
+{
+    open();
+    auto& zone = *panel->dropZone;
+    EXPECT_TRUE (zone.isInterestedInFileDrag ({ "/a/B.MID", "/a/c.txt" }));
+    EXPECT_TRUE (zone.isInterestedInFileDrag ({ "/a/g.agr" }));
+    EXPECT_FALSE (zone.isInterestedInFileDrag ({ "/a/c.txt", "/a/B.mid" }));
+    EXPECT_FALSE (zone.isInterestedInFileDrag ({}));
+
+    std::vector<std::pair<juce::String, juce::int64>> reported;
+    zone.onDonorDropped = [&] (const juce::String& path, juce::int64 id) { reported.emplace_back (path, id); };
+    const auto drag = [&] (juce::var paths, juce::var ids)
+    {
+        auto* object = new juce::DynamicObject();
+        if (! paths.isVoid())
+            object->setProperty ("paths", paths);
+        if (! ids.isVoid())
+            object->setProperty ("dbIds", ids);
+        return juce::DragAndDropTarget::SourceDetails (juce::var (object), nullptr, {});
+    };
+    const auto array = [] (std::initializer_list<juce::var> items) { return juce::var (juce::Array<juce::var> (items)); };
+    EXPECT_FALSE (zone.isInterestedInDragSource (drag ({}, array ({ 1 }))));
+    EXPECT_FALSE (zone.isInterestedInDragSource (drag (array ({}), {})));
+    EXPECT_TRUE (zone.isInterestedInDragSource (drag (array ({ "/p.mid" }), {})));
+
+    zone.itemDropped (drag (array ({ "/p.mid" }), array ({ "42" })));
+    zone.itemDropped (drag (array ({ "/p.mid" }), array ({})));
+    zone.itemDropped (drag (array ({ "" }), array ({ 7 })));
+    zone.itemDropped (drag (array ({ "/q.mid" }), array ({ "4x2" })));
+    zone.itemDropped (drag (array ({ "" }), array ({ "abc" })));
+    ASSERT_EQ (reported.size(), 4u);
+    EXPECT_EQ (reported[0], std::make_pair (juce::String ("/p.mid"), (juce::int64) 42));
+    EXPECT_EQ (reported[1], std::make_pair (juce::String ("/p.mid"), (juce::int64) -1));
+    EXPECT_EQ (reported[2], std::make_pair (juce::String(), (juce::int64) 7));
+    EXPECT_EQ (reported[3], std::make_pair (juce::String ("/q.mid"), (juce::int64) -1)) << "a non-numeric id counts as none";
+}
+
+TEST_F (GroovePanelWindow, LanesFollowTheFileWithNamesOnlyForDrums)
+{
+    open();
+    {
+        quillo::test::ScopedLogCapture log;
+        showFile (drumFile ("kit.mid", { 42, 36, 38 }));
+        EXPECT_TRUE (log.anyContains ("[GrooveLanes] kit.mid lanes=3 range=36..42 names=1 drumMap=0 octShift=0"));
+    }
+    auto& lanes = panel->laneList->lanes;
+    ASSERT_EQ (lanes.size(), 3u);
+    const struct { int note; const char* name; float hue; } expected[] {
+        { 36, "Bass Drum 1", 0.06f }, { 38, "Acoustic Snare", 0.3933f }, { 42, "Closed Hi-Hat", 0.7267f } };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (lanes[i].note, expected[i].note);
+        EXPECT_EQ (lanes[i].name, expected[i].name);
+        EXPECT_NEAR (lanes[i].colour.getHue(), expected[i].hue, 0.003f);
+    }
+    EXPECT_TRUE (panel->laneList->showNames);
+
+    showFile (drumFile ("conga.mid", { 64, 30 }));
+    ASSERT_EQ (lanes.size(), 2u);
+    EXPECT_EQ (lanes[0].name, "");
+    EXPECT_EQ (lanes[1].name, "Low Conga ?");
+
+    showFile (drumFile ("keys.mid", { 36, 38 }, 0));
+    EXPECT_FALSE (panel->laneList->showNames);
+    EXPECT_EQ (lanes[0].name, "");
+
+    // An active mapping names its source notes; a mapped note never gets " ?".
+    auto mappings = PathProvider::forUser().getDrumMappingsFolder();
+    mappings.createDirectory();
+    mappings.getChildFile ("Mine.csv").replaceWithText ("# mine\n38,x,\"Fat Snare\",38\nnot,a\n");
+    DrumMapProcessor::DrumMapRow row;
+    row.sourceNote = 38;
+    row.sourceInst = "Fat Snare";
+    row.targetNote = 38;
+    auto drumMap = processor.getDrumMapConfig();
+    drumMap.activeFile = "Mine.csv";
+    drumMap.data = DrumMapProcessor::Parser::buildData ({ row });
+    processor.setDrumMapConfig (drumMap);
+    showFile (drumFile ("kit2.mid", { 36, 38 }));
+    ASSERT_EQ (lanes.size(), 2u);
+    EXPECT_EQ (lanes[1].name, "Fat Snare");
+    EXPECT_EQ (lanes[0].name, "Bass Drum 1");
+}
+
+TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
+{
+    open();
+    showFile (drumFile ("kit.mid", { 36, 38 }));
+    auto& canvas = panel->laneList->rowCanvas;
+    const auto label = canvas.columnsFor (0).label.getCentre().toFloat();
+    panel->laneStrength[36] = 57;
+    int commits = 0;
+    auto original = panel->laneList->onCommit;
+    panel->laneList->onCommit = [&] { ++commits; original(); };
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i)
+    {
+        canvas.mouseDoubleClick (quillo::test::mouseEventAt (canvas, label, juce::ModifierKeys::leftButtonModifier, 2));
+        seen.push_back (panel->laneStrength[36]);
+    }
+    EXPECT_EQ (seen, (std::vector<int> { 100, 0, 57, 100 }));
+    EXPECT_EQ (commits, 4);
+    EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 100);
+
+    // A drag that starts on a bar edits that lane, wherever it goes.
+    const auto bar = canvas.columnsFor (1).bar;
+    const auto down = inPanel (canvas, { bar.getX() + bar.getWidth() / 4, bar.getCentreY() });
+    window->mouseDown (down);
+    window->mouseDrag (down.translated (bar.getWidth() / 4, -26));
+    window->mouseUp (down.translated (bar.getWidth() / 4, -26));
+    EXPECT_EQ (panel->laneStrength[38], 50);
+    EXPECT_EQ (panel->laneStrength[36], 100);
+
+    window->click (inPanel (*panel->laneList, panel->laneList->noneBounds.getCentre()));
+    EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 0);
+    EXPECT_EQ (processor.getGrooveConfig().laneStrength[38], 0);
+}
+
+TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
+{
+    open();
+    int revision = 1;
+    panel->getTransformRevision = [&] { return revision; };
+    panel->getTransformChain = [this]
+    {
+        TransformChain chain;
+        chain.groove = processor.makeGrooveParams();
+        return chain;
+    };
+    const auto six = MidiFileBuilder().ticksPerQuarter (480).timeSignature (6, 8).notes (0, { { 60, 0, 240, 90 } })
+                         .writeTo (folder.getChildFile ("six.mid"));
+    showFile (six);
+    EXPECT_EQ (panel->previewRenders, 1);
+    EXPECT_DOUBLE_EQ (panel->previewThumbnail.beatsPerBar, 3.0);
+    panel->maybeRefreshPreview (false);
+    EXPECT_EQ (panel->previewRenders, 1) << "the same revision does not render again";
+    ++revision;
+    panel->maybeRefreshPreview (false);
+    panel->maybeRefreshPreview (false);
+    EXPECT_EQ (panel->previewRenders, 2);
+
+    window->click (centreOf (panel->previewHeader));
+    ASSERT_TRUE (panel->previewCollapsed);
+    showFile (drumFile ("other.mid", { 36 }));
+    ++revision;
+    panel->maybeRefreshPreview (false);
+    EXPECT_EQ (panel->previewRenders, 2) << "nothing renders while collapsed";
+    EXPECT_EQ (panel->previewHeader.summaryText, "other.mid");
+    window->click (centreOf (panel->previewHeader));
+    EXPECT_EQ (panel->previewRenders, 3) << "expanding renders at once";
+    EXPECT_DOUBLE_EQ (panel->previewThumbnail.beatsPerBar, 4.0);
+}
+
+TEST_F (GroovePanelWindow, TheDragHandsOverTheGroovedFileCutToTheLoop)
+{
+    open();
+    ActivityCapture events;
+    panel->getTransformRevision = [] { return 1; };
+    panel->getTransformChain = [] { return TransformChain {}; };
+    const auto source = MidiFileBuilder().ticksPerQuarter (96).notes (0, { { 60, 0, 48, 90 }, { 62, 96, 48, 90 }, { 64, 192, 48, 90 },
+                                                                            { 65, 288, 48, 90 } })
+                            .writeTo (folder.getChildFile ("riff.mid"));
+    showFile (source);
+    juce::StringArray handed;
+    const auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+    {
+        handed = files;
+        return true;
+    });
+    ASSERT_TRUE (panel->dragPreviewOut());
+    ASSERT_EQ (handed.size(), 1);
+    const juce::File dragged (handed[0]);
+    EXPECT_TRUE (dragged.getFileName().startsWith ("riff_"));
+    EXPECT_TRUE (dragged.getFileName().endsWith (".mid"));
+    EXPECT_EQ (dragged.getParentDirectory().getParentDirectory().getFileName() == "quillo_drag"
+                   || dragged.getParentDirectory().getFileName() == "quillo_drag",
+               true);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (dragged.loadFileAsData (bytes));
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    EXPECT_EQ ((b[8] << 8) | b[9], 0) << "format 0";
+    EXPECT_EQ ((b[12] << 8) | b[13], 96) << "the source's resolution";
+    const auto drags = named (events, "file.export.drag");
+    ASSERT_EQ (drags.size(), 1u);
+    EXPECT_EQ (drags[0].details["surface"], "groove");
+
+    panel->previewThumbnail.setLoopRegion (0.25, 0.5, true);
+    ASSERT_TRUE (panel->dragPreviewOut());
+    EXPECT_TRUE (handed[0].endsWith ("_loop.mid")) << handed[0];
+    ExternalFileDrag::setPerformer (previous);
+
+    panel->getTransformChain = nullptr;
+    EXPECT_FALSE (panel->dragPreviewOut()) << "no chain, no drag";
+    EXPECT_EQ (named (events, "file.export.drag").size(), 2u);
+}
+
+TEST_F (GroovePanelWindow, TheDonorOverlayColoursStepsByTheirScaledOffset)
+{
+    open();
+    auto config = processor.getGrooveConfig();
+    config.timing = 130;
+    config.grooveTemplate.base = GrooveBase::Sixteenth;
+    config.grooveTemplate.lengthSteps = 2;
+    config.grooveTemplate.steps = { { 10.0, 1.0f }, { 3.0, 1.0f } };
+    processor.setGrooveConfig (config);
+    panel->pullFromProcessor();
+    EXPECT_EQ (panel->dropZone->donorName, "(unsaved)");
+    panel->showDonor = true;
+    panel->updateDonorOverlay();
+    ASSERT_TRUE ((bool) panel->previewThumbnail.underlayPainter);
+    juce::Image image (juce::Image::ARGB, 480, 10, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        panel->previewThumbnail.underlayPainter (g, { 0, 0, 480, 10 }, 1.0);
+    }
+    const auto blend = [] (juce::uint32 colour) { return juce::Colours::black.interpolatedWith (juce::Colour (colour), 0x2e / 255.0f); };
+    const auto late = image.getPixelAt (13, 5);     // floor (13 / 480 × 480)
+    const auto neutral = image.getPixelAt (123, 5); // floor (123.9 / 480 × 480)
+    EXPECT_NEAR (late.getRed(), blend (0xffff8a2a).getRed(), 3);
+    EXPECT_NEAR (late.getBlue(), blend (0xffff8a2a).getBlue(), 3);
+    EXPECT_NEAR (neutral.getRed(), blend (0xff8a8a92).getRed(), 3);
+    EXPECT_NEAR (neutral.getBlue(), blend (0xff8a8a92).getBlue(), 3);
+}
+
+TEST_F (GroovePanelWindow, GeometryFollowsTheWidths)
+{
+    open();
+    auto& content = *panel->scrollContent;
+    // Below 180 one column, up to 275 two (Quantize alone in the second row), from 276 one row of three.
+    const struct { int width; int humanizeX, humanizeDy, quantizeX, quantizeDy; } cases[] {
+        { 179, 0, 88, 0, 176 }, { 180, 96, 0, 0, 88 }, { 275, 143, 0, 0, 88 }, { 276, 96, 0, 192, 0 } };
+    for (const auto& c : cases)
+    {
+        content.setSize (c.width, 3000);
+        const int gridY = panel->swingKnob.getY();
+        EXPECT_EQ (panel->humanizeKnob.getX(), c.humanizeX) << c.width;
+        EXPECT_EQ (panel->humanizeKnob.getY() - gridY, c.humanizeDy) << c.width;
+        EXPECT_EQ (panel->quantizeKnob.getX(), c.quantizeX) << c.width;
+        EXPECT_EQ (panel->quantizeKnob.getY() - gridY, c.quantizeDy) << c.width;
+    }
+
+    auto& zone = *panel->dropZone;
+    zone.donorName = "D";
+    zone.setBounds (0, 0, 400, 116);
+    zone.resized();
+    EXPECT_EQ (zone.profileStrip.getBounds(), juce::Rectangle<int> (12, 42, 200, 72));
+    EXPECT_EQ (panel->timingKnob.getBounds(), juce::Rectangle<int> (224, 40, 76, 76));
+    EXPECT_EQ (panel->velocityKnob.getBounds(), juce::Rectangle<int> (312, 40, 76, 76));
+    zone.donorName = {};
+    zone.resized();
+
+    // One, two or three top rows by width.
+    const struct { int width; int segmentY; bool resetInRowOne; } rows[] { { 900, 8, true }, { 420, 44, true }, { 260, 44, false } };
+    for (const auto& r : rows)
+    {
+        panel->setSize (r.width, 900);
+        EXPECT_EQ (panel->baseSegmentAreas[0].getY(), r.segmentY) << r.width;
+        EXPECT_EQ (panel->resetButton.getY() == 8, r.resetInRowOne) << r.width;
+    }
+}
+
+TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
+{
+    open();
+    const auto segment = [this] (int i) { return panel->baseSegmentAreas[(size_t) i].getCentre().translated (-panel->baseSegmentAreas[(size_t) i].getWidth() / 2 + 4, -8); };
+    const auto veiled = window->colourAt (segment (2));
+    window->click (panel->baseSegmentAreas[0].getCentre());
+    TestWindow::pump();
+    const auto selected = window->colourAt (segment (0));
+    const auto other = window->colourAt (segment (2));
+    EXPECT_GT (selected.getBrightness(), other.getBrightness() + 0.1f) << "the selected segment is lit";
+    EXPECT_TRUE (quillo::test::closeColour (other, juce::Colour (0xff161618))) << other.toString();
+    EXPECT_FALSE (quillo::test::closeColour (veiled, other)) << "the veil is gone once on";
+
+    auto& zone = *panel->dropZone;
+    const auto zonePoint = inPanel (zone, { 20, 80 });
+    ASSERT_TRUE (panel->getLocalBounds().contains (zonePoint));
+    EXPECT_EQ (window->colourAt (zonePoint).getARGB(), 0xff141414u) << "empty zone";
+
+    auto config = processor.getGrooveConfig();
+    config.grooveTemplate.lengthSteps = 4;
+    config.grooveTemplate.steps = { { 0.0, 1.0f }, { 60.0, 1.0f }, { 0.0, 1.0f }, { -60.0, 1.0f } };
+    processor.setGrooveConfig (config);
+    panel->pullFromProcessor();
+    TestWindow::pump();
+    EXPECT_EQ (window->colourAt (inPanel (zone, { 6, 30 })).getARGB(), 0xff202023u) << "loaded zone";
+    // Step 1 is late by half a step: its bar sits right of the step centre.
+    auto& strip = zone.profileStrip;
+    const float sw = strip.getWidth() / 4.0f;
+    const auto barPoint = inPanel (strip, { (int) (1.5f * sw + 0.45f * sw), strip.getHeight() - 8 });
+    const auto bar = window->colourAt (barPoint);
+    EXPECT_GT (bar.getRed(), bar.getBlue() + 60) << "late bars are orange";
+}
+} // namespace
+
+namespace
+{
+// The texts of the labels inside the modal dialog now up.
+juce::StringArray dialogTexts()
+{
+    juce::StringArray texts;
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    if (modal == nullptr)
+        return texts;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            texts.add (label->getText());
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (*modal);
+    return texts;
+}
+
+TEST_F (GroovePanelWindow, TheDeleteQuestionIsTranslatedWholeWithTheNameAfterwards)
+{
+    open();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: Test\n\"Delete \\\"{name}\\\"?\" = \"Efface << {name} >> ?\"\n", false));
+    panel->promptDelete (entry);
+    TestWindow::pump();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_TRUE (dialogTexts().contains ("Efface << Kit >> ?")) << dialogTexts().joinIntoString ("|");
+
+    // Confirming deletes the applied preset and its identity; the processor keeps the template.
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_FALSE (entry.file.existsAsFile());
+    EXPECT_TRUE (processor.getToolConfigurations().getGroovePresetName().isEmpty());
+    EXPECT_TRUE (panel->dropZone->donorName.isEmpty());
+    EXPECT_TRUE (processor.getGrooveConfig().grooveTemplate.isUsable());
+}
+
+TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
+{
+    // The panel inside a holder, so that it can go while the window and its dialog stay.
+    juce::Component holder;
+    panel = std::make_unique<QuilloGroovePanel> (processor);
+    holder.addAndMakeVisible (*panel);
+    panel->setBounds (0, 0, 420, 960);
+    window = std::make_unique<TestWindow> (holder, 420, 960);
+    TestWindow::pump();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+
+    // Blank names change nothing.
+    panel->promptRename (entry);
+    TestWindow::pump();
+    auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("   ");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_TRUE (entry.file.existsAsFile());
+
+    panel->promptRename (entry);
+    TestWindow::pump();
+    editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("Renamed");
+    panel.reset();
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    EXPECT_TRUE (entry.file.existsAsFile());
+    EXPECT_FALSE (entry.file.getSiblingFile ("Renamed.json").existsAsFile());
+    window.reset();
+}
+
+TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
+{
+    open();
+    const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
+    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+    window->click (panel->resetButton.getBounds().getCentre());
+    ASSERT_TRUE (processor.getToolConfigurations().isGroovePresetDirty());
+    panel->promptRename (entry);
+    TestWindow::pump();
+    auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (editor, nullptr);
+    editor->setText ("  Renamed  ");
+    window->press (juce::KeyPress (juce::KeyPress::returnKey));
+    TestWindow::pump();
+    auto& tools = processor.getToolConfigurations();
+    EXPECT_EQ (tools.getGroovePresetName(), "Renamed");
+    EXPECT_TRUE (tools.getGroovePresetPath().endsWith ("Renamed.json"));
+    EXPECT_TRUE (tools.isGroovePresetDirty());
+    EXPECT_EQ (panel->selectedPresetId, "u:" + tools.getGroovePresetPath());
+    EXPECT_EQ (panel->dropZone->donorName, "Renamed");
+}
+
+TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)
+{
+    open();
+    auto& zone = *panel->dropZone;
+    zone.setBounds (0, 0, 400, 116);
+    const auto image = zone.createComponentSnapshot (zone.getLocalBounds());
+    // The sign's box at the hint's start: a stroke in the secondary colour, no box outline.
+    int lit = 0, boxEdge = 0;
+    for (int y = 14; y < 27; ++y)
+        for (int x = 8; x < 17; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            lit += c.getRed() > 0x50 ? 1 : 0;
+            boxEdge += (x == 8 || x == 16) && c.getRed() > 0x50 ? 1 : 0;
+        }
+    EXPECT_GT (lit, 8);
+    EXPECT_LT (boxEdge, 6) << "no tall box edges of a missing glyph";
+}
+} // namespace

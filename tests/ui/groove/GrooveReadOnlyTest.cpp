@@ -1,0 +1,50 @@
+#include "app/paths/PathProvider.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "ui/groove/GroovePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+TEST (GrooveReadOnlyChild, ADonorIntoAReadOnlyGroovesFolder)
+{
+    if (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_GROOVES_READONLY").empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    const auto grooves = PathProvider::forUser().getGroovesDirectory();
+    ASSERT_TRUE (grooves.createDirectory());
+    ASSERT_TRUE (grooves.setReadOnly (true));
+    const auto donor = quillo::test::MidiFileBuilder().ticksPerQuarter (480)
+                           .notes (9, { { 36, 0, 120, 100 }, { 38, 480, 120, 90 }, { 36, 960, 120, 110 } })
+                           .writeTo (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                         .getNonexistentChildFile ("groove-readonly", "").getChildFile ("Kit.mid"));
+
+    QuilloMasterProcessor processor;
+    QuilloGroovePanel panel (processor);
+    panel.setSize (420, 900);
+    quillo::test::ScopedLogCapture log;
+    panel.importGroove (donor.getFullPathName(), -1, QuilloGroovePanel::Dropped);
+    EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
+    EXPECT_TRUE (panel.grooveLibrary.getUserEntries().empty());
+    EXPECT_FALSE (processor.getGrooveConfig().enabled) << "nothing is applied";
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    grooves.setReadOnly (false);
+    donor.getParentDirectory().deleteRecursively();
+}
+
+TEST (GrooveReadOnlyTest, AReadOnlyGroovesFolderGivesTheErrorAndAppliesNothing)
+{
+    if (::geteuid() != 0 || ! juce::File ("/usr/bin/setpriv").existsAsFile())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("GrooveReadOnlyChild.ADonorIntoAReadOnlyGroovesFolder",
+                                                      { "QUILLO_TEST_GROOVES_READONLY=1" }));
+}
+} // namespace

@@ -1,0 +1,113 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/groove/GroovePanel.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+
+// The groove tool's share of the window: its callbacks, the re-audition 120 ms after
+// an edit, the pull after an outside change and the preview's playhead.
+
+void QuilloBrowseEditor::wireGroovePanel()
+{
+    if (groovePanel == nullptr)
+        return;
+    auto& panel = *groovePanel;
+    panel.loopRegions = loopRegionStore.get();
+    seenGrooveChanges = processorRef.grooveChangeCounter.load();
+    panel.onChanged = [this]
+    {
+        ++transformChangeCounter;
+        grooveReauditionAtMs = juce::Time::getMillisecondCounterHiRes() + 120.0;
+        if (drawerTabs != nullptr)
+            drawerTabs->repaint();
+    };
+    panel.onEnableToggled = [this] (bool on) { setGrooveEnabled (on); };
+    panel.onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    panel.onLoopReset = [this] { applySelectedFileLoopReset(); };
+    panel.getTransformChain = [this] { return mappedPreviewTransform(); };
+    panel.getTransformRevision = [this] { return transformChangeCounter + selectedFile->previewRevision; };
+    panel.onPlayToggle = [this]
+    {
+        if (live.selectedFileId > 0)
+            startOrStopAudition (live.selectedFileId);
+    };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
+    { openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, false, std::nullopt); };
+
+    using Model = quillo::ui::SelectedFileModel;
+    selectedFile->panels[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
+                                            [this] { groovePanel->setFile ({}); },
+                                            [this] { groovePanel->applyLoopRegion(); } };
+}
+
+void QuilloBrowseEditor::setGrooveEnabled (bool on)
+{
+    auto config = processorRef.getGrooveConfig();
+    config.enabled = on;
+    processorRef.setGrooveConfig (config);
+    reAuditionAfterChordFitChange();
+    if (groovePanel != nullptr)
+    {
+        groovePanel->enabled = on;
+        groovePanel->enableToggle.setOn (on, false);
+        groovePanel->applyKnobActiveStates();
+        groovePanel->rerollButton.setEnabled (on);
+        groovePanel->resetButton.setEnabled (on);
+        groovePanel->previewKey = {};
+        groovePanel->repaint();
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    juce::StringPairArray details;
+    details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
+}
+
+void QuilloBrowseEditor::tickGroovePanel()
+{
+    if (groovePanel == nullptr)
+        return;
+    if (grooveReauditionAtMs > 0.0 && juce::Time::getMillisecondCounterHiRes() >= grooveReauditionAtMs)
+    {
+        grooveReauditionAtMs = 0.0;
+        reAuditionAfterChordFitChange();
+    }
+    const auto changes = processorRef.grooveChangeCounter.load();
+    if (changes == seenGrooveChanges)
+        return;
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    if (mouse.isDragging() && groovePanel->isParentOf (mouse.getComponentUnderMouse()))
+        return;
+    seenGrooveChanges = changes;
+    groovePanel->pullAfterOutsideChange();
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+}
+
+void QuilloBrowseEditor::refreshGroovePreview()
+{
+    if (groovePanel != nullptr)
+        groovePanel->maybeRefreshPreview (false);
+}
+
+void QuilloBrowseEditor::updateGroovePlayhead()
+{
+    if (groovePanel == nullptr)
+        return;
+    const auto state = processorRef.getAuditionState();
+    const bool playing = state.playing && state.dbId > 0 && state.dbId == live.selectedFileId;
+    if (playing != groovePanel->previewPlaying)
+    {
+        groovePanel->previewPlaying = playing;
+        groovePanel->updateGutter();
+    }
+    groovePanel->previewThumbnail.gutter.setPlaying (playing);
+    const float fraction = playing ? state.progress : -1.0f;
+    if (fraction != groovePanel->previewThumbnail.playheadFraction)
+    {
+        groovePanel->previewThumbnail.playheadFraction = fraction;
+        groovePanel->previewThumbnail.repaint();
+    }
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+#include "core/grooves/GrooveEntry.h"
+#include "core/grooves/GrooveLibrary.h"
+#include "core/midi/NotePattern.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/sidebar/SectionHeader.h"
+#include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/RotaryValueKnob.h"
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillo::ui { class LoopRegionStore; }
+
+// The groove tool of the drawer: an editor of the processor's groove configuration.
+// The controls hold a working copy that every change writes back whole (commit) and
+// that is read back whole (pullFromProcessor) when the window sees an outside change.
+// Hosts the lane list, the preview, the preset library and the donor drop zone.
+// Message thread only; no threads of its own.
+class QuilloGroovePanel : public juce::Component, public juce::TooltipClient
+{
+public:
+    class GrooveDropZone;
+    class GrooveLaneList;
+    class GrooveLibraryList;
+    class GrooveRow;
+    class ScrollContent;
+    class GreedyViewport;
+
+    enum GrooveDonorSource { Dropped = 0, Chosen = 1 };
+
+    explicit QuilloGroovePanel (QuilloMasterProcessor& processor);
+    ~QuilloGroovePanel() override;
+
+    void pullFromProcessor();
+    // After a change from outside the panel: pull, reload the user grooves and mark the
+    // preset the processor names.
+    void pullAfterOutsideChange();
+    void commit();
+    void applyKnobActiveStates();
+    void dispatchGrooveAdjust (const juce::String& control);
+    void setFile (const QuilloDatabase::FileRecord& record);
+    void applyLoopRegion();
+    void layoutScrollContent();
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
+
+    // Lanes.
+    bool refreshLaneSource (bool refreshPreview);
+    void updateLaneTransformWarning();
+    void applyLanePalette();
+    std::vector<int> previewPitchesForLane (int note) const;
+    void highlightLaneInPreview (int note);
+
+    // Preview.
+    void renderPreview (juce::MidiMessageSequence sequence, int ticksPerQuarter);
+    void clearPreview();
+    void maybeRefreshPreview (bool force);
+    void updateGutter();
+    void updateDonorOverlay();
+    void openPreviewDetail();
+    // Writes the grooved drag file and hands it to the external drag; false when nothing was written.
+    bool dragPreviewOut();
+
+    // Presets and donors.
+    void applyPreset (const GrooveEntry& entry);
+    void loadPresetFromList (const GrooveEntry& entry);
+    void promptRename (const GrooveEntry& entry);
+    void promptDelete (const GrooveEntry& entry);
+    void browseForGrooveDonor();
+    void importGroove (const juce::String& path, juce::int64 libraryId, GrooveDonorSource source);
+    void clearDonor();
+    // The file chooser the window provides (XDG Music folder); tests stub it.
+    std::function<void (std::function<void (const juce::File&)>)> chooseDonorFile;
+
+    static juce::String baseLabel (int base);
+    static juce::String presetIdFor (const GrooveEntry& entry);
+
+    // Callbacks the window assigns.
+    std::function<void()> onChanged;
+    std::function<void (double, double)> onLoopChanged;
+    std::function<void()> onLoopReset;
+    quillo::ui::LoopRegionStore* loopRegions = nullptr;
+    std::function<void()> onPresetsClicked;
+    std::function<void (bool)> onEnableToggled;
+    std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&)> onOpenDetail;
+    std::function<TransformChain()> getTransformChain;
+    std::function<int()> getTransformRevision;
+    std::function<void()> onPlayToggle;
+
+    QuilloMasterProcessor& processor;
+    GrooveLibrary grooveLibrary;
+    std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (false);
+
+    bool enabled = false;
+    int base = 1;
+    std::uint64_t seed = 0;
+    std::array<std::uint8_t, 128> laneStrength {};
+
+    quillo::ui::RotaryValueKnob swingKnob, timingKnob, velocityKnob, humanizeKnob, quantizeKnob;
+    quillo::ui::SectionHeader previewHeader;
+    NoteThumbnailComponent previewThumbnail;
+    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
+    quillo::ui::HelpCardOverlay helpCard;
+    quillo::ui::StyledButton rerollButton, resetButton, presetsButton;
+    quillo::ui::PillToggle enableToggle;
+    std::unique_ptr<GrooveDropZone> dropZone;
+    std::unique_ptr<ScrollContent> scrollContent;
+    juce::Viewport mainViewport;
+    std::unique_ptr<GreedyViewport> libraryViewport;
+    std::unique_ptr<GrooveLibraryList> libraryList;
+    std::unique_ptr<GrooveLaneList> laneList;
+
+    QuilloDatabase::FileRecord fileRecord;
+    bool hasFile = false;
+    juce::String currentPath;
+    bool previewPlaying = false;
+    juce::String presetSource;
+    juce::String selectedPresetId;
+    juce::String previewKey;
+    bool previewCollapsed = false;
+    std::optional<GrooveTemplate> donorTemplate;
+    std::optional<NotePattern> previewPattern;
+    bool showDonor = false;
+    int previewRenders = 0; // renders so far, for the key's checks
+
+    juce::String laneSourceKey;
+    int octaveShift = 0;
+    int highlightedLaneNote = -1;
+    double laneSourceBeats = 0.0;
+    double laneSourceBeatsPerBar = 4.0;
+
+    juce::Rectangle<int> baseLabelArea;
+    std::array<juce::Rectangle<int>, 5> baseSegmentAreas;
+    juce::Rectangle<int> libraryHeaderArea, seedArea;
+
+    // Segment order left to right and the value each one selects.
+    static constexpr std::array<int, 5> kBaseSegs { 0, 1, 3, 2, 4 };
+    static constexpr juce::uint32 kBlue = 0xff3d85c6;
+    static constexpr juce::uint32 kGreen = 0xff4caf50;
+
+private:
+    std::array<quillo::ui::RotaryValueKnob*, 5> knobs();
+    void setKnobValue (quillo::ui::RotaryValueKnob& knob, int value);
+    void syncStripPercents();
+    void setEnabledLook (bool on);
+    void togglePreviewCollapsed();
+    double snapLoopFraction (double x) const;
+    void rebuildLibraryList();
+    void showDonorTemplate (const GrooveTemplate& grooveTemplate, const juce::String& name, const juce::String& info);
+    void clearDonorDisplay();
+    void expandDropZone();
+    GrooveSettings currentSettings() const;
+    void writeWorkingCopy (QuilloMasterProcessor::GrooveConfig& config) const;
+    bool isCurrentPreset (const juce::File& file) const;
+    int laneBlockHeight (bool withinScroll) const;
+    int dropZoneHeight() const;
+};

@@ -1,0 +1,260 @@
+#include "ui/groove/GroovePanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
+#include "core/grooves/GrooveImport.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "ui/groove/GrooveDropZone.h"
+#include "ui/groove/GrooveLaneList.h"
+#include "ui/groove/GrooveLibraryList.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+GrooveSettings QuilloGroovePanel::currentSettings() const
+{
+    GrooveSettings settings;
+    settings.swing = swingKnob.value;
+    settings.timing = timingKnob.value;
+    settings.velocity = velocityKnob.value;
+    settings.random = humanizeKnob.value;
+    settings.quantize = quantizeKnob.value;
+    settings.base = base;
+    settings.seed = (int64_t) seed;
+    settings.laneStrength = laneStrength;
+    return settings;
+}
+
+bool QuilloGroovePanel::isCurrentPreset (const juce::File& file) const
+{
+    const auto path = processor.getToolConfigurations().getGroovePresetPath();
+    return path.isNotEmpty() && path.equalsIgnoreCase (file.getFullPathName());
+}
+
+void QuilloGroovePanel::pullAfterOutsideChange()
+{
+    pullFromProcessor();
+    grooveLibrary.reloadUserGrooves();
+    auto& tools = processor.getToolConfigurations();
+    const auto path = tools.getGroovePresetPath();
+    const auto name = tools.getGroovePresetName();
+    selectedPresetId = {};
+    if (path.isNotEmpty())
+        selectedPresetId = "u:" + path;
+    else if (name.isNotEmpty())
+        for (const auto& entry : grooveLibrary.getFactoryEntries())
+            if (entry.name == name)
+                selectedPresetId = presetIdFor (entry);
+    rebuildLibraryList();
+    resized();
+}
+
+void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
+{
+    const auto& s = entry.settings;
+    setKnobValue (swingKnob, s.swing);
+    setKnobValue (timingKnob, s.timing);
+    setKnobValue (velocityKnob, s.velocity);
+    setKnobValue (humanizeKnob, s.random);
+    setKnobValue (quantizeKnob, s.quantize);
+    base = s.base;
+    seed = (std::uint64_t) s.seed;
+    laneStrength = s.laneStrength;
+    for (auto& strength : laneStrength)
+        strength = (std::uint8_t) juce::jlimit (0, 100, (int) strength);
+    laneList->rememberedStrength.clear();
+
+    enabled = true;
+    enableToggle.setOn (true, false);
+    rerollButton.setEnabled (true);
+    resetButton.setEnabled (true);
+    resized();
+
+    auto config = processor.getGrooveConfig();
+    writeWorkingCopy (config);
+    config.grooveTemplate = entry.grooveTemplate;
+    processor.setGrooveConfig (config);
+    applyKnobActiveStates();
+    processor.setGroovePresetIdentity (entry.name, entry.isFactory ? juce::String() : entry.file.getFullPathName());
+
+    presetSource = entry.sourceExt;
+    selectedPresetId = presetIdFor (entry);
+    showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
+    if (! entry.grooveTemplate.isUsable())
+        clearDonorDisplay();
+    syncStripPercents();
+
+    updateDonorOverlay();
+    dropZone->repaint();
+    previewKey = {};
+    repaint();
+    rebuildLibraryList();
+    updateGutter();
+    expandDropZone();
+    resized();
+    dropZone->repaint();
+    if (onChanged)
+        onChanged();
+}
+
+void QuilloGroovePanel::loadPresetFromList (const GrooveEntry& entry)
+{
+    applyPreset (entry);
+    juce::StringPairArray details;
+    details.set ("kind", entry.isFactory ? "factory" : "user");
+    details.set ("name", entry.name);
+    QuilloActivity::dispatchTransform ("transform.groove.preset.load", "Loaded groove preset", details);
+}
+
+void QuilloGroovePanel::promptRename (const GrooveEntry& entry)
+{
+    const auto file = entry.file;
+    quillo::ui::QuilloMessageDialog::showInput (this, TRANS ("Rename Groove"), TRANS ("New name:"), entry.name, TRANS ("Rename"),
+                                                TRANS ("Cancel"),
+                                                [safe = juce::Component::SafePointer<QuilloGroovePanel> (this), alive = aliveFlag, file]
+                                                (bool ok, juce::String text)
+    {
+        if (*alive || safe == nullptr)
+            return;
+        const auto newName = text.trim();
+        if (! ok || newName.isEmpty())
+            return;
+        auto& panel = *safe;
+        const bool current = panel.isCurrentPreset (file);
+        const auto renamed = panel.grooveLibrary.renameUserGroove (file, newName);
+        if (renamed.getFullPathName().isEmpty())
+            return;
+        if (current)
+        {
+            panel.processor.getToolConfigurations().renameGroovePreset (newName, renamed.getFullPathName());
+            panel.selectedPresetId = "u:" + renamed.getFullPathName();
+            panel.dropZone->donorName = newName;
+            panel.dropZone->repaint();
+        }
+        panel.grooveLibrary.reloadUserGrooves();
+        panel.rebuildLibraryList();
+        panel.resized();
+        panel.repaint();
+    });
+}
+
+void QuilloGroovePanel::promptDelete (const GrooveEntry& entry)
+{
+    const auto file = entry.file;
+    // The template is translated whole; the name goes in afterwards.
+    const auto message = TRANS ("Delete \"{name}\"?").replace ("{name}", entry.name);
+    quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Delete Groove"), message, TRANS ("Delete"), TRANS ("Cancel"),
+                                                   [safe = juce::Component::SafePointer<QuilloGroovePanel> (this), alive = aliveFlag, file]
+                                                   (bool ok)
+    {
+        if (! ok || *alive || safe == nullptr)
+            return;
+        auto& panel = *safe;
+        const bool current = panel.isCurrentPreset (file);
+        if (! panel.grooveLibrary.removeUserGroove (file))
+            return;
+        if (current)
+        {
+            panel.processor.setGroovePresetIdentity ({}, {});
+            panel.selectedPresetId = {};
+            panel.clearDonorDisplay();
+            panel.syncStripPercents();
+            panel.updateDonorOverlay();
+            panel.dropZone->repaint();
+        }
+        panel.grooveLibrary.reloadUserGrooves();
+        panel.rebuildLibraryList();
+        panel.resized();
+        panel.repaint();
+    });
+}
+
+void QuilloGroovePanel::browseForGrooveDonor()
+{
+    auto answer = [safe = juce::Component::SafePointer<QuilloGroovePanel> (this), alive = aliveFlag] (const juce::File& chosen)
+    {
+        if (*alive || safe == nullptr)
+            return;
+        if (chosen.getFullPathName().isNotEmpty() && chosen.existsAsFile())
+            safe->importGroove (chosen.getFullPathName(), -1, Chosen);
+    };
+    if (chooseDonorFile)
+    {
+        chooseDonorFile (std::move (answer));
+        return;
+    }
+    auto chooser = std::make_shared<juce::FileChooser> (TRANS ("Select Groove Donor"), PathProvider::getMusicFolder(), "*.mid;*.midi;*.agr");
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [chooser, answer] (const juce::FileChooser& fc) { answer (fc.getResult()); });
+}
+
+void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64 libraryId, GrooveDonorSource source)
+{
+    auto path = givenPath;
+    if (libraryId >= 0)
+    {
+        const auto record = processor.getLibraryOperations().getLibraryFileById (libraryId);
+        if (record.found && record.filePath.isNotEmpty())
+            path = record.filePath;
+    }
+    if (path.isEmpty())
+        return;
+    const juce::File file (path);
+    // A folder or a missing file reads as no groove.
+    if (! file.existsAsFile())
+        return;
+    auto ext = file.getFileExtension().trimCharactersAtStart (".").toLowerCase();
+    const auto grooveTemplate = extractGrooveFromDonorFile (file, (GrooveBase) juce::jlimit (0, 4, base));
+    if (grooveTemplate.lengthSteps <= 0 || grooveTemplate.steps.empty())
+        return;
+    if (ext == "midi")
+        ext = "mid";
+
+    const auto name = file.getFileNameWithoutExtension();
+    const auto entry = grooveLibrary.addUserGroove (grooveTemplate, name, ext, currentSettings());
+    if (entry.file.getFullPathName().isEmpty())
+    {
+        QuilloLog::write ("[Groove] importGroove addUserGroove write failed name=" + name);
+        quillo::ui::QuilloMessageDialog::show (this, TRANS ("Error"), TRANS ("Could not save groove preset"), {});
+        return;
+    }
+    grooveLibrary.reloadUserGrooves();
+    rebuildLibraryList();
+    resized();
+    applyPreset (entry);
+    juce::StringPairArray details;
+    details.set ("source", source == Chosen ? "browse" : libraryId >= 0 ? "drop-library" : "drop-file");
+    details.set ("ext", ext);
+    QuilloActivity::dispatchTransform ("transform.groove.donor.import", "Imported groove donor", details);
+    expandDropZone();
+    resized();
+    dropZone->repaint();
+}
+
+void QuilloGroovePanel::clearDonor()
+{
+    processor.setGroovePresetIdentity ({}, {});
+    auto config = processor.getGrooveConfig();
+    writeWorkingCopy (config);
+    config.grooveTemplate = GrooveTemplate {};
+    processor.setGrooveConfig (config);
+
+    presetSource = {};
+    selectedPresetId = {};
+    clearDonorDisplay();
+    syncStripPercents();
+
+    updateDonorOverlay();
+    applyKnobActiveStates();
+    updateGutter();
+    previewKey = {};
+
+    grooveLibrary.reloadUserGrooves();
+    rebuildLibraryList();
+    resized();
+    if (onChanged)
+        onChanged();
+    QuilloActivity::dispatchTransform ("transform.groove.donor.clear", "Cleared groove donor", {});
+    resized();
+    dropZone->repaint();
+    repaint();
+}

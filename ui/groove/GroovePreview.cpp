@@ -1,0 +1,186 @@
+#include "ui/groove/GroovePanel.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "core/midi/MidiFileTimeSignature.h"
+#include "core/midi/NotePatternExtractor.h"
+#include "ui/groove/GrooveFileRead.h"
+#include "ui/groove/GrooveProfileStrip.h"
+#include "ui/notes/ExternalFileDrag.h"
+#include "ui/notes/MidiDragExport.h"
+
+#include <cmath>
+
+void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int ticksPerQuarter)
+{
+    ++previewRenders;
+    previewPattern.reset();
+    previewThumbnail.setPattern (std::nullopt);
+    previewThumbnail.beatsPerBar = 4.0;
+    previewThumbnail.repaint();
+
+    if (getTransformChain)
+        applyChain (sequence, getTransformChain(), ticksPerQuarter);
+    sequence.sort();
+    sequence.updateMatchedPairs();
+    auto pattern = NotePatternExtractor::fromSequence (sequence, ticksPerQuarter);
+
+    const auto signature = midiFileTimeSignature (juce::File (currentPath));
+    double beatsPerBar = signature.second != 0 ? signature.first * 4.0 / signature.second : 4.0;
+    if (! std::isfinite (beatsPerBar) || beatsPerBar <= 0.0)
+        beatsPerBar = 4.0;
+    pattern.beatsPerBar = beatsPerBar;
+    previewPattern = pattern;
+    previewThumbnail.beatsPerBar = beatsPerBar;
+    previewThumbnail.setPattern (pattern.notes.empty() ? std::nullopt : std::optional<NotePattern> (pattern));
+
+    applyLanePalette();
+    if (highlightedLaneNote >= 0)
+        highlightLaneInPreview (highlightedLaneNote);
+    updateGutter();
+}
+
+void QuilloGroovePanel::clearPreview()
+{
+    previewPattern.reset();
+    previewThumbnail.setPattern (std::nullopt);
+    previewThumbnail.beatsPerBar = 4.0;
+    previewThumbnail.repaint();
+    updateGutter();
+}
+
+void QuilloGroovePanel::maybeRefreshPreview (bool force)
+{
+    if (! ((force || ! previewCollapsed) && hasFile && getTransformRevision))
+        return;
+    updateLaneTransformWarning();
+    const auto key = currentPath + "|" + juce::String (getTransformRevision());
+    if (key == previewKey)
+        return;
+    previewKey = key;
+    short ticksPerQuarter = 480;
+    auto sequence = grooveReadFileAsCell (currentPath, ticksPerQuarter);
+    if (sequence.getNumEvents() > 0 && ticksPerQuarter >= 1)
+        renderPreview (std::move (sequence), ticksPerQuarter);
+    else
+        clearPreview();
+}
+
+void QuilloGroovePanel::updateGutter()
+{
+    std::vector<ThumbnailGutter::ButtonConfig> buttons;
+    ThumbnailGutter::ButtonConfig play;
+    play.id = previewPlaying ? "stop" : "play";
+    play.tooltip = previewPlaying ? "Stop" : "Play";
+    play.label = previewPlaying ? TRANS ("Stop") : TRANS ("Play");
+    play.enabled = hasFile;
+    play.onClick = [this]
+    {
+        if (onPlayToggle)
+            onPlayToggle();
+    };
+    buttons.push_back (play);
+
+    ThumbnailGutter::ButtonConfig expand;
+    expand.id = "expand";
+    expand.tooltip = TRANS ("Open detailed piano roll");
+    expand.label = TRANS ("View detailed piano roll");
+    expand.enabled = hasFile && previewPattern.has_value() && ! previewPattern->notes.empty();
+    expand.onClick = [this] { openPreviewDetail(); };
+    buttons.push_back (expand);
+
+    ThumbnailGutter::ButtonConfig drag;
+    drag.id = "drag";
+    drag.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
+    drag.label = TRANS ("Drag to DAW");
+    drag.enabled = hasFile;
+    drag.onDrag = [this] { dragPreviewOut(); };
+    buttons.push_back (drag);
+
+    if (donorTemplate.has_value())
+    {
+        ThumbnailGutter::ButtonConfig donor;
+        donor.id = "donor";
+        donor.label = TRANS ("Show donor");
+        donor.active = showDonor;
+        donor.onClick = [this]
+        {
+            showDonor = ! showDonor;
+            updateDonorOverlay();
+            updateGutter();
+        };
+        buttons.push_back (donor);
+    }
+    previewThumbnail.setGutterButtons (std::move (buttons));
+}
+
+void QuilloGroovePanel::openPreviewDetail()
+{
+    if (! onOpenDetail)
+        return;
+    maybeRefreshPreview (true);
+    if (previewPattern.has_value() && ! previewPattern->notes.empty())
+        onOpenDetail (*previewPattern, juce::File (currentPath), juce::File (currentPath).getFileNameWithoutExtension(), ThumbLoopAccessor {});
+}
+
+bool QuilloGroovePanel::dragPreviewOut()
+{
+    if (! hasFile || ! getTransformChain)
+        return false;
+    maybeRefreshPreview (true);
+    short ticksPerQuarter = 480;
+    auto sequence = grooveReadFileAsCell (currentPath, ticksPerQuarter);
+    if (sequence.getNumEvents() == 0 || ticksPerQuarter < 1)
+        return false;
+    applyChain (sequence, getTransformChain(), ticksPerQuarter);
+    sequence.sort();
+    sequence.updateMatchedPairs();
+
+    const auto folder = MidiDragExport::temporaryDragFolder();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+    const auto target = folder.getChildFile (juce::File (currentPath).getFileNameWithoutExtension() + "_"
+                                             + juce::Uuid().toDashedString() + ".mid");
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+    midi.addTrack (sequence);
+    {
+        juce::FileOutputStream stream (target, 16384);
+        if (! stream.openedOk() || ! midi.writeTo (stream, 0))
+            return false;
+        stream.flush();
+        if (stream.getStatus().failed())
+            return false;
+    }
+    const auto dragged = previewThumbnail.loopFilteredDragFile (target);
+    ExternalFileDrag::start (juce::StringArray (dragged.getFullPathName()), false, &previewThumbnail);
+    QuilloActivity::logExportDrag ("groove", 1);
+    return true;
+}
+
+void QuilloGroovePanel::updateDonorOverlay()
+{
+    if (showDonor && donorTemplate.has_value())
+    {
+        previewThumbnail.underlayPainter = [t = *donorTemplate, timing = timingKnob.value] (juce::Graphics& g, juce::Rectangle<int> area,
+                                                                                              double axis)
+        {
+            if (area.isEmpty() || ! (axis > 0.0))
+                return;
+            const double stepLength = GrooveProfileStrip::stepTicksAt480 ((int) t.base);
+            const int count = juce::jmin ((int) t.steps.size(), t.lengthSteps);
+            for (int i = 0; i < count; ++i)
+            {
+                const double offset = t.steps[(size_t) i].offset * juce::jlimit (0, 130, timing) / 100.0;
+                const double beats = (i * stepLength + offset) / 480.0;
+                if (beats < 0.0 || beats >= axis)
+                    continue;
+                const int x = area.getX() + juce::jlimit (0, area.getWidth() - 1, (int) std::floor (beats / axis * area.getWidth()));
+                g.setColour (GrooveProfileStrip::shiftColour (offset / stepLength).withAlpha ((juce::uint8) 0x2e));
+                g.fillRect (x, area.getY(), 1, area.getHeight());
+            }
+        };
+    }
+    else
+        previewThumbnail.underlayPainter = nullptr;
+    previewThumbnail.repaint();
+}
