@@ -35,6 +35,7 @@
 #include "ui/split/SplitPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/analysis/AnalysisPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
@@ -755,6 +756,7 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setDrawerActiveTab (activeDrawerTab);
         if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
             chordFitPanel->restoreOnFirstActivation();
+        tellToolPanelsActiveTab();
         layoutContent();
         drawerTabs->repaint();
     };
@@ -842,6 +844,12 @@ void QuilloBrowseEditor::buildDrawer()
             panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
             panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
             { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Analysis)
+        {
+            auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (processorRef, settings, *patternCache);
+            analysisPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -3117,6 +3125,13 @@ void QuilloBrowseEditor::wireSelectedFile()
         selectedFile->panels[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
                                                [this] { splitPanel->setFile ({}); },
                                                [this] { splitPanel->applyLoopRegion(); } };
+    }
+    if (analysisPanel != nullptr)
+    {
+        wireAnalysisPanel();
+        selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
+                                                  [this] { analysisPanel->setFile ({}); },
+                                                  [this] { analysisPanel->applyLoopRegion(); } };
     }
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();

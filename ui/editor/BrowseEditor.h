@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
+#include "master/audition/AuditionStateReport.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
@@ -53,6 +54,8 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
 class DrumMapPanel;
+class QuilloAnalysisPanel;
+class QuilloHooksPanel;
 class SectionHeader;
 class LeftCollapsedRail;
 class LeftScrollWatcher;
@@ -396,6 +399,11 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
+    // The analysis and hooks tools: callbacks, the active-tab flag and the audition poll.
+    void wireAnalysisPanel();
+    void wireHooksPanel();
+    void tellToolPanelsActiveTab();
+    void updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -631,6 +639,8 @@ private:
     bool skipNextLibraryRefresh = false;
     std::vector<FileContextItem> lastContextMenuItems;
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
+    quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
+    quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
     uint32_t seenDrumMapChanges = 0;
 
     // 19. The status footer.

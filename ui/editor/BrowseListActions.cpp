@@ -284,6 +284,7 @@ void QuilloBrowseEditor::updatePlayhead()
             for (const int row : liveModel->viewportRowsForFileId (id))
                 fileTable->repaintRow (row);
     lastPlayheadFileId = playing;
+    updateToolPanelPlayheads (state);
 }
 
 //==== Keys ========================================================================

@@ -1,0 +1,53 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+// The window's side of the analysis and hooks tools: what their callbacks do,
+// which of them is the drawer's active tab, and the audition poll's view of them.
+
+void QuilloBrowseEditor::wireAnalysisPanel()
+{
+    auto* panel = analysisPanel;
+    panel->loopRegions = loopRegionStore.get();
+    panel->onPlayToggle = [this]
+    {
+        if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
+            startOrStopAudition (analysisPanel->fileRecord.id);
+    };
+    panel->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    panel->onLoopReset = [this] { applySelectedFileLoopReset(); };
+    panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&, ThumbLoopAccessor)
+    {
+        const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
+        openDetailPianoRollOverlay (pattern, file, selected ? analysisPanel->fileRecord.id : -1, false, nullptr);
+    };
+    panel->onShowInBrowser = [this] (juce::int64 id) { revealFileInList (id); };
+    tellToolPanelsActiveTab();
+}
+
+void QuilloBrowseEditor::tellToolPanelsActiveTab()
+{
+    using Tool = quillo::ui::ToolHelpText::Tool;
+    if (analysisPanel != nullptr)
+        analysisPanel->setActiveTab (activeDrawerTab == (int) Tool::Analysis);
+}
+
+void QuilloBrowseEditor::updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state)
+{
+    if (analysisPanel != nullptr)
+    {
+        const auto id = analysisPanel->fileRecord.id;
+        const bool playing = state.playing && id > 0 && state.dbId == id;
+        analysisPanel->setPlaying (playing);
+        analysisPanel->thumbnail.gutter.setPlaying (playing);
+        const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
+        const double axis = playing ? state.lengthBeats : 0.0;
+        if (position != analysisPanel->thumbnail.playheadFraction || axis != analysisPanel->thumbnail.playbackAxisBeats)
+        {
+            analysisPanel->thumbnail.playheadFraction = position;
+            analysisPanel->thumbnail.playbackAxisBeats = axis;
+            analysisPanel->thumbnail.repaint();
+        }
+    }
+}
