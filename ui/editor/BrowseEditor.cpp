@@ -36,6 +36,7 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/hooks/HooksPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
@@ -850,6 +851,12 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (processorRef, settings, *patternCache);
             analysisPanel = panel.get();
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Hooks)
+        {
+            auto panel = std::make_unique<quillo::ui::QuilloHooksPanel> (processorRef, settings);
+            hooksPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else
@@ -3132,6 +3139,13 @@ void QuilloBrowseEditor::wireSelectedFile()
         selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
                                                   [this] { analysisPanel->setFile ({}); },
                                                   [this] { analysisPanel->applyLoopRegion(); } };
+    }
+    if (hooksPanel != nullptr)
+    {
+        wireHooksPanel();
+        selectedFile->panels[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
+                                               [this] { hooksPanel->setFile ({}); },
+                                               [this] { hooksPanel->applyLoopRegion(); } };
     }
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();

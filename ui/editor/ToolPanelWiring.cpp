@@ -1,6 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/hooks/HooksPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 // The window's side of the analysis and hooks tools: what their callbacks do,
@@ -26,15 +27,39 @@ void QuilloBrowseEditor::wireAnalysisPanel()
     tellToolPanelsActiveTab();
 }
 
+void QuilloBrowseEditor::wireHooksPanel()
+{
+    auto* panel = hooksPanel;
+    panel->loopRegionStore = loopRegionStore.get();
+    panel->onToggleFileAudition = [this]
+    {
+        if (hooksPanel->hasFile && hooksPanel->record.id > 0)
+            startOrStopAudition (hooksPanel->record.id);
+    };
+    panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String&, ThumbLoopAccessor, double)
+    {
+        const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
+        openDetailPianoRollOverlay (pattern, file, selected ? hooksPanel->record.id : -1, ! selected, nullptr);
+    };
+    panel->onLoopRegionChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    panel->onLoopRegionCleared = [this] { applySelectedFileLoopReset(); };
+    panel->onSetAuditionLoop = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    tellToolPanelsActiveTab();
+}
+
 void QuilloBrowseEditor::tellToolPanelsActiveTab()
 {
     using Tool = quillo::ui::ToolHelpText::Tool;
     if (analysisPanel != nullptr)
         analysisPanel->setActiveTab (activeDrawerTab == (int) Tool::Analysis);
+    if (hooksPanel != nullptr)
+        hooksPanel->setActiveTool (activeDrawerTab == (int) Tool::Hooks);
 }
 
 void QuilloBrowseEditor::updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state)
 {
+    if (hooksPanel != nullptr)
+        hooksPanel->updateAudition (state);
     if (analysisPanel != nullptr)
     {
         const auto id = analysisPanel->fileRecord.id;

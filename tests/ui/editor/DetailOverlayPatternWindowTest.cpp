@@ -94,8 +94,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Groove, Hooks, Rhythm Transform, Variations (Split and Analysis are built).
-    const int emptied[] = { 6, 8, 9, 1 };
+    // Groove, Rhythm Transform, Variations (Split, Analysis and Hooks are built).
+    const int emptied[] = { 6, 9, 1 };
     for (size_t i = 0; i < std::size (emptied); ++i)
     {
         EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
@@ -104,8 +104,8 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     }
 
     editor->applySelectedFileLoopReset();
-    // Groove, Variations, Hooks (the drum map, Split and Analysis panels are built).
-    const int looped[] = { 6, 1, 8 };
+    // Groove, Variations (the drum map, Split, Analysis and Hooks panels are built).
+    const int looped[] = { 6, 1 };
     for (size_t i = 0; i < std::size (looped); ++i)
     {
         EXPECT_EQ (lastCall (looped[i]).second, "applyLoopRegion") << looped[i];
@@ -116,5 +116,6 @@ TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
     EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
     EXPECT_EQ (editor->getPlaceholderTool (2), nullptr) << "split is built";
     EXPECT_EQ (editor->getPlaceholderTool (7), nullptr) << "analysis is built";
+    EXPECT_EQ (editor->getPlaceholderTool (8), nullptr) << "hooks is built";
 }
 } // namespace
