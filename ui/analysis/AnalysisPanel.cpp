@@ -2,9 +2,11 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
+#include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/analysis/AnalysisSimilar.h"
 #include "ui/analysis/AnalysisTexts.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/notes/LoopRegionStore.h"
@@ -53,6 +55,12 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettin
     addChildComponent (helpCard);
 
     activeSubtab = juce::jlimit (0, 2, (int) settings.getValue ("analysisSubtab", 0));
+    similarityMode = juce::jlimit (0, 4, (int) settings.getValue ("analysisSimilarityMode", 0));
+    similarContent = std::make_unique<SimilarContent> (*this);
+    similarViewport = std::make_unique<SimilarViewport> (*this);
+    similarViewport->setViewedComponent (similarContent.get(), false);
+    similarViewport->setScrollBarsShown (true, false);
+    addChildComponent (*similarViewport);
 
     thumbnail.onLoopChanged = [this] (double start, double end)
     {
@@ -75,7 +83,11 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettin
 QuilloAnalysisPanel::~QuilloAnalysisPanel()
 {
     guard.gone->store (true);
+    if (similarCancelFlag != nullptr)
+        similarCancelFlag->store (true);
     analysisPool.removeAllJobs (true, -1);
+    similarPool.removeAllJobs (true, -1);
+    similarRows.clear();
 }
 
 //==== Requests ====================================================================
@@ -98,6 +110,7 @@ void QuilloAnalysisPanel::setFile (const QuilloDatabase::FileRecord& record)
         thumbnail.beatsPerBar = 4.0;
         thumbnail.file = hasFile ? juce::File (record.filePath) : juce::File();
         thumbnail.repaint();
+        resetSimilar();
         applyChips();
         resized();
         updateGutter();
@@ -147,10 +160,6 @@ void QuilloAnalysisPanel::maybeDispatch()
             safe->acceptResult (std::move (*outcome));
         });
     });
-}
-
-void QuilloAnalysisPanel::maybeDispatchSimilar()
-{
 }
 
 void QuilloAnalysisPanel::acceptResult (AnalysisOutcome outcome)
@@ -338,6 +347,11 @@ void QuilloAnalysisPanel::mouseDown (const juce::MouseEvent& e)
     const auto p = e.getEventRelativeTo (this).getPosition();
     if (hasFile && analysisValid)
     {
+        if (copyButtonArea.contains (p))
+        {
+            exportAnalysis (e.mods.isAltDown());
+            return;
+        }
         for (int i = 0; i < 3; ++i)
             if (chipAreas[(size_t) i].contains (p))
             {
@@ -371,7 +385,7 @@ void QuilloAnalysisPanel::selectSubtab (int tab)
     settings.setValue ("analysisSubtab", activeSubtab);
     maybeDispatchSimilar();
     updateGrooveStrip();
-    resized();
+    resized(); // lays out the similar content too
     repaint();
 }
 
@@ -435,6 +449,8 @@ void QuilloAnalysisPanel::resized()
     tabAreas[2] = tabStripArea.withX (tabAreas[1].getRight()).withRight (tabStripArea.getRight());
     contentArea = { 10, juce::jmin (y, bottom), innerW, juce::jmax (0, bottom - y) };
     grooveStripArea = contentArea.withHeight (juce::jmin (contentArea.getHeight(), 96));
+    if (similarViewport != nullptr)
+        layoutSimilarContent();
 }
 
 //==== Painting ====================================================================
@@ -488,7 +504,19 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
                         activeSubtab != i && hoveredTab == i);
 
     if (activeSubtab == 2)
-        return; // the similar list paints itself
+    {
+        // The list paints itself; the hint sits under it once there are results.
+        if (hasFile && fileRecord.id > 0 && similarLoaded && ! (duplicateRecords.empty() && similarRecords.empty()))
+        {
+            const auto dot = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
+            g.setColour (dimText);
+            g.setFont (uiFont (10.0f));
+            g.drawText (juce::translate ("Play = audition") + dot + juce::translate ("Switch only through Show in browser"),
+                        contentArea.withTop (contentArea.getBottom() - juce::jmin (contentArea.getHeight(), 16)),
+                        juce::Justification::centredLeft, true);
+        }
+        return;
+    }
 
     juce::String placeholder;
     if (! hasFile)
@@ -525,9 +553,19 @@ void QuilloAnalysisPanel::paintOverview (juce::Graphics& g, juce::Rectangle<int>
     if (h >= 168)
     {
         const auto title = juce::translate ("Pitch classes (histogram)");
+        const auto titleFont = uiFont (11.0f, juce::Font::bold);
+        const auto copyText = juce::translate ("Copy data to clipboard"), copiedText = juce::translate ("Copied");
+        const int pillW = juce::jmax (textWidth (titleFont, copyText), textWidth (titleFont, copiedText)) + 24;
+        int titleW = w;
+        if (w >= textWidth (titleFont, title) + pillW + 32)
+        {
+            copyButtonArea = { x + w - pillW, y + 54, pillW, 20 };
+            titleW = w - pillW - 8;
+            paintQuilloPill (g, copyButtonArea, showCopied ? copiedText : copyText, showCopied, copyHovered, false, false);
+        }
         g.setColour (dimText);
-        g.setFont (uiFont (11.0f, juce::Font::bold));
-        g.drawText (title, x, y + 54, w, 20, juce::Justification::centredLeft, true);
+        g.setFont (titleFont);
+        g.drawText (title, x, y + 54, titleW, 20, juce::Justification::centredLeft, true);
 
         int largest = 0;
         for (const int c : report.pitchClassHistogram)
@@ -551,6 +589,72 @@ void QuilloAnalysisPanel::paintOverview (juce::Graphics& g, juce::Rectangle<int>
             g.setFont (uiFont (10.0f));
             g.drawText (pitchClassName (i), cx, y + 150, cw, 16, juce::Justification::centred, false);
         }
+    }
+    if (h >= 196)
+    {
+        const auto groups = buildMetaGroups();
+        const int w1 = (w - 16) * 26 / 100, w2 = (w - 16) * 28 / 100;
+        const int top = y + 174, height = h - 176;
+        paintMetaGroup (g, { x, top, w1, height }, groups[0], 84, false);
+        paintMetaGroup (g, { x + w1 + 8, top, w2, height }, groups[1], 84, false);
+        paintMetaGroup (g, { x + w1 + w2 + 16, top, juce::jmax (0, w - w1 - w2 - 16), height }, groups[2], 96, true);
+    }
+}
+
+void QuilloAnalysisPanel::exportAnalysis (bool toFile)
+{
+    if (! hasFile || ! analysisValid)
+        return;
+    const auto text = analysisExportText (fileRecord, report);
+    if (! toFile)
+    {
+        juce::SystemClipboard::copyTextToClipboard (text);
+        showCopied = true;
+        repaint();
+        juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
+        juce::Timer::callAfterDelay (1200, [safe, flag = guard.gone]
+        {
+            if (flag->load() || safe == nullptr)
+                return;
+            safe->showCopied = false;
+            safe->repaint();
+        });
+        return;
+    }
+    const auto file = analysisExportFile (analysisExportFolder(), fileRecord.fileName, clock());
+    // Written whole as UTF-8 without a byte-order mark; the lines already end in CR LF.
+    if (file.replaceWithText (text, false, false, nullptr))
+    {
+        QuilloLog::write ("[Analysis] export written to: " + file.getFullPathName());
+        quillo::platform::revealInFileManager (file);
+    }
+    else
+    {
+        QuilloLog::write ("[Analysis] export FAILED: " + file.getFullPathName());
+    }
+}
+
+void QuilloAnalysisPanel::paintMetaGroup (juce::Graphics& g, juce::Rectangle<int> area, const MetaGroup& group, int labelWidth,
+                                          bool hideMissing) const
+{
+    if (area.getHeight() < 20)
+        return;
+    g.setColour (dimText);
+    g.setFont (uiFont (10.0f, juce::Font::bold));
+    g.drawText (group.title, area.removeFromTop (20), juce::Justification::centredLeft, true);
+    const int labelW = juce::jmin (labelWidth, area.getWidth());
+    for (const auto& row : group.rows)
+    {
+        if (hideMissing && row.missing)
+            continue;
+        if (area.getHeight() < 16)
+            break;
+        auto line = area.removeFromTop (16);
+        g.setColour (dimText);
+        g.setFont (uiFont (11.0f));
+        g.drawText (row.label, line.removeFromLeft (labelW), juce::Justification::centredLeft, true);
+        g.setColour (textColour);
+        g.drawFittedText (row.value, line, juce::Justification::centredLeft, 1, 0.85f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/midi/ChordSegment.h"
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
+#include "ui/analysis/AnalysisExport.h"
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
@@ -33,6 +34,14 @@ class LoopRegionStore;
 class QuilloAnalysisPanel : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    class SimilarFileRow;
+    class SimilarContent;
+    class SimilarViewport;
+    struct SimilarColumns
+    {
+        juce::Rectangle<int> play, preview, name, match, keyBpm, showInBrowser, finder;
+    };
+
     QuilloAnalysisPanel (QuilloMasterProcessor& processor, QuilloSettings& settings, ::NotePatternCache& patternCache);
     ~QuilloAnalysisPanel() override;
 
@@ -51,8 +60,23 @@ public:
     void setPlaying (bool nowPlaying);
     void maybeDispatch();
     void maybeDispatchSimilar();
+    void layoutSimilarContent();
+    void rebuildSimilarRows();
+    SimilarColumns similarRowColumns (juce::Rectangle<int> row, bool isDuplicate) const;
+    void paintColumnHeader (juce::Graphics&, juce::Rectangle<int> area, bool isDuplicate) const;
+    // The window's playhead poll: the library file the browser audition plays (-1 none).
+    void updateSimilarPlayback (juce::int64 playingId, float position, double axis);
+    // The pattern cache finished an extraction: previews take what is ready.
+    void refreshSimilarPreviews();
     juce::String tempoValueText() const;
     void applyChips();
+    using MetaRow = AnalysisMetaRow;
+    using MetaGroup = AnalysisMetaGroup;
+    std::vector<MetaGroup> buildMetaGroups() const { return analysisMetaGroups (report); }
+    // The analysis as text to the clipboard, or with toFile to a file in Downloads.
+    void exportAnalysis (bool toFile);
+    // The clock of the export's file name; tests fix it.
+    std::function<juce::Time()> clock = [] { return juce::Time::getCurrentTime(); };
 
     void paintCard (juce::Graphics&, juce::Rectangle<int> area, const juce::String& label, const juce::String& value,
                     const juce::String& subLine) const;
@@ -97,7 +121,29 @@ public:
     bool hasNoteList = false; // the pattern came from a result
     std::vector<ChordSegment> chordSegments;
 
+    // Similar files.
+    juce::ThreadPool similarPool { 1 };
+    int similarGeneration = 0;
+    std::shared_ptr<std::atomic<bool>> similarCancelFlag;
+    juce::String similarKey;
+    bool similarLoading = false;
+    bool similarLoaded = false;
+    std::vector<QuilloDatabase::SuggestionRecord> duplicateRecords, similarRecords;
+    std::vector<std::unique_ptr<SimilarFileRow>> similarRows;
+    SimilarFileRow* playingSimilarRow = nullptr;
+    juce::int64 playingFileId = -1;
+    int similarityMode = 0;
+    int hoveredSimilarChip = -1;
+    std::array<juce::Rectangle<int>, 5> similarChipBounds;
+    std::array<juce::Rectangle<int>, 4> headingBounds; // duplicates, similar row, their column headers
+    std::unique_ptr<SimilarContent> similarContent;
+    std::unique_ptr<SimilarViewport> similarViewport;
+
 private:
+    void resetSimilar();
+    void acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
+                              std::vector<QuilloDatabase::SuggestionRecord> similar);
+    void clearSimilarHover();
     void acceptResult (AnalysisOutcome outcome);
     void applyStoredLoopRegion();
     void updateGrooveStrip();
@@ -106,6 +152,8 @@ private:
     void selectSubtab (int tab);
     void paintOverview (juce::Graphics&, juce::Rectangle<int> area);
     void paintGroove (juce::Graphics&, juce::Rectangle<int> area);
+    void paintMetaGroup (juce::Graphics&, juce::Rectangle<int> area, const MetaGroup& group, int labelWidth,
+                         bool hideMissing) const;
     juce::String currentTooltipAt (juce::Point<int> p) const;
 
     juce::Component* focusBeforeHelp = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/hooks/HooksPanel.h"
+#include "ui/notes/NotePatternCache.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 // The window's side of the analysis and hooks tools: what their callbacks do,
@@ -24,6 +25,12 @@ void QuilloBrowseEditor::wireAnalysisPanel()
         openDetailPianoRollOverlay (pattern, file, selected ? analysisPanel->fileRecord.id : -1, false, nullptr);
     };
     panel->onShowInBrowser = [this] (juce::int64 id) { revealFileInList (id); };
+    patternCache->onPatternReady = [this, previous = patternCache->onPatternReady]
+    {
+        if (previous)
+            previous();
+        analysisPanel->refreshSimilarPreviews();
+    };
     tellToolPanelsActiveTab();
 }
 
@@ -74,5 +81,7 @@ void QuilloBrowseEditor::updateToolPanelPlayheads (const quillo::master::Auditio
             analysisPanel->thumbnail.playbackAxisBeats = axis;
             analysisPanel->thumbnail.repaint();
         }
+        const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
+        analysisPanel->updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
     }
 }
