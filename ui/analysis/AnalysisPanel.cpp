@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "ui/analysis/ToolPanelParts.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
@@ -62,20 +63,8 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettin
     similarViewport->setScrollBarsShown (true, false);
     addChildComponent (*similarViewport);
 
-    thumbnail.onLoopChanged = [this] (double start, double end)
-    {
-        if (thumbnail.loopDragMode == 0)
-            thumbnail.setLoopRegion (start, end, true);
-        if (onLoopChanged)
-            onLoopChanged (start, end);
-    };
-    thumbnail.onDoubleClick = [this]
-    {
-        if (thumbnail.loopDragMode == 0)
-            thumbnail.setLoopRegion (0.0, 1.0, false);
-        if (onLoopReset)
-            onLoopReset();
-    };
+    wireSelectedFileLoop (thumbnail, [this] (double start, double end) { if (onLoopChanged) onLoopChanged (start, end); },
+                          [this] { if (onLoopReset) onLoopReset(); });
     thumbnail.snapFraction = [this] (double fraction) { return snapFraction (fraction); };
     updateGutter();
 }
@@ -194,15 +183,7 @@ void QuilloAnalysisPanel::applyLoopRegion()
 
 void QuilloAnalysisPanel::applyStoredLoopRegion()
 {
-    if (thumbnail.loopDragMode != 0)
-        return;
-    const auto region = loopRegions != nullptr && fileRecord.filePath.isNotEmpty() ? loopRegions->findRegion (fileRecord.filePath)
-                                                                                   : std::nullopt;
-    if (region)
-        thumbnail.setLoopRegion (juce::jlimit (0.0, 1.0, (double) region->start), juce::jlimit (0.0, 1.0, (double) region->end), true);
-    else
-        thumbnail.setLoopRegion (0.0, 1.0, false);
-    thumbnail.repaint();
+    showStoredLoopRegion (thumbnail, loopRegions, fileRecord.filePath);
 }
 
 double QuilloAnalysisPanel::snapFraction (double fraction) const
@@ -230,32 +211,19 @@ void QuilloAnalysisPanel::setPlaying (bool nowPlaying)
 void QuilloAnalysisPanel::updateGutter()
 {
     juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
-    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
-    buttons[0].id = playing ? "stop" : "play";
-    buttons[0].tooltip = buttons[0].label = juce::translate (playing ? "Stop" : "Play");
-    buttons[0].onClick = [safe]
+    auto play = [safe]
     {
         if (safe != nullptr && safe->onPlayToggle)
             safe->onPlayToggle();
     };
-    buttons[0].enabled = hasFile;
-
-    buttons[1].id = "expand";
-    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
-    buttons[1].label = juce::translate ("View detailed piano roll");
-    buttons[1].onClick = [safe]
+    auto expand = [safe]
     {
         if (safe == nullptr || ! safe->onOpenDetail || ! safe->noteListHasNotes())
             return;
         const juce::File file (safe->fileRecord.filePath);
         safe->onOpenDetail (safe->pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
     };
-    buttons[1].enabled = hasFile && noteListHasNotes();
-
-    buttons[2].id = "drag";
-    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
-    buttons[2].label = juce::translate ("Drag to DAW");
-    buttons[2].onDrag = [safe]
+    auto drag = [safe]
     {
         if (safe == nullptr || ! safe->hasFile || safe->fileRecord.filePath.isEmpty())
             return;
@@ -263,8 +231,7 @@ void QuilloAnalysisPanel::updateGutter()
         ExternalFileDrag::start (juce::StringArray (dragged.getFullPathName()), false, &safe->thumbnail);
         QuilloActivity::logExportDrag ("analysis", 1);
     };
-    buttons[2].enabled = hasFile;
-    thumbnail.setGutterButtons (std::move (buttons));
+    thumbnail.setGutterButtons (selectedFileGutter (playing, hasFile, noteListHasNotes(), play, expand, drag));
 }
 
 void QuilloAnalysisPanel::updateGrooveStrip()
@@ -391,13 +358,7 @@ void QuilloAnalysisPanel::selectSubtab (int tab)
 
 void QuilloAnalysisPanel::visibilityChanged()
 {
-    if (! isShowing() && helpCard.isVisible())
-    {
-        helpCard.setVisible (false);
-        if (focusBeforeHelp != nullptr && focusBeforeHelp->isShowing() && focusBeforeHelp->getWantsKeyboardFocus())
-            focusBeforeHelp->grabKeyboardFocus();
-        focusBeforeHelp = nullptr;
-    }
+    hideHelpWhenHidden (*this, helpCard, focusBeforeHelp);
 }
 
 //==== Layout ======================================================================

@@ -156,6 +156,6 @@ private:
                          bool hideMissing) const;
     juce::String currentTooltipAt (juce::Point<int> p) const;
 
-    juce::Component* focusBeforeHelp = nullptr;
+    juce::Component::SafePointer<juce::Component> focusBeforeHelp;
 };
 } // namespace quillo::ui

@@ -1,6 +1,7 @@
 #include "ui/hooks/HooksPanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "ui/analysis/ToolPanelParts.h"
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/analysis/FileAnalysis.h"
@@ -61,20 +62,8 @@ QuilloHooksPanel::QuilloHooksPanel (QuilloMasterProcessor& p, QuilloSettings& s)
     cardsViewport.setViewedComponent (&cardsContent, false);
     addAndMakeVisible (cardsViewport);
 
-    fileThumbnail.onLoopChanged = [this] (double start, double end)
-    {
-        if (fileThumbnail.loopDragMode == 0)
-            fileThumbnail.setLoopRegion (start, end, true);
-        if (onLoopRegionChanged)
-            onLoopRegionChanged (start, end);
-    };
-    fileThumbnail.onDoubleClick = [this]
-    {
-        if (fileThumbnail.loopDragMode == 0)
-            fileThumbnail.setLoopRegion (0.0, 1.0, false);
-        if (onLoopRegionCleared)
-            onLoopRegionCleared();
-    };
+    wireSelectedFileLoop (fileThumbnail, [this] (double start, double end) { if (onLoopRegionChanged) onLoopRegionChanged (start, end); },
+                          [this] { if (onLoopRegionCleared) onLoopRegionCleared(); });
     fileThumbnail.snapFraction = [this] (double fraction)
     {
         double beats = 0.0;
@@ -364,24 +353,13 @@ void QuilloHooksPanel::applyLoopRegion()
 
 void QuilloHooksPanel::applyStoredLoopRegion()
 {
-    if (fileThumbnail.loopDragMode != 0)
-        return;
-    const auto region = loopRegionStore != nullptr && record.filePath.isNotEmpty() ? loopRegionStore->findRegion (record.filePath)
-                                                                                   : std::nullopt;
-    if (region)
-        fileThumbnail.setLoopRegion (juce::jlimit (0.0, 1.0, (double) region->start), juce::jlimit (0.0, 1.0, (double) region->end), true);
-    else
-        fileThumbnail.setLoopRegion (0.0, 1.0, false);
-    fileThumbnail.repaint();
+    showStoredLoopRegion (fileThumbnail, loopRegionStore, record.filePath);
 }
 
 void QuilloHooksPanel::updateGutter()
 {
     juce::Component::SafePointer<QuilloHooksPanel> safe (this);
-    std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
-    buttons[0].id = topPlaying ? "stop" : "play";
-    buttons[0].tooltip = buttons[0].label = juce::translate (topPlaying ? "Stop" : "Play");
-    buttons[0].onClick = [safe]
+    auto play = [safe]
     {
         if (safe == nullptr)
             return;
@@ -394,30 +372,21 @@ void QuilloHooksPanel::updateGutter()
         if (safe->onToggleFileAudition)
             safe->onToggleFileAudition();
     };
-    buttons[0].enabled = hasFile;
-    buttons[1].id = "expand";
-    buttons[1].tooltip = juce::translate ("Open detailed piano roll");
-    buttons[1].label = juce::translate ("View detailed piano roll");
-    buttons[1].onClick = [safe]
+    auto expand = [safe]
     {
         if (safe == nullptr || ! safe->onOpenPianoRoll || safe->filePattern.notes.empty() || safe->record.filePath.isEmpty())
             return;
         const juce::File file (safe->record.filePath);
         safe->onOpenPianoRoll (safe->filePattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {}, 0.0);
     };
-    buttons[1].enabled = hasFile && ! filePattern.notes.empty();
-    buttons[2].id = "drag";
-    buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
-    buttons[2].label = juce::translate ("Drag to DAW");
-    buttons[2].onDrag = [safe]
+    auto drag = [safe]
     {
         if (safe == nullptr || ! safe->hasFile || safe->record.filePath.isEmpty())
             return;
         safe->dragFileOut (safe->fileThumbnail.loopFilteredDragFile (juce::File (safe->record.filePath)), safe->fileThumbnail,
                            "hooks");
     };
-    buttons[2].enabled = hasFile;
-    fileThumbnail.setGutterButtons (std::move (buttons));
+    fileThumbnail.setGutterButtons (selectedFileGutter (topPlaying, hasFile, ! filePattern.notes.empty(), play, expand, drag));
 }
 
 void QuilloHooksPanel::dragFileOut (const juce::File& file, juce::Component& from, const juce::String& surface)
@@ -441,13 +410,7 @@ void QuilloHooksPanel::mouseDown (const juce::MouseEvent& e)
 
 void QuilloHooksPanel::visibilityChanged()
 {
-    if (! isShowing() && helpCard.isVisible())
-    {
-        helpCard.setVisible (false);
-        if (focusBeforeHelp != nullptr && focusBeforeHelp->isShowing() && focusBeforeHelp->getWantsKeyboardFocus())
-            focusBeforeHelp->grabKeyboardFocus();
-        focusBeforeHelp = nullptr;
-    }
+    hideHelpWhenHidden (*this, helpCard, focusBeforeHelp);
 }
 
 void QuilloHooksPanel::resized()

@@ -170,6 +170,6 @@ private:
     HookClip::Clip clipFor (int index) const;
     void paintLoopStrip (juce::Graphics&);
 
-    juce::Component* focusBeforeHelp = nullptr;
+    juce::Component::SafePointer<juce::Component> focusBeforeHelp;
 };
 } // namespace quillo::ui
