@@ -43,17 +43,7 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettin
     thumbnail.velocityLaneHeight = 36;
     addAndMakeVisible (thumbnail);
 
-    helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.onClick = [this]
-    {
-        const auto content = ToolHelpText::forTool (ToolHelpText::Tool::Analysis);
-        focusBeforeHelp = juce::Component::getCurrentlyFocusedComponent();
-        helpCard.setContent (content.title, content.intro, content.items);
-        helpCard.show();
-        resized();
-    };
-    addAndMakeVisible (helpButton);
-    addChildComponent (helpCard);
+    wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Analysis, focusBeforeHelp);
 
     activeSubtab = juce::jlimit (0, 2, (int) settings.getValue ("analysisSubtab", 0));
     similarityMode = juce::jlimit (0, 4, (int) settings.getValue ("analysisSimilarityMode", 0));

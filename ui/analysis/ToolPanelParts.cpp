@@ -56,6 +56,22 @@ std::vector<ThumbnailGutter::ButtonConfig> selectedFileGutter (bool playing, boo
     return buttons;
 }
 
+void wireHelpCard (juce::Component& panel, StyledButton& button, HelpCardOverlay& card, ToolHelpText::Tool tool,
+                   juce::Component::SafePointer<juce::Component>& focusBefore)
+{
+    button.setTooltip (juce::translate ("Help"));
+    button.onClick = [&panel, &card, &focusBefore, tool]
+    {
+        const auto content = ToolHelpText::forTool (tool);
+        focusBefore = juce::Component::getCurrentlyFocusedComponent();
+        card.setContent (content.title, content.intro, content.items);
+        card.show();
+        panel.resized();
+    };
+    panel.addAndMakeVisible (button);
+    panel.addChildComponent (card);
+}
+
 void hideHelpWhenHidden (juce::Component& panel, HelpCardOverlay& card, juce::Component::SafePointer<juce::Component>& focusBefore)
 {
     if (panel.isShowing() || ! card.isVisible())

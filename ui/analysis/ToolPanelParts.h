@@ -2,6 +2,8 @@
 
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/HelpCardOverlay.h"
+#include "ui/toolkit/StyledButton.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 #include <functional>
 #include <vector>
@@ -25,6 +27,11 @@ void wireSelectedFileLoop (NoteThumbnailComponent& thumbnail, std::function<void
 // Play or stop, the detailed piano roll and the drag out.
 std::vector<ThumbnailGutter::ButtonConfig> selectedFileGutter (bool playing, bool hasFile, bool hasNotes, std::function<void()> play,
                                                                std::function<void()> expand, std::function<void()> drag);
+
+// The "?" button and its card over the panel, filled with the tool's help page;
+// the focused component is kept for hideHelpWhenHidden.
+void wireHelpCard (juce::Component& panel, StyledButton& button, HelpCardOverlay& card, ToolHelpText::Tool tool,
+                   juce::Component::SafePointer<juce::Component>& focusBefore);
 
 // The help card goes when its panel stops showing; focus returns where it was.
 void hideHelpWhenHidden (juce::Component& panel, HelpCardOverlay& card, juce::Component::SafePointer<juce::Component>& focusBefore);

@@ -34,17 +34,7 @@ juce::String bool01 (bool b) { return b ? "1" : "0"; }
 QuilloHooksPanel::QuilloHooksPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
 {
     setName ("Hooks");
-    helpButton.setTooltip (juce::translate ("Help"));
-    helpButton.onClick = [this]
-    {
-        const auto content = ToolHelpText::forTool (ToolHelpText::Tool::Hooks);
-        focusBeforeHelp = juce::Component::getCurrentlyFocusedComponent();
-        helpCard.setContent (content.title, content.intro, content.items);
-        helpCard.show();
-        resized();
-    };
-    addAndMakeVisible (helpButton);
-    addChildComponent (helpCard);
+    wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Hooks, focusBeforeHelp);
     addAndMakeVisible (fileThumbnail);
     emptyLabel.setText (juce::translate ("No motifs found"), juce::dontSendNotification);
     emptyLabel.setFont (uiFont (13.0f));
