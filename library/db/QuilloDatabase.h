@@ -217,6 +217,13 @@ public:
         Arpeggios = 4
     };
 
+    enum class DuplicateStrictness
+    {
+        SameSize = 0,
+        SizeWithin2Percent = 1,
+        SameSizeAndKey = 2
+    };
+
     // A watched folder moved on disk: where it is stored now and where it is.
     struct RelocateItem
     {
@@ -432,6 +439,10 @@ public:
     std::vector<SuggestionRecord> findSimilarByMetadata (std::int64_t fileId, int limit) const;
     // Most similar first, with the score members filled.
     std::vector<SuggestionRecord> findSimilarWithFingerprints (std::int64_t fileId, int limit, SimilarityMode mode) const;
+    // Other files with the file's note count and duration (within 0.01), by file name:
+    // of the same size (SameSize and any other value), of a size within 2 %, or of the
+    // same size and key. Empty when the file is not in the library.
+    std::vector<SuggestionRecord> findContentDuplicates (std::int64_t fileId, int limit, DuplicateStrictness strictness) const;
     std::unique_ptr<GalaxyFingerprint> getFingerprint (std::int64_t fileId) const;
     std::vector<SuggestionRecord> findSuggestionsForCell (const juce::String& rowType, int tempo, const juce::String& key,
                                                           std::int64_t sourceFileId, int limit,

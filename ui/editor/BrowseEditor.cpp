@@ -38,6 +38,8 @@
 #include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/hooks/HooksPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
@@ -918,7 +920,7 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setDrawerActiveTab (activeDrawerTab);
         if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
             chordFitPanel->restoreOnFirstActivation();
-        updateRhythmPanelActive();
+        tellToolPanelsActiveTab();
         layoutContent();
         drawerTabs->repaint();
     };
@@ -1029,6 +1031,18 @@ void QuilloBrowseEditor::buildDrawer()
             groovePanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Analysis)
+        {
+            auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (processorRef, settings, *patternCache);
+            analysisPanel = panel.get();
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
+        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Hooks)
+        {
+            auto panel = std::make_unique<quillo::ui::QuilloHooksPanel> (processorRef, settings);
+            hooksPanel = panel.get();
+            toolPanels[(size_t) tool] = std::move (panel);
+        }
         else
         {
             toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
@@ -1036,7 +1050,7 @@ void QuilloBrowseEditor::buildDrawer()
         toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
-    updateRhythmPanelActive();
+    tellToolPanelsActiveTab();
     wireMidiStackGrid();
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
     processorRef.onStackCellFlash = [safeGrid] (int row, int column)
@@ -3370,17 +3384,6 @@ void QuilloBrowseEditor::refreshDetailOverlayPattern()
     });
 }
 
-void QuilloBrowseEditor::updateRhythmPanelActive()
-{
-    if (rhythmPanel == nullptr)
-        return;
-    const bool nowActive = activeDrawerTab == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform;
-    const bool became = nowActive && ! std::exchange (rhythmPanel->active, nowActive);
-    rhythmPanel->active = nowActive;
-    if (became && rhythmPanel->hasFile)
-        rhythmPanel->maybeDispatch();
-}
-
 QuilloBrowseEditor::PlaceholderPanel* QuilloBrowseEditor::getPlaceholderTool (int tool) const
 {
     return juce::isPositiveAndBelow (tool, 10) ? dynamic_cast<PlaceholderPanel*> (toolPanels[(size_t) tool].get()) : nullptr;
@@ -3445,6 +3448,20 @@ void QuilloBrowseEditor::wireSelectedFile()
             [this] { variationsPanel->applyLoopRegion(); } };
     }
     wireGroovePanel();
+    if (analysisPanel != nullptr)
+    {
+        wireAnalysisPanel();
+        selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
+                                                  [this] { analysisPanel->setFile ({}); },
+                                                  [this] { analysisPanel->applyLoopRegion(); } };
+    }
+    if (hooksPanel != nullptr)
+    {
+        wireHooksPanel();
+        selectedFile->panels[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
+                                               [this] { hooksPanel->setFile ({}); },
+                                               [this] { hooksPanel->applyLoopRegion(); } };
+    }
     if (drumMapPanel != nullptr)
         drumMapPanel->loopRegions = loopRegionStore.get();
     if (drumMapPanel != nullptr)

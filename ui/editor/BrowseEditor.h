@@ -3,6 +3,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
+#include "master/audition/AuditionStateReport.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
@@ -62,6 +63,8 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
 class DrumMapPanel;
+class QuilloAnalysisPanel;
+class QuilloHooksPanel;
 class SectionHeader;
 class LeftCollapsedRail;
 class LeftScrollWatcher;
@@ -395,8 +398,6 @@ public:
     juce::Component* findArea (const juce::String& name) const;
     ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
     QuilloRhythmTransformPanel* getRhythmPanel() const noexcept { return rhythmPanel; }
-    // The rhythm tab's active flag; a tab that just became active catches up on its file.
-    void updateRhythmPanelActive();
     KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel; }
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
@@ -464,6 +465,11 @@ private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
     void wireVariationsPanel (VariationsPanel& panel);
+    // The analysis and hooks tools: callbacks, the active-tab flag and the audition poll.
+    void wireAnalysisPanel();
+    void wireHooksPanel();
+    void tellToolPanelsActiveTab();
+    void updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -731,6 +737,8 @@ private:
     bool skipNextLibraryRefresh = false;
     std::vector<FileContextItem> lastContextMenuItems;
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
+    quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
+    quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
     uint32_t seenDrumMapChanges = 0;
 
     // 19. The status footer.

@@ -283,6 +283,7 @@ void QuilloBrowseEditor::updatePlayhead()
                 fileTable->repaintRow (row);
     lastPlayheadFileId = playing;
     updateGroovePlayhead();
+    updateToolPanelPlayheads (state);
 }
 
 //==== Keys ========================================================================

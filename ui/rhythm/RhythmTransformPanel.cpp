@@ -13,7 +13,7 @@
 #include "ui/rhythm/RhythmRow.h"
 #include "ui/rhythm/RhythmSessionFolders.h"
 #include "ui/rhythm/RhythmStackSend.h"
-#include "ui/rhythm/ToolPanelLaunch.h"
+#include "master/audition/ToolPanelLaunch.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 
@@ -667,7 +667,7 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
     const int forced = playingOriginal ? originalForcedChannel().value_or (0) : 0;
     const QuilloMasterProcessor::AuditionLoopRegion loop { 0.0, 1.0, true };
     processor.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, start), usePrograms ? &programs : nullptr, &loop, true,
-                            toolPanelLaunchMode (processor), -1.0, false, forced, nullptr);
+                            quillo::master::toolPanelLaunchMode (processor), -1.0, false, forced, nullptr);
     QuilloLog::write ("[RhythmTransform] play row=" + key + (playingOriginal ? " (original)" : ""));
 }
 

@@ -98,37 +98,16 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
 
 namespace
 {
-// The tool panels not built yet stand in and record the window's calls in their order.
-TEST_F (DetailOverlayPatternWindow, TheWindowReachesThePanelsInTheirOrder)
+// An empty selection reaches the real tool panels; none is a stand-in.
+TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelection)
 {
-    auto lastCall = [this] (int tool) { return editor->getPlaceholderTool (tool)->calls.back(); };
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Analysis, Hooks (Split, Variations, Rhythm Transform and Groove are built).
-    const int emptied[] = { 7, 8 };
-    for (size_t i = 0; i < std::size (emptied); ++i)
-    {
-        EXPECT_EQ (lastCall (emptied[i]).second, "empty") << emptied[i];
-        if (i > 0)
-            EXPECT_GT (lastCall (emptied[i]).first, lastCall (emptied[i - 1]).first) << emptied[i];
-    }
-
-    editor->applySelectedFileLoopReset();
-    // Analysis, Hooks (the drum map, Split, Variations and Groove panels are built).
-    const int looped[] = { 7, 8 };
-    for (size_t i = 0; i < std::size (looped); ++i)
-    {
-        EXPECT_EQ (lastCall (looped[i]).second, "applyLoopRegion") << looped[i];
-        if (i > 0)
-            EXPECT_GT (lastCall (looped[i]).first, lastCall (looped[i - 1]).first) << looped[i];
-    }
-    EXPECT_EQ (editor->getPlaceholderTool (9), nullptr) << "rhythm transform is built";
+    // Every tool of the drawer is built: none stands in any more.
+    for (int tool = 1; tool <= 9; ++tool)
+        EXPECT_EQ (editor->getPlaceholderTool (tool), nullptr) << tool;
     ASSERT_NE (editor->getRhythmPanel(), nullptr);
     EXPECT_FALSE (editor->getRhythmPanel()->hasFile) << "the empty selection reached the rhythm panel";
-    EXPECT_EQ (editor->getPlaceholderTool (3), nullptr) << "key shift is built";
-    EXPECT_EQ (editor->getPlaceholderTool (2), nullptr) << "split is built";
-    EXPECT_EQ (editor->getPlaceholderTool (1), nullptr) << "variations is built";
-    EXPECT_EQ (editor->getPlaceholderTool (6), nullptr) << "groove is built";
     ASSERT_NE (editor->getGroovePanel(), nullptr);
     EXPECT_FALSE (editor->getGroovePanel()->hasFile) << "an empty selection reaches the groove panel";
 }

@@ -1,0 +1,48 @@
+// The analysis tool's similar-files job for one file of the 100,000-file synthetic
+// library, on a connection of its own as the panel opens it: the duplicate query
+// alone, then the whole job (duplicates and fingerprint search). Single runs.
+#include "bench/library/SyntheticLibrary.h"
+
+#include "library/db/QuilloDatabase.h"
+#include "ui/analysis/AnalysisSimilar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+namespace
+{
+using quillo::bench::percentile99;
+using quillo::bench::SyntheticLibrary;
+
+void BM_AnalysisDuplicates (benchmark::State& state)
+{
+    const auto& library = SyntheticLibrary::get();
+    QuilloDatabase db;
+    if (! library.ready || ! db.openReadOnly (library.file))
+        return state.SkipWithError ("could not open the library");
+    for (auto _ : state)
+        benchmark::DoNotOptimize (db.findContentDuplicates (SyntheticLibrary::files / 2, 20,
+                                                            QuilloDatabase::DuplicateStrictness::SizeWithin2Percent));
+}
+BENCHMARK (BM_AnalysisDuplicates)
+    ->Iterations (1)
+    ->Repetitions (30)
+    ->ComputeStatistics ("p99", percentile99)
+    ->Unit (benchmark::kMillisecond);
+
+void BM_AnalysisSimilarJob (benchmark::State& state)
+{
+    const auto& library = SyntheticLibrary::get();
+    if (! library.ready)
+        return state.SkipWithError ("could not build the library");
+    std::atomic<bool> cancel { false };
+    for (auto _ : state)
+        benchmark::DoNotOptimize (quillo::ui::runSimilarSearch (library.file, SyntheticLibrary::files / 2, 0, 1, cancel));
+}
+BENCHMARK (BM_AnalysisSimilarJob)
+    ->Iterations (1)
+    ->Repetitions (10)
+    ->ComputeStatistics ("p99", percentile99)
+    ->Unit (benchmark::kMillisecond);
+} // namespace

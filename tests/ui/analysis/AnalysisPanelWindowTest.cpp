@@ -1,0 +1,176 @@
+#include "ui/analysis/AnalysisPanel.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/analysis/AnalysisTexts.h"
+#include "ui/notes/NotePatternCache.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::TestWindow;
+
+juce::File writeNotes (const juce::String& name, int count)
+{
+    std::vector<quillo::test::TestNote> notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back ({ 60 + (i % 5), i * 240, 200, 90 });
+    return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes)
+        .writeTo (quillo::test::TestHome::folder().getChildFile ("analysis").getChildFile (name));
+}
+
+QuilloDatabase::FileRecord recordFor (const juce::File& file, std::int64_t id)
+{
+    QuilloDatabase::FileRecord r;
+    r.found = true;
+    r.id = id;
+    r.filePath = file.getFullPathName();
+    r.fileName = file.getFileName();
+    r.tempo = 120;
+    return r;
+}
+
+TEST (AnalysisTexts, TempoValueText)
+{
+    FileAnalysis::AnalysisReport report;
+    const auto arrow = juce::String (juce::CharPointer_UTF8 (" \xe2\x86\x92 "));
+    const auto dash = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94"));
+    struct Case
+    {
+        int recordTempo;
+        std::vector<double> points;
+        juce::String expected;
+    };
+    const std::vector<Case> cases { { 0, { 140.0 }, dash },
+                                    { 120, {}, "120" },
+                                    { 120, { 120.2, 119.6 }, "120" },
+                                    { 120, { 120.0, 140.0, 90.0 }, "120" + arrow + "140" },
+                                    { 96, { 95.5 }, "96" } };
+    for (const auto& c : cases)
+    {
+        report.tempoMap.clear();
+        for (const double bpm : c.points)
+            report.tempoMap.push_back ({ 1, bpm });
+        EXPECT_EQ (analysisTempoText (c.recordTempo, report), c.expected) << c.recordTempo;
+    }
+}
+
+class AnalysisPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        processor = std::make_unique<QuilloMasterProcessor>();
+        panel = std::make_unique<QuilloAnalysisPanel> (*processor, settings, cache);
+        window = std::make_unique<TestWindow> (*panel, 900, 700);
+        fileA = writeNotes ("a.mid", 12);
+        fileB = writeNotes ("b.mid", 20);
+    }
+
+    void TearDown() override
+    {
+        release.signal();
+        window.reset();
+        panel.reset();
+        processor.reset();
+    }
+
+    // Holds the panel's only worker until release is signalled.
+    void holdPool()
+    {
+        panel->analysisPool.addJob ([this] { release.wait (10000); });
+    }
+
+    bool waitForResult()
+    {
+        for (int i = 0; i < 300 && panel->analysisPending; ++i)
+            TestWindow::pump (std::chrono::milliseconds (10));
+        return ! panel->analysisPending;
+    }
+
+    QuilloSettings settings;
+    NotePatternCache cache;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloAnalysisPanel> panel;
+    std::unique_ptr<TestWindow> window;
+    juce::WaitableEvent release { true };
+    juce::File fileA, fileB;
+};
+
+TEST_F (AnalysisPanelWindow, AResultForAnEarlierFileIsDropped)
+{
+    panel->setActiveTab (true);
+    holdPool();
+    panel->setFile (recordFor (fileA, 1));
+    panel->setFile (recordFor (fileB, 2));
+    EXPECT_TRUE (panel->analysisPending);
+    release.signal();
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump (std::chrono::milliseconds (50));
+    EXPECT_TRUE (panel->analysisValid);
+    EXPECT_EQ (panel->report.totalNotes, 20);
+    EXPECT_EQ (panel->fileRecord.id, 2);
+}
+
+TEST_F (AnalysisPanelWindow, AnInactivePanelRequestsNothingAndCatchesUpOnActivation)
+{
+    panel->setFile (recordFor (fileA, 1));
+    EXPECT_FALSE (panel->analysisPending);
+    EXPECT_TRUE (panel->requestKey.isEmpty());
+    panel->setActiveTab (true);
+    EXPECT_TRUE (panel->analysisPending);
+    ASSERT_TRUE (waitForResult());
+    EXPECT_EQ (panel->report.totalNotes, 12);
+
+    // The same unchanged file keeps its result and takes the new record.
+    auto again = recordFor (fileA, 1);
+    again.key = "D Minor";
+    panel->setFile (again);
+    EXPECT_FALSE (panel->analysisPending);
+    EXPECT_TRUE (panel->analysisValid);
+    EXPECT_EQ (panel->fileRecord.key, "D Minor");
+
+    // A, leave the tab, B then A, return: A is analysed again.
+    panel->setActiveTab (false);
+    panel->setFile (recordFor (fileB, 2));
+    panel->setFile (recordFor (fileA, 1));
+    EXPECT_FALSE (panel->analysisPending);
+    panel->setActiveTab (true);
+    EXPECT_TRUE (panel->analysisPending);
+    ASSERT_TRUE (waitForResult());
+    EXPECT_EQ (panel->report.totalNotes, 12);
+}
+
+TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
+{
+    const auto broken = quillo::test::TestHome::folder().getChildFile ("analysis").getChildFile ("broken.mid");
+    ASSERT_TRUE (broken.replaceWithText ("not a midi file"));
+    panel->setActiveTab (true);
+    panel->setFile (recordFor (broken, 3));
+    ASSERT_TRUE (waitForResult());
+    EXPECT_TRUE (panel->analysisAttempted);
+    EXPECT_FALSE (panel->analysisValid);
+    ASSERT_EQ (panel->thumbnail.gutter.buttons.size(), 3u);
+    EXPECT_TRUE (panel->thumbnail.gutter.buttons[0].enabled);
+    EXPECT_FALSE (panel->thumbnail.gutter.buttons[1].enabled);
+}
+
+TEST_F (AnalysisPanelWindow, AResultAfterThePanelIsGoneTouchesNothing)
+{
+    panel->setActiveTab (true);
+    holdPool();
+    panel->setFile (recordFor (fileA, 1));
+    release.signal();
+    window.reset();
+    panel.reset(); // waits for the running job; its posted result finds the flag set
+    TestWindow::pump (std::chrono::milliseconds (100));
+    SUCCEED();
+}
+} // namespace

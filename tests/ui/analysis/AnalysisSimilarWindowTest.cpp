@@ -1,0 +1,201 @@
+#include "ui/analysis/AnalysisSimilar.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/notes/NotePatternCache.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quillo::ui;
+using quillo::test::TestWindow;
+using Record = QuilloDatabase::SuggestionRecord;
+
+TEST (AnalysisSimilarTexts, ScoreLinesAndMatchWidths)
+{
+    const auto dot = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
+    struct Case
+    {
+        float melody, rhythm, chords;
+        juce::String expected;
+    };
+    const std::vector<Case> cases {
+        { 0.871f, 0.5f, -1.0f, "Melody 87%" + dot + "Rhythm 50%" },
+        { 0.996f, 0.004f, -1.0f, "Melody 100%" + dot + "Rhythm 0%" },
+        { -1.0f, -1.0f, 0.125f, "Chords 12%" },
+        { -1.0f, -1.0f, 0.375f, "Chords 38%" },
+        { -1.0f, -1.0f, -1.0f, "" },
+        { 1.5f, -1.0f, -1.0f, "Melody 100%" },
+    };
+    for (const auto& c : cases)
+    {
+        Record r;
+        r.melodySimilarity = c.melody;
+        r.rhythmSimilarity = c.rhythm;
+        r.chordSimilarity = c.chords;
+        EXPECT_EQ (similarScoreLine (r), c.expected) << c.melody << " " << c.rhythm << " " << c.chords;
+    }
+
+    const std::vector<std::tuple<int, float, int>> bars { { 80, 0.5f, 40 }, { 80, 1.3f, 80 }, { 80, 0.0f, 0 },
+                                                          { 80, -0.4f, 0 }, { 81, 0.5f, 40 }, { 83, 0.5f, 42 } };
+    for (const auto& [track, score, expected] : bars)
+        EXPECT_EQ (similarMatchWidth (track, score), expected) << track << " " << score;
+}
+
+TEST (AnalysisSimilarSearch, ACancelRaisedFirstFindsNothingAndAMissingLibraryIsEmpty)
+{
+    const auto file = quillo::test::TestHome::folder().getChildFile ("similar-search").getChildFile ("library.db");
+    file.getParentDirectory().createDirectory();
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        const auto source = quillo::test::addFileRow (db, { .path = "/lib/a.mid", .duration = 4.0, .noteCount = 10, .fileSize = 50 });
+        ASSERT_GT (quillo::test::addFileRow (db, { .path = "/lib/b.mid", .duration = 4.0, .noteCount = 10, .fileSize = 50 }), 0);
+        const auto other = quillo::test::addFileRow (db, { .path = "/lib/c.mid", .duration = 4.0, .noteCount = 10, .fileSize = 70 });
+        for (const auto id : { source, other })
+            ASSERT_TRUE (db.storeFingerprint ({ id, 2, { 1, 2, 3, 4 }, { 1, 2, 3, 4 }, { 0, 5, 7, 5 }, 4, 128 }));
+        std::atomic<bool> go { false }, stop { true };
+        const auto found = runSimilarSearch (file, source, 0, 0, go);
+        EXPECT_EQ (found.duplicates.size(), 1u);
+        EXPECT_FALSE (found.similar.empty());
+        EXPECT_TRUE (runSimilarSearch (file, source, 0, 0, stop).similar.empty()) << "a raised flag skips the similar search";
+    }
+    std::atomic<bool> go { false };
+    const auto missing = runSimilarSearch (file.getSiblingFile ("none").getChildFile ("x.db"), 1, 0, 0, go);
+    EXPECT_TRUE (missing.duplicates.empty() && missing.similar.empty());
+}
+
+class AnalysisSimilarWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        processor = std::make_unique<QuilloMasterProcessor>();
+        const auto dbFile = processor->getDatabaseFile();
+        dbFile.getParentDirectory().createDirectory();
+        {
+            QuilloDatabase db;
+            ASSERT_TRUE (db.open (dbFile));
+            midi = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 400, 90 }, { 62, 480, 400, 90 } })
+                       .writeTo (quillo::test::TestHome::folder().getChildFile ("similar").getChildFile ("source.mid"));
+            source = quillo::test::addFileRow (db, { .path = midi.getFullPathName(), .key = "C major", .duration = 2.0, .tempo = 120,
+                                                     .noteCount = 2, .fileSize = 99 });
+            for (const char* name : { "/lib/copy 1.mid", "/lib/copy 2.mid" })
+                copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
+                                                                  .noteCount = 2, .fileSize = 99 }));
+        }
+        panel = std::make_unique<QuilloAnalysisPanel> (*processor, settings, cache);
+        window = std::make_unique<TestWindow> (*panel, 900, 760);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        panel.reset();
+        processor.reset();
+    }
+
+    bool waitForSimilar()
+    {
+        for (int i = 0; i < 300 && ! panel->similarLoaded; ++i)
+            TestWindow::pump (std::chrono::milliseconds (10));
+        return panel->similarLoaded;
+    }
+
+    QuilloDatabase::FileRecord record() const
+    {
+        QuilloDatabase::FileRecord r;
+        r.found = true;
+        r.id = source;
+        r.filePath = midi.getFullPathName();
+        r.fileName = midi.getFileName();
+        return r;
+    }
+
+    QuilloSettings settings;
+    NotePatternCache cache;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloAnalysisPanel> panel;
+    std::unique_ptr<TestWindow> window;
+    juce::File midi;
+    std::int64_t source = 0;
+    std::vector<std::int64_t> copies;
+};
+
+TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
+{
+    panel->setActiveTab (true);
+    panel->setFile (record());
+    EXPECT_FALSE (panel->similarLoading) << "only the Similar files sub-tab searches";
+    window->click (panel->tabAreas[2].getCentre());
+    EXPECT_EQ (panel->activeSubtab, 2);
+    EXPECT_EQ ((int) settings.getValue ("analysisSubtab", 0), 2);
+    ASSERT_TRUE (waitForSimilar());
+    ASSERT_EQ (panel->duplicateRecords.size(), 2u);
+    EXPECT_EQ (panel->duplicateRecords[0].id, copies[0]);
+    ASSERT_EQ (panel->similarRows.size(), panel->duplicateRecords.size() + panel->similarRecords.size());
+    EXPECT_TRUE (panel->similarRows[0]->isDuplicate);
+    EXPECT_TRUE (panel->similarRows[0]->finderButton.isVisible());
+    const int needed = 86 + 45 * (int) panel->similarRows.size();
+    EXPECT_EQ (panel->similarContent->getHeight(), juce::jmax (needed, panel->similarViewport->getMaximumVisibleHeight()));
+
+    // Away and back with nothing changed: the same rows, no search.
+    const int generation = panel->similarGeneration;
+    auto* firstRow = panel->similarRows[0].get();
+    window->click (panel->tabAreas[0].getCentre());
+    window->click (panel->tabAreas[2].getCentre());
+    EXPECT_EQ (panel->similarGeneration, generation);
+    EXPECT_EQ (panel->similarRows[0].get(), firstRow);
+
+    // Another mode chip searches again and is kept in the settings.
+    const auto chip = panel->similarChipBounds[1];
+    ASSERT_FALSE (chip.isEmpty());
+    window->click (panel->similarViewport->getBounds().getPosition() + chip.getCentre());
+    EXPECT_EQ (panel->similarityMode, 1);
+    EXPECT_EQ ((int) settings.getValue ("analysisSimilarityMode", 0), 1);
+    EXPECT_GT (panel->similarGeneration, generation);
+    ASSERT_TRUE (waitForSimilar());
+}
+
+TEST_F (AnalysisSimilarWindow, RowsNarrowerThan312HaveNoPreviewOrMatchBar)
+{
+    for (const bool duplicate : { false, true })
+    {
+        const auto narrow = panel->similarRowColumns ({ 0, 0, 311, 44 }, duplicate);
+        EXPECT_TRUE (narrow.preview.isEmpty()) << duplicate;
+        EXPECT_TRUE (narrow.match.isEmpty()) << duplicate;
+        EXPECT_EQ (! panel->similarRowColumns ({ 0, 0, 312, 44 }, duplicate).match.isEmpty(), ! duplicate);
+
+        const auto wide = panel->similarRowColumns ({ 0, 0, 800, 44 }, duplicate);
+        EXPECT_EQ (wide.play, juce::Rectangle<int> (6, 0, 26, 44));
+        EXPECT_EQ (wide.preview, juce::Rectangle<int> (40, 0, 84, 44));
+        EXPECT_EQ (wide.match.isEmpty(), duplicate);
+        EXPECT_EQ (! wide.finder.isEmpty(), duplicate);
+        EXPECT_EQ (wide.showInBrowser.getRight(), duplicate ? wide.finder.getX() - 8 : 794);
+        if (! duplicate)
+            EXPECT_EQ (wide.match, juce::Rectangle<int> (wide.keyBpm.getX() - 8 - 80, 18, 80, 8));
+    }
+}
+
+TEST_F (AnalysisSimilarWindow, AResultAfterAFileChangeIsDropped)
+{
+    panel->setActiveTab (true);
+    panel->setFile (record());
+    panel->similarPool.addJob ([] { juce::Thread::sleep (200); });
+    window->click (panel->tabAreas[2].getCentre());
+    EXPECT_TRUE (panel->similarLoading);
+    panel->setFile ({});
+    EXPECT_FALSE (panel->similarLoading);
+    for (int i = 0; i < 60; ++i)
+        TestWindow::pump (std::chrono::milliseconds (10));
+    EXPECT_FALSE (panel->similarLoaded);
+    EXPECT_TRUE (panel->similarRows.empty());
+}
+} // namespace
