@@ -2,6 +2,8 @@
 
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
+#include "ui/controller/DawSetupPanel.h"
+#include "ui/header/HeaderOutputBar.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -152,6 +154,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     processorRef.setAutoFollowTarget (settings.getAutoFollowSource() == "midistack" ? QuilloMasterProcessor::AutoFollowTarget::MidiStack
                                                                                      : QuilloMasterProcessor::AutoFollowTarget::Browser);
 
+    refreshOutputChoices();
     startTimer (20);
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     applyScale ((float) juce::jlimit (0.5, 2.0, savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0));
@@ -238,6 +241,7 @@ void QuilloBrowseEditor::buildHeader()
     scaleBox.setName ("UI Scale");
     content->addAndMakeVisible (scaleBox);
     refreshScaleBox();
+    buildOutputBar();
 }
 
 void QuilloBrowseEditor::buildSidebar()
@@ -2235,6 +2239,12 @@ void QuilloBrowseEditor::timerCallback()
 
     if (midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    refreshOutputChoices();
+    if (dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
+    {
+        dawSetupPollTick = 0;
+        pushDawSetupState();
+    }
     {
         auto* registry = processorRef.getSessionRegistry();
         const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
@@ -2576,6 +2586,7 @@ void QuilloBrowseEditor::layoutHeader (int W, int headerH)
     const auto border = scaleLabel.getBorderSize();
     const int labelW = juce::jmax (54, (int) std::ceil (uiFont (11.0f).getStringWidthFloat (scaleLabel.getText())) + border.getLeftAndRight()) + 4;
     scaleLabel.setBounds (slotRight (labelW, labelW, 22));
+    layoutOutputBar (right, band);
 
     aboutButton->setBounds (centredIn ({ 8, 0, 36, headerH }, 36, 36));
 }
@@ -2880,6 +2891,13 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
     settingsOverlay.reset();
+    // The box deletes itself later; its callbacks find the flag set.
+    if (auto* box = dawSetupCallout.getComponent())
+    {
+        box->exitModalState (0);
+        box->setLookAndFeel (nullptr);
+        removeChildComponent (box);
+    }
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

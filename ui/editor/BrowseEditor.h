@@ -52,6 +52,8 @@ class SmartCollectionDeleteOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
+class HeaderOutputBar;
+class DawSetupPanel;
 class DrumMapPanel;
 class SectionHeader;
 class LeftCollapsedRail;
@@ -346,6 +348,13 @@ public:
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
+    // The header's output picker and texts; rebuilt only when their inputs changed.
+    void refreshOutputChoices();
+    // The DAW setup callout under its button; one at a time.
+    void showDawSetupCallout();
+    quillo::ui::HeaderOutputBar& getOutputBar() const noexcept { return *outputBar; }
+    quillo::ui::DawSetupPanel* getDawSetupPanel() const noexcept;
+
     // The settings window over the whole window; ignored while one is open.
     void showSettings();
     quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
@@ -492,6 +501,14 @@ private:
     std::unique_ptr<juce::Button> settingsButton;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
+    std::unique_ptr<quillo::ui::HeaderOutputBar> outputBar;
+    // Both become null by themselves when the box closes.
+    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
+    juce::Component::SafePointer<juce::Component> dawSetupPanel;
+    int dawSetupPollTick = 0;
+    void buildOutputBar();
+    void layoutOutputBar (int& right, const juce::Rectangle<int>& band);
+    void pushDawSetupState();
 
     // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
