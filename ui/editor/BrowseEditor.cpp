@@ -4,6 +4,7 @@
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "ui/help/HelpOverlay.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -242,6 +243,7 @@ void QuilloBrowseEditor::buildHeader()
     content->addAndMakeVisible (scaleBox);
     refreshScaleBox();
     buildOutputBar();
+    buildHeaderActions();
 }
 
 void QuilloBrowseEditor::buildSidebar()
@@ -2557,6 +2559,7 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
+    updateHelpRegions (W, headerH, left, columns.mid, bodyH);
 
     for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &toolHeaderToggle,
                      (juce::Component*) &drawerToggle, (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
@@ -2891,6 +2894,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
     settingsOverlay.reset();
+    helpOverlay.reset();
     // The box deletes itself later; its callbacks find the flag set.
     if (auto* box = dawSetupCallout.getComponent())
     {

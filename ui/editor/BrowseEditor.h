@@ -54,6 +54,9 @@ class FileTypeOverlay;
 class McpActivityIndicator;
 class HeaderOutputBar;
 class DawSetupPanel;
+class HelpOverlay;
+class EkgStopButton;
+class HelpChipButton;
 class DrumMapPanel;
 class SectionHeader;
 class LeftCollapsedRail;
@@ -354,6 +357,15 @@ public:
     void showDawSetupCallout();
     quillo::ui::HeaderOutputBar& getOutputBar() const noexcept { return *outputBar; }
     quillo::ui::DawSetupPanel* getDawSetupPanel() const noexcept;
+    // The help layer over the whole window; one at a time.
+    void showHelp();
+    quillo::ui::HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
+    // Stops every playback and silences every preview destination.
+    void stopAll();
+    // The scale box's choice: ids 1..6 are 75% to 200%.
+    void chooseScaleId (int id);
+    juce::Button& getHelpButton() const noexcept;
+    quillo::ui::EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
 
     // The settings window over the whole window; ignored while one is open.
     void showSettings();
@@ -506,6 +518,15 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
     juce::Component::SafePointer<juce::Component> dawSetupPanel;
     int dawSetupPollTick = 0;
+    std::unique_ptr<quillo::ui::EkgStopButton> stopAllButton;
+    std::unique_ptr<quillo::ui::HelpChipButton> helpButton;
+    std::unique_ptr<quillo::ui::HelpOverlay> helpOverlay;
+    // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
+    juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
+    int helpDividerY = -1;
+    void buildHeaderActions();
+    void wireOutputPicker();
+    void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
     void buildOutputBar();
     void layoutOutputBar (int& right, const juce::Rectangle<int>& band);
     void pushDawSetupState();

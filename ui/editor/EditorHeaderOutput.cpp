@@ -14,6 +14,7 @@
 #include "ui/header/DawSetupState.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/toolkit/HeaderButtons.h"
 
 namespace
 {
@@ -82,6 +83,18 @@ void QuilloBrowseEditor::layoutOutputBar (int& right, const juce::Rectangle<int>
     const auto textW = [&font] (const juce::Label& l) { return (int) std::ceil (font.getStringWidthFloat (l.getText())) + l.getBorderSize().getLeftAndRight() + 2; };
     const int buttonW = juce::jmax (80, (int) std::ceil (font.getStringWidthFloat (outputBar->dawSetupButton.getButtonText())) + 24);
     right -= 8;
+    const int mid = band.getY() + band.getHeight() / 2;
+    if (helpButton != nullptr)
+    {
+        helpButton->setBounds (right - 26, mid - 13, 26, 26);
+        right -= 26 + 8;
+    }
+    if (stopAllButton != nullptr)
+    {
+        const int stopW = juce::jmax (84, (int) std::ceil (font.getStringWidthFloat (stopAllButton->text)) + 40);
+        stopAllButton->setBounds (right - stopW, mid - 13, stopW, 26);
+        right -= stopW + 8;
+    }
     outputBar->dawSetupButton.setBounds (right - buttonW, band.getY() + (band.getHeight() - 24) / 2, buttonW, 24);
     right -= buttonW + 8;
     const int pickerW = 220;

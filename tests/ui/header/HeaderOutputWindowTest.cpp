@@ -7,6 +7,9 @@
 #include "tests/support/TestWindow.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "ui/help/HelpOverlay.h"
+#include "master/audition/AuditionController.h"
+#include "master/playback/GridRows.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +146,76 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
     follow (! before);
     EXPECT_EQ (processor->isDawSyncEnabled(), before);
     quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+}
+
+TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
+{
+    auto& e = open (1200, 700);
+    e.getHelpButton().triggerClick();
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    auto* overlay = e.getHelpOverlay();
+    ASSERT_NE (overlay, nullptr);
+    e.showHelp();
+    EXPECT_EQ (e.getHelpOverlay(), overlay);
+    EXPECT_EQ (overlay->getBounds(), e.getContent().getLocalBounds());
+    EXPECT_EQ (overlay->headerArea, juce::Rectangle<int> (0, 0, e.getContent().getWidth(), 50));
+    EXPECT_EQ (overlay->libraryArea.getRight(), overlay->browseArea.getX());
+    EXPECT_EQ (overlay->toolsArea.getRight(), e.getContent().getWidth());
+
+    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getHelpOverlay() == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (e.getHelpOverlay(), nullptr);
+
+    // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
+    e.showHelp();
+    ASSERT_NE (e.getHelpOverlay(), nullptr);
+    e.getHelpOverlay()->dawSetupButton.triggerClick();
+    quillo::test::pumpMessagesUntil ([&e] { return e.getDawSetupPanel() != nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (e.getHelpOverlay(), nullptr);
+    EXPECT_NE (e.getDawSetupPanel(), nullptr);
+}
+
+TEST_F (HeaderOutputWindow, ScaleIdsAndStopAll)
+{
+    auto& e = open (1200, 700);
+    e.chooseScaleId (0);
+    e.chooseScaleId (7);
+    EXPECT_EQ (settings.getValue ("uiScaleFactor", "absent").toString(), "absent");
+    e.chooseScaleId (1);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 0.75f);
+    EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 0.75);
+
+    EXPECT_FALSE (processor->getGridRows().hostPanicRequested.load());
+    e.stopAll();
+    EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
+    EXPECT_TRUE (processor->synthPanicRequested.load());
+}
+
+TEST_F (HeaderOutputWindow, PickerCallbacksSetTheOutput)
+{
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    using Target = quillo::ui::OutputPreviewPicker::Target;
+    auto& e = open (1200, 700);
+    auto& picker = e.getOutputBar().picker;
+    Target track;
+    track.kind = Target::Kind::thisTrack;
+    picker.onTargetChosen (track);
+    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
+
+    picker.onInstrumentChosen (40, false);
+    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
+    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 40);
+    // Drums keeps the forced program; Auto stores -1.
+    picker.onInstrumentChosen (-1, true);
+    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 40);
+    EXPECT_TRUE (processor->getAuditionController().auditionGmDrums.load());
+    EXPECT_EQ (picker.instrumentLabel, "Drums");
+    picker.onInstrumentChosen (-1, false);
+    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, -1);
+    picker.onInstrumentChosen (500, false);
+    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 127);
+
+    picker.onRemove();
+    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
 }
