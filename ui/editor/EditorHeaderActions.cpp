@@ -1,7 +1,6 @@
 // The header's help, Stop All, scale and output-picker actions.
 #include "ui/editor/BrowseEditor.h"
 
-#include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "master/audition/AuditionController.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -14,21 +13,6 @@
 #include "ui/help/HelpOverlay.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/toolkit/HeaderButtons.h"
-
-namespace
-{
-void dispatchOutputMode (const juce::String& mode, const juce::String& uuid)
-{
-    ActivityEvent event;
-    event.category = ActivityCategory::Playback;
-    event.name = "output.mode.set";
-    event.message = "Set audition output target";
-    event.details.set ("mode", mode);
-    if (uuid.isNotEmpty())
-        event.details.set ("uuid", uuid);
-    QuilloActivity::dispatch (event);
-}
-} // namespace
 
 void QuilloBrowseEditor::buildHeaderActions()
 {
@@ -82,7 +66,7 @@ void QuilloBrowseEditor::wireOutputPicker()
                 break;
             default: return;
         }
-        dispatchOutputMode (mode, target.kind == Kind::receiver ? target.uuid : juce::String());
+        quillo::ui::HeaderOutputChoices::dispatchOutputModeSet (mode, target.kind == Kind::receiver ? target.uuid : juce::String());
         refreshOutputChoices();
         updateAuditionUi();
     };

@@ -1,7 +1,6 @@
 // The header's output choices and the DAW setup callout.
 #include "ui/editor/BrowseEditor.h"
 
-#include "app/activity/QuilloActivity.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
@@ -208,14 +207,7 @@ void QuilloBrowseEditor::showDawSetupCallout()
             e.processorRef.applyUnifiedOutputMode (Mode::receiver, true);
             modeText = "receiver";
         }
-        ActivityEvent event;
-        event.category = ActivityCategory::Playback;
-        event.name = "output.mode.set";
-        event.message = "Set audition output target";
-        event.details.set ("mode", modeText);
-        if (uuid.isNotEmpty())
-            event.details.set ("uuid", uuid);
-        QuilloActivity::dispatch (event);
+        quillo::ui::HeaderOutputChoices::dispatchOutputModeSet (modeText, uuid);
         e.refreshOutputChoices();
         e.updateAuditionUi();
         e.pushDawSetupState();

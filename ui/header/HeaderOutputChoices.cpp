@@ -1,5 +1,6 @@
 #include "ui/header/HeaderOutputChoices.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "core/midi/GmNames.h"
 #include "ui/header/DawName.h"
 
@@ -146,5 +147,16 @@ juce::String previewLabel (const std::vector<Target>& list, int index)
         return head + juce::translate ("Receiver") + " " + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x9c"))
              + (t.label.isNotEmpty() ? t.label : juce::translate ("Receiver")) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x9d"));
     return head + OutputPreviewPicker::targetLabel (t);
+}
+void dispatchOutputModeSet (const juce::String& mode, const juce::String& uuid)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Playback;
+    event.name = "output.mode.set";
+    event.message = "Set audition output target";
+    event.details.set ("mode", mode);
+    if (uuid.isNotEmpty())
+        event.details.set ("uuid", uuid);
+    QuilloActivity::dispatch (event);
 }
 } // namespace quillo::ui::HeaderOutputChoices

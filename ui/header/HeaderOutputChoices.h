@@ -44,5 +44,7 @@ juce::String gmLabel (const OutputInputs& in);
 juce::String statusLine (const juce::String& host, const OutputInputs& in);
 juce::String setupCaption (const juce::String& host);
 juce::String previewLabel (const std::vector<Target>& list, int index);
+// Logs the "output.mode.set" event of a chosen preview target.
+void dispatchOutputModeSet (const juce::String& mode, const juce::String& uuid);
 } // namespace HeaderOutputChoices
 } // namespace quillo::ui
