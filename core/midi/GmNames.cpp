@@ -30,3 +30,10 @@ const std::array<const char*, 16> kGmCategories { {
     "Synth Pad", "Synth FX", "Ethnic", "Percussive", "Sound FX",
 } };
 } // namespace quillo
+
+juce::String QuilloGM::gmInstrumentName (int program)
+{
+    if (program < 0 || program > 127)
+        return "---";
+    return juce::String (program + 1).paddedLeft ('0', 3) + " - " + quillo::kGMInstrumentNames[(size_t) program];
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 
 // The General MIDI Level 1 program names in program order (a few in the spelling the
@@ -9,3 +11,9 @@ namespace quillo
 extern const std::array<const char*, 128> kGMInstrumentNames;
 extern const std::array<const char*, 16> kGmCategories;
 } // namespace quillo
+
+namespace QuilloGM
+{
+// "001 - Acoustic Grand Piano" for program 0 (0-based); "---" outside 0..127.
+juce::String gmInstrumentName (int program);
+} // namespace QuilloGM

@@ -476,6 +476,8 @@ public:
     UnifiedOutputMode getUnifiedOutputMode() const noexcept { return (UnifiedOutputMode) unifiedOutputMode.load(); }
     LaunchQuantization getLaunchQuantization() const noexcept { return (LaunchQuantization) launchQuantization.load(); }
     bool isDawSyncEnabled() const noexcept { return dawSyncEnabled.load(); }
+    bool isAutoFollowDAWTransport() const noexcept { return autoFollowDAWTransport.load(); }
+    AutoFollowTarget getAutoFollowTarget() const noexcept { return transportFollow->getAutoFollowTarget(); }
     bool isAdoptTimerRunning() const;
     bool isDatabaseOpenRequested() const noexcept { return databaseOpenRequested; }
     double getPreparedSampleRate() const noexcept { return sampleRate; }

@@ -524,7 +524,7 @@ void DawSetupPanel::paintContent (juce::Graphics& g)
     if (showWiring)
     {
         y += 12;
-        RoutingDiagram::draw (g, juce::Rectangle<int> (x, y, width, 261).toFloat());
+        RoutingDiagram::draw (g, juce::Rectangle<int> (x, y, width, 261));
         y += 261 + 12;
         const juce::String legend = juce::String ("Quillo Doruvu") + " - " + juce::translate ("the plugin you see here (an instrument in your DAW).")
                                     + "\n" + "Quillo Receiver / Receiver Instrument" + " - "

@@ -129,7 +129,7 @@ juce::PopupMenu OutputPreviewPicker::buildInstrumentMenu() const
     {
         juce::PopupMenu sub;
         for (int p = group * 8; p < group * 8 + 8; ++p)
-            sub.addItem (100 + p, juce::String (p + 1).paddedLeft ('0', 3) + " - " + kGMInstrumentNames[(size_t) p], true,
+            sub.addItem (100 + p, QuilloGM::gmInstrumentName (p), true,
                          ! drums && p == program);
         const bool ticked = program >= 0 && program / 8 == group && ! drums;
         menu.addSubMenu (kGmCategories[(size_t) group], sub, true, nullptr, ticked);

@@ -25,8 +25,12 @@ public:
         Kind kind = Kind::internalSynth;
         juce::String uuid;
         juce::String label;
+        // False only for a chosen Receiver that is gone.
         bool live = true;
+        // The synthesiser entry stands for an open output device named by label.
         bool customLabel = false;
+        // Registry slot of a live Receiver; -1 otherwise.
+        int slot = -1;
     };
 
     OutputPreviewPicker();

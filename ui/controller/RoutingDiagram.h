@@ -4,10 +4,12 @@
 
 namespace quillo::ui
 {
-// The drawing of how the Doruvu, its Receivers and the DAW tracks connect. Until
-// the header's help drawing exists, only its frame is drawn. Message thread.
-struct RoutingDiagram
+// How the Doruvu's output reaches its destinations, as a small flow chart: the
+// Doruvu on the left, the standalone and in-DAW destinations on the right. It
+// draws a 261 px strip from the area's top and never reads its height. Message thread.
+class RoutingDiagram
 {
-    static void draw (juce::Graphics& g, juce::Rectangle<float> area);
+public:
+    static void draw (juce::Graphics& g, juce::Rectangle<int> area);
 };
 } // namespace quillo::ui

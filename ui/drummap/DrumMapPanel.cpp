@@ -955,23 +955,22 @@ void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectan
     const auto& row = rows[(size_t) index];
     const int current = editSource ? row.sourceNote : row.targetNote;
 
-    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (current, index, &rows, editSource);
-    picker->ownerDestroyed = destroyedFlag;
+    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (index, current, &rows, editSource);
+    picker->ownerGone = destroyedFlag;
     picker->setSize (938, 320);
-    picker->setScroll (PianoKeyboardSelectorPanel::scrollFor (current));
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     const auto flag = destroyedFlag;
-    picker->onNotePressed = [safe, flag] (int note)
+    picker->onPreviewNoteOn = [safe, flag] (int note)
     {
         if (! flag->load() && safe != nullptr)
             safe->soundPreviewNote (note);
     };
-    picker->onNoteReleased = [safe, flag] (int note)
+    picker->onPreviewNoteOff = [safe, flag] (int note)
     {
         if (! flag->load() && safe != nullptr)
             safe->queueNoteOff (note);
     };
-    picker->onNotePicked = [safe, flag, editSource] (int note, int modelRow)
+    picker->onNoteSelected = [safe, flag, editSource] (int note, int modelRow)
     {
         if (flag->load() || safe == nullptr || ! juce::isPositiveAndBelow (modelRow, (int) safe->rows.size()))
             return;

@@ -2,6 +2,9 @@
 
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
+#include "ui/controller/DawSetupPanel.h"
+#include "ui/header/HeaderOutputBar.h"
+#include "ui/help/HelpOverlay.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -170,6 +173,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     processorRef.setAutoFollowTarget (settings.getAutoFollowSource() == "midistack" ? QuilloMasterProcessor::AutoFollowTarget::MidiStack
                                                                                      : QuilloMasterProcessor::AutoFollowTarget::Browser);
 
+    refreshOutputChoices();
     startTimer (20);
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
@@ -275,6 +279,8 @@ void QuilloBrowseEditor::buildHeader()
     scaleBox.setName ("UI Scale");
     content->addAndMakeVisible (scaleBox);
     refreshScaleBox();
+    buildOutputBar();
+    buildHeaderActions();
 }
 
 void QuilloBrowseEditor::buildSidebar()
@@ -2365,6 +2371,12 @@ void QuilloBrowseEditor::timerCallback()
 
     if (midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    refreshOutputChoices();
+    if (dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
+    {
+        dawSetupPollTick = 0;
+        pushDawSetupState();
+    }
     {
         auto* registry = processorRef.getSessionRegistry();
         const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
@@ -2690,6 +2702,7 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
+    updateHelpRegions (W, headerH, left, columns.mid, bodyH);
 
     for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &toolHeaderToggle,
                      (juce::Component*) &drawerToggle, (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
@@ -2719,6 +2732,7 @@ void QuilloBrowseEditor::layoutHeader (int W, int headerH)
     const auto border = scaleLabel.getBorderSize();
     const int labelW = juce::jmax (54, (int) std::ceil (uiFont (11.0f).getStringWidthFloat (scaleLabel.getText())) + border.getLeftAndRight()) + 4;
     scaleLabel.setBounds (slotRight (labelW, labelW, 22));
+    layoutOutputBar (right, band);
 
     aboutButton->setBounds (centredIn ({ 8, 0, 36, headerH }, 36, 36));
 }
@@ -3026,6 +3040,14 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     smartCollectionEditor.reset();
     startupSetup.reset();
     updateNotice.reset();
+    helpOverlay.reset();
+    // The box deletes itself later; its callbacks find the flag set.
+    if (auto* box = dawSetupCallout.getComponent())
+    {
+        box->exitModalState (0);
+        box->setLookAndFeel (nullptr);
+        removeChildComponent (box);
+    }
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

@@ -62,6 +62,11 @@ class SmartCollectionEditorModal;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
+class HeaderOutputBar;
+class DawSetupPanel;
+class HelpOverlay;
+class EkgStopButton;
+class HelpChipButton;
 class DrumMapPanel;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
@@ -366,6 +371,22 @@ public:
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
+    // The header's output picker and texts; rebuilt only when their inputs changed.
+    void refreshOutputChoices();
+    // The DAW setup callout under its button; one at a time.
+    void showDawSetupCallout();
+    quillo::ui::HeaderOutputBar& getOutputBar() const noexcept { return *outputBar; }
+    quillo::ui::DawSetupPanel* getDawSetupPanel() const noexcept;
+    // The help layer over the whole window; one at a time.
+    void showHelp();
+    quillo::ui::HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
+    // Stops every playback and silences every preview destination.
+    void stopAll();
+    // The scale box's choice: ids 1..6 are 75% to 200%.
+    void chooseScaleId (int id);
+    juce::Button& getHelpButton() const noexcept;
+    quillo::ui::EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
+
     // The settings window over the whole window; ignored while one is open.
     void showSettings();
     quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
@@ -566,6 +587,23 @@ private:
     std::unique_ptr<juce::Button> settingsButton;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
+    std::unique_ptr<quillo::ui::HeaderOutputBar> outputBar;
+    // Both become null by themselves when the box closes.
+    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
+    juce::Component::SafePointer<juce::Component> dawSetupPanel;
+    int dawSetupPollTick = 0;
+    std::unique_ptr<quillo::ui::EkgStopButton> stopAllButton;
+    std::unique_ptr<quillo::ui::HelpChipButton> helpButton;
+    std::unique_ptr<quillo::ui::HelpOverlay> helpOverlay;
+    // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
+    juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
+    int helpDividerY = -1;
+    void buildHeaderActions();
+    void wireOutputPicker();
+    void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
+    void buildOutputBar();
+    void layoutOutputBar (int& right, const juce::Rectangle<int>& band);
+    void pushDawSetupState();
 
     // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;

@@ -59,7 +59,7 @@ juce::String instrumentItemText (int program)
 {
     if (program < 0 || program > 127)
         return {};
-    return juce::String (program + 1).paddedLeft ('0', 3) + " - " + quillo::kGMInstrumentNames[(size_t) program];
+    return QuilloGM::gmInstrumentName (program);
 }
 
 juce::String instrumentBoxText (int program)

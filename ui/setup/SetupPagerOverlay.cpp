@@ -2,7 +2,7 @@
 
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
-#include "ui/controller/QuilloDaw.h"
+#include "ui/header/DawName.h"
 #include "ui/toolkit/PlainKey.h"
 #include "ui/toolkit/QuilloFonts.h"
 

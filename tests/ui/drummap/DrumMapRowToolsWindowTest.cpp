@@ -29,26 +29,27 @@ TEST (PianoKeyboardSelectorPanel, CentresTheKeyAndStepsRows)
     EXPECT_EQ (PianoKeyboardSelectorPanel::scrollFor (500), 1504);
 
     const std::vector<Row> rows { { 36, "", 35, "", "" }, { 38, "", -1, "", "" } };
-    PianoKeyboardSelectorPanel picker (35, 0, &rows, false);
+    // Declared first: the picker's destructor sends the last note-off.
     std::vector<std::pair<int, int>> picked;
     std::vector<int> pressed, released;
-    picker.onNotePressed = [&] (int n) { pressed.push_back (n); };
-    picker.onNoteReleased = [&] (int n) { released.push_back (n); };
-    picker.onNotePicked = [&] (int n, int r) { picked.push_back ({ n, r }); };
-    picker.pressKey (40);
-    picker.pressKey (41);
-    picker.pressKey (-1);
+    PianoKeyboardSelectorPanel picker (0, 35, &rows, false);
+    picker.onPreviewNoteOn = [&] (int n) { pressed.push_back (n); };
+    picker.onPreviewNoteOff = [&] (int n) { released.push_back (n); };
+    picker.onNoteSelected = [&] (int n, int r) { picked.push_back ({ n, r }); };
+    picker.pick (40);
+    picker.pick (41);
+    picker.pick (-1);
     EXPECT_EQ (pressed, (std::vector<int> { 40, 41 }));
     EXPECT_EQ (released, (std::vector<int> { 40, 41 }));
     EXPECT_EQ (picked, (std::vector<std::pair<int, int>> { { 40, 0 }, { 41, 0 }, { -1, 0 } }));
-    picker.stepRow (1);
-    EXPECT_EQ (picker.row, 1);
+    picker.navigateToRow (1);
+    EXPECT_EQ (picker.rowIndex, 1);
     EXPECT_EQ (picker.selectedNote, -1);
-    picker.stepRow (1); // no row past the end
-    EXPECT_EQ (picker.row, 1);
-    picker.ownerDestroyed = std::make_shared<std::atomic<bool>> (true);
-    picker.stepRow (-1);
-    EXPECT_EQ (picker.row, 1);
+    picker.navigateToRow (1); // no row past the end
+    EXPECT_EQ (picker.rowIndex, 1);
+    picker.ownerGone = std::make_shared<std::atomic<bool>> (true);
+    picker.navigateToRow (-1);
+    EXPECT_EQ (picker.rowIndex, 1);
 }
 
 class DrumMapRowToolsWindow : public ::testing::Test

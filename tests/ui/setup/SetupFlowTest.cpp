@@ -1,6 +1,6 @@
 #include "app/legacy/LegacyPresence.h"
 #include "tests/support/TestHome.h"
-#include "ui/controller/QuilloDaw.h"
+#include "ui/header/DawName.h"
 #include "ui/setup/SetupFlow.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST (QuilloDawShortName, FirstMatchInOrderElseUnchanged)
         { "Some Host", "Some Host" },       { "", "" },
     };
     for (const auto& [description, name] : cases)
-        EXPECT_EQ (quillo::ui::QuilloDaw::shortName (description), juce::String (name)) << description;
+        EXPECT_EQ (QuilloDaw::shortName (description), juce::String (name)) << description;
 }
 
 TEST (LegacyPresence, AnyFileAtAnyDepthAndALinkLoopEnds)

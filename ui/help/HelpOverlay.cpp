@@ -1,0 +1,228 @@
+#include "ui/help/HelpOverlay.h"
+
+#include "ui/controller/RoutingDiagram.h"
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <cmath>
+
+namespace quillo::ui
+{
+namespace
+{
+const juce::Colour veil (0xad000000), regionFill (0x57242424), orange (0xffff8c00), titleText (0xffe8e8e8), bodyText (0xcce8e8e8),
+    badgeDigit (0xff1a1a1a), divider (0xb2ff8c00), cardFill (0xff242424), secondary (0xff8a8a8a), closeFill (0xff141414),
+    closeLine (0xff3a3a3a), hint (0xbfe8e8e8);
+
+int textWidth (const juce::Font& font, const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text)); }
+
+void drawBadge (juce::Graphics& g, juce::Rectangle<int> circle, const juce::String& number)
+{
+    g.setColour (orange);
+    g.fillEllipse (circle.toFloat());
+    g.setColour (badgeDigit);
+    g.setFont (diagramFont (13.0f, true));
+    g.drawText (number, circle, juce::Justification::centred, false);
+}
+
+void drawRegion (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& number, const juce::String& title, const juce::String& body,
+                 bool inlineTitle)
+{
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    if (w < 1 || h < 1)
+        return;
+    g.setColour (regionFill);
+    g.fillRoundedRectangle (area.toFloat(), 8.0f);
+    g.setColour (orange);
+    g.drawRoundedRectangle ((float) x + 1.0f, (float) y + 1.0f, (float) juce::jmax (w - 2, 0), (float) juce::jmax (h - 2, 0), 8.0f, 2.0f);
+    const auto titleFont = diagramFont (16.0f, true);
+    const auto bodyFont = diagramFont (14.0f, false);
+
+    if (w > 179)
+    {
+        drawBadge (g, { x + 8, y + 8, 24, 24 }, number);
+        const int a = juce::jmax (h, 16) - 16;
+        if (inlineTitle)
+        {
+            const int tt = juce::jmin (textWidth (titleFont, title), w - 48);
+            g.setColour (titleText);
+            g.setFont (titleFont);
+            g.drawText (title, x + 40, y + 8, tt, a, juce::Justification::centredLeft, true);
+            if (body.isNotEmpty())
+            {
+                const int gap = juce::jmin (12, w - 48 - tt);
+                g.setColour (bodyText);
+                g.setFont (bodyFont);
+                g.drawText (body, x + 40 + tt + gap, y + 8, w - 48 - tt - gap, a, juce::Justification::centredLeft, true);
+            }
+        }
+        else
+        {
+            const int th = juce::jmin (a, 22);
+            g.setColour (titleText);
+            g.setFont (titleFont);
+            g.drawText (title, x + 40, y + 8, w - 48, th, juce::Justification::topLeft, true);
+            if (body.isNotEmpty())
+            {
+                g.setColour (bodyText);
+                g.setFont (bodyFont);
+                g.drawFittedText (body, x + 40, y + 12 + th, w - 48, juce::jmax (0, juce::jmax (h, 16) - th - 20), juce::Justification::topLeft, 3, 1.0f);
+            }
+        }
+        return;
+    }
+
+    // Narrow (a collapsed column): a callout to its left.
+    const int ax = juce::jmax (x, 360), off = x - ax, m = y + h / 2;
+    if (off + 340 < 100)
+        return;
+    drawBadge (g, { ax - 352, m - 56, 24, 24 }, number);
+    g.setColour (titleText);
+    g.setFont (titleFont);
+    g.drawText (title, ax - 320, m - 56, off + 308, 22, juce::Justification::topLeft, true);
+    int t = m - 34;
+    if (body.isNotEmpty())
+    {
+        g.setColour (bodyText);
+        g.setFont (bodyFont);
+        g.drawFittedText (body, ax - 320, m - 30, off + 308, 54, juce::Justification::topLeft, 3, 1.0f);
+        t = m + 24;
+    }
+    g.setColour (orange);
+    g.setFont (diagramFont (13.0f, true));
+    g.drawFittedText (juce::translate ("Collapsed - open it on the right edge."), ax - 320, t, off + 308, 20, juce::Justification::topLeft, 1, 1.0f);
+}
+} // namespace
+
+HelpOverlay::HelpOverlay()
+    : dawSetupButton (juce::translate ("Open DAW setup"), StyledButton::Secondary)
+{
+    setInterceptsMouseClicks (true, true);
+    setWantsKeyboardFocus (true);
+    addAndMakeVisible (dawSetupButton);
+    dawSetupButton.onClick = [this]
+    {
+        if (onOpenDawSetup != nullptr)
+            onOpenDawSetup();
+    };
+}
+
+HelpOverlay::~HelpOverlay()
+{
+    dawSetupButton.onClick = nullptr;
+    onClose = nullptr;
+    onOpenDawSetup = nullptr;
+}
+
+HelpOverlay::Card HelpOverlay::cardFor (int width, int height, juce::Rectangle<int> header)
+{
+    const int headerBottom = header.getBottom();
+    const bool large = height >= headerBottom + 547 && width >= 752;
+    const int cw = large ? 712 : 600, ch = large ? 401 : 134;
+    const int cx = (width - cw) / 2;
+    const int cy = juce::jmin (height - ch - 34, juce::jmax ((height - ch) / 2, headerBottom + 112));
+    return { { cx, cy, cw, ch }, large };
+}
+
+void HelpOverlay::mouseDown (const juce::MouseEvent&)
+{
+    if (onClose != nullptr)
+        onClose();
+}
+
+bool HelpOverlay::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (onClose != nullptr)
+        onClose();
+    return true;
+}
+
+void HelpOverlay::resized()
+{
+    const auto card = cardFor (getWidth(), getHeight(), headerArea).bounds;
+    const int w = textWidth (uiFont (13.0f), dawSetupButton.getButtonText()) + 28;
+    dawSetupButton.setBounds (card.getX() + 20, card.getBottom() - 42, w, 28);
+}
+
+void HelpOverlay::paint (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    g.fillAll (veil);
+
+    drawRegion (g, headerArea, "1", juce::translate ("TOP - OUTPUT AND TRANSPORT"),
+                juce::translate ("Pick where notes play (Internal / Doruvu / Receiver), Stop All, window scale, Settings."), true);
+    drawRegion (g, libraryArea, "2", juce::translate ("YOUR LIBRARY"), {}, false);
+
+    if (libraryArea.getWidth() > 0 && libraryArea.getHeight() > 0)
+    {
+        const auto& L = libraryArea;
+        const int w = juce::jmax (L.getWidth(), 20) - 20;
+        const auto heading = diagramFont (14.0f, true), note = diagramFont (12.0f, false);
+        g.setColour (titleText);
+        g.setFont (heading);
+        g.drawText (juce::translate ("FOLDERS"), L.getX() + 10, L.getY() + 52, w, 16, juce::Justification::topLeft, true);
+        g.setColour (bodyText);
+        g.setFont (note);
+        g.drawText (juce::translate ("added MIDI folders on disk"), L.getX() + 10, L.getY() + 70, w, 14, juce::Justification::topLeft, true);
+        if (collectionsDividerY > 0)
+        {
+            const int D = collectionsDividerY;
+            const float dashes[] = { 4.0f, 3.0f };
+            g.setColour (divider);
+            g.drawDashedLine (juce::Line<float> ((float) L.getX() + 10.0f, (float) D, (float) (L.getX() + 10 + w), (float) D), dashes, 2, 1.0f);
+            g.setColour (titleText);
+            g.setFont (heading);
+            g.drawText (juce::translate ("COLLECTIONS"), L.getX() + 10, D + 8, w, 16, juce::Justification::topLeft, true);
+            g.setColour (bodyText);
+            g.setFont (note);
+            g.drawText (juce::translate ("smart and manual groupings"), L.getX() + 10, D + 26, w, 14, juce::Justification::topLeft, true);
+        }
+    }
+
+    drawRegion (g, browseArea, "3", juce::translate ("BROWSE AND PREVIEW"),
+                juce::translate ("Top: Inspector shows the file you're previewing. Below: search and filter with tabs, drag a clip to your DAW or into MidiStack."),
+                false);
+    drawRegion (g, toolsArea, "4", juce::translate ("TOOLS (TABS)"),
+                juce::translate ("MidiStack (clip-launcher lanes), Variations, Split, Key Shift, Chord Fit, DrumMap, Groove, Analysis, Hooks, Rhythm Transform."),
+                false);
+
+    // The routing card.
+    const auto card = cardFor (W, H, headerArea);
+    const int cx = card.bounds.getX(), cy = card.bounds.getY(), cw = card.bounds.getWidth(), ch = card.bounds.getHeight();
+    g.setColour (cardFill);
+    g.fillRoundedRectangle (card.bounds.toFloat(), 10.0f);
+    g.setColour (orange);
+    g.drawRoundedRectangle ((float) cx + 0.5f, (float) cy + 0.5f, (float) cw - 1.0f, (float) ch - 1.0f, 10.0f, 1.0f);
+    const auto titleFont = diagramFont (17.0f, true);
+    const auto title = juce::translate ("MIDI Routing");
+    const int tw = juce::jmin (textWidth (titleFont, title), cw - 40);
+    g.setColour (titleText);
+    g.setFont (titleFont);
+    g.drawText (title, cx + 20, cy + 14, tw, 24, juce::Justification::centredLeft, true);
+    const int gap = juce::jmin (8, cw - 40 - tw);
+    g.setColour (secondary);
+    g.setFont (diagramFont (13.0f, false));
+    g.drawText ("- " + juce::translate ("How Quillo is wired"), cx + 20 + tw + gap, cy + 14, cw - 40 - tw - gap, 24, juce::Justification::centredLeft, true);
+    g.drawFittedText (card.large ? juce::translate ("One brain, several destinations. The glossary and the DAW guide are in DAW setup.")
+                                 : juce::translate ("One brain, several destinations. The full drawing, the glossary and the DAW guide are in DAW setup."),
+                      cx + 20, cy + 38, cw - 40, 40, juce::Justification::topLeft, 2, 1.0f);
+    if (card.large)
+        RoutingDiagram::draw (g, { cx + 20, cy + 88, cw - 40, juce::jmin (ch, 363) - 102 });
+
+    // The close box is decoration: the overlay's own click closes.
+    g.setColour (closeFill);
+    g.fillRoundedRectangle ((float) (W - 40), 8.0f, 32.0f, 32.0f, 6.0f);
+    g.setColour (closeLine);
+    g.drawRoundedRectangle ((float) (W - 40) + 0.5f, 8.5f, 31.0f, 31.0f, 6.0f, 1.0f);
+    g.setColour (titleText);
+    g.setFont (diagramFont (21.0f, true));
+    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), W - 40, 8, 32, 32, juce::Justification::centred, false);
+
+    const int b = juce::jmin (H, 24);
+    g.setColour (hint);
+    g.setFont (diagramFont (11.0f, false));
+    g.drawText (juce::translate ("Click anywhere to close") + " (Esc)", 0, H - b, W, b, juce::Justification::centred, false);
+}
+} // namespace quillo::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/toolkit/StyledButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace quillo::ui
+{
+// A full-window explanation layer over the browse window: numbered boxes around
+// the header, library, browse and tool regions, the sidebar's section labels and
+// a "MIDI Routing" card. It only draws; the opener hands it the regions (in the
+// coordinates of the area it covers) and the two callbacks. Message thread.
+class HelpOverlay : public juce::Component
+{
+public:
+    HelpOverlay();
+    ~HelpOverlay() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    std::function<void()> onClose;
+    std::function<void()> onOpenDawSetup;
+    juce::Rectangle<int> headerArea, libraryArea, browseArea, toolsArea;
+    int collectionsDividerY = -1;
+    StyledButton dawSetupButton;
+
+    // The routing card in an overlay of this size: large with the drawing, else small.
+    struct Card
+    {
+        juce::Rectangle<int> bounds;
+        bool large = false;
+    };
+    static Card cardFor (int width, int height, juce::Rectangle<int> header);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpOverlay)
+};
+} // namespace quillo::ui
