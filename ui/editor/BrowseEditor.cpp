@@ -49,6 +49,8 @@
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -401,7 +403,13 @@ void QuilloBrowseEditor::wireCollections()
 
 void QuilloBrowseEditor::wireFolderTree()
 {
-    folderTree = std::make_unique<juce::TreeView> ("Folders");
+    folderTreeLnF = std::make_unique<quillo::ui::FolderTreeLnF>();
+    folderTree = std::make_unique<quillo::ui::QuilloFolderTree>();
+    folderTree->setLookAndFeel (folderTreeLnF.get());
+    folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
+    folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
+    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
+    folderTree->onMouseActivity = [this] { updateLeftSelectionHighlights(); };
     folderTree->setRootItemVisible (false);
     folderTree->setMultiSelectEnabled (true);
     folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
@@ -463,6 +471,14 @@ void QuilloBrowseEditor::wireFolderTree()
         return it != excluded.end() && it->second.count (p) > 0;
     };
     context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    { processorRef.getLibraryOperations().watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
+    context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startNetworkFolderProbe (p, id, reconnect);
+    };
 
     quillo::ui::FolderCounts::Hooks countHooks;
     countHooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };

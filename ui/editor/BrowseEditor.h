@@ -60,6 +60,8 @@ class CollectionsListBox;
 class CollectionsListModel;
 class FolderTreeNode;
 class FolderTreeRefresh;
+class QuilloFolderTree;
+class FolderTreeLnF;
 class FolderCounts;
 class MembershipBuilds;
 class CollectionCounts;
@@ -300,7 +302,7 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
-    juce::TreeView& getFolderTree() const noexcept { return *folderTree; }
+    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
@@ -504,7 +506,8 @@ private:
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
-    std::unique_ptr<juce::TreeView> folderTree;
+    std::unique_ptr<quillo::ui::FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
+    std::unique_ptr<quillo::ui::QuilloFolderTree> folderTree;
     std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
     std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;

@@ -1,6 +1,7 @@
 // The sidebar of a real window over a real library: folder rows, a click that makes
 // a folder the browse source, and the section headers.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
