@@ -83,10 +83,11 @@ void QuilloFolderTree::paint (juce::Graphics& g)
     if (midiDragActive || view == nullptr || view->getViewedComponent() == nullptr)
         return;
     const int contentBottom = view->getViewedComponent()->getHeight() - view->getViewPositionY();
-    const int free = view->getViewHeight() - contentBottom;
+    // The viewport's own size: its view area shrinks to short content.
+    const int free = view->getMaximumVisibleHeight() - contentBottom;
     if (free < 56)
         return;
-    const juce::Rectangle<float> box (8.0f, (float) (contentBottom + 8), (float) juce::jmax (0, view->getViewWidth() - 16),
+    const juce::Rectangle<float> box (8.0f, (float) (contentBottom + 8), (float) juce::jmax (0, view->getMaximumVisibleWidth() - 16),
                                       (float) (juce::jmin (free, 96) - 16));
     juce::Path outline;
     outline.addRoundedRectangle (box, 6.0f);
