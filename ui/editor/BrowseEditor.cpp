@@ -49,6 +49,7 @@
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/FolderFileImport.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/sidebar/BackgroundActivity.h"
@@ -410,6 +411,8 @@ void QuilloBrowseEditor::wireFolderTree()
     folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
     folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
     folderTree->onMouseActivity = [this] { updateLeftSelectionHighlights(); };
+    folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { importMidiFilesToFolder (p, ids, f, move); };
     folderTree->setRootItemVisible (false);
     folderTree->setMultiSelectEnabled (true);
     folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
@@ -2884,6 +2887,36 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
 }
 
 //==============================================================================
+void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>&, const juce::File& folder, bool move)
+{
+    if (! folder.isDirectory())
+        return;
+    const auto folderId = quillo::ui::FolderFileImport::watchedFolderIdForFolder (processorRef.getLibraryOperations().getWatchedFolders(), folder);
+    if (folderId == 0)
+    {
+        showReceipt (TRANS ("Drop target is not watched"), false);
+        return;
+    }
+    showReceipt (quillo::ui::FolderFileImport::importInto (paths, folder, move).statusText(), false);
+    processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, folderId);
+}
+
+void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (folderTree != nullptr)
+        folderTree->beginInternalDragFeedback (details.description);
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("<none>"))
+                      + " mouse=" + mouse.toString());
+}
+
+void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    QuilloLog::write ("drag ended");
+    if (! closedFlag->load() && folderTree != nullptr)
+        folderTree->endMidiDragFeedback();
+}
+
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);

@@ -178,6 +178,10 @@ public:
     // A short outcome text in the status banner; wide lets it take the banner's
     // whole free width. Callers translate it.
     void showReceipt (const juce::String& text, bool wide);
+    // MIDI files dropped onto a folder row; ids are -1 where a file has none.
+    void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
     // Shows a built text input (its flow has set its check box); dropped (false)
     // while one is open. The handler gets each text the validator accepted and ends
