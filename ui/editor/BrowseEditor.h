@@ -62,6 +62,7 @@ class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderTreeLnF;
+class FolderCopy;
 class FolderCounts;
 class MembershipBuilds;
 class CollectionCounts;
@@ -180,6 +181,9 @@ public:
     void showReceipt (const juce::String& text, bool wide);
     // MIDI files dropped onto a folder row; ids are -1 where a file has none.
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
+    // A subfolder row dropped on a folder row: copied in as a new subfolder.
+    void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
+    quillo::ui::FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
@@ -512,6 +516,7 @@ private:
     std::unique_ptr<SectionHeader> foldersHeader;
     std::unique_ptr<quillo::ui::FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
     std::unique_ptr<quillo::ui::QuilloFolderTree> folderTree;
+    std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
     std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
     std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
@@ -520,6 +525,7 @@ private:
     void wireMembershipBuilds();
     void wireCollectionCounts();
     void wireRootPresence();
+    void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
