@@ -59,6 +59,10 @@
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/FolderCopy.h"
+#include "ui/sidebar/FolderFileImport.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -445,7 +449,17 @@ void QuilloBrowseEditor::wireCollections()
 
 void QuilloBrowseEditor::wireFolderTree()
 {
-    folderTree = std::make_unique<juce::TreeView> ("Folders");
+    folderTreeLnF = std::make_unique<quillo::ui::FolderTreeLnF>();
+    folderTree = std::make_unique<quillo::ui::QuilloFolderTree>();
+    folderTree->setLookAndFeel (folderTreeLnF.get());
+    folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
+    folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
+    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
+    folderTree->onMouseActivity = [this] { updateLeftSelectionHighlights(); };
+    folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { importMidiFilesToFolder (p, ids, f, move); };
+    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    wireFolderCopy();
     folderTree->setRootItemVisible (false);
     folderTree->setMultiSelectEnabled (true);
     folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
@@ -507,6 +521,14 @@ void QuilloBrowseEditor::wireFolderTree()
         return it != excluded.end() && it->second.count (p) > 0;
     };
     context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    { processorRef.getLibraryOperations().watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
+    context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startNetworkFolderProbe (p, id, reconnect);
+    };
 
     quillo::ui::FolderCounts::Hooks countHooks;
     countHooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
@@ -3025,6 +3047,89 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
 }
 
 //==============================================================================
+void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>&, const juce::File& folder, bool move)
+{
+    if (! folder.isDirectory())
+        return;
+    const auto folderId = quillo::ui::FolderFileImport::watchedFolderIdForFolder (processorRef.getLibraryOperations().getWatchedFolders(), folder);
+    if (folderId == 0)
+    {
+        showReceipt (TRANS ("Drop target is not watched"), false);
+        return;
+    }
+    showReceipt (quillo::ui::FolderFileImport::importInto (paths, folder, move).statusText(), false);
+    processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, folderId);
+}
+
+void QuilloBrowseEditor::wireFolderCopy()
+{
+    quillo::ui::FolderCopy::Hooks hooks;
+    hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
+    { return quillo::ui::FolderFileImport::watchedFolderIdForFolder (processorRef.getLibraryOperations().getWatchedFolders(), f); };
+    hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
+    hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
+    hooks.activeToolChanges = [this]
+    {
+        juce::StringArray names;
+        if (processorRef.getDrumMapConfig().enabled)
+            names.add (TRANS ("DrumMap"));
+        if (processorRef.getKeyShiftConfig().enabled)
+            names.add (TRANS ("Key Shift"));
+        if (processorRef.getChordFitConfig().enabled)
+            names.add (TRANS ("Chord Fit"));
+        if (processorRef.getGrooveConfig().enabled)
+            names.add (TRANS ("Groove"));
+        return names;
+    };
+    hooks.hasLoopRegion = [this] (const juce::String& path)
+    {
+        const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
+        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
+    };
+    hooks.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
+    {
+        if (three)
+            quillo::ui::QuilloMessageDialog::showThreeButton (this, TRANS ("Copy Folder"), message, TRANS ("Copy with Changes"),
+                                                              TRANS ("Copy Originals"), TRANS ("Cancel"), answer);
+        else
+            quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
+                                                           [answer] (bool ok) { answer (ok ? 1 : 0); });
+    };
+    hooks.showCard = [this] (quillo::ui::FolderCopyCard& card)
+    {
+        content->addAndMakeVisible (card);
+        auto area = content->getLocalBounds().reduced (12);
+        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
+        card.toFront (false);
+    };
+    hooks.revealsNewFolders = [this] { return folderTree != nullptr && folderTree->isShowing(); };
+    hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
+    { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
+    hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
+    folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
+}
+
+void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
+{
+    folderCopy->copyFolderIntoFolder (source, target);
+}
+
+void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (folderTree != nullptr)
+        folderTree->beginInternalDragFeedback (details.description);
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("<none>"))
+                      + " mouse=" + mouse.toString());
+}
+
+void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    QuilloLog::write ("drag ended");
+    if (! closedFlag->load() && folderTree != nullptr)
+        folderTree->endMidiDragFeedback();
+}
+
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);

@@ -77,6 +77,9 @@ class CollectionsListBox;
 class CollectionsListModel;
 class FolderTreeNode;
 class FolderTreeRefresh;
+class QuilloFolderTree;
+class FolderTreeLnF;
+class FolderCopy;
 class FolderCounts;
 class MembershipBuilds;
 class CollectionCounts;
@@ -197,6 +200,13 @@ public:
     // A short outcome text in the status banner; wide lets it take the banner's
     // whole free width. Callers translate it.
     void showReceipt (const juce::String& text, bool wide);
+    // MIDI files dropped onto a folder row; ids are -1 where a file has none.
+    void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
+    // A subfolder row dropped on a folder row: copied in as a new subfolder.
+    void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
+    quillo::ui::FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
     // Shows a built text input (its flow has set its check box); dropped (false)
     // while one is open. The handler gets each text the validator accepted and ends
@@ -325,7 +335,7 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
-    juce::TreeView& getFolderTree() const noexcept { return *folderTree; }
+    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
@@ -616,7 +626,9 @@ private:
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
-    std::unique_ptr<juce::TreeView> folderTree;
+    std::unique_ptr<quillo::ui::FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
+    std::unique_ptr<quillo::ui::QuilloFolderTree> folderTree;
+    std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
     std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
     std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
@@ -625,6 +637,7 @@ private:
     void wireMembershipBuilds();
     void wireCollectionCounts();
     void wireRootPresence();
+    void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.

@@ -2,9 +2,11 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
+#include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo::ui
 {
@@ -365,17 +367,242 @@ void FolderTreeNode::collectVisibleChildPaths (FolderTreeNode& node, juce::Strin
 
 void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
 {
-    // The plain row; badges, counts and drum marks are painted by the row painter.
-    g.setColour (juce::Colour (isSelected() ? 0xffe8e8e8 : 0xe6e8e8e8));
-    g.setFont (leftMonoFont (12.0f, isSelected() ? juce::Font::bold : juce::Font::plain));
-    g.drawText (displayName, 4, 0, juce::jmax (0, width - 8), height, juce::Justification::centredLeft, true);
+    const int W = width, H = height;
+    auto* tree = dynamic_cast<QuilloFolderTree*> (getOwnerView());
+    const auto pathText = path.getFullPathName();
+    const bool dropTarget = tree != nullptr && tree->midiDragActive && tree->dropTargetFolder.getFullPathName().isNotEmpty()
+                            && tree->dropTargetFolder.getFullPathName() == pathText;
+    const bool dropMove = dropTarget && tree->dropIsMove;
+    const bool selected = isSelected();
+    const bool offlineRoot = ! isSubfolder && ! isOnline;
+
+    if (dropTarget)
+        g.fillAll (juce::Colour (dropMove ? 0x24e6a03c : 0x1aff8c00));
+    else if (pathText.isNotEmpty() && pathText == editor.revealedFolderPath)
+        g.fillAll (juce::Colour (0x33ff8c00));
+    g.setColour (juce::Colour (0x06ffffff));
+    g.fillRect (0, H - 1, W, 1);
+
+    const int inner = juce::jmax (0, W - 18);
+    const int iconCell = juce::jmin (inner, 18);
+    const float ix = (float) ((iconCell - 15) / 2) + 9.5f;
+    const float iy = (float) ((H - 12) / 2) + 0.5f;
+    const int gap = juce::jmin (inner - iconCell, 5);
+    const int rest = inner - iconCell - gap;
+    const int nameX = iconCell + 9 + gap;
+
+    const juce::Colour glyph (offlineRoot ? 0x738a8a8a : selected ? 0xffff8c00 : isGenerationsFolder ? 0xff3d85c6 : 0xb88a8a8a);
+    const auto at = [ix, iy] (float x, float y) { return juce::Point<float> (ix + x, iy + y); };
+    const juce::PathStrokeType roundStroke (1.35f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    {
+        juce::Path folder;
+        folder.startNewSubPath (at (1.0f, 3.5f));
+        for (auto pt : { at (5.0f, 3.5f), at (6.8f, 1.5f), at (13.0f, 1.5f), at (13.0f, 10.0f), at (1.0f, 10.0f) })
+            folder.lineTo (pt);
+        folder.closeSubPath();
+        g.setColour (glyph);
+        g.strokePath (folder, roundStroke);
+    }
+    if (isNetworkNode())
+    {
+        g.setColour (juce::Colour (0xff141414));
+        g.fillEllipse (juce::Rectangle<float> (9.2f, 9.2f).withCentre (at (12.3f, 2.4f)));
+        g.setColour (juce::Colour (isSubfolder || isOnline ? 0xffd4a017 : 0x738a8a8a));
+        g.drawRoundedRectangle (ix + 9.9f, iy + 1.6f, 4.8f, 3.6f, 0.6f, 1.0f);
+        g.drawLine ({ at (11.2f, 1.4f), at (11.2f, -0.4f) }, 1.0f);
+        g.drawLine ({ at (13.4f, 1.4f), at (13.4f, -0.4f) }, 1.0f);
+    }
+    if (isDrum)
+    {
+        g.setColour (juce::Colour (0xff141414));
+        g.fillEllipse (juce::Rectangle<float> (11.0f, 11.0f).withCentre (at (3.3f, 9.5f)));
+        juce::Path body;
+        body.startNewSubPath (at (-0.1f, 7.9f));
+        body.lineTo (at (-0.1f, 11.1f));
+        body.cubicTo (at (-0.1f, 13.1f), at (6.7f, 13.1f), at (6.7f, 11.1f));
+        body.lineTo (at (6.7f, 7.9f));
+        auto closed = body;
+        closed.closeSubPath();
+        g.setColour (juce::Colour (0xffcc3333));
+        g.fillPath (closed);
+        const juce::Rectangle<float> head (ix - 0.1f, iy + 6.4f, 6.8f, 3.0f);
+        g.setColour (juce::Colour (0xffe86060));
+        g.fillEllipse (head);
+        g.setColour (juce::Colour (0xff7a1f1f));
+        g.drawEllipse (head, 0.6f);
+        g.strokePath (body, juce::PathStrokeType (0.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    int nameWidth = rest;
+    missingChipBounds = {};
+    if (offlineRoot && ! dropTarget)
+    {
+        const auto font = leftMonoFont (10.5f);
+        const auto text = TRANS ("Missing");
+        const int b = juce::jmin ((int) std::ceil (font.getStringWidthFloat (text)) + 16, rest - 24);
+        if (b > 0)
+        {
+            missingChipBounds = { inner - b + 9, 0, b, H };
+            const bool hovered = folderId >= 1 && tree != nullptr && tree->hoveredMissingChipId == folderId;
+            const juce::Rectangle<float> pill ((float) (inner - b + 9), (float) (H - 15) / 2.0f, (float) b, 15.0f);
+            g.setColour (juce::Colour (hovered ? 0xff373737 : 0xff242424));
+            g.fillRoundedRectangle (pill, 7.5f);
+            g.setColour (juce::Colour (hovered ? 0xf23a3a3a : 0xb83a3a3a));
+            g.drawRoundedRectangle (pill, 7.5f, 1.0f);
+            g.setFont (font);
+            g.setColour (juce::Colour (hovered ? 0xd98a8a8a : 0x998a8a8a));
+            g.drawText (text, missingChipBounds, juce::Justification::centred, false);
+        }
+        // Too narrow for the badge: the name keeps the whole width.
+        nameWidth = rest - juce::jmax (0, b);
+    }
+    else
+    {
+        const int r = juce::jmin (rest, 56);
+        const juce::Rectangle<int> right (inner - r + 9, 0, juce::jmax (0, r), H);
+        nameWidth = rest - r;
+        if (dropTarget)
+        {
+            const juce::Colour badge (dropMove ? 0xffe6a03c : 0xffff8c00);
+            g.setColour (badge.withAlpha ((juce::uint8) 0x29));
+            g.fillRoundedRectangle ((float) right.getX() + 1.0f, 3.0f, (float) juce::jmax (0, right.getWidth() - 2), (float) juce::jmax (0, H - 6), 3.0f);
+            g.setColour (badge);
+            g.setFont (leftMonoFont (10.0f));
+            g.drawText (dropMove ? TRANS ("Move") : TRANS ("Copy"), right.getX() + 3, 0, juce::jmax (0, right.getWidth() - 6), H,
+                        juce::Justification::centredRight, false);
+        }
+        else if (editor.subfolderCountsOn)
+        {
+            juce::String text;
+            if (const auto it = editor.folderCountCache.find (pathText); it != editor.folderCountCache.end())
+                text = juce::String (it->second);
+            else if (editor.pendingFolderCounts.count (pathText) > 0)
+                text = "...";
+            if (text.isNotEmpty())
+            {
+                g.setFont (leftMonoFont (10.5f));
+                g.setColour (juce::Colour (selected ? 0xffffb45a : 0xc78a8a8a));
+                g.drawText (text, right, juce::Justification::centredRight, false);
+            }
+        }
+    }
+
+    const auto name = displayName.isNotEmpty() ? displayName : path.getFileName();
+    g.setFont (leftMonoFont (12.0f, selected ? juce::Font::bold : juce::Font::plain));
+    g.setColour (juce::Colour (selected || dropTarget ? 0xffe8e8e8 : 0xe6e8e8e8));
+    g.drawText (name, nameX, 0, juce::jmax (0, nameWidth), H, juce::Justification::centredLeft, true);
+
+    if (dropTarget)
+    {
+        g.setColour (juce::Colour (0xa6ff8c00));
+        g.drawRect (juce::Rectangle<float> (2.0f, 1.0f, (float) juce::jmax (0, W - 4), (float) juce::jmax (0, H - 2)), 1.0f);
+    }
 }
 
-void FolderTreeNode::itemSelectionChanged (bool)
+void FolderTreeNode::itemSelectionChanged (bool isNowSelected)
 {
-    if (editor.suppressSelectionCallbacks || editor.folderTreeRebuilding || ! editor.scheduleFolderTreeSelectionUpdate)
+    if (editor.suppressSelectionCallbacks || editor.folderTreeRebuilding)
+        return;
+    QuilloLog::write ("ui-folder: " + juce::String (isNowSelected ? "select" : "deselect") + " item='" + path.getFileName() + "'");
+    if (! editor.scheduleFolderTreeSelectionUpdate)
         return;
     // Ctrl (the command key here) adds to the collections instead of replacing them.
     editor.scheduleFolderTreeSelectionUpdate (juce::ModifierKeys::currentModifiers.isCommandDown());
+}
+
+juce::String FolderTreeNode::getTooltip()
+{
+    if (auto* tree = getOwnerView(); tree != nullptr && ! missingChipBounds.isEmpty() && ! isSubfolder && ! isOnline && folderId >= 1)
+    {
+        const auto mouse = tree->getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+        // The row's origin as the tree lays it out: indent and top, less the scroll.
+        const auto pos = getItemPosition (false);
+        auto* view = tree->getViewport();
+        const juce::Point<int> scroll = view != nullptr ? view->getViewPosition() : juce::Point<int>();
+        const auto rowOrigin = pos.getPosition() - scroll;
+        if (missingChipBounds.contains (mouse - rowOrigin))
+            return TRANS ("Find this folder again");
+    }
+    return path.getFullPathName();
+}
+
+void FolderTreeNode::itemDoubleClicked (const juce::MouseEvent&)
+{
+    // A network watched folder is probed; no row opens or closes on a double click.
+    if (! isSubfolder && folderId != 0 && isNetworkNode() && editor.startNetworkFolderProbe)
+        editor.startNetworkFolderProbe (path.getFullPathName(), folderId, false);
+}
+
+juce::var FolderTreeNode::getDragSourceDescription()
+{
+    if (getParentItem() == nullptr)
+        return {};
+    if (isSubfolder)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("folderPath", path.getFullPathName());
+        return juce::var (o);
+    }
+    if (folderId >= 1)
+        return "WatchedFolder:" + juce::String (folderId);
+    return {};
+}
+
+bool FolderTreeNode::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    return getParentItem() == nullptr && details.description.isString() && details.description.toString().startsWith ("WatchedFolder:");
+}
+
+std::vector<juce::int64> FolderTreeNode::reorderedIds (const std::vector<juce::int64>& rowIds, juce::int64 draggedId, int insertIndex)
+{
+    std::vector<juce::int64> order;
+    for (auto id : rowIds)
+        if (id > 0)
+            order.push_back (id);
+    const auto found = std::find (order.begin(), order.end(), draggedId);
+    if (draggedId < 0 || found == order.end())
+        return order;
+    const int p = (int) (found - order.begin());
+    int t = 0;
+    if (insertIndex >= 0)
+    {
+        const int e = juce::jmin (insertIndex, (int) rowIds.size());
+        for (int i = 0; i < e; ++i)
+            if (rowIds[(size_t) i] > 0)
+                ++t;
+        t = juce::jmin (t, (int) order.size());
+    }
+    if (t > p)
+        --t;
+    if (t != p)
+    {
+        order.erase (order.begin() + p);
+        order.insert (order.begin() + t, draggedId);
+    }
+    return order;
+}
+
+void FolderTreeNode::itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int insertIndex)
+{
+    const auto text = details.description.toString();
+    if (getParentItem() != nullptr || ! details.description.isString() || ! text.startsWith ("WatchedFolder:"))
+        return;
+    const auto draggedId = text.fromFirstOccurrenceOf (":", false, false).getLargeIntValue();
+    if (draggedId < 0)
+        return;
+    std::vector<juce::int64> rowIds, current;
+    for (int i = 0; i < getNumSubItems(); ++i)
+    {
+        const auto* c = childNode (i);
+        rowIds.push_back (c != nullptr ? c->folderId : 0);
+        if (c != nullptr && c->folderId > 0)
+            current.push_back (c->folderId);
+    }
+    const auto order = reorderedIds (rowIds, draggedId, insertIndex);
+    if (order == current || ! editor.reorderWatchedFolders)
+        return;
+    editor.reorderWatchedFolders (order);
+    if (editor.refreshFolders)
+        editor.refreshFolders (true);
 }
 } // namespace quillo::ui

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -47,6 +48,12 @@ struct FolderTreeContext
     std::function<void (const juce::String& path, bool open)> recordOpenness;
     std::function<void (bool additive)> scheduleFolderTreeSelectionUpdate;
     bool& suppressSelectionCallbacks;
+
+    // The folder the window is revealing (filled row), the network probe, and the reorder.
+    juce::String revealedFolderPath;
+    std::function<void (const juce::String& path, juce::int64 folderId, bool reconnect)> startNetworkFolderProbe;
+    std::function<void (const std::vector<juce::int64>& folderIds)> reorderWatchedFolders;
+    std::function<void (bool force)> refreshFolders;
 };
 
 // One row of the sidebar's folder tree: a watched folder (below the hidden root)
@@ -63,6 +70,13 @@ public:
     int getItemHeight() const override { return 21; }
     void paintItem (juce::Graphics&, int width, int height) override;
     void itemSelectionChanged (bool isNowSelected) override;
+    juce::String getTooltip() override;
+    void itemDoubleClicked (const juce::MouseEvent&) override;
+    juce::var getDragSourceDescription() override;
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override;
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;
+    // The reorder of the watched folders for a drop at an insert index among the root's rows.
+    static std::vector<juce::int64> reorderedIds (const std::vector<juce::int64>& rowIds, juce::int64 draggedId, int insertIndex);
     juce::String getUniqueName() const override { return path.getFullPathName(); }
 
     void loadSubItems();

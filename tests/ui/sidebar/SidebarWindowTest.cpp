@@ -1,9 +1,11 @@
 // The sidebar of a real window over a real library: folder rows, a click that makes
 // a folder the browse source, and the section headers.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
@@ -156,4 +158,23 @@ TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)
     }
     registry->notifyLibraryChanged();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return all() == 3; }, 20s));
+}
+
+TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
+{
+    auto& e = open();
+    auto& tree = e.getFolderTree();
+    const auto src = freshFolder ("sidebar-drop-src");
+    ASSERT_TRUE (src.getChildFile ("groove.mid").replaceWithText ("MThd"));
+    const juce::StringArray files { src.getChildFile ("groove.mid").getFullPathName(), src.getChildFile ("notes.txt").getFullPathName() };
+    // The rows are in library order: Drums first.
+    const int drumsY = tree.getRootItem()->getSubItem (0)->getItemPosition (true).getCentreY();
+    tree.filesDropped (files, 20, drumsY);
+    EXPECT_TRUE (juce::File (drumsPath).getChildFile ("groove.mid").existsAsFile());
+    EXPECT_EQ (e.getReceipt().getText(), "Copied 1 MIDI files");
+
+    const auto unwatched = freshFolder ("sidebar-drop-unwatched");
+    e.importMidiFilesToFolder (files, {}, unwatched, false);
+    EXPECT_EQ (e.getReceipt().getText(), "Drop target is not watched");
+    EXPECT_FALSE (unwatched.getChildFile ("groove.mid").exists());
 }

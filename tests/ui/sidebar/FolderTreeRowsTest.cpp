@@ -1,0 +1,230 @@
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeNode.h"
+
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::FolderTreeContext;
+using quillo::ui::FolderTreeNode;
+using quillo::ui::QuilloFolderTree;
+
+namespace
+{
+const juce::Colour bg (0xff242424);
+
+void expectNear (juce::Colour actual, juce::Colour expected, const juce::String& what)
+{
+    const auto close = [] (int a, int b) { return std::abs (a - b) <= 3; };
+    EXPECT_TRUE (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen())
+                 && close (actual.getBlue(), expected.getBlue()))
+        << what << ": " << actual.toDisplayString (true) << " expected " << expected.toDisplayString (true);
+}
+
+// A tree with one watched row and one subfolder row under its hidden root.
+struct RowsFixture
+{
+    RowsFixture()
+    {
+        auto r = std::make_unique<FolderTreeNode> (context);
+        rootNode = r.get();
+        auto w = std::make_unique<FolderTreeNode> (context);
+        w->path = folder;
+        w->folderId = 7;
+        w->displayName = "Beats";
+        watched = w.get();
+        rootNode->addSubItem (w.release());
+        tree.setRootItem (r.release());
+        tree.setRootItemVisible (false);
+        context.isNetworkPath = [] (const juce::String&) { return false; };
+    }
+    ~RowsFixture() { tree.deleteRootItem(); }
+
+    juce::Image paint (FolderTreeNode& node, int w = 200, int h = 21)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        g.fillAll (bg);
+        node.paintItem (g, w, h);
+        return image;
+    }
+
+    static bool anyInkIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y) != bg && image.getPixelAt (x, y) != bg.overlaidWith (juce::Colour (0x06ffffff)))
+                    return true;
+        return false;
+    }
+
+    juce::File folder = quillo::test::freshFolder ("tree-rows");
+    bool suppress = false;
+    FolderTreeContext context { suppress };
+    QuilloFolderTree tree;
+    FolderTreeNode* rootNode = nullptr;
+    FolderTreeNode* watched = nullptr;
+};
+} // namespace
+
+TEST (FolderTreeRows, GlyphFillAndBadgeColoursPerState)
+{
+    // The glyph's left edge covers pixel (11, 11); (5, 10) lies left of it, in the row fill only;
+    // (137, 4) is inside the drop badge of a 200 wide row and above its text.
+    struct Case
+    {
+        const char* name;
+        bool selected, generations, online, dropTarget, move;
+        juce::uint32 glyph, rowFill, badge;
+    };
+    const Case cases[] = {
+        { "plain", false, false, true, false, false, 0xb88a8a8a, 0, 0 },
+        { "selected", true, false, true, false, false, 0xffff8c00, 0, 0 },
+        { "generations", false, true, true, false, false, 0xff3d85c6, 0, 0 },
+        { "generations selected", true, true, true, false, false, 0xffff8c00, 0, 0 },
+        { "offline selected", true, false, false, false, false, 0x738a8a8a, 0, 0 },
+        { "copy target", false, false, true, true, false, 0xb88a8a8a, 0x1aff8c00, 0x29ff8c00 },
+        { "move target", false, false, true, true, true, 0xb88a8a8a, 0x24e6a03c, 0x29e6a03c },
+    };
+    for (const auto& c : cases)
+    {
+        RowsFixture f;
+        f.watched->setSelected (c.selected, true, juce::dontSendNotification);
+        f.watched->isGenerationsFolder = c.generations;
+        f.watched->isOnline = c.online;
+        f.tree.midiDragActive = c.dropTarget;
+        f.tree.dropTargetFolder = c.dropTarget ? f.folder : juce::File();
+        f.tree.dropIsMove = c.move;
+        const auto image = f.paint (*f.watched);
+        const auto row = bg.overlaidWith (juce::Colour (c.rowFill));
+        expectNear (image.getPixelAt (11, 11), row.overlaidWith (juce::Colour (c.glyph)), juce::String (c.name) + " glyph");
+        expectNear (image.getPixelAt (5, 10), row, juce::String (c.name) + " row fill");
+        if (c.badge != 0)
+            expectNear (image.getPixelAt (137, 4), row.overlaidWith (juce::Colour (c.badge)), juce::String (c.name) + " badge");
+        EXPECT_EQ (f.watched->missingChipBounds.isEmpty(), c.online || c.dropTarget) << c.name;
+    }
+}
+
+TEST (FolderTreeRows, OfflineRowShowsMissingInsteadOfCount)
+{
+    RowsFixture f;
+    f.context.folderCountCache[f.folder.getFullPathName()] = 12;
+    const auto online = f.paint (*f.watched);
+    EXPECT_TRUE (RowsFixture::anyInkIn (online, { 150, 0, 41, 21 })) << "the count";
+
+    f.watched->isOnline = false;
+    const auto offline = f.paint (*f.watched);
+    const auto chip = f.watched->missingChipBounds;
+    ASSERT_FALSE (chip.isEmpty());
+    EXPECT_EQ (chip.getRight(), 191) << "the badge ends at the right margin";
+    EXPECT_EQ (chip.getHeight(), 21);
+    expectNear (offline.getPixelAt (chip.getX() + 3, 10), juce::Colour (0xff242424), "badge fill");
+    EXPECT_FALSE (RowsFixture::anyInkIn (offline, { 100, 0, chip.getX() - 102, 21 })) << "no count beside the badge";
+
+    f.watched->isOnline = true;
+    f.paint (*f.watched);
+    EXPECT_TRUE (f.watched->missingChipBounds.isEmpty()) << "cleared once the folder is back";
+}
+
+TEST (FolderTreeRows, CountTextCachedPendingOrOff)
+{
+    RowsFixture f;
+    const juce::Rectangle<int> countArea (135, 0, 56, 21);
+    EXPECT_FALSE (RowsFixture::anyInkIn (f.paint (*f.watched), countArea)) << "no entry, nothing pending";
+    f.context.pendingFolderCounts[f.folder.getFullPathName()] = 1;
+    EXPECT_TRUE (RowsFixture::anyInkIn (f.paint (*f.watched), countArea)) << "pending shows ...";
+    f.context.folderCountCache[f.folder.getFullPathName()] = 0;
+    const auto zero = f.paint (*f.watched);
+    EXPECT_TRUE (RowsFixture::anyInkIn (zero, countArea)) << "0 is shown";
+    f.context.subfolderCountsOn = false;
+    EXPECT_FALSE (RowsFixture::anyInkIn (f.paint (*f.watched), countArea)) << "counts off";
+}
+
+TEST (FolderTreeRows, DragDescriptions)
+{
+    RowsFixture f;
+    EXPECT_EQ (f.watched->getDragSourceDescription().toString(), "WatchedFolder:7");
+    EXPECT_TRUE (f.rootNode->getDragSourceDescription().isVoid());
+    f.watched->isSubfolder = 1;
+    const auto d = f.watched->getDragSourceDescription();
+    EXPECT_EQ (d.getProperty ("folderPath", {}).toString(), f.folder.getFullPathName());
+    f.watched->isSubfolder = 0;
+    f.watched->folderId = 0;
+    EXPECT_TRUE (f.watched->getDragSourceDescription().isVoid());
+}
+
+TEST (FolderTreeRows, ReorderOfWatchedFolders)
+{
+    // Rows A=1, B=2, C=3; the insert index counts the root's rows before the marker.
+    struct Case
+    {
+        juce::int64 dragged;
+        int insertIndex;
+        std::vector<juce::int64> expected;
+    };
+    const Case cases[] = {
+        { 1, 2, { 2, 1, 3 } },  // A below B
+        { 1, 0, { 1, 2, 3 } },  // A above A
+        { 1, 1, { 1, 2, 3 } },  // A just below A
+        { 3, 0, { 3, 1, 2 } },  // C above A
+        { 1, -1, { 1, 2, 3 } }, // negative index: to the front
+        { 2, 99, { 1, 3, 2 } }, // past the end
+        { 9, 0, { 1, 2, 3 } },  // not a row
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FolderTreeNode::reorderedIds ({ 1, 2, 3 }, c.dragged, c.insertIndex), c.expected) << c.dragged << " at " << c.insertIndex;
+    EXPECT_EQ (FolderTreeNode::reorderedIds ({ 1, 0, 2 }, 2, 0), (std::vector<juce::int64> { 2, 1 })) << "rows without an id are skipped";
+}
+
+TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
+{
+    RowsFixture f;
+    for (juce::int64 id : { 8, 9 })
+    {
+        auto n = std::make_unique<FolderTreeNode> (f.context);
+        n->folderId = id;
+        f.rootNode->addSubItem (n.release());
+    }
+    std::vector<std::vector<juce::int64>> written;
+    int refreshes = 0;
+    f.context.reorderWatchedFolders = [&] (const std::vector<juce::int64>& ids) { written.push_back (ids); };
+    f.context.refreshFolders = [&] (bool force) { refreshes += force ? 1 : 0; };
+    juce::Component source;
+    const auto drop = [&] (const juce::var& d, int index)
+    {
+        const juce::DragAndDropTarget::SourceDetails details (d, &source, {});
+        EXPECT_EQ (f.rootNode->isInterestedInDragSource (details), d.toString().startsWith ("WatchedFolder:"));
+        f.rootNode->itemDropped (details, index);
+    };
+    drop ("WatchedFolder:7", 1);
+    drop ("WatchedFolder:x", 0);
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("folderPath", f.folder.getFullPathName());
+    drop (juce::var (o), 0);
+    EXPECT_TRUE (written.empty());
+    EXPECT_FALSE (f.watched->isInterestedInDragSource ({ "WatchedFolder:8", &source, {} })) << "only the root takes the reorder";
+    drop ("WatchedFolder:9", 0);
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_EQ (written[0], (std::vector<juce::int64> { 9, 7, 8 }));
+    EXPECT_EQ (refreshes, 1);
+}
+
+TEST (FolderTreeRows, DoubleClickProbesOnlyNetworkWatchedFolders)
+{
+    RowsFixture f;
+    std::vector<std::tuple<juce::String, juce::int64, bool>> probes;
+    f.context.startNetworkFolderProbe = [&] (const juce::String& p, juce::int64 id, bool reconnect) { probes.emplace_back (p, id, reconnect); };
+    juce::Component c;
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                              juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
+    f.watched->itemDoubleClicked (e);
+    EXPECT_TRUE (probes.empty()) << "a local folder";
+    f.context.isNetworkPath = [] (const juce::String&) { return true; };
+    f.watched->itemDoubleClicked (e);
+    ASSERT_EQ (probes.size(), 1u);
+    EXPECT_EQ (probes[0], std::make_tuple (f.folder.getFullPathName(), (juce::int64) 7, false));
+    EXPECT_FALSE (f.watched->isOpen()) << "a double click opens nothing";
+    f.watched->isSubfolder = 1;
+    f.watched->itemDoubleClicked (e);
+    EXPECT_EQ (probes.size(), 1u) << "a subfolder is not probed";
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/fileops/FolderCopyCard.h"
+#include "ui/sidebar/FolderCopyJob.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace quillo::ui
+{
+// Copying a folder into a folder from the sidebar: the checks, the confirmation
+// of large copies, the timed steps with a progress card, the rescan and the
+// receipt. Message thread; every callback checks the window's gone flag.
+class FolderCopy
+{
+public:
+    static constexpr int confirmThreshold = 500;
+
+    struct Hooks
+    {
+        std::function<juce::int64 (const juce::File&)> watchedFolderIdForFolder;
+        std::function<std::vector<QuilloDatabase::FolderFileItem> (const juce::String& path)> fileItemsUnderPath;
+        std::function<void (const juce::String&)> showReceipt;
+        std::function<bool()> exportOverlayOpen;
+        // The enabled tool transforms, in order ("DrumMap", "Key Shift", ...); translated.
+        std::function<juce::StringArray()> activeToolChanges;
+        std::function<bool (const juce::String& path)> hasLoopRegion;
+        // Answer 1 with changes, 2 originals, anything else cancel; threeButtons when the copy would change files.
+        std::function<void (const juce::String& message, bool threeButtons, std::function<void (int)> onAnswer)> confirm;
+        std::function<void (FolderCopyCard&)> showCard; // adds, lays out and fronts it
+        std::function<bool()> revealsNewFolders;        // the tree is shown
+        std::function<void (juce::int64 id, const juce::String& path)> addPendingReveal;
+        std::function<void (juce::int64 id, const juce::String& path)> removePendingReveal;
+        std::function<bool (const juce::File& folder, juce::int64 id)> requestFolderScan;
+        std::function<void (std::function<void()>)> after1ms; // schedules the next step
+    };
+
+    FolderCopy (Hooks hooks, std::shared_ptr<std::atomic<bool>> goneFlag);
+    ~FolderCopy();
+
+    void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
+    // The translated names of what a copy with changes would change; empty when nothing.
+    juce::StringArray changeNames (const std::vector<QuilloDatabase::FolderFileItem>& items) const;
+    static juce::String shortName (const juce::String& name);
+
+    std::shared_ptr<BulkExportJob> bulkExportJob;
+    std::unique_ptr<FolderCopyCard> folderCopyCard;
+    double stepBudgetMs = 30.0;
+
+private:
+    void start (const juce::File& source, const juce::File& target, std::shared_ptr<std::vector<QuilloDatabase::FolderFileItem>> items,
+                bool withChanges, bool asked);
+    void runBulkExportStep (std::shared_ptr<BulkExportJob> job);
+    void finish (BulkExportJob& job, const juce::File& target, juce::int64 targetId);
+    bool gone() const { return goneFlag->load(); }
+
+    Hooks hooks;
+    std::shared_ptr<std::atomic<bool>> goneFlag;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+} // namespace quillo::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+// One folder copy (or export): the library files below sourceRoot written to the
+// same places below destinationRoot, a few at a time. Message thread.
+struct BulkExportJob
+{
+    std::vector<QuilloDatabase::FolderFileItem> items;
+    juce::File sourceRoot, destinationRoot;
+    juce::Array<juce::File> createdFolders; // outermost first
+    int nextIndex = 0, copiedCount = 0, skippedCount = 0;
+    bool cancelled = false, applyChanges = false;
+    std::function<void (int done, int total)> onProgress;
+    std::function<void (BulkExportJob&)> onFinished;
+    // With applyChanges: writes the changed copy of a file next to the target and
+    // returns it, or an empty file when the transforms leave the file as it is.
+    std::function<juce::File (const QuilloDatabase::FolderFileItem&, const juce::File& target)> writeChangedCopy;
+
+    // Works from nextIndex until done, cancelled or the time budget is spent; true when finished.
+    bool runStep (double budgetMs = 30.0);
+    // Deletes the folders the job created, innermost first, then the destination (empty folders only).
+    void removeCreatedFolders() const;
+    // "Copied folder with 3 MIDI files (1 skipped)", "Copy stopped: 2 of 9 files copied", "No files copied".
+    juce::String receiptText() const;
+};
+} // namespace quillo::ui
