@@ -37,31 +37,13 @@ juce::Rectangle<int> CollectionRenameOverlay::boxFor (int w, int h)
 
 void CollectionRenameOverlay::paint (juce::Graphics& g)
 {
-    const auto box = boxFor (getWidth(), getHeight());
-    paintDimLayer (g, getLocalBounds());
-    g.setColour (juce::Colour (0xff141414));
-    g.fillRoundedRectangle (box.toFloat(), 8.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (box.toFloat(), 8.0f, 1.0f);
-    g.setColour (juce::Colour (0xffe8e8e8));
-    g.setFont (uiFont (16.0f, juce::Font::bold));
-    g.drawText (juce::translate (isGenre ? "Rename Genre" : "Rename Collection"), box.getX() + 22, box.getY() + 22, box.getWidth() - 44, 28,
-                juce::Justification::centredLeft, true);
+    const auto title = juce::translate (isGenre ? "Rename Genre" : "Rename Collection");
+    paintOverlayCard (g, getLocalBounds(), boxFor (getWidth(), getHeight()), { title, {}, 0, 1, 0.0f });
 }
 
 bool CollectionRenameOverlay::keyPressed (const juce::KeyPress& key)
 {
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        submit();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
-    return false;
+    return handleSubmitOrCancelKey (*this, key, [this] { submit(); });
 }
 
 void CollectionRenameOverlay::resized()

@@ -6,8 +6,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/TestWindow.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
 
@@ -19,15 +18,14 @@ using Chip = quillo::ui::PinnedBrowseChipsBar::Chip;
 
 namespace
 {
-class PinnedChipsWindow : public ::testing::Test
+class PinnedChipsWindow : public EditorWindowFixture
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto base = processor->getDatabaseFile().getParentDirectory();
@@ -43,18 +41,18 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
+        EditorWindowFixture::TearDown();
     }
 
-    QuilloBrowseEditor& open()
+    // A new window that reads the pins and folders written since the fixture's one opened.
+    QuilloBrowseEditor& open (int rootRows = 1)
     {
+        window.reset();
+        editor.reset();
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
         pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        pumpMessagesUntil ([this] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == 1; }, 5000ms);
+        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, 5000ms);
         pumpMessagesFor (50ms);
         return *editor;
     }
@@ -83,9 +81,6 @@ protected:
     }
 
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
     std::int64_t drums = 0;
     juce::String drumsPath;
 };
@@ -157,9 +152,7 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         ASSERT_TRUE (db.removeWatchedFolder (drums));
     }
-    editor = std::make_unique<QuilloBrowseEditor> (*processor);
-    window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-    pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+    open (0);
     editor->getLiveState().activeCollections.clear();
     editor->getLiveState().folderSelection = {};
     editor->showPinMenu();
