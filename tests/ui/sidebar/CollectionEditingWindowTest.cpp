@@ -6,6 +6,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
+#include "ui/sidebar/CollectionsListBox.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,22 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     pumpMessagesFor (30ms);
     EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
     EXPECT_FALSE (activity.lines().contains ("collection.rename kind=smart name=Back"));
+}
+
+TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUnderItIsSafe)
+{
+    auto& list = editor->getCollectionsList();
+    const auto before = juce::Desktop::getInstance().getNumComponents();
+    const auto activeBefore = editor->getLiveState().activeCollections;
+    // The "Recent" row, by the right button.
+    window->click (editor->getLocalPoint (&list, juce::Point<int> (40, 1 + 2 * 21 + 10)), juce::ModifierKeys::rightButtonModifier);
+    pumpMessagesFor (60ms);
+    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before) << "a menu window opened";
+    EXPECT_EQ (editor->getLiveState().activeCollections, activeBefore) << "a menu never activates its row";
+
+    window.reset();
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesFor (60ms);
+    SUCCEED() << "the late menu found the window gone";
 }
