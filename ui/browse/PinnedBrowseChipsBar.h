@@ -24,6 +24,7 @@ public:
         bool available = true;
         bool removable = false;
         bool missing = false;
+        juce::uint32 colour = 0; // a smart collection's colour, else 0
     };
 
     struct Hit

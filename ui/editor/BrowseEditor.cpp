@@ -75,6 +75,7 @@
 #include "app/platform/VolumeClassifier.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
+#include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
@@ -102,7 +103,6 @@ constexpr int splitTool = 2;
 constexpr int keyShiftTool = 3;
 constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
-constexpr int pinnedChipsHeight = 28;
 
 
 // An item of a fixed size centred in its slot.
@@ -167,6 +167,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     buildDrawer();
     wireLibraryEditCallbacks();
     wireSelectedFile();
+    refreshPinnedBrowseChips();
 
     // In the content, so the footer is scaled with everything else.
     footer = std::make_unique<Panel>();
@@ -289,9 +290,13 @@ void QuilloBrowseEditor::buildHeader()
 
 void QuilloBrowseEditor::buildSidebar()
 {
-    pinnedChips = std::make_unique<PlaceholderPanel> ("Pinned");
-    pinnedChips->background = juce::Colour (0xff1a1a1a);
+    pinnedChips = std::make_unique<quillo::ui::PinnedBrowseChipsBar>();
+    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pinnedChips->onChipClicked = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipClicked (chip); };
+    pinnedChips->onUnpin = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipRemoved (chip); };
+    pinnedChips->onAdd = [this] { showPinMenu(); };
     content->addAndMakeVisible (*pinnedChips);
+    browsePinnedItems = settings.getBrowsePinnedItems();
     sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
 
     const auto toggle = [this] (bool collections) { return [this, collections] { toggleSidebarSection (collections); }; };
@@ -416,6 +421,7 @@ void QuilloBrowseEditor::wireCollections()
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
@@ -485,6 +491,7 @@ void QuilloBrowseEditor::wireFolderTree()
     hooks.updateLeftButtons = [this] { updateLeftButtons(); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.clearActivePinKey = [this] { sidebarState->activePinKey = {}; };
+    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
     hooks.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
@@ -692,6 +699,7 @@ void QuilloBrowseEditor::refreshCollectionBuckets()
         collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
     }
     updateLeftSelectionHighlights();
+    refreshPinnedBrowseChips();
     if (collectionCounts != nullptr)
     {
         collectionCounts->remapGenreCollectionCountsFromCache();
@@ -738,6 +746,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     refreshFiles();
     updateLeftButtons();
     collectionsList->repaint();
+    refreshPinnedBrowseChips();
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "collection.select";
@@ -1862,6 +1871,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     updateInspector();
     loadingLabel.setVisible (false);
     updateNoHitsOffer();
+    refreshPinnedBrowseChips();
 }
 
 void QuilloBrowseEditor::updateActiveTabTitle()
@@ -2782,8 +2792,8 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     folderTree->setVisible (! foldersCollapsed);
     fileCountLabel->setVisible (! foldersCollapsed);
 
-    const int chipsH = juce::jmin (pinnedChipsHeight, bodyH);
     const int chipsX = juce::jmin (24, left);
+    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
     pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
     leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
 
@@ -3370,6 +3380,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
     panel.onGenresSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
         if (closed->load() || safe == nullptr)
             return;
+        safe->refreshCollectionBuckets();
         safe->galaxyCentre->pushGenreColorsToGalaxy (safe->processorRef.getGenreManager());
         safe->refreshFiles();
         safe->updateLeftButtons();

@@ -8,6 +8,7 @@
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/Receipt.h"
+#include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
@@ -59,6 +60,7 @@ class StyledButton;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class SmartCollectionEditorModal;
+class CollectionRenameOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
 class McpActivityIndicator;
@@ -154,6 +156,7 @@ public:
     class IconPlateButton;
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
+    using CollectionRenameOverlay = quillo::ui::CollectionRenameOverlay;
     using FileContextItem = quillo::ui::FileContextItem;
     using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
     using FileTypeOverlay = quillo::ui::FileTypeOverlay;
@@ -239,6 +242,21 @@ public:
     // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
     void showSmartCollectionEditor (const juce::String& collectionId);
     quillo::ui::SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept { return smartCollectionEditor.get(); }
+    // Deleting a user smart collection (the primary active one, or the given id) after a confirmation.
+    bool canDeleteSelectedSmartCollection() const;
+    void showDeleteSmartCollectionConfirmation();
+    void showDeleteSmartCollectionConfirmation (const juce::String& collectionId);
+    void deleteSmartCollection (const juce::String& collectionId);
+    void showGenreWizard();
+    void showGenreDeleteConfirmation (const juce::String& genreName);
+    void deleteGenreCollection (const juce::String& genreName);
+    // The rename card for a genre (empty id) or a smart collection; nothing while one is open.
+    void showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre);
+    // The row's context menu (none for the key, tempo and smart collection headers).
+    void showCollectionContextMenu (int row);
+    void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
+    void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
+    CollectionRenameOverlay* getCollectionRenameOverlay() const noexcept { return collectionRenameOverlay.get(); }
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -336,6 +354,19 @@ public:
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
     quillo::ui::QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
+    //==== Pinned chips ===========================================================
+    juce::String pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const;
+    void refreshPinnedBrowseChips();
+    void pinCollectionToTop (const ActiveCollection& collection);
+    void pinFolderToTop (FolderTreeNode& node);
+    void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
+    void pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
+    void pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
+    void showPinMenu();
+    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
+    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
+    const juce::String& getActivePinKey() const noexcept;
+    const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
@@ -618,7 +649,8 @@ private:
     // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
     std::unique_ptr<SectionHeader> collectionsHeader;
-    std::unique_ptr<PlaceholderPanel> pinnedChips;
+    std::unique_ptr<quillo::ui::PinnedBrowseChipsBar> pinnedChips;
+    std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
     std::unique_ptr<CollectionsListModel> collectionsModel;
     std::unique_ptr<CollectionsListBox> collectionsList;
@@ -787,6 +819,7 @@ private:
     // Set by a type write that patched the rows: the next library change keeps them.
     bool skipNextLibraryRefresh = false;
     std::vector<FileContextItem> lastContextMenuItems;
+    juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
@@ -803,6 +836,7 @@ private:
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
     std::unique_ptr<quillo::ui::SmartCollectionEditorModal> smartCollectionEditor;
+    std::unique_ptr<CollectionRenameOverlay> collectionRenameOverlay;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;

@@ -87,17 +87,7 @@ void FileTextInputOverlay::paint (juce::Graphics& g)
 
 bool FileTextInputOverlay::keyPressed (const juce::KeyPress& key)
 {
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        submit();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        exitModalState (0);
-        return true;
-    }
-    return false;
+    return handleSubmitOrCancelKey (*this, key, [this] { submit(); });
 }
 
 void FileTextInputOverlay::resized()

@@ -61,4 +61,20 @@ bool isPlainKey (const juce::KeyPress& key, int keyCode)
     const auto mods = key.getModifiers();
     return key.getKeyCode() == keyCode && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
 }
+
+bool handleSubmitOrCancelKey (juce::Component& card, const juce::KeyPress& key, const std::function<void()>& submit)
+{
+    if (isPlainKey (key, juce::KeyPress::returnKey))
+    {
+        if (submit)
+            submit();
+        return true;
+    }
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
+    {
+        card.exitModalState (0);
+        return true;
+    }
+    return false;
+}
 } // namespace quillo::ui

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // What the window's modal cards share: the card frame and the one way they are put
@@ -32,6 +33,10 @@ int captionWidth (const juce::String& caption, const juce::Font& font);
 
 // True for Return or Escape (or any key) pressed without shift, control, alt or command.
 bool isPlainKey (const juce::KeyPress& key, int keyCode);
+
+// A text card's keys: plain Return submits, plain Escape ends the modal state with 0;
+// true when the key was one of them.
+bool handleSubmitOrCancelKey (juce::Component& card, const juce::KeyPress& key, const std::function<void()>& submit);
 
 // A card's two 32 px buttons right-aligned in its content column [left, left + width)
 // at y: Cancel at the right, 8 px gap, the confirm button; each max (88, caption + 28),

@@ -1,0 +1,150 @@
+// Deleting and renaming smart collections and genres over a real window: the
+// confirmations, the rename card and what each change does to the browse source.
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/sidebar/CollectionRenameOverlay.h"
+#include "ui/sidebar/CollectionsListBox.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+using quillo::test::pumpMessagesFor;
+
+class CollectionEditingWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    FlexibleCollectionManager& manager() { return processor->getFlexibleCollectionManager(); }
+
+    void addUser (const juce::String& id, const juce::String& name)
+    {
+        FlexibleCollection c (id, name, "1", { "kick" });
+        c.searchTermsLower.add ("kick");
+        manager().addCollection (c);
+    }
+
+    void confirm()
+    {
+        auto* overlay = editor->getConfirmOverlay();
+        ASSERT_NE (overlay, nullptr);
+        overlay->confirmButton.triggerClick();
+        pumpMessagesFor (30ms);
+    }
+
+    quillo::test::ActivityCapture activity;
+};
+} // namespace
+
+TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
+{
+    addUser ("user_a", "Alpha");
+    addUser ("user_b", "Beta");
+    auto& live = editor->getLiveState();
+    live.activeCollections = { { 7, "user_a", 0 }, { 7, "user_b", 0 } };
+    live.selectedFileId = 42;
+
+    editor->showDeleteSmartCollectionConfirmation();
+    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->getConfirmOverlay()->title, "Delete Collection");
+    EXPECT_EQ (editor->getConfirmOverlay()->name, "Alpha");
+    confirm();
+    EXPECT_EQ (manager().getCollection ("user_a"), nullptr);
+    ASSERT_EQ (live.activeCollections.size(), 1u);
+    EXPECT_EQ (live.activeCollections[0].param, "user_b");
+    EXPECT_EQ (live.selectedFileId, 0);
+    EXPECT_TRUE (activity.lines().contains ("collection.delete kind=smart name=Alpha"));
+
+    // "-" on a built-in is inert.
+    live.activeCollections = { { 7, "Drums", 0 } };
+    EXPECT_FALSE (editor->canDeleteSelectedSmartCollection());
+    editor->showDeleteSmartCollectionConfirmation();
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    ASSERT_NE (manager().getCollection ("drums"), nullptr);
+}
+
+TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
+{
+    auto genres = processor->getGenreManager().getAllGenres();
+    ASSERT_GE (genres.size(), 2u);
+    const auto first = genres[0].name;
+    const auto second = genres[1].name;
+    auto& live = editor->getLiveState();
+    live.activeCollections = { { 6, first, 0 } };
+
+    editor->showCollectionRename ({}, first, true);
+    auto* card = editor->getCollectionRenameOverlay();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
+    card->nameField.setText ("a;b");
+    card->submit();
+    EXPECT_EQ (card->errorLabel.getText(), "Genre names cannot contain ';'.");
+    card->nameField.setText (second);
+    card->submit();
+    EXPECT_EQ (card->errorLabel.getText(), "Genre already exists.");
+    card->nameField.setText ("  Renamed Genre  ");
+    card->submit();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
+    ASSERT_EQ (live.activeCollections.size(), 1u);
+    EXPECT_EQ (live.activeCollections[0].param, "Renamed Genre");
+    EXPECT_TRUE (processor->getGenreManager().isGenre ("Renamed Genre"));
+    EXPECT_TRUE (activity.lines().contains ("collection.rename kind=genre name=Renamed Genre"));
+
+    editor->showGenreDeleteConfirmation ("Renamed Genre");
+    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->getConfirmOverlay()->message,
+               "Delete the genre \"Renamed Genre\"? This will also remove the genre tag from all files.");
+    confirm();
+    EXPECT_TRUE (live.activeCollections.empty());
+    EXPECT_FALSE (processor->getGenreManager().isGenre ("Renamed Genre"));
+    EXPECT_TRUE (activity.lines().contains ("collection.delete kind=genre name=Renamed Genre"));
+}
+
+TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWaits)
+{
+    addUser ("user_a", "Alpha");
+    editor->getLiveState().activeCollections = { { 7, "user_a", 0 } };
+    editor->showCollectionRename ("user_a", "Alpha", false);
+    auto* card = editor->getCollectionRenameOverlay();
+    ASSERT_NE (card, nullptr);
+    editor->showCollectionRename ("user_a", "Other", false);
+    EXPECT_EQ (editor->getCollectionRenameOverlay(), card) << "one rename card at a time";
+    card->nameField.setText ("Gamma");
+    card->submit();
+    pumpMessagesFor (30ms);
+    ASSERT_NE (manager().getCollection ("user_a"), nullptr);
+    EXPECT_EQ (manager().getCollection ("user_a")->name, "Gamma");
+    EXPECT_EQ (editor->getLiveState().activeCollections[0].param, "user_a");
+
+    // A collection removed before its rename: nothing changes, the card still closes.
+    editor->showCollectionRename ("user_gone", "Gone", false);
+    card = editor->getCollectionRenameOverlay();
+    ASSERT_NE (card, nullptr);
+    card->nameField.setText ("Back");
+    card->submit();
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
+    EXPECT_FALSE (activity.lines().contains ("collection.rename kind=smart name=Back"));
+}
+
+TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUnderItIsSafe)
+{
+    auto& list = editor->getCollectionsList();
+    const auto before = juce::Desktop::getInstance().getNumComponents();
+    const auto activeBefore = editor->getLiveState().activeCollections;
+    // The "Recent" row, by the right button.
+    window->click (editor->getLocalPoint (&list, juce::Point<int> (40, 1 + 2 * 21 + 10)), juce::ModifierKeys::rightButtonModifier);
+    pumpMessagesFor (60ms);
+    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before) << "a menu window opened";
+    EXPECT_EQ (editor->getLiveState().activeCollections, activeBefore) << "a menu never activates its row";
+
+    window.reset();
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesFor (60ms);
+    SUCCEED() << "the late menu found the window gone";
+}

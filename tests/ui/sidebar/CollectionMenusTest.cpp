@@ -1,0 +1,80 @@
+#include "ui/sidebar/CollectionMenus.h"
+
+#include <gtest/gtest.h>
+
+namespace Menus = quillo::ui::CollectionMenus;
+using Entry = quillo::ui::CollectionsListModel::Entry;
+using EntryType = quillo::ui::CollectionsListModel::EntryType;
+using Group = quillo::ui::CollectionsListModel::Group;
+
+namespace
+{
+Entry entry (EntryType type, Group group, int kind, const juce::String& param = {}, const juce::String& label = {})
+{
+    Entry e;
+    e.type = type;
+    e.group = group;
+    e.collection = { kind, param, 0 };
+    e.label = label;
+    return e;
+}
+
+juce::StringArray texts (const Entry& e)
+{
+    juce::StringArray out;
+    for (const auto& item : Menus::itemsFor (Menus::menuFor (e), e))
+        out.add (item.id == 0 ? "-" : item.text);
+    return out;
+}
+} // namespace
+
+TEST (CollectionMenus, ItemsPerRow)
+{
+    const juce::StringArray pin { "Open in new tab", "-", "Pin to top" };
+    const juce::StringArray five { "Open in new tab", "-", "Pin to top", "-", "Edit...", "Rename...", "-", "Delete" };
+    const struct { Entry row; juce::StringArray items; } cases[] = {
+        { entry (EntryType::Static, Group::Key, 2), { "Open in new tab", "-", "Pin to top", "-", "Clear Recent Files..." } },
+        { entry (EntryType::Static, Group::Key, 1), pin },
+        { entry (EntryType::Static, Group::Key, 0), pin },
+        { entry (EntryType::Bucket, Group::Key, 4, "C minor"), pin },
+        { entry (EntryType::Bucket, Group::Tempo, 5), pin },
+        { entry (EntryType::Bucket, Group::Flexible, 7, "Drums"), pin },
+        { entry (EntryType::Bucket, Group::Flexible, 7, "user_mine"), five },
+        { entry (EntryType::Bucket, Group::Genre, 6, "House"), five },
+        { entry (EntryType::Header, Group::Key, 0), {} },
+        { entry (EntryType::Header, Group::Tempo, 0), {} },
+        { entry (EntryType::Header, Group::Flexible, 0), {} },
+        { entry (EntryType::Header, Group::Genre, 0), { "Open Genre Wizard..." } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (texts (c.row), c.items) << (int) c.row.type << " " << (int) c.row.group << " " << c.row.collection.param;
+}
+
+TEST (CollectionMenus, ChoicesActOnTheClickedRow)
+{
+    juce::StringArray log;
+    Menus::Actions a;
+    a.openInNewTab = [&] (const quillo::ui::ActiveCollection& c) { log.add ("tab " + juce::String (c.kind) + " " + c.param); };
+    a.pinCollectionToTop = [&] (const quillo::ui::ActiveCollection& c) { log.add ("pin " + juce::String (c.kind) + " " + c.param); };
+    a.confirmClearRecent = [&] { log.add ("clear"); };
+    a.showSmartCollectionEditor = [&] (const juce::String& id) { log.add ("edit " + id); };
+    a.showSmartCollectionDelete = [&] (const juce::String& id) { log.add ("delete " + id); };
+    a.showGenreEditor = [&] (const juce::String& n) { log.add ("genre " + n); };
+    a.showGenreWizard = [&] { log.add ("wizard"); };
+    a.showGenreDelete = [&] (const juce::String& n) { log.add ("delete genre " + n); };
+    a.showCollectionRename = [&] (const juce::String& id, const juce::String& n, bool g) { log.add ("rename " + id + "/" + n + (g ? " genre" : "")); };
+
+    const auto smart = entry (EntryType::Bucket, Group::Flexible, 7, "user_1", "Mine");
+    const auto genre = entry (EntryType::Bucket, Group::Genre, 6, "House");
+    const auto recent = entry (EntryType::Static, Group::Key, 2);
+    const auto builtIn = entry (EntryType::Bucket, Group::Flexible, 7, "DRUMS");
+    for (const auto& [menuRow, id] : std::vector<std::pair<Entry, int>> {
+             { smart, 11 }, { smart, 10 }, { smart, 1 }, { smart, 2 }, { smart, 3 },
+             { genre, 11 }, { genre, 1 }, { genre, 2 }, { genre, 3 },
+             { recent, 20 }, { recent, 1 }, { recent, 0 }, { recent, 3 }, { builtIn, 3 },
+             { entry (EntryType::Header, Group::Genre, 0), 1 } })
+        Menus::run (Menus::menuFor (menuRow), id, menuRow, a);
+    EXPECT_EQ (log, juce::StringArray ({ "tab 7 user_1", "pin 7 user_1", "edit user_1", "rename user_1/Mine", "delete user_1",
+                                         "tab 6 House", "genre House", "rename /House genre", "delete genre House",
+                                         "clear", "pin 2 ", "wizard" }));
+}

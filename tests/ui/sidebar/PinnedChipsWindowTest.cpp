@@ -1,0 +1,165 @@
+// The pinned chips of a real window over a real library: chips from the stored pins,
+// clicks that set the browse source, unpinning and the "+" menu.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTreeNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+using Chip = quillo::ui::PinnedBrowseChipsBar::Chip;
+
+namespace
+{
+class PinnedChipsWindow : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto base = processor->getDatabaseFile().getParentDirectory();
+        ASSERT_TRUE (base.getChildFile ("Drums/kicks").createDirectory());
+        drumsPath = base.getChildFile ("Drums").getFullPathName();
+        drums = addFolder (db, drumsPath, "Drums");
+        settings.setBrowsePinnedItems ({ { "builtIn", "favorites", "" },
+                                         { "folderRoot", juce::String (drums), "/was/elsewhere" },
+                                         { "subfolder", "", drumsPath + "/kicks" },
+                                         { "flexibleCollection", "no_such_collection", "" } });
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        EditorWindowFixture::TearDown();
+    }
+
+    // A new window that reads the pins and folders written since the fixture's one opened.
+    QuilloBrowseEditor& open (int rootRows = 1)
+    {
+        window.reset();
+        editor.reset();
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, 5000ms);
+        pumpMessagesFor (50ms);
+        return *editor;
+    }
+
+    // Clicks the pinned chip with this label through the bar's own hit areas.
+    void clickPinned (const juce::String& label)
+    {
+        auto& bar = editor->getPinnedChipsBar();
+        bar.layoutChips (bar.getWidth(), true);
+        for (const auto& hit : bar.hits)
+            if (hit.pinned && hit.index >= 0 && bar.pinnedChips[(size_t) hit.index].label == label)
+            {
+                window->click (editor->getLocalPoint (&bar, hit.bounds.getCentre().translated (-8, 0)));
+                pumpMessagesFor (30ms);
+                return;
+            }
+        ADD_FAILURE() << "no chip " << label;
+    }
+
+    juce::StringArray pinnedLabels() const
+    {
+        juce::StringArray labels;
+        for (const auto& chip : editor->getPinnedChipsBar().pinnedChips)
+            labels.add (chip.label);
+        return labels;
+    }
+
+    QuilloSettings settings;
+    std::int64_t drums = 0;
+    juce::String drumsPath;
+};
+} // namespace
+
+TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
+{
+    auto& e = open();
+    auto& bar = e.getPinnedChipsBar();
+    ASSERT_EQ (bar.fixedChips.size(), 3u);
+    EXPECT_EQ (pinnedLabels(), juce::StringArray ({ "Favorites", "Drums", "kicks", "Missing" })) << "the root is found by id";
+    EXPECT_EQ (bar.getHeight(), bar.layoutChips (bar.getWidth(), false));
+
+    // A collection chip makes it the only source and clears both selections.
+    e.getLiveState().folderSelection.setSingleRoot (drums);
+    clickPinned ("Favorites");
+    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
+    EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
+    EXPECT_EQ (e.getActivePinKey(), "collection:static:favorites");
+    EXPECT_EQ (e.getCollectionsList().getSelectedRow(), -1);
+    EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
+    EXPECT_TRUE (bar.pinnedChips[0].active);
+
+    // A subfolder chip opens the tree down to it and makes it the source.
+    clickPinned ("kicks");
+    EXPECT_EQ (e.getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
+    EXPECT_TRUE (e.getLiveState().activeCollections.empty());
+    EXPECT_TRUE (e.getFolderTree().getRootItem()->getSubItem (0)->isOpen());
+    EXPECT_EQ (e.getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
+
+    // An unavailable chip is unpinned by a click anywhere on it.
+    clickPinned ("Missing");
+    EXPECT_EQ (pinnedLabels(), juce::StringArray ({ "Favorites", "Drums", "kicks" }));
+    EXPECT_EQ (settings.getBrowsePinnedItems().size(), 3u);
+}
+
+TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
+{
+    auto& e = open();
+    e.pinCollectionToTop ({ 4, "C minor", 0 });
+    e.pinCollectionToTop ({ 4, "C minor", 0 });
+    e.pinCollectionToTop ({ 6, "Deep House", 0 });
+    const auto stored = settings.getBrowsePinnedItems();
+    ASSERT_EQ (stored.size(), 6u);
+    EXPECT_EQ (stored[4].id, "key:C minor");
+    EXPECT_EQ (stored[5].id, "genre:Deep House") << "a genre keeps its case";
+
+    // Many chips at a narrow width wrap; the window gives the bar the taller height.
+    auto& bar = e.getPinnedChipsBar();
+    EXPECT_GT (bar.layoutChips (120, false), 38);
+
+    e.getLiveState().folderSelection.setSingleRoot (drums);
+    e.showPinMenu();
+    pumpMessagesFor (30ms);
+    juce::StringArray top;
+    for (juce::PopupMenu::MenuItemIterator it (e.getLastPinMenu()); it.next();)
+        top.add (it.getItem().text);
+    EXPECT_EQ (top[0], "Pin current folder");
+    EXPECT_TRUE (top.contains ("Folders"));
+    EXPECT_FALSE (top.contains ("Nothing to pin"));
+}
+
+TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
+{
+    processor->getFlexibleCollectionManager().setCollections ({});
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        ASSERT_TRUE (db.removeWatchedFolder (drums));
+    }
+    open (0);
+    editor->getLiveState().activeCollections.clear();
+    editor->getLiveState().folderSelection = {};
+    editor->showPinMenu();
+    std::vector<std::pair<juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it (editor->getLastPinMenu()); it.next();)
+        items.emplace_back (it.getItem().text, it.getItem().isEnabled);
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].first, "Nothing to pin");
+    EXPECT_FALSE (items[0].second);
+}
