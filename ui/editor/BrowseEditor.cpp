@@ -33,6 +33,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
@@ -613,6 +614,7 @@ const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() co
 
 void QuilloBrowseEditor::onLibraryChanged()
 {
+    galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
         queryService->clearIdCache();
@@ -3000,6 +3002,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     confirmOverlay.reset();
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
+    autoSplitOverlay.reset();
     settingsOverlay.reset();
     smartCollectionEditor.reset();
     startupSetup.reset();
@@ -3406,6 +3409,9 @@ void QuilloBrowseEditor::wireSelectedFile()
                                                   [this] { chordFitPanel->previewFileStale = true; }, {} };
     if (splitPanel != nullptr)
     {
+        splitPanel->onSendPartsToStack = [this] (const QuilloDatabase::FileRecord& record,
+                                                 QuilloMasterProcessor::AutoSplitProposal proposal)
+        { showAutoSplitOverlay (record, std::move (proposal), true); };
         splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                               ThumbLoopAccessor loop, std::optional<TransformChain> chain)
         {
