@@ -2346,6 +2346,8 @@ void QuilloBrowseEditor::timerCallback()
 
     if (midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    if (autoSplitOverlay != nullptr)
+        autoSplitOverlay->followAudition (processorRef.getAuditionState());
     {
         auto* registry = processorRef.getSessionRegistry();
         const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
