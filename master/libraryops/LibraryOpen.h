@@ -62,6 +62,7 @@ public:
     void refreshExcludedSubfolderCache();
     // Drops one path, exactly as given, from the cache (the id's entry stays).
     void forgetExcludedSubfolder (std::int64_t watchedFolderId, const juce::String& path) { excludedSubfolders[watchedFolderId].erase (path); }
+    void rememberExcludedSubfolder (std::int64_t watchedFolderId, const juce::String& path) { excludedSubfolders[watchedFolderId].insert (path); }
     bool isLibraryScanning() const;
     // The scanner's completion, on the message thread.
     void handleScanCompletion (const LibraryScanner::Completion& completion);

@@ -6,6 +6,7 @@
 #include "master/libraryops/FileDiskEdits.h"
 #include "master/libraryops/FileMetadataWrites.h"
 #include "master/libraryops/FolderRelocation.h"
+#include "master/libraryops/FolderRemoval.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/libraryops/GenreRedetectWorker.h"
 #include "master/libraryops/LibraryJobContext.h"
@@ -63,6 +64,7 @@ public:
     WatchedFolders& watchedFolders() noexcept { return folders; }
     DrumFolders& drumFolders() noexcept { return drums; }
     FolderRelocation& relocation() noexcept { return relocations; }
+    FolderRemoval& removal() noexcept { return removals; }
 
     //==== Write jobs ===========================================================
     bool setFileRating (std::int64_t fileId, int rating) { return metadata.setFileRating (fileId, rating); }
@@ -113,6 +115,10 @@ public:
 
     //==== Reads on the processor's connection ==================================
     QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const { return readSide.getLibraryFileById (id); }
+    std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const
+    {
+        return readSide.getAllGalaxyVectors (minQuality);
+    }
     std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const { return readSide.getWatchedFolders(); }
     std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
     {
@@ -163,6 +169,7 @@ private:
     WatchedFolders folders { context, opening };
     DrumFolders drums { context, opening };
     FolderRelocation relocations { context, opening };
+    FolderRemoval removals { context, opening };
     ClassificationEdits classifications { context };
     GenreRedetectWorker redetect { context, opening };
     GenreDefinitionChanges definitions { context, opening, redetect };

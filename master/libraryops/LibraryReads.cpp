@@ -33,6 +33,12 @@ QuilloDatabase::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) co
     return db != nullptr ? db->getMidiFileById (id) : QuilloDatabase::FileRecord {};
 }
 
+std::vector<std::pair<std::int64_t, std::vector<float>>> LibraryReads::getAllGalaxyVectors (int minQuality) const
+{
+    const auto* db = ready ("getAllGalaxyVectors");
+    return db != nullptr ? db->getAllGalaxyVectors (minQuality) : std::vector<std::pair<std::int64_t, std::vector<float>>> {};
+}
+
 std::vector<QuilloDatabase::WatchedFolder> LibraryReads::getWatchedFolders() const
 {
     const auto* db = ready ("getWatchedFolders");

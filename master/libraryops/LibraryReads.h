@@ -21,6 +21,7 @@ public:
     explicit LibraryReads (const LibraryJobContext& context) : context (context) {}
 
     QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const;
+    std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
     std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
     std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;

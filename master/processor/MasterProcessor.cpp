@@ -1188,6 +1188,13 @@ QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplit
 {
     return quillo::master::SplitParts::prepareAutoSplitFromRecord (record);
 }
+QuilloMasterProcessor::SplitColumnSendResult QuilloMasterProcessor::sendSplitPartsToStackColumn (
+    const std::vector<std::pair<juce::File, int>>& parts, int tempo, const juce::String& key, double lengthBeats,
+    bool partsRendered)
+{
+    return quillo::master::sendSplitPartsToStackColumn (*gridContext, *pendingLaunches, parts, tempo, key, lengthBeats,
+                                                        partsRendered);
+}
 double QuilloMasterProcessor::computeSplitCommonLengthBeats (const juce::File& file) const
 {
     return quillo::master::SplitParts::computeSplitCommonLengthBeats (file);

@@ -7,6 +7,7 @@
 #include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/loopback/RemoteAuditionResult.h"
 #include "master/playback/GridCellLoads.h"
+#include "master/playback/SplitColumnSend.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/RandomSets.h"
@@ -293,6 +294,10 @@ public:
                                                            const SplitPartOptions& options, bool* writeFailed, int unused,
                                                            NotePattern* patternOut);
     AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    using SplitColumnSendResult = quillo::master::SplitColumnSendResult;
+    // The parts into the first column free in all their rows, as one undo step.
+    SplitColumnSendResult sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
+                                                       const juce::String& key, double lengthBeats, bool partsRendered);
     double computeSplitCommonLengthBeats (const juce::File& file) const;
     std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
                                                                     const juce::StringArray& algorithmIds, int count,

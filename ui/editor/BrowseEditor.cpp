@@ -36,6 +36,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
 #include "ui/groove/GroovePanel.h"
@@ -651,6 +652,7 @@ const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() co
 
 void QuilloBrowseEditor::onLibraryChanged()
 {
+    galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
         queryService->clearIdCache();
@@ -2409,6 +2411,8 @@ void QuilloBrowseEditor::timerCallback()
         dawSetupPollTick = 0;
         pushDawSetupState();
     }
+    if (autoSplitOverlay != nullptr)
+        autoSplitOverlay->followAudition (processorRef.getAuditionState());
     {
         auto* registry = processorRef.getSessionRegistry();
         const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
@@ -3151,6 +3155,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     confirmOverlay.reset();
     fileTextInputOverlay.reset();
     fileTypeOverlay.reset();
+    autoSplitOverlay.reset();
     settingsOverlay.reset();
     smartCollectionEditor.reset();
     startupSetup.reset();
@@ -3555,6 +3560,9 @@ void QuilloBrowseEditor::wireSelectedFile()
                                                   [this] { chordFitPanel->previewFileStale = true; }, {} };
     if (splitPanel != nullptr)
     {
+        splitPanel->onSendPartsToStack = [this] (const QuilloDatabase::FileRecord& record,
+                                                 QuilloMasterProcessor::AutoSplitProposal proposal)
+        { showAutoSplitOverlay (record, std::move (proposal), true); };
         splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
                                               ThumbLoopAccessor loop, std::optional<TransformChain> chain)
         {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
+#include "core/galaxy/GalaxySimilaritySearch.h"
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "master/audition/AuditionStateReport.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/browse/SearchRow.h"
@@ -39,6 +41,8 @@ class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
+class AutoSplitOverlay;
+namespace quillo::master { struct AutoSplitProposal; }
 class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
@@ -340,6 +344,23 @@ public:
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
     // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
+    // The file menu's "Split tracks automatically" for one library file.
+    void autoSplitToStack (int64_t dbId);
+    // One overlay at a time; a second request is dropped.
+    void showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
+                               bool fromSplitTool);
+    void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
+                        const std::vector<int>& rows);
+    AutoSplitOverlay* getAutoSplitOverlay() const noexcept { return autoSplitOverlay.get(); }
+    // The 20 nearest files by galaxy vector, highlighted in the galaxy; again for the same file clears it.
+    void findSimilarInGalaxy (juce::int64 dbId);
+    using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
+    const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept { return galaxySimilarityIndex; }
+    // The actions the file menu's entries run in this window.
+    quillo::ui::FileMenuActions fileMenuActions();
+    // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
+    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
+    void showRemoveFolderConfirmation (juce::int64 id);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
     //==== Library sidebar ========================================================
     // The sidebar follows the library: rows in place, collections rebuilt.
@@ -834,6 +855,8 @@ private:
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
     std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
+    std::unique_ptr<AutoSplitOverlay> autoSplitOverlay;
+    GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
     std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
     std::unique_ptr<quillo::ui::SmartCollectionEditorModal> smartCollectionEditor;
     std::unique_ptr<CollectionRenameOverlay> collectionRenameOverlay;

@@ -134,13 +134,6 @@ void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos)
         showFileContextMenu (std::move (items), screenPos, false);
 }
 
-void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int>, bool)
-{
-    // The menu's entries come with the file operations; until then the request is kept.
-    lastContextMenuItems = std::move (items);
-    QuilloLog::write ("file context menu: " + juce::String ((int) lastContextMenuItems.size()) + " files");
-}
-
 void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards)
 {
     if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
