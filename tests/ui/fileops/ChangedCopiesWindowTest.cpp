@@ -165,3 +165,34 @@ TEST_F (ChangedCopiesWindow, AChangedCopyIsRenderedCutAndNamed)
     EXPECT_EQ (name, "Groove 07 +1 octave +2 st");
     store.removeRegion (paths[1]);
 }
+
+TEST_F (ChangedCopiesWindow, AFileDragHandsTheDawChangedOrOriginalFiles)
+{
+    auto& store = *editor->getLoopRegionStore();
+    store.setRegion (paths[1], 0.25f, 1.0f);
+    const auto plain = processor->getDatabaseFile().getParentDirectory().getChildFile ("outside.mid");
+    MidiFileBuilder().tempo (120).notes (0, { { 60, 0, 400, 100 } }).writeTo (plain);
+
+    juce::DynamicObject::Ptr description = new juce::DynamicObject();
+    description->setProperty ("paths", juce::Array<juce::var> { paths[0], paths[1], plain.getFullPathName() });
+    description->setProperty ("dbIds", juce::Array<juce::var> { (juce::int64) ids[0], (juce::int64) ids[1] }); // shorter than "paths"
+    const juce::var drag (description.get());
+    juce::StringArray handed;
+    bool canMove = true;
+    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally ({ drag, editor.get(), {} }, handed, canMove));
+    EXPECT_FALSE (canMove);
+    ASSERT_EQ (handed.size(), 3);
+    EXPECT_TRUE (juce::File (handed[0]).getFileName().startsWith ("Groove 07 +1 octave +2 st")) << handed[0];
+    EXPECT_TRUE (juce::File (handed[1]).existsAsFile());
+    EXPECT_EQ (juce::File (handed[1]).getFileNameWithoutExtension(), "Plain_loop");
+    EXPECT_EQ (handed[2], plain.getFullPathName());
+
+    store.removeRegion (paths[1]);
+    handed.clear();
+    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally ({ drag, editor.get(), {} }, handed, canMove));
+    EXPECT_EQ (handed[1], paths[1]);
+
+    handed.clear();
+    EXPECT_FALSE (editor->shouldDropFilesWhenDraggedExternally ({ juce::var ("no object"), editor.get(), {} }, handed, canMove));
+    EXPECT_TRUE (handed.isEmpty());
+}
