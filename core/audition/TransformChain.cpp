@@ -44,3 +44,17 @@ void applyChain (juce::MidiMessageSequence& sequence, const TransformChain& chai
         DrumMapProcessor::applyDrumMapping (sequence, chain.drumMap, octaveShift, chain.drumMapOctaveEquiv);
     }
 }
+
+bool chainChangesNotes (const TransformChain& chain)
+{
+    const auto& ks = chain.keyShift;
+    const bool keyShiftMoves =
+        ks.enabled
+        && ((ks.algorithm == 1 && ks.scaleMode != "keep")
+            || (ks.algorithm == 0
+                && ((ks.sourceRootKnown && ks.targetRoot != ks.sourceRoot) || ks.transposeScaleMode == "filter"
+                    || ks.transposeScaleMode == "constrain")));
+    const bool chordFitMoves = chain.chordFit.enabled && chain.chordFit.data != nullptr && ! chain.chordFit.data->chords.empty();
+    return chain.semitones != 0 || keyShiftMoves || chordFitMoves || chain.groove.enabled
+           || (chain.drumMapEnabled && ! chain.drumMap.empty());
+}

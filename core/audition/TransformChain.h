@@ -35,6 +35,10 @@ struct TransformChain
 // and workers, never the audio thread.
 void applyChain (juce::MidiMessageSequence& sequence, const TransformChain& chain, int ppq);
 
+// Whether a drag, a send or an export must render through the chain: only the
+// switches that can move, drop or add notes count.
+bool chainChangesNotes (const TransformChain& chain);
+
 // The key-shift source root (0..11) of material the plain transpose already
 // moved by semitones.
 int sourceRootAfterTranspose (int sourceRoot, int semitones);

@@ -392,6 +392,7 @@ public:
     void refreshDawSyncMirrorsFromSettings();
     void setAuditionUsesFileTempo (bool enabled);
     void setAuditionDrumsOnChannel10 (bool enabled);
+    bool getAuditionDrumsOnChannel10() const noexcept { return auditionDrumsOnChannel10.load(); }
     // Clamped to 0-1; returns the value stored.
     float setSynthMasterVolume (float volume);
     float getSynthMasterVolume() const;

@@ -524,8 +524,17 @@ public:
     // A fraction of the selected file's axis snapped to whole beats.
     double snapNormToAxis (double norm) const;
     void applyLoopRegionForAudition (juce::int64 libraryId);
+    //==== Changed copies (ChangedCopies.cpp) ======================================
+    // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
                                                           const std::optional<TransformChain>& chain) const;
+    // The file's display axis in beats; 0 when unknown.
+    double loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const;
+    // exportPath cut to the trimmed loop region stored for sourcePath, else exportPath.
+    juce::String loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath, const juce::String& exportPath) const;
+    // The changed copy to write with its name (no extension), or an empty File
+    // when the file leaves unchanged.
+    juce::File changedExportFile (juce::int64 libraryId, juce::String& outName) const;
     void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
     // Selects the table row (which makes it the selected file) and scrolls it into view.
     void selectLibraryFileRow (int row);

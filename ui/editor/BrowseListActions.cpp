@@ -657,27 +657,32 @@ void QuilloBrowseEditor::startFileDrag (int row)
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
                                                                bool& canMoveFiles)
 {
-    const auto* paths = details.description.getProperty ("paths", {}).getArray();
-    const auto* ids = details.description.getProperty ("dbIds", {}).getArray();
-    if (paths == nullptr || ids == nullptr)
-        return false;
-    canMoveFiles = false;
+    canMoveFiles = false; // the DAW copies
     juce::StringArray handed;
-    for (int i = 0; i < paths->size(); ++i)
+    int loopFiltered = 0;
+    const auto* paths = details.description.isObject() ? details.description.getProperty ("paths", {}).getArray() : nullptr;
+    const auto* ids = details.description.isObject() ? details.description.getProperty ("dbIds", {}).getArray() : nullptr;
+    for (int i = 0; paths != nullptr && i < paths->size(); ++i)
     {
-        // A drag copy already carries the row's offsets; rendering through the tool chain
-        // comes with the file operations, until then the file goes as it is.
-        juce::File file ((*paths)[i].toString());
-        const auto id = i < ids->size() ? (juce::int64) (*ids)[i] : 0;
-        if (! file.existsAsFile() && id > 0)
-            file = juce::File (processorRef.getLibraryOperations().getLibraryFileById (id).filePath);
-        if (file.existsAsFile())
-            handed.add (file.getFullPathName());
+        const auto id = ids != nullptr && i < ids->size() ? (juce::int64) (*ids)[i] : (juce::int64) -1;
+        // A file moved or renamed in the library since the drag began goes from its new place.
+        auto path = (*paths)[i].toString();
+        if (id >= 1)
+            if (const auto current = processorRef.getLibraryOperations().getLibraryFileById (id).filePath; current.isNotEmpty())
+                path = current;
+        const auto spec = resolveDragRenderSpec (id, path, 0, 0, std::nullopt);
+        const auto rendered = MidiDragExport::renderDragFile (spec, juce::File());
+        const auto current = rendered.getFullPathName().isNotEmpty() && rendered.existsAsFile() ? rendered.getFullPathName() : path;
+        const auto final = loopFilteredExportPath (id, path, current);
+        if (final != current)
+            ++loopFiltered;
+        handed.add (final);
     }
     const auto mouse = juce::Desktop::getMousePosition();
-    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + juce::String (mouse.x) + "," + juce::String (mouse.y)
-                      + " window=" + getScreenBounds().toString() + " files=" + juce::String (handed.size()) + "/"
-                      + juce::String (paths->size()));
+    const auto bounds = getScreenBounds();
+    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + mouse.toString() + " editor=" + bounds.toString()
+                      + " inside=" + (bounds.contains (mouse) ? "yes" : "no") + " files=" + juce::String (handed.size())
+                      + " loopFiltered=" + juce::String (loopFiltered));
     files = handed;
     return ! files.isEmpty();
 }

@@ -229,26 +229,6 @@ double QuilloBrowseEditor::snapNormToAxis (double norm) const
     return snapToBeats (norm, axis);
 }
 
-MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
-                                                                          int semitone, const std::optional<TransformChain>& chain) const
-{
-    MidiDragExport::DragRenderSpec spec;
-    spec.sourcePath = path;
-    spec.dbId = libraryId;
-    spec.displayName = juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : juce::String();
-    if (chain)
-    {
-        spec.chain = *chain;
-        spec.needsRender = true;
-        return spec;
-    }
-    // The tool settings with the row's stored shift, plus the overlay's own offsets.
-    spec.chain = withOctave (quillo::ui::WindowTransform::toolChain (processorRef), liveModel.get(), libraryId, octave);
-    spec.chain.semitones += semitone;
-    spec.needsRender = spec.chain.semitones != 0 || detailOverlayNeedsChainRender (0, 0);
-    return spec;
-}
-
 void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
 {
     if ((octaveDelta == 0 && semitoneDelta == 0) || fileId <= 0 || liveModel == nullptr)

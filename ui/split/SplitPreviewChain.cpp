@@ -41,20 +41,6 @@ bool chainActs (const TransformChain& chain)
            || chain.drumMapEnabled;
 }
 
-bool chainChangesNotes (const TransformChain& chain)
-{
-    const auto& ks = chain.keyShift;
-    const bool keyShiftMoves =
-        ks.enabled
-        && ((ks.algorithm == 1 && ks.scaleMode != "keep")
-            || (ks.algorithm == 0
-                && ((ks.sourceRootKnown && ks.targetRoot != ks.sourceRoot) || ks.transposeScaleMode == "filter"
-                    || ks.transposeScaleMode == "constrain")));
-    const bool chordFitMoves = chain.chordFit.enabled && chain.chordFit.data != nullptr && ! chain.chordFit.data->chords.empty();
-    return chain.semitones != 0 || keyShiftMoves || chordFitMoves || chain.groove.enabled
-           || (chain.drumMapEnabled && ! chain.drumMap.empty());
-}
-
 juce::String bakedPartFileName (const juce::File& partFile, const juce::MemoryBlock& renderedContents)
 {
     const auto digest = juce::MD5 (renderedContents).toHexString().toLowerCase().substring (0, 12);

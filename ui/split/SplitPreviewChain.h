@@ -17,10 +17,6 @@ TransformChain splitPreviewChain (TransformChain chain, const juce::String& sour
 // Whether a chain changes any note.
 bool chainActs (const TransformChain& chain);
 
-// Whether a drag or a send must render a part through the chain: only the
-// switches that can move, drop or add notes count.
-bool chainChangesNotes (const TransformChain& chain);
-
 // The name of a part file with a chain baked in: "<stem>_fx_<12 hex>.mid", the hex
 // from the MD5 of the rendered contents, so identical renders share one file.
 juce::String bakedPartFileName (const juce::File& partFile, const juce::MemoryBlock& renderedContents);

@@ -382,11 +382,16 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_EQ (copy.getFileName().upToFirstOccurrenceOf ("_", false, false), "b-keys -5 st");
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((juce::int64) description["dbIds"][1], ids[1]);
-    // Leaving the window hands the same files over.
+    // Leaving the window hands the unchanged file as it is and renders the library
+    // file with its stored offset again into a changed copy named after it.
     juce::StringArray handed;
     bool canMove = true;
     EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ description, &table, {} }, handed, canMove));
-    EXPECT_EQ (handed, (juce::StringArray { paths[0], copy.getFullPathName() }));
+    ASSERT_EQ (handed.size(), 2);
+    EXPECT_EQ (handed[0], paths[0]);
+    EXPECT_NE (handed[1], paths[1]);
+    EXPECT_TRUE (juce::File (handed[1]).existsAsFile());
+    EXPECT_TRUE (juce::File (handed[1]).getFileName().startsWith ("b-keys -5 st")) << handed[1];
     EXPECT_FALSE (canMove);
 
     // The drag stopped the audition; the selection stayed.
