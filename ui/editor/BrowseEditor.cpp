@@ -53,6 +53,7 @@
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
+#include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -2618,6 +2619,7 @@ void QuilloBrowseEditor::resized()
                            static_cast<juce::Component*> (genreEditor.get()), static_cast<juce::Component*> (smartCollectionEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
+    fitBatchRenameDialog();
     if (startupSetup != nullptr)
         startupSetup->layout();
     if (updateNotice != nullptr)

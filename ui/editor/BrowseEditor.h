@@ -42,6 +42,7 @@ class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
 struct TransformChain;
+struct RenameInputs;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
@@ -56,6 +57,7 @@ class CenterTabStrip;
 class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
+class BatchRenameDialog;
 class SmartCollectionDeleteOverlay;
 class SmartCollectionEditorModal;
 class FileTextInputOverlay;
@@ -209,6 +211,13 @@ public:
     void showFileKeyInput (std::vector<FileContextItem> items);
     // Asks for a new name (extension kept) and renames the file on disk and in the library.
     void showFileRenameInput (FileContextItem item);
+    // The batch-rename dialog over the whole window; refused (with a message) while a rename runs.
+    bool canOpenBatchRenameDialog();
+    // Opens it with the saved state (void: the setting) and returns what takes the loaded inputs.
+    std::function<void (RenameInputs)> openBatchRenameDialog (int fileCount, const juce::var& state);
+    void showBatchRenameDialog (std::vector<FileContextItem> items);
+    void showBatchRenameDialogForFolder (const juce::String& folderPath);
+    quillo::ui::BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
     // The most specific watched folder that is the folder or holds it; 0 when none.
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
@@ -729,6 +738,8 @@ private:
     bool drumMapOnlyAudition = false;
     int selectedFileRevision = 0;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+    std::unique_ptr<quillo::ui::BatchRenameDialog> batchRenameDialog;
+    void fitBatchRenameDialog();
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
     // The type menu of a shift-click on a Type cell.

@@ -7,6 +7,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/rename/BatchRenameDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ using FileDeleteWindow = FileEditsWindow;
 using FileTempoWindow = FileEditsWindow;
 using FileKeyWindow = FileEditsWindow;
 using FileRenameWindow = FileEditsWindow;
+using BatchRenameHostWindow = FileEditsWindow;
 } // namespace
 
 TEST_F (BulkTransposeWindow, NinetyNineFilesRunAtOnceAndAHundredAskFirst)
@@ -338,4 +340,38 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
     item.dbId = 0;
     editor->showFileRenameInput (item);
     EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+}
+
+//==============================================================================
+TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
+{
+    QuilloSettings().setValue ("batchRename", juce::JSON::parse (R"({"card":"oneName","oneName":"Kick","leftWidth":300})"));
+    const auto ids = addFiles (2);
+    std::vector<QuilloBrowseEditor::FileContextItem> items (2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        items[i].dbId = ids[i];
+        items[i].path = "/music/Beats/" + juce::String ((int) i) + ".mid";
+    }
+    editor->showBatchRenameDialog (items);
+    auto* dialog = editor->getBatchRenameDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), editor->getHeight()));
+    EXPECT_EQ (dialog->leftWidth, 300);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog->state != quillo::ui::BatchRenameDialog::State::loading; },
+                                                  std::chrono::milliseconds (5000)));
+    EXPECT_EQ (dialog->folderText, "Folder: Beats");
+
+    editor->showBatchRenameDialog (items); // one dialog at a time, silently
+    EXPECT_EQ (editor->getBatchRenameDialog(), dialog);
+    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+
+    dialog->exitModalState (0);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getBatchRenameDialog() == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getBatchRenameDialog(), nullptr);
+    const auto saved = QuilloSettings().getBatchRename();
+    ASSERT_TRUE (saved.isObject());
+    EXPECT_EQ (saved.getProperty ("card", {}).toString(), "oneName");
+    EXPECT_EQ (saved.getProperty ("oneName", {}).toString(), "Kick");
+    EXPECT_EQ ((int) saved.getProperty ("leftWidth", {}), 300);
 }
