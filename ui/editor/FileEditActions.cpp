@@ -10,6 +10,22 @@
 #include "ui/fileops/FileTempoInput.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 
+namespace
+{
+std::vector<std::int64_t> idsOf (const std::vector<QuilloBrowseEditor::FileContextItem>& items)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& item : items)
+        ids.push_back (item.dbId);
+    return ids;
+}
+
+juce::String shownNameOf (const QuilloBrowseEditor::FileContextItem& item)
+{
+    return item.fileName.isNotEmpty() ? item.fileName : juce::File::createFileWithoutCheckingPath (item.path).getFileName();
+}
+} // namespace
+
 void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items)
 {
     if (confirmOverlay != nullptr || items.empty())
@@ -67,7 +83,7 @@ void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items)
     {
         const auto& item = items[0];
         initial = item.tempo >= 1 ? juce::String (item.tempo) : juce::String();
-        const auto name = item.fileName.isNotEmpty() ? item.fileName : juce::File::createFileWithoutCheckingPath (item.path).getFileName();
+        const auto name = shownNameOf (item);
         message = TRANS ("Enter new BPM (20-1000).");
         if (name.isNotEmpty())
             message = name + "\n\n" + message;
@@ -86,9 +102,7 @@ void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items)
     {
         if (closed->load() || safe == nullptr)
             return;
-        std::vector<std::int64_t> ids;
-        for (const auto& item : items)
-            ids.push_back (item.dbId);
+        const auto ids = idsOf (items);
         const int bpm = text.trim().getIntValue();
         const bool inFiles = card.checkbox.getToggleState();
         quillo::ui::saveChangeTempoInMidiFile (inFiles);
@@ -136,7 +150,7 @@ void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items)
         const auto& item = items[0];
         const auto record = processorRef.getLibraryOperations().getLibraryFileById (item.dbId);
         initial = record.id > 0 ? quillo::ui::keyInputInitialText (record.key) : juce::String();
-        const auto name = item.fileName.isNotEmpty() ? item.fileName : juce::File::createFileWithoutCheckingPath (item.path).getFileName();
+        const auto name = shownNameOf (item);
         message = TRANS ("Enter a key like C, F# min or Bb maj, or pick one from the two lists below. Leave empty to go back to the "
                          "detected key. Only changes the Quillo library, not the MIDI file.");
         if (name.isNotEmpty())
@@ -157,9 +171,7 @@ void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items)
     {
         if (closed->load() || safe == nullptr)
             return;
-        std::vector<std::int64_t> ids;
-        for (const auto& item : items)
-            ids.push_back (item.dbId);
+        const auto ids = idsOf (items);
         const auto key = quillo::ui::normalizeManualKeyInput (text);
         card.exitModalState (1);
         safe->processorRef.getLibraryOperations().classification().updateFileKeyBatch (ids, key, [safe, closed] (bool ok, juce::String error)

@@ -31,15 +31,6 @@ protected:
         folder = quillo::test::addFolder (library, "/music/Beats");
     }
 
-    void TearDown() override
-    {
-        if (! savedDataHome.isEmpty())
-            ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
-        else if (dataHomeChanged)
-            ::unsetenv ("XDG_DATA_HOME");
-        EditorWindowFixture::TearDown();
-    }
-
     std::vector<std::int64_t> addFiles (int count)
     {
         std::vector<std::int64_t> ids;
@@ -68,21 +59,8 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return octaveOf (id) == expected; }, std::chrono::milliseconds (5000));
     }
 
-    // The library file becomes a folder in a fresh data folder, so no write opens it.
-    void makeLibraryUnopenable()
-    {
-        if (const char* current = std::getenv ("XDG_DATA_HOME"))
-            savedDataHome = current;
-        dataHomeChanged = true;
-        const auto home = quillo::test::TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
-        ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
-        ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
-    }
-
     QuilloDatabase library;
     std::int64_t folder = 0;
-    juce::String savedDataHome;
-    bool dataHomeChanged = false;
 };
 
 using BulkTransposeWindow = FileEditsWindow;
