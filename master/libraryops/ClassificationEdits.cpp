@@ -43,6 +43,16 @@ LibraryJob::EditOutcome failedWith (QuilloDatabase& db, bool rollBack)
     return outcome;
 }
 
+// A statement that failed part way: the rows already changed still count.
+LibraryJob::EditOutcome failedAfter (QuilloDatabase& db, const LibraryJob::EditOutcome& sofar)
+{
+    auto outcome = failedWith (db, false);
+    outcome.changed = sofar.changed;
+    if (outcome.message.isEmpty())
+        outcome.message = "Could not write to the Quillo database.";
+    return outcome;
+}
+
 struct DetectedKey
 {
     juce::String key;
@@ -192,13 +202,16 @@ void ClassificationEdits::updateFileKeyBatch (const std::vector<std::int64_t>& f
                     continue;
                 QuilloDatabase::Statement update (db->connection(),
                                                   "UPDATE midi_files SET key = ?1, key_source = ?2, key_unsure = ?3 WHERE id = ?4");
+                // A failed write is reported; only an id without a row stays silent.
                 if (! update)
-                    continue;
+                    return failedAfter (*db, outcome);
                 update.bind (1, detected.key);
                 update.bind (2, juce::String (manual ? "manual" : "auto"));
                 update.bind (3, detected.unsure ? 1 : 0);
                 update.bind (4, id);
-                if (! rowChanged (*db, update))
+                if (! update.stepDone())
+                    return failedAfter (*db, outcome);
+                if (sqlite3_changes (db->connection()) == 0)
                     continue;
                 markGalaxyStale (*db, id, "DB key change: galaxy stale-mark failed: ");
                 outcome.changed = true;

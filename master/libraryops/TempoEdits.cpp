@@ -5,10 +5,23 @@
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
 
+#include <sqlite3.h>
+
 namespace quillo::master
 {
 namespace
 {
+// True when the row exists, and when the check itself fails (the write then counts as failed).
+bool hasRow (QuilloDatabase& db, std::int64_t id)
+{
+    QuilloDatabase::Statement query (db.connection(), "SELECT 1 FROM midi_files WHERE id = ?1");
+    if (! query)
+        return true;
+    query.bind (1, id);
+    const int rc = query.step();
+    return rc != SQLITE_DONE;
+}
+
 struct TempoReport
 {
     int failed = 0;
@@ -70,7 +83,19 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
                 outcome.message = "Could not open the Quillo database.";
             else
                 for (const auto id : fileIds)
-                    outcome.changed = db->updateTempo (id, bpm) || outcome.changed;
+                {
+                    if (db->updateTempo (id, bpm))
+                    {
+                        outcome.changed = true;
+                        continue;
+                    }
+                    // Only an id without a row stays silent; a failed write is reported.
+                    if (! hasRow (*db, id))
+                        continue;
+                    // The write's statement is gone by now, so SQLite's own text is too.
+                    outcome.message = "Could not write to the Quillo database.";
+                    break;
+                }
             return outcome;
         },
         std::move (done));

@@ -64,6 +64,7 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeLnF.h"
+#include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -2688,6 +2689,7 @@ void QuilloBrowseEditor::resized()
                            static_cast<juce::Component*> (genreEditor.get()), static_cast<juce::Component*> (smartCollectionEditor.get()) })
         if (overlay != nullptr)
             overlay->setBounds (getLocalBounds());
+    fitBatchRenameDialog();
     if (startupSetup != nullptr)
         startupSetup->layout();
     if (updateNotice != nullptr)
@@ -3065,7 +3067,7 @@ void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths
 {
     if (! folder.isDirectory())
         return;
-    const auto folderId = quillo::ui::FolderFileImport::watchedFolderIdForFolder (processorRef.getLibraryOperations().getWatchedFolders(), folder);
+    const auto folderId = watchedFolderIdForFolder (folder);
     if (folderId == 0)
     {
         showReceipt (TRANS ("Drop target is not watched"), false);
@@ -3079,7 +3081,7 @@ void QuilloBrowseEditor::wireFolderCopy()
 {
     quillo::ui::FolderCopy::Hooks hooks;
     hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
-    { return quillo::ui::FolderFileImport::watchedFolderIdForFolder (processorRef.getLibraryOperations().getWatchedFolders(), f); };
+    { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
     hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
     hooks.activeToolChanges = [this]

@@ -11,6 +11,7 @@
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
+#include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
@@ -48,6 +49,7 @@ class VariationsPanel;
 class KeyShiftPanel;
 class QuilloGroovePanel;
 struct TransformChain;
+struct RenameInputs;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
@@ -62,6 +64,7 @@ class CenterTabStrip;
 class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
+class BatchRenameDialog;
 class SmartCollectionDeleteOverlay;
 class SmartCollectionEditorModal;
 class CollectionRenameOverlay;
@@ -226,6 +229,23 @@ public:
     // patchInPlace the loaded rows take the new types without a fresh query.
     void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
     FileTypeOverlay* getFileTypeOverlay() const noexcept { return fileTypeOverlay.get(); }
+    // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
+    void showFileDeleteConfirm (std::vector<FileContextItem> items);
+    // Asks for a tempo and sets it in the library, or also in the MIDI files.
+    void showFileBpmInput (std::vector<FileContextItem> items);
+    // Asks for a key (typed or picked; empty re-detects it) and sets it in the library.
+    void showFileKeyInput (std::vector<FileContextItem> items);
+    // Asks for a new name (extension kept) and renames the file on disk and in the library.
+    void showFileRenameInput (FileContextItem item);
+    // The batch-rename dialog over the whole window; refused (with a message) while a rename runs.
+    bool canOpenBatchRenameDialog();
+    // Opens it with the saved state (void: the setting) and returns what takes the loaded inputs.
+    std::function<void (RenameInputs)> openBatchRenameDialog (int fileCount, const juce::var& state);
+    void showBatchRenameDialog (std::vector<FileContextItem> items);
+    void showBatchRenameDialogForFolder (const juce::String& folderPath);
+    quillo::ui::BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
+    // The most specific watched folder that is the folder or holds it; 0 when none.
+    juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
     MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
     SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
@@ -536,6 +556,14 @@ public:
     // when the file leaves unchanged.
     juce::File changedExportFile (juce::int64 libraryId, juce::String& outName) const;
     void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
+    using TransposeAction = quillo::ui::TransposeAction;
+    using TransposeCoalescer = quillo::ui::TransposeCoalescer;
+    // The "Transpose" submenu (ids 100000 + the action) of the folder and file menus.
+    void addTransposeMenu (juce::PopupMenu& menu);
+    // Both menus' entry: one file steps through the coalescer, 100 files or more ask first.
+    void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
+    void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
+    TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
     // Selects the table row (which makes it the selected file) and scrolls it into view.
     void selectLibraryFileRow (int row);
     DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
@@ -839,6 +867,9 @@ private:
     juce::int64 lastPlayheadFileId = -1;
     bool drumMapOnlyAudition = false;
     int selectedFileRevision = 0;
+    std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+    std::unique_ptr<quillo::ui::BatchRenameDialog> batchRenameDialog;
+    void fitBatchRenameDialog();
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
     // The type menu of a shift-click on a Type cell.

@@ -229,31 +229,6 @@ double QuilloBrowseEditor::snapNormToAxis (double norm) const
     return snapToBeats (norm, axis);
 }
 
-void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
-{
-    if ((octaveDelta == 0 && semitoneDelta == 0) || fileId <= 0 || liveModel == nullptr)
-        return;
-    const int octave = juce::jlimit (-4, 4, liveModel->octaveOffsetFor (fileId) + octaveDelta);
-    const int semitone = juce::jlimit (-11, 11, liveModel->semitoneOffsetFor (fileId) + semitoneDelta);
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-    {
-        if (row.id == fileId)
-        {
-            row.octaveOffset = octave;
-            row.semitoneOffset = semitone;
-        }
-    });
-    auto& library = processorRef.getLibraryOperations();
-    if (octaveDelta != 0)
-        library.updateFileOctave (fileId, octave);
-    if (semitoneDelta != 0)
-        library.updateFileSemitone (fileId, semitone);
-    if (fileId == live.selectedFileId)
-        ++selectedFileRevision;
-    fileTable->updateContent();
-    fileTable->repaint();
-}
-
 //==== Previous and next file ========================================================
 void QuilloBrowseEditor::selectLibraryFileRow (int row)
 {

@@ -5,6 +5,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/fileops/FolderRemovalPrompt.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace

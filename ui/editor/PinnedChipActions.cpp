@@ -6,6 +6,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/PinnedChips.h"

@@ -203,3 +203,15 @@ TEST_F (ClassificationEditsTest, ManualGenreTagsToggleAddAndClear)
     EXPECT_EQ (activity.lines().size(), steps.size() + 2) << "refused calls send no event";
 }
 } // namespace
+
+TEST_F (ClassificationEditsTest, ARefusedKeyWriteIsReportedApartFromIdsWithoutARow)
+{
+    const auto a = addLibraryFile ("a.mid");
+    ASSERT_TRUE (setup.execute ("CREATE TRIGGER refuse_key BEFORE UPDATE OF key ON midi_files BEGIN SELECT RAISE(ABORT, 'key refused'); END"));
+    auto result = waitFor ([&] (auto done) { edits().updateFileKeyBatch ({ 999, a }, "C major", done); });
+    EXPECT_FALSE (result.first);
+    EXPECT_TRUE (result.second.contains ("key refused")) << result.second;
+    EXPECT_EQ (changes, 0);
+    result = waitFor ([&] (auto done) { edits().updateFileKeyBatch ({ 999 }, "C major", done); });
+    EXPECT_EQ (result, Result (true, ""));
+}

@@ -164,3 +164,13 @@ TEST_F (TempoEdits, ARowThatWillNotUpdateStillCountsItsRewrite)
     EXPECT_EQ (closed.firstFailedPath, path);
     EXPECT_TRUE (log.contains ("update tempo in files worker DB open failed: " + path));
 }
+
+TEST_F (TempoEdits, ARefusedLibraryWriteIsReportedApartFromIdsWithoutARow)
+{
+    const auto a = addLibraryFile ("a.mid");
+    ASSERT_TRUE (setup.execute ("CREATE TRIGGER refuse_tempo BEFORE UPDATE OF tempo ON midi_files BEGIN SELECT RAISE(ABORT, 'tempo refused'); END"));
+    const auto result = batch ({ 999, a }, 90);
+    EXPECT_EQ (result, std::pair (false, juce::String ("Could not write to the Quillo database.")));
+    EXPECT_EQ (libraryChanges, 0);
+    EXPECT_EQ (batch ({ 998 }, 90), std::pair (true, juce::String()));
+}

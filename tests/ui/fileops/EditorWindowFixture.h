@@ -1,13 +1,16 @@
 #pragma once
 
+#include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "ui/editor/BrowseEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace quillo::test
@@ -31,6 +34,10 @@ protected:
 
     void TearDown() override
     {
+        if (! savedDataHome.isEmpty())
+            ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+        else if (dataHomeChanged)
+            ::unsetenv ("XDG_DATA_HOME");
         window.reset();
         editor.reset();
         processor.reset();
@@ -40,6 +47,19 @@ protected:
     // A point of a child in the window's coordinates.
     juce::Point<int> centreOf (juce::Component& c) const { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
 
+    // The library file becomes a folder in a fresh data folder, so no write opens it.
+    void makeLibraryUnopenable()
+    {
+        if (const char* current = std::getenv ("XDG_DATA_HOME"))
+            savedDataHome = current;
+        dataHomeChanged = true;
+        const auto home = TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
+        ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
+    }
+
+    juce::String savedDataHome;
+    bool dataHomeChanged = false;
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<QuilloBrowseEditor> editor;
     std::unique_ptr<TestWindow> window;

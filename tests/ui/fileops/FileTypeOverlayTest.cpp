@@ -141,15 +141,6 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        if (! savedDataHome.isEmpty())
-            ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
-        else if (dataHomeChanged)
-            ::unsetenv ("XDG_DATA_HOME");
-        EditorWindowFixture::TearDown();
-    }
-
     void setTypes (std::int64_t id, const juce::String& types)
     {
         QuilloDatabase::Statement update (library.connection(), "UPDATE midi_files SET midi_classification = ?1 WHERE id = ?2");
@@ -186,21 +177,8 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return typesOf (id) == expected; }, std::chrono::milliseconds (5000));
     }
 
-    // The library file becomes a folder in a fresh data folder, so no write opens it.
-    void makeLibraryUnopenable()
-    {
-        if (const char* current = std::getenv ("XDG_DATA_HOME"))
-            savedDataHome = current;
-        dataHomeChanged = true;
-        const auto home = quillo::test::TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
-        ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
-        ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
-    }
-
     QuilloDatabase library;
     std::vector<std::int64_t> ids;
-    juce::String savedDataHome;
-    bool dataHomeChanged = false;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The pinned chips of a real window over a real library: chips from the stored pins,
 // clicks that set the browse source, unpinning and the "+" menu.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
