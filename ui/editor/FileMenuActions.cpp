@@ -20,11 +20,6 @@ bool windowRuns (int id)
     switch (id)
     {
         case Id::createRandomSet:
-        case Id::deleteFiles:
-        case Id::renameFile:
-        case Id::changeBpm:
-        case Id::changeKey:
-        case Id::batchRename:
         case Id::saveChangedCopy:
             return false;
         default:
@@ -56,6 +51,17 @@ quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions()
             chordFitPanel->loadReference (path, true);
     };
     actions.setType = [this] (const std::vector<FileContextItem>& items) { showFileTypeOverlay (items, true); };
+    actions.deleteFiles = [this] (const std::vector<FileContextItem>& items) { showFileDeleteConfirm (items); };
+    actions.renameFile = [this] (const std::vector<FileContextItem>& items)
+    {
+        if (! items.empty())
+            showFileRenameInput (items.front());
+    };
+    actions.changeBpm = [this] (const std::vector<FileContextItem>& items) { showFileBpmInput (items); };
+    actions.changeKey = [this] (const std::vector<FileContextItem>& items) { showFileKeyInput (items); };
+    actions.batchRename = [this] (const std::vector<FileContextItem>& items) { showBatchRenameDialog (items); };
+    actions.transpose = [this] (const std::vector<juce::int64>& ids, int action)
+    { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
     actions.sendRandomSet = [this] { sendRandomSetToStack(); };
     actions.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
     actions.loadStackRow = [this] (int row, juce::int64 id) { processorRef.loadCellFromLibrary (row, id); };
@@ -75,6 +81,7 @@ void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items
     quillo::ui::FileMenuInput input;
     input.fromGalaxy = fromGalaxy;
     input.actionAvailable = windowRuns;
+    input.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     if (items.size() == 1 && items.front().dbId >= 1)
         input.rowLabels = processorRef.getMidiStackRowLabels();
     for (const auto& genre : processorRef.getGenreManager().getEnabledGenres())

@@ -66,7 +66,8 @@ void QuilloBrowseEditor::tellToolPanelsActiveTab()
     if (rhythmPanel != nullptr)
     {
         const bool nowActive = activeDrawerTab == (int) Tool::RhythmTransform;
-        const bool became = nowActive && ! std::exchange (rhythmPanel->active, nowActive);
+        const bool became = nowActive && ! rhythmPanel->active;
+        rhythmPanel->active = nowActive;
         if (became && rhythmPanel->hasFile)
             rhythmPanel->maybeDispatch();
     }
