@@ -86,7 +86,7 @@ public:
     void browseForGrooveDonor();
     void importGroove (const juce::String& path, juce::int64 libraryId, GrooveDonorSource source);
     void clearDonor();
-    // The file chooser the window provides (XDG Music folder); tests stub it.
+    // Replaces the panel's own chooser (a JUCE chooser in the XDG Music folder) when set; tests set it.
     std::function<void (std::function<void (const juce::File&)>)> chooseDonorFile;
 
     static juce::String baseLabel (int base);

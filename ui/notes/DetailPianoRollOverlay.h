@@ -128,7 +128,7 @@ public:
         juce::Rectangle<float> noteRect (const NotePattern::Note& note, int& pitch) const;
     };
 
-    // What a drag file was built from; the spec is carried but not compared.
+    // What a drag file was built from; the render description rides along uncompared.
     struct DragFileSignature
     {
         juce::String sourcePath;
