@@ -521,6 +521,7 @@ public:
     void wireGroovePanel();
     // The split tool's requests: stack refresh, loops, piano roll, transform switches, grid send.
     void wireSplitPanel();
+    SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
     void tickGroovePanel();
     void updateGroovePlayhead();
     void refreshGroovePreview();
