@@ -3,6 +3,7 @@
 // the processor, which writes one part file per channel. It should stay under 150 ms.
 #include "app/paths/PathProvider.h"
 #include "bench/master/BenchDoruvuFiles.h"
+#include "bench/ui/SplitBenchFiles.h"
 #include "core/split/SplitModeDetect.h"
 #include "master/processor/MasterProcessor.h"
 
@@ -10,30 +11,6 @@
 
 namespace
 {
-juce::File writeSixteenChannels (const juce::File& target)
-{
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-    constexpr int notesPerChannel = 50000 / 16 + 1;
-    for (int channel = 1; channel <= 16; ++channel)
-    {
-        juce::MidiMessageSequence track;
-        for (int i = 0; i < notesPerChannel; ++i)
-        {
-            const double tick = i * 120.0;
-            const int note = (channel == 10 ? 35 : 36) + (i * 5 + channel) % 48;
-            track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), tick);
-            track.addEvent (juce::MidiMessage::noteOff (channel, note), tick + 100.0);
-        }
-        track.updateMatchedPairs();
-        file.addTrack (track);
-    }
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    file.writeTo (out, 1);
-    return target;
-}
-
 void analyseAndExtract (QuilloMasterProcessor& processor, const QuilloDatabase::FileRecord& record)
 {
     juce::MidiFile file;
@@ -55,7 +32,7 @@ void SplitAnalyseAndExtract50kNotes (benchmark::State& state)
     QuilloMasterProcessor processor;
     QuilloDatabase::FileRecord record;
     record.found = true;
-    record.filePath = writeSixteenChannels (home.getChildFile ("sixteen.mid")).getFullPathName();
+    record.filePath = quillo::bench::writeChannelTracks (home.getChildFile ("sixteen.mid"), 1, 16, 50000 / 16 + 1).getFullPathName();
     const auto transforms = PathProvider::forUser().getTransformsDirectory();
     const bool reuse = state.range (0) != 0;
     for (auto _ : state)

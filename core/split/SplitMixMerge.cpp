@@ -2,6 +2,9 @@
 
 #include "core/split/ChannelExtractor.h"
 
+#include <algorithm>
+#include <vector>
+
 juce::MidiFile SplitMixMerge::merge (const std::vector<juce::MidiFile>& files)
 {
     if (files.empty())
@@ -12,15 +15,24 @@ juce::MidiFile SplitMixMerge::merge (const std::vector<juce::MidiFile>& files)
         if (file.getTimeFormat() != first.getTimeFormat())
             return {};
 
-    juce::MidiMessageSequence merged;
+    // Gathered first and sorted once: adding each event to the sequence in turn
+    // searches back over everything merged so far. A stable sort keeps the order
+    // of simultaneous events: the first file's, then each further file's.
+    std::vector<juce::MidiMessage> events;
     if (const auto* partTrack = first.getTrack (1))
-        merged = *partTrack;
+        for (const auto* holder : *partTrack)
+            events.push_back (holder->message);
     for (size_t f = 1; f < files.size(); ++f)
         for (int t = 0; t < files[f].getNumTracks(); ++t)
             if (const auto* track = files[f].getTrack (t))
                 for (const auto* holder : *track)
                     if (ChannelExtractor::isChannelVoiceMessage (holder->message))
-                        merged.addEvent (holder->message);
+                        events.push_back (holder->message);
+    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
+                      { return a.getTimeStamp() < b.getTimeStamp(); });
+    juce::MidiMessageSequence merged;
+    for (const auto& message : events)
+        merged.addEvent (message);
     merged.sort();
     merged.updateMatchedPairs();
 

@@ -2433,9 +2433,13 @@ void QuilloBrowseEditor::timerCallback()
             variationsPanel->scheduleSourcePattern();
         variationsPanel->updatePlayhead();
     }
+    if (splitPanel != nullptr)
+        splitPanel->followAudition();
     // A chain change or an original render asked for while the Split tab was hidden.
     if (splitPanel != nullptr && splitPanel->isShowing())
     {
+        if (liveSearchTick == 0)
+            splitPanel->refreshTransformPill();
         if (std::exchange (splitPanel->chainRedrawPending, false))
             splitPanel->redrawAfterChainChange();
         if (splitPanel->originalThumbPending)
@@ -3560,25 +3564,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     if (chordFitPanel != nullptr)
         selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
                                                   [this] { chordFitPanel->previewFileStale = true; }, {} };
-    if (splitPanel != nullptr)
-    {
-        splitPanel->onSendPartsToStack = [this] (const QuilloDatabase::FileRecord& record,
-                                                 QuilloMasterProcessor::AutoSplitProposal proposal)
-        { showAutoSplitOverlay (record, std::move (proposal), true); };
-        splitPanel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
-                                              ThumbLoopAccessor loop, std::optional<TransformChain> chain)
-        {
-            openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::move (chain));
-        };
-        splitPanel->loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
-        {
-            const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
-            return region ? std::optional<juce::Range<float>> ({ region->start, region->end }) : std::nullopt;
-        };
-        selectedFile->panels[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
-                                               [this] { splitPanel->setFile ({}); },
-                                               [this] { splitPanel->applyLoopRegion(); } };
-    }
+    wireSplitPanel();
     if (rhythmPanel != nullptr)
         selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
                                                          [this] { rhythmPanel->setFile ({}); }, {} };

@@ -519,6 +519,9 @@ public:
     void setKeyShiftEnabled (bool on);
     // The groove tool: its callbacks, and its share of the 20 ms tick and the playhead poll.
     void wireGroovePanel();
+    // The split tool's requests: stack refresh, loops, piano roll, transform switches, grid send.
+    void wireSplitPanel();
+    SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
     void tickGroovePanel();
     void updateGroovePlayhead();
     void refreshGroovePreview();
@@ -529,6 +532,8 @@ public:
     void updateInspector();
     void applySelectedFileLoopChanged (double start, double end);
     void applySelectedFileLoopReset();
+    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
+    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }

@@ -2,13 +2,13 @@
 
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
+#include "ui/keyshift/KeyShiftBadge.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 
 class QuilloMasterProcessor;
-namespace quillo::master { struct KeyShiftConfig; }
 
 // The window's one transform chain: the processor's tool settings plus the stored
 // shift of a library file, and the small questions asked about it. Every call reads
@@ -33,8 +33,4 @@ bool detailOverlayNeedsChainRender (const QuilloMasterProcessor& processor, int 
 // The detail piano roll's picture of a file through a chain; empty when unreadable. Any thread.
 NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain);
 } // namespace WindowTransform
-
-// The Key Shift badge: the target root, and unless the policy keeps foreign notes, the
-// scale's short name; empty while Key Shift is off.
-juce::String keyShiftBadgeText (const quillo::master::KeyShiftConfig& config, bool compact);
 } // namespace quillo::ui

@@ -13,14 +13,26 @@ SplitMuteSoloTile::SplitMuteSoloTile (const juce::String& text) : juce::Button (
 
 void SplitMuteSoloTile::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto r = getLocalBounds().toFloat().reduced (0.5f);
     const bool on = getToggleState();
-    g.setColour (juce::Colour (on ? 0xffff8c00u : (highlighted ? 0xff252525u : 0xff141414u)));
-    g.fillRoundedRectangle (r, 4.0f);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRoundedRectangle (r, 4.0f, 1.0f);
-    g.setColour (juce::Colour (on ? 0xff141414u : 0xff8a8a8au));
-    g.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
+    // Hover lifts each channel a little towards white.
+    const auto lift = [highlighted] (juce::uint32 argb)
+    {
+        const juce::Colour c (argb);
+        if (! highlighted)
+            return c;
+        const auto up = [] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((255 - v) * 0.925926)); };
+        return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
+    };
+    const auto bounds = getLocalBounds().toFloat();
+    g.setGradientFill (juce::ColourGradient::vertical (lift (on ? 0xffffa530u : 0xff343434u), 0.0f,
+                                                       lift (on ? 0xffe07d0au : 0xff262626u), bounds.getHeight()));
+    g.fillRoundedRectangle (bounds, 4.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (on ? 0x1f : 0x0d)));
+    g.fillRect (1.0f, 1.0f, bounds.getWidth() - 2.0f, 1.0f);
+    g.setColour (juce::Colour (on ? 0xff9c5a06u : 0xff1c1c1cu));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
+    g.setColour (juce::Colour (on ? 0xff241300u : 0xc7e8e8e8u));
+    g.setFont (quillo::ui::uiFont (10.0f, juce::Font::bold));
     g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
 }
 

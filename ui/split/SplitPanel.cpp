@@ -6,6 +6,8 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "core/split/SplitModeDetect.h"
+#include "ui/keyshift/KeyShiftBadge.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "ui/split/SplitPreviewChain.h"
 #include "ui/toolkit/FeatureIcons.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -199,6 +201,7 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
     playAllButton.setTooltip (TRANS ("Play all audible parts together"));
     playAllButton.iconPath = SplitIcons::playAll;
     playAllButton.setEnabled (false);
+    playAllButton.onClick = [this] { playAllClicked(); };
     addAndMakeVisible (playAllButton);
 
     autoAssignButton.setButtonText (TRANS ("Auto-assign"));
@@ -207,6 +210,8 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
         button->setTooltip (TRANS ("Auto-assign a General MIDI instrument to each channel from its name"));
         button->iconPath = [] (juce::Rectangle<float> r) { return FeatureIcons::autoAssign (r); };
     }
+    autoAssignButton.onClick = [this] { autoAssign(); };
+    listAutoAssignButton.onClick = [this] { autoAssign(); };
     addAndMakeVisible (autoAssignButton);
     resultsContent.addAndMakeVisible (listAutoAssignButton);
 
@@ -234,6 +239,7 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
     instrumentMenuButton.setLookAndFeel (&menuButtonLookAndFeel);
     instrumentMenuButton.setColour (juce::TextButton::textColourOffId, juce::Colour (secondaryText));
     instrumentMenuButton.setTooltip (TRANS ("Choose the General MIDI instrument for this channel"));
+    instrumentMenuButton.onClick = [this] { showInstrumentMenu (chosenSourceChannel(), instrumentMenuButton); };
     addChildComponent (instrumentMenuButton);
 
     const auto help = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::Split);
@@ -655,6 +661,8 @@ void SplitPanel::runExtractIfNeeded()
             }
     updateDragSelected();
     lastExtractKey = key;
+    if (mixPlaying && sameKey)
+        startMixAudition (true);
 
     if (count > 0 && ! pattern.notes.empty())
     {
@@ -713,7 +721,9 @@ void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> part
         c->setLayoutMode (viewMode == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
         c->onPlay = [this, c]
         {
-            if (playingCard == c)
+            if (mixPlaying)
+                playCardInMix (c);
+            else if (playingCard == c)
             {
                 processor.stopAudition();
                 playingCard = nullptr;
@@ -726,18 +736,15 @@ void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> part
             }
         };
         c->onSelect = [this, c] { selectCard (c); };
-        c->onMute = [this, i]
+        c->onMute = [this, c] { toggleMute (c); };
+        c->onSolo = [this, c] { toggleSolo (c); };
+        c->onSend = [this, c] { sendCardToStack (*c); };
+        c->onInstrument = [this, c]
         {
-            if (i < muted.size())
-                muted[i] = ! muted[i];
-            refreshMuteSoloUi();
+            const int index = cardIndex (c);
+            showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->instrumentButton);
         };
-        c->onSolo = [this, i]
-        {
-            if (i < soloed.size())
-                soloed[i] = ! soloed[i];
-            refreshMuteSoloUi();
-        };
+        c->onRemap = [this, c] { showRemapMenu (*c); };
         c->onOpenPianoRoll = onOpenPianoRoll;
         const bool drums = isDrumPart (c->part);
         c->chainProvider = [this, drums] (const QuilloMasterProcessor::SplitPartDto&)
@@ -1081,7 +1088,7 @@ void SplitPanel::startOriginalAudition()
     applyLoopRegion();
     const QuilloMasterProcessor::AuditionLoopRegion loop { originalLoopStart, originalLoopEnd, originalLoopActive };
     processor.auditionFile (juce::File (currentFile.filePath), previewChain (mode == SplitMode::ByDrum), 0.0,
-                            &channelPrograms, &loop, true, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+                            &channelPrograms, &loop, true, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
     originalPlaying = true;
     auditionSeenPlaying = false;
     originalThumbnail.gutter.setPlaying (true);
@@ -1095,7 +1102,7 @@ void SplitPanel::startCardAudition (SplitChannelCard* card)
     showOriginalStopped();
 
     processor.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
-                            &card->loopRegion, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+                            &card->loopRegion, false, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
     playingCard = card;
     auditionSeenPlaying = false;
     card->setPlaying (true);
@@ -1107,6 +1114,8 @@ void SplitPanel::restartAudition()
         startCardAudition (playingCard);
     else if (originalPlaying)
         startOriginalAudition();
+    else if (mixPlaying)
+        startMixAudition (true);
 }
 
 //==============================================================================
@@ -1124,41 +1133,25 @@ void SplitPanel::updateDragSelected()
         resized();
 }
 
-void SplitPanel::refreshMuteSoloUi()
-{
-    for (size_t i = 0; i < cards.size(); ++i)
-    {
-        cards[i]->muteTile.setToggleState (i < muted.size() && muted[i], juce::dontSendNotification);
-        cards[i]->soloTile.setToggleState (i < soloed.size() && soloed[i], juce::dontSendNotification);
-    }
-}
-
-void SplitPanel::refreshChannelControlsUi()
-{
-    // The instrument and channel captions come with the instrument menus.
-}
-
-void SplitPanel::stopMix()
-{
-    if (mixPlaying)
-        processor.stopAudition();
-    mixPlaying = false;
-    hideCardPlayheads();
-    refreshMuteSoloUi();
-    auditionSeenPlaying = false;
-}
-
 void SplitPanel::refreshTransformPill()
 {
-    const auto chain = globalTransforms();
-    const std::array<bool, 3> states { chain.keyShift.enabled, chain.groove.enabled, chain.chordFit.enabled };
-    if (states != transformPill.on)
-    {
-        transformPill.on = states;
-        transformPill.repaint();
-        if (transformPill.onLayoutChanged)
-            transformPill.onLayoutChanged();
-    }
+    if (! isShowing())
+        return;
+    const bool keyEffective = splitPreviewChain (globalTransforms(), currentFile.key, false).keyShift.enabled;
+    const auto keyShift = processor.getKeyShiftConfig();
+    const bool keyOn = keyShift.enabled;
+    const auto badge = quillo::ui::keyShiftBadgeText (keyShift, true);
+    const std::array<bool, 3> states { keyOn, processor.getGrooveConfig().enabled, processor.getChordFitConfig().enabled };
+    const bool unavailable = keyOn && ! keyEffective;
+    const auto keyLabel = badge.isEmpty() ? TRANS ("Key") : TRANS ("Key") + " " + badge;
+    if (keyLabel == transformPill.labels[1] && states == transformPill.on && unavailable == transformPill.keyUnavailable)
+        return;
+    transformPill.labels[1] = keyLabel;
+    transformPill.on = states;
+    transformPill.keyUnavailable = unavailable;
+    if (transformPill.onLayoutChanged)
+        transformPill.onLayoutChanged();
+    transformPill.repaint();
 }
 
 void SplitPanel::onPillApplyChanged()

@@ -120,6 +120,36 @@ public:
     // A pending extraction runs now, so a drag or send sees the current options.
     void runPendingExtractNow();
 
+    // The mix of the audible parts, mute and solo.
+    static juce::String mixPreviewFileName (const QuilloDatabase::FileRecord& record);
+    bool isPartAudible (size_t index) const;
+    std::vector<juce::File> audiblePartFiles() const;
+    bool cardShowsPlaying (size_t index) const;
+    void startMixAudition (bool keepPosition);
+    void updateMixPlayheads (double positionBeats);
+    void playAllClicked();
+    void toggleMute (const SplitChannelCard* card);
+    void toggleSolo (const SplitChannelCard* card);
+    // A card's Play while the mix plays: takes the part out of the mix or puts it back.
+    void playCardInMix (const SplitChannelCard* card);
+    // The editor's audition poll: playheads while it plays, the play state cleared
+    // once it ended or was replaced elsewhere.
+    void followAudition();
+
+    // Instruments per output channel and the By Channels remap.
+    static int guessInstrumentFromName (const juce::String& name);
+    void showInstrumentMenu (int channel, juce::Component& target);
+    void applyInstrumentChoice (int channel, int menuResult);
+    void persistInstruments();
+    void autoAssign();
+    void showRemapMenu (SplitChannelCard& card);
+    void applyRemapChoice (size_t index, int ownChannel, int chosenChannel);
+    // The output channel of card i: its remap, else the part's source channel.
+    int outputChannelOf (size_t cardIndex) const;
+    // The channel of the source part chosen in the box, 0 when none.
+    int chosenSourceChannel() const;
+    void sendCardToStack (SplitChannelCard& card);
+
     // Selection bar, mute and solo, channel controls and the pill.
     void updateDragSelected();
     void refreshMuteSoloUi();
@@ -207,6 +237,10 @@ public:
     bool modeDetected = false, sourceAnalyzed = false, originalThumbPending = false, auditionSeenPlaying = false;
 
 private:
+    int cardIndex (const SplitChannelCard* card) const;
+    bool anySoloed() const;
+    double mixLengthBeats() const;
+    void programsChanged();
     void timerCallback() override;
     void switchMode (int index);
     void refreshVoiceButtons();

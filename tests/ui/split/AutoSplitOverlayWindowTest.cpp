@@ -3,6 +3,7 @@
 #include "core/audition/TransformChain.h"
 
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 
@@ -96,17 +97,7 @@ protected:
         overlay.reset();
     }
 
-    void play()
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 4; ++block)
-        {
-            buffer.clear();
-            midi.clear();
-            processor->processBlock (buffer, midi);
-        }
-    }
+    void play() { quillo::test::runProcessorBlocks (*processor); }
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;

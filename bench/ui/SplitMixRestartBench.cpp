@@ -1,0 +1,49 @@
+// Restarting the Split tool's mix after a mute, solo or pill change on the message
+// thread: read 8 parts of 5,000 notes each, merge, write the mix file and hand it to
+// the audition. It should stay under 50 ms.
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "bench/master/BenchDoruvuFiles.h"
+#include "bench/ui/SplitBenchFiles.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/split/SplitPanel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void SplitMixRestartEightParts (benchmark::State& state)
+{
+    const auto home = quillo::bench::makeBenchDataHome();
+    QuilloMasterProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    QuilloSettings settings (home.getChildFile ("settings"));
+    SplitPanel panel (processor, settings);
+    QuilloDatabase::FileRecord record;
+    record.found = true;
+    record.id = 1;
+    record.filePath = home.getChildFile ("source.mid").getFullPathName();
+    panel.currentFile = record;
+    std::vector<QuilloMasterProcessor::SplitPartDto> parts;
+    for (int channel = 1; channel <= 8; ++channel)
+    {
+        QuilloMasterProcessor::SplitPartDto part;
+        part.channel = part.sourceChannel = channel;
+        part.file = quillo::bench::writeChannelTracks (home.getChildFile ("part" + juce::String (channel) + ".mid"), channel,
+                                                       channel, 5000);
+        parts.push_back (part);
+    }
+    panel.setCards (parts, false);
+    panel.mixPlaying = true;
+    for (auto _ : state)
+    {
+        panel.startMixAudition (true);
+        if (! panel.mixPlaying)
+            throw std::runtime_error ("the mix did not start");
+    }
+    panel.stopAudition();
+    home.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK (SplitMixRestartEightParts)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "master/processor/MasterProcessor.h"
+
+namespace quillo::test
+{
+// Runs the processor's audio callback for a few blocks on the calling thread, so an
+// audition that was published starts (or ends) as a host would make it.
+inline void runProcessorBlocks (QuilloMasterProcessor& processor, int blocks = 4, int blockSize = 512)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+}
+} // namespace quillo::test

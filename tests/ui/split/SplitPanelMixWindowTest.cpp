@@ -1,0 +1,292 @@
+#include "ui/split/SplitPanel.h"
+
+#include "app/paths/PathProvider.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/ui/split/SplitPanelWindowRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using quillo::test::SplitPanelWindow;
+using quillo::test::TestWindow;
+using namespace std::chrono_literals;
+
+TEST (SplitInstrumentGuess, NamesGiveTheirPrograms)
+{
+    const std::vector<std::pair<const char*, int>> cases {
+        { "Rock Organ", 18 },   { "Percussive Organ", 0 }, { "Overdrive Gtr", 30 }, { "Warm Pad", 89 },
+        { "Tenor Sax", 66 },    { "Fretless bass", 35 },   { "Slap", -1 },          { "Synth Bass", 38 },
+        { "Piano Bass", 33 },   { "Subtle", 33 },          { "Deep", -1 },          { "Rhodes Keys", 4 },
+        { "String Pizz", 45 },  { "Trumpet", 56 },         { "Saw Lead", 81 },      { "Funky Bass 01", 33 },
+        { "Nylon Guitar", 24 }, { "Piccolo", 73 },         { "Untitled", -1 },
+    };
+    for (const auto& [name, program] : cases)
+        EXPECT_EQ (SplitPanel::guessInstrumentFromName (name), program) << name;
+}
+
+TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
+{
+    QuilloDatabase::FileRecord record;
+    record.id = 42;
+    record.filePath = "/music/a.mid";
+    EXPECT_EQ (SplitPanel::mixPreviewFileName (record), "split_mix_preview_42.mid");
+    record.id = 0;
+    const auto name = SplitPanel::mixPreviewFileName (record);
+    ASSERT_TRUE (name.startsWith ("split_mix_preview_path_") && name.endsWith (".mid")) << name;
+    const auto hex = name.fromFirstOccurrenceOf ("path_", false, false).upToFirstOccurrenceOf (".", false, false);
+    ASSERT_EQ (hex.length(), 16);
+    EXPECT_TRUE (juce::String ("cdef").containsChar (hex[0])) << hex;
+    EXPECT_EQ (hex.getHexValue64() & 1, 1);
+    record.filePath = "/music/b.mid";
+    EXPECT_NE (SplitPanel::mixPreviewFileName (record), name);
+}
+
+// Mixes need the audio callback to run: the audition starts and ends there.
+class SplitMixWindow : public SplitPanelWindow
+{
+protected:
+    void SetUp() override
+    {
+        SplitPanelWindow::SetUp();
+        if (IsSkipped())
+            return;
+        processor->prepareToPlay (48000.0, 512);
+        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    }
+
+    void extract (const juce::File& source, juce::int64 id = 7)
+    {
+        open();
+        panel->setFile (record (source, id));
+        ASSERT_TRUE (waitForExtraction());
+        ASSERT_TRUE (waitForThumbnails());
+    }
+
+    std::vector<bool> playingCards() const
+    {
+        std::vector<bool> states;
+        for (auto& card : panel->cards)
+            states.push_back (card->playing);
+        return states;
+    }
+
+    void play() { quillo::test::runProcessorBlocks (*processor); }
+};
+
+TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
+{
+    extract (channels (4));
+    ASSERT_EQ (panel->cards.size(), 4u);
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (4)");
+
+    // Two soloed, a third muted and soloed: all three sound, the fourth is silent.
+    panel->cards[0]->soloTile.triggerClick();
+    panel->cards[1]->soloTile.triggerClick();
+    panel->cards[2]->muteTile.triggerClick();
+    panel->cards[2]->soloTile.triggerClick();
+    TestWindow::pump();
+    EXPECT_EQ (panel->audiblePartFiles().size(), 3u);
+    EXPECT_FALSE (panel->isPartAudible (3));
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (3)");
+    EXPECT_FLOAT_EQ (panel->cards[3]->thumbnail.getAlpha(), 0.4f);
+    EXPECT_EQ (panel->cards[3]->nameLabel.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    EXPECT_TRUE (panel->cards[2]->muteTile.getToggleState());
+
+    // The last solo cleared: the unmuted parts are audible again, the muted one stays silent.
+    for (int i : { 0, 1, 2 })
+        panel->cards[(size_t) i]->soloTile.triggerClick();
+    TestWindow::pump();
+    EXPECT_FALSE (panel->isPartAudible (2));
+    EXPECT_TRUE (panel->isPartAudible (3));
+    EXPECT_FLOAT_EQ (panel->cards[3]->thumbnail.getAlpha(), 1.0f);
+
+    // Nothing audible and no mix: count 0, disabled; no audition ever started.
+    for (int i : { 0, 1, 3 })
+        panel->cards[(size_t) i]->muteTile.triggerClick();
+    TestWindow::pump();
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (0)");
+    EXPECT_FALSE (panel->playAllButton.isEnabled());
+    play();
+    EXPECT_FALSE (processor->getAuditionState().active);
+}
+
+TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
+{
+    extract (channels (3));
+    ASSERT_EQ (panel->cards.size(), 3u);
+    panel->playAllButton.triggerClick();
+    TestWindow::pump();
+    ASSERT_TRUE (panel->mixPlaying);
+    const auto mix = PathProvider::forUser().getTransformsDirectory().getChildFile ("split_mix_preview_7.mid");
+    EXPECT_TRUE (mix.existsAsFile());
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Stop all (3)");
+    EXPECT_EQ (playingCards(), (std::vector<bool> { true, true, true }));
+    play();
+    panel->followAudition();
+    EXPECT_TRUE (panel->auditionSeenPlaying);
+
+    // During a mix a card's Play mutes its part and the mix goes on with the others.
+    panel->cards[0]->onPlay();
+    EXPECT_TRUE (panel->muted[0]);
+    EXPECT_TRUE (panel->mixPlaying);
+    EXPECT_EQ (playingCards(), (std::vector<bool> { false, true, true }));
+    panel->cards[1]->onPlay();
+    EXPECT_EQ (panel->audiblePartFiles().size(), 1u);
+    // The last audible part ends the mix instead.
+    panel->cards[2]->onPlay();
+    EXPECT_FALSE (panel->mixPlaying);
+    EXPECT_FALSE (panel->muted[2]);
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (1)");
+
+    // A mix replaced from elsewhere ends the panel's play state once seen playing.
+    panel->playAllButton.triggerClick();
+    TestWindow::pump();
+    play();
+    panel->followAudition();
+    processor->stopAudition();
+    play();
+    panel->followAudition();
+    EXPECT_FALSE (panel->mixPlaying);
+    EXPECT_EQ (playingCards(), (std::vector<bool> { false, false, false }));
+}
+
+TEST_F (SplitMixWindow, MuteDuringAMixRestartsAtTheSameMusicalPositionAndSilenceKeepsTheMix)
+{
+    extract (channels (2));
+    panel->playAllButton.triggerClick();
+    TestWindow::pump();
+    play();
+    // All parts muted: the sound stops but the button still reads "Stop all".
+    panel->cards[0]->muteTile.triggerClick();
+    panel->cards[1]->muteTile.triggerClick();
+    TestWindow::pump();
+    play();
+    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_TRUE (panel->mixPlaying);
+    EXPECT_EQ (panel->playAllButton.getButtonText(), "Stop all (0)");
+    EXPECT_TRUE (panel->playAllButton.isEnabled());
+    // Un-muting one restarts the mix at once.
+    panel->cards[1]->muteTile.triggerClick();
+    TestWindow::pump();
+    play();
+    EXPECT_TRUE (processor->getAuditionState().active);
+    panel->playAllButton.triggerClick();
+    TestWindow::pump();
+    EXPECT_FALSE (panel->mixPlaying);
+}
+
+TEST_F (SplitMixWindow, PartsOfDifferentTimeFormatsCannotBeMixed)
+{
+    open();
+    panel->setFile (record (write ("source.mid", { track ("A", 0, run (60, 4)) })));
+    const auto fine = write ("fine.mid", { track ("A", 0, run (60, 4)) }, 480);
+    const auto coarse = write ("coarse.mid", { track ("B", 1, run (64, 4, 96)) }, 96);
+    std::vector<QuilloMasterProcessor::SplitPartDto> parts (2);
+    parts[0].file = fine;
+    parts[0].channel = parts[0].sourceChannel = 1;
+    parts[1].file = coarse;
+    parts[1].channel = parts[1].sourceChannel = 2;
+    panel->setCards (parts, false);
+    panel->startMixAudition (false);
+    EXPECT_EQ (panel->statusLabel.getText(), "Mix preview failed");
+    EXPECT_FALSE (panel->mixPlaying);
+}
+
+TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
+{
+    // Part 1 spans one bar, part 2 two bars.
+    extract (write ("lengths.mid", { track ("Short", 0, run (60, 4)), track ("Long", 1, run (64, 8)) }));
+    ASSERT_EQ (panel->cards.size(), 2u);
+    ASSERT_DOUBLE_EQ (panel->cards[0]->loopAxisBeats(), 4.0);
+    panel->updateMixPlayheads (2.0);
+    EXPECT_FLOAT_EQ (panel->cards[0]->thumbnail.playheadFraction, 0.5f);
+    EXPECT_FLOAT_EQ (panel->cards[1]->thumbnail.playheadFraction, 0.25f);
+    panel->updateMixPlayheads (6.0);
+    EXPECT_FLOAT_EQ (panel->cards[0]->thumbnail.playheadFraction, -1.0f);
+    EXPECT_FLOAT_EQ (panel->cards[1]->thumbnail.playheadFraction, 0.75f);
+}
+
+TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
+{
+    extract (channels (2));
+    panel->applyInstrumentChoice (2, 39);
+    const auto stored = settings->getValue ("browseSplitInstruments", {});
+    ASSERT_TRUE (stored.isArray());
+    ASSERT_EQ (stored.size(), 16);
+    EXPECT_EQ ((int) stored[0], -1);
+    EXPECT_EQ ((int) stored[1], 38);
+    EXPECT_EQ (panel->cards[1]->instrumentButton.getButtonText(), "Synth Bass 1");
+    panel->applyInstrumentChoice (2, 1000);
+    EXPECT_EQ (panel->cards[1]->instrumentButton.getButtonText(), "Auto");
+    EXPECT_EQ ((int) settings->getValue ("browseSplitInstruments", {})[1], -1);
+
+    // A remap colours the channel button and re-extracts with the new channel.
+    const int own = panel->cards[0]->part.sourceChannel;
+    panel->applyRemapChoice (0, own, 5);
+    EXPECT_EQ (panel->cards[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
+    ASSERT_TRUE (waitForExtraction());
+    ASSERT_EQ (panel->cards.size(), 2u);
+    EXPECT_EQ (panel->cards[0]->channelButton.getButtonText(), "Ch 5");
+    // Back to its own channel: no remap, grey again.
+    panel->applyRemapChoice (0, own, own);
+    EXPECT_EQ (panel->channelRemap[0], 0);
+    ASSERT_TRUE (waitForExtraction());
+    EXPECT_EQ (panel->cards[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
+}
+
+TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel)
+{
+    extract (write ("Funky Bass 01.mid", { track ("Untitled", 1, run (40, 4)) }));
+    ASSERT_EQ (panel->sourceParts.size(), 1u);
+    ASSERT_EQ (panel->sourceParts[0].channel, 2) << panel->sourceParts[0].name;
+    panel->autoAssign();
+    EXPECT_EQ (panel->channelPrograms[1], 33);
+
+    // Parts on channels 1, 2 and 2: channel 2 takes the third part's guess; a part
+    // without a name to go by keeps the program found in the file.
+    panel->sourceParts = { { "Slap", 1, 4, 12 }, { "Funky Bass", 2, 4, -1 }, { "Warm Pad", 2, 4, -1 } };
+    panel->channelRemap.assign (3, 0);
+    panel->autoAssign();
+    EXPECT_EQ (panel->channelPrograms[0], 12);
+    EXPECT_EQ (panel->channelPrograms[1], 89);
+}
+
+TEST_F (SplitMixWindow, APartSentToTheStackSaysWhere)
+{
+    extract (channels (1));
+    panel->cards[0]->onSend();
+    EXPECT_TRUE (panel->statusLabel.getText().startsWith ("Sent to ")) << panel->statusLabel.getText();
+    EXPECT_TRUE (panel->cards[0]->sendButton.getTooltip().startsWith ("-> "));
+    panel->cards[0]->part.file = folder.getChildFile ("gone.mid");
+    panel->cards[0]->onSend();
+    EXPECT_EQ (panel->statusLabel.getText(), "Split send failed");
+}
+
+TEST_F (SplitMixWindow, ThePillFollowsTheProcessorAndSaysWhenKeyShiftCannotAct)
+{
+    open (1400, 640);
+    panel->setFile (record (write ("nokey.mid", { track ("A", 0, run (60, 4)) }), 9, ""));
+    quillo::master::KeyShiftConfig config;
+    config.enabled = true;
+    config.algorithm = "quantize";
+    config.foreignNotesMode = "keep";
+    config.targetRoot = 2;
+    processor->setKeyShiftConfig (config);
+    panel->refreshTransformPill();
+    auto& pill = panel->transformPill;
+    EXPECT_TRUE (pill.on[0]);
+    EXPECT_TRUE (pill.keyUnavailable);
+    EXPECT_EQ (pill.labels[1], "Key D");
+    EXPECT_TRUE (pill.tooltipFor (1).endsWith ("This file has no detected key, so Key Shift cannot change it."));
+    EXPECT_EQ (pill.tooltipFor (-1), "When on, split parts play with Key Shift, Groove and Chord Fit. Drum parts keep their pitch.");
+
+    // Spare width is shared in whole quarters; the rest of the division stays empty.
+    pill.setSize (pill.naturalWidth() + 10, 20);
+    int total = 0;
+    for (int i = 0; i < 4; ++i)
+        total += pill.segmentWidth (i);
+    EXPECT_EQ (total, pill.naturalWidth() + 8);
+}
+} // namespace

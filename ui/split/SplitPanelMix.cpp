@@ -1,0 +1,397 @@
+#include "ui/split/SplitPanel.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
+#include "core/split/SplitMixMerge.h"
+#include "ui/notes/BrowserLaunchMode.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The three things the panel plays through the one browser audition (the original,
+// one part, the mix of the audible parts), the mute and solo rule, and the poll's
+// view of the audition. Message thread only.
+
+namespace
+{
+// A thumbnail's playhead at (fraction, beats), repainted only on a change.
+void showPlayhead (NoteThumbnailComponent& thumbnail, float fraction, double beats)
+{
+    if (thumbnail.playheadFraction == fraction && thumbnail.playbackAxisBeats == beats)
+        return;
+    thumbnail.playheadFraction = fraction;
+    thumbnail.playbackAxisBeats = beats;
+    thumbnail.repaint();
+}
+
+float playheadFraction (double fraction) { return fraction < 0.0 ? -1.0f : (float) std::min (1.0, fraction); }
+
+bool regularFile (const juce::File& file) { return file.getFullPathName().isNotEmpty() && file.existsAsFile(); }
+
+juce::Path stopSquare (juce::Rectangle<float> r)
+{
+    juce::Path p;
+    p.addRoundedRectangle (juce::Rectangle<float> (8.0f, 8.0f).withCentre (r.getCentre()), 1.5f);
+    return p;
+}
+
+// Writes the merged parts under the record's mix name in the transforms folder,
+// through a temporary file, so an interrupted write never leaves a partial mix there.
+juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::vector<juce::File>& files)
+{
+    if (! record.found)
+    {
+        QuilloLog::write ("split: mix failed: source record not found");
+        return {};
+    }
+    std::vector<juce::MidiFile> parts;
+    for (const auto& file : files)
+    {
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        if (! in.openedOk() || ! midi.readFrom (in, true))
+        {
+            QuilloLog::write ("split: mix failed: could not read " + file.getFileName());
+            return {};
+        }
+        parts.push_back (std::move (midi));
+    }
+    const auto merged = SplitMixMerge::merge (parts);
+    if (merged.getNumTracks() == 0)
+    {
+        QuilloLog::write ("split: mix failed: parts have different time formats");
+        return {};
+    }
+    const auto paths = PathProvider::forUser();
+    if (! paths.ensureDirectories())
+    {
+        QuilloLog::write ("split: mix failed: could not create Quillo directories");
+        return {};
+    }
+    const auto target = paths.getTransformsDirectory().getChildFile (SplitPanel::mixPreviewFileName (record));
+    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + ".tmp-" + juce::Uuid().toString() + ".mid");
+    temp.deleteFile();
+    {
+        juce::FileOutputStream out (temp, 16384);
+        if (! out.openedOk() || ! merged.writeTo (out, 1) || (out.flush(), out.getStatus().failed()))
+        {
+            temp.deleteFile();
+            QuilloLog::write ("split: mix failed: could not write temp file " + temp.getFullPathName());
+            return {};
+        }
+    }
+    if (! temp.replaceFileIn (target))
+    {
+        temp.deleteFile();
+        QuilloLog::write ("split: mix failed: could not replace output " + target.getFullPathName());
+        return {};
+    }
+    QuilloLog::write ("split: mix parts=" + juce::String ((int) files.size()) + " -> " + target.getFileName());
+    return target;
+}
+} // namespace
+
+juce::String SplitPanel::mixPreviewFileName (const QuilloDatabase::FileRecord& record)
+{
+    if (record.id >= 1)
+        return "split_mix_preview_" + juce::String (record.id) + ".mid";
+    // The path's hash with the top two bits and the lowest bit set: always 16 hex digits.
+    auto hash = ~(juce::uint64) record.filePath.hashCode64();
+    hash |= 0xc000000000000001ull;
+    return "split_mix_preview_path_" + juce::String::toHexString ((juce::int64) hash).toLowerCase() + ".mid";
+}
+
+int SplitPanel::cardIndex (const SplitChannelCard* card) const
+{
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].get() == card)
+            return (int) i;
+    return -1;
+}
+
+bool SplitPanel::anySoloed() const { return std::find (soloed.begin(), soloed.end(), true) != soloed.end(); }
+
+bool SplitPanel::isPartAudible (size_t index) const
+{
+    if (index >= muted.size())
+        return false;
+    if (anySoloed())
+        return index < soloed.size() && soloed[index];
+    return ! muted[index];
+}
+
+std::vector<juce::File> SplitPanel::audiblePartFiles() const
+{
+    std::vector<juce::File> files;
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (isPartAudible (i) && regularFile (cards[i]->part.file))
+            files.push_back (cards[i]->part.file);
+    return files;
+}
+
+bool SplitPanel::cardShowsPlaying (size_t index) const
+{
+    if (index >= cards.size())
+        return false;
+    if (cards[index].get() == playingCard)
+        return true;
+    return mixPlaying && isPartAudible (index) && regularFile (cards[index]->part.file);
+}
+
+double SplitPanel::mixLengthBeats() const
+{
+    double length = 0.0;
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (isPartAudible (i))
+            length = std::max (length, cards[i]->loopAxisBeats());
+    return length;
+}
+
+void SplitPanel::startMixAudition (bool keepPosition)
+{
+    const auto files = audiblePartFiles();
+    if (files.empty())
+    {
+        // Silenced, not stopped: un-muting a part resumes the mix.
+        if (mixPlaying)
+        {
+            processor.stopAudition();
+            auditionSeenPlaying = false;
+            hideCardPlayheads();
+            refreshMuteSoloUi();
+        }
+        return;
+    }
+
+    double start = 0.0;
+    if (keepPosition)
+    {
+        const auto state = processor.getAuditionState();
+        const double mixLength = mixLengthBeats();
+        if ((state.playing || state.active) && state.lengthBeats > 0.0 && mixLength > 0.0)
+            start = std::fmod (state.lengthBeats * (double) state.progress, mixLength) / mixLength;
+    }
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        QuilloLog::write ("split: mix failed: not on message thread");
+        return;
+    }
+
+    const auto mixFile = writeMixFile (currentFile, files);
+    if (! regularFile (mixFile))
+    {
+        statusLabel.setText (TRANS ("Mix preview failed"), juce::dontSendNotification);
+        if (mixPlaying)
+            processor.stopAudition();
+        mixPlaying = false;
+        hideCardPlayheads();
+        refreshMuteSoloUi();
+        auditionSeenPlaying = false;
+        return;
+    }
+
+    if (playingCard != nullptr)
+        playingCard->setPlaying (false);
+    playingCard = nullptr;
+    originalPlaying = false;
+    showOriginalStopped();
+    const QuilloMasterProcessor::AuditionLoopRegion whole { 0.0, 1.0, false };
+    processor.auditionFile (mixFile, previewChain (mode == SplitMode::ByDrum), start, &channelPrograms, &whole, false,
+                            keepPosition ? AuditionLaunchMode::Immediate : browserAuditionLaunchMode (processor), -1.0,
+                            keepPosition, 0, nullptr);
+    mixPlaying = true;
+    auditionSeenPlaying = false;
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::stopMix()
+{
+    if (mixPlaying)
+        processor.stopAudition();
+    mixPlaying = false;
+    hideCardPlayheads();
+    refreshMuteSoloUi();
+    auditionSeenPlaying = false;
+}
+
+void SplitPanel::playAllClicked()
+{
+    if (mixPlaying)
+        stopMix();
+    else
+        startMixAudition (false);
+}
+
+void SplitPanel::updateMixPlayheads (double positionBeats)
+{
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        auto& card = *cards[i];
+        const double length = card.loopAxisBeats();
+        if (isPartAudible (i) && length > 0.0 && positionBeats <= length)
+            showPlayhead (card.thumbnail, playheadFraction (positionBeats / length), length);
+        else
+            showPlayhead (card.thumbnail, -1.0f, 0.0);
+    }
+}
+
+void SplitPanel::followAudition()
+{
+    if (playingCard == nullptr && ! originalPlaying && ! mixPlaying)
+        return;
+    const auto state = processor.getAuditionState();
+    if (state.playing || state.active)
+    {
+        auditionSeenPlaying = true;
+        const float fraction = playheadFraction (state.progress);
+        const double beats = std::max (0.0, state.lengthBeats);
+        if (originalPlaying)
+        {
+            originalThumbnail.gutter.setPlaying (true);
+            showPlayhead (originalThumbnail, fraction, beats);
+        }
+        else if (playingCard != nullptr)
+        {
+            showPlayhead (playingCard->thumbnail, fraction, beats);
+        }
+        else
+        {
+            updateMixPlayheads ((double) state.progress * state.lengthBeats);
+        }
+        return;
+    }
+    // Ended, or replaced from elsewhere: only after this audition was seen playing,
+    // so a poll that finds a just-started one not yet running changes nothing.
+    if (! auditionSeenPlaying)
+        return;
+    if (playingCard != nullptr)
+    {
+        playingCard->setPlaying (false);
+        playingCard = nullptr;
+    }
+    if (originalPlaying)
+    {
+        originalPlaying = false;
+        showOriginalStopped();
+    }
+    if (mixPlaying)
+    {
+        mixPlaying = false;
+        hideCardPlayheads();
+        refreshMuteSoloUi();
+    }
+    auditionSeenPlaying = false;
+}
+
+//==============================================================================
+void SplitPanel::toggleMute (const SplitChannelCard* card)
+{
+    const int i = cardIndex (card);
+    if (i < 0 || (size_t) i >= muted.size())
+        return;
+    muted[(size_t) i] = ! muted[(size_t) i];
+    if (mixPlaying)
+        startMixAudition (true);
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::toggleSolo (const SplitChannelCard* card)
+{
+    const int i = cardIndex (card);
+    if (i < 0 || (size_t) i >= soloed.size())
+        return;
+    soloed[(size_t) i] = ! soloed[(size_t) i];
+    if (mixPlaying)
+        startMixAudition (true);
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::playCardInMix (const SplitChannelCard* card)
+{
+    const int found = cardIndex (card);
+    if (found < 0 || (size_t) found >= muted.size())
+        return;
+    const auto i = (size_t) found;
+    const bool soloMode = anySoloed();
+    if (i >= soloed.size())
+        soloed.resize (muted.size(), false);
+    if (cardShowsPlaying (i))
+    {
+        // The last audible part ends the mix instead of silencing it.
+        if (audiblePartFiles().size() <= 1)
+        {
+            if (mixPlaying)
+                processor.stopAudition();
+            mixPlaying = false;
+            hideCardPlayheads();
+            refreshMuteSoloUi();
+            auditionSeenPlaying = false;
+            return;
+        }
+        if (soloMode)
+            soloed[i] = false;
+        else
+            muted[i] = true;
+    }
+    else if (soloMode)
+    {
+        soloed[i] = true;
+    }
+    else
+    {
+        muted[i] = false;
+    }
+    startMixAudition (true);
+    refreshMuteSoloUi();
+}
+
+void SplitPanel::refreshMuteSoloUi()
+{
+    for (size_t i = 0; i < cards.size() && i < muted.size(); ++i)
+    {
+        auto& card = *cards[i];
+        card.muteTile.setToggleState (muted[i], juce::dontSendNotification);
+        card.soloTile.setToggleState (i < soloed.size() && soloed[i], juce::dontSendNotification);
+        const bool audible = isPartAudible (i);
+        const float alpha = audible ? 1.0f : 0.4f;
+        if (card.thumbnail.getAlpha() != alpha)
+        {
+            card.thumbnail.setAlpha (alpha);
+            card.thumbnail.repaint();
+        }
+        card.nameLabel.setColour (juce::Label::textColourId, juce::Colour (audible ? 0xffe8e8e8u : 0xff8a8a8au));
+    }
+
+    const auto count = (int) audiblePartFiles().size();
+    playAllButton.iconPath = mixPlaying ? stopSquare : SplitIcons::playAll;
+    const auto text = headerNarrow ? juce::String()
+                                   : (mixPlaying ? TRANS ("Stop all") : TRANS ("Play all")) + " (" + juce::String (count) + ")";
+    if (playAllButton.getButtonText() != text)
+    {
+        playAllButton.setButtonText (text);
+        playAllButton.repaint();
+    }
+    if (playAllButton.selected != mixPlaying)
+    {
+        playAllButton.setSelected (mixPlaying);
+        playAllButton.repaint();
+    }
+    playAllButton.setEnabled (mixPlaying || count > 0);
+
+    bool changed = false;
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        const bool shows = cardShowsPlaying (i);
+        if (shows != cards[i]->playing)
+        {
+            cards[i]->setPlaying (shows);
+            changed = true;
+        }
+    }
+    if (changed && mixPlaying)
+    {
+        const auto state = processor.getAuditionState();
+        if (state.playing)
+            updateMixPlayheads ((double) state.progress * state.lengthBeats);
+    }
+}
