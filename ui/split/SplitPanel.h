@@ -238,6 +238,7 @@ public:
 
 private:
     int cardIndex (const SplitChannelCard* card) const;
+    void toggleFlag (std::vector<bool>& flags, const SplitChannelCard* card);
     bool anySoloed() const;
     double mixLengthBeats() const;
     void programsChanged();

@@ -284,23 +284,17 @@ void SplitPanel::followAudition()
 }
 
 //==============================================================================
-void SplitPanel::toggleMute (const SplitChannelCard* card)
-{
-    const int i = cardIndex (card);
-    if (i < 0 || (size_t) i >= muted.size())
-        return;
-    muted[(size_t) i] = ! muted[(size_t) i];
-    if (mixPlaying)
-        startMixAudition (true);
-    refreshMuteSoloUi();
-}
+void SplitPanel::toggleMute (const SplitChannelCard* card) { toggleFlag (muted, card); }
 
-void SplitPanel::toggleSolo (const SplitChannelCard* card)
+void SplitPanel::toggleSolo (const SplitChannelCard* card) { toggleFlag (soloed, card); }
+
+void SplitPanel::toggleFlag (std::vector<bool>& flags, const SplitChannelCard* card)
 {
     const int i = cardIndex (card);
-    if (i < 0 || (size_t) i >= soloed.size())
+    if (i < 0 || (size_t) i >= flags.size())
         return;
-    soloed[(size_t) i] = ! soloed[(size_t) i];
+    flags[(size_t) i] = ! flags[(size_t) i];
+    // A running mix takes the new audible set at the same musical position.
     if (mixPlaying)
         startMixAudition (true);
     refreshMuteSoloUi();
