@@ -171,8 +171,9 @@ void QuilloBrowseEditor::wireOutputPicker()
             return;
         auto& audition = processorRef.getAuditionController();
         audition.auditionGmDrums.store (drums);
-        // The notes held on the direct output end at the next block.
-        processorRef.auditionStreamFlushRequested.store (true);
+        // The notes held on the direct output end at the next block (the host-output
+        // silencing is the processor's one request for that).
+        processorRef.getGridRows().hostPanicRequested.store (true);
         auto& synth = processorRef.getSystemSynth();
         // The audio thread sends all 16 channel programs again on its next block.
         synth.synthProgramsDirty.store (true);

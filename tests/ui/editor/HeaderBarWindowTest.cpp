@@ -170,13 +170,13 @@ TEST_F (HeaderBarWindow, TheGeneralMidiChoiceClampsAndEndsHeldNotes)
     const std::pair<int, int> programs[] = { { 200, 127 }, { -5, -1 }, { 0, 0 }, { 127, 127 } };
     for (const auto& [chosen, stored] : programs)
     {
-        processor->auditionStreamFlushRequested.store (false);
+        processor->getGridRows().hostPanicRequested.store (false);
         synth.synthProgramsDirty.store (false);
         processor->applyUnifiedOutputMode (Mode::direct, false);
         picker.onInstrumentChosen (chosen, false);
         EXPECT_EQ (audition.auditionGmInstrument, stored) << chosen;
         EXPECT_EQ (synth.forcedProgram.load(), stored) << chosen;
-        EXPECT_TRUE (processor->auditionStreamFlushRequested.load()) << chosen;
+        EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load()) << chosen;
         EXPECT_TRUE (synth.synthProgramsDirty.load()) << chosen;
         EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth) << chosen;
     }
