@@ -13,6 +13,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/LastClickArea.h"
+#include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"
 
@@ -190,4 +191,43 @@ TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (table.getSelectedRow(), 0);
+}
+
+// The same window over the same library: a running preview follows a new output.
+using OutputRepublishWindow = EditorKeysWindow;
+
+TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnTheNewOutput)
+{
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    auto& e = *editor;
+    processor->prepareToPlay (44100.0, 512);
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    e.startOrStopAudition (ids[0]);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+    }
+    const auto state = processor->getAuditionState();
+    ASSERT_TRUE (state.playing || state.active);
+    ASSERT_EQ (state.dbId, ids[0]);
+
+    EventLog events;
+    auto& picker = e.getOutputBar().picker;
+    // A fixed instrument for a melodic clip: the clip sounds the same, nothing restarts.
+    picker.onInstrumentChosen (40, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 0);
+    // "Auto (File)": the instrument follows the file, so the preview is published again there.
+    picker.onInstrumentChosen (-1, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 1);
+    EXPECT_EQ (e.getCurrentAuditionFileId(), ids[0]);
+
+    // Nothing plays: an output change publishes nothing.
+    processor->stopAudition();
+    for (int i = 0; i < 4; ++i)
+        processor->processBlock (audio, midi);
+    picker.onInstrumentChosen (-1, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 1);
 }
