@@ -8,6 +8,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/about/AboutOverlay.h"
 #include "ui/editor/HeaderImages.h"
 #include "ui/editor/HeaderSeparator.h"
 #include "ui/editor/IconPlateButton.h"
@@ -204,4 +205,21 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
     editor->getHelpButton().triggerClick();
     pumpMessagesFor (30ms);
     EXPECT_NE (editor->getHelpOverlay(), nullptr);
+}
+
+TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
+{
+    window->click (centreOf (editor->getAboutButton()));
+    pumpMessagesFor (30ms);
+    auto* top = editor->getTopLevelComponent();
+    quillo::ui::AboutOverlay* box = nullptr;
+    for (auto* child : top->getChildren())
+        if (auto* about = dynamic_cast<quillo::ui::AboutOverlay*> (child))
+            box = about;
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getBounds(), top->getLocalBounds());
+    EXPECT_EQ (box->getVersionLine().getText().isNotEmpty(), true);
+    EXPECT_TRUE (box->isCurrentlyModal());
+    box->exitModalState (0);
+    pumpMessagesFor (30ms);
 }
