@@ -152,6 +152,8 @@ public:
     std::int64_t getCurrentRequestId() const noexcept { return currentRequestId.load(); }
     int getCurrentRequestType() const noexcept { return currentRequestType.load(); }
     void preempt (std::int64_t runId) noexcept { preemptRunId.store (runId); }
+    // Stops the job running at this moment and no later one (one atomic exchange).
+    void cancelRunningJob() noexcept { preemptRunId.exchange (currentRunId.load()); }
 
     // Worker thread, for the scans: the disk estimate over the planned counts (refreshing
     // the cached galaxy row count when stale), and lowering the cache after a write.

@@ -56,7 +56,7 @@ void BackgroundMaintenance::stepCycle (std::int64_t now)
     if (open.backgroundRequestId != 0 && userActive && scanner->getCurrentRequestId() == open.backgroundRequestId
         && ! isGalaxyBuildOrRecompute (scanner->getCurrentRequestType()))
     {
-        scanner->preempt (scanner->getCurrentRunId());
+        scanner->cancelRunningJob();
         if (open.backgroundRequestId != open.lastCancelledRequestId)
         {
             QuilloLog::write ("background scan: foreground active -> cancel maintenance reqId " + juce::String (open.backgroundRequestId));

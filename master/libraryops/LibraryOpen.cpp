@@ -249,4 +249,13 @@ bool LibraryOpen::isLibraryScanning() const
     }
     return scanner != nullptr && scanner->isWorkerActive();
 }
+
+bool LibraryOpen::cancelRunningScan()
+{
+    backfillProgress->cancelRequested.store (true);
+    if (scanner == nullptr)
+        return false;
+    scanner->cancelRunningJob();
+    return true;
+}
 } // namespace quillo::master

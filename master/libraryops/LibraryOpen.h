@@ -76,6 +76,9 @@ public:
     void releaseMaintenance();
 
     LibraryScanner* getScanner() const noexcept { return scanner.get(); }
+    // The user's Cancel: the backfill stops, then the scanner's running job; true when
+    // there was a scanner to tell.
+    bool cancelRunningScan();
     BatchRenameService* getRenameService() const noexcept { return renameService.get(); }
     const std::vector<juce::String>& getDrumFolderPaths() const noexcept { return drumFolderPaths; }
     const std::map<std::int64_t, std::set<juce::String>>& getExcludedSubfolders() const noexcept { return excludedSubfolders; }

@@ -84,7 +84,7 @@ void WatchedFolders::preemptBackgroundScan (const juce::String& path)
     const auto type = (LibraryScanner::RequestType) scanner->getCurrentRequestType();
     if (type == LibraryScanner::RequestType::GalaxyBuild || type == LibraryScanner::RequestType::RecomputeStale)
         return;
-    scanner->preempt (scanner->getCurrentRunId());
+    scanner->cancelRunningJob();
     QuilloLog::write ("folder add: preempting background scan for " + path);
 }
 

@@ -50,6 +50,9 @@
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
+#include "ui/editor/HeaderImages.h"
+#include "ui/editor/HeaderSeparator.h"
+#include "ui/editor/LastClickArea.h"
 #include "ui/editor/IconPlateButton.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/editor/WindowTransform.h"
@@ -106,12 +109,6 @@ constexpr int keyShiftTool = 3;
 constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
 
-
-// An item of a fixed size centred in its slot.
-juce::Rectangle<int> centredIn (juce::Rectangle<int> slot, int w, int h)
-{
-    return { slot.getX() + (slot.getWidth() - w) / 2, slot.getY() + (slot.getHeight() - h) / 2, w, h };
-}
 } // namespace
 
 juce::AudioProcessorEditor* quillo::ui::createBrowseEditor (QuilloMasterProcessor& processor)
@@ -162,7 +159,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     };
     processorRef.startStartupUpdateCheckOnce();
 
-    buildHeader();
+    buildHeaderControls();
     buildSidebar();
     buildCentre();
     buildInspector();
@@ -176,6 +173,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     content->addAndMakeVisible (*footer);
     scanCancelButton.setButtonText (TRANS ("Cancel"));
     content->addChildComponent (scanCancelButton);
+    buildSidebarButtons();
+    buildLastClickArea();
 
     processorRef.setAutoFollowTarget (settings.getAutoFollowSource() == "midistack" ? QuilloMasterProcessor::AutoFollowTarget::MidiStack
                                                                                      : QuilloMasterProcessor::AutoFollowTarget::Browser);
@@ -253,41 +252,6 @@ void QuilloBrowseEditor::readWindowSettings()
     inspectorToggle.chevron.setFlipped (inspectorCollapsed, false);
     toolHeaderToggle.collapsed = toolHeaderCollapsed;
     toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, false);
-}
-
-void QuilloBrowseEditor::buildHeader()
-{
-    aboutButton = std::make_unique<IconPlateButton>();
-    aboutButton->setTooltip (TRANS ("About Quillo"));
-    aboutButton->onClick = [this] { (new quillo::ui::AboutOverlay (quillo::ui::AboutOverlay::buildVersionString()))->launchModal (this); };
-    content->addAndMakeVisible (*aboutButton);
-
-    // The plate shows the tool program's face while it works with the library.
-    mcpActivity = std::make_unique<quillo::ui::McpActivityIndicator>();
-    mcpActivity->onFrame = [this] (quillo::ui::McpActivityState::State state, int frame) {
-        aboutButton->activityState = (int) state;
-        aboutButton->frame = frame;
-        aboutButton->repaint();
-    };
-    mcpActivity->onActiveChanged = [this] (bool active) {
-        aboutButton->setTooltip (active ? TRANS ("An AI is working with Quillo via MCP.") : TRANS ("About Quillo"));
-    };
-    mcpActivity->startTimer (250);
-
-    settingsButton = std::make_unique<quillo::ui::SettingsGearButton>();
-    settingsButton->onClick = [this] { showSettings(); };
-    content->addAndMakeVisible (*settingsButton);
-
-    scaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
-    scaleLabel.setFont (uiFont (11.0f));
-    scaleLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
-    scaleLabel.setJustificationType (juce::Justification::centredRight);
-    content->addAndMakeVisible (scaleLabel);
-    scaleBox.setName ("UI Scale");
-    content->addAndMakeVisible (scaleBox);
-    refreshScaleBox();
-    buildOutputBar();
-    buildHeaderActions();
 }
 
 void QuilloBrowseEditor::buildSidebar()
@@ -428,8 +392,10 @@ void QuilloBrowseEditor::wireCollections()
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
     {
-        if (! sidebarState->suppressSelectionCallbacks)
-            applyCollectionActivation (c, false);
+        if (sidebarState->suppressSelectionCallbacks)
+            return;
+        processorRef.getLibraryOperations().stampActivity();
+        applyCollectionActivation (c, false);
     };
     collectionsModel->rebuildEntries();
     collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
@@ -735,25 +701,29 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
         else
             active.push_back (collection);
     }
+    collectionsModel->selectedRow = active.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
     if (! additive)
         live.folderSelection = {};
-    collectionsModel->selectedRow = active.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
-    collectionsModel->restoreSelectedRow();
+    persistActiveBrowseSource();
+    live.selectedFileId = 0;
+    live.selectionFromGalaxy = false;
     if (! additive)
     {
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     }
-    persistActiveBrowseSource();
     clearSimilarity();
     refreshFiles();
     updateLeftButtons();
     collectionsList->repaint();
     refreshPinnedBrowseChips();
     ActivityEvent event;
-    event.category = ActivityCategory::Browse;
+    event.category = ActivityCategory::Collection;
     event.name = "collection.select";
-    event.message = displayNameForActiveCollection (collection);
+    event.message = "Selected collection";
+    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
+    event.details.set ("name", displayNameForActiveSet());
     QuilloActivity::dispatch (event);
 }
 
@@ -796,7 +766,7 @@ void QuilloBrowseEditor::buildCentre()
     buildFileTable();
     buildStatusAndTabs();
     patternCache = std::make_unique<NotePatternCache>();
-    patternCache->onPatternReady = [this] { completePendingDetailNavigation(); };
+    patternCache->onPatternReady = [this] { onPatternsReady(); };
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
     galaxyView->patternCache = patternCache.get();
@@ -1819,6 +1789,7 @@ void QuilloBrowseEditor::closeTab (int index)
     tabs.erase (tabs.begin() + index);
     if (activeTab > index)
         --activeTab;
+    browseTabStrip->repaint();
     persistBrowseTabs();
     QuilloLog::write ("S4b1: closed tab " + juce::String (index));
 }
@@ -1935,6 +1906,7 @@ void QuilloBrowseEditor::buildSearchRow()
     searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
     searchField.onTextChange = [this]
     {
+        processorRef.getLibraryOperations().stampActivity();
         live.search = searchField.getText();
         if (liveTyping)
             live.searchRefreshPending = true;
@@ -1942,6 +1914,7 @@ void QuilloBrowseEditor::buildSearchRow()
     };
     searchField.onReturnKey = [this]
     {
+        processorRef.getLibraryOperations().stampActivity();
         live.search = searchField.getText();
         addSearchToHistory (live.search);
         live.searchRefreshPending = false;
@@ -1968,16 +1941,9 @@ void QuilloBrowseEditor::buildSearchRow()
     searchClearButton.onClick = [this] { clearSearch(); };
     content->addChildComponent (searchClearButton);
 
-    // A small clock face drawn once: the history icon.
-    juce::Image icon (juce::Image::ARGB, 30, 30, true);
-    {
-        juce::Graphics g (icon);
-        g.setColour (juce::Colour (0xff8a8a8a));
-        g.drawEllipse (4.0f, 4.0f, 22.0f, 22.0f, 2.5f);
-        g.drawLine (15.0f, 15.0f, 15.0f, 8.0f, 2.5f);
-        g.drawLine (15.0f, 15.0f, 20.0f, 18.0f, 2.5f);
-    }
-    searchHistoryButton.setImages (false, true, true, icon, 1.0f, {}, icon, 1.0f, juce::Colour (0x30ffffff), icon, 1.0f, {});
+    const auto icon = quillo::ui::headerImage ("history.png");
+    searchHistoryButton.setImages (false, true, true, icon, 0.6f, {}, icon, 0.8f, {}, icon, 1.0f, {});
+    searchHistoryButton.setTitle (TRANS ("Search history"));
     searchHistoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     searchHistoryButton.setTooltip (TRANS ("Recent searches"));
     searchHistoryButton.setWantsKeyboardFocus (false);
@@ -2325,23 +2291,6 @@ juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 void QuilloBrowseEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff1a1a1a));
-}
-
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key)
-{
-    return keyPressed (key, this);
-}
-
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    // Cmd+comma (Ctrl here) alone, and only while no modal card is up.
-    if (key.getKeyCode() == ',' && key.getModifiers().getRawFlags() == juce::ModifierKeys::commandModifier
-        && juce::Component::getCurrentlyModalComponent() == nullptr)
-    {
-        showSettings();
-        return true;
-    }
-    return false;
 }
 
 void QuilloBrowseEditor::showSettings()
@@ -2757,28 +2706,6 @@ void QuilloBrowseEditor::layoutContent()
     }
 }
 
-void QuilloBrowseEditor::layoutHeader (int W, int headerH)
-{
-    const juce::Rectangle<int> band (8, 16, juce::jmax (0, W - 16), juce::jmax (0, headerH - 18));
-    int right = band.getRight();
-    const auto slotRight = [&] (int slotW, int itemW, int itemH) -> juce::Rectangle<int>
-    {
-        const juce::Rectangle<int> slot (right - slotW, band.getY(), slotW, band.getHeight());
-        right -= slotW;
-        return centredIn (slot, itemW, itemH);
-    };
-    settingsButton->setBounds (slotRight (30, 26, 26));
-    right -= 8;
-    scaleBox.setBounds (slotRight (80, 80, 24));
-    right -= 4;
-    const auto border = scaleLabel.getBorderSize();
-    const int labelW = juce::jmax (54, (int) std::ceil (uiFont (11.0f).getStringWidthFloat (scaleLabel.getText())) + border.getLeftAndRight()) + 4;
-    scaleLabel.setBounds (slotRight (labelW, labelW, 22));
-    layoutOutputBar (right, band);
-
-    aboutButton->setBounds (centredIn ({ 8, 0, 36, headerH }, 36, 36));
-}
-
 void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
 {
     if (leftCollapsed)
@@ -2790,6 +2717,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
                          (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) folderTree.get(),
                          (juce::Component*) fileCountLabel.get(), (juce::Component*) leftResizer.get() })
             c->setVisible (false);
+        layoutSidebarButtons (left, false);
         updateLeftSelectionHighlights();
         return;
     }
@@ -2855,6 +2783,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
 
     leftResizer->setVisible (true);
     leftResizer->setBounds (left - 3, headerH, 6, bodyH);
+    layoutSidebarButtons (left, true);
     updateLeftSelectionHighlights();
 }
 
@@ -3008,8 +2937,6 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
         toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, true);
     }
 }
-
-void QuilloBrowseEditor::updateLeftButtons() {}
 
 //==============================================================================
 quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
@@ -3182,6 +3109,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (auto* top = keyListenerTarget.get())
         top->removeKeyListener (this);
     keyListenerTarget = nullptr;
+    if (lastClickArea != nullptr)
+        removeMouseListener (lastClickArea.get());
 
     persistBrowseTabs();
 

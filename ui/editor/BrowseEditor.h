@@ -161,6 +161,8 @@ public:
     class CountUpLabel;
     class DrawerTabStrip;
     class IconPlateButton;
+    class HeaderSeparator;
+    class LastClickArea;
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
     using CollectionRenameOverlay = quillo::ui::CollectionRenameOverlay;
@@ -569,14 +571,44 @@ public:
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
-    // Selects the table row (which makes it the selected file) and scrolls it into view.
-    void selectLibraryFileRow (int row);
+    // Adds the row (clamped to the table) to the selection and scrolls it into view;
+    // false for an empty table.
+    bool selectLibraryFileRow (int row);
     DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
     juce::ThreadPool& getDetailOverlayPool() noexcept { return detailPool; }
     // Stand-ins of the tool panels not built yet (null for the built ones).
     PlaceholderPanel* getPlaceholderTool (int tool) const;
+
+    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
+    // The About box over the window.
+    void showAbout();
+    // A running browser preview moves to the output just chosen.
+    void republishAuditionForOutputChange();
+    // The pattern cache finished patterns: every user of them repaints.
+    void onPatternsReady();
+    // The footer's Cancel: the running scan job and the backfill stop.
+    void cancelLibraryScan();
+    // Ends MIDI learn; false when it was not on.
+    bool endMidiLearn();
+    // Stops the grid when any row plays or waits to launch, else launches all rows.
+    void triggerPlayStop();
+    // New watched roots in a tab of their own; the previous untouched one gives way.
+    void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
+    // The active collections' names joined, or "All Files".
+    juce::String displayNameForActiveSet() const;
+    // Seams the folder flows fill: the Folders "+" click and whether its chooser is open.
+    std::function<void()> onAddFolderRequested;
+    std::function<bool()> isAddFolderChooserShowing;
+    juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    HeaderSeparator& getHeaderSeparator (int index) const noexcept { return index == 0 ? *firstSeparator : *secondSeparator; }
+    StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
+    StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
+    StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
+    StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
+    juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
+    LastClickArea& getLastClickArea() const noexcept { return *lastClickArea; }
 
     //==== The MidiStack grid's window side (MidiStackEditorActions) ===============
     void showMidiStackSetMenu();
@@ -598,7 +630,6 @@ private:
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
-    void buildHeader();
     void buildSidebar();
     void wireCollections();
     void wireFolderTree();
@@ -688,6 +719,8 @@ private:
     // 5. Header.
     std::unique_ptr<IconPlateButton> aboutButton;
     std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
+    juce::Label versionLabel;
+    std::unique_ptr<HeaderSeparator> firstSeparator;
     std::unique_ptr<juce::Button> settingsButton;
     juce::Label scaleLabel;
     juce::ComboBox scaleBox;
@@ -698,15 +731,15 @@ private:
     int dawSetupPollTick = 0;
     std::unique_ptr<quillo::ui::EkgStopButton> stopAllButton;
     std::unique_ptr<quillo::ui::HelpChipButton> helpButton;
+    std::unique_ptr<HeaderSeparator> secondSeparator;
     std::unique_ptr<quillo::ui::HelpOverlay> helpOverlay;
     // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
     juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
     int helpDividerY = -1;
-    void buildHeaderActions();
+    void buildHeaderControls();
     void wireOutputPicker();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
     void buildOutputBar();
-    void layoutOutputBar (int& right, const juce::Rectangle<int>& band);
     void pushDawSetupState();
 
     // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
@@ -894,6 +927,16 @@ private:
     // 19. The status footer.
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
+
+    // Sidebar section buttons and the last-click tracker (SidebarButtons.cpp, EditorKeys.cpp).
+    std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
+    std::unique_ptr<LastClickArea> lastClickArea;
+    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
+    std::weak_ptr<TabState> lastAutoOpenedTab;
+    FolderSelection lastAutoOpenedSelection;
+    void buildSidebarButtons();
+    void layoutSidebarButtons (int left, bool expanded);
+    void buildLastClickArea();
 
     // 20. Modal cards, one slot each.
     std::unique_ptr<MessageOverlay> messageOverlay;

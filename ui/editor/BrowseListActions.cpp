@@ -279,57 +279,6 @@ void QuilloBrowseEditor::updatePlayhead()
     updateToolPanelPlayheads (state);
 }
 
-//==== Keys ========================================================================
-bool QuilloBrowseEditor::handleSpaceKey()
-{
-    if (live.selectedFileId <= 0)
-        return false;
-    startOrStopAudition (live.selectedFileId);
-    return true;
-}
-
-bool QuilloBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
-    {
-        auto* adapter = processorRef.getMidiInputAdapter();
-        if (adapter == nullptr || ! adapter->getLearnState().learnMode)
-            return false;
-        adapter->setLearnMode (false);
-        updateLeftButtons();
-        return true;
-    }
-    // Ctrl is the command key here, so this row also takes Ctrl with the digits.
-    if (mods.isShiftDown() || mods.isAltDown() || mods.isCommandDown())
-        return false;
-    if (key.getKeyCode() == juce::KeyPress::spaceKey)
-        return handleSpaceKey();
-
-    const int code = key.getKeyCode();
-    if (code < '0' || code > '5' || liveModel == nullptr)
-        return false;
-    const int stars = code - '0';
-    const auto selection = fileTable->getSelectedRows();
-    std::vector<std::int64_t> ids;
-    for (const int row : selectedRowsAscending (*fileTable))
-        if (const auto* r = liveModel->rowAt (row))
-            ids.push_back (r->id);
-    if (ids.empty())
-        return false;
-    if (processorRef.getLibraryOperations().setFilesRating (ids, stars))
-    {
-        queryService->clearIdCache();
-        for (const auto id : ids)
-        {
-            pendingRatings[id] = stars;
-            applyRatingVisual (id, stars);
-        }
-    }
-    fileTable->setSelectedRows (selection, juce::dontSendNotification);
-    return true;
-}
-
 //==== Per-file edits ==============================================================
 void QuilloBrowseEditor::onOffsetChanged (bool octave, juce::int64 fileId, int value)
 {

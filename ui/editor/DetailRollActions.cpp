@@ -230,10 +230,14 @@ double QuilloBrowseEditor::snapNormToAxis (double norm) const
 }
 
 //==== Previous and next file ========================================================
-void QuilloBrowseEditor::selectLibraryFileRow (int row)
+bool QuilloBrowseEditor::selectLibraryFileRow (int row)
 {
-    fileTable->selectRow (row);
+    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
+    fileTable->selectRow (row, true, false);
     fileTable->scrollToEnsureRowIsOnscreen (row);
+    return true;
 }
 
 void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
@@ -301,15 +305,20 @@ void QuilloBrowseEditor::completePendingDetailNavigation()
         pendingDetailNavigation = {};
         return;
     }
-    const auto* ready = patternCache->getReady (pending.libraryId);
+    // The row gone, or another file at its index: the step is dropped.
     const auto* row = liveModel->rowAt (pending.row);
-    if (ready == nullptr || row == nullptr || row->id != pending.libraryId)
+    if (row == nullptr || row->id != pending.libraryId)
+    {
+        pendingDetailNavigation = {};
         return;
+    }
+    const auto* ready = patternCache->getReady (pending.libraryId);
+    if (ready == nullptr)
+        return; // the next ready call tries again
     auto pattern = *ready;
     const auto copy = *row;
     pendingDetailNavigation = {};
-    selectLibraryFileRow (pending.row);
-    if (detailOverlay != nullptr)
+    if (selectLibraryFileRow (pending.row) && detailOverlay != nullptr)
         finishDetailNavigation (std::move (pattern), copy.filePath, copy.id, false);
 }
 

@@ -1,25 +1,97 @@
-// The header's help, Stop All, scale and output-picker actions.
+// The header bar: its controls, their actions and its row of the layout.
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/version/BuildInfo.h"
 #include "master/audition/AuditionController.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "ui/about/AboutOverlay.h"
+#include "ui/editor/HeaderImages.h"
+#include "ui/editor/HeaderSeparator.h"
+#include "ui/editor/IconPlateButton.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/UiScale.h"
+#include "ui/fileops/McpActivityIndicator.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/toolkit/HeaderButtons.h"
+#include "ui/toolkit/QuilloFonts.h"
 
-void QuilloBrowseEditor::buildHeaderActions()
+using quillo::ui::uiFont;
+
+QuilloBrowseEditor::HeaderSeparator::HeaderSeparator()
 {
+    setInterceptsMouseClicks (false, false);
+}
+
+void QuilloBrowseEditor::HeaderSeparator::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xbf3a3a3a));
+}
+
+void QuilloBrowseEditor::buildHeaderControls()
+{
+    aboutButton = std::make_unique<IconPlateButton>();
+    aboutButton->image = quillo::ui::headerImage (quillo::ui::aboutImageName (processorRef.wrapperType));
+    aboutButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    aboutButton->setTooltip (TRANS ("About Quillo"));
+    aboutButton->setTitle (TRANS ("About Quillo"));
+    aboutButton->onClick = [this] { showAbout(); };
+    content->addAndMakeVisible (*aboutButton);
+
+    // The plate shows the tool program's face while it works with the library.
+    mcpActivity = std::make_unique<quillo::ui::McpActivityIndicator>();
+    mcpActivity->onFrame = [this] (quillo::ui::McpActivityState::State state, int frame) {
+        aboutButton->activityState = (int) state;
+        aboutButton->frame = frame;
+        aboutButton->repaint();
+    };
+    mcpActivity->onActiveChanged = [this] (bool active) {
+        aboutButton->setTooltip (active ? TRANS ("An AI is working with Quillo via MCP.") : TRANS ("About Quillo"));
+    };
+    mcpActivity->startTimer (250);
+
+    versionLabel.setText ("Quillo V" + quillo::build::versionNumbers(), juce::dontSendNotification);
+    versionLabel.setFont (uiFont (13.0f, juce::Font::bold));
+    versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+    versionLabel.setMinimumHorizontalScale (0.75f);
+    versionLabel.setJustificationType (juce::Justification::centredLeft);
+    versionLabel.setInterceptsMouseClicks (false, false);
+    content->addAndMakeVisible (versionLabel);
+
+    firstSeparator = std::make_unique<HeaderSeparator>();
+    content->addAndMakeVisible (*firstSeparator);
+
+    const auto gear = quillo::ui::headerImage ("gear.png");
+    auto settingsImage = std::make_unique<juce::ImageButton> ("Settings");
+    settingsImage->setImages (false, true, true, gear, 0.85f, {}, gear, 1.0f, {}, gear, 1.0f, juce::Colour (0x22ffffff));
+    settingsImage->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    settingsImage->setTooltip (TRANS ("Settings"));
+    settingsImage->setTitle (TRANS ("Settings"));
+    settingsImage->onClick = [this] { showSettings(); };
+    settingsButton = std::move (settingsImage);
+    content->addAndMakeVisible (*settingsButton);
+
     helpButton = std::make_unique<quillo::ui::HelpChipButton>();
+    helpButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     helpButton->setTooltip (TRANS ("Help"));
     helpButton->onClick = [this] { showHelp(); };
     content->addAndMakeVisible (*helpButton);
+
+    buildOutputBar();
+    auto& bar = *outputBar;
+    bar.previewLabel.setFont (uiFont (11.0f, juce::Font::bold));
+    bar.picker.instrumentLabel = TRANS ("Auto");
+    bar.picker.setLookAndFeel (&lookAndFeel);
+    bar.picker.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    bar.picker.setWantsKeyboardFocus (false);
+    secondSeparator = std::make_unique<HeaderSeparator>();
+    content->addAndMakeVisible (*secondSeparator);
+    bar.dawSetupButton.iconImage = gear;
 
     stopAllButton = std::make_unique<quillo::ui::EkgStopButton>();
     stopAllButton->text = TRANS ("Stop All");
@@ -27,9 +99,31 @@ void QuilloBrowseEditor::buildHeaderActions()
     stopAllButton->onClick = [this] { stopAll(); };
     content->addAndMakeVisible (*stopAllButton);
 
+    scaleLabel.setText (TRANS ("UI Scale"), juce::dontSendNotification);
+    scaleLabel.setJustificationType (juce::Justification::centredRight);
+    scaleLabel.setFont (uiFont (11.0f));
+    scaleLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
+    scaleLabel.setMinimumHorizontalScale (1.0f);
+    scaleLabel.setInterceptsMouseClicks (false, false);
+    content->addAndMakeVisible (scaleLabel);
+
+    scaleBox.setName ("UI Scale");
+    scaleBox.setTitle (TRANS ("UI scale"));
+    scaleBox.setLookAndFeel (&lookAndFeel);
+    scaleBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
+    scaleBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe8e8e8));
+    scaleBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff8a8a8a));
+    scaleBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff3a3a3a));
     scaleBox.setTooltip (TRANS ("UI Scale"));
+    content->addAndMakeVisible (scaleBox);
+    refreshScaleBox();
     scaleBox.onChange = [this] { chooseScaleId (scaleBox.getSelectedId()); };
     wireOutputPicker();
+}
+
+void QuilloBrowseEditor::showAbout()
+{
+    (new quillo::ui::AboutOverlay (quillo::ui::AboutOverlay::buildVersionString()))->launchModal (this);
 }
 
 juce::Button& QuilloBrowseEditor::getHelpButton() const noexcept
@@ -67,6 +161,7 @@ void QuilloBrowseEditor::wireOutputPicker()
             default: return;
         }
         quillo::ui::HeaderOutputChoices::dispatchOutputModeSet (mode, target.kind == Kind::receiver ? target.uuid : juce::String());
+        republishAuditionForOutputChange();
         refreshOutputChoices();
         updateAuditionUi();
     };
@@ -76,8 +171,11 @@ void QuilloBrowseEditor::wireOutputPicker()
             return;
         auto& audition = processorRef.getAuditionController();
         audition.auditionGmDrums.store (drums);
+        // The notes held on the direct output end at the next block (the host-output
+        // silencing is the processor's one request for that).
+        processorRef.getGridRows().hostPanicRequested.store (true);
         auto& synth = processorRef.getSystemSynth();
-        // The audio thread sends the channel programs again on its next block.
+        // The audio thread sends all 16 channel programs again on its next block.
         synth.synthProgramsDirty.store (true);
         if (! drums)
         {
@@ -86,6 +184,7 @@ void QuilloBrowseEditor::wireOutputPicker()
             synth.setForcedProgram (forced);
         }
         processorRef.applyUnifiedOutputMode (Mode::systemSynth, true);
+        republishAuditionForOutputChange();
         refreshOutputChoices();
         updateAuditionUi();
     };
@@ -128,6 +227,71 @@ void QuilloBrowseEditor::chooseScaleId (int id)
     settings.setValue ("uiScaleFactor", juce::jlimit (0.5, 2.0, (double) scale));
 }
 
+void QuilloBrowseEditor::layoutHeader (int W, int headerH)
+{
+    // The right-hand controls, from the right, in a band centred vertically.
+    const juce::Rectangle<int> band (8, 16, juce::jmax (0, W - 16), juce::jmax (0, headerH - 18));
+    int right = band.getRight();
+    const auto slotRight = [&] (int slotW, int itemW, int itemH) -> juce::Rectangle<int>
+    {
+        slotW = juce::jmax (0, juce::jmin (slotW, right - band.getX()));
+        const juce::Rectangle<int> slot (right - slotW, band.getY(), slotW, band.getHeight());
+        right -= slotW;
+        return { slot.getX() + (slot.getWidth() - itemW) / 2, slot.getY() + (slot.getHeight() - itemH) / 2, itemW, itemH };
+    };
+    settingsButton->setBounds (slotRight (30, 26, 26));
+    right -= 8;
+    scaleBox.setBounds (slotRight (80, 80, 24));
+    right -= 4;
+    const auto border = scaleLabel.getBorderSize();
+    const int labelW = juce::jmax (54, (int) std::ceil (uiFont (11.0f).getStringWidthFloat (scaleLabel.getText())) + border.getLeftAndRight()) + 4;
+    scaleLabel.setBounds (slotRight (labelW, labelW, 22));
+    right -= 6;
+    const auto& stopText = stopAllButton->text;
+    const int stopW = stopText.isEmpty()
+                          ? 40
+                          : juce::jlimit (80, 220, (int) std::ceil (uiFont (11.0f, juce::Font::bold).getStringWidthFloat (stopText) + 2 + 24 + 16));
+    stopAllButton->setBounds (slotRight (stopW, stopW, 24));
+    right -= 8;
+
+    // The rest from the left, centred in the full header height.
+    int x = 8;
+    const auto take = [&] (int w, int h, int y, int height) -> juce::Rectangle<int>
+    {
+        w = juce::jmax (0, juce::jmin (w, right - x));
+        const juce::Rectangle<int> r (x, y + (height - h) / 2, w, h);
+        x += w;
+        return r;
+    };
+    const auto gap = [&] (int g) { x = juce::jmin (right, x + g); };
+    aboutButton->setBounds (take (36, 36, 0, headerH));
+    gap (8);
+    const int available = right - x;
+    versionLabel.setBounds (take (available < 9 ? 0 : juce::jmin (available, 161) - 9, 22, 0, headerH));
+    gap (6);
+    helpButton->setBounds (take (24, 26, 0, headerH));
+    gap (6);
+    firstSeparator->setBounds (take (1, 32, 0, headerH));
+    gap (8);
+
+    // The output sub-band: a caption line at y 2 and the control line below it.
+    auto& bar = *outputBar;
+    const int controlY = 16, controlH = juce::jmax (0, headerH - 18);
+    const int captionH = juce::jmin (14, juce::jmax (0, headerH - 4));
+    const int pickerTextW = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (bar.picker.selectedLabel()));
+    const int pickerX = x;
+    const auto picker = take (juce::jmax (66, pickerTextW) + 50, 24, controlY, controlH);
+    bar.picker.setBounds (picker);
+    bar.previewLabel.setBounds (pickerX, 2, juce::jmax (0, juce::jmin (juce::jmax (160, picker.getWidth()), right - pickerX)), captionH);
+    gap (12);
+    secondSeparator->setBounds (take (1, 32, 0, headerH));
+    gap (12);
+    const bool icon = bar.dawSetupButton.iconImage.isValid() || bar.dawSetupButton.iconPath != nullptr;
+    const int dawW = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (bar.dawSetupButton.getButtonText())) + 40 + (icon ? 18 : 0);
+    bar.dawSetupButton.setBounds (take (dawW, 30, controlY, controlH));
+    gap (10);
+    bar.statusLabel.setBounds (take (right - x, 16, controlY, controlH));
+}
 void QuilloBrowseEditor::updateHelpRegions (int W, int headerH, int left, int mid, int bodyH)
 {
     helpHeader = { 0, 0, W, 50 };

@@ -1,6 +1,7 @@
 // The header's output choices and the DAW setup callout.
 #include "ui/editor/BrowseEditor.h"
 
+#include "core/audition/TransformChain.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
@@ -74,38 +75,6 @@ void QuilloBrowseEditor::buildOutputBar()
     outputBar->dawSetupButton.onClick = [this] { showDawSetupCallout(); };
 }
 
-void QuilloBrowseEditor::layoutOutputBar (int& right, const juce::Rectangle<int>& band)
-{
-    if (outputBar == nullptr)
-        return;
-    const auto font = quillo::ui::uiFont (11.0f);
-    const auto textW = [&font] (const juce::Label& l) { return (int) std::ceil (font.getStringWidthFloat (l.getText())) + l.getBorderSize().getLeftAndRight() + 2; };
-    const int buttonW = juce::jmax (80, (int) std::ceil (font.getStringWidthFloat (outputBar->dawSetupButton.getButtonText())) + 24);
-    right -= 8;
-    const int mid = band.getY() + band.getHeight() / 2;
-    if (helpButton != nullptr)
-    {
-        helpButton->setBounds (right - 26, mid - 13, 26, 26);
-        right -= 26 + 8;
-    }
-    if (stopAllButton != nullptr)
-    {
-        const int stopW = juce::jmax (84, (int) std::ceil (font.getStringWidthFloat (stopAllButton->text)) + 40);
-        stopAllButton->setBounds (right - stopW, mid - 13, stopW, 26);
-        right -= stopW + 8;
-    }
-    outputBar->dawSetupButton.setBounds (right - buttonW, band.getY() + (band.getHeight() - 24) / 2, buttonW, 24);
-    right -= buttonW + 8;
-    const int pickerW = 220;
-    outputBar->picker.setBounds (right - pickerW, band.getY() + (band.getHeight() - 24) / 2, pickerW, 24);
-    right -= pickerW + 6;
-    const int previewW = juce::jmin (textW (outputBar->previewLabel), juce::jmax (0, right - 60));
-    outputBar->previewLabel.setBounds (right - previewW, band.getY(), juce::jmax (0, previewW), band.getHeight());
-    right -= previewW;
-    const int statusX = 52;
-    outputBar->statusLabel.setBounds (statusX, band.getY(), juce::jmax (0, juce::jmin (textW (outputBar->statusLabel), right - 8 - statusX)), band.getHeight());
-}
-
 void QuilloBrowseEditor::refreshOutputChoices()
 {
     if (outputBar == nullptr)
@@ -114,6 +83,25 @@ void QuilloBrowseEditor::refreshOutputChoices()
         return;
     pushDawSetupState();
     layoutContent();
+}
+
+void QuilloBrowseEditor::republishAuditionForOutputChange()
+{
+    const auto state = processorRef.getAuditionState();
+    if (! (state.playing || state.active) || state.dbId <= 0 || liveModel == nullptr)
+        return;
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    const auto mode = processorRef.getUnifiedOutputMode();
+    auto& audition = processorRef.getAuditionController();
+    const bool automaticInstrument = mode != Mode::receiver && mode != Mode::direct && audition.auditionGmInstrument < 0
+                                     && ! audition.auditionGmDrums.load();
+    // A melodic clip on a fixed instrument sounds the same on the new output.
+    if (! state.autoDrums && ! automaticInstrument)
+        return;
+    const auto chain = drumMapOnlyAudition ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), state.dbId, 0);
+    currentAuditionFileId = state.dbId;
+    processorRef.publishLibraryAudition (state.dbId, chain, juce::jlimit (0.0, 1.0, (double) state.progress), true, browserLaunchMode(),
+                                         true, false, true);
 }
 
 quillo::ui::DawSetupPanel* QuilloBrowseEditor::getDawSetupPanel() const noexcept
@@ -208,6 +196,7 @@ void QuilloBrowseEditor::showDawSetupCallout()
             modeText = "receiver";
         }
         quillo::ui::HeaderOutputChoices::dispatchOutputModeSet (modeText, uuid);
+        e.republishAuditionForOutputChange();
         e.refreshOutputChoices();
         e.updateAuditionUi();
         e.pushDawSetupState();

@@ -87,17 +87,3 @@ public:
 private:
     void record (const juce::String& call);
 };
-
-namespace quillo::ui
-{
-// The header's settings button: a gear, dimmed until the mouse is over it.
-class SettingsGearButton : public juce::Button
-{
-public:
-    SettingsGearButton();
-    ~SettingsGearButton() override;
-
-protected:
-    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-};
-} // namespace quillo::ui

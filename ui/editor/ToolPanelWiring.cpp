@@ -26,12 +26,6 @@ void QuilloBrowseEditor::wireAnalysisPanel()
         openDetailPianoRollOverlay (pattern, file, name, selected, std::move (loop), std::nullopt, false, std::nullopt);
     };
     panel->onShowInBrowser = [this] (juce::int64 id) { revealFileInList (id); };
-    patternCache->onPatternReady = [this, previous = patternCache->onPatternReady]
-    {
-        if (previous)
-            previous();
-        analysisPanel->refreshSimilarPreviews();
-    };
     tellToolPanelsActiveTab();
 }
 

@@ -62,7 +62,7 @@ protected:
     juce::File libraryFile;
     QuilloDatabase db;
     std::int64_t folderId = 0;
-    std::int64_t blockingFolder = 99;
+    std::atomic<std::int64_t> blockingFolder { 99 };
     std::unique_ptr<Scanner> scanner;
     std::vector<Scanner::Completion> completions;
     juce::WaitableEvent started, release;
@@ -157,6 +157,32 @@ TEST_F (ScannerLibrary, APreemptedScanIsReportedCancelledAndTheNextRequestRuns)
     EXPECT_EQ (completions[1].requestId, next);
     EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
     EXPECT_TRUE (completions[1].ok);
+}
+
+TEST_F (ScannerLibrary, ACancelStopsOnlyTheJobRunningAtThatMoment)
+{
+    // Nothing runs: a cancel marks no job, so the next scan runs to its end.
+    scanner->cancelRunningJob();
+    scanner->setScanWork (blockingFolderScan());
+    const auto cancelled = scanner->requestScanFolder (juce::File ("/lib/Music/Slow"), blockingFolder, true,
+                                                       LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (started.wait (10000));
+    const auto later = scanner->requestScanFolder (juce::File ("/lib/Music/Slow2"), 98, true, LibraryScan::ScanOrigin::Foreground);
+    blockingFolder = 98;
+    scanner->cancelRunningJob();
+    ASSERT_TRUE (waitForCompletions (1));
+    EXPECT_EQ (completions[0].requestId, cancelled);
+    EXPECT_EQ (completions[0].outcome, Scanner::ScanOutcome::Cancelled);
+
+    // The queued job of the same folder starts after the cancel and is not stopped by it.
+    ASSERT_TRUE (started.wait (10000));
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (completions.size(), 1u);
+    EXPECT_EQ (scanner->getCurrentRequestId(), later);
+    release.signal();
+    ASSERT_TRUE (waitForCompletions (2));
+    EXPECT_EQ (completions[1].requestId, later);
+    EXPECT_EQ (completions[1].outcome, Scanner::ScanOutcome::Done);
 }
 
 TEST_F (ScannerLibrary, DestructionDuringAScanDeliversNothingMore)

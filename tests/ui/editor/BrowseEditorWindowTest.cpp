@@ -144,7 +144,8 @@ TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
 
     // Pixels: header, sidebar, inspector, the drawer strip and the footer.
     const auto shot = window->snapshot();
-    EXPECT_EQ (shot.getPixelAt (300, 8), windowBackground);
+    // The gap between the version label and the help chip.
+    EXPECT_EQ (shot.getPixelAt (207, 25), windowBackground);
     EXPECT_EQ (shot.getPixelAt (60, 200), juce::Colour (0xff242424)) << "the sidebar's list";
     EXPECT_EQ (shot.getPixelAt (158, 150), juce::Colour (0xff3a3a3a)) << "the inspector's edge and the handle";
     EXPECT_EQ (shot.getPixelAt (200, 100), juce::Colour (0xff242424)) << "the inspector's own background";

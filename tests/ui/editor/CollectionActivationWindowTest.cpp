@@ -1,0 +1,130 @@
+// Collection activation, closing tabs and tabs of added folders in a real window.
+#include "ui/editor/BrowseEditor.h"
+
+#include "tests/master/playback/GridTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/browse/BrowseTabStrip.h"
+#include "ui/sidebar/FolderTree.h"
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+using Collection = quillo::ui::ActiveCollection;
+
+namespace
+{
+class CollectionActivationWindow : public EditorWindowFixture
+{
+protected:
+    std::vector<int> activeKinds() const
+    {
+        std::vector<int> kinds;
+        for (const auto& c : editor->getLiveState().activeCollections)
+            kinds.push_back (c.kind);
+        return kinds;
+    }
+};
+} // namespace
+
+TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
+{
+    auto& e = *editor;
+    const Collection all { 0, {}, 0 }, favorites { 1, {}, 0 }, recent { 2, {}, 0 }, unrated { 3, {}, 0 }, cMajor { 4, "C", 0 };
+
+    const struct
+    {
+        Collection collection;
+        bool additive;
+        std::vector<int> expected;
+    } steps[] = {
+        { favorites, false, { 1 } },
+        { unrated, true, { 3 } },   // favorites and unrated share a slot
+        { recent, true, { 3, 2 } }, // its own slot
+        { cMajor, true, { 3, 2, 4 } },
+        { cMajor, true, { 3, 2 } }, // the same key again removes it
+        { all, true, {} },          // "All Files" always empties the list
+        { recent, true, { 2 } },
+        { favorites, false, { 1 } },
+    };
+    EventLog events;
+    int n = 0;
+    for (const auto& step : steps)
+    {
+        e.getLiveState().selectedFileId = 42;
+        e.applyCollectionActivation (step.collection, step.additive);
+        EXPECT_EQ (activeKinds(), step.expected) << n;
+        EXPECT_EQ (e.getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
+        ++n;
+    }
+    ASSERT_EQ (events.count ("collection.select"), (int) std::size (steps));
+    const juce::ScopedLock hold (events.lock);
+    const auto& last = events.events.back();
+    EXPECT_EQ (last.category, ActivityCategory::Collection);
+    EXPECT_EQ (last.message, "Selected collection");
+    EXPECT_EQ (last.details["kind"], "1");
+    EXPECT_EQ (last.details["name"], e.displayNameForActiveSet());
+    EXPECT_FALSE (last.details["name"].isEmpty());
+    // An empty set names "All Files" and kind 0.
+    bool sawEmpty = false;
+    for (const auto& event : events.events)
+        if (event.name == "collection.select" && event.details["kind"] == "0")
+        {
+            sawEmpty = true;
+            EXPECT_EQ (event.details["name"], e.displayNameForActiveCollection (all));
+        }
+    EXPECT_TRUE (sawEmpty);
+}
+
+TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly)
+{
+    auto& e = *editor;
+    e.getLiveState().folderSelection.addRoot (5);
+    e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
+    e.applyCollectionActivation ({ 2, {}, 0 }, true);
+    EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
+    e.applyCollectionActivation ({ 1, {}, 0 }, false);
+    EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
+    EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
+    EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
+}
+
+TEST_F (CollectionActivationWindow, ClosingTheActiveFirstOfThreeTabs)
+{
+    auto& e = *editor;
+    e.openInNewTab ({ 1, {}, 0 });
+    e.openInNewTab ({ 2, {}, 0 });
+    ASSERT_EQ (e.getTabs().size(), 3u);
+    e.switchToTab (0);
+    ASSERT_EQ (e.getActiveTabIndex(), 0);
+    const auto second = e.getTabs()[1];
+    e.closeTab (0);
+    ASSERT_EQ (e.getTabs().size(), 2u);
+    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    EXPECT_EQ (e.getTabs()[0], second);
+    // The last tab is never closed; bad indices do nothing.
+    e.closeTab (5);
+    e.closeTab (-1);
+    e.closeTab (1);
+    e.closeTab (0);
+    EXPECT_EQ (e.getTabs().size(), 1u);
+}
+
+TEST_F (CollectionActivationWindow, TwoFolderAddsInARowLeaveOneAutoOpenedTab)
+{
+    auto& e = *editor;
+    const auto before = e.getTabs().size();
+    e.openAddedFoldersInNewTab ({});
+    EXPECT_EQ (e.getTabs().size(), before);
+
+    e.openAddedFoldersInNewTab ({ 11 });
+    ASSERT_EQ (e.getTabs().size(), before + 1);
+    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 11 }));
+    e.openAddedFoldersInNewTab ({ 12, 13 });
+    EXPECT_EQ (e.getTabs().size(), before + 1);
+    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 12, 13 }));
+    EXPECT_EQ (e.getActiveTabIndex(), (int) e.getTabs().size() - 1);
+
+    // A tab the user touched stays: searching in it keeps it beside the next one.
+    e.getLiveState().search = "kick";
+    e.openAddedFoldersInNewTab ({ 14 });
+    EXPECT_EQ (e.getTabs().size(), before + 2);
+}

@@ -1,0 +1,233 @@
+// The window's keys through the peer over a real library: Space, the rating digits,
+// the search and settings shortcuts, Escape and the arrows.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/playback/GridTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestWindow.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/LastClickArea.h"
+#include "ui/header/HeaderOutputBar.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/settings/SettingsOverlay.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class EditorKeysWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (const auto* name : { "a.mid", "b.mid", "c.mid", "d.mid", "e.mid", "f.mid" })
+        {
+            std::vector<TestNote> notes;
+            for (int i = 0; i < 8; ++i)
+                notes.push_back ({ 60 + i % 3, i * 480, 400, 100 });
+            const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            ids.push_back (addFile (db, folderId, file.getFullPathName()));
+        }
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
+                                        180000ms));
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    juce::Point<int> centreOf (juce::Component& c) const { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
+    juce::Point<int> rowPoint (int row) const
+    {
+        auto& table = editor->getFileTable();
+        const auto r = table.getRowPosition (row, true);
+        return editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 200));
+    }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+};
+} // namespace
+
+TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
+{
+    auto& e = *editor;
+    auto* grid = e.getMidiStackGrid();
+    ASSERT_NE (grid, nullptr);
+    ASSERT_TRUE (grid->isShowing());
+
+    // A click in the grid: Space plays or stops the stack, not a file.
+    window->click (centreOf (*grid));
+    EXPECT_TRUE (e.getLastClickArea().lastClickInside);
+    {
+        ScopedLogCapture log;
+        EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey)));
+        EXPECT_EQ (log.countStartingWith ("Space: MidiStack play/stop"), 1);
+    }
+    EXPECT_EQ (e.getCurrentAuditionFileId(), -1);
+
+    // A click in the table: Space starts or stops the selected row's audition.
+    window->click (rowPoint (1));
+    EXPECT_FALSE (e.getLastClickArea().lastClickInside);
+    ASSERT_TRUE (e.getFileTable().isRowSelected (1));
+    const auto before = e.getCurrentAuditionFileId();
+    {
+        ScopedLogCapture log;
+        EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey)));
+        EXPECT_EQ (log.countStartingWith ("Space: MidiStack play/stop"), 0);
+    }
+    EXPECT_EQ (e.getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
+
+    // In the search field Space types.
+    e.getSearchField().grabKeyboardFocus();
+    pumpMessagesFor (20ms);
+    const auto playing = e.getCurrentAuditionFileId();
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
+    EXPECT_EQ (e.getSearchField().getText(), " ");
+    EXPECT_EQ (e.getCurrentAuditionFileId(), playing);
+}
+
+TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
+{
+    auto& e = *editor;
+    auto& table = e.getFileTable();
+    table.selectRangeOfRows (0, 4, true);
+    table.grabKeyboardFocus();
+    pumpMessagesFor (20ms);
+    EventLog events;
+    EXPECT_TRUE (window->press (juce::KeyPress ('3', 0, '3')));
+    EXPECT_EQ (events.count ("rating.set"), 1);
+    {
+        const juce::ScopedLock hold (events.lock);
+        for (const auto& event : events.events)
+            if (event.name == "rating.set")
+            {
+                EXPECT_EQ (event.details["count"], "5");
+                EXPECT_EQ (event.details["stars"], "3");
+            }
+    }
+    EXPECT_EQ (table.getNumSelectedRows(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ (e.getLiveModel()->rowAt (row)->rating, 3) << row;
+
+    // Shift and Cmd (Ctrl here) with a digit are not the table's: the earlier row of its key map holds.
+    for (const auto& key : { juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, '#'), juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
+        EXPECT_FALSE (window->press (key)) << key.getTextDescription();
+    EXPECT_EQ (events.count ("rating.set"), 1);
+
+    // Escape with no MIDI learn is nobody's.
+    EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
+{
+    auto& e = *editor;
+    e.getFileTable().grabKeyboardFocus();
+    pumpMessagesFor (20ms);
+    for (const int mods : { (int) juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier })
+    {
+        e.getFileTable().grabKeyboardFocus();
+        pumpMessagesFor (10ms);
+        EXPECT_TRUE (window->press (juce::KeyPress ('f', mods, 0)));
+        EXPECT_TRUE (e.getSearchField().hasKeyboardFocus (false)) << mods;
+    }
+
+    // Cmd+comma is declined while a modal component runs, then opens the settings.
+    e.getFileTable().grabKeyboardFocus();
+    juce::Component modal;
+    modal.setSize (10, 10);
+    e.getContent().addAndMakeVisible (modal);
+    modal.enterModalState (false);
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (e.getSettingsOverlay(), nullptr);
+    modal.exitModalState (0);
+    e.getContent().removeChildComponent (&modal);
+    pumpMessagesFor (20ms);
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NE (e.getSettingsOverlay(), nullptr);
+}
+
+TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)
+{
+    auto& e = *editor;
+    auto& table = e.getFileTable();
+    table.selectRow (1);
+    auto& button = e.getSettingsButton();
+    button.setWantsKeyboardFocus (true);
+    button.grabKeyboardFocus();
+    pumpMessagesFor (20ms);
+    ASSERT_TRUE (button.hasKeyboardFocus (false));
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (table.getSelectedRow(), 2);
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (table.getSelectedRow(), 0);
+}
+
+// The same window over the same library: a running preview follows a new output.
+using OutputRepublishWindow = EditorKeysWindow;
+
+TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnTheNewOutput)
+{
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    auto& e = *editor;
+    processor->prepareToPlay (44100.0, 512);
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    e.startOrStopAudition (ids[0]);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i)
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+    }
+    const auto state = processor->getAuditionState();
+    ASSERT_TRUE (state.playing || state.active);
+    ASSERT_EQ (state.dbId, ids[0]);
+
+    EventLog events;
+    auto& picker = e.getOutputBar().picker;
+    // A fixed instrument for a melodic clip: the clip sounds the same, nothing restarts.
+    picker.onInstrumentChosen (40, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 0);
+    // "Auto (File)": the instrument follows the file, so the preview is published again there.
+    picker.onInstrumentChosen (-1, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 1);
+    EXPECT_EQ (e.getCurrentAuditionFileId(), ids[0]);
+
+    // Nothing plays: an output change publishes nothing.
+    processor->stopAudition();
+    for (int i = 0; i < 4; ++i)
+        processor->processBlock (audio, midi);
+    picker.onInstrumentChosen (-1, false);
+    EXPECT_EQ (events.count ("file.play.gm"), 1);
+}

@@ -1,0 +1,225 @@
+// The header bar of a real window: its controls, their looks, their row and their actions.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/version/BuildInfo.h"
+#include "master/audition/AuditionController.h"
+#include "master/playback/GridRows.h"
+#include "master/processor/MasterProcessor.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/about/AboutOverlay.h"
+#include "ui/editor/HeaderImages.h"
+#include "ui/editor/HeaderSeparator.h"
+#include "ui/editor/IconPlateButton.h"
+#include "ui/header/HeaderOutputBar.h"
+#include "ui/help/HelpOverlay.h"
+#include "ui/toolkit/HeaderButtons.h"
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class HeaderBarWindow : public EditorWindowFixture
+{
+protected:
+    juce::Rectangle<int> inContent (juce::Component& c) const { return editor->getContent().getLocalArea (c.getParentComponent(), c.getBounds()); }
+};
+} // namespace
+
+TEST_F (HeaderBarWindow, TheVersionLabelAndTheSeparators)
+{
+    auto& label = editor->getVersionLabel();
+    EXPECT_EQ (label.getText(), "Quillo V" + quillo::build::versionNumbers());
+    EXPECT_TRUE (label.getText().matchesWildcard ("Quillo V*.*.*", false));
+    bool labelClicks = true, labelChildren = true;
+    label.getInterceptsMouseClicks (labelClicks, labelChildren);
+    EXPECT_FALSE (labelClicks);
+    EXPECT_FLOAT_EQ (label.getMinimumHorizontalScale(), 0.75f);
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xffe8e8e8));
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& separator = editor->getHeaderSeparator (i);
+        EXPECT_EQ (separator.getWidth(), 1) << i;
+        EXPECT_EQ (separator.getHeight(), 32) << i;
+        bool self = true, children = true;
+        separator.getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self) << i;
+        juce::Image image (juce::Image::ARGB, 1, 32, true);
+        juce::Graphics g (image);
+        separator.paint (g);
+        const auto pixel = image.getPixelAt (0, 10);
+        EXPECT_EQ (pixel.getAlpha(), 0xbf) << i;
+        EXPECT_TRUE (closeColour (pixel, juce::Colour (0xff3a3a3a))) << i;
+    }
+}
+
+TEST_F (HeaderBarWindow, TheRowFollowsTheLayoutRule)
+{
+    const int W = editor->getContent().getWidth();
+    const auto about = inContent (editor->getAboutButton());
+    EXPECT_EQ (about, juce::Rectangle<int> (8, 7, 36, 36));
+    const auto version = inContent (editor->getVersionLabel());
+    EXPECT_EQ (version, juce::Rectangle<int> (52, 14, 152, 22));
+    const auto help = inContent (editor->getHelpButton());
+    EXPECT_EQ (help, juce::Rectangle<int> (210, 12, 24, 26));
+    EXPECT_EQ (inContent (editor->getHeaderSeparator (0)), juce::Rectangle<int> (240, 9, 1, 32));
+
+    // From the right: settings 26 x 26 in a 30 slot, gap 8, the scale box 80 x 24, gap 4, the label.
+    const auto gear = inContent (editor->getSettingsButton());
+    EXPECT_EQ (gear, juce::Rectangle<int> (W - 8 - 28, 19, 26, 26));
+    const auto box = inContent (editor->getScaleBox());
+    EXPECT_EQ (box, juce::Rectangle<int> (W - 8 - 30 - 8 - 80, 20, 80, 24));
+    const auto stop = inContent (editor->getStopAllButton());
+    EXPECT_EQ (stop.getHeight(), 24);
+    EXPECT_GE (stop.getWidth(), 80);
+    EXPECT_LE (stop.getWidth(), 220);
+
+    auto& bar = editor->getOutputBar();
+    const auto picker = inContent (bar.picker);
+    EXPECT_EQ (picker.getX(), 249);
+    EXPECT_EQ (picker.getHeight(), 24);
+    EXPECT_EQ (inContent (bar.previewLabel).getPosition(), juce::Point<int> (249, 2));
+    EXPECT_EQ (inContent (bar.previewLabel).getHeight(), 14);
+    EXPECT_EQ (inContent (editor->getHeaderSeparator (1)).getX(), picker.getRight() + 12);
+    const auto daw = inContent (bar.dawSetupButton);
+    EXPECT_EQ (daw.getX(), picker.getRight() + 12 + 1 + 12);
+    EXPECT_EQ (daw.getHeight(), 30);
+    const auto status = inContent (bar.statusLabel);
+    EXPECT_EQ (status.getX(), daw.getRight() + 10);
+    EXPECT_EQ (status.getRight(), stop.getX() - 8);
+
+    // Nothing of the row overlaps.
+    const juce::Rectangle<int> row[] = { about, version, help, picker, daw, status, stop, box, gear };
+    for (size_t i = 0; i < std::size (row); ++i)
+        for (size_t j = i + 1; j < std::size (row); ++j)
+            EXPECT_FALSE (row[i].intersects (row[j])) << i << " " << j;
+}
+
+TEST_F (HeaderBarWindow, ThePicturesOfTheButtons)
+{
+    // A plug-in build: the bolt; the gear on the settings and DAW setup buttons.
+    EXPECT_EQ (editor->getAboutButton().image, quillo::ui::headerImage ("plugin_bolt_icon.png"));
+    EXPECT_TRUE (editor->getAboutButton().image.isValid());
+    auto* settings = dynamic_cast<juce::ImageButton*> (&editor->getSettingsButton());
+    ASSERT_NE (settings, nullptr);
+    const auto gear = quillo::ui::headerImage ("gear.png");
+    EXPECT_EQ (gear.getWidth(), 128);
+    EXPECT_EQ (gear.getHeight(), 127);
+    EXPECT_EQ (settings->getNormalImage(), gear);
+    EXPECT_EQ (editor->getOutputBar().dawSetupButton.iconImage, gear);
+    EXPECT_EQ (settings->getTooltip(), "Settings");
+    const auto history = quillo::ui::headerImage ("history.png");
+    EXPECT_EQ (history.getWidth(), 64);
+    EXPECT_EQ (history.getHeight(), 55);
+    EXPECT_EQ (editor->getSearchHistoryButton().getNormalImage(), history);
+    EXPECT_EQ (quillo::ui::headerImage ("master_plugin_icon.png").getWidth(), 1024);
+    EXPECT_FALSE (quillo::ui::headerImage ("no-such.png").isValid());
+
+    // The stand-alone application shows its own picture.
+    window.reset();
+    editor.reset();
+    processor.reset();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    processor = std::make_unique<QuilloMasterProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    EXPECT_EQ (editor->getAboutButton().image, quillo::ui::headerImage ("master_plugin_icon.png"));
+}
+
+TEST_F (HeaderBarWindow, StopAllWithoutADeviceLogsNoneAndRaisesThePanics)
+{
+    const auto log = QuilloLog::getLogFile();
+    const auto before = log.loadFileAsString().length();
+    processor->getGridRows().hostPanicRequested.store (false);
+    processor->synthPanicRequested.store (false);
+    editor->getStopAllButton().onClick();
+    pumpMessagesFor (30ms);
+    EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
+    EXPECT_TRUE (processor->synthPanicRequested.load());
+    EXPECT_EQ (editor->getCurrentAuditionFileId(), -1);
+    EXPECT_TRUE (log.loadFileAsString().substring (before).contains (
+        "[Panic] preview destinations: device=<none>, built-in synth packet queued for the next block"));
+}
+
+TEST_F (HeaderBarWindow, ScaleIdsStoreTheirSteps)
+{
+    QuilloSettings settings;
+    const std::pair<int, double> cases[] = { { 1, 0.75 }, { 2, 1.0 }, { 3, 1.25 }, { 4, 1.5 }, { 5, 1.75 }, { 6, 2.0 } };
+    for (const auto& [id, scale] : cases)
+    {
+        editor->chooseScaleId (id);
+        EXPECT_FLOAT_EQ (editor->getUiScale(), (float) scale) << id;
+        EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), scale) << id;
+    }
+    editor->chooseScaleId (0);
+    editor->chooseScaleId (7);
+    EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 2.0);
+    EXPECT_EQ (editor->getScaleBox().findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff141414));
+    EXPECT_EQ (editor->getScaleBox().getTitle(), "UI scale");
+}
+
+TEST_F (HeaderBarWindow, TheGeneralMidiChoiceClampsAndEndsHeldNotes)
+{
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    auto& picker = editor->getOutputBar().picker;
+    auto& audition = processor->getAuditionController();
+    auto& synth = processor->getSystemSynth();
+    const std::pair<int, int> programs[] = { { 200, 127 }, { -5, -1 }, { 0, 0 }, { 127, 127 } };
+    for (const auto& [chosen, stored] : programs)
+    {
+        processor->getGridRows().hostPanicRequested.store (false);
+        synth.synthProgramsDirty.store (false);
+        processor->applyUnifiedOutputMode (Mode::direct, false);
+        picker.onInstrumentChosen (chosen, false);
+        EXPECT_EQ (audition.auditionGmInstrument, stored) << chosen;
+        EXPECT_EQ (synth.forcedProgram.load(), stored) << chosen;
+        EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load()) << chosen;
+        EXPECT_TRUE (synth.synthProgramsDirty.load()) << chosen;
+        EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth) << chosen;
+    }
+    // Drums keeps the stored program but still switches to the synthesiser.
+    processor->applyUnifiedOutputMode (Mode::direct, false);
+    picker.onInstrumentChosen (-1, true);
+    EXPECT_EQ (audition.auditionGmInstrument, 127);
+    EXPECT_TRUE (audition.auditionGmDrums.load());
+    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
+}
+
+TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
+{
+    editor->getHelpButton().triggerClick();
+    editor->getHelpButton().triggerClick();
+    pumpMessagesFor (30ms);
+    auto* first = editor->getHelpOverlay();
+    ASSERT_NE (first, nullptr);
+    int overlays = 0;
+    for (auto* child : editor->getContent().getChildren())
+        overlays += dynamic_cast<quillo::ui::HelpOverlay*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (overlays, 1);
+    first->onClose();
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getHelpOverlay() == nullptr; }, 2000ms));
+    editor->getHelpButton().triggerClick();
+    pumpMessagesFor (30ms);
+    EXPECT_NE (editor->getHelpOverlay(), nullptr);
+}
+
+TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
+{
+    window->click (centreOf (editor->getAboutButton()));
+    pumpMessagesFor (30ms);
+    auto* top = editor->getTopLevelComponent();
+    quillo::ui::AboutOverlay* box = nullptr;
+    for (auto* child : top->getChildren())
+        if (auto* about = dynamic_cast<quillo::ui::AboutOverlay*> (child))
+            box = about;
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getBounds(), top->getLocalBounds());
+    EXPECT_EQ (box->getVersionLine().getText().isNotEmpty(), true);
+    EXPECT_TRUE (box->isCurrentlyModal());
+    box->exitModalState (0);
+    pumpMessagesFor (30ms);
+}

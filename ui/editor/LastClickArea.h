@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/editor/BrowseEditor.h"
+
+// Remembers whether the last mouse-down in the window landed in the watched
+// component (the MidiStack grid), which decides what Space addresses. Registered
+// on the window for all nested children. Message thread.
+class QuilloBrowseEditor::LastClickArea : public juce::MouseListener
+{
+public:
+    void mouseDown (const juce::MouseEvent&) override;
+
+    juce::Component::SafePointer<juce::Component> watched;
+    bool lastClickInside = false;
+};

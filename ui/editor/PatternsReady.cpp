@@ -1,0 +1,29 @@
+// What the window does when the pattern cache has finished patterns.
+#include "ui/editor/BrowseEditor.h"
+
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+
+void QuilloBrowseEditor::onPatternsReady()
+{
+    if (closedFlag->load())
+        return;
+    if (fileTable != nullptr)
+        fileTable->repaint();
+    updateInspector();
+    if (galaxyView != nullptr)
+        galaxyView->repaint();
+    if (midiStackGrid != nullptr)
+        midiStackGrid->repaint();
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->refreshReferenceThumbnail();
+        chordFitPanel->repaint();
+    }
+    if (analysisPanel != nullptr)
+        analysisPanel->refreshSimilarPreviews();
+    completePendingDetailNavigation();
+}
