@@ -82,9 +82,11 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
     return rows;
 }
 
-std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query) const
+std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query, bool* complete) const
 {
     std::vector<std::int64_t> ids;
+    if (complete != nullptr)
+        *complete = false;
     if (db == nullptr)
         return ids;
     const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
@@ -92,10 +94,12 @@ std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& 
     const auto roots = rootPathsFor (db, query);
 
     const double started = juce::Time::getMillisecondCounterHiRes();
-    BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
+    const bool read = BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
         return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
     });
+    if (complete != nullptr)
+        *complete = read;
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     if (elapsed > 5.0)
         logLine ("[GalaxyBridge] browseMidiFileIds: " + juce::String (elapsed, 1) + "ms, result=" + juce::String ((int) ids.size()));

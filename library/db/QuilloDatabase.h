@@ -340,8 +340,9 @@ public:
 
     // One page (limit clamped to 1..1000) in sort order.
     std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query) const;
-    // Every matching id in sort order.
-    std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query) const;
+    // Every matching id in sort order. complete (when given) is false when the read failed
+    // or was interrupted: the list is then empty, not the answer.
+    std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query, bool* complete = nullptr) const;
     std::int64_t getBrowseCount (const BrowseQuery& query) const;
     // Matches counted up to 20000; -1 on failure. The second argument has no effect.
     std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;
@@ -483,7 +484,8 @@ public:
     // The stored grid size of a layout version (negative: the newest meta row); 0 when none.
     int getEarthGridSize (std::int64_t layoutVersion) const;
     // Grid-view positions (file id, x, y) of a layout version and its grid size, in one
-    // transaction; ids absent from the version change nothing.
+    // transaction: all or nothing, so false (rolled back) unless the version's one meta row
+    // took the grid size. Ids absent from the version change nothing.
     struct EarthCoord
     {
         std::int64_t fileId = 0;

@@ -326,20 +326,32 @@ bool QuilloDatabase::storeEarthCoordsBatch (std::int64_t layoutVersion, const st
             }
         }
     }
+    // Positions without their grid size read back as "never built" but would still be
+    // drawn on a grid of one cell: the two are stored together or not at all.
     Statement size (db, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
-    if (size)
+    if (! size)
     {
-        size.bind (1, gridSize);
-        size.bind (2, layoutVersion);
-        if (size.step() != SQLITE_DONE)
-        {
-            QuilloLog::write ("DB galaxy earth grid size update failed: " + lastError());
-            size.reset();
-            execute ("ROLLBACK");
-            return false;
-        }
+        QuilloLog::write ("DB galaxy earth grid size update failed: " + lastError());
+        execute ("ROLLBACK");
+        return false;
     }
-    return execute ("COMMIT");
+    size.bind (1, gridSize);
+    size.bind (2, layoutVersion);
+    const int rc = size.step();
+    const int changed = rc == SQLITE_DONE ? sqlite3_changes (db) : 0;
+    if (rc != SQLITE_DONE || changed != 1)
+    {
+        QuilloLog::write ("DB galaxy earth grid size update failed: "
+                          + (rc != SQLITE_DONE ? lastError() : juce::String (changed) + " meta rows for layout version " + juce::String (layoutVersion)));
+        size.reset();
+        execute ("ROLLBACK");
+        return false;
+    }
+    size.reset();
+    if (execute ("COMMIT"))
+        return true;
+    execute ("ROLLBACK");
+    return false;
 }
 
 int QuilloDatabase::getEarthGridSize (std::int64_t layoutVersion) const

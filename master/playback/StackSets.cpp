@@ -70,6 +70,12 @@ juce::String StackSets::getMidiStackSetName() const
     return owner.context.stack.getSetName();
 }
 
+bool StackSets::isMidiStackSetModified() const
+{
+    const juce::ScopedLock held (owner.context.lock);
+    return owner.context.stack.dirty;
+}
+
 void StackSets::saveSet()
 {
     owner.context.messageThread.assertCurrentThread();

@@ -52,6 +52,8 @@ public:
     void newSet();
     void loadSet (const juce::File& setFile);
     juce::String getMidiStackSetName() const;
+    // The set has changes that are not saved (the model's changed flag).
+    bool isMidiStackSetModified() const;
     // The start-up call: reloads "lastSetName" unless the host restored a state.
     void autoLoadLastSet();
     void exportAsMidiFile();

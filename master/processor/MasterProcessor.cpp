@@ -1151,6 +1151,7 @@ void QuilloMasterProcessor::saveSetAs (const juce::String& newName) { gridConten
 void QuilloMasterProcessor::newSet() { gridContent->sets().newSet(); }
 void QuilloMasterProcessor::loadSet (const juce::File& setFile) { gridContent->sets().loadSet (setFile); }
 juce::String QuilloMasterProcessor::getMidiStackSetName() const { return gridContent->sets().getMidiStackSetName(); }
+bool QuilloMasterProcessor::isMidiStackSetModified() const { return gridContent->sets().isMidiStackSetModified(); }
 void QuilloMasterProcessor::exportAsMidiFile() { gridContent->sets().exportAsMidiFile(); }
 int QuilloMasterProcessor::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)
 {

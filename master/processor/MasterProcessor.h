@@ -278,6 +278,7 @@ public:
     void newSet();
     void loadSet (const juce::File& setFile);
     juce::String getMidiStackSetName() const;
+    bool isMidiStackSetModified() const;
     void exportAsMidiFile();
     std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
     // The picks as one undo step; returns how many became cells.

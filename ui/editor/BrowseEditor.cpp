@@ -86,6 +86,7 @@
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/editor/GalaxyCentre.h"
+#include "ui/editor/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -776,6 +777,7 @@ void QuilloBrowseEditor::buildCentre()
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
     galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
+    buildGalaxyScope();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
@@ -1533,6 +1535,7 @@ void QuilloBrowseEditor::refreshFiles()
             fileTable->deselectAllRows();
         fileTable->repaint();
         updateInspector();
+        syncGalaxyScope();
         return;
     }
 
@@ -1554,6 +1557,7 @@ void QuilloBrowseEditor::refreshFiles()
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
     updateActiveTabTitle();
+    syncGalaxyScope();
 }
 
 void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
@@ -1591,6 +1595,8 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     {
         galaxyCentre->loadGalaxyLayout();
     }
+    if (target == 1)
+        syncGalaxyScope();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     updateNoHitsOffer();

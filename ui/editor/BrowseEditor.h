@@ -33,6 +33,7 @@ class BrowseQueryEngine;
 class BrowseQueryService;
 class GalaxyCentre;
 class GalaxyRenderer;
+class GalaxyScope;
 class FlexibleCollectionManager;
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
@@ -327,6 +328,10 @@ public:
     int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
+    // Galaxy scope: the galaxy dimmed to the tab's folders, collections, filters and search.
+    void syncGalaxyScope();
+    juce::String displayNameForActiveSet() const;
+    GalaxyScope& getGalaxyScope() const noexcept { return *galaxyScope; }
     quillo::ui::ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
     quillo::ui::ColumnFilterChipsBar& getColumnFilterChips() const noexcept { return *columnFilterChips; }
     void trimFileSelectionSilently();
@@ -840,6 +845,8 @@ private:
 
     // 12. Galaxy scope passes.
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
+    void buildGalaxyScope();
+    std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
 
     // 13. The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);

@@ -27,6 +27,8 @@ GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, juce::ThreadPool& poo
 
 GalaxyCentre::~GalaxyCentre()
 {
+    // A store not yet started is dropped (the next load builds the positions again).
+    earthStorePool.removeAllJobs (true, -1);
     if (renderer != nullptr)
     {
         renderer->onStackClicked = nullptr;
@@ -61,6 +63,8 @@ void GalaxyCentre::loadGalaxyLayout()
         if (view == nullptr)
             return;
         view->setPoints ({});
+        if (syncScope)
+            syncScope();
         view->emptyMessage = TRANS ("Galaxy load failed");
         view->repaint();
     };
@@ -69,6 +73,8 @@ void GalaxyCentre::loadGalaxyLayout()
         if (view == nullptr)
             return;
         view->setPoints ({});
+        if (syncScope)
+            syncScope();
         galaxyLoaded = true;
     };
     job.sink.preparing = [view] (int n)
@@ -100,6 +106,8 @@ void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
     renderer->setPoints (std::move (result.points));
     if (pushGenreColours)
         pushGenreColours();
+    if (syncScope)
+        syncScope();
     galaxyLoaded = true;
     const bool gridMode = savedViewMode && savedViewMode() == "grid";
     if (hasGridCoordinates())
@@ -212,19 +220,16 @@ void GalaxyCentre::storeEarthCoords (const juce::File& file, juce::int64 layoutV
     for (size_t i = 0; i < count; ++i)
         coords->push_back ({ ids[i], snapped.positions[i].first, snapped.positions[i].second });
     const int gridSize = snapped.gridSize;
-    ++*earthStoresRunning;
-    juce::Thread::launch ([file, layoutVersion, coords, gridSize, closing, running = earthStoresRunning]
-                          {
-                              if (! closing->load())
-                              {
-                                  QuilloDatabase database;
-                                  const auto start = juce::Time::getMillisecondCounterHiRes();
-                                  if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, *coords, gridSize))
-                                      QuilloLog::write ("[Galaxy] Earth coords saved to DB: "
-                                                        + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
-                              }
-                              --*running;
-                          });
+    earthStorePool.addJob ([file, layoutVersion, coords, gridSize, closing]
+                           {
+                               if (closing->load())
+                                   return;
+                               QuilloDatabase database;
+                               const auto start = juce::Time::getMillisecondCounterHiRes();
+                               if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, *coords, gridSize))
+                                   QuilloLog::write ("[Galaxy] Earth coords saved to DB: "
+                                                     + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
+                           });
 }
 
 void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)

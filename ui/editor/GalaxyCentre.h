@@ -42,6 +42,8 @@ public:
     std::function<juce::String()> savedViewMode;
     std::function<bool()> galaxyTabShown;
     std::function<void()> pushGenreColours;
+    // Brings the galaxy's scope up to date after a load ended (failed, empty or loaded).
+    std::function<void()> syncScope;
 
     std::shared_ptr<std::atomic<juce::int64>> galaxyLoadGeneration = std::make_shared<std::atomic<juce::int64>> (0);
     juce::int64 galaxyLayoutVersion = 0;
@@ -49,8 +51,9 @@ public:
     std::shared_ptr<std::atomic<bool>> libraryImportRunning = std::make_shared<std::atomic<bool>> (false);
     std::unordered_map<juce::int64, GalaxyStackMemberMeta> galaxyMemberMeta;
     std::unique_ptr<GalaxyStackChooser> stackChooser;
-    // Grid-position stores still writing on their own threads.
-    std::shared_ptr<std::atomic<int>> earthStoresRunning = std::make_shared<std::atomic<int>> (0);
+    // Writes the built grid positions with its own connection, one store at a time; the
+    // destructor waits for a running store, so none outlives the window.
+    juce::ThreadPool earthStorePool { 1 };
 
 private:
     void installLoaded (GalaxyLayoutLoad::Result& result);

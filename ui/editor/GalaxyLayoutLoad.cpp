@@ -202,10 +202,15 @@ void GalaxyLayoutLoad::run (const Job& job)
     result->meta.max_load_factor (1.0f);
     result->meta.reserve ((size_t) n);
     const int step = juce::jmax (1, n / 20);
+    // Grid positions without a stored grid size cannot be drawn on their grid: they count
+    // as never built, so the completion builds them again.
+    const bool gridStored = gridSize >= 1;
     for (int i = 0; i < n; ++i)
     {
         const auto& row = rows[(size_t) i];
         result->points.push_back (pointFor (row, classificationWord (row, prefixes)));
+        if (! gridStored)
+            result->points.back().gridX = result->points.back().gridY = 0.0f;
         result->meta[row.fileId] = metaFor (row.filePath, row.key, row.tempo, row.genre, row.rating);
         if (i != 0 && i % step == 0)
         {

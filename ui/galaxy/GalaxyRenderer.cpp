@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
@@ -167,14 +168,19 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
         fileIndex[points[i].fileId] = (int) i; // a repeated id: the last wins
 
     visiblePointCount = 0;
-    std::set<juce::String> genres;
+    // Most files share a few genre texts: each distinct text is split once.
+    std::unordered_set<juce::String> genreTexts;
     for (const auto& p : points)
     {
         if (! p.dimmed)
             ++visiblePointCount;
-        for (const auto& name : GenreUtils::splitGenres (p.genre))
-            genres.insert (name);
+        if (p.genre.isNotEmpty())
+            genreTexts.insert (p.genre);
     }
+    std::set<juce::String> genres;
+    for (const auto& text : genreTexts)
+        for (const auto& name : GenreUtils::splitGenres (text))
+            genres.insert (name);
     allGenres.assign (genres.begin(), genres.end());
 
     if (closeWalkQuietly())

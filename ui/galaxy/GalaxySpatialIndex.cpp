@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 namespace GalaxySpatialIndex
 {
@@ -42,28 +41,51 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
 {
     stacks.clear();
     pointStack.assign (points.size(), -1);
-    std::map<std::pair<juce::uint32, juce::uint32>, int> stackOfKey;
+
+    // Sorting the keyed points puts each stack's members side by side, in point order,
+    // without a tree node per point.
+    struct Keyed
+    {
+        std::pair<juce::uint32, juce::uint32> key;
+        int index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve (points.size());
     for (size_t i = 0; i < points.size(); ++i)
+        if (std::isfinite (points[i].x) && std::isfinite (points[i].y))
+            keyed.push_back ({ stackKey (points[i].x, points[i].y), (int) i });
+    std::sort (keyed.begin(), keyed.end(),
+               [] (const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+
+    // Runs of equal keys, ordered by their first point (the order the stacks get).
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t begin = 0; begin < keyed.size();)
     {
-        const auto& p = points[i];
-        if (! std::isfinite (p.x) || ! std::isfinite (p.y))
-            continue;
-        const auto [it, added] = stackOfKey.try_emplace (stackKey (p.x, p.y), (int) stacks.size());
-        if (added)
-        {
-            GalaxyStack s;
-            s.x = p.x == 0.0f ? 0.0f : p.x;
-            s.y = p.y == 0.0f ? 0.0f : p.y;
-            stacks.push_back (std::move (s));
-        }
-        stacks[(size_t) it->second].members.push_back ((int) i);
-        pointStack[i] = it->second;
+        size_t end = begin + 1;
+        while (end < keyed.size() && keyed[end].key == keyed[begin].key)
+            ++end;
+        runs.emplace_back (begin, end);
+        begin = end;
     }
-    for (auto& s : stacks)
+    std::sort (runs.begin(), runs.end(), [&keyed] (const auto& a, const auto& b) { return keyed[a.first].index < keyed[b.first].index; });
+
+    stacks.resize (runs.size());
+    for (size_t s = 0; s < runs.size(); ++s)
     {
-        std::stable_sort (s.members.begin(), s.members.end(),
-                          [&points] (int a, int b) { return points[(size_t) a].fileId < points[(size_t) b].fileId; });
-        s.topMember = s.members.empty() ? -1 : s.members.front();
+        auto& stack = stacks[s];
+        const auto& first = points[(size_t) keyed[runs[s].first].index];
+        stack.x = first.x == 0.0f ? 0.0f : first.x;
+        stack.y = first.y == 0.0f ? 0.0f : first.y;
+        stack.members.reserve (runs[s].second - runs[s].first);
+        for (size_t k = runs[s].first; k < runs[s].second; ++k)
+        {
+            stack.members.push_back (keyed[k].index);
+            pointStack[(size_t) keyed[k].index] = (int) s;
+        }
+        if (stack.members.size() > 1)
+            std::stable_sort (stack.members.begin(), stack.members.end(),
+                              [&points] (int a, int b) { return points[(size_t) a].fileId < points[(size_t) b].fileId; });
+        stack.topMember = stack.members.front();
     }
 }
 

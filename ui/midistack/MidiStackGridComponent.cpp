@@ -6,6 +6,7 @@
 #include "ui/midistack/GridLearnOverlay.h"
 #include "ui/midistack/GridCellDragRender.h"
 #include "ui/midistack/GridDrops.h"
+#include "ui/midistack/GridFollowMarks.h"
 #include "ui/midistack/GridLibraryJobs.h"
 #include "ui/midistack/GridVariationJobs.h"
 #include "ui/midistack/GridTransformThumbs.h"
@@ -455,7 +456,7 @@ juce::String MidiStackGridComponent::computeSignature() const
 {
     juce::String s;
     s.preallocateBytes (1024);
-    s << "set=" << processor.getMidiStackSetName() << "|";
+    s << "set=" << processor.getMidiStackSetName() << (processor.isMidiStackSetModified() ? "*" : "") << "|";
     const int mode = (int) processor.getUnifiedOutputMode();
     s << "mode=" << (mode == 1 ? "1" : mode == 2 ? "2" : "0") << "|";
     const auto follow = processor.getStackFollowView();
@@ -762,7 +763,7 @@ void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeom
             played = played || row.liveColumn == follow.nextColumn;
         const auto head = geo.columnHeadBounds (follow.nextColumn).toFloat();
         if (! played && ! head.isEmpty())
-            paintNextColumnHead (g, head, follow.progress);
+            GridFollowMarks::paintNextColumnHead (g, head, follow.progress);
     }
     for (int r = 0; r < 4; ++r)
     {
@@ -780,6 +781,14 @@ void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeom
                                              atAlpha (kFollowAmber, 0xd9));
         }
     }
+    if (follow.mode == 1 && follow.progress.valid)
+    {
+        std::array<bool, 4> playingColumns {};
+        for (const auto& row : snapshot.rows)
+            if (row.playing && row.liveColumn >= 0 && row.liveColumn < 4)
+                playingColumns[(size_t) row.liveColumn] = true;
+        GridFollowMarks::paintRandomProgress (g, geo, playingColumns, follow.progress);
+    }
 }
 
 void MidiStackGridComponent::paintTitle (juce::Graphics& g, const GridGeometry& geo)
@@ -787,12 +796,15 @@ void MidiStackGridComponent::paintTitle (juce::Graphics& g, const GridGeometry& 
     auto name = processor.getMidiStackSetName();
     if (name.isEmpty())
         name = TRANS ("(please give the baby a name)");
+    const bool modified = processor.isMidiStackSetModified();
+    if (modified)
+        name << " *";
     const int x0 = learnModeOn() ? getExitLearnPillBounds().getRight() + 10 : getSetMenuButtonBounds().getRight() + 8;
     const auto& limiter = keyShiftButton.isVisible() ? (juce::Component&) keyShiftButton
                           : chordFitButton.isVisible() ? (juce::Component&) chordFitButton
                                                        : (juce::Component&) midiControllerButton;
     const int limit = limiter.getX() - 10;
-    g.setColour (GridPalette::kTextSecondary);
+    g.setColour (modified ? juce::Colour (0xffe0a040) : GridPalette::kTextSecondary);
     g.setFont (uiFont (13.0f, juce::Font::bold));
     g.drawText (name, x0, 4, std::max (limit, x0) - x0, geo.toolbarH(), juce::Justification::centredLeft, true);
 }
@@ -934,46 +946,6 @@ void MidiStackGridComponent::paintColumnHeads (juce::Graphics& g, const GridGeom
         }
         paintFillButton (g, geo.columnFillBounds (c), c, p);
     }
-}
-
-void MidiStackGridComponent::paintNextColumnHead (juce::Graphics& g, juce::Rectangle<float> head,
-                                                  const StackFollow::Progress& progress)
-{
-    using namespace GridPalette;
-    const bool countdown = progress.valid && progress.lastBar;
-    if (progress.valid)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (head, 4.0f);
-        g.reduceClipRegion (clip);
-        g.setColour (atAlpha (kFollowAmber, countdown ? 0x73 : 0x38));
-        g.fillRect (head.withWidth (std::max (0.0f, progress.fraction * head.getWidth())));
-        const int bars = progress.periodBars;
-        if (bars >= 2)
-        {
-            const int step = bars >= 9 ? 4 : 1;
-            g.setColour (atAlpha (kFollowAmber, 0x73));
-            for (int i = step; i < bars; i += step)
-                g.fillRect ((float) juce::roundToInt (head.getX() + head.getWidth() * (float) i / (float) bars), head.getY(), 1.0f,
-                            head.getHeight());
-        }
-    }
-    const float cx = head.getCentreX(), cy = head.getY() + 13.0f;
-    juce::Path triangle;
-    triangle.addTriangle (cx - 5.0f, cy - 6.0f, cx - 5.0f, cy + 6.0f, cx + 6.0f, cy);
-    g.setColour (kFollowAmber);
-    g.fillPath (triangle);
-
-    const auto outline = countdown ? kFollowHot : atAlpha (kFollowAmber, 0xd9);
-    g.setColour (outline);
-    if (countdown)
-        g.drawRoundedRectangle (head.reduced (0.5f), 4.0f, 1.0f);
-    else
-        drawDashedRect (g, head.reduced (0.5f));
-    g.setFont (uiFont (9.0f));
-    g.drawText (TRANS ("next"), head.withTrimmedLeft (5.0f).withWidth (std::max (head.getWidth() - 10.0f, 0.0f)),
-                juce::Justification::centredLeft, false);
 }
 
 void MidiStackGridComponent::paintFillButton (juce::Graphics& g, juce::Rectangle<int> button, int c, double pulse)

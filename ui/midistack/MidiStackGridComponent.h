@@ -320,7 +320,6 @@ private:
     void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
     void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
     void paintFollowMarks (juce::Graphics&, const GridGeometry&);
-    void paintNextColumnHead (juce::Graphics&, juce::Rectangle<float> head, const StackFollow::Progress& progress);
     void paintRowHeader (juce::Graphics&, juce::Rectangle<int> header, int row);
     void paintLearnTargets (juce::Graphics&, const GridGeometry&, double nowMs);
     void learnModeChanged();

@@ -39,7 +39,7 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
 
     void waitForStores()
     {
-        for (int i = 0; i < 1000 && centre->earthStoresRunning->load() > 0; ++i)
+        for (int i = 0; i < 1000 && centre->earthStorePool.getNumJobs() > 0; ++i)
             juce::Thread::sleep (5);
     }
 
@@ -146,7 +146,7 @@ TEST_F (GalaxyCentreTest, ALayoutWithoutGridPositionsGetsThemOnceAndStoresThem)
     for (const auto& point : renderer.points)
         EXPECT_TRUE (point.gridX > 0.0f && point.gridY > 0.0f);
 
-    // The store runs on its own thread and connection.
+    // The store runs on its own worker and connection.
     waitForStores();
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL AND layout_version = 2"), 3);
     EXPECT_EQ (db.getEarthGridSize (2), renderer.gridSize);
@@ -186,4 +186,26 @@ TEST_F (GalaxyCentreTest, AVisibleBuildIsDroppedWhenTheGalaxyTabWasLeft)
     finishLoad();
     EXPECT_FALSE (renderer.computingOverlayVisible);
     EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
+}
+
+TEST_F (GalaxyCentreTest, StoredPositionsWithoutAGridSizeAreBuiltAgain)
+{
+    addFiles (3);
+    place (1, 3, 2);
+    storeMeta (2, "umap");
+    // Positions of an older, half-finished store: no grid size beside them.
+    ASSERT_TRUE (db.execute ("UPDATE galaxy_layout SET earth_x = 0.5, earth_y = 0.5"));
+    centre->savedViewMode = [] { return juce::String ("grid"); };
+    centre->loadGalaxyLayout();
+    finishLoad();
+    EXPECT_TRUE (renderer.computingOverlayVisible) << "the Grid view is built, not shown from the old positions";
+    finishLoad();
+    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
+    EXPECT_GE (renderer.gridSize, 2);
+    for (const auto& point : renderer.points)
+        EXPECT_NE (point.gridX, 0.5f);
+
+    waitForStores();
+    EXPECT_EQ (db.getEarthGridSize (2), renderer.gridSize);
+    EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x = 0.5"), 0);
 }

@@ -229,6 +229,45 @@ TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][0].state, 1);
     EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][1].state, 0);
 }
+// Pixels of the title's unsaved-changes colour (ffe0a040) between the set menu and the buttons.
+int titleOrangePixels (const juce::Image& shot, MidiStackGridComponent& g)
+{
+    int count = 0;
+    const int x0 = g.getSetMenuButtonBounds().getRight() + 8;
+    const int limit = g.getChordFitButton().isVisible() ? g.getChordFitButton().getX() - 10 : g.getMidiControllerButton().getX() - 10;
+    for (int y = 4; y < 4 + g.geometry().toolbarH(); ++y)
+        for (int x = x0; x < limit; ++x)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            count += c.getRed() > 0x90 && c.getRed() > c.getBlue() + 0x50 && c.getGreen() > c.getBlue() + 0x20 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F (MidiStackGridWindow, AModifiedSetMarksItsTitle)
+{
+    auto& g = open (800, 400);
+    g.refresh();
+    TestWindow::pump();
+    EXPECT_TRUE (g.computeSignature().startsWith ("set=Untitled Set|"));
+    EXPECT_EQ (titleOrangePixels (window->snapshot(), g), 0) << "an unchanged set in the secondary text colour";
+
+    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-title.mid"), -1, 120, "C", 0.0, 0.0);
+    EXPECT_TRUE (processor->isMidiStackSetModified());
+    const auto before = g.computeSignature();
+    EXPECT_TRUE (before.startsWith ("set=Untitled Set*|")) << before;
+    g.refresh();
+    TestWindow::pump();
+    EXPECT_GT (titleOrangePixels (window->snapshot(), g), 10) << "\"Untitled Set *\" in ffe0a040";
+
+    processor->saveSetAs ("Groove One");
+    EXPECT_FALSE (processor->isMidiStackSetModified());
+    EXPECT_TRUE (g.computeSignature().startsWith ("set=Groove One|"));
+    g.refresh();
+    TestWindow::pump();
+    EXPECT_EQ (titleOrangePixels (window->snapshot(), g), 0) << "saved: no mark";
+}
+
 // A controller input with the APC mini mk2 preset and an open pad output.
 class FakeController : public GridControllerLink
 {

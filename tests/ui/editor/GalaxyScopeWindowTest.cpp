@@ -1,0 +1,114 @@
+// A real window's galaxy follows the tab's search and folders: after the layout load,
+// after every list refresh, and back to all files through the scope chip's close box.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ComponentTree.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/editor/BrowseTabs.h"
+#include "ui/editor/GalaxyCentre.h"
+#include "ui/editor/GalaxyScope.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class GalaxyScopeWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto root = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
+        drumsFolder = addFolder (db, root + "/drums");
+        keysFolder = addFolder (db, root + "/keys");
+        kicks = { addFile (db, drumsFolder, root + "/drums/Kick 1.mid"), addFile (db, keysFolder, root + "/keys/Kick Keys.mid") };
+        others = { addFile (db, drumsFolder, root + "/drums/Snare.mid"), addFile (db, keysFolder, root + "/keys/Chords.mid") };
+        std::vector<QuilloDatabase::GalaxyLayoutPoint> layout;
+        for (const auto id : { kicks[0], kicks[1], others[0], others[1] })
+            layout.push_back (layoutPoint (id, (float) id / 10.0f, (float) id / 10.0f, 1));
+        ASSERT_TRUE (db.storeGalaxyLayoutBatch (layout));
+
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        auto found = childrenOf<GalaxyRenderer> (*editor);
+        ASSERT_EQ (found.size(), 1u);
+        galaxy = found.front();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    bool settled()
+    {
+        return pumpMessagesUntil ([this] { return ! editor->getGalaxyScope().galaxyScopePassRunning.load(); }, 5000ms);
+    }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    GalaxyRenderer* galaxy = nullptr;
+    std::int64_t drumsFolder = 0, keysFolder = 0;
+    std::vector<std::int64_t> kicks, others;
+};
+} // namespace
+
+TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipShowsAllAgain)
+{
+    // A search typed before the galaxy loads: the load's completion applies it to the points.
+    editor->getLiveState().search = "kick";
+    editor->refreshFiles();
+    editor->setActiveCenterTab (1);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, 10000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, 5000ms));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (galaxy->dimmingIds, (std::set<juce::int64> (kicks.begin(), kicks.end())));
+    EXPECT_EQ (galaxy->visiblePointCount, 2);
+    EXPECT_FALSE (galaxy->scopeChipVisible) << "a search alone has no chip";
+
+    // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
+    editor->getLiveState().folderSelection.addRoot (drumsFolder);
+    editor->refreshFiles();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, 5000ms));
+    ASSERT_TRUE (settled());
+    EXPECT_EQ (galaxy->scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
+    EXPECT_EQ (galaxy->scopeChipPrefix, "Folder: ");
+    EXPECT_EQ (galaxy->scopeChipName, "drums");
+    EXPECT_EQ (galaxy->scopeChipCount, " (2)");
+    EXPECT_EQ (galaxy->visiblePointCount, 1);
+
+    // The chip's close box shows all files: the folder goes, the search stays.
+    ASSERT_TRUE (galaxy->onScopeChipClicked != nullptr);
+    galaxy->onScopeChipClicked();
+    EXPECT_TRUE (editor->getLiveState().folderSelection.isEmpty());
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->scopeActive; }, 5000ms));
+    ASSERT_TRUE (settled());
+    EXPECT_FALSE (galaxy->scopeChipVisible);
+    EXPECT_TRUE (galaxy->dimmingActive);
+    EXPECT_EQ (galaxy->visiblePointCount, 2);
+
+    // Nothing narrows: everything shows at once, without a pass.
+    editor->getLiveState().search = {};
+    editor->refreshFiles();
+    EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
+    EXPECT_EQ (galaxy->visiblePointCount, 4);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/settings/FolderSelection.h"
+#include "library/browse/BrowseQuerySnapshot.h"
+#include "library/records/BrowseQuery.h"
+#include "library/records/ColumnFilterState.h"
+#include "ui/browse/ActiveCollection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class GalaxyRenderer;
+
+// The galaxy kept to the browser's scope: the folder selection, active collections and
+// column filters become the renderer's scope set (with the scope chip), the search text
+// its dimming set.
+//
+// Threads: everything here runs on the message thread except the pass body, which runs
+// on the editor's one-thread scope pool with its own connection and touches only its
+// own copies. Between them: the pass's cancel flag (set here, read by the worker and by
+// SQLite's progress handler), the shared closing flags, and the completions, which carry
+// their results by value through `post`. One pass runs at a time; a request made while
+// one runs cancels it and runs once it has finished, newest state only.
+class GalaxyScope
+{
+public:
+    using ActiveCollection = quillo::ui::ActiveCollection;
+
+    // The browser's narrowing at the moment of a request.
+    struct Inputs
+    {
+        FolderSelection folders;
+        std::vector<ActiveCollection> collections;
+        juce::String search;
+        ColumnFilterState columnFilters;
+    };
+
+    // What the editor answers; all called on the message thread.
+    struct Sources
+    {
+        std::function<bool()> galaxyTabShown;
+        std::function<Inputs()> inputs;
+        std::function<void (const ActiveCollection&, LibraryBrowse::BrowseQuery&)> applyCollection;
+        std::function<juce::String (const FolderSelection&)> folderTitle;
+        std::function<juce::String (const ActiveCollection&)> collectionName;
+        std::function<juce::File()> databaseFile;
+    };
+
+    // One scope request. The scope query holds its own copies of the column filters (when
+    // they are active) and of a smart collection's rule, so a queued request stays valid
+    // whatever the browser changes meanwhile.
+    struct PendingGalaxyScope
+    {
+        int generation = 0;
+        bool scopeActive = false;
+        bool searchActive = false;
+        bool filtersActive = false;
+        BrowseQuerySnapshot scopeQuery;
+        LibraryBrowse::BrowseQuery searchQuery;
+    };
+
+    // What a finished pass read.
+    struct PassResult
+    {
+        int generation = 0;
+        bool scopeActive = false;
+        bool searchActive = false;
+        std::set<juce::int64> scopeIds;
+        std::set<juce::int64> searchIds;
+        double startMs = 0.0;
+    };
+
+    // One pass, as the worker runs it. Every hand-over goes through post; result is sent
+    // only for a pass that read everything, finish after every pass.
+    struct PassJob
+    {
+        PendingGalaxyScope request;
+        juce::File databaseFile;
+        std::shared_ptr<std::atomic<bool>> cancel;
+        std::function<void (std::function<void()>)> post;
+        std::function<void (PassResult)> result;
+        std::function<void()> finish;
+    };
+
+    // cancelSlot is the editor's current cancel flag, replaced by every dispatch.
+    GalaxyScope (GalaxyRenderer& renderer, juce::ThreadPool& scopePool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
+                 std::shared_ptr<std::atomic<bool>> editorClosing, std::shared_ptr<std::atomic<bool>> libraryImportRunning,
+                 Sources sources);
+    ~GalaxyScope();
+
+    void syncGalaxyScope();
+    void dispatchPendingGalaxyScope();
+    void applyGalaxyScopeChip (int fileCount);
+    // Stops the pass that is running, if any (it ends as cancelled and applies nothing).
+    void cancelRunningPass();
+
+    // The active collections' names joined with " AND ", or the all-files collection's.
+    static juce::String displayNameForActiveSet (const std::vector<ActiveCollection>& collections,
+                                                 const std::function<juce::String (const ActiveCollection&)>& nameOf);
+
+    // The pass body (worker thread).
+    static void runPass (const PassJob& job);
+
+    // Hands a completion to the message thread (juce::MessageManager::callAsync unless replaced).
+    std::function<void (std::function<void()>)> post;
+
+    std::atomic<int> galaxyScopeGeneration { 0 };
+    PendingGalaxyScope pendingGalaxyScope;
+    std::atomic<bool> galaxyScopePassRunning { false };
+    std::atomic<bool> galaxyScopeRerunRequested { false };
+
+private:
+    void applyResult (const PassResult& result);
+    void finishPass();
+    bool gone() const;
+
+    juce::Component::SafePointer<GalaxyRenderer> renderer;
+    juce::ThreadPool& scopePool;
+    std::shared_ptr<std::atomic<bool>>& galaxyScopeCancel;
+    std::shared_ptr<std::atomic<bool>> editorClosing;
+    std::shared_ptr<std::atomic<bool>> libraryImportRunning;
+    // Set by the destructor: completions still queued then leave this object alone.
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
+    Sources sources;
+};
