@@ -6,6 +6,7 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
+#include "ui/sidebar/CollectionsListBox.h"
 
 using namespace std::chrono_literals;
 
@@ -94,4 +95,20 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
     quillo::test::answerNewestDialog (*editor, "Cancel");
     EXPECT_TRUE (log.text().contains ("legacy reimport: user cancelled"));
     EXPECT_FALSE (log.text().contains ("legacy import: starting"));
+}
+
+TEST_F (SettingsCloseWindow, HidingEmptyFoldersDropsASubfolderSelectionWithoutANode)
+{
+    auto& live = editor->getLiveState();
+    ASSERT_NE (open(), nullptr);
+    QuilloSettings().setValue ("showEmptyFolders", false);
+    // A subfolder the rebuilt tree no longer shows is the only selection.
+    live.folderSelection.folderIds.clear();
+    live.folderSelection.folderPathPrefixes = { quillo::test::TestHome::folder().getChildFile ("empty/sub").getFullPathName() };
+    live.activeCollections.clear();
+    live.selectedFileId = 7;
+    closeWithEscape();
+    EXPECT_TRUE (live.folderSelection.isEmpty());
+    EXPECT_EQ (live.selectedFileId, 0);
+    EXPECT_EQ (editor->getCollectionsList().getSelectedRow(), 0);
 }
