@@ -81,6 +81,15 @@ void logExportDrag (const juce::String& surface, int count)
     dispatchExport ("file.export.drag", "Dragged MIDI export", surface, count);
 }
 
+void dispatchSystem (const juce::String& name, const juce::String& message)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::System;
+    event.name = name;
+    event.message = message;
+    dispatch (event);
+}
+
 void dispatchTransform (const juce::String& name, const juce::String& message, const juce::StringPairArray& details)
 {
     ActivityEvent event;

@@ -30,6 +30,8 @@ void setSourceTag (const juce::String& tag);
 
 void logExportBulk (const juce::String& surface, int count);
 void logExportDrag (const juce::String& surface, int count);
+// One System event without details.
+void dispatchSystem (const juce::String& name, const juce::String& message);
 // One Transform event with its parameters in order.
 void dispatchTransform (const juce::String& name, const juce::String& message, const juce::StringPairArray& details);
 

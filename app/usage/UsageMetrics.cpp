@@ -16,11 +16,7 @@ juce::File dataFolderOf (const UsageMetrics::Environment& environment)
 
 void dispatchEnvEvent (const juce::String& name, const juce::String& message)
 {
-    ActivityEvent event;
-    event.category = ActivityCategory::System;
-    event.name = name;
-    event.message = message;
-    QuilloActivity::dispatch (event);
+    QuilloActivity::dispatchSystem (name, message);
 }
 } // namespace
 

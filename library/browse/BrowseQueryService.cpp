@@ -14,6 +14,12 @@ BrowseQueryService::~BrowseQueryService()
     idCache.clear();
 }
 
+void BrowseQueryService::closeConnections()
+{
+    workerConnections->clear();
+    pageConnection.reset();
+}
+
 LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel)
 {
     pageWorker.assertCurrentThread();

@@ -40,6 +40,9 @@ public:
     std::shared_ptr<BrowseWorkerConnections> getWorkerConnections() const { return workerConnections; }
 
     juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
+    // Once both pools are drained: lets go of every kept connection (the file is about
+    // to be replaced); the next page or query opens afresh.
+    void closeConnections();
     juce::ThreadPool& getPagePool() noexcept { return pagePool; }
 
 private:

@@ -1,6 +1,7 @@
 #include "master/libraryops/DatabaseOpenBackfill.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -103,8 +104,11 @@ int run (const Flag& flag, const juce::File& databaseFile, BackfillProgress& pro
 
     int changed = -1;
     {
-        QuilloDatabase db;
-        if (! db.open (databaseFile))
+        // Registered, so a library swap closes it should the worker outlive its quiesce.
+        LibraryConnectionSlot slot (databaseFile);
+        const LibraryConnectionSlot::Use use (slot);
+        auto& db = *use;
+        if (! use.isOpen())
         {
             QuilloLog::write ("DB-open backfill worker DB open failed: " + databaseFile.getFullPathName());
         }

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/genres/GenreRedetectLock.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
@@ -262,9 +263,12 @@ int GenreRedetectJob::run (const juce::File& databaseFile, const GenreRedetectJo
         return busy;
     if (! readLocked (journal).has_value())
         return idle;
-    QuilloDatabase db;
-    if (! db.open (databaseFile))
+    // Registered, so a library swap closes it should the job outlive its quiesce.
+    LibraryConnectionSlot slot (databaseFile);
+    const LibraryConnectionSlot::Use use (slot);
+    if (! use.isOpen())
         return failed;
+    auto& db = *use;
 
     for (;;)
     {

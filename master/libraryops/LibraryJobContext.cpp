@@ -104,11 +104,7 @@ namespace LibraryJob
 
     void dispatchSystemEvent (const juce::String& name, const char* message)
     {
-        ActivityEvent event;
-        event.category = ActivityCategory::System;
-        event.name = name;
-        event.message = message;
-        QuilloActivity::dispatch (event);
+        QuilloActivity::dispatchSystem (name, message);
     }
 
     void logOpenFailure (const juce::String& words, const juce::File& file)

@@ -85,10 +85,12 @@ void LibraryOpen::openDatabaseOnMessageThread()
     }
     context.connection = std::move (db);
 
-    if (claimMaintenance())
+    // A reopen after a swap already holds the claim, and keeps it for the caller.
+    if (swapHoldsMaintenance || claimMaintenance())
     {
         BatchRenameRunner::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"));
-        releaseMaintenance();
+        if (! swapHoldsMaintenance)
+            releaseMaintenance();
     }
 
     context.cachedContentSeq = context.connection->getLibraryContentSeq();
@@ -187,6 +189,7 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return false;
     openDatabaseOnMessageThread();
+    swapHoldsMaintenance = false;
     if (context.connection == nullptr)
         return false;
     if (reloadSettings)
@@ -206,6 +209,18 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
     }
     QuilloLog::write ("legacy import: plugin database runtime reopened");
     return queued;
+}
+
+void LibraryOpen::releaseDatabaseForSwap()
+{
+    swapHoldsMaintenance = true;
+    backfillProgress->cancelRequested.store (true);
+    genreRedetectState->holdForMaintenance.store (true);
+    genreRedetectState->stopRequested.store (true);
+    backgroundRequestId = lastCancelledRequestId = legacyRecomputeRequestId = 0;
+    scanner.reset();
+    context.connection.reset();
+    excludedSubfolders.clear();
 }
 
 void LibraryOpen::refreshFlexibleCollectionDrumFolderPaths()

@@ -58,6 +58,10 @@ public:
     // After the caller dropped the connection and swapped the file: true when a stale
     // galaxy recompute was queued (it keeps the maintenance claim until it completes).
     bool reopenDatabaseAfterSwap (bool announceChange, const std::function<void()>& reloadSettings);
+    // Before the library file is replaced: asks the backfill and the re-detection to
+    // stop, deletes the scanner (joining its thread), closes the connection and clears
+    // the excluded-subfolder cache and the background-scan bookkeeping.
+    void releaseDatabaseForSwap();
     void refreshFlexibleCollectionDrumFolderPaths();
     void refreshExcludedSubfolderCache();
     // Drops one path, exactly as given, from the cache (the id's entry stays).
@@ -103,6 +107,8 @@ private:
     std::vector<juce::String> drumFolderPaths;
     std::map<std::int64_t, std::set<juce::String>> excludedSubfolders;
     bool startupInfoLogged = false;
+    // From the release for a swap to the reopen: the caller holds the maintenance claim.
+    bool swapHoldsMaintenance = false;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
 };

@@ -384,6 +384,33 @@ bool QuilloMasterProcessor::reopenDatabaseAfterSwap (bool announceChange)
     });
 }
 
+bool QuilloMasterProcessor::tryClaimMaintenance()
+{
+    return library->libraryOpen().claimMaintenance();
+}
+
+void QuilloMasterProcessor::releaseDatabaseForSwap()
+{
+    backgroundScanTimer->stopTimer();
+    library->libraryOpen().releaseDatabaseForSwap();
+}
+
+std::function<bool()> QuilloMasterProcessor::makeBackfillQuiesce() const
+{
+    return library->libraryOpen().makeBackfillQuiesce();
+}
+
+std::function<bool()> QuilloMasterProcessor::makeGenreRedetectQuiesce() const
+{
+    return library->libraryOpen().makeGenreRedetectQuiesce();
+}
+
+void QuilloMasterProcessor::finishDatabaseSwap (bool imported)
+{
+    if (! reopenDatabaseAfterSwap (imported))
+        library->libraryOpen().releaseMaintenance();
+}
+
 bool QuilloMasterProcessor::ownsMidiInput() const
 {
     return sessionRegistry != nullptr && sessionRegistry->ownsMidiInput (ownerToken);

@@ -368,6 +368,18 @@ public:
 
     // After the window swapped the library file: re-opens it with fresh settings.
     bool reopenDatabaseAfterSwap (bool announceChange);
+
+    //==== Library file swap (the earlier generation's import) =================
+    // The cross-process maintenance token for this Doruvu; false while another holds it.
+    bool tryClaimMaintenance();
+    // Message thread: stops the background scan timer, the scanner and the workers and
+    // closes the processor's connection.
+    void releaseDatabaseForSwap();
+    std::function<bool()> makeBackfillQuiesce() const;
+    std::function<bool()> makeGenreRedetectQuiesce() const;
+    // Message thread, after the swap: reopens the library and gives the token back
+    // unless the reopen queued a galaxy recompute (which releases it when done).
+    void finishDatabaseSwap (bool imported);
     void loadFlexibleCollectionsFromConfig();
     void loadGenresFromConfig();
     // Each rewrites the whole settings file.

@@ -3,6 +3,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/XErrorHandler.h"
 #if QUILLO_TESTS_WITH_UI
+ #include "ui/setup/DiskSpaceWarning.h"
  #include "ui/setup/StartupSetup.h"
 #endif
 
@@ -15,6 +16,8 @@ int main (int argc, char** argv)
     quillo::test::installXErrorHandlerIfDisplay();
 #if QUILLO_TESTS_WITH_UI
     quillo::ui::StartupSetup::setFirstRunEnabled (false);
+    // A nearly full test disk must not put a warning over every window test.
+    quillo::ui::DiskSpaceWarning::setProbe ([] (const juce::File&) { return quillo::platform::VolumeSpace {}; });
 #endif
 
     testing::InitGoogleTest (&argc, argv);

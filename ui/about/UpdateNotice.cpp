@@ -27,8 +27,8 @@ void UpdateNotice::show (const juce::String& newVersion)
         return;
 
     card = std::make_unique<UpdateNotificationDialog> (newVersion, quillo::build::versionNumbers());
-    card->onClose = [this, newVersion] { dismiss (newVersion); };
-    card->onDownload = card->onClose;
+    card->onDismiss = [this, newVersion] { dismiss (newVersion); };
+    card->onDownload = card->onDismiss;
     window.addChildComponent (*card);
     centre();
     card->setAlwaysOnTop (true);

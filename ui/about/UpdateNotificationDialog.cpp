@@ -45,8 +45,8 @@ UpdateNotificationDialog::UpdateNotificationDialog (const juce::String& newVersi
 
     changelogButton->onClick = [] { quillo::platform::openWithDesktop (UpdateChecker::changelogUrl()); };
     notNowButton->onClick = [this] {
-        if (onClose)
-            onClose();
+        if (onDismiss)
+            onDismiss();
     };
     downloadButton->onClick = [this] {
         quillo::platform::openWithDesktop (UpdateChecker::downloadUrl());
@@ -70,8 +70,8 @@ bool UpdateNotificationDialog::keyPressed (const juce::KeyPress& key)
 {
     if (! isPlainKey (key, juce::KeyPress::escapeKey))
         return false;
-    if (onClose)
-        onClose();
+    if (onDismiss)
+        onDismiss();
     return true;
 }
 

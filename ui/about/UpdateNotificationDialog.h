@@ -25,7 +25,7 @@ public:
     juce::TextButton& getDownloadButton() const noexcept { return *downloadButton; }
 
     // Escape and "Not now".
-    std::function<void()> onClose;
+    std::function<void()> onDismiss;
     // After "Download" asked for the download page.
     std::function<void()> onDownload;
 

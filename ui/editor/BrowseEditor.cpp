@@ -94,7 +94,8 @@
 #include "ui/about/AboutOverlay.h"
 #include "ui/about/UpdateNotice.h"
 #include "ui/settings/SettingsOverlay.h"
-#include "ui/setup/LegacyImportRun.h"
+#include "ui/setup/DiskSpaceWarning.h"
+#include "ui/setup/LegacyImportFlow.h"
 #include "ui/setup/StartupSetup.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -207,12 +208,8 @@ void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1Notice
 
 void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
 {
-    // The low-disk warning is not built yet; the start-up ends here for now.
-}
-
-void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
-{
-    quillo::ui::runLegacyImport (legacyImportPool, *this, closedFlag, overwrite, std::move (completion));
+    if (! closedFlag->load())
+        quillo::ui::DiskSpaceWarning::maybeShow (*this, processorRef.getDatabaseFile());
 }
 
 void QuilloBrowseEditor::cleanDragCache()
@@ -2299,49 +2296,6 @@ void QuilloBrowseEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff1a1a1a));
 }
 
-void QuilloBrowseEditor::showSettings()
-{
-    if (settingsOverlay != nullptr)
-        return;
-    // The import callback waits for the page that uses it.
-    auto onControllerPopover = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (juce::Rectangle<int> area) {
-        if (closed->load() || safe == nullptr)
-            return;
-        if (area.getWidth() > 0 && area.getHeight() > 0)
-            safe->showMidiControllerPopover (area);
-    };
-    auto onPluginOverview = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
-        if (! closed->load() && safe != nullptr)
-            safe->showV1NoticeFromSettings();
-    };
-    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, nullptr, std::move (onPluginOverview),
-                                                                     std::move (onControllerPopover));
-    addAndMakeVisible (*settingsOverlay);
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const float s = Ui::overlayScaleFor (w, h, uiScale);
-    settingsOverlay->setTransform (juce::AffineTransform::scale (s));
-    settingsOverlay->setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
-    settingsOverlay->toFront (true);
-    settingsOverlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (int) {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->onSettingsClosed();
-    }), false);
-}
-
-void QuilloBrowseEditor::onSettingsClosed()
-{
-    auto overlay = std::move (settingsOverlay);
-    overlay.reset();
-    liveTyping = settings.getSearchLiveTyping();
-    const bool tips = settings.getTooltipsEnabled();
-    if (tips != tooltipsEnabled)
-    {
-        tooltipsEnabled = tips;
-        tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (this, 700) : nullptr;
-    }
-}
-
 void QuilloBrowseEditor::timerCallback()
 {
     updateNotice->tick();
@@ -3120,12 +3074,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
     persistBrowseTabs();
 
-    legacyImportCancel->store (true);
-    legacyImportPool.removeAllJobs (true, -1);
-    const bool importOverlayExisted = legacyImportOverlay != nullptr;
-    legacyImportOverlay.reset();
-    if (importOverlayExisted && ! processorRef.reopenDatabaseAfterSwap (true))
-        releaseMaintenanceIfStillHeld();
+    legacyImport().shutdown();
     processorRef.onUpdateAvailable = nullptr;
 
     QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
@@ -3185,23 +3134,6 @@ void QuilloBrowseEditor::clearProcessorCallbacks()
     processorRef.onRemoteShowBrowse = nullptr;
     processorRef.onStackColumnFill = nullptr;
     processorRef.onStackCellFlash = nullptr;
-}
-
-void QuilloBrowseEditor::releaseMaintenanceIfStillHeld()
-{
-    auto* registry = processorRef.getSessionRegistry();
-    const auto& token = processorRef.getOwnerToken();
-    if (registry == nullptr || ! registry->isMapped() || token.isEmpty())
-        return;
-    juce::String holder;
-    {
-        const SessionRegistry::ScopedRegistryLock lock (*registry);
-        if (! lock.isEntered())
-            return; // not known to be ours: nothing is released
-        holder = SessionRegistry::readStr (registry->layout()->tail.maintenanceHolderToken).trim();
-    }
-    if (holder == token)
-        registry->releaseMaintenance (token);
 }
 
 void QuilloBrowseEditor::saveWindowGeometry()

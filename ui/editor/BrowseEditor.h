@@ -103,6 +103,7 @@ class SelectedFileModel;
 class MidiStackEditorActions;
 class GenreEditorPanel;
 class SettingsOverlay;
+class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
 } // namespace quillo::ui
@@ -491,6 +492,13 @@ public:
     // Imports the earlier generation's data in the background; the completion runs
     // on the message thread once it has ended.
     void startLegacyImport (bool overwrite, std::function<void()> completion);
+    // Asks, then imports over the current data (the settings' Maintenance page).
+    void startLegacyReimport();
+    quillo::ui::LegacyImportFlow& legacyImport();
+    // Library swap: the window's library jobs stop (true when the browse pools drained)
+    // and start again.
+    bool quiesceLibraryJobsForSwap();
+    void resumeLibraryJobsAfterSwap();
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
 
     // The card that offers a newer version; nothing for an empty or dismissed one.
@@ -664,7 +672,6 @@ private:
     // The settings window's modal end: drops it and re-reads what the window mirrors.
     void onSettingsClosed();
     void saveWindowGeometry();
-    void releaseMaintenanceIfStillHeld();
     void stopPools();
     void activateRestoredTab();
     void buildFileTable();
@@ -855,6 +862,8 @@ private:
     juce::ThreadPool legacyImportPool { 1 };
     std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> legacyImportOverlay;
+    // The import flow over the three members above; made on first use.
+    std::unique_ptr<quillo::ui::LegacyImportFlow> legacyImportFlow;
 
 
     // 17. Right side.

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/SongClassification.h"
+#include "library/db/LibraryConnectionSlot.h"
 
 namespace
 {
@@ -162,8 +163,11 @@ juce::String GalaxyLayoutLoad::progressText (int percent, int done, int count)
 void GalaxyLayoutLoad::run (const Job& job)
 {
     const double t0 = juce::Time::getMillisecondCounterHiRes();
-    QuilloDatabase database;
-    if (! database.open (job.databaseFile))
+    // Registered, so a library swap closes it should the load outlive its pool's wait.
+    LibraryConnectionSlot slot (job.databaseFile);
+    const LibraryConnectionSlot::Use use (slot);
+    auto& database = *use;
+    if (! use.isOpen())
     {
         QuilloLog::write ("[Galaxy] load DB open failed: " + job.databaseFile.getFullPathName());
         postGuarded (job, job.sink.failed);

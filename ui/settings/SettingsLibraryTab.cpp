@@ -113,11 +113,7 @@ void SettingsLibraryTab::setReportRunning (bool running)
 void SettingsLibraryTab::startReport()
 {
     setReportRunning (true);
-    ActivityEvent event;
-    event.category = ActivityCategory::System;
-    event.name = "report.generate";
-    event.message = "Requested library report";
-    QuilloActivity::dispatch (event);
+    QuilloActivity::dispatchSystem ("report.generate", "Requested library report");
     report::LibraryReportGenerator::generate (PathProvider::forUser().getDatabaseFile(),
                                               [safe = juce::Component::SafePointer<SettingsLibraryTab> (this)] (bool ok, juce::File file) {
                                                   finishReport (safe, ok, file);

@@ -1,6 +1,7 @@
 #include "ui/sidebar/CollectionCountPass.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryConnectionSlot.h"
 
 namespace quillo::ui
 {
@@ -48,10 +49,14 @@ void run (const Input& input, const Sink& sink)
     const auto cancelled = [&input] { return input.cancel != nullptr && input.cancel->load(); };
     const auto done = [&sink] { if (sink.done) sink.done(); };
 
-    QuilloDatabase db;
-    if (! input.databaseFile.existsAsFile() || ! db.open (input.databaseFile))
+    if (! input.databaseFile.existsAsFile())
         return done();
-    db.setCancelFlag (input.cancel.get());
+    // Registered, so a library swap closes it should the pass outlive its cancel.
+    LibraryConnectionSlot slot (input.databaseFile);
+    const LibraryConnectionSlot::Use use (slot, input.cancel.get());
+    if (! use.isOpen())
+        return done();
+    auto& db = *use;
 
     QuilloLog::write ("collection counts: pass start (gen " + juce::String (input.generation) + ", static "
                       + juce::String (needs.needStatic ? 1 : 0) + ", keyGenre " + juce::String (needs.needKeyGenre ? 1 : 0)

@@ -1,7 +1,10 @@
 #include "ui/sidebar/FolderCounts.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
+
+#include <optional>
 
 namespace quillo::ui
 {
@@ -41,18 +44,20 @@ void FolderCounts::enqueueFolderCounts (const juce::StringArray& paths, int gene
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         {
             // A missing library is not created here: the request just counts nothing.
-            QuilloDatabase db;
-            if (file.existsAsFile() && db.open (file))
+            // Registered, so a library swap closes it should the job outlive its cancel.
+            std::optional<LibraryConnectionSlot> slot;
+            if (file.existsAsFile())
+                slot.emplace (file);
+            if (slot.has_value())
             {
-                db.setCancelFlag (cancel.get());
+                const LibraryConnectionSlot::Use db (*slot, cancel.get());
                 for (const auto& p : request.paths)
                 {
-                    if (cancel->load())
+                    if (! db.isOpen() || cancel->load())
                         break;
-                    if (const auto n = db.countFilesUnderPath (p))
+                    if (const auto n = db->countFilesUnderPath (p))
                         request.counts[p] = *n;
                 }
-                db.setCancelFlag (nullptr);
             }
         }
         request.elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;

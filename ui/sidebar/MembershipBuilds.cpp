@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <algorithm>
@@ -105,12 +106,12 @@ void MembershipBuilds::maybeStartMembershipBuild()
         {
             bool ok = false;
             {
-                QuilloDatabase db;
-                if (file.existsAsFile() && db.open (file))
+                // Registered, so a library swap closes it should the build outlive its cancel.
+                if (file.existsAsFile())
                 {
-                    db.setCancelFlag (cancel.get());
-                    ok = db.rebuildCollectionMembership (entry.ref, entry.collection, entry.token);
-                    db.setCancelFlag (nullptr);
+                    LibraryConnectionSlot slot (file);
+                    const LibraryConnectionSlot::Use db (slot, cancel.get());
+                    ok = db.isOpen() && db->rebuildCollectionMembership (entry.ref, entry.collection, entry.token);
                 }
             }
             juce::MessageManager::callAsync ([this, ok, ref = entry.ref, built = entry.token, id = entry.collection.id, goneFlag, token]

@@ -2,6 +2,8 @@
 
 #include "tests/app/AppTestSupport.h"
 #include "app/platform/DesktopOpen.h"
+#include "tests/app/net/TestEndpoints.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
 
@@ -134,4 +136,27 @@ TEST_F (UpdateNoticeWindow, ADismissalDuringTeardownTouchesNothing)
     editor.reset(); // before the posted release runs
     quillo::test::pumpMessagesFor (50ms);
     EXPECT_EQ (dismissed(), "2.4.0");
+}
+
+TEST_F (UpdateNoticeWindow, AVersionServedLocallyShowsTheNoticeOnceTheCheckAnswers)
+{
+    quillo::test::LocalHttpServer server ([] (const auto&) {
+        return quillo::test::LocalHttpServer::Reply { 200, R"({"version": "2.4.0"})" };
+    });
+    window.reset();
+    editor.reset();
+    processor.reset();
+    quillo::test::pointEndpointsAt (server.url (""));
+    processor = std::make_unique<QuilloMasterProcessor>();
+    editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+    ASSERT_EQ (editor->getBounds().getWidth(), 880);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return card() != nullptr; }, 15000ms));
+    EXPECT_EQ (processor->getAvailableUpdateVersion(), "2.4.0");
+    EXPECT_TRUE (newLog().contains ("Update notice shown: bounds=220 220 440 180")) << newLog();
+
+    card()->getNotNowButton().triggerClick();
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return card() == nullptr; }, 2000ms));
+    EXPECT_EQ (dismissed(), "2.4.0");
+    EXPECT_TRUE (processor->getAvailableUpdateVersion().isEmpty());
 }

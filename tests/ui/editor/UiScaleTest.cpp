@@ -44,7 +44,8 @@ TEST (UiScale, OnlyStepsThatFitTheScreen)
 TEST (UiScale, FullWindowCardsCoverTheWindowAtTheirScale)
 {
     struct Case { float w, h, uiScale, s; int coverW, coverH; };
-    const Case cases[] = { { 1440, 920, 1.5f, 1.5f, 960, 614 }, { 600, 400, 1.25f, 1.0f, 600, 400 }, { 720, 460, 0.8f, 0.8f, 900, 575 } };
+    const Case cases[] = { { 1440, 920, 1.5f, 1.5f, 960, 614 }, { 600, 400, 1.25f, 1.0f, 600, 400 }, { 720, 460, 0.8f, 0.8f, 900, 575 },
+                           { 900, 600, 1.5f, 1.25f, 720, 480 }, { 720, 460, 0.75f, 0.75f, 960, 614 } };
     for (const auto& c : cases)
     {
         const float s = Ui::overlayScaleFor (c.w, c.h, c.uiScale);

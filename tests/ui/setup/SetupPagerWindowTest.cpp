@@ -2,6 +2,8 @@
 #include "app/settings/QuilloSettings.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/setup/StartupSetup.h"
 
@@ -119,8 +121,13 @@ TEST_F (SetupPagerWindow, ImportEndsThePagerAndTheFlowResumesAfterIt)
     EXPECT_EQ (pager()->getCardBounds().getHeight(), 222 + 32);
     clickButton (pager()->getPrimaryButton()); // Import
     EXPECT_TRUE (newLog().contains ("legacy import: user chose Import"));
-    // The import runs with flow and claim kept, then a new pager asks for consent.
+    // The import runs with flow and claim kept; once its result dialog is closed a new
+    // pager asks for consent.
     EXPECT_TRUE (setup().holdsClaim());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, 10000ms));
+    EXPECT_EQ (pager(), nullptr);
+    EXPECT_TRUE (quillo::test::newestDialogText (*editor).startsWith ("Import complete."));
+    quillo::test::answerNewestDialog (*editor, "OK");
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return pager() != nullptr; }, 5000ms));
     EXPECT_EQ (shownStep(), Step::UsageConsent);
     EXPECT_TRUE ((bool) stored ("legacyImportCompleted"));
@@ -265,4 +272,29 @@ TEST (SetupOverviewPage, RowsOutsideTheChosenOptionAreDimmedAndClicksToggle)
     page.mouseUp (quillo::test::mouseEventAt (page, gap));
     EXPECT_EQ (page.selectedOption, 1);
     EXPECT_EQ (page.recommendedOption(), 0); // the badge stays with the host's card
+}
+
+TEST_F (SetupPagerWindow, AHiddenWindowShowsNoPagerAndWritesNothing)
+{
+    editor->setVisible (false);
+    setup().begin (dueInputs (true, true, true));
+    EXPECT_EQ (pager(), nullptr);
+    EXPECT_EQ (setup().getFlow(), nullptr);
+    EXPECT_FALSE (setup().holdsClaim());
+    EXPECT_TRUE (stored ("v1PluginNoticeShown").isVoid());
+    EXPECT_TRUE (stored ("legacyImportPromptShown").isVoid());
+    editor->setVisible (true);
+}
+
+TEST_F (SetupPagerWindow, WithNothingToAskTheStartUpGoesStraightToTheDiskCheck)
+{
+    namespace DiskSpaceWarning = quillo::ui::DiskSpaceWarning;
+    DiskSpaceWarning::resetShownForTests();
+    DiskSpaceWarning::setProbe ([] (const juce::File&) { return quillo::platform::VolumeSpace { 1ull << 40, 512ull << 20 }; });
+    setup().begin (dueInputs (false, false, false));
+    EXPECT_EQ (pager(), nullptr);
+    EXPECT_TRUE (quillo::test::newestDialogText (*editor).startsWith ("Low Disk Space|This volume has only 512 MB"));
+    quillo::test::answerNewestDialog (*editor, "OK");
+    DiskSpaceWarning::setProbe ([] (const juce::File&) { return quillo::platform::VolumeSpace {}; });
+    DiskSpaceWarning::resetShownForTests();
 }

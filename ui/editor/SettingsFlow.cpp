@@ -1,0 +1,121 @@
+// The settings window over the whole window, the three ways its pages reach back into
+// the window, and what the window re-reads when it closes.
+#include "ui/editor/BrowseEditor.h"
+#include "ui/editor/UiScale.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/settings/SettingsOverlay.h"
+#include "ui/sidebar/CollectionCounts.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/SidebarState.h"
+
+void QuilloBrowseEditor::showSettings()
+{
+    if (settingsOverlay != nullptr)
+        return;
+    using Safe = juce::Component::SafePointer<QuilloBrowseEditor>;
+    auto onLegacyImport = [safe = Safe (this), closed = closedFlag] {
+        if (! closed->load() && safe != nullptr)
+            safe->startLegacyReimport();
+    };
+    auto onControllerPopover = [safe = Safe (this), closed = closedFlag] (juce::Rectangle<int> area) {
+        if (closed->load() || safe == nullptr)
+            return;
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            safe->showMidiControllerPopover (area);
+    };
+    auto onPluginOverview = [safe = Safe (this), closed = closedFlag] {
+        if (! closed->load() && safe != nullptr)
+            safe->showV1NoticeFromSettings();
+    };
+    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, std::move (onLegacyImport), std::move (onPluginOverview),
+                                                                     std::move (onControllerPopover));
+    addAndMakeVisible (*settingsOverlay);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float s = quillo::ui::Ui::overlayScaleFor (w, h, uiScale);
+    settingsOverlay->setTransform (juce::AffineTransform::scale (s));
+    settingsOverlay->setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+    settingsOverlay->toFront (true);
+    settingsOverlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe = Safe (this), closed = closedFlag] (int) {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->onSettingsClosed();
+    }), false);
+}
+
+void QuilloBrowseEditor::onSettingsClosed()
+{
+    auto overlay = std::move (settingsOverlay);
+    overlay.reset();
+
+    if (inspector != nullptr)
+    {
+        inspector->autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
+        if (! (inspector->tempoHintKnown && inspector->tempoHintSource == 0))
+        {
+            inspector->tempoHintKnown = true;
+            inspector->tempoHintSource = 0;
+            inspector->applyBpmClearHint();
+            inspector->layoutControls();
+            inspector->repaint();
+        }
+    }
+
+    liveTyping = settings.getSearchLiveTyping();
+    const bool tips = settings.getTooltipsEnabled();
+    if (tips != tooltipsEnabled)
+    {
+        tooltipsEnabled = tips;
+        tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (this, 700) : nullptr;
+    }
+
+    const bool subfolderCounts = settings.getShowSubfolderCounts();
+    const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
+    const bool showEmpty = settings.getShowEmptyFolders();
+    auto& context = folderRefresh->context;
+    if (showEmpty != context.showEmptyFolders)
+    {
+        context.showEmptyFolders = showEmpty;
+        context.subfolderCountsOn = subfolderCounts;
+        refreshFolders (true);
+        auto& selection = live.folderSelection;
+        auto& paths = selection.folderPathPrefixes;
+        paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                     [this] (const juce::String& path) {
+                                         return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
+                                     }),
+                     paths.end());
+        if (selection.isEmpty())
+        {
+            live.selectedFileId = 0;
+            persistActiveBrowseSource();
+            if (live.activeCollections.empty())
+            {
+                const quillo::ui::ScopedRaise guard (sidebarState->suppressSelectionCallbacks);
+                collectionsList->selectRow (0);
+            }
+        }
+    }
+    else if (subfolderCounts != context.subfolderCountsOn)
+    {
+        context.subfolderCountsOn = subfolderCounts;
+        if (subfolderCounts)
+            refreshFolders (true);
+        else
+            folderTree->repaint();
+    }
+
+    if (collectionCountsWanted == sidebarState->collectionCountsOn)
+        return;
+    if (collectionCountsWanted)
+    {
+        sidebarState->collectionCountsOn = true;
+        collectionsList->repaint();
+        collectionCounts->requestCountRefresh();
+    }
+    else
+    {
+        collectionCounts->applyFileCountsDisabledLive();
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/legacy/LegacyMigration.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/processor/MasterProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+class LegacyImportProgressOverlay;
+
+// The import of the earlier generation's data under a running window: the claim, the
+// processor's and the window's release of the library, the worker (items, then the
+// database file), the progress overlay, and the completion that reopens the library,
+// logs, reports and shows one result dialog. Owned by the window; message thread,
+// except the worker, which reaches the window only through posted calls that check
+// the window and its closing flag first.
+class LegacyImportFlow
+{
+public:
+    struct Hooks
+    {
+        juce::Component* window = nullptr;
+        std::shared_ptr<std::atomic<bool>> closing;
+        QuilloMasterProcessor* processor = nullptr;
+        // Raises the window's swap flag and job cancels and drains its pools; true when
+        // the browse service's pools drained in time.
+        std::function<bool()> quiesceWindowJobs;
+        std::function<void()> resumeWindowJobs;
+        // After the library was reopened (the loop regions may have been replaced).
+        std::function<void()> afterReopen;
+    };
+
+    LegacyImportFlow (Hooks hooks, juce::ThreadPool& pool, std::shared_ptr<std::atomic<bool>>& cancel,
+                      std::unique_ptr<juce::Component>& overlaySlot);
+
+    void startLegacyImport (bool overwrite, std::function<void()> onDone);
+    // Asks first, then imports with overwriting.
+    void startLegacyReimport();
+    // The window's destructor: cancels and waits for the job; a library released for it
+    // is reopened and its token handed back here, since no completion will do it.
+    void shutdown();
+
+    bool isSwapActive() const noexcept { return swapActive; }
+    LegacyImportProgressOverlay* getOverlay() const;
+
+    struct Dialog
+    {
+        juce::String title, message;
+    };
+    // The result dialog for the import's outcome.
+    static Dialog resultDialog (int status, const juce::String& error, bool overwrite,
+                                const std::vector<LegacyMigration::ItemResult>& items);
+    static juce::String itemLogName (int item);
+    static juce::String statusLogWord (int status);
+    static juce::String itemLabel (int item);
+    static juce::String statusWord (int status);
+    static juce::String supportAddress() { return "https://quillo.app/support"; }
+
+    struct Outcome
+    {
+        int status = 0;
+        juce::String error;
+        std::vector<LegacyMigration::ItemResult> items;
+        bool overwrite = false;
+    };
+
+    // The completion's first steps, also when the window is gone: the log lines and,
+    // for a failure, the activity events.
+    static void logAndReport (const Outcome& outcome);
+
+private:
+    void showProgress (const QuilloDatabase::DbImportProgress& progress);
+    void complete (Outcome outcome, std::function<void()> onDone);
+
+    Hooks hooks;
+    juce::ThreadPool& pool;
+    std::shared_ptr<std::atomic<bool>>& cancel;
+    std::unique_ptr<juce::Component>& overlaySlot;
+    bool swapActive = false;
+};
+} // namespace quillo::ui
