@@ -65,12 +65,3 @@ void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64
     updateLeftSelectionHighlights();
 }
 
-juce::String QuilloBrowseEditor::displayNameForActiveSet() const
-{
-    if (live.activeCollections.empty())
-        return displayNameForActiveCollection ({});
-    juce::StringArray names;
-    for (const auto& collection : live.activeCollections)
-        names.add (displayNameForActiveCollection (collection));
-    return names.joinIntoString (TRANS (" AND "));
-}

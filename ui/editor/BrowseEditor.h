@@ -609,8 +609,6 @@ public:
     void triggerPlayStop();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    // The active collections' names joined, or "All Files".
-    juce::String displayNameForActiveSet() const;
     // Seams the folder flows fill: the Folders "+" click and whether its chooser is open.
     std::function<void()> onAddFolderRequested;
     std::function<bool()> isAddFolderChooserShowing;

@@ -1,6 +1,8 @@
 // The window's side of the earlier generation's import: its flow, and how the window's
 // library jobs stop before the library file is replaced and start again after.
 #include "ui/editor/BrowseEditor.h"
+
+#include "ui/editor/GalaxyScope.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
 #include "master/processor/MasterProcessor.h"
@@ -67,7 +69,8 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
         membershipBuilds->membershipCancelFlag->store (true);
     if (folderCounts != nullptr)
         folderCounts->folderCountCancelFlag->store (true);
-    galaxyScopeCancel->store (true); // a running galaxy scope pass, once it has its own cancel: GalaxyScope::cancelRunningPass
+    if (galaxyScope != nullptr)
+        galaxyScope->cancelRunningPass();
 
     galaxyScopePool.removeAllJobs (true, 2000);
     if (folderCounts != nullptr)
