@@ -284,3 +284,86 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     EXPECT_EQ (editor->getFolderExportOverlay(), nullptr);
     EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files in this folder");
 }
+
+TEST_F (FilesInOutWindow, ADragStartBeginsThePreparationAndTheExternalDragHandsOverTheFolder)
+{
+    auto description = std::make_unique<juce::DynamicObject>();
+    description->setProperty ("folderPath", root.getFullPathName());
+    const juce::DragAndDropTarget::SourceDetails details { juce::var (description.release()), editor.get(), {} };
+    editor->dragOperationStarted (details);
+    EXPECT_TRUE (editor->getFolderDragSnapshot() != nullptr || editor->getFolderDragPreparer() != nullptr);
+
+    juce::StringArray handed;
+    bool canMove = true;
+    ASSERT_TRUE (pumpMessagesUntil ([this]
+    {
+        auto* prep = editor->getFolderDragPreparer();
+        return editor->getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
+    }, 60000ms));
+    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally (details, handed, canMove));
+    EXPECT_FALSE (canMove);
+    EXPECT_EQ (handed, juce::StringArray { editor->getFolderDragPreparer()->outputFolder.getFullPathName() });
+    // The notice lets clicks through only while a drag runs.
+    editor->dragOperationEnded (details);
+    EXPECT_TRUE (editor->getFolderDragNotice()->isVisible());
+    bool self = false, children = false;
+    editor->getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    EXPECT_TRUE (self && children);
+    editor->dragOperationStarted (details);
+    editor->getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self || children);
+    editor->dragOperationEnded (details);
+    editor->getFolderDragPreparer()->tempRoot.deleteRecursively();
+}
+
+TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindowCleansUp)
+{
+    auto groove = processor->getGrooveConfig();
+    groove.enabled = true;
+    processor->setGrooveConfig (groove);
+    const auto empty = root.getChildFile ("empty");
+    ASSERT_TRUE (empty.createDirectory());
+    auto* prep = prepare (empty);
+    ASSERT_NE (prep, nullptr);
+    EXPECT_EQ (prep->copied.load(), 0);
+    EXPECT_TRUE (editor->folderDragExportFiles (empty).isEmpty());
+    EXPECT_EQ (editor->getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
+
+    // A preparation running when the window closes: joined, its folder removed.
+    editor->beginFolderDragPreparation (root);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFolderDragPreparer() != nullptr && editor->getFolderDragSnapshot() == nullptr; },
+                                    20000ms));
+    const auto running = editor->getFolderDragPreparer()->tempRoot;
+    window.reset();
+    editor.reset();
+    EXPECT_FALSE (running.exists());
+}
+
+TEST (FolderDragNoticeTest, SameTextKeepsItsTimingAndAClickHides)
+{
+    quillo::ui::FolderDragNotice notice;
+    notice.setBounds (0, 0, 560, 86);
+    notice.show ("one", false);
+    const auto first = notice.shownAtMs;
+    juce::Thread::sleep (20);
+    notice.show ("one", false);
+    EXPECT_EQ (notice.shownAtMs, first);
+    notice.show ("two", false);
+    EXPECT_NE (notice.shownAtMs, first);
+    EXPECT_TRUE (notice.isVisible());
+    notice.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &notice,
+                                      &notice, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_FALSE (notice.isVisible());
+
+    juce::Image image (juce::Image::ARGB, 560, 86, true);
+    {
+        juce::Graphics g (image);
+        notice.paintEntireComponent (g, true);
+    }
+    const auto fill = image.getPixelAt (280, 6);
+    EXPECT_EQ (fill.getAlpha(), 0xf2);
+    EXPECT_NEAR (fill.getRed(), 0x17, 2);
+    EXPECT_NEAR (fill.getGreen(), 0x1c, 2);
+    EXPECT_NEAR (fill.getBlue(), 0x27, 2);
+    EXPECT_EQ (image.getPixelAt (0, 40).getAlpha(), 0) << "inset by 2";
+}
