@@ -3128,6 +3128,8 @@ void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const j
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    if (folderExportJob != nullptr)
+        folderExportJob->cancelled = true;
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
