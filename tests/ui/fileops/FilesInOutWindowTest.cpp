@@ -5,6 +5,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -366,4 +367,56 @@ TEST (FolderDragNoticeTest, SameTextKeepsItsTimingAndAClickHides)
     EXPECT_NEAR (fill.getGreen(), 0x1c, 2);
     EXPECT_NEAR (fill.getBlue(), 0x27, 2);
     EXPECT_EQ (image.getPixelAt (0, 40).getAlpha(), 0) << "inset by 2";
+}
+
+TEST_F (FilesInOutWindow, WhetherAFolderWouldChangeFollowsTheSettingsAndTheStoredShifts)
+{
+    const auto sub = processor->getLibraryOperations().getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName());
+    const auto all = processor->getLibraryOperations().getFileItemsUnderPath (root.getFullPathName());
+    ASSERT_EQ (sub.size(), 3u);
+    EXPECT_FALSE (editor->folderExportWouldChange (sub));
+    EXPECT_TRUE (editor->folderExportWouldChange (all)) << "one file with a stored shift";
+
+    struct Case
+    {
+        const char* what;
+        const char* algorithm;
+        int source, target;
+        const char* foreign;
+        const char* transposePolicy;
+        bool changes;
+    };
+    const Case cases[] {
+        { "quantize keeping foreign notes", "quantize", 0, 0, "keep", "keep", false },
+        { "quantize constraining", "quantize", 0, 0, "constrain", "keep", true },
+        { "transpose between equal roots", "transpose", 3, 3, "constrain", "keep", false },
+        { "transpose between equal roots, filtered", "transpose", 3, 3, "keep", "filter", true },
+        { "transpose to another root", "transpose", 2, 0, "keep", "keep", true },
+    };
+    for (const auto& c : cases)
+    {
+        auto config = processor->getKeyShiftConfig();
+        config.enabled = true;
+        config.algorithm = c.algorithm;
+        config.sourceRoot = c.source;
+        config.targetRoot = c.target;
+        config.foreignNotesMode = c.foreign;
+        config.transposeScaleMode = c.transposePolicy;
+        processor->setKeyShiftConfig (config);
+        EXPECT_EQ (editor->folderExportWouldChange (sub), c.changes) << c.what;
+    }
+    auto config = processor->getKeyShiftConfig();
+    config.enabled = false;
+    processor->setKeyShiftConfig (config);
+    EXPECT_FALSE (editor->folderExportWouldChange (sub));
+
+    processor->setAuditionDrumsOnChannel10 (true);
+    EXPECT_TRUE (editor->folderExportWouldChange (sub)) << "drums on channel 10";
+    processor->setAuditionDrumsOnChannel10 (false);
+
+    // Loop regions: (0.0001, 0.9999) is untrimmed, (0.0002, 1.0) is trimmed.
+    editor->getLoopRegionStore()->setRegion (sub[0].filePath, 0.25f, 0.9999f);
+    EXPECT_TRUE (editor->folderExportWouldChange (sub));
+    editor->getLoopRegionStore()->removeRegion (sub[0].filePath);
+    EXPECT_FALSE (editor->folderExportWouldChange (sub));
 }
