@@ -180,6 +180,54 @@ bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
     return true;
 }
 
+bool copyWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile() || target == juce::File())
+        return false;
+    struct stat info {};
+    if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
+        return false;
+    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::Uuid().toString() + ".tmp");
+    if (! source.copyFileTo (temporary))
+    {
+        temporary.deleteFile();
+        return false;
+    }
+    if (renameWithoutReplacing (temporary, target))
+        return true;
+    temporary.deleteFile();
+    return false;
+}
+
+bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile() || target == juce::File())
+        return false;
+    const auto* from = source.getFullPathName().toRawUTF8();
+    const auto* to = target.getFullPathName().toRawUTF8();
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EXDEV)
+        return copyWithoutReplacing (source, target) && source.deleteFile();
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link (from, to) == 0)
+    {
+        ::unlink (from);
+        return true;
+    }
+    return errno == EXDEV && copyWithoutReplacing (source, target) && source.deleteFile();
+}
+
+bool samePath (const juce::File& a, const juce::File& b)
+{
+    if (a.getFullPathName() == b.getFullPathName())
+        return true;
+    struct stat first {}, second {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool syncFolder (const juce::File& folder)
 {
     const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -48,6 +48,19 @@ int permissionBits (const juce::File& item);
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 
+// Copies the file to `target` only when nothing (file, folder or link) stands
+// there: the bytes go to a hidden temporary beside the target, which is then
+// renamed without replacing. False on any failure; the temporary is removed.
+bool copyWithoutReplacing (const juce::File& source, const juce::File& target);
+
+// Moves the file to `target` only when nothing stands there; across file
+// systems a copy without replacing, then the source is removed.
+bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
+// Whether two paths name the same item: the same path exactly, or the same
+// device and inode (a folder that ignores letter case, a hard link).
+bool samePath (const juce::File& a, const juce::File& b);
+
 // Whether the file's folder holds an entry named exactly as the file, letter case
 // included, answered without listing the folder: unknown where the folder ignores
 // letter case (a case variant of the name finds the same entry) or cannot be asked.

@@ -65,6 +65,11 @@
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
 #include "ui/sidebar/FolderFileImport.h"
+#include "ui/editor/FolderDragSnapshot.h"
+#include "ui/fileops/FolderDragNotice.h"
+#include "ui/sidebar/FolderDropOverlay.h"
+#include "ui/sidebar/SmartImportOffer.h"
+#include "ui/fileops/FolderExportOverlay.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/rename/BatchRenameDialog.h"
@@ -167,6 +172,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     buildInspector();
     buildDrawer();
     wireLibraryEditCallbacks();
+    wireFilesInOut();
     wireSelectedFile();
     refreshPinnedBrowseChips();
 
@@ -2298,6 +2304,8 @@ void QuilloBrowseEditor::paint (juce::Graphics& g)
 
 void QuilloBrowseEditor::timerCallback()
 {
+    if (folderDragSnapshot != nullptr)
+        advanceFolderDragPreparation();
     updateNotice->tick();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
@@ -2953,21 +2961,6 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
     collectionHighlight->moveTo (collectionRow, true);
 }
 
-//==============================================================================
-void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>&, const juce::File& folder, bool move)
-{
-    if (! folder.isDirectory())
-        return;
-    const auto folderId = watchedFolderIdForFolder (folder);
-    if (folderId == 0)
-    {
-        showReceipt (TRANS ("Drop target is not watched"), false);
-        return;
-    }
-    showReceipt (quillo::ui::FolderFileImport::importInto (paths, folder, move).statusText(), false);
-    processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, folderId);
-}
-
 void QuilloBrowseEditor::wireFolderCopy()
 {
     quillo::ui::FolderCopy::Hooks hooks;
@@ -3013,6 +3006,8 @@ void QuilloBrowseEditor::wireFolderCopy()
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
+    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    hooks.exportOverlayOpen = [this] { return folderExportOverlay != nullptr || folderExportJob != nullptr; };
     folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
 }
 
@@ -3021,25 +3016,11 @@ void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const j
     folderCopy->copyFolderIntoFolder (source, target);
 }
 
-void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
-{
-    if (folderTree != nullptr)
-        folderTree->beginInternalDragFeedback (details.description);
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("<none>"))
-                      + " mouse=" + mouse.toString());
-}
-
-void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
-{
-    QuilloLog::write ("drag ended");
-    if (! closedFlag->load() && folderTree != nullptr)
-        folderTree->endMidiDragFeedback();
-}
-
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    if (folderExportJob != nullptr)
+        folderExportJob->cancelled = true;
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;

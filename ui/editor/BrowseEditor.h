@@ -4,6 +4,7 @@
 #include "core/galaxy/GalaxySimilaritySearch.h"
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
+#include "library/records/FolderFileItem.h"
 #include "master/audition/AuditionStateReport.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
@@ -40,6 +41,7 @@ class MidiStackGridComponent;
 class NotePatternCache;
 struct NotePattern;
 class QuilloMasterProcessor;
+class FolderDragPreparer;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
@@ -106,6 +108,11 @@ class SettingsOverlay;
 class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
+class FolderDragNotice;
+class FolderDropOverlay;
+class SmartImportOffer;
+class FolderExportOverlay;
+struct BulkExportJob;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -183,8 +190,12 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    // Folders dragged from the file manager become watched folders (WindowFolderDrop.cpp).
+    bool isInterestedInFileDrag (const juce::StringArray& paths) override;
+    void fileDragEnter (const juce::StringArray& paths, int x, int y) override;
+    void fileDragMove (const juce::StringArray& paths, int x, int y) override;
+    void fileDragExit (const juce::StringArray& paths) override;
+    void filesDropped (const juce::StringArray& paths, int x, int y) override;
     // A drag of library files leaving the window hands their files to the system.
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
                                                bool& canMoveFiles) override;
@@ -621,6 +632,36 @@ public:
     juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
     LastClickArea& getLastClickArea() const noexcept { return *lastClickArea; }
 
+    //==== Files in and out of the window: folder drags, drops, copies in ==========
+    // Folder drag preparation (FolderDrag.cpp): the snapshot built in 8 ms slices,
+    // then rendered by a FolderDragPreparer on its own thread.
+    void beginFolderDragPreparation (const juce::File& folder);
+    void advanceFolderDragPreparation();
+    // Whether the current settings would change any of these files when dragged or exported.
+    bool folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
+    // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
+    juce::StringArray folderDragExportFiles (const juce::File& folder);
+    void showFolderDragNotice (const juce::String& text);
+    quillo::ui::FolderDragNotice* getFolderDragNotice() const noexcept { return folderDragNotice.get(); }
+    FolderDragPreparer* getFolderDragPreparer() const noexcept { return folderDragPreparer.get(); }
+    struct FolderDragSnapshot;
+    FolderDragSnapshot* getFolderDragSnapshot() const noexcept { return folderDragSnapshot.get(); }
+    bool isFolderDragUnchanged() const noexcept { return folderDragUnchanged; }
+    bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
+    // A changed copy of each file written next to it (the file menu's "Save Copy with Transformations").
+    void saveChangedCopies (const std::vector<juce::int64>& ids);
+    // The smart import step of a finished folder scan.
+    void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
+    quillo::ui::SmartImportOffer& getSmartImportOffer() const noexcept { return *smartImportOffer; }
+    quillo::ui::FolderDropOverlay* getWindowDropOverlay() const noexcept { return windowDropOverlay.get(); }
+    bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
+    // Folder export with transformations (FolderExport.cpp): the card, then the job in 30 ms steps.
+    void exportFolderWithChanges (const juce::File& folder);
+    void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
+    quillo::ui::FolderExportOverlay* getFolderExportOverlay() const noexcept { return folderExportOverlay.get(); }
+    // Asks for the export target folder; calls back with an empty file when cancelled (a test seam).
+    std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
+
     //==== The MidiStack grid's window side (MidiStackEditorActions) ===============
     void showMidiStackSetMenu();
     void sendRandomSetToStack();
@@ -969,6 +1010,20 @@ private:
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
+
+    // Files in and out of the window: folder drag preparation, notice, drops, smart import.
+    void wireFilesInOut();
+    std::unique_ptr<FolderDragSnapshot> folderDragSnapshot;
+    std::unique_ptr<FolderDragPreparer> folderDragPreparer;
+    juce::String folderDragPath;
+    int folderDragFileCount = 0;
+    bool folderDragUnchanged = false, folderDragTooMany = false;
+    std::unique_ptr<quillo::ui::FolderDragNotice> folderDragNotice;
+    std::unique_ptr<quillo::ui::FolderDropOverlay> windowDropOverlay;
+    std::unique_ptr<quillo::ui::SmartImportOffer> smartImportOffer;
+    std::unique_ptr<quillo::ui::FolderExportOverlay> folderExportOverlay;
+    std::shared_ptr<quillo::ui::BulkExportJob> folderExportJob;
+    std::unique_ptr<juce::FileChooser> activeFileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

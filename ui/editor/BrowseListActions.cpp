@@ -5,6 +5,7 @@
 #include "ui/notes/BrowserLaunchMode.h"
 
 #include "app/log/QuilloLog.h"
+#include "ui/sidebar/FolderTree.h"
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
@@ -607,6 +608,11 @@ bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragA
                                                                bool& canMoveFiles)
 {
     canMoveFiles = false; // the DAW copies
+    if (const auto folder = quillo::ui::QuilloFolderTree::folderFromDescription (details.description); folder.getFullPathName().isNotEmpty())
+    {
+        files = folderDragExportFiles (folder);
+        return ! files.isEmpty();
+    }
     juce::StringArray handed;
     int loopFiltered = 0;
     const auto* paths = details.description.isObject() ? details.description.getProperty ("paths", {}).getArray() : nullptr;

@@ -20,7 +20,6 @@ bool windowRuns (int id)
     switch (id)
     {
         case Id::createRandomSet:
-        case Id::saveChangedCopy:
             return false;
         default:
             return true;
@@ -64,6 +63,7 @@ quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions()
     { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
     actions.sendRandomSet = [this] { sendRandomSetToStack(); };
     actions.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
+    actions.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
     actions.loadStackRow = [this] (int row, juce::int64 id) { processorRef.loadCellFromLibrary (row, id); };
     actions.setGenre = [this, genreDone] (const std::vector<juce::int64>& ids, const juce::String& genre)
     { processorRef.getLibraryOperations().classification().setFilesGenre ({ ids.begin(), ids.end() }, genre, genreDone); };

@@ -105,6 +105,9 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
     job->sourceRoot = source;
     job->destinationRoot = destination;
     job->applyChanges = withChanges;
+    if (hooks.changedCopy)
+        job->writeChangedCopy = [fn = hooks.changedCopy] (const QuilloDatabase::FolderFileItem& item, juce::String& name)
+        { return fn (item.id, name); };
     const auto targetId = hooks.watchedFolderIdForFolder (target);
     std::weak_ptr<bool> life = alive;
     job->onFinished = [this, life, flag = goneFlag, target, targetId] (BulkExportJob& j)

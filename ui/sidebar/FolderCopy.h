@@ -34,6 +34,8 @@ public:
         std::function<void (juce::int64 id, const juce::String& path)> removePendingReveal;
         std::function<bool (const juce::File& folder, juce::int64 id)> requestFolderScan;
         std::function<void (std::function<void()>)> after1ms; // schedules the next step
+        // The changed copy of a library file and its name, or an empty file when unchanged.
+        std::function<juce::File (juce::int64 id, juce::String& outName)> changedCopy;
     };
 
     FolderCopy (Hooks hooks, std::shared_ptr<std::atomic<bool>> goneFlag);

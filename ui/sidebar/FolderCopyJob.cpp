@@ -1,6 +1,7 @@
 #include "ui/sidebar/FolderCopyJob.h"
 
 #include "app/paths/BulkExportPaths.h"
+#include "app/platform/FileSystem.h"
 
 namespace quillo::ui
 {
@@ -18,7 +19,14 @@ bool BulkExportJob::runStep (double budgetMs)
             ++skippedCount;
             continue;
         }
-        const auto target = BulkExportPaths::mirroredTargetFile (sourceRoot, source, destinationRoot, source.getFileNameWithoutExtension());
+        juce::String changedName;
+        juce::File changed;
+        if (applyChanges && writeChangedCopy)
+            changed = writeChangedCopy (item, changedName);
+        const bool useChanged = changed.getFullPathName().isNotEmpty() && changed.existsAsFile();
+        const auto copySource = useChanged ? changed : source;
+        const auto target = BulkExportPaths::mirroredTargetFile (sourceRoot, source, destinationRoot,
+                                                                 useChanged ? changedName : source.getFileNameWithoutExtension());
         if (target == juce::File())
         {
             ++skippedCount;
@@ -45,12 +53,8 @@ bool BulkExportJob::runStep (double budgetMs)
             ++skippedCount;
             continue;
         }
-        bool written = false;
-        if (applyChanges && writeChangedCopy)
-            written = writeChangedCopy (item, target) != juce::File();
-        if (! written)
-            written = source.copyFileTo (target);
-        if (written)
+        // Never onto a file or folder that took the name meanwhile.
+        if (platform::copyWithoutReplacing (copySource, target))
             ++copiedCount;
         else
             ++skippedCount;

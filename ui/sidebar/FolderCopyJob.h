@@ -21,9 +21,9 @@ struct BulkExportJob
     bool cancelled = false, applyChanges = false;
     std::function<void (int done, int total)> onProgress;
     std::function<void (BulkExportJob&)> onFinished;
-    // With applyChanges: writes the changed copy of a file next to the target and
-    // returns it, or an empty file when the transforms leave the file as it is.
-    std::function<juce::File (const QuilloDatabase::FolderFileItem&, const juce::File& target)> writeChangedCopy;
+    // With applyChanges: the changed copy of a file and its name (no extension), or
+    // an empty file when the transforms leave the file as it is.
+    std::function<juce::File (const QuilloDatabase::FolderFileItem&, juce::String& outName)> writeChangedCopy;
 
     // Works from nextIndex until done, cancelled or the time budget is spent; true when finished.
     bool runStep (double budgetMs = 30.0);

@@ -10,11 +10,14 @@ struct FolderDropClassifier
     struct Verdict
     {
         bool accepted = false;
-        juce::String message;
+        juce::String text; // translated caption
     };
 
     static bool payloadHasDirectory (const juce::StringArray& paths);
-    static Verdict verdictFor (const juce::StringArray& paths, const juce::Array<juce::File>& acceptableFolders);
+    // The dragged folders that clash with no watched root and no folder accepted
+    // before them (equal, or one inside the other), in payload order. Exact paths.
+    static juce::StringArray acceptableFolderDrops (const juce::StringArray& paths, const juce::Array<juce::File>& watchedRoots);
+    static Verdict verdictFor (const juce::StringArray& paths, const juce::StringArray& acceptableFolders);
     // ".mid", ".midi" or ".kar", any case.
     static bool isMidiPath (const juce::String& path);
     static juce::StringArray midiPathsAmong (const juce::StringArray& paths);

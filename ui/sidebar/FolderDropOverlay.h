@@ -4,7 +4,8 @@
 
 namespace quillo::ui
 {
-// Paints a drop verdict over the area it covers; never takes clicks.
+// Paints a drop verdict over the area it covers: a tinted field, a caption panel
+// and a dashed frame, green when accepted, red when refused. Never takes clicks.
 class FolderDropOverlay : public juce::Component
 {
 public:
@@ -13,6 +14,6 @@ public:
     void paint (juce::Graphics&) override;
 
     bool accepted = false;
-    juce::String message;
+    juce::String text;
 };
 } // namespace quillo::ui

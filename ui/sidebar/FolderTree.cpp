@@ -199,7 +199,7 @@ void QuilloFolderTree::fileDragEnter (const juce::StringArray& files, int x, int
     QuilloLog::write ("[FolderDrop] enter classified=non-midi-files");
     const auto verdict = FolderDropClassifier::verdictFor (files, {});
     dropOverlay.setBounds (getLocalBounds());
-    dropOverlay.setVerdict (verdict.accepted, verdict.message);
+    dropOverlay.setVerdict (verdict.accepted, verdict.text);
     dropOverlay.setVisible (true);
     dropOverlay.toFront (false);
     dropOverlay.repaint();

@@ -84,3 +84,53 @@ TEST (PlatformSystemInfo, NamesTheKernelRelease)
     EXPECT_TRUE (text.startsWith ("Linux ")) << text;
     EXPECT_GT (text.length(), 6);
 }
+
+TEST (PlatformFileSystem, CopiesAndMovesNeverReplaceAFileOrAnEmptyFolder)
+{
+    const auto folder = freshFolder ("noreplace");
+    const auto source = folder.getChildFile ("a.mid");
+    writeBytes (source, "new");
+    const auto heldByFile = folder.getChildFile ("file.mid");
+    writeBytes (heldByFile, "kept");
+    const auto heldByFolder = folder.getChildFile ("folder.mid");
+    ASSERT_TRUE (heldByFolder.createDirectory());
+
+    for (const auto& target : { heldByFile, heldByFolder })
+    {
+        EXPECT_FALSE (quillo::platform::copyWithoutReplacing (source, target)) << target.getFileName();
+        EXPECT_FALSE (quillo::platform::moveWithoutReplacing (source, target)) << target.getFileName();
+    }
+    EXPECT_EQ (readBytes (heldByFile), "kept");
+    EXPECT_TRUE (heldByFolder.isDirectory());
+    EXPECT_EQ (readBytes (source), "new");
+    // No hidden temporary is left behind.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 3);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+
+    const auto copy = folder.getChildFile ("copy.mid");
+    EXPECT_TRUE (quillo::platform::copyWithoutReplacing (source, copy));
+    EXPECT_EQ (readBytes (copy), "new");
+    EXPECT_EQ (readBytes (source), "new");
+
+    const auto moved = folder.getChildFile ("moved.mid");
+    EXPECT_TRUE (quillo::platform::moveWithoutReplacing (source, moved));
+    EXPECT_EQ (readBytes (moved), "new");
+    EXPECT_FALSE (source.exists());
+    EXPECT_FALSE (quillo::platform::moveWithoutReplacing (source, folder.getChildFile ("again.mid")));
+}
+
+TEST (PlatformFileSystem, SamePathIsTheExactPathOrTheSameInode)
+{
+    const auto folder = freshFolder ("samepath");
+    const auto a = folder.getChildFile ("Loops");
+    ASSERT_TRUE (a.createDirectory());
+    EXPECT_TRUE (quillo::platform::samePath (a, folder.getChildFile ("Loops")));
+    // Another letter case is another folder on this file system.
+    EXPECT_FALSE (quillo::platform::samePath (a, folder.getChildFile ("loops")));
+    const auto link = folder.getChildFile ("link");
+    ASSERT_TRUE (a.createSymbolicLink (link, true));
+    EXPECT_TRUE (quillo::platform::samePath (a, link));
+    // Two missing paths are the same only when spelled the same.
+    EXPECT_TRUE (quillo::platform::samePath (folder.getChildFile ("gone"), folder.getChildFile ("gone")));
+    EXPECT_FALSE (quillo::platform::samePath (folder.getChildFile ("gone"), folder.getChildFile ("Gone")));
+}

@@ -175,3 +175,35 @@ TEST (FolderCopy, RefusesUnwatchedTargetsAndEmptySources)
     f.copy->copyFolderIntoFolder (f.source, f.target);
     EXPECT_EQ (f.receipts, (juce::StringArray { "Drop target is not watched", "No MIDI files in this folder" }));
 }
+
+TEST (FolderCopy, CopyWithChangesWritesChangedCopiesUnderTheirNamesAndNeverReplaces)
+{
+    CopyFixture f (3);
+    const auto cache = quillo::test::freshFolder ("folder-copy-cache");
+    ASSERT_TRUE (cache.getChildFile ("r.mid").replaceWithText ("changed"));
+    quillo::ui::BulkExportJob job;
+    job.items = f.items;
+    job.items[0].id = 11; // changed
+    job.items[1].id = 12; // unchanged
+    job.sourceRoot = f.source;
+    job.destinationRoot = f.target.getChildFile ("Drums");
+    job.applyChanges = true;
+    job.writeChangedCopy = [&cache] (const QuilloDatabase::FolderFileItem& item, juce::String& name)
+    {
+        if (item.id != 11)
+            return juce::File();
+        name = "f0 +1 octave";
+        return cache.getChildFile ("r.mid");
+    };
+    // The third file's name is held by an empty folder: the copy takes "_1", the folder stays.
+    ASSERT_TRUE (job.destinationRoot.getChildFile ("a").getChildFile ("f2.mid").createDirectory());
+    while (! job.runStep())
+    {
+    }
+    EXPECT_EQ (job.destinationRoot.getChildFile ("a/f0 +1 octave.mid").loadFileAsString(), "changed");
+    EXPECT_EQ (job.destinationRoot.getChildFile ("b/f1.mid").loadFileAsString(), "MThd");
+    EXPECT_TRUE (job.destinationRoot.getChildFile ("a/f2.mid").isDirectory());
+    EXPECT_TRUE (job.destinationRoot.getChildFile ("a/f2_1.mid").existsAsFile()) << "a taken name moves on to _1";
+    EXPECT_EQ (job.copiedCount, 3);
+    EXPECT_EQ (f.source.getChildFile ("a/f0.mid").loadFileAsString(), "MThd") << "the source stays as it was";
+}

@@ -152,7 +152,7 @@ TEST (FolderTreeDropWindow, PlainFilesShowTheRefusalOverlay)
     f.tree.fileDragEnter (files, 10, 10);
     EXPECT_TRUE (f.tree.dropOverlay.isVisible());
     EXPECT_FALSE (f.tree.dropOverlay.accepted);
-    EXPECT_EQ (f.tree.dropOverlay.message, "Files not accepted, only folders");
+    EXPECT_EQ (f.tree.dropOverlay.text, "Files not accepted, only folders");
     EXPECT_EQ (f.tree.dropOverlay.getBounds(), f.tree.getLocalBounds());
     EXPECT_FALSE (f.tree.midiDragActive);
     f.tree.filesDropped (files, 10, 10);

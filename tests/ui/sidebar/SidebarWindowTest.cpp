@@ -171,7 +171,7 @@ TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
     const int drumsY = tree.getRootItem()->getSubItem (0)->getItemPosition (true).getCentreY();
     tree.filesDropped (files, 20, drumsY);
     EXPECT_TRUE (juce::File (drumsPath).getChildFile ("groove.mid").existsAsFile());
-    EXPECT_EQ (e.getReceipt().getText(), "Copied 1 MIDI files");
+    EXPECT_EQ (e.getReceipt().getText(), "Copied 1 MIDI file");
 
     const auto unwatched = freshFolder ("sidebar-drop-unwatched");
     e.importMidiFilesToFolder (files, {}, unwatched, false);

@@ -1,0 +1,229 @@
+// A folder dragged out of the window: its changed copy prepared in the background,
+// and what the drag hands the DAW.
+#include "ui/editor/FolderDragSnapshot.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/FileSystem.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/editor/WindowTransform.h"
+#include "ui/fileops/FolderDragNotice.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/sidebar/FolderTree.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t tooManyFiles = 2000;
+constexpr double sliceMs = 8.0;
+
+bool isTrimmed (float start, float end)
+{
+    return start > 0.0001f || end < 0.9999f;
+}
+} // namespace
+
+bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+{
+    const auto chain = quillo::ui::WindowTransform::toolChain (processorRef);
+    const auto& ks = chain.keyShift;
+    if (ks.enabled)
+    {
+        if (ks.algorithm == 0
+            && ((ks.sourceRootKnown && ks.sourceRoot != ks.targetRoot) || ks.transposeScaleMode == "filter" || ks.transposeScaleMode == "constrain"))
+            return true;
+        if (ks.algorithm == 1 && ks.scaleMode != "keep")
+            return true;
+    }
+    if (chain.chordFit.enabled && chain.chordFit.data != nullptr && ! chain.chordFit.data->chords.empty())
+        return true;
+    if (chain.groove.enabled)
+        return true;
+    if (chain.drumMapEnabled && ! chain.drumMap.empty())
+        return true;
+    if (processorRef.getAuditionDrumsOnChannel10())
+        return true;
+    for (const auto& file : files)
+    {
+        if (file.octaveOffset != 0 || file.semitoneOffset != 0)
+            return true;
+        if (loopRegionStore != nullptr)
+            if (const auto region = loopRegionStore->findRegion (file.filePath); region && isTrimmed (region->start, region->end))
+                return true;
+    }
+    return false;
+}
+
+void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder)
+{
+    if (folderDragNotice != nullptr)
+        folderDragNotice->hide();
+    if (! quillo::platform::samePath (folder, juce::File (folderDragPath)))
+        folderDragPreparer.reset();
+    folderDragPath = folder.getFullPathName();
+    folderDragFileCount = 0;
+    folderDragUnchanged = folderDragTooMany = false;
+    folderDragSnapshot.reset();
+    if (! folder.isDirectory())
+        return;
+
+    auto files = processorRef.getLibraryOperations().getFileItemsUnderPath (folder.getFullPathName());
+    folderDragFileCount = (int) files.size();
+    // Exact code-point order, so "B" comes before "a".
+    std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b)
+    {
+        const int c = a.filePath.compare (b.filePath);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    if (! folderExportWouldChange (files))
+    {
+        folderDragUnchanged = true;
+        return;
+    }
+    if (files.size() >= tooManyFiles)
+    {
+        folderDragTooMany = true;
+        return;
+    }
+    auto snapshot = std::make_unique<FolderDragSnapshot>();
+    snapshot->folderPath = folder.getFullPathName();
+    snapshot->items.reserve (files.size());
+    FolderDragPreparer::add (snapshot->key, snapshot->folderPath);
+    FolderDragPreparer::add (snapshot->key, juce::String ((juce::int64) files.size()));
+    snapshot->files = std::move (files);
+    folderDragSnapshot = std::move (snapshot);
+    advanceFolderDragPreparation();
+}
+
+void QuilloBrowseEditor::advanceFolderDragPreparation()
+{
+    if (folderDragSnapshot == nullptr)
+        return;
+    auto& snap = *folderDragSnapshot;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + sliceMs;
+    while (snap.nextIndex < snap.files.size())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return;
+        const auto& file = snap.files[snap.nextIndex++];
+        FolderDragPreparer::Item item;
+        item.spec = resolveDragRenderSpec (file.id, file.filePath, 0, 0, std::nullopt);
+        const juce::File source (juce::File::isAbsolutePath (file.filePath) ? juce::File (file.filePath) : juce::File());
+        if (source.existsAsFile())
+        {
+            item.fileSize = source.getSize();
+            item.modifiedMs = source.getLastModificationTime().toMilliseconds();
+        }
+        if (loopRegionStore != nullptr)
+            if (const auto region = loopRegionStore->findRegion (file.filePath); region && isTrimmed (region->start, region->end))
+            {
+                item.loopRegion = std::make_pair (region->start, region->end);
+                if (const auto axis = loopExportAxisBeats (file.id, file.filePath, nullptr); axis > 0.0)
+                    item.loopAxisBeats = axis;
+            }
+        FolderDragPreparer::appendSnapshotKey (snap.key, item);
+        snap.items.push_back (std::move (item));
+    }
+
+    auto key = std::move (snap.key);
+    if (folderDragPreparer == nullptr || folderDragPreparer->key != key)
+    {
+        folderDragPreparer.reset();
+        folderDragPreparer = std::make_unique<FolderDragPreparer> (juce::File (snap.folderPath), std::move (snap.items), std::move (key));
+    }
+    folderDragSnapshot.reset();
+}
+
+juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder)
+{
+    if (! quillo::platform::samePath (folder, juce::File (folderDragPath)))
+        beginFolderDragPreparation (folder);
+
+    int done = 0, total = folderDragFileCount;
+    if (folderDragSnapshot != nullptr)
+        total = (int) folderDragSnapshot->files.size(), done = (int) folderDragSnapshot->nextIndex;
+    else if (folderDragPreparer != nullptr)
+        total = (int) folderDragPreparer->items.size(), done = folderDragPreparer->processed.load();
+
+    juce::StringArray files;
+    juce::String mode, notice;
+    if (folderDragUnchanged)
+    {
+        mode = "original";
+        files.add (folder.getFullPathName());
+    }
+    else if (folderDragTooMany)
+    {
+        mode = "refused-large";
+        notice = TRANS ("Too many files to drag with changes. Use Export Folder with Transformations.");
+    }
+    else if (folderDragSnapshot == nullptr && folderDragPreparer != nullptr && folderDragPreparer->finished.load())
+    {
+        auto& prep = *folderDragPreparer;
+        if (! prep.stopped.load() && prep.copied.load() > 0)
+        {
+            mode = "ready";
+            prep.consumed = true;
+            files.add (prep.outputFolder.getFullPathName());
+            notice = TRANS ("Dragging %d changed files. Their names show the change, e.g. _B_to_C.")
+                         .replace ("%d", juce::String (prep.processed.load() - prep.skipped.load()));
+            if (prep.skipped.load() > 0)
+                notice << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (prep.skipped.load()));
+        }
+        else
+        {
+            mode = "failed";
+            notice = TRANS ("Folder drag preparation failed. Use Export Folder with Transformations.");
+        }
+    }
+    else
+    {
+        mode = "waiting";
+        notice = TRANS ("Still preparing: %d of %d files. Drag the folder again in a moment.")
+                     .replaceFirstOccurrenceOf ("%d", juce::String (done))
+                     .replaceFirstOccurrenceOf ("%d", juce::String (total));
+    }
+    const auto ms = folderDragPreparer != nullptr ? juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - folderDragPreparer->startMs) : 0;
+    QuilloLog::write ("Folder drag out: mode=" + mode + " done=" + juce::String (done) + " total=" + juce::String (total)
+                      + " ms=" + juce::String (ms));
+    if (notice.isNotEmpty())
+        showFolderDragNotice (notice);
+    return files;
+}
+
+void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text)
+{
+    if (folderDragNotice == nullptr)
+    {
+        folderDragNotice = std::make_unique<quillo::ui::FolderDragNotice>();
+        addAndMakeVisible (*folderDragNotice);
+    }
+    const int W = getWidth(), H = getHeight();
+    const int w = W < 590 ? W - 30 : 560;
+    folderDragNotice->setBounds ((W - w) / 2, (H - 86) / 2, w, 86);
+    folderDragNotice->show (text, isDragAndDropActive());
+}
+
+void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
+                      + " mouse=" + mouse.toString());
+    if (folderTree != nullptr)
+        folderTree->beginInternalDragFeedback (details.description);
+    if (! quillo::ui::QuilloFolderTree::descriptionHasMidiPaths (details.description))
+        if (const auto folder = quillo::ui::QuilloFolderTree::folderFromDescription (details.description); folder.getFullPathName().isNotEmpty())
+            beginFolderDragPreparation (folder);
+    if (folderDragNotice != nullptr)
+        folderDragNotice->dragStarted();
+}
+
+void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    QuilloLog::write ("drag ended");
+    if (! closedFlag->load() && folderTree != nullptr)
+        folderTree->endMidiDragFeedback();
+    if (folderDragNotice != nullptr)
+        folderDragNotice->dragEnded();
+}
