@@ -85,6 +85,7 @@
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
+#include "ui/editor/GroovePresetMenu.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -1007,6 +1008,7 @@ void QuilloBrowseEditor::buildDrawer()
                 h->setCollapsed (splitPanel->originalCollapsed, true);
             };
             panel->setOriginalHeader (std::move (header));
+            wireSplitPanel();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::Variations)
@@ -1035,10 +1037,10 @@ void QuilloBrowseEditor::buildDrawer()
             keyShiftPanel = panel.get();
             panel->onChanged = [this]
             {
-                // The same restart of a playing library file as a chord-fit edit.
-                reAuditionAfterChordFitChange();
+                reAuditionAfterKeyShiftChange();
                 if (drawerTabs != nullptr)
                     drawerTabs->repaint();
+                syncInspectorTransforms();
             };
             panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
             toolPanels[(size_t) tool] = std::move (panel);
@@ -1047,14 +1049,7 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
             drumMapPanel = panel.get();
-            panel->onMappingCommitted = [this]
-            {
-                if (drawerTabs != nullptr)
-                    drawerTabs->repaint();
-            };
-            panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
-            panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
-            { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+            wireDrumMapPanel();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform)
@@ -1083,14 +1078,11 @@ void QuilloBrowseEditor::buildDrawer()
             hooksPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
-        else
-        {
-            toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
-        }
         toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
     tellToolPanelsActiveTab();
+    syncInspectorTransforms();
     wireMidiStackGrid();
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
     processorRef.onStackCellFlash = [safeGrid] (int row, int column)
@@ -1132,6 +1124,7 @@ void QuilloBrowseEditor::wireMidiStackGrid()
     grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, 1); };
     grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, splitTool); };
     grid.onShowSetMenu = [this] { showMidiStackSetMenu(); };
+    wireGridWindowCallbacks();
 }
 
 void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)
@@ -3461,7 +3454,8 @@ TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
 
 TransformChain QuilloBrowseEditor::mappedPreviewTransform() const
 {
-    return selectedFile != nullptr && selectedFile->drumMapAuditionActive ? drumMapOnlyTransform() : activeTransform();
+    return drumMapOnlyAudition && currentAuditionFileId > 0 && currentAuditionFileId == live.selectedFileId ? drumMapOnlyTransform()
+                                                                                                        : activeTransform();
 }
 
 TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
@@ -3529,11 +3523,6 @@ void QuilloBrowseEditor::refreshDetailOverlayPattern()
     });
 }
 
-QuilloBrowseEditor::PlaceholderPanel* QuilloBrowseEditor::getPlaceholderTool (int tool) const
-{
-    return juce::isPositiveAndBelow (tool, 10) ? dynamic_cast<PlaceholderPanel*> (toolPanels[(size_t) tool].get()) : nullptr;
-}
-
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
@@ -3543,17 +3532,6 @@ void QuilloBrowseEditor::wireSelectedFile()
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });
 
-    // Tool ids of the drawer in the refresh order of the panels.
-    static constexpr std::array<int, Model::panelCount> toolOf { 2, 3, 4, 5, 6, 7, 8, 9, 1 };
-    for (int panel = 0; panel < Model::panelCount; ++panel)
-        if (auto* standIn = getPlaceholderTool (toolOf[(size_t) panel]))
-        {
-            juce::Component::SafePointer<PlaceholderPanel> safe (standIn);
-            selectedFile->panels[(size_t) panel] = {
-                [safe] (const Model::FileRecord& r, const juce::String&) { if (safe != nullptr) safe->setFile (r.id); },
-                [safe] { if (safe != nullptr) safe->clearFile(); },
-                [safe] { if (safe != nullptr) safe->applyLoopRegion(); } };
-        }
     if (keyShiftPanel != nullptr)
         selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
                                                   [this] { keyShiftPanel->setFile ({}); }, {} };
@@ -3648,7 +3626,7 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
         if (midiStackGrid != nullptr)
             midiStackGrid->refresh();
     };
-    // A source other than the selected file (a grid cell's) keeps its region here directly.
+    // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
     {
         const auto path = panel.sourceRecord.filePath;
@@ -3656,21 +3634,15 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
     };
     panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
     {
-        const auto path = otherSource();
-        if (path.isEmpty())
-            return applySelectedFileLoopChanged (start, end);
-        if (loopRegionStore != nullptr)
-            loopRegionStore->setRegion (path, (float) start, (float) end);
-        panel.applyLoopRegion();
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return applyLoopChangedForFile (panel.sourceRecord.id, path, start, end);
+        applySelectedFileLoopChanged (start, end);
     };
     panel.onLoopReset = [this, &panel, otherSource]
     {
-        const auto path = otherSource();
-        if (path.isEmpty())
-            return applySelectedFileLoopReset();
-        if (loopRegionStore != nullptr)
-            loopRegionStore->removeRegion (path);
-        panel.applyLoopRegion();
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return applyLoopResetForFile (panel.sourceRecord.id, path);
+        applySelectedFileLoopReset();
     };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
@@ -3716,14 +3688,3 @@ void QuilloBrowseEditor::reAuditionAfterChordFitChange()
     processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
 }
 
-void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
-{
-    auto config = processorRef.getKeyShiftConfig();
-    config.enabled = on;
-    processorRef.setKeyShiftConfig (config);
-    if (keyShiftPanel != nullptr)
-        keyShiftPanel->setEnabledFromEditor (on);
-    reAuditionAfterChordFitChange();
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
-}
