@@ -1027,8 +1027,12 @@ void QuilloBrowseEditor::buildDrawer()
                 reAuditionAfterChordFitChange();
                 if (drawerTabs != nullptr)
                     drawerTabs->repaint();
+                syncInspectorTransforms();
             };
             panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
+            panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
+                                          const ThumbLoopAccessor& loop)
+            { openDetailPianoRollOverlay (pattern, file, name, false, loop, std::nullopt, false, std::nullopt); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == keyShiftTool)
@@ -2515,6 +2519,7 @@ void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
+    syncInspectorTransforms();
     DrumMapPanel::dispatchEnableEvent (on);
 }
 
@@ -3672,6 +3677,7 @@ void QuilloBrowseEditor::setChordFitEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
+    syncInspectorTransforms();
     ChordFitPanel::dispatchEnableEvent (on);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/hooks/HooksPanel.h"
@@ -108,9 +109,11 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_TRUE (processor->getChordFitConfig().enabled);
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled) << "each segment switches its own transform only";
 
+    EXPECT_TRUE (inspector.chordFitToggle.getToggleState());
     editor->applyDrumMapEnabled (true);
-    editor->syncInspectorTransforms();
     EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
+    ASSERT_NE (editor->getChordFitPanel(), nullptr);
+    EXPECT_TRUE ((bool) editor->getChordFitPanel()->onOpenDetail);
 }
 
 class ToolDrawerSettingsWindow : public EditorWindowFixture
