@@ -987,6 +987,12 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setDrawerCollapsed (drawerCollapsed);
         layoutContent();
     };
+    // The four global transforms as the tabs show them.
+    drawerTabs->keyShiftOn = [this] { return processorRef.getKeyShiftConfig().enabled; };
+    drawerTabs->chordFitOn = [this] { return processorRef.getChordFitConfig().enabled; };
+    drawerTabs->drumMapOn = [this] { return processorRef.getDrumMapConfig().enabled; };
+    drawerTabs->grooveOn = [this] { return processorRef.getGrooveConfig().enabled; };
+    drawerTabs->keyShiftBadge = [this] { return quillo::ui::keyShiftBadgeText (processorRef.getKeyShiftConfig(), true); };
 
     for (int tool = 0; tool < 10; ++tool)
     {

@@ -93,6 +93,10 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     grid->onKeyShiftToggled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
+    auto& tabs = editor->getDrawerTabs();
+    EXPECT_TRUE (tabs.keyShiftOn());
+    EXPECT_FALSE (tabs.grooveOn());
+    EXPECT_EQ (tabs.keyShiftBadge(), inspector.keyShiftBadge);
 
     auto* split = editor->getSplitPanel();
     ASSERT_NE (split, nullptr);
