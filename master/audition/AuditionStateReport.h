@@ -41,6 +41,14 @@ public:
         int32_t receiverMissing = 0;
         bool autoDrums = false;
         int32_t autoProgram = -1;
+
+        // The library file it names: the playing one, else the one armed or about to start.
+        bool namesFile (int64_t fileId) const noexcept
+        {
+            if (playing && dbId > 0)
+                return dbId == fileId;
+            return fileDbId > 0 && fileDbId == fileId;
+        }
     };
 
     struct Owner

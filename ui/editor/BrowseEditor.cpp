@@ -94,6 +94,7 @@
 #include "ui/editor/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
+#include "ui/editor/GroovePresetMenu.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -961,6 +962,12 @@ void QuilloBrowseEditor::buildDrawer()
         settings.setDrawerCollapsed (drawerCollapsed);
         layoutContent();
     };
+    // The four global transforms as the tabs show them.
+    drawerTabs->keyShiftOn = [this] { return processorRef.getKeyShiftConfig().enabled; };
+    drawerTabs->chordFitOn = [this] { return processorRef.getChordFitConfig().enabled; };
+    drawerTabs->drumMapOn = [this] { return processorRef.getDrumMapConfig().enabled; };
+    drawerTabs->grooveOn = [this] { return processorRef.getGrooveConfig().enabled; };
+    drawerTabs->keyShiftBadge = [this] { return quillo::ui::keyShiftBadgeText (processorRef.getKeyShiftConfig(), true); };
 
     for (int tool = 0; tool < 10; ++tool)
     {
@@ -1000,8 +1007,12 @@ void QuilloBrowseEditor::buildDrawer()
                 reAuditionAfterChordFitChange();
                 if (drawerTabs != nullptr)
                     drawerTabs->repaint();
+                syncInspectorTransforms();
             };
             panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
+            panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
+                                          const ThumbLoopAccessor& loop)
+            { openDetailPianoRollOverlay (pattern, file, name, false, loop, std::nullopt, false, std::nullopt); };
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == keyShiftTool)
@@ -1010,10 +1021,10 @@ void QuilloBrowseEditor::buildDrawer()
             keyShiftPanel = panel.get();
             panel->onChanged = [this]
             {
-                // The same restart of a playing library file as a chord-fit edit.
-                reAuditionAfterChordFitChange();
+                reAuditionAfterKeyShiftChange();
                 if (drawerTabs != nullptr)
                     drawerTabs->repaint();
+                syncInspectorTransforms();
             };
             panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
             toolPanels[(size_t) tool] = std::move (panel);
@@ -1022,14 +1033,7 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
             drumMapPanel = panel.get();
-            panel->onMappingCommitted = [this]
-            {
-                if (drawerTabs != nullptr)
-                    drawerTabs->repaint();
-            };
-            panel->onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
-            panel->onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
-            { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+            wireDrumMapPanel();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform)
@@ -1058,14 +1062,11 @@ void QuilloBrowseEditor::buildDrawer()
             hooksPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
-        else
-        {
-            toolPanels[(size_t) tool] = std::make_unique<PlaceholderPanel> (DrawerTabStrip::toolName (tool));
-        }
         toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
     tellToolPanelsActiveTab();
+    syncInspectorTransforms();
     wireMidiStackGrid();
     juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
     processorRef.onStackCellFlash = [safeGrid] (int row, int column)
@@ -1107,6 +1108,7 @@ void QuilloBrowseEditor::wireMidiStackGrid()
     grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, 1); };
     grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, splitTool); };
     grid.onShowSetMenu = [this] { showMidiStackSetMenu(); };
+    wireGridWindowCallbacks();
 }
 
 void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)
@@ -2443,6 +2445,7 @@ void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
+    syncInspectorTransforms();
     DrumMapPanel::dispatchEnableEvent (on);
 }
 
@@ -3313,7 +3316,8 @@ TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
 
 TransformChain QuilloBrowseEditor::mappedPreviewTransform() const
 {
-    return selectedFile != nullptr && selectedFile->drumMapAuditionActive ? drumMapOnlyTransform() : activeTransform();
+    return drumMapOnlyAudition && currentAuditionFileId > 0 && currentAuditionFileId == live.selectedFileId ? drumMapOnlyTransform()
+                                                                                                        : activeTransform();
 }
 
 TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
@@ -3381,11 +3385,6 @@ void QuilloBrowseEditor::refreshDetailOverlayPattern()
     });
 }
 
-QuilloBrowseEditor::PlaceholderPanel* QuilloBrowseEditor::getPlaceholderTool (int tool) const
-{
-    return juce::isPositiveAndBelow (tool, 10) ? dynamic_cast<PlaceholderPanel*> (toolPanels[(size_t) tool].get()) : nullptr;
-}
-
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
@@ -3395,17 +3394,6 @@ void QuilloBrowseEditor::wireSelectedFile()
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });
 
-    // Tool ids of the drawer in the refresh order of the panels.
-    static constexpr std::array<int, Model::panelCount> toolOf { 2, 3, 4, 5, 6, 7, 8, 9, 1 };
-    for (int panel = 0; panel < Model::panelCount; ++panel)
-        if (auto* standIn = getPlaceholderTool (toolOf[(size_t) panel]))
-        {
-            juce::Component::SafePointer<PlaceholderPanel> safe (standIn);
-            selectedFile->panels[(size_t) panel] = {
-                [safe] (const Model::FileRecord& r, const juce::String&) { if (safe != nullptr) safe->setFile (r.id); },
-                [safe] { if (safe != nullptr) safe->clearFile(); },
-                [safe] { if (safe != nullptr) safe->applyLoopRegion(); } };
-        }
     if (keyShiftPanel != nullptr)
         selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
                                                   [this] { keyShiftPanel->setFile ({}); }, {} };
@@ -3482,7 +3470,7 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
         if (midiStackGrid != nullptr)
             midiStackGrid->refresh();
     };
-    // A source other than the selected file (a grid cell's) keeps its region here directly.
+    // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
     {
         const auto path = panel.sourceRecord.filePath;
@@ -3490,21 +3478,15 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
     };
     panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
     {
-        const auto path = otherSource();
-        if (path.isEmpty())
-            return applySelectedFileLoopChanged (start, end);
-        if (loopRegionStore != nullptr)
-            loopRegionStore->setRegion (path, (float) start, (float) end);
-        panel.applyLoopRegion();
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return applyLoopChangedForFile (panel.sourceRecord.id, path, start, end);
+        applySelectedFileLoopChanged (start, end);
     };
     panel.onLoopReset = [this, &panel, otherSource]
     {
-        const auto path = otherSource();
-        if (path.isEmpty())
-            return applySelectedFileLoopReset();
-        if (loopRegionStore != nullptr)
-            loopRegionStore->removeRegion (path);
-        panel.applyLoopRegion();
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return applyLoopResetForFile (panel.sourceRecord.id, path);
+        applySelectedFileLoopReset();
     };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
@@ -3534,6 +3516,7 @@ void QuilloBrowseEditor::setChordFitEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
+    syncInspectorTransforms();
     ChordFitPanel::dispatchEnableEvent (on);
 }
 
@@ -3550,14 +3533,3 @@ void QuilloBrowseEditor::reAuditionAfterChordFitChange()
     processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
 }
 
-void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
-{
-    auto config = processorRef.getKeyShiftConfig();
-    config.enabled = on;
-    processorRef.setKeyShiftConfig (config);
-    if (keyShiftPanel != nullptr)
-        keyShiftPanel->setEnabledFromEditor (on);
-    reAuditionAfterChordFitChange();
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
-}

@@ -103,6 +103,7 @@ class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
 class MidiStackEditorActions;
+class GroovePresetMenu;
 class GenreEditorPanel;
 class SettingsOverlay;
 class LegacyImportFlow;
@@ -160,7 +161,6 @@ public:
     using CollectionsListModel = quillo::ui::CollectionsListModel;
     using FolderTreeNode = quillo::ui::FolderTreeNode;
     using FolderOpTiming = quillo::ui::FolderOpTiming;
-    class PlaceholderPanel;
     using ChordFitPanel = ::ChordFitPanel;
     using SplitPanel = ::SplitPanel;
     using VariationsPanel = ::VariationsPanel;
@@ -268,10 +268,20 @@ public:
     //==== Drum map ================================================================
     // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
     void applyDrumMapEnabled (bool on);
+    // The panel's callbacks and its two auditions of the selected file (DrumMapWiring.cpp).
+    void wireDrumMapPanel();
+    void reAuditionAfterDrumMapChange();
+    void playOrStopDrumMapAudition (bool mapped);
+    void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
+    bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
     QuilloGroovePanel* getGroovePanel() const noexcept { return groovePanel; }
+    // The groove panel's preset menu (GroovePresetWiring.cpp).
+    void wireGroovePresetMenu();
+    void showGroovePresetMenu();
+    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept { return *groovePresetMenu; }
 
     //==== Genre editor ============================================================
     // The one genre editor over the whole window, modal; the named genre (exact name)
@@ -543,11 +553,15 @@ public:
     void setChordFitEnabled (bool on);
     void reAuditionAfterChordFitChange();
     void setKeyShiftEnabled (bool on);
+    // Key Shift's restart, the pills of every tool switch, and loops of files other than the selected one (KeyShiftLoopActions.cpp).
+    void reAuditionAfterKeyShiftChange();
+    void syncInspectorTransforms();
+    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
+    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
+    SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
+    VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel; }
     // The groove tool: its callbacks, and its share of the 20 ms tick and the playhead poll.
     void wireGroovePanel();
-    // The split tool's requests: stack refresh, loops, piano roll, transform switches, grid send.
-    void wireSplitPanel();
-    SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
     void tickGroovePanel();
     void updateGroovePlayhead();
     void refreshGroovePreview();
@@ -558,8 +572,6 @@ public:
     void updateInspector();
     void applySelectedFileLoopChanged (double start, double end);
     void applySelectedFileLoopReset();
-    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
-    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
@@ -602,8 +614,6 @@ public:
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
     juce::ThreadPool& getDetailOverlayPool() noexcept { return detailPool; }
-    // Stand-ins of the tool panels not built yet (null for the built ones).
-    PlaceholderPanel* getPlaceholderTool (int tool) const;
 
     //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
     // The About box over the window.
@@ -669,11 +679,20 @@ public:
     LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
     quillo::ui::MidiStackEditorActions& getMidiStackActions() const noexcept { return *stackActions; }
     MidiStackGridComponent* getMidiStackGrid() const noexcept { return midiStackGrid; }
+    // The grid's loop, cell roll, Key Shift and controller callbacks (GridWiring.cpp).
+    void wireGridWindowCallbacks();
+    // A library file's stored loop as (start, length) in beats; (0, 0) when none.
+    std::pair<double, double> loopRegionBeatsForFile (juce::int64 fileId) const;
+    void refreshDetailRollOfStackCell();
 
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
     void wireVariationsPanel (VariationsPanel& panel);
+    // The split tool's requests: stack refresh, loops, piano roll, transform switches, grid send (SplitWiring.cpp).
+    void wireSplitPanel();
+    // The panels that may show a file other than the selected one take its stored loop again.
+    void refreshOtherFileLoopPanels();
     // The analysis and hooks tools: callbacks, the active-tab flag and the audition poll.
     void wireAnalysisPanel();
     void wireHooksPanel();
@@ -978,6 +997,8 @@ private:
     quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
     uint32_t seenDrumMapChanges = 0;
+    // The groove panel's preset menu.
+    std::unique_ptr<quillo::ui::GroovePresetMenu> groovePresetMenu;
 
     // 19. The status footer.
     std::unique_ptr<Panel> footer;

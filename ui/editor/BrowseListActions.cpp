@@ -41,9 +41,7 @@ const LibraryBrowse::BrowseRow* firstLoadedRow (const quillo::ui::FileTableModel
 // The audition names the file: the sounding clip's id, else the attributed id.
 bool auditionNames (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
 {
-    if (state.playing && state.dbId > 0)
-        return state.dbId == fileId;
-    return state.fileDbId > 0 && state.fileDbId == fileId;
+    return state.namesFile (fileId);
 }
 
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table)

@@ -36,6 +36,8 @@ void QuilloBrowseEditor::wireGroovePanel()
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
     { openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, false, std::nullopt); };
 
+    wireGroovePresetMenu();
+
     using Model = quillo::ui::SelectedFileModel;
     selectedFile->panels[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
                                             [this] { groovePanel->setFile ({}); },
@@ -60,6 +62,7 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     }
     if (drawerTabs != nullptr)
         drawerTabs->repaint();
+    syncInspectorTransforms();
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
     QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/text/TypedName.h"
 #include "app/platform/DirectoryReader.h"
 #include "core/stack/MidiStackSetFiles.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -52,11 +53,6 @@ MidiStackEditorActions::SetListing MidiStackEditorActions::listSets (const juce:
     listInto (listing, setsFolder);
     listInto (listing, legacyFolder);
     return listing;
-}
-
-juce::String MidiStackEditorActions::cleanSetName (const juce::String& typed)
-{
-    return typed.trim().removeCharacters ("/\\:*?\"<>|.");
 }
 
 bool MidiStackEditorActions::windowGone (const juce::Component::SafePointer<juce::Component>& safe, bool checkFlag) const
@@ -173,7 +169,7 @@ void MidiStackEditorActions::saveSetAs (const SetMenuContext& context)
         {
             if (! ok || windowGone (safe, true))
                 return;
-            const auto name = cleanSetName (typed);
+            const auto name = quillo::text::cleanTypedName (typed);
             if (name.isEmpty())
                 return;
             const auto target = MidiStackSetFiles::fileForSetName (name, context.setsFolder);

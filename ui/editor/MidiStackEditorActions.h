@@ -36,8 +36,6 @@ public:
     // of a key wins, each folder read in path order ignoring case.
     using SetListing = std::map<juce::String, juce::File>;
     static SetListing listSets (const juce::File& setsFolder, const juce::File& legacyFolder);
-    // Save As: trimmed, then / \ : * ? " < > | . removed.
-    static juce::String cleanSetName (const juce::String& typed);
 
     // What one opening of the set menu fixed.
     struct SetMenuContext

@@ -95,24 +95,3 @@ void QuilloBrowseEditor::VResizer::paint (juce::Graphics& g)
 QuilloBrowseEditor::SectionResizer::SectionResizer() : VResizer (true) {}
 
 //==============================================================================
-QuilloBrowseEditor::PlaceholderPanel::PlaceholderPanel (const juce::String& title)
-{
-    setName (title);
-    setInterceptsMouseClicks (false, false);
-}
-
-void QuilloBrowseEditor::PlaceholderPanel::record (const juce::String& call)
-{
-    static int sequence = 0; // message thread only
-    calls.emplace_back (++sequence, call);
-}
-
-void QuilloBrowseEditor::PlaceholderPanel::paint (juce::Graphics& g)
-{
-    g.fillAll (background);
-    g.setColour (juce::Colour (0xff3a3a3a));
-    g.drawRect (getLocalBounds(), 1);
-    g.setColour (juce::Colour (0xff8a8a8a));
-    g.setFont (uiFont (12.0f));
-    g.drawText (getName(), getLocalBounds().reduced (8), juce::Justification::centred, true);
-}

@@ -65,25 +65,3 @@ public:
     SectionResizer();
 };
 
-// Stands in for a panel of its own (folder tree, collections list, file table,
-// galaxy, inspector, a tool panel) until that panel is built: a dark surface
-// with the panel's name. A tool panel's stand-in keeps what the window asked of it
-// ("setFile <id>", "empty", "applyLoopRegion"), numbered across all stand-ins so the
-// order between panels shows.
-class QuilloBrowseEditor::PlaceholderPanel : public juce::Component
-{
-public:
-    explicit PlaceholderPanel (const juce::String& title);
-    void paint (juce::Graphics&) override;
-
-    void setFile (juce::int64 fileId) { record ("setFile " + juce::String (fileId)); }
-    void clearFile() { record ("empty"); }
-    void applyLoopRegion() { record ("applyLoopRegion"); }
-
-    juce::Colour background { 0xff141414 };
-    // Each call as (sequence number, text).
-    std::vector<std::pair<int, juce::String>> calls;
-
-private:
-    void record (const juce::String& call);
-};

@@ -68,15 +68,3 @@ void QuilloBrowseEditor::wireSplitPanel()
                                            [this] { splitPanel->applyLoopRegion(); } };
 }
 
-// The stored loop of a file other than the selected one.
-void QuilloBrowseEditor::applyLoopChangedForFile (juce::int64, const juce::String& path, double start, double end)
-{
-    if (path.isNotEmpty() && loopRegionStore != nullptr)
-        loopRegionStore->setRegion (path, (float) start, (float) end);
-}
-
-void QuilloBrowseEditor::applyLoopResetForFile (juce::int64, const juce::String& path)
-{
-    if (path.isNotEmpty() && loopRegionStore != nullptr)
-        loopRegionStore->removeRegion (path);
-}

@@ -1,6 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/hooks/HooksPanel.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
@@ -71,6 +72,9 @@ void QuilloBrowseEditor::updateToolPanelPlayheads (const quillo::master::Auditio
 {
     if (hooksPanel != nullptr)
         hooksPanel->updateAudition (state);
+    if (drumMapPanel != nullptr)
+        drumMapPanel->updateAudition (state.playing && live.selectedFileId > 0 && state.dbId == live.selectedFileId,
+                                      drumMapOnlyAudition, state.progress, state.lengthBeats);
     if (analysisPanel != nullptr)
     {
         const auto id = analysisPanel->fileRecord.id;

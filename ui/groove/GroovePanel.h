@@ -89,6 +89,13 @@ public:
     // Replaces the panel's own chooser (a JUCE chooser in the XDG Music folder) when set; tests set it.
     std::function<void (std::function<void (const juce::File&)>)> chooseDonorFile;
 
+    // The preset menu's two steps on the panel: a preset just saved under a new name
+    // becomes the shown one; a new preset empties the donor and the selection.
+    void showSavedPreset (const GrooveEntry& entry);
+    void resetForNewPreset();
+    GrooveSettings currentSettings() const;
+    void rebuildLibraryList();
+
     static juce::String baseLabel (int base);
     static juce::String presetIdFor (const GrooveEntry& entry);
 
@@ -162,11 +169,9 @@ private:
     void setEnabledLook (bool on);
     void togglePreviewCollapsed();
     double snapLoopFraction (double x) const;
-    void rebuildLibraryList();
     void showDonorTemplate (const GrooveTemplate& grooveTemplate, const juce::String& name, const juce::String& info);
     void clearDonorDisplay();
     void expandDropZone();
-    GrooveSettings currentSettings() const;
     void writeWorkingCopy (QuilloMasterProcessor::GrooveConfig& config) const;
     bool isCurrentPreset (const juce::File& file) const;
     int laneBlockHeight (bool withinScroll) const;

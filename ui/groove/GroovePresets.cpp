@@ -96,6 +96,38 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
         onChanged();
 }
 
+void QuilloGroovePanel::showSavedPreset (const GrooveEntry& entry)
+{
+    presetSource = entry.sourceExt;
+    selectedPresetId = presetIdFor (entry);
+    showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
+    syncStripPercents();
+    updateDonorOverlay();
+    dropZone->repaint();
+    grooveLibrary.reloadUserGrooves();
+    rebuildLibraryList();
+    resized();
+    repaint();
+}
+
+void QuilloGroovePanel::resetForNewPreset()
+{
+    presetSource = {};
+    selectedPresetId = {};
+    clearDonorDisplay();
+    syncStripPercents();
+    updateDonorOverlay();
+    dropZone->repaint();
+    pullFromProcessor();
+    grooveLibrary.reloadUserGrooves();
+    rebuildLibraryList();
+    resized();
+    previewKey = {}; // the next preview refresh renders again
+    repaint();
+    if (onChanged)
+        onChanged();
+}
+
 void QuilloGroovePanel::loadPresetFromList (const GrooveEntry& entry)
 {
     applyPreset (entry);

@@ -79,13 +79,6 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
     if (! matched)
         rating = juce::jmax (0, processor.getLibraryOperations().getLibraryFileRating (selectedFileId));
 
-    if (drumMapAuditionActive)
-    {
-        const auto state = processor.getAuditionState();
-        if (! state.playing || state.dbId != selectedFileId)
-            drumMapAuditionActive = false;
-    }
-
     auto record = processor.getLibraryOperations().getLibraryFileById (selectedFileId);
     processor.getAuditionController().selectedFileTempo = record.tempo >= 1 ? (double) record.tempo : 0.0;
 
@@ -191,10 +184,10 @@ void SelectedFileModel::refreshPanelLoops()
         owner.repaintTable();
 }
 
-void SelectedFileModel::setAuditionLoop (juce::int64 selectedFileId, bool active, double start, double end)
+void SelectedFileModel::setAuditionLoop (juce::int64 fileId, bool active, double start, double end)
 {
     // Only the file being auditioned loops at once; the others take their region when they start.
-    if (! owner.auditionedFileId || owner.auditionedFileId() != selectedFileId)
+    if (! owner.auditionedFileId || owner.auditionedFileId() != fileId)
         return;
     auto& processor = owner.processor;
     processor.getAuditionController().browserLoopRegion = { start, end, active };

@@ -59,6 +59,8 @@ public:
     void loopChanged (juce::int64 selectedFileId, double start, double end);
     void loopReset (juce::int64 selectedFileId);
     void loopKeysMoved (const juce::Array<std::pair<juce::String, juce::String>>& moves);
+    // The audition's loop, only while the file is the one being auditioned.
+    void setAuditionLoop (juce::int64 fileId, bool active, double start, double end);
 
     // The status-line note of a valid record (folder offline, note count, metre).
     static juce::String selectionNoteFor (const FileRecord& record);
@@ -80,13 +82,11 @@ public:
     juce::String selectionNote;
     double selectedFileBars = 0.0;
     int previewRevision = 0;
-    bool drumMapAuditionActive = false;
 
 private:
     void updateHolds (juce::int64 selectedFileId);
     void clearSelection();
     void refreshPanelLoops();
-    void setAuditionLoop (juce::int64 selectedFileId, bool active, double start, double end);
 
     Owner owner;
 };

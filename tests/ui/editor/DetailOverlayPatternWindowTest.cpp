@@ -2,8 +2,18 @@
 
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/groove/GroovePanel.h"
+#include "ui/hooks/HooksPanel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/split/SplitPanel.h"
+#include "ui/variations/VariationsPanel.h"
+#include "ui/toolkit/ToolHelpText.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 
@@ -103,9 +113,21 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
 {
     editor->getLiveState().selectedFileId = 0;
     editor->updateInspector();
-    // Every tool of the drawer is built: none stands in any more.
-    for (int tool = 1; tool <= 9; ++tool)
-        EXPECT_EQ (editor->getPlaceholderTool (tool), nullptr) << tool;
+    // Every tool of the drawer is its own panel: none stands in any more.
+    using Tool = quillo::ui::ToolHelpText::Tool;
+    const auto area = [this] (Tool tool) { return editor->findArea (QuilloBrowseEditor::DrawerTabStrip::toolName ((int) tool)); };
+    EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getMidiStackGrid());
+    EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getVariationsPanel());
+    EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getSplitPanel());
+    EXPECT_EQ (area (Tool::KeyShift), (juce::Component*) editor->getKeyShiftPanel());
+    EXPECT_EQ (area (Tool::ChordFit), (juce::Component*) editor->getChordFitPanel());
+    EXPECT_EQ (area (Tool::DrumMap), (juce::Component*) editor->getDrumMapPanel());
+    EXPECT_EQ (area (Tool::Groove), (juce::Component*) editor->getGroovePanel());
+    EXPECT_NE (dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis)), nullptr);
+    EXPECT_NE (dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks)), nullptr);
+    EXPECT_EQ (area (Tool::RhythmTransform), (juce::Component*) editor->getRhythmPanel());
+    for (int tool = 0; tool < 10; ++tool)
+        EXPECT_NE (area ((Tool) tool), nullptr) << tool;
     ASSERT_NE (editor->getRhythmPanel(), nullptr);
     EXPECT_FALSE (editor->getRhythmPanel()->hasFile) << "the empty selection reached the rhythm panel";
     ASSERT_NE (editor->getGroovePanel(), nullptr);

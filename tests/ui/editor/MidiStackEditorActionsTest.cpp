@@ -4,6 +4,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
+#include "app/text/TypedName.h"
 #include "core/stack/MidiStackSetFiles.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -58,9 +59,9 @@ TEST (MidiStackSetListing, SetsFolderFirstOneItemPerKey)
     EXPECT_NE (groove, juce::File());
     EXPECT_TRUE (Actions::listSets (root.getChildFile ("none"), {}).empty());
 
-    EXPECT_EQ (Actions::cleanSetName ("  a.b/c: "), "abc");
-    EXPECT_EQ (Actions::cleanSetName (" x / y "), "x  y") << "blanks the removal exposes stay";
-    EXPECT_EQ (Actions::cleanSetName ("\\*?\"<>|"), "");
+    EXPECT_EQ (quillo::text::cleanTypedName ("  a.b/c: "), "abc");
+    EXPECT_EQ (quillo::text::cleanTypedName (" x / y "), "x  y") << "blanks the removal exposes stay";
+    EXPECT_EQ (quillo::text::cleanTypedName ("\\*?\"<>|"), "");
 }
 
 class MidiStackEditorActionsWindow : public ::testing::Test

@@ -1,0 +1,164 @@
+// Key Shift's one switch on a window over a real library: the snap-back of a target
+// that only followed the file, the restart of a playing preview, the event; and the
+// loops of files other than the selected one.
+#include "tests/ui/editor/LibraryEditorFixture.h"
+
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/split/SplitPanel.h"
+#include "ui/variations/VariationsPanel.h"
+
+using namespace quillo::test;
+
+namespace
+{
+class KeyShiftLoopWindow : public LibraryEditorFixture
+{
+protected:
+    void setKeyShift (bool enabled, int target, int source, bool known, bool chosen)
+    {
+        auto config = processor->getKeyShiftConfig();
+        config.enabled = enabled;
+        config.targetRoot = target;
+        config.sourceRoot = source;
+        config.sourceRootKnown = known;
+        config.targetRootChosen = chosen;
+        processor->setKeyShiftConfig (config);
+        editor->getKeyShiftPanel()->pullFromProcessor();
+    }
+};
+
+TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
+{
+    auto* panel = editor->getKeyShiftPanel();
+    ASSERT_NE (panel, nullptr);
+    struct Case
+    {
+        bool chosen, known;
+        int expectedTarget;
+    };
+    // A file in C whose target E only followed a previous file; then a target the user picked; then an unreadable key.
+    for (const auto& c : { Case { false, true, 0 }, Case { true, true, 4 }, Case { false, false, 4 } })
+    {
+        setKeyShift (true, 4, 0, c.known, c.chosen);
+        ActivityCapture events;
+        editor->setKeyShiftEnabled (false);
+        EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
+        EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, c.expectedTarget) << c.chosen << c.known;
+        EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
+        EXPECT_FALSE (panel->enabled);
+        EXPECT_FALSE (panel->enableToggle.getToggleState());
+        EXPECT_FALSE (editor->getInspector().keyShiftToggle.getToggleState());
+        int switches = 0;
+        for (const auto& e : events.events())
+            switches += e.name == "transform.keyshift.enable" ? 1 : 0;
+        EXPECT_EQ (switches, 1);
+        EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=0");
+    }
+
+    ActivityCapture events;
+    editor->setKeyShiftEnabled (true);
+    EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
+    EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
+    EXPECT_TRUE (panel->enableToggle.getToggleState());
+    EXPECT_TRUE (editor->getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
+    EXPECT_TRUE (editor->getInspector().keyShiftBadge.startsWith ("E"));
+    EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=1");
+}
+
+TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWhenSilent)
+{
+    editor->startAudition (ids[0], AuditionLaunchMode::Immediate);
+    render (60);
+    ASSERT_EQ (sounding(), ids[0]);
+    const float at = processor->getAuditionState().progress;
+    ASSERT_GT (at, 0.05f);
+    const int before = editor->getTransformChangeCounter();
+    editor->setKeyShiftEnabled (true);
+    render (1);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
+    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
+    EXPECT_EQ (editor->getCurrentAuditionFileId(), ids[0]);
+
+    processor->stopAudition();
+    render (2);
+    ASSERT_EQ (sounding(), -1);
+    editor->setKeyShiftEnabled (false);
+    render (2);
+    EXPECT_EQ (sounding(), -1) << "a switch with nothing playing starts nothing";
+}
+
+TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAudition)
+{
+    auto* store = editor->getLoopRegionStore();
+    ASSERT_NE (store, nullptr);
+    editor->startAudition (ids[1], AuditionLaunchMode::Immediate);
+    render (2);
+    ASSERT_EQ (editor->getCurrentAuditionFileId(), ids[1]);
+
+    editor->applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
+    ASSERT_TRUE (store->findRegion (paths[1]).has_value());
+    EXPECT_FLOAT_EQ (store->findRegion (paths[1])->start, 0.2f);
+    EXPECT_FALSE (auditionLoop().enabled) << "id 0 never names the audition, even of its own path";
+
+    editor->applyLoopChangedForFile (ids[2], paths[2], 0.1, 0.3);
+    EXPECT_TRUE (store->findRegion (paths[2]).has_value());
+    EXPECT_FALSE (auditionLoop().enabled) << "another file's loop leaves the audition alone";
+
+    editor->applyLoopChangedForFile (ids[1], paths[1], 0.3, 0.7);
+    EXPECT_TRUE (auditionLoop().enabled);
+    EXPECT_DOUBLE_EQ (auditionLoop().start, 0.3);
+    EXPECT_DOUBLE_EQ (auditionLoop().end, 0.7);
+
+    editor->applyLoopResetForFile (ids[2], paths[2]);
+    EXPECT_FALSE (store->findRegion (paths[2]).has_value());
+    EXPECT_TRUE (auditionLoop().enabled);
+    editor->applyLoopResetForFile (ids[1], paths[1]);
+    EXPECT_FALSE (store->findRegion (paths[1]).has_value());
+    EXPECT_FALSE (auditionLoop().enabled);
+
+    editor->applyLoopChangedForFile (ids[1], {}, 0.3, 0.7);
+    EXPECT_FALSE (auditionLoop().enabled) << "an empty path does nothing";
+}
+
+TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
+{
+    editor->applySelectionEffect (ids[0]);
+    auto& selected = editor->getSelectedFile();
+    ASSERT_EQ (selected.selectedFilePath, paths[0]);
+    auto* store = editor->getLoopRegionStore();
+
+    auto* variations = editor->getVariationsPanel();
+    ASSERT_NE (variations, nullptr);
+    variations->sourceRecord.id = ids[2];
+    variations->sourceRecord.filePath = paths[2];
+    variations->onLoopChanged (0.25, 0.5);
+    EXPECT_TRUE (store->findRegion (paths[2]).has_value()) << "a grid cell's file keeps its own region";
+    EXPECT_FALSE (selected.selectedLoopActive);
+    variations->onLoopReset();
+    EXPECT_FALSE (store->findRegion (paths[2]).has_value());
+
+    // The variation source that is the selected file takes the selected-file route.
+    variations->sourceRecord.id = ids[0];
+    variations->sourceRecord.filePath = paths[0];
+    variations->onLoopChanged (0.1, 0.4);
+    EXPECT_TRUE (selected.selectedLoopActive);
+    EXPECT_DOUBLE_EQ (selected.selectedLoopStart, 0.1);
+    EXPECT_TRUE (store->findRegion (paths[0]).has_value());
+    variations->onLoopReset();
+    EXPECT_FALSE (selected.selectedLoopActive);
+
+    auto* split = editor->getSplitPanel();
+    ASSERT_NE (split, nullptr);
+    split->currentFile.filePath = paths[1];
+    split->onLoopChanged (0.5, 0.75);
+    EXPECT_TRUE (store->findRegion (paths[1]).has_value());
+    EXPECT_FALSE (selected.selectedLoopActive);
+    split->onLoopReset();
+    EXPECT_FALSE (store->findRegion (paths[1]).has_value());
+}
+} // namespace

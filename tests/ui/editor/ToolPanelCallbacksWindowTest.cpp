@@ -1,0 +1,175 @@
+// The tool panels' callbacks on a window over a real library: the drum map's two
+// auditions of the selected file, the grid's and the split tool's callbacks, and the
+// drawer built from clamped settings.
+#include "tests/ui/editor/LibraryEditorFixture.h"
+
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/analysis/AnalysisPanel.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/hooks/HooksPanel.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/split/SplitPanel.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+using namespace quillo::test;
+
+namespace
+{
+using ToolPanelCallbacksWindow = LibraryEditorFixture;
+
+TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnlyWhatSounds)
+{
+    editor->applySelectionEffect (ids[0]);
+    auto* panel = editor->getDrumMapPanel();
+    ASSERT_NE (panel, nullptr);
+    for (bool set : { (bool) panel->onMappingCommitted, (bool) panel->onEnableToggled, (bool) panel->onPlayOriginal,
+                      (bool) panel->onPlayMapping, (bool) panel->onSeekOriginal, (bool) panel->onSeekMapping,
+                      (bool) panel->onLoopChanged, (bool) panel->onLoopReset, (bool) panel->onOpenDetail,
+                      (bool) panel->onRequestSaveAs })
+        EXPECT_TRUE (set);
+
+    panel->onPlayOriginal();
+    render (2);
+    editor->updatePlayhead();
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (panel->originalPlaying) << "the panel follows the audition";
+
+    panel->onPlayMapping();
+    render (30);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    editor->updatePlayhead();
+    EXPECT_TRUE (panel->mappingPlaying);
+    EXPECT_FALSE (panel->originalPlaying);
+
+    panel->onSeekMapping (0.5);
+    render (1);
+    EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f);
+    panel->onSeekOriginal (0.1);
+    render (1);
+    EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f) << "the silent version's thumbnail does not seek";
+    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+
+    const int before = editor->getTransformChangeCounter();
+    panel->onMappingCommitted();
+    render (1);
+    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
+    EXPECT_EQ (sounding(), ids[0]) << "a mapping change plays on";
+    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+
+    panel->onPlayMapping();
+    render (2);
+    EXPECT_EQ (sounding(), -1);
+    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    panel->onSeekOriginal (0.3);
+    render (2);
+    EXPECT_EQ (sounding(), -1) << "a click on a silent thumbnail starts nothing";
+}
+
+TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePillsFollow)
+{
+    auto* grid = editor->getMidiStackGrid();
+    ASSERT_NE (grid, nullptr);
+    for (bool set : { (bool) grid->getLoopRegionBeats, (bool) grid->onKeyShiftToggled, (bool) grid->onShowMidiController,
+                      (bool) grid->onOpenLargePreview, (bool) grid->onCellDisplayPatternsChanged })
+        EXPECT_TRUE (set);
+
+    auto* store = editor->getLoopRegionStore();
+    EXPECT_EQ (grid->getLoopRegionBeats (ids[0]), std::make_pair (0.0, 0.0)) << "no region";
+    store->setRegion (paths[0], 0.25f, 0.75f);
+    const auto [start, length] = grid->getLoopRegionBeats (ids[0]);
+    EXPECT_GT (start, 0.0);
+    EXPECT_NEAR (length, 2.0 * start, 1.0e-9);
+    EXPECT_EQ (grid->getLoopRegionBeats (0), std::make_pair (0.0, 0.0));
+    EXPECT_EQ (grid->getLoopRegionBeats (-4), std::make_pair (0.0, 0.0));
+
+    auto& inspector = editor->getInspector();
+    grid->onKeyShiftToggled (true);
+    EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
+    EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
+    auto& tabs = editor->getDrawerTabs();
+    EXPECT_TRUE (tabs.keyShiftOn());
+    EXPECT_FALSE (tabs.grooveOn());
+    EXPECT_EQ (tabs.keyShiftBadge(), inspector.keyShiftBadge);
+
+    auto* split = editor->getSplitPanel();
+    ASSERT_NE (split, nullptr);
+    for (bool set : { (bool) split->onStackChanged, (bool) split->onLoopChanged, (bool) split->onLoopReset,
+                      (bool) split->onTransformToggled })
+        EXPECT_TRUE (set);
+    split->onTransformToggled (SplitTransformPill::Transform::Key, false);
+    EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
+    EXPECT_FALSE (inspector.keyShiftToggle.getToggleState());
+    split->onTransformToggled (SplitTransformPill::Transform::Groove, true);
+    EXPECT_TRUE (processor->getGrooveConfig().enabled);
+    EXPECT_TRUE (inspector.grooveToggle.getToggleState());
+    split->onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
+    EXPECT_TRUE (processor->getChordFitConfig().enabled);
+    EXPECT_FALSE (processor->getKeyShiftConfig().enabled) << "each segment switches its own transform only";
+
+    EXPECT_TRUE (inspector.chordFitToggle.getToggleState());
+    editor->applyDrumMapEnabled (true);
+    EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
+    ASSERT_NE (editor->getChordFitPanel(), nullptr);
+    EXPECT_TRUE ((bool) editor->getChordFitPanel()->onOpenDetail);
+}
+
+class ToolDrawerSettingsWindow : public EditorWindowFixture
+{
+};
+
+TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsActive)
+{
+    if (editor == nullptr)
+        return;
+    window.reset();
+    editor.reset();
+    QuilloSettings settings;
+    settings.setValue ("hooksMaxLen", 3);
+    settings.setValue ("hooksMinLen", 9);
+    settings.setValue ("hooksTolerance", -2);
+    settings.setValue ("analysisSimilarityMode", 7);
+    settings.setValue ("analysisSubtab", -1);
+    settings.setValue ("drawerActiveTab", 8);
+    auto config = processor->getKeyShiftConfig();
+    config.enabled = true;
+    config.targetRoot = 7;
+    config.algorithm = "transpose";
+    config.scaleType = "minor";
+    processor->setKeyShiftConfig (config);
+
+    editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+    using Tool = quillo::ui::ToolHelpText::Tool;
+    const auto area = [this] (Tool tool) { return editor->findArea (QuilloBrowseEditor::DrawerTabStrip::toolName ((int) tool)); };
+    auto* hooks = dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks));
+    ASSERT_NE (hooks, nullptr);
+    EXPECT_EQ (hooks->knobs.maxLen, 6);
+    EXPECT_EQ (hooks->knobs.minLen, 6);
+    EXPECT_EQ (hooks->knobs.tolerance, 0);
+    EXPECT_EQ (hooks->toleranceKnob.formatValue (hooks->knobs.tolerance), "Exact");
+    EXPECT_TRUE (hooks->isActiveTool) << "tab 8 saved: the Hooks panel is active at once";
+    EXPECT_EQ (editor->getActiveDrawerTab(), 8);
+
+    auto* analysis = dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis));
+    ASSERT_NE (analysis, nullptr);
+    EXPECT_EQ (analysis->similarityMode, 4);
+    EXPECT_EQ (analysis->activeSubtab, 0);
+
+    // A window opened while Key Shift is on shows the processor's state, not the panel's first values.
+    auto* keyShift = editor->getKeyShiftPanel();
+    ASSERT_NE (keyShift, nullptr);
+    EXPECT_TRUE (keyShift->enabled);
+    EXPECT_TRUE (keyShift->enableToggle.getToggleState());
+    EXPECT_TRUE (keyShift->transposeToggle.getToggleState());
+    EXPECT_EQ (keyShift->targetRoot, 7);
+    EXPECT_EQ (keyShift->scaleType, "minor");
+    EXPECT_TRUE (editor->getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill starts from the processor";
+}
+} // namespace

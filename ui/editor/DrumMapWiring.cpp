@@ -1,0 +1,108 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/inspector/SelectedFileModel.h"
+
+// The drum map tool's share of the window: its callbacks, and the two auditions of
+// the selected file it offers (the file through the whole chain, and the mapping alone).
+
+void QuilloBrowseEditor::wireDrumMapPanel()
+{
+    if (drumMapPanel == nullptr)
+        return;
+    auto& panel = *drumMapPanel;
+    panel.onMappingCommitted = [this]
+    {
+        reAuditionAfterDrumMapChange();
+        if (drawerTabs != nullptr)
+            drawerTabs->repaint();
+        syncInspectorTransforms();
+    };
+    panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
+    panel.onPlayOriginal = [this] { playOrStopDrumMapAudition (false); };
+    panel.onPlayMapping = [this] { playOrStopDrumMapAudition (true); };
+    panel.onSeekOriginal = [this] (double position) { seekDrumMapAudition (live.selectedFileId, position, false); };
+    panel.onSeekMapping = [this] (double position) { seekDrumMapAudition (live.selectedFileId, position, true); };
+    panel.onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    panel.onLoopReset = [this] { applySelectedFileLoopReset(); };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool mapped)
+    {
+        const bool selected = live.selectedFileId != 0 && selectedFile->selectedFilePath.isNotEmpty()
+                              && selectedFile->selectedFilePath == file.getFullPathName();
+        openDetailPianoRollOverlay (pattern, file, name, selected, {}, std::nullopt, false,
+                                    mapped ? drumMapOnlyTransform() : TransformChain {});
+    };
+    panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
+    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+}
+
+void QuilloBrowseEditor::reAuditionAfterDrumMapChange()
+{
+    // The same restart as any other tool change: the chain follows the running preview.
+    reAuditionAfterKeyShiftChange();
+}
+
+void QuilloBrowseEditor::playOrStopDrumMapAudition (bool mapped)
+{
+    const auto id = live.selectedFileId;
+    if (id < 0)
+        return;
+    const auto state = processorRef.getAuditionState();
+    const bool playing = mapped ? state.playing && state.dbId == id && drumMapOnlyAudition
+                                : (state.playing || state.fileDbId > 0) && state.namesFile (id) && ! drumMapOnlyAudition;
+    if (playing)
+    {
+        drumMapOnlyAudition = false;
+        currentAuditionFileId = -1;
+        processorRef.stopAudition();
+    }
+    else
+    {
+        processorRef.getAuditionController().clearTransportStartArm();
+        drumMapOnlyAudition = mapped;
+        currentAuditionFileId = id;
+        const auto chain = mapped ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        processorRef.publishLibraryAudition (id, chain, 0.0, ! mapped, AuditionLaunchMode::Immediate, true, true, false);
+        applyLoopRegionForAudition (id);
+    }
+    updateAuditionUi();
+    updatePlayhead();
+}
+
+void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double position, bool mapped)
+{
+    if (fileId <= 0)
+        return;
+    const auto state = processorRef.getAuditionState();
+    const bool thisPlaying = (state.playing || state.fileDbId > 0) && state.namesFile (fileId) && drumMapOnlyAudition == mapped;
+    QuilloLog::write ("DrumMap seek: version=" + juce::String (mapped ? "mapped" : "original") + " norm=" + juce::String (position, 3)
+                      + " playing=" + (thisPlaying ? "1" : "0") + " forceDrumMap=" + (drumMapOnlyAudition ? "1" : "0"));
+    const auto mode = browserLaunchMode();
+    if (mode != AuditionLaunchMode::Immediate)
+    {
+        if (! thisPlaying && ! (bool) settings.getValue ("autoPlayEnabled", false))
+            return;
+        currentAuditionFileId = fileId;
+        const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform())
+                                  : withOctave (activeTransform(), liveModel.get(), fileId, 0);
+        processorRef.publishLibraryAudition (fileId, chain, position, ! mapped, mode, true, true, false);
+        drumMapOnlyAudition = mapped;
+        applyLoopRegionForAudition (fileId);
+        updateAuditionUi();
+        updatePlayhead();
+        return;
+    }
+    if (! thisPlaying)
+        return; // a click on a silent thumbnail does not start it
+    processorRef.getAuditionEngine().seekToNorm (position);
+    processorRef.getLibraryOperations().trackPlayback (std::vector<std::int64_t> { fileId });
+    updateAuditionUi();
+    updatePlayhead();
+}

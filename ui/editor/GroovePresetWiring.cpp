@@ -1,0 +1,20 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "ui/editor/GroovePresetMenu.h"
+#include "ui/groove/GroovePanel.h"
+
+// The groove panel's "Presets" button opens the window's preset menu.
+
+void QuilloBrowseEditor::wireGroovePresetMenu()
+{
+    groovePresetMenu = std::make_unique<quillo::ui::GroovePresetMenu> (
+        quillo::ui::GroovePresetMenu::Owner { processorRef, *this, [this] { return groovePanel; }, closedFlag });
+    if (groovePanel != nullptr)
+        groovePanel->onPresetsClicked = [this] { showGroovePresetMenu(); };
+}
+
+void QuilloBrowseEditor::showGroovePresetMenu()
+{
+    if (groovePresetMenu != nullptr)
+        groovePresetMenu->show();
+}

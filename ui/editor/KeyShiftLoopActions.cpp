@@ -1,0 +1,115 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "core/audition/TransformChain.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/editor/WindowTransform.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/split/SplitPanel.h"
+#include "ui/variations/VariationsPanel.h"
+
+// Key Shift's one switch, the pills that mirror every tool switch, and the loop
+// regions of files that a panel shows other than the selected one.
+
+void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
+{
+    QuilloMasterProcessor::KeyShiftConfig config;
+    {
+        const juce::ScopedLock held (processorRef.getProcessorLock());
+        config = processorRef.getKeyShiftConfig();
+    }
+    config.enabled = on;
+    processorRef.setKeyShiftConfig (config);
+
+    // A target that only followed the file goes back to the file's own key.
+    const bool snapBack = ! on && ! config.targetRootChosen && config.sourceRootKnown && config.sourceRoot != config.targetRoot;
+    if (snapBack)
+    {
+        const juce::ScopedLock held (processorRef.getProcessorLock());
+        processorRef.setKeyShiftTargetRootInPlace (juce::jlimit (0, 11, (int) config.sourceRoot));
+    }
+
+    reAuditionAfterKeyShiftChange();
+    if (keyShiftPanel != nullptr)
+    {
+        keyShiftPanel->setEnabledFromEditor (on);
+        if (snapBack)
+        {
+            keyShiftPanel->pullFromProcessor();
+            keyShiftPanel->repaint();
+        }
+    }
+    if (drawerTabs != nullptr)
+        drawerTabs->repaint();
+    syncInspectorTransforms();
+
+    juce::StringPairArray details;
+    details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatchTransform ("transform.keyshift.enable", on ? "Enabled key shift" : "Disabled key shift", details);
+}
+
+void QuilloBrowseEditor::reAuditionAfterKeyShiftChange()
+{
+    ++transformChangeCounter;
+    const auto state = processorRef.getAuditionState();
+    // A preview, mix or split card has no library id and must not come back as file 0.
+    if (! state.playing || state.dbId <= 0)
+        return;
+    const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
+    currentAuditionFileId = state.dbId;
+    const auto chain = drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform();
+    processorRef.publishLibraryAudition (state.dbId, chain, position, false, AuditionLaunchMode::Immediate, true, false, false);
+}
+
+void QuilloBrowseEditor::syncInspectorTransforms()
+{
+    if (inspector == nullptr)
+        return;
+    const auto keyShift = processorRef.getKeyShiftConfig();
+    inspector->keyShiftToggle.setOn (keyShift.enabled, false);
+    inspector->chordFitToggle.setOn (processorRef.getChordFitConfig().enabled, false);
+    inspector->grooveToggle.setOn (processorRef.getGrooveConfig().enabled, false);
+    inspector->drumMapToggle.setOn (processorRef.getDrumMapConfig().enabled, false);
+    inspector->keyShiftBadge = quillo::ui::keyShiftBadgeText (keyShift, true);
+    inspector->keyShiftBadgeShown = inspector->keyShiftBadge.isNotEmpty();
+    inspector->repaint();
+    if (splitPanel != nullptr)
+        splitPanel->refreshTransformPill();
+    if (detailOverlay != nullptr)
+        detailOverlay->setKeyShift (keyShift.enabled, inspector->keyShiftBadge);
+}
+
+void QuilloBrowseEditor::refreshOtherFileLoopPanels()
+{
+    if (variationsPanel != nullptr)
+        variationsPanel->applyLoopRegion();
+    if (splitPanel != nullptr)
+        splitPanel->applyLoopRegion();
+}
+
+void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::String& path)
+{
+    if (path.isEmpty() || loopRegionStore == nullptr)
+        return;
+    if (loopRegionStore->findRegion (path))
+        loopRegionStore->removeRegion (path);
+    refreshOtherFileLoopPanels();
+    // Id 0 has no library file: it never names the audition.
+    if (fileId > 0)
+        selectedFile->setAuditionLoop (fileId, false, 0.0, 1.0);
+}
+
+void QuilloBrowseEditor::applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end)
+{
+    if (path.isEmpty() || loopRegionStore == nullptr)
+        return;
+    loopRegionStore->setRegion (path, (float) start, (float) end);
+    refreshOtherFileLoopPanels();
+    if (fileId > 0)
+        selectedFile->setAuditionLoop (fileId, start < end, start, end);
+}
