@@ -217,11 +217,14 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
     EXPECT_EQ (editor->getWindowDropOverlay()->text, "Folder already watched");
     EXPECT_FALSE (editor->getWindowDropOverlay()->accepted);
     editor->filesDropped ({ three[0] }, 10, 10);
-    EXPECT_EQ (opened.size(), 1u);
+    EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
+    EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
 
+    // The next added folder takes the place of the untouched tab the first drop opened.
     editor->filesDropped ({ outside.getChildFile ("Loops").getFullPathName() }, 10, 10);
     EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
-    ASSERT_EQ (opened.size(), 2u);
+    EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
+    EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 1u);
     EXPECT_FALSE (editor->isInterestedInFileDrag ({ paths[0] })) << "files alone are left to the tree";
     outside.deleteRecursively();
 }
