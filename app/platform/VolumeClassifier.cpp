@@ -1,5 +1,7 @@
 #include "app/platform/VolumeClassifier.h"
 
+#include "app/platform/UserFolders.h"
+
 #include "app/text/Utf8Text.h"
 
 #include <fstream>
@@ -123,5 +125,17 @@ std::vector<VolumeClassifier::Mount> VolumeClassifier::currentMounts()
     text << in.rdbuf();
     const auto table = text.str();
     return parseMountTable (quillo::text::decodeUtf8Replacing (table.data(), table.size()));
+}
+juce::StringArray VolumeClassifier::volumeMountFolders()
+{
+    juce::StringArray folders { "/Volumes" };
+    const auto user = environmentText ("USER");
+    if (user.isNotEmpty() && ! user.containsChar ('/') && user != "." && user != "..")
+    {
+        folders.add ("/media/" + user);
+        folders.add ("/run/media/" + user);
+    }
+    folders.add ("/mnt");
+    return folders;
 }
 } // namespace quillo::platform

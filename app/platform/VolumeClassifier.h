@@ -36,5 +36,9 @@ struct VolumeClassifier
     static std::vector<Mount> parseMountTable (const juce::String& text);
     // This process's mount table; empty where the system offers none.
     static std::vector<Mount> currentMounts();
+
+    // The folders whose direct subfolders are mounted volumes: "/Volumes", and here
+    // also "/media/<user>", "/run/media/<user>" and "/mnt".
+    static juce::StringArray volumeMountFolders();
 };
 } // namespace quillo::platform

@@ -88,22 +88,51 @@ std::optional<juce::String> relocatePathByPrefix (const juce::String& path, cons
     return best;
 }
 
+namespace
+{
+    // The volume of a trimmed path below one of the mount folders, or empty.
+    juce::String volumeBelow (const juce::String& path, const juce::StringArray& mountFolders)
+    {
+        for (const auto& mountFolder : mountFolders)
+        {
+            const auto folder = trimRoot (mountFolder);
+            if (folder.isEmpty() || folder == "/" || ! path.startsWith (folder) || path.length() <= folder.length() + 1
+                || ! isSeparator (path[folder.length()]))
+                continue;
+            const auto rest = path.substring (folder.length() + 1);
+            const auto name = rest.upToFirstOccurrenceOf ("/", false, false);
+            return name.isEmpty() ? juce::String() : folder + "/" + name;
+        }
+        return {};
+    }
+
+    juce::StringArray swapCandidates (const juce::String& trimmed, const juce::String& volume, const juce::StringArray& volumeRoots)
+    {
+        if (volume.isEmpty())
+            return {};
+        const auto remainder = trimmed.substring (volume.length());
+        juce::StringArray candidates;
+        for (const auto& root : volumeRoots)
+        {
+            const auto trimmedRoot = trimRoot (root);
+            if (trimmedRoot.isNotEmpty() && ! quillo::text::equalsIgnoringCase (trimmedRoot, volume))
+                candidates.addIfNotAlreadyThere (trimmedRoot + remainder);
+        }
+        return candidates;
+    }
+} // namespace
+
 juce::StringArray deriveVolumeSwapCandidates (const juce::String& path, const juce::StringArray& volumeRoots)
 {
     const auto trimmed = trimRoot (path);
-    const auto volume = volumeOf (trimmed);
-    if (volume.isEmpty())
-        return {};
+    return swapCandidates (trimmed, volumeOf (trimmed), volumeRoots);
+}
 
-    const auto remainder = trimmed.substring (volume.length());
-    juce::StringArray candidates;
-    for (const auto& root : volumeRoots)
-    {
-        const auto trimmedRoot = trimRoot (root);
-        if (trimmedRoot.isNotEmpty() && ! quillo::text::equalsIgnoringCase (trimmedRoot, volume))
-            candidates.addIfNotAlreadyThere (trimmedRoot + remainder);
-    }
-    return candidates;
+juce::StringArray deriveVolumeSwapCandidates (const juce::String& path, const juce::StringArray& volumeRoots,
+                                              const juce::StringArray& mountFolders)
+{
+    const auto trimmed = trimRoot (path);
+    return swapCandidates (trimmed, volumeBelow (trimmed, mountFolders), volumeRoots);
 }
 
 bool isChildPath (const juce::String& path, const juce::String& parent)

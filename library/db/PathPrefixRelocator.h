@@ -24,6 +24,10 @@ std::optional<juce::String> relocatePathByPrefix (const juce::String& path, cons
 // a drive letter, or on Linux "/media/<user>/<name>", "/run/media/<user>/<name>" and
 // "/mnt/<name>". Empty for a path on no volume.
 juce::StringArray deriveVolumeSwapCandidates (const juce::String& path, const juce::StringArray& volumeRoots);
+// The same with the volumes one folder level below the given mount folders (for
+// example "/Volumes" or "/media/me"); the first mount folder holding the path counts.
+juce::StringArray deriveVolumeSwapCandidates (const juce::String& path, const juce::StringArray& volumeRoots,
+                                              const juce::StringArray& mountFolders);
 
 // White space trimmed, trailing separators dropped ("/" alone stays).
 juce::String trimRoot (const juce::String& root);

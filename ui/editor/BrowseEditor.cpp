@@ -82,6 +82,9 @@
 #include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
+#include "ui/fileops/PinFolderToGenreOverlay.h"
+#include "ui/sidebar/FolderQuestions.h"
+#include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
@@ -520,6 +523,7 @@ void QuilloBrowseEditor::wireFolderTree()
     wireMembershipBuilds();
     wireCollectionCounts();
     wireRootPresence();
+    wireFolderActions();
 }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()

@@ -10,6 +10,7 @@
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
+#include "ui/fileops/FolderContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/StoredTranspose.h"
@@ -114,6 +115,9 @@ class FolderDropOverlay;
 class SmartImportOffer;
 class FolderExportOverlay;
 struct BulkExportJob;
+class FolderQuestions;
+class FolderRelocator;
+class PinFolderToGenreOverlay;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -411,6 +415,27 @@ public:
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
+    //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (FolderActions.cpp) ====
+    // A click on a folder row: the menu on a popup click, relocation on a missing root's badge.
+    void folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e);
+    void showFolderContextMenu (FolderTreeNode& node);
+    quillo::ui::FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
+    // The chosen entry of a folder menu; nothing once the window is closing.
+    void folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot);
+    // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
+    void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                                      std::function<void()> action);
+    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
+    quillo::ui::PinFolderToGenreOverlay* getPinFolderToGenreOverlay() const noexcept { return pinFolderToGenreOverlay.get(); }
+    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
+    void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
+    quillo::ui::FolderRelocator& getFolderRelocator();
+    void showAddFolderDialog();
+    void addFolderFromPath (const juce::File& folder);
+    bool isAddFolderChooserOpen() const noexcept { return addFolderChooserOpen; }
+    // The dialogs and choosers of the folder flows (tests put in their own).
+    void setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions);
+    const juce::PopupMenu& getLastFolderMenu() const noexcept { return lastFolderMenu; }
     //==== Library sidebar ========================================================
     // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
@@ -630,9 +655,6 @@ public:
     void triggerPlayStop();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    // Seams the folder flows fill: the Folders "+" click and whether its chooser is open.
-    std::function<void()> onAddFolderRequested;
-    std::function<bool()> isAddFolderChooserShowing;
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
     HeaderSeparator& getHeaderSeparator (int index) const noexcept { return index == 0 ? *firstSeparator : *secondSeparator; }
     StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
@@ -1045,6 +1067,18 @@ private:
     std::unique_ptr<quillo::ui::FolderExportOverlay> folderExportOverlay;
     std::shared_ptr<quillo::ui::BulkExportJob> folderExportJob;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
+    // Folder actions: questions before the relocator that asks them.
+    void wireFolderActions();
+    void runFolderFilesAction (const quillo::ui::FolderMenuSnapshot& snapshot, quillo::ui::FolderMenuActions::FilesAction action,
+                               const juce::String& genre);
+    void toggleFolderDrumMark (const quillo::ui::FolderMenuSnapshot& snapshot);
+    void restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths);
+    quillo::ui::FolderMenuActions folderMenuActions();
+    std::unique_ptr<quillo::ui::FolderQuestions> folderQuestions;
+    std::unique_ptr<quillo::ui::FolderRelocator> folderRelocator;
+    std::unique_ptr<quillo::ui::PinFolderToGenreOverlay> pinFolderToGenreOverlay;
+    juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
+    bool addFolderChooserOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

@@ -22,11 +22,7 @@ void QuilloBrowseEditor::buildSidebarButtons()
         return button;
     };
     folderAddButton = make ("+", StyledButton::Secondary, "Add a folder to scan for MIDI files");
-    folderAddButton->onClick = [this]
-    {
-        if (onAddFolderRequested)
-            onAddFolderRequested();
-    };
+    folderAddButton->onClick = [this] { showAddFolderDialog(); };
     folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
     folderRemoveButton->onClick = [this]
     {
@@ -68,7 +64,7 @@ void QuilloBrowseEditor::updateLeftButtons()
         return;
     auto& library = processorRef.getLibraryOperations();
     const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.getConnection() != nullptr;
-    const bool chooserOpen = isAddFolderChooserShowing && isAddFolderChooserShowing();
+    const bool chooserOpen = isAddFolderChooserOpen();
     folderAddButton->setEnabled (databaseOpen && ! chooserOpen);
 
     const auto& selection = live.folderSelection;

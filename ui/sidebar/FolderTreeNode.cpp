@@ -526,6 +526,18 @@ juce::String FolderTreeNode::getTooltip()
     return path.getFullPathName();
 }
 
+void FolderTreeNode::itemClicked (const juce::MouseEvent& e)
+{
+    if (editor.rowClicked)
+        editor.rowClicked (*this, e);
+}
+
+bool FolderTreeNode::isOnMissingBadge (juce::Point<int> rowPoint) const
+{
+    return ! isSubfolder && ! isOnline && folderId >= 1 && missingChipBounds.getWidth() >= 1 && missingChipBounds.getHeight() >= 1
+           && missingChipBounds.contains (rowPoint);
+}
+
 void FolderTreeNode::itemDoubleClicked (const juce::MouseEvent&)
 {
     // A network watched folder is probed; no row opens or closes on a double click.

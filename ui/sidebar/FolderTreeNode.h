@@ -20,6 +20,8 @@ struct FolderCountCachePolicy
     static bool isSameOrBelow (const juce::String& path, const juce::String& base);
 };
 
+class FolderTreeNode;
+
 // The window's state and library questions that folder rows use. The library
 // questions answer on the message thread only (empty or false elsewhere).
 struct FolderTreeContext
@@ -54,6 +56,8 @@ struct FolderTreeContext
     std::function<void (const juce::String& path, juce::int64 folderId, bool reconnect)> startNetworkFolderProbe;
     std::function<void (const std::vector<juce::int64>& folderIds)> reorderWatchedFolders;
     std::function<void (bool force)> refreshFolders;
+    // Every click on a row (the menu and the badge's relocation are the window's).
+    std::function<void (FolderTreeNode& node, const juce::MouseEvent& e)> rowClicked;
 };
 
 // One row of the sidebar's folder tree: a watched folder (below the hidden root)
@@ -71,7 +75,10 @@ public:
     void paintItem (juce::Graphics&, int width, int height) override;
     void itemSelectionChanged (bool isNowSelected) override;
     juce::String getTooltip() override;
+    void itemClicked (const juce::MouseEvent&) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;
+    // A plain click at a row point lies on the Missing badge of an offline watched folder.
+    bool isOnMissingBadge (juce::Point<int> rowPoint) const;
     juce::var getDragSourceDescription() override;
     bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override;
     void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;

@@ -1,3 +1,4 @@
+#include "app/platform/UserFolders.h"
 #include "app/platform/VolumeClassifier.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,14 @@ TEST (VolumeClassifier, ThisMachinesHomeFolderIsLocal)
     ASSERT_FALSE (mounts.empty());
     ASSERT_NE (VolumeClassifier::findMount (home, mounts), nullptr);
     EXPECT_EQ (VolumeClassifier::isExternalOrNetwork (home), VolumeClassifier::isExternalOrNetwork (home, mounts));
+}
+
+TEST (VolumeClassifier, VolumesAreLookedForInTheMountFoldersOfThisUser)
+{
+    const auto user = quillo::platform::environmentText ("USER");
+    juce::StringArray expected { "/Volumes" };
+    if (user.isNotEmpty())
+        expected.addArray ({ "/media/" + user, "/run/media/" + user });
+    expected.add ("/mnt");
+    EXPECT_EQ (quillo::platform::VolumeClassifier::volumeMountFolders(), expected);
 }

@@ -49,6 +49,25 @@ TEST (PathPrefixRelocator, VolumeSwapCandidates)
         EXPECT_EQ (deriveVolumeSwapCandidates (c.path, c.roots), c.expected) << c.path;
 }
 
+TEST (PathPrefixRelocator, VolumeSwapCandidatesBelowGivenMountFolders)
+{
+    struct Case
+    {
+        const char* path;
+        juce::StringArray roots, mounts, expected;
+    };
+    const Case cases[] = {
+        { "/tmp/v/Old/MIDI", { "/tmp/v/New", "/tmp/v/Old" }, { "/tmp/v" }, { "/tmp/v/New/MIDI" } },
+        { "/tmp/v/Old", { "/tmp/v/New" }, { "/tmp/v/" }, { "/tmp/v/New" } },
+        { "/tmp/vx/Old/MIDI", { "/tmp/v/New" }, { "/tmp/v" }, {} },
+        { "/tmp/v", { "/tmp/v/New" }, { "/tmp/v" }, {} },
+        { "/media/me/Stick/Loops", { "/media/me/Disk" }, { "/Volumes", "/media/me" }, { "/media/me/Disk/Loops" } },
+        { "/home/me/Loops", { "/media/me/Disk" }, { "/media/me", "/" }, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (deriveVolumeSwapCandidates (c.path, c.roots, c.mounts), c.expected) << c.path;
+}
+
 TEST (PathPrefixRelocator, RootsChildrenAndFilePaths)
 {
     EXPECT_EQ (trimRoot ("  /A/B//  "), "/A/B");

@@ -71,25 +71,37 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     e.updateLeftButtons();
     EXPECT_EQ (e.getFolderRemoveButton().getTooltip(), "Remove the selected folders");
 
-    // The Folders "+" asks the folder flow; while its chooser is open the button rests.
-    int asked = 0;
-    bool chooserOpen = false;
-    e.onAddFolderRequested = [&]
+    // The Folders "+" opens the folder chooser; while it is open the button rests.
+    struct HeldChooser : quillo::ui::FolderQuestions
     {
-        ++asked;
-        chooserOpen = true;
+        void tell (const juce::String&, const juce::String&) override {}
+        void askOkCancel (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                          std::function<void (bool)>) override {}
+        void askThree (const juce::String&, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                       std::function<void (int)>) override {}
+        void askWithCheckbox (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                              const juce::String&, bool, std::function<juce::String (bool)>, std::function<void (bool, bool)>) override {}
+        void chooseFolder (const juce::String&, const juce::File&, std::function<void (juce::File)> onChosen) override
+        {
+            ++asked;
+            pending = std::move (onChosen);
+        }
+        int asked = 0;
+        std::function<void (juce::File)> pending;
     };
-    e.isAddFolderChooserShowing = [&] { return chooserOpen; };
+    auto questions = std::make_unique<HeldChooser>();
+    auto& chooser = *questions;
+    e.setFolderQuestions (std::move (questions));
     e.getFolderAddButton().triggerClick();
     pumpMessagesFor (20ms);
-    EXPECT_EQ (asked, 1);
-    e.updateLeftButtons();
+    EXPECT_EQ (chooser.asked, 1);
     EXPECT_FALSE (e.getFolderAddButton().isEnabled());
-    chooserOpen = false;
-    e.updateLeftButtons();
+    e.getFolderAddButton().triggerClick();
+    pumpMessagesFor (20ms);
+    EXPECT_EQ (chooser.asked, 1);
+    ASSERT_TRUE (chooser.pending);
+    chooser.pending (juce::File());
     EXPECT_TRUE (e.getFolderAddButton().isEnabled());
-    e.onAddFolderRequested = nullptr;
-    e.isAddFolderChooserShowing = nullptr;
 }
 
 TEST_F (SidebarButtonsWindow, NoDatabaseRestsTheFolderButtons)

@@ -1,0 +1,323 @@
+// The folder tree's menu and clicks in a real window over a real library: the badge
+// click, the bulk genre confirmation, the genre pin card, restores, the drum mark,
+// the clipboard, and adding folders with a receipt per result.
+#include "app/platform/UserFolders.h"
+#include "core/genres/GenreManager.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/PinFolderToGenreOverlay.h"
+#include "ui/sidebar/FolderQuestions.h"
+#include "ui/sidebar/FolderRelocate.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+namespace Id = quillo::ui::FolderMenuId;
+
+namespace
+{
+// Chooser answers the test gives; the dialogs are only counted.
+struct TestQuestions : quillo::ui::FolderQuestions
+{
+    int* choosers = nullptr;
+    juce::File* chooserStart = nullptr;
+    std::function<void (juce::File)>* pending = nullptr;
+    void tell (const juce::String&, const juce::String&) override {}
+    void askOkCancel (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void (bool)>) override {}
+    void askThree (const juce::String&, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                   std::function<void (int)>) override {}
+    void askWithCheckbox (const juce::String&, const juce::String&, const juce::String&, const juce::String&, const juce::String&, bool,
+                          std::function<juce::String (bool)>, std::function<void (bool, bool)>) override {}
+    void chooseFolder (const juce::String&, const juce::File& start, std::function<void (juce::File)> done) override
+    {
+        ++*choosers;
+        *chooserStart = start;
+        *pending = std::move (done);
+    }
+};
+
+class FolderMenuWindow : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE (library.open (processor->getDatabaseFile()));
+        base = processor->getDatabaseFile().getParentDirectory().getParentDirectory().getChildFile ("music");
+        ASSERT_TRUE (base.getChildFile ("Beats").getChildFile ("Kicks").createDirectory());
+        beats = addFolder (library, base.getChildFile ("Beats").getFullPathName(), "Beats");
+        auto questions = std::make_unique<TestQuestions>();
+        questions->choosers = &choosers;
+        questions->chooserStart = &chooserStart;
+        questions->pending = &chooserAnswer;
+        editor->setFolderQuestions (std::move (questions));
+    }
+
+    void showRoots (int count)
+    {
+        editor->refreshFolders (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rootCount() == count; }, 5000ms));
+        pumpMessagesFor (60ms);
+    }
+
+    int rootCount() const
+    {
+        auto* root = editor->getFolderTree().getRootItem();
+        return root != nullptr ? root->getNumSubItems() : 0;
+    }
+
+    quillo::ui::FolderTreeNode* row (int index) const
+    {
+        return dynamic_cast<quillo::ui::FolderTreeNode*> (editor->getFolderTree().getRootItem()->getSubItem (index));
+    }
+
+    void addFiles (std::int64_t folder, const juce::String& folderPath, int count)
+    {
+        ASSERT_TRUE (library.execute ("BEGIN"));
+        for (int i = 0; i < count; ++i)
+            addFile (library, folder, folderPath + "/f" + juce::String (i) + ".mid");
+        ASSERT_TRUE (library.execute ("COMMIT"));
+    }
+
+    int filesWithGenre (const juce::String& genre)
+    {
+        QuilloDatabase::Statement q (library.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre LIKE ?1");
+        q.bind (1, "%" + genre + "%");
+        return q.stepRow() ? q.columnInt (0) : -1;
+    }
+
+    juce::String firstGenre() const
+    {
+        const auto genres = processor->getGenreManager().getEnabledGenres();
+        return genres.empty() ? juce::String() : genres.front().name;
+    }
+
+    QuilloDatabase library;
+    juce::File base;
+    std::int64_t beats = 0;
+    int choosers = 0;
+    juce::File chooserStart;
+    std::function<void (juce::File)> chooserAnswer;
+};
+} // namespace
+
+TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeRelocates)
+{
+    const auto gone = base.getChildFile ("Gone");
+    const auto goneId = addFolder (library, gone.getFullPathName(), "Gone");
+    ASSERT_TRUE (library.setWatchedFolderOnline (goneId, false));
+    showRoots (2);
+    editor->repaint();
+    pumpMessagesFor (80ms);
+
+    auto& tree = editor->getFolderTree();
+    auto* missing = row (1);
+    ASSERT_NE (missing, nullptr);
+    ASSERT_EQ (missing->folderId, goneId);
+    ASSERT_FALSE (missing->isOnline);
+    ASSERT_FALSE (missing->missingChipBounds.isEmpty()) << "the badge is painted";
+    const auto rowOrigin = missing->getItemPosition (false).getPosition();
+    const auto onRow = [&] (juce::Point<int> local) { return editor->getLocalPoint (&tree, rowOrigin + local); };
+
+    // A click on the name selects and does not relocate.
+    window->click (onRow ({ 30, 10 }));
+    pumpMessagesFor (100ms);
+    EXPECT_EQ (choosers, 0);
+    EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0) << "no menu for a plain click";
+
+    // Command-click keeps selecting here; only the popup button opens the menu.
+    window->click (onRow ({ 30, 10 }), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    pumpMessagesFor (60ms);
+    EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0);
+    window->click (onRow ({ 30, 10 }), juce::ModifierKeys::rightButtonModifier);
+    pumpMessagesFor (100ms);
+    EXPECT_GT (editor->getLastFolderMenu().getNumItems(), 5);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesFor (60ms);
+
+    window->click (onRow (missing->missingChipBounds.getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return choosers == 1; }, 12000ms)) << "the volume search ends in the chooser";
+    EXPECT_TRUE (editor->getFolderRelocator().isChooserOpen());
+    chooserAnswer ({});
+    EXPECT_FALSE (editor->getFolderRelocator().isChooserOpen());
+
+    // The same click on an online root does nothing.
+    auto* online = row (0);
+    window->click (editor->getLocalPoint (&tree, online->getItemPosition (false).getPosition() + missing->missingChipBounds.getCentre()));
+    pumpMessagesFor (100ms);
+    EXPECT_EQ (choosers, 1);
+}
+
+TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothing)
+{
+    const auto genre = firstGenre();
+    ASSERT_TRUE (genre.isNotEmpty()) << "the processor has enabled genres";
+    const auto beatsPath = base.getChildFile ("Beats").getFullPathName();
+    addFiles (beats, beatsPath, 50);
+    showRoots (1);
+
+    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    ASSERT_EQ (snapshot.genres[0], genre);
+    editor->folderMenuChosen (Id::genreFirst, snapshot);
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr) << "50 files write without asking";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 50; }, 5000ms));
+
+    addFiles (beats, beatsPath + "/more", 1);
+    editor->folderMenuChosen (Id::clearGenre, snapshot);
+    auto* card = editor->getConfirmOverlay();
+    ASSERT_NE (card, nullptr) << "51 files ask first";
+    EXPECT_EQ (card->title, "Change Genre");
+    EXPECT_EQ (card->message, "This will clear genre for 51 files in 'Beats'. Continue?");
+    EXPECT_EQ (card->confirmButton.getButtonText(), "Confirm");
+
+    // A second request while the card is open is dropped, also after the card closes.
+    editor->folderMenuChosen (Id::setType, snapshot);
+    EXPECT_EQ (editor->getConfirmOverlay(), card);
+    card->cancelButton.triggerClick();
+    pumpMessagesFor (200ms);
+    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
+    EXPECT_EQ (filesWithGenre (genre), 50) << "Cancel writes nothing";
+
+    editor->folderMenuChosen (Id::clearGenre, snapshot);
+    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
+    editor->getConfirmOverlay()->confirmButton.triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 0; }, 5000ms));
+}
+
+TEST_F (FolderMenuWindow, EscapePinsNothingAndLaterPinsOnce)
+{
+    const auto genre = firstGenre();
+    ASSERT_TRUE (genre.isNotEmpty());
+    const auto folder = base.getChildFile ("Beats");
+    const auto pinned = [&]
+    {
+        const auto g = processor->getGenreManager().getGenre (genre);
+        int n = 0;
+        for (const auto& p : g->pinnedFolders)
+            n += p == folder.getFullPathName() ? 1 : 0;
+        return n;
+    };
+
+    editor->showPinFolderToGenreOverlay (folder, genre);
+    auto* card = editor->getPinFolderToGenreOverlay();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
+    editor->showPinFolderToGenreOverlay (folder, "Other");
+    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), card) << "one card at a time";
+    EXPECT_TRUE (card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    pumpMessagesFor (100ms);
+    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
+    EXPECT_EQ (pinned(), 0);
+
+    editor->showPinFolderToGenreOverlay (folder, genre);
+    ASSERT_NE (editor->getPinFolderToGenreOverlay(), nullptr);
+    editor->getPinFolderToGenreOverlay()->laterButton.triggerClick();
+    pumpMessagesFor (200ms);
+    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
+    EXPECT_EQ (pinned(), 1);
+}
+
+TEST_F (FolderMenuWindow, RestoresShowTheirReceipts)
+{
+    const auto beatsPath = base.getChildFile ("Beats").getFullPathName();
+    for (const char* sub : { "Old", "Older" })
+        ASSERT_TRUE (base.getChildFile ("Beats").getChildFile (sub).createDirectory());
+    showRoots (1);
+    auto& removal = processor->getLibraryOperations().removal();
+    // Refused (0) while the scanner works on the new folder.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old", beatsPath + "/Older" }) == 2; }, 10000ms));
+
+    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    ASSERT_EQ (snapshot.excludedSubfolders.size(), 2);
+    editor->folderMenuChosen (Id::restoreAll, snapshot);
+    EXPECT_EQ (editor->getReceipt().getText(), "2 folders are back in the library");
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old" }) == 1; }, 10000ms));
+    snapshot = editor->folderMenuSnapshotFor (*row (0));
+    editor->folderMenuChosen (Id::restoreFirst, snapshot);
+    EXPECT_EQ (editor->getReceipt().getText(), "Back in the library: Old");
+
+    editor->showReceipt ("-", false);
+    editor->folderMenuChosen (Id::restoreFirst, snapshot);
+    EXPECT_EQ (editor->getReceipt().getText(), "-") << "nothing to restore shows nothing";
+}
+
+TEST_F (FolderMenuWindow, MarkAsDrumsMarksEveryCreatedChildAtOnce)
+{
+    showRoots (1);
+    auto* root = row (0);
+    root->setOpen (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return root->getNumSubItems() == 1; }, 3000ms));
+    auto* kicks = dynamic_cast<quillo::ui::FolderTreeNode*> (root->getSubItem (0));
+    ASSERT_NE (kicks, nullptr);
+    ASSERT_FALSE (root->isDrum);
+    ASSERT_FALSE (kicks->isDrum);
+
+    editor->folderMenuChosen (Id::rootDrum, editor->folderMenuSnapshotFor (*root));
+    EXPECT_TRUE (root->isDrum);
+    EXPECT_TRUE (kicks->isDrum) << "before the write lands";
+    EXPECT_TRUE (editor->folderMenuSnapshotFor (*root).isDrum) << "the menu then offers Unmark as Drums";
+}
+
+TEST_F (FolderMenuWindow, ANonAsciiPathGoesThroughTheClipboardExactly)
+{
+    showRoots (1);
+    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    snapshot.path = juce::String (juce::CharPointer_UTF8 ("/music/K\xc3\xb6rper \xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0"));
+    editor->folderMenuChosen (Id::copyPath, snapshot);
+    pumpMessagesFor (50ms);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), snapshot.path);
+}
+
+TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
+{
+    const auto fresh = base.getChildFile ("Fresh");
+    const auto inside = base.getChildFile ("Beats").getChildFile ("Kicks");
+    const auto outer = base;
+    ASSERT_TRUE (fresh.createDirectory());
+    showRoots (1);
+    const int tabsBefore = (int) editor->getTabs().size();
+
+    editor->showAddFolderDialog();
+    EXPECT_EQ (choosers, 1);
+    EXPECT_EQ (chooserStart, quillo::platform::userMusicFolder());
+    EXPECT_TRUE (editor->isAddFolderChooserOpen());
+    editor->showAddFolderDialog();
+    EXPECT_EQ (choosers, 1) << "one chooser at a time";
+    chooserAnswer ({});
+    EXPECT_FALSE (editor->isAddFolderChooserOpen());
+    EXPECT_EQ (rootCount(), 1) << "cancelling changes nothing";
+
+    struct Case
+    {
+        juce::File folder;
+        const char* receipt;
+    };
+    const Case cases[] = {
+        { base.getChildFile ("Beats"), "This folder is already watched." },
+        { inside, "This folder is already inside a watched folder." },
+        { outer, "This folder contains an existing watched folder." },
+        { base.getChildFile ("NoSuchFolder"), "The folder could not be added." },
+    };
+    for (const auto& c : cases)
+    {
+        editor->addFolderFromPath (c.folder);
+        EXPECT_EQ (editor->getReceipt().getText(), c.receipt) << c.folder.getFullPathName();
+    }
+    EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore) << "no tab for a refused folder";
+
+    editor->showAddFolderDialog();
+    chooserAnswer (fresh);
+    EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rootCount() == 2; }, 5000ms));
+    EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore + 1) << "the new folder opens in a tab";
+}

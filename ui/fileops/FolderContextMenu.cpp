@@ -1,0 +1,159 @@
+#include "ui/fileops/FolderContextMenu.h"
+
+namespace quillo::ui
+{
+namespace
+{
+template <typename Fn, typename... Args>
+void call (const Fn& fn, Args&&... args)
+{
+    if (fn)
+        fn (std::forward<Args> (args)...);
+}
+
+int genreCount (const FolderMenuSnapshot& s, int first, int last) { return juce::jmin (s.genres.size(), last - first + 1); }
+
+juce::String removeText (const FolderMenuSnapshot& s)
+{
+    const int n = s.selectionCount();
+    if (n > 1 && s.isInSelection())
+        return TRANS ("Remove %d Folders").replace ("%d", juce::String (n));
+    return TRANS ("Remove Folder");
+}
+
+void removeFolder (const FolderMenuSnapshot& s, const FolderMenuActions& actions)
+{
+    if (! s.isSubfolder)
+    {
+        if (s.selectionCount() > 1 && s.isInSelection())
+            return call (actions.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
+        return call (actions.remove, std::vector<juce::int64> { s.folderId }, std::vector<juce::String>());
+    }
+    if (s.selection.hasSubfolder (s.path))
+        return call (actions.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
+    call (actions.remove, std::vector<juce::int64>(), std::vector<juce::String> { s.path });
+}
+} // namespace
+
+bool FolderMenuSnapshot::isInSelection() const
+{
+    if (isSubfolder)
+        return selection.hasSubfolder (path);
+    return std::find (selection.folderIds.begin(), selection.folderIds.end(), folderId) != selection.folderIds.end();
+}
+
+juce::PopupMenu buildFolderContextMenu (const FolderMenuSnapshot& s, const std::function<void (juce::PopupMenu&)>& addTransposeMenu)
+{
+    using namespace FolderMenuId;
+    juce::PopupMenu menu;
+    menu.addItem (openInNewTab, TRANS ("Open in new tab"));
+    menu.addSeparator();
+    menu.addItem (pinToTop, TRANS ("Pin to top"));
+    menu.addSeparator();
+    menu.addItem (scan, TRANS ("Scan This Folder"));
+    menu.addItem (reveal, TRANS ("Open in Finder"));
+    menu.addItem (copyPath, TRANS ("Copy path to clipboard"));
+    if (s.isSubfolder)
+        menu.addItem (subfolderRemove, removeText (s));
+    else
+    {
+        menu.addItem (changeLocation, TRANS ("Change Location..."));
+        menu.addItem (rootRemove, removeText (s));
+        const int excluded = juce::jmin (s.excludedSubfolders.size(), restoreLast - restoreFirst + 1);
+        if (excluded > 0)
+        {
+            juce::PopupMenu restore;
+            if (excluded >= 2)
+            {
+                restore.addItem (restoreAll, TRANS ("Restore All (%d)").replace ("%d", juce::String (excluded)));
+                restore.addSeparator();
+            }
+            for (int i = 0; i < excluded; ++i)
+                restore.addItem (restoreFirst + i, juce::File (s.excludedSubfolders[i]).getRelativePathFrom (s.folder));
+            menu.addSubMenu (TRANS ("Restore Removed Subfolders"), restore);
+        }
+    }
+    menu.addSeparator();
+    if (s.folderId >= 0)
+        menu.addItem (s.isSubfolder ? subfolderDrum : rootDrum, s.isDrum ? TRANS ("Unmark as Drums") : TRANS ("Mark as Drums"));
+    menu.addSeparator();
+    menu.addItem (setType, TRANS ("Set Type..."));
+    menu.addItem (renameFiles, TRANS ("Rename files in folder..."));
+    menu.addItem (exportWithChanges, TRANS ("Export Folder with Transformations..."));
+
+    juce::PopupMenu setGenre;
+    for (int i = 0; i < genreCount (s, genreFirst, genreLast); ++i)
+        setGenre.addItem (genreFirst + i, s.genres[i]);
+    setGenre.addSeparator();
+    setGenre.addItem (clearGenre, TRANS ("Clear Genre"));
+    menu.addSubMenu (TRANS ("Set Genre"), setGenre);
+
+    juce::PopupMenu pinGenre;
+    for (int i = 0; i < genreCount (s, pinGenreFirst, pinGenreLast); ++i)
+        pinGenre.addItem (pinGenreFirst + i, s.genres[i]);
+    menu.addSubMenu (TRANS ("Pin folder to Genre"), pinGenre);
+
+    if (addTransposeMenu)
+        addTransposeMenu (menu);
+    return menu;
+}
+
+void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const FolderMenuActions& actions)
+{
+    using namespace FolderMenuId;
+    using FilesAction = FolderMenuActions::FilesAction;
+    if (id <= 0)
+        return;
+    if (id >= genreFirst && id <= genreLast)
+    {
+        if (id - genreFirst < s.genres.size())
+            call (actions.filesAction, s, FilesAction::setGenre, s.genres[id - genreFirst]);
+        return;
+    }
+    if (id >= pinGenreFirst && id <= pinGenreLast)
+    {
+        if (id - pinGenreFirst < s.genres.size())
+            call (actions.pinToGenre, s.folder, s.genres[id - pinGenreFirst]);
+        return;
+    }
+    if (id >= transposeFirst && id <= transposeLast)
+        return call (actions.transpose, s.path, id - transposeFirst, s.name);
+    if (id >= restoreAll && id <= restoreLast)
+    {
+        if (s.isSubfolder || s.excludedSubfolders.isEmpty())
+            return;
+        if (id == restoreAll)
+            return call (actions.restore, s.folderId, s.excludedSubfolders);
+        if (id - restoreFirst < s.excludedSubfolders.size())
+            call (actions.restore, s.folderId, juce::StringArray (s.excludedSubfolders[id - restoreFirst]));
+        return;
+    }
+
+    switch (id)
+    {
+        case openInNewTab:
+        {
+            FolderSelection selection;
+            if (! s.isSubfolder)
+                selection.setSingleRoot (s.folderId);
+            else if (s.path.isNotEmpty())
+                selection.folderPathPrefixes.push_back (s.path);
+            return call (actions.openInNewTab, selection, s.name);
+        }
+        case pinToTop: return call (actions.pinToTop, s.path);
+        case scan: return call (actions.scan, s.folder, s.folderId);
+        case reveal: return call (actions.reveal, s.folder);
+        case copyPath: return call (actions.copyPath, s.path);
+        case rootRemove: // also subfolderDrum
+            return s.isSubfolder ? call (actions.toggleDrum, s) : removeFolder (s, actions);
+        case rootDrum: return s.isSubfolder ? void() : call (actions.toggleDrum, s);
+        case changeLocation: return s.isSubfolder ? void() : call (actions.changeLocation, s.folderId, s.folder);
+        case subfolderRemove: return s.isSubfolder ? removeFolder (s, actions) : void();
+        case clearGenre: return call (actions.filesAction, s, FilesAction::clearGenre, juce::String());
+        case setType: return call (actions.filesAction, s, FilesAction::setType, juce::String());
+        case renameFiles: return call (actions.renameFiles, s.path);
+        case exportWithChanges: return call (actions.exportWithChanges, s.folder);
+        default: return;
+    }
+}
+} // namespace quillo::ui
