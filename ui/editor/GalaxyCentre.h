@@ -42,6 +42,8 @@ public:
     std::function<juce::String()> savedViewMode;
     std::function<bool()> galaxyTabShown;
     std::function<void()> pushGenreColours;
+    // A file the loaded layout does not hold: name, detail and path from its library record.
+    std::function<GalaxyStackMemberMeta (juce::int64)> recordMeta;
 
     std::shared_ptr<std::atomic<juce::int64>> galaxyLoadGeneration = std::make_shared<std::atomic<juce::int64>> (0);
     juce::int64 galaxyLayoutVersion = 0;
