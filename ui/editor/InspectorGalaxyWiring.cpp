@@ -83,7 +83,6 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
         // Always at once: a pick on the map is never held for the host's grid.
-        processorRef.getAuditionController().clearTransportStartArm();
         processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true,
                                              AuditionLaunchMode::Immediate, true, true, false);
         applyLoopRegionForAudition (fileId);
