@@ -75,6 +75,18 @@ void AuditionController::clearTransportStartArm()
     armedAuditionSilent = false;
 }
 
+void AuditionController::setBrowserLoopRegion (bool active, double start, double end)
+{
+    if (! active)
+    {
+        browserLoopRegion = {};
+        owner.engine.clearLoopRegion();
+        return;
+    }
+    browserLoopRegion = { start, end, end > start };
+    owner.engine.setLoopRegion (start, end);
+}
+
 bool AuditionController::isInDrumFolder (const juce::String& path) const
 {
     return AutoInstrument::isInDrumFolder (path, owner.drumFolderPaths ? owner.drumFolderPaths() : juce::StringArray());

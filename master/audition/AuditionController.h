@@ -75,6 +75,9 @@ public:
     void readyInternalSynth();
     // No browser file waits for the host transport any more.
     void clearTransportStartArm();
+    // The loop region of the browser's audition, kept here and handed to the engine; the
+    // region loops when its end lies after its start. Inactive: the whole file plays.
+    void setBrowserLoopRegion (bool active, double start, double end);
     double getEffectiveAuditionBpm() const;
     // Where getEffectiveAuditionBpm's value comes from: "custom", "host" or "default".
     const char* getAuditionTempoSource() const;

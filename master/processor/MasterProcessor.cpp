@@ -688,6 +688,10 @@ void QuilloMasterProcessor::setAuditionSpeed (double speed)
     auditionSpeed = juce::jlimit (0.25, 4.0, speed);
     customInternalGmBpm = 0.0;
 }
+void QuilloMasterProcessor::setCustomAuditionBpm (double bpm)
+{
+    customInternalGmBpm = bpm > 0.0 ? juce::jlimit (20.0, 1000.0, bpm) : 0.0;
+}
 double QuilloMasterProcessor::getEffectiveAuditionBpm() const { return auditionControl->getEffectiveAuditionBpm(); }
 QuilloMasterProcessor::AuditionState QuilloMasterProcessor::getAuditionState() const
 {

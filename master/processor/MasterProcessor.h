@@ -422,6 +422,10 @@ public:
     void stopAudition();
     // The inspector's speed chips: clamped to 0.25-4; a speed replaces the custom tempo.
     void setAuditionSpeed (double speed);
+    double getAuditionSpeed() const noexcept { return auditionSpeed.load(); }
+    // The inspector's typed tempo: above 0 it is kept to 20-1000 BPM, 0 or less clears it.
+    void setCustomAuditionBpm (double bpm);
+    double getCustomAuditionBpm() const noexcept { return customInternalGmBpm.load(); }
     double getEffectiveAuditionBpm() const;
     AuditionState getAuditionState() const;
     AutoInstrument::Choice resolveAutoInstrumentForClip (const AuditionClip& clip, const juce::String& classification,

@@ -786,6 +786,7 @@ void QuilloBrowseEditor::buildCentre()
     galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
     galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
     buildGalaxyScope();
+    wireGalaxyHooks();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
@@ -907,6 +908,7 @@ void QuilloBrowseEditor::buildInspector()
     {
         inspectorCollapsed = ! inspectorCollapsed;
         settings.setValue ("browseInspectorCollapsed", inspectorCollapsed);
+        inspector->setCollapsed (inspectorCollapsed);
         layoutContent();
     };
 }
@@ -2140,8 +2142,11 @@ void QuilloBrowseEditor::buildStatusAndTabs()
         clearSimilarity();
         refreshFiles();
     };
-    // Random sets are built by their own flow; without one a re-roll has nothing to do.
-    statusBanner->onReroll = [] {};
+    statusBanner->onReroll = [this]
+    {
+        if (liveModel != nullptr && liveModel->randomSetReferenceId != 0)
+            createRandomSetInList (liveModel->randomSetReferenceId);
+    };
 
     browseTabStrip = std::make_unique<BrowseTabStrip>();
     content->addAndMakeVisible (*browseTabStrip);
@@ -3452,12 +3457,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
-    inspector->onNotesChanged = [this] (juce::int64 id, const juce::String& text)
-    {
-        const auto cut = text.substring (0, InspectorPanel::maxCommentLength);
-        pendingDescriptions[id] = cut;
-        processorRef.getLibraryOperations().updateFileDescription (id, cut);
-    };
+    wireInspectorCallbacks();
     processorRef.onLoopRegionKeysMoved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
                                          (const juce::Array<std::pair<juce::String, juce::String>>& moves)
     {

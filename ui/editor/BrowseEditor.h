@@ -5,6 +5,7 @@
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
+#include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
@@ -36,6 +37,7 @@ class BrowseQueryService;
 class GalaxyCentre;
 class GalaxyRenderer;
 class GalaxyScope;
+struct GalaxyTooltipData;
 class FlexibleCollectionManager;
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
@@ -409,6 +411,28 @@ public:
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
     const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept { return galaxySimilarityIndex; }
+    //==== Galaxy hooks and inspector wiring (GalaxyHooks.cpp, InspectorGalaxyWiring.cpp) ====
+    // Installs the galaxy view's pick, drag, menu and tooltip callbacks.
+    void wireGalaxyHooks();
+    // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
+    void onGalaxyPointClicked (juce::int64 fileId);
+    GalaxyTooltipData galaxyTooltipDataFor (juce::int64 fileId) const;
+    void showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos);
+    // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
+    void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
+    // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
+    void wireInspectorCallbacks();
+    void applyInspectorSpeed (double factor);
+    void applyInspectorBpm (double bpm);
+    // The tempo field: editable and shown typed only while the preview plays on the built-in synth.
+    void syncInspectorTempoField();
+    // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
+    void revealToolTab (int tool);
+    // The loop region a library file's audition plays: the selected file's, else the stored one.
+    quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
+    //==== Random sets (RandomSetActions.cpp) =======================================
+    // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
+    void createRandomSetInList (juce::int64 referenceId);
     // The actions the file menu's entries run in this window.
     quillo::ui::FileMenuActions fileMenuActions();
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.

@@ -182,13 +182,9 @@ void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode m
     handOverLoopRegion (fileId);
 }
 
-void QuilloBrowseEditor::handOverLoopRegion (juce::int64)
+void QuilloBrowseEditor::handOverLoopRegion (juce::int64 fileId)
 {
-    // Loop regions are kept per file with the selected-file view; until then every
-    // browser audition plays its whole file.
-    auto& region = processorRef.getAuditionController().browserLoopRegion;
-    region = {};
-    processorRef.getAuditionEngine().clearLoopRegion();
+    applyLoopRegionForAudition (fileId);
     updateAuditionUi();
     updatePlayhead();
 }

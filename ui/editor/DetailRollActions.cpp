@@ -362,30 +362,16 @@ TransformChain QuilloBrowseEditor::detailPreviewChain() const
 
 void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId)
 {
-    auto& region = processorRef.getAuditionController().browserLoopRegion;
-    const auto* sel = selectedFile.get();
-    if (libraryId == live.selectedFileId && sel != nullptr && sel->selectedLoopActive)
-    {
-        region = { sel->selectedLoopStart, sel->selectedLoopEnd, sel->selectedLoopEnd > sel->selectedLoopStart };
-        processorRef.getAuditionEngine().setLoopRegion (sel->selectedLoopStart, sel->selectedLoopEnd);
-        return;
-    }
-    region = {};
-    processorRef.getAuditionEngine().clearLoopRegion();
+    const auto region = storedLoopRegionFor (libraryId);
+    processorRef.getAuditionController().setBrowserLoopRegion (region.enabled, region.start, region.end);
 }
 
 void QuilloBrowseEditor::setAuditionLoopFromOverlay()
 {
-    auto& region = processorRef.getAuditionController().browserLoopRegion;
     const auto* overlay = detailOverlay.get();
-    if (overlay != nullptr && overlay->loopActive)
-    {
-        region = { overlay->loopStartNorm, overlay->loopEndNorm, overlay->loopEndNorm > overlay->loopStartNorm };
-        processorRef.getAuditionEngine().setLoopRegion (overlay->loopStartNorm, overlay->loopEndNorm);
-        return;
-    }
-    region = {};
-    processorRef.getAuditionEngine().clearLoopRegion();
+    const bool active = overlay != nullptr && overlay->loopActive;
+    processorRef.getAuditionController().setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0,
+                                                               active ? overlay->loopEndNorm : 1.0);
 }
 
 void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor)
@@ -545,8 +531,7 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             applySelectedFileLoopChanged (start, end);
         if (playing)
         {
-            processorRef.getAuditionController().browserLoopRegion = { start, end, end > start };
-            processorRef.getAuditionEngine().setLoopRegion (start, end);
+            processorRef.getAuditionController().setBrowserLoopRegion (true, start, end);
         }
     };
 
@@ -570,8 +555,7 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             applySelectedFileLoopReset();
         if (playing)
         {
-            processorRef.getAuditionController().browserLoopRegion = {};
-            processorRef.getAuditionEngine().clearLoopRegion();
+            processorRef.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
 }

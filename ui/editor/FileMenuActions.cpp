@@ -1,31 +1,12 @@
-// The file context menu of the list and the galaxy, and the galaxy similarity search it offers.
+// The file context menu of the list and the galaxy.
 #include "ui/editor/BrowseEditor.h"
 
-#include "app/log/QuilloLog.h"
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/fileops/Reveal.h"
-#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/notes/MidiDragExport.h"
-
-namespace
-{
-namespace Id = quillo::ui::FileMenuId;
-
-// Entries whose dialogs this window does not host yet stay disabled.
-bool windowRuns (int id)
-{
-    switch (id)
-    {
-        case Id::createRandomSet:
-            return false;
-        default:
-            return true;
-    }
-}
-} // namespace
 
 quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions()
 {
@@ -44,6 +25,7 @@ quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions()
     actions.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     actions.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
     actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
+    actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
     actions.useAsChordFitReference = [this] (const juce::String& path)
     {
         if (chordFitPanel != nullptr)
@@ -80,7 +62,6 @@ void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items
 
     quillo::ui::FileMenuInput input;
     input.fromGalaxy = fromGalaxy;
-    input.actionAvailable = windowRuns;
     input.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     if (items.size() == 1 && items.front().dbId >= 1)
         input.rowLabels = processorRef.getMidiStackRowLabels();
@@ -102,60 +83,4 @@ void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items
                                 return;
                             quillo::ui::dispatchFileMenuResult (id, chosen, genres, safe->fileMenuActions());
                         });
-}
-
-void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId)
-{
-    if (legacyImportOverlay != nullptr)
-        return;
-    if (galaxySimilarityIndex == nullptr)
-    {
-        auto vectors = processorRef.getLibraryOperations().getAllGalaxyVectors (0);
-        if (vectors.empty())
-        {
-            QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");
-            return;
-        }
-        auto index = std::make_shared<std::vector<GalaxySimilaritySearch::Candidate>>();
-        index->reserve (vectors.size());
-        for (auto& [id, vector] : vectors)
-            index->push_back ({ id, std::move (vector) });
-        galaxySimilarityIndex = std::move (index);
-        QuilloLog::write ("[Galaxy] Similarity index built: " + juce::String ((int) galaxySimilarityIndex->size()) + " vectors");
-    }
-
-    const auto& index = *galaxySimilarityIndex;
-    const auto source = std::find_if (index.begin(), index.end(), [dbId] (const auto& c) { return c.fileId == dbId; });
-    if (source == index.end())
-    {
-        QuilloLog::write ("[Galaxy] Similarity: source vector not found for id " + juce::String (dbId));
-        return;
-    }
-
-    galaxyLoadPool.addJob (
-        [shared = galaxySimilarityIndex, vector = source->vector, dbId, closed = closedFlag,
-         safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-         view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
-        {
-            if (closed->load())
-                return;
-            auto nearest = GalaxySimilaritySearch::findNearest (dbId, vector, *shared, 20);
-            juce::MessageManager::callAsync (
-                [nearest = std::move (nearest), dbId, closed, safe, view]
-                {
-                    if (closed->load() || safe == nullptr || view == nullptr || safe->centerTab != 1)
-                        return;
-                    if (view->similarActive && view->similarSourceId == dbId)
-                    {
-                        view->clearSimilarHighlight();
-                        return;
-                    }
-                    view->similarActive = true;
-                    view->similarSourceId = dbId;
-                    view->similarIds.clear();
-                    for (const auto& n : nearest)
-                        view->similarIds.insert (n.fileId);
-                    view->recomputePointVisibility();
-                });
-        });
 }

@@ -245,8 +245,9 @@ void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)
 
 GalaxyStackMemberMeta GalaxyCentre::galaxyMemberMetaFor (juce::int64 fileId) const
 {
-    const auto it = galaxyMemberMeta.find (fileId);
-    return it != galaxyMemberMeta.end() ? it->second : GalaxyStackMemberMeta {};
+    if (const auto it = galaxyMemberMeta.find (fileId); it != galaxyMemberMeta.end())
+        return it->second;
+    return recordMeta ? recordMeta (fileId) : GalaxyStackMemberMeta {};
 }
 
 void GalaxyCentre::hideStackChooser()

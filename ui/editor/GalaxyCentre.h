@@ -44,6 +44,8 @@ public:
     std::function<void()> pushGenreColours;
     // Brings the galaxy's scope up to date after a load ended (failed, empty or loaded).
     std::function<void()> syncScope;
+    // A file the loaded layout does not hold: name, detail and path from its library record.
+    std::function<GalaxyStackMemberMeta (juce::int64)> recordMeta;
 
     std::shared_ptr<std::atomic<juce::int64>> galaxyLoadGeneration = std::make_shared<std::atomic<juce::int64>> (0);
     juce::int64 galaxyLayoutVersion = 0;

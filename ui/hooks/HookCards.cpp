@@ -341,8 +341,7 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
             safeCard->thumbnail.setLoopRegion (start, end, true);
         if (cardIsSounding (index))
         {
-            processor.getAuditionController().browserLoopRegion = { start, end, start < end };
-            processor.getAuditionEngine().setLoopRegion (start, end);
+            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
         }
     };
     thumb->onDoubleClick = [this, safeCard, index]
@@ -356,8 +355,7 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
             safeCard->thumbnail.setLoopRegion (0.0, 1.0, false);
         if (cardIsSounding (index))
         {
-            processor.getAuditionController().browserLoopRegion = { 0.0, 1.0, false };
-            processor.getAuditionEngine().clearLoopRegion();
+            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
     thumb->snapFraction = [this, safeCard, index] (double fraction)

@@ -189,12 +189,7 @@ void SelectedFileModel::setAuditionLoop (juce::int64 fileId, bool active, double
     // Only the file being auditioned loops at once; the others take their region when they start.
     if (! owner.auditionedFileId || owner.auditionedFileId() != fileId)
         return;
-    auto& processor = owner.processor;
-    processor.getAuditionController().browserLoopRegion = { start, end, active };
-    if (active)
-        processor.getAuditionEngine().setLoopRegion (start, end);
-    else
-        processor.getAuditionEngine().clearLoopRegion();
+    owner.processor.getAuditionController().setBrowserLoopRegion (active, start, end);
 }
 
 void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, double end)

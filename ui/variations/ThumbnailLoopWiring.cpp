@@ -23,8 +23,7 @@ void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, QuilloMasterProcessor
             thumbnail.setLoopRegion (start, end, true);
         if (playing())
         {
-            processor.getAuditionController().browserLoopRegion = { start, end, start < end };
-            processor.getAuditionEngine().setLoopRegion (start, end);
+            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
         }
     };
     thumbnail.onDoubleClick = [&thumbnail, &processor, &region, playing]
@@ -35,8 +34,7 @@ void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, QuilloMasterProcessor
             thumbnail.setLoopRegion (0.0, 1.0, false);
         if (playing())
         {
-            processor.getAuditionController().browserLoopRegion = { 0.0, 1.0, false };
-            processor.getAuditionEngine().clearLoopRegion();
+            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
     thumbnail.snapFraction = [&processor, axisBeats, playing] (double fraction)

@@ -968,8 +968,7 @@ void VariationsPanel::sourceLoopChanged (double start, double end)
     sourceThumbnail.setLoopRegion (start, end, true);
     if (sourcePlaying)
     {
-        processor.getAuditionController().browserLoopRegion = { start, end, start < end };
-        processor.getAuditionEngine().setLoopRegion (start, end);
+        processor.getAuditionController().setBrowserLoopRegion (true, start, end);
     }
 }
 
@@ -985,8 +984,7 @@ void VariationsPanel::sourceLoopReset()
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
     if (sourcePlaying)
     {
-        processor.getAuditionController().browserLoopRegion = { 0.0, 1.0, false };
-        processor.getAuditionEngine().clearLoopRegion();
+        processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
     }
 }
 

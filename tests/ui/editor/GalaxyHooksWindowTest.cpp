@@ -1,0 +1,253 @@
+// The galaxy view's hooks in a real window over a real library: hover data, rows of
+// files the layout does not hold, picks that audition and stop, the file menu, the
+// drag out and "Find Similar in Galaxy" with its toggle and its log lines.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/platform/FileTimes.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/GalaxyCentre.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyStackChooser.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class GalaxyHooksWindow : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto file = folder.getChildFile ("f" + juce::String (i) + ".mid");
+            MidiFileBuilder().tempo (120).notes (0, { { 60 + i % 12, 0, 480, 100 }, { 64, 480, 480, 100 } }).writeTo (file);
+            paths.add (file.getFullPathName());
+            ids.push_back (addFile (db, folderId, file.getFullPathName(), "House"));
+        }
+        ASSERT_TRUE (db.execute ("UPDATE midi_files SET key = 'C major', tempo = 100 + id, duration = 4.5, note_count = 2, rating = 3,"
+                                 " last_modified = 0, midi_classification = 'bass'"));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
+        processor->prepareToPlay (44100.0, 512);
+        editor->refreshFiles();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, 10000ms));
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        EditorWindowFixture::TearDown();
+    }
+
+    // Audio blocks, so a published audition starts sounding.
+    void runBlocks (int count)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+        }
+    }
+
+    // A held left button that has moved, as a drag needs.
+    void holdMouseOverTheGalaxy()
+    {
+        const auto at = centreOf (view());
+        window->mouseDown (at);
+        window->mouseDrag (at + juce::Point<int> (12, 12));
+    }
+
+    GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
+
+    void storeVectors()
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            QuilloDatabase::GalaxyVectorRecord record;
+            record.fileId = ids[i];
+            record.version = 2;
+            record.vector.assign (58, 0.0f);
+            record.vector[0] = (float) i;
+            record.vector[1] = (float) (i % 3);
+            ASSERT_TRUE (db.storeGalaxyVector (record));
+        }
+    }
+
+    QuilloDatabase db;
+    juce::StringArray paths;
+    std::vector<juce::int64> ids;
+};
+} // namespace
+
+TEST_F (GalaxyHooksWindow, TooltipsTakeTheRecordTheListedRowAndTheFileTime)
+{
+    auto& v = view();
+    ASSERT_TRUE (v.tooltipProvider);
+    ASSERT_TRUE (juce::File (paths[1]).setLastModificationTime (juce::Time (1700000000000)));
+    auto tip = v.tooltipProvider (ids[1]);
+    EXPECT_EQ (tip.fileName, "f1.mid");
+    EXPECT_EQ (tip.key, "C major");
+    EXPECT_EQ (tip.tempo, 100 + (int) ids[1]);
+    EXPECT_DOUBLE_EQ (tip.bars, 4.5);
+    EXPECT_EQ (tip.noteCount, 2);
+    EXPECT_EQ (tip.rating, 3) << "from the list's row";
+    EXPECT_EQ (tip.filePath, paths[1]);
+    EXPECT_EQ (tip.lastModifiedMs, quillo::platform::modificationTimeMs (juce::File (paths[1])))
+        << "the row has no time, so the file's modification time";
+    EXPECT_EQ (tip.lastModifiedMs / 1000, 1700000000);
+
+    // A row that has its time gives it.
+    editor->getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == ids[2])
+            row.lastModified = 1234567;
+    });
+    EXPECT_EQ (v.tooltipProvider (ids[2]).lastModifiedMs, 1234567);
+
+    const auto none = v.tooltipProvider (999999);
+    EXPECT_TRUE (none.fileName.isEmpty());
+    EXPECT_EQ (none.lastModifiedMs, 0);
+}
+
+TEST_F (GalaxyHooksWindow, AFileOutsideTheLoadedLayoutGetsItsRowFromTheRecord)
+{
+    auto& centre = editor->getGalaxyCentre();
+    centre.galaxyMemberMeta.clear();
+    const auto meta = centre.galaxyMemberMetaFor (ids[4]);
+    EXPECT_EQ (meta.name, "f4.mid");
+    EXPECT_EQ (meta.path, paths[4]);
+    EXPECT_EQ (meta.details, "C major | " + juce::String (100 + ids[4]) + " BPM | House");
+    EXPECT_EQ (meta.rating, 0) << "the record's rating is not used";
+    EXPECT_TRUE (centre.galaxyMemberMetaFor (999999).name.isEmpty());
+
+    centre.showGalaxyStackChooser ({ ids[4], ids[5], ids[6] }, { 40, 40 });
+    ASSERT_NE (centre.stackChooser, nullptr);
+    EXPECT_EQ (centre.stackChooser->getWidth(), 264);
+    EXPECT_EQ (centre.stackChooser->getHeight(), 134);
+    EXPECT_EQ (centre.stackChooser->rows[1].title, "f5.mid");
+}
+
+TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStopsIt)
+{
+    editor->setActiveCenterTab (1);
+    auto& v = view();
+    ASSERT_TRUE (v.onFileActivated);
+    v.onFileActivated (ids[3]);
+    runBlocks (4);
+    auto& live = editor->getLiveState();
+    EXPECT_EQ (live.selectedFileId, ids[3]);
+    EXPECT_TRUE (live.selectionFromGalaxy);
+    EXPECT_EQ (v.selectedFileId, ids[3]);
+    EXPECT_EQ (editor->getCurrentAuditionFileId(), ids[3]);
+    const auto state = processor->getAuditionState();
+    EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
+    EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
+    const auto rows = editor->getLiveModel()->viewportRowsForFileId (ids[3]);
+    ASSERT_FALSE (rows.empty());
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), rows.front());
+
+    v.onFileActivated (ids[3]);
+    runBlocks (4);
+    const auto stopped = processor->getAuditionState();
+    EXPECT_FALSE (stopped.playing);
+    EXPECT_NE (stopped.fileDbId, ids[3]);
+    EXPECT_EQ (editor->getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (live.selectedFileId, ids[3]) << "stopping keeps the selection";
+
+    v.onFileActivated (ids[3]);
+    runBlocks (4);
+    const auto again = processor->getAuditionState();
+    EXPECT_TRUE (again.playing && again.dbId == ids[3]) << "a third pick starts it again";
+}
+
+TEST_F (GalaxyHooksWindow, TheMenuTakesTheOneFileAndTheDragHandsItOver)
+{
+    editor->setActiveCenterTab (1);
+    auto& v = view();
+    v.onFileContextMenu (ids[2], { 100, 100 });
+    const auto& items = editor->getLastContextMenuItems();
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0].dbId, ids[2]);
+    EXPECT_EQ (items[0].path, paths[2]);
+    EXPECT_EQ (items[0].genre, "House");
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // A file gone from the disk does not drag.
+    ASSERT_TRUE (juce::File (paths[5]).deleteFile());
+    holdMouseOverTheGalaxy();
+    v.onFileDragOut (ids[5]);
+    EXPECT_FALSE (editor->isDragAndDropActive());
+
+    v.onFileDragOut (ids[2]);
+    ASSERT_TRUE (editor->isDragAndDropActive());
+    const auto description = editor->getCurrentDragDescription();
+    const auto* handed = description.getProperty ("paths", {}).getArray();
+    ASSERT_NE (handed, nullptr);
+    ASSERT_EQ (handed->size(), 1);
+    EXPECT_EQ ((*handed)[0].toString(), paths[2]);
+    EXPECT_EQ ((juce::int64) (*description.getProperty ("dbIds", {}).getArray())[0], ids[2]);
+}
+
+TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothing)
+{
+    editor->setActiveCenterTab (1);
+    const ScopedLogCapture log;
+    editor->findSimilarInGalaxy (ids[0]);
+    EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
+    EXPECT_EQ (editor->getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
+    EXPECT_FALSE (view().similarActive);
+}
+
+TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
+{
+    storeVectors();
+    editor->setActiveCenterTab (1);
+    auto& v = view();
+    const ScopedLogCapture log;
+    editor->findSimilarInGalaxy (999999);
+    EXPECT_TRUE (log.contains ("[Galaxy] Similarity index built: 30 vectors"));
+    EXPECT_TRUE (log.contains ("[Galaxy] Similarity: source vector not found for id 999999"));
+
+    const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
+    editor->findSimilarInGalaxy (ids[7]);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, 5000ms)) << log.lines().joinIntoString ("\n");
+    EXPECT_TRUE (v.similarActive);
+    EXPECT_EQ (v.similarSourceId, ids[7]);
+    EXPECT_EQ (v.similarIds.size(), 20u);
+    EXPECT_EQ (v.similarIds.count (ids[7]), 0u) << "the source is not its own neighbour";
+    EXPECT_EQ (v.similarIds.count (ids[8]), 1u);
+    EXPECT_EQ (v.selectedFileId, ids[7]);
+
+    editor->findSimilarInGalaxy (ids[7]);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, 5000ms));
+    EXPECT_FALSE (v.similarActive) << "the same request again clears it";
+}
+
+TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
+{
+    storeVectors();
+    editor->setActiveCenterTab (1);
+    const ScopedLogCapture log;
+    editor->findSimilarInGalaxy (ids[7]);
+    editor->setActiveCenterTab (0);
+    pumpMessagesFor (300ms);
+    EXPECT_EQ (log.countContaining ("[Galaxy] Similarity highlight:"), 0);
+    EXPECT_FALSE (view().similarActive);
+}

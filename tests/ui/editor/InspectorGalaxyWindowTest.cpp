@@ -1,0 +1,176 @@
+// The inspector's callbacks and the galaxy pick of a real window: the stored loop a
+// pick hands to the audition, the typed tempo and its limits, the speed chip, notes,
+// the rating, the pills' auto-reveal and the inspector's drag.
+#include "ui/editor/BrowseEditor.h"
+
+#include "library/db/QuilloDatabase.h"
+#include "master/audition/AuditionController.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/DrawerTabStrip.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/notes/LoopRegionStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class InspectorGalaxyWindow : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto file = folder.getChildFile ("f" + juce::String (i) + ".mid");
+            MidiFileBuilder().tempo (120).notes (0, { { 60, 0, 480, 100 }, { 64, 960, 480, 100 } }).writeTo (file);
+            paths.add (file.getFullPathName());
+            ids.push_back (addFile (db, folderId, file.getFullPathName()));
+        }
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
+        editor->refreshFiles();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, 10000ms));
+    }
+
+    GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
+    quillo::master::AuditionController::LoopRegion auditionLoop() const { return processor->getAuditionController().browserLoopRegion; }
+
+    QuilloDatabase db;
+    juce::StringArray paths;
+    std::vector<juce::int64> ids;
+};
+} // namespace
+
+TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
+{
+    auto* store = editor->getLoopRegionStore();
+    ASSERT_NE (store, nullptr);
+    store->setRegion (paths[1], 0.2f, 0.6f);
+    view().onFileActivated (ids[1]);
+    ASSERT_EQ (editor->getLiveState().selectedFileId, ids[1]);
+    auto loop = auditionLoop();
+    EXPECT_TRUE (loop.enabled);
+    EXPECT_NEAR (loop.start, 0.2, 1e-6);
+    EXPECT_NEAR (loop.end, 0.6, 1e-6);
+
+    // A file without a region plays whole.
+    view().onFileActivated (ids[2]);
+    EXPECT_FALSE (auditionLoop().enabled);
+
+    // The list's play cell of a file that is not selected takes that file's region too.
+    editor->startOrStopAudition (ids[1]);
+    loop = auditionLoop();
+    EXPECT_TRUE (loop.enabled);
+    EXPECT_NEAR (loop.end, 0.6, 1e-6);
+}
+
+TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnTheInternalSynth)
+{
+    auto& inspector = editor->getInspector();
+    ASSERT_TRUE (inspector.onBpmEdited);
+    ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
+    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick()) << "the preview goes straight to the host";
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    editor->syncInspectorTempoField();
+    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.bpmField.isEditableOnDoubleClick());
+
+    const std::pair<const char*, double> table[] = { { "15", 20.0 }, { "20", 20.0 }, { "140", 140.0 }, { "1000", 1000.0 },
+                                                     { "5000", 1000.0 }, { "0", 0.0 }, { "", 0.0 } };
+    for (const auto& [typed, stored] : table)
+    {
+        inspector.bpmField.setText (typed, juce::sendNotificationSync);
+        EXPECT_DOUBLE_EQ (processor->getCustomAuditionBpm(), stored) << typed;
+        EXPECT_EQ (inspector.customTempoActive, stored > 0.0) << typed;
+    }
+
+    inspector.bpmField.setText ("140", juce::sendNotificationSync);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
+    editor->syncInspectorTempoField();
+    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
+    EXPECT_FALSE (inspector.customTempoActive) << "a Receiver never shows the typed state";
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    editor->syncInspectorTempoField();
+    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.customTempoActive);
+}
+
+TEST_F (InspectorGalaxyWindow, TheSpeedChipWrapsAndClearsTheTypedTempo)
+{
+    auto& inspector = editor->getInspector();
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    inspector.bpmField.setText ("140", juce::sendNotificationSync);
+    ASSERT_TRUE (inspector.customTempoActive);
+    inspector.speedIndex = 3;
+    inspector.speedChip.onClick();
+    EXPECT_EQ (inspector.speedChip.getButtonText(), juce::String (juce::CharPointer_UTF8 ("4\xc3\x97")));
+    EXPECT_DOUBLE_EQ (processor->getAuditionSpeed(), 4.0);
+    EXPECT_DOUBLE_EQ (processor->getCustomAuditionBpm(), 0.0);
+    EXPECT_FALSE (inspector.customTempoActive);
+    inspector.speedChip.onClick();
+    EXPECT_EQ (inspector.speedIndex, 0);
+    EXPECT_EQ (inspector.speedChip.getButtonText(), juce::String (juce::CharPointer_UTF8 ("\xc2\xbc")));
+    EXPECT_DOUBLE_EQ (processor->getAuditionSpeed(), 0.25);
+}
+
+TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
+{
+    auto& inspector = editor->getInspector();
+    inspector.onNotesChanged (ids[0], juce::String::repeatedString ("n", 600));
+    EXPECT_TRUE (editor->hasPendingDescription (ids[0]));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
+                                    5000ms));
+    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
+
+    inspector.onRatingChanged (ids[1], 4);
+    EXPECT_TRUE (editor->hasPendingRating (ids[1]));
+    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
+}
+
+TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
+{
+    QuilloSettings().setAutoRevealToolTab (true);
+    auto& inspector = editor->getInspector();
+    ASSERT_NE (editor->getActiveDrawerTab(), 3);
+    inspector.onKeyShiftToggled (true);
+    EXPECT_EQ (editor->getActiveDrawerTab(), 3);
+    EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
+
+    editor->getDrawerTabs().selectTab (1);
+    inspector.onKeyShiftToggled (false);
+    EXPECT_EQ (editor->getActiveDrawerTab(), 1) << "switching off leaves the tab";
+    EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
+
+    QuilloSettings().setAutoRevealToolTab (false);
+    inspector.onGrooveToggled (true);
+    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+}
+
+TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
+{
+    editor->selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
+    auto& inspector = editor->getInspector();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, 3000ms));
+    ASSERT_TRUE (inspector.onDragFile);
+    editor->setActiveCenterTab (1);
+    const auto at = centreOf (view());
+    window->mouseDown (at);
+    window->mouseDrag (at + juce::Point<int> (12, 12));
+    inspector.onDragFile();
+    ASSERT_TRUE (editor->isDragAndDropActive());
+    const auto description = editor->getCurrentDragDescription();
+    EXPECT_EQ (description.getProperty ("paths", {})[0].toString(), paths[0]);
+}

@@ -1,0 +1,181 @@
+// Random sets in the list of a real window over a real library: the build order and
+// counts, the key taken from the reference, the order kept through refreshes and
+// header clicks, the banner's re-roll and a reference deleted before it.
+#include "ui/editor/BrowseEditor.h"
+
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/browse/StatusBanner.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class RandomSetListWindow : public EditorWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        base = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
+        folder = addFolder (db, base);
+        reference = add ("reference.mid", "A minor (natural)", "melody");
+        for (int i = 0; i < 3; ++i)
+            drums.push_back (add ("drum" + juce::String (i) + ".mid", {}, "drums"));
+        for (int i = 0; i < 2; ++i)
+            bass.push_back (add ("bass" + juce::String (i) + ".mid", "A minor", "bass"));
+        add ("otherbass.mid", "C major", "bass");
+        for (int i = 0; i < 2; ++i)
+            chords.push_back (add ("chord" + juce::String (i) + ".mid", "A minor", "chord"));
+        for (int i = 0; i < 7; ++i)
+            melodies.push_back (add ("melody" + juce::String (i) + ".mid", "A minor", "melody"));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (reference).found; }, 20000ms));
+    }
+
+    juce::int64 add (const juce::String& name, const juce::String& key, const juce::String& type)
+    {
+        const auto id = addFile (db, folder, base + "/" + name);
+        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, midi_classification = ?2, tempo = ?3 WHERE id = ?4");
+        if (key.isNotEmpty())
+            update.bind (1, key);
+        else
+            update.bindNull (1);
+        update.bind (2, type);
+        update.bind (3, (int) (200 - id));
+        update.bind (4, id);
+        EXPECT_TRUE (update.stepDone());
+        return id;
+    }
+
+    std::vector<juce::int64> shownIds() const
+    {
+        std::vector<juce::int64> shown;
+        for (const auto& row : editor->getLiveModel()->virtualRows)
+            shown.push_back (row.id);
+        return shown;
+    }
+
+    static bool within (juce::int64 id, const std::vector<juce::int64>& ids)
+    {
+        return std::find (ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    QuilloDatabase db;
+    juce::String base;
+    juce::int64 folder = 0, reference = 0;
+    std::vector<juce::int64> drums, bass, chords, melodies;
+};
+} // namespace
+
+TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBuildOrder)
+{
+    const ScopedLogCapture log;
+    editor->setActiveCenterTab (1);
+    quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
+                                        { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
+                                        editor->fileMenuActions());
+    auto& live = editor->getLiveState();
+    ASSERT_TRUE (live.similarityActive);
+    EXPECT_TRUE (live.similarityPreserveOrder);
+    EXPECT_TRUE (live.similarityIsRandomSet);
+    EXPECT_EQ (editor->getActiveCenterTab(), 0) << "the set shows in the List";
+    EXPECT_EQ (live.randomSetKey, "A minor") << "only the part before the bracket";
+    EXPECT_EQ (live.randomSetDrums, 3);
+    EXPECT_EQ (live.randomSetBass, 2) << "the C major bass is in another key";
+    EXPECT_EQ (live.randomSetChords, 2);
+    EXPECT_EQ (live.randomSetMelodies, 5) << "every role asks for five";
+    const auto ids = live.similarityResultIds;
+    ASSERT_EQ (ids.size(), 13u);
+    EXPECT_EQ (ids[0], reference);
+    for (size_t i = 1; i < ids.size(); ++i)
+    {
+        const auto& role = i < 4 ? drums : i < 6 ? bass : i < 8 ? chords : melodies;
+        EXPECT_TRUE (within (ids[i], role)) << "position " << i;
+    }
+    EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), ids.size()) << "no file twice";
+    EXPECT_FLOAT_EQ (live.similarityScores.at (reference), 1.0f);
+    EXPECT_EQ (live.similarityScores.count (drums[0]), 0u);
+    EXPECT_TRUE (editor->getLiveModel()->randomSetActive);
+    EXPECT_EQ (editor->getLiveModel()->randomSetReferenceId, reference);
+    EXPECT_EQ (shownIds(), ids);
+    EXPECT_EQ (live.selectedFileId, reference);
+    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 0);
+    EXPECT_EQ (editor->getTabs()[(size_t) editor->getActiveTabIndex()]->title, "Rnd:reference.mid");
+    EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13 drums=3 bass=2 chords=2 melodies=5 elapsedMs="), 1)
+        << log.lines().joinIntoString ("\n");
+
+    // Neither a refresh nor a header click re-sorts it.
+    editor->refreshFiles();
+    EXPECT_EQ (shownIds(), ids);
+    editor->getFileTable().getHeader().setSortColumnId (5, true);
+    pumpMessagesFor (30ms);
+    EXPECT_EQ (shownIds(), ids);
+    EXPECT_EQ (live.similarityResultIds, ids);
+
+    // A filter hides members only while it is set.
+    live.columnFilters.tempo.type = NumberFilterState::belowType;
+    live.columnFilters.tempo.max = (int) (200 - reference - 5);
+    editor->applyColumnFilterChange();
+    EXPECT_FALSE (within (reference, shownIds())) << "the reference has the highest tempo";
+    EXPECT_FALSE (shownIds().empty());
+    EXPECT_EQ (live.similarityResultIds, ids);
+    live.columnFilters = {};
+    editor->applyColumnFilterChange();
+    EXPECT_EQ (shownIds(), ids);
+}
+
+TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShown)
+{
+    editor->createRandomSetInList (reference);
+    ASSERT_TRUE (editor->getLiveState().similarityIsRandomSet);
+    auto& banner = editor->getStatusBanner();
+    ASSERT_TRUE (banner.onReroll);
+
+    const ScopedLogCapture log;
+    banner.onReroll();
+    EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13"), 1);
+    const auto shown = editor->getLiveState().similarityResultIds;
+    EXPECT_EQ (shown.front(), reference);
+
+    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
+    erase.bind (1, reference);
+    ASSERT_TRUE (erase.stepDone());
+    banner.onReroll();
+    EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=" + juce::String (reference)));
+    EXPECT_EQ (editor->getLiveState().similarityResultIds, shown) << "the current set stays";
+    EXPECT_TRUE (editor->getLiveModel()->randomSetActive);
+}
+
+TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
+{
+    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE midi_classification != 'drums'");
+    ASSERT_TRUE (erase.stepDone());
+    editor->createRandomSetInList (drums[0]);
+    const auto& live = editor->getLiveState();
+    ASSERT_TRUE (live.similarityActive);
+    ASSERT_EQ (live.similarityResultIds.size(), 3u);
+    EXPECT_EQ (live.similarityResultIds[0], drums[0]);
+    EXPECT_EQ (std::set<juce::int64> (live.similarityResultIds.begin(), live.similarityResultIds.end()),
+               std::set<juce::int64> (drums.begin(), drums.end()));
+    EXPECT_EQ (live.randomSetDrums, 2);
+    EXPECT_EQ (live.randomSetBass + live.randomSetChords + live.randomSetMelodies, 0);
+    EXPECT_TRUE (live.randomSetKey.isEmpty()) << "no file has a key";
+}
+
+TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
+{
+    const ScopedLogCapture log;
+    editor->createRandomSetInList (999999);
+    EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=999999"));
+    EXPECT_FALSE (editor->getLiveState().similarityActive);
+}
