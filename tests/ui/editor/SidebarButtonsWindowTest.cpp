@@ -5,6 +5,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/StyledButton.h"
 
