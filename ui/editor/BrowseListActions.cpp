@@ -504,7 +504,7 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
         }
         if (! shown)
             fileTable->repaint();
-        skipNextLibraryRefresh = true;
+        skipNextFileRefresh = true;
     };
 }
 
