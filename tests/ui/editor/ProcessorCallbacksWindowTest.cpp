@@ -239,3 +239,28 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
     EXPECT_TRUE (pumpMessagesUntil ([&answer] { return answer.has_value(); }, 2s));
     EXPECT_EQ (answer, std::optional<bool> (false));
 }
+
+TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
+{
+    auto& e = open();
+    e.stopTimer(); // the test drives the ticks
+    auto& live = e.getLiveState();
+    const auto ticksUntilSearched = [&]
+    {
+        live.searchRefreshPending = true;
+        int ticks = 0;
+        while (live.searchRefreshPending && ticks < 10)
+        {
+            e.timerCallback();
+            ++ticks;
+        }
+        return ticks;
+    };
+    ticksUntilSearched(); // finds the phase of the tick counter
+    const int before = generation();
+    live.search = "f0";
+    e.getSearchField().setText ("f0", juce::dontSendNotification);
+    EXPECT_EQ (ticksUntilSearched(), 3);
+    EXPECT_EQ (ticksUntilSearched(), 3);
+    EXPECT_EQ (generation(), before + 2) << "one query per slow tick";
+}
