@@ -955,6 +955,7 @@ private:
     uint32_t seenTruncationSequence = 0;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
+    juce::Rectangle<int> lastDisplayUserArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

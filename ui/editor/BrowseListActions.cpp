@@ -24,6 +24,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/sidebar/CollectionCounts.h"
 
 #include <cmath>
 
@@ -468,6 +469,9 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
     {
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
             pendingRatings.erase (it);
+        // The rating counts (unrated, five stars) changed.
+        if (collectionCounts != nullptr)
+            collectionCounts->onUserDataChanged();
     };
     callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
     {
@@ -505,6 +509,8 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
         if (! shown)
             fileTable->repaint();
         skipNextFileRefresh = true;
+        if (collectionCounts != nullptr)
+            collectionCounts->onUserDataChanged();
     };
 }
 

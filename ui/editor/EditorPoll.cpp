@@ -107,11 +107,9 @@ void QuilloBrowseEditor::timerCallback()
 
     if (slow && midiStackGrid != nullptr)
         midiStackGrid->refresh();
+    // Not updateAuditionUi here: it repaints the whole table on every call.
     if (slow)
-    {
         refreshOutputChoices();
-        updateAuditionUi();
-    }
     if (slow && dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
     {
         dawSetupPollTick = 0;
@@ -119,7 +117,7 @@ void QuilloBrowseEditor::timerCallback()
     }
     if (autoSplitOverlay != nullptr)
         autoSplitOverlay->followAudition (processorRef.getAuditionState());
-    if (slow)
+    // Two loads of a word: cheap enough for every tick, so a write shows within 20 ms.
     {
         const auto counter = readLibraryChangeCounter();
         const bool open = processorRef.getLibraryOperations().getConnection() != nullptr;
@@ -203,6 +201,15 @@ void QuilloBrowseEditor::timerCallback()
     }
     if (! slow)
         return;
+
+    // A move to another display: the scale menu lists only the steps that fit it.
+    if (auto* peer = getPeer())
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (peer->getBounds().getCentre()))
+            if (display->userArea != lastDisplayUserArea)
+            {
+                lastDisplayUserArea = display->userArea;
+                refreshScaleBox();
+            }
 
     const auto keyShiftChanges = processorRef.keyShiftChangeCounter.load();
     if (keyShiftPanel != nullptr && keyShiftChanges != seenKeyShiftChanges && ! isMouseDownOn (keyShiftPanel))

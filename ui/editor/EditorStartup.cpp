@@ -1,6 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/log/ScopedTiming.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/editor/ShellWidgets.h"
@@ -22,7 +23,9 @@ void QuilloBrowseEditor::finishStartup()
 
     runFirstRefreshes();
 
+    // The first poll sees no change: the first refreshes already read this library.
     lastSeenLibraryCounter = readLibraryChangeCounter();
+    sidebarSawLibraryOpen = processorRef.getLibraryOperations().getConnection() != nullptr;
     startTimer (20);
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0;

@@ -102,7 +102,7 @@ TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerCh
     settle();
     EXPECT_EQ (generation(), before + 2) << "no change, no reload";
 
-    // A write of this processor announces itself through the callback; the poll does not reload it again.
+    // A write of this processor reaches the window once.
     processor->getLibraryOperations().announceLibraryChange();
     settle();
     EXPECT_EQ (generation(), before + 3);
