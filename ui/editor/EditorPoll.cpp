@@ -207,8 +207,11 @@ void QuilloBrowseEditor::timerCallback()
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (peer->getBounds().getCentre()))
             if (display->userArea != lastDisplayUserArea)
             {
+                // The first display was listed when the peer appeared (parentHierarchyChanged).
+                const bool moved = ! lastDisplayUserArea.isEmpty();
                 lastDisplayUserArea = display->userArea;
-                refreshScaleBox();
+                if (moved)
+                    refreshScaleBox();
             }
 
     const auto keyShiftChanges = processorRef.keyShiftChangeCounter.load();

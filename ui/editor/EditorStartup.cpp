@@ -31,6 +31,7 @@ void QuilloBrowseEditor::finishStartup()
     const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0;
     applyScale ((float) juce::jlimit (0.5, 2.0, scale));
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
+    updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing
 
     // The start-up continuation runs on a later turn of the message loop.
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]

@@ -66,7 +66,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 
     wireLibraryEditCallbacks();
     auto& callbacks = processorRef.getLibraryOperations().callbacks();
-    // Library writes reach the window through the registry counter on the next slow
+    // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.
     callbacks.onGalaxyDataChanged = [this] { onGalaxyDataChanged(); };
     callbacks.onRecentChanged = [this] { onRecentChanged(); };
