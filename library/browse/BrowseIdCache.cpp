@@ -35,6 +35,11 @@ void BrowseIdCache::clear()
     idCache.clear();
 }
 
+void BrowseIdCache::removeWhere (const std::function<bool (const juce::String&)>& matches)
+{
+    std::erase_if (idCache, [&matches] (const BrowseIdCacheEntry& entry) { return matches (entry.key); });
+}
+
 void BrowseIdCache::evict()
 {
     for (;;)

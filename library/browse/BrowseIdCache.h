@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // is none is not stored.
     void storeIds (const juce::String& key, IdList ids);
     void clear();
+    // Drops every entry whose key matches.
+    void removeWhere (const std::function<bool (const juce::String& key)>& matches);
 
     const std::vector<BrowseIdCacheEntry>& entries() const noexcept { return idCache; }
     std::uint64_t clock() const noexcept { return idCacheClock; }

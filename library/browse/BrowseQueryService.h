@@ -29,6 +29,7 @@ public:
     void storeIds (const juce::String& key, BrowseIdCache::IdList ids) { idCache.storeIds (key, std::move (ids)); }
     const BrowseIdCache& getIdCache() const noexcept { return idCache; }
     void clearIdCache() { idCache.clear(); }
+    void dropIdsWhere (const std::function<bool (const juce::String& key)>& matches) { idCache.removeWhere (matches); }
 
     // The page connection, held for one page: the kept one when it is on this file (path
     // compared without case), otherwise one on the new file. It follows a swapped library

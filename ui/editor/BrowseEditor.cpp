@@ -1,5 +1,6 @@
 #include "ui/editor/BrowseEditor.h"
 
+#include "ui/controller/LearnConflictPrompt.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -86,6 +87,7 @@
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
+#include "ui/editor/PollDiagnostics.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
@@ -134,6 +136,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
 
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
+    rememberRemoteChangeCounters();
 
     queryService = std::make_unique<BrowseQueryService>();
     restoreBrowseTabs();
@@ -175,39 +178,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     buildCentre();
     buildInspector();
     buildDrawer();
-    wireLibraryEditCallbacks();
     wireFilesInOut();
     wireSelectedFile();
-    refreshPinnedBrowseChips();
-
-    // In the content, so the footer is scaled with everything else.
-    footer = std::make_unique<Panel>();
-    content->addAndMakeVisible (*footer);
-    scanCancelButton.setButtonText (TRANS ("Cancel"));
-    content->addChildComponent (scanCancelButton);
-    buildSidebarButtons();
-    buildLastClickArea();
-
-    processorRef.setAutoFollowTarget (settings.getAutoFollowSource() == "midistack" ? QuilloMasterProcessor::AutoFollowTarget::MidiStack
-                                                                                     : QuilloMasterProcessor::AutoFollowTarget::Browser);
-
-    refreshOutputChoices();
-    startTimer (20);
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
-    const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
-    applyScale ((float) juce::jlimit (0.5, 2.0, savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0));
-
-    // The start-up continuation runs on a later turn of the message loop.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->applyTabStateToUi();
-        safe->refreshFiles();
-        if (safe->centerTab == 1)
-            safe->galaxyCentre->loadGalaxyLayout();
-        safe->startupSetup->begin (quillo::ui::SetupFlow::readInputs());
-    });
+    finishStartup();
 }
 
 void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
@@ -346,8 +320,6 @@ void QuilloBrowseEditor::buildSidebar()
 
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     folderRefresh->tabsRestored = tabsFromSaved;
-    refreshCollectionBuckets();
-    refreshFolders (false);
 }
 
 void QuilloBrowseEditor::toggleSidebarSection (bool collections)
@@ -628,6 +600,8 @@ const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() co
 
 void QuilloBrowseEditor::onLibraryChanged()
 {
+    // A write announced by the callback is not reloaded again by the poll.
+    lastSeenLibraryCounter = readLibraryChangeCounter();
     galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
@@ -1074,17 +1048,6 @@ void QuilloBrowseEditor::buildDrawer()
     tellToolPanelsActiveTab();
     syncInspectorTransforms();
     wireMidiStackGrid();
-    juce::Component::SafePointer<MidiStackGridComponent> safeGrid (midiStackGrid);
-    processorRef.onStackCellFlash = [safeGrid] (int row, int column)
-    {
-        if (safeGrid != nullptr)
-            safeGrid->flashCell (row, column);
-    };
-    processorRef.onStackColumnFill = [safeGrid] (int column)
-    {
-        if (safeGrid != nullptr)
-            safeGrid->autoFillColumn (column);
-    };
 
     content->addAndMakeVisible (drawerToggle);
     drawerToggle.onClick = [this]
@@ -2313,119 +2276,6 @@ void QuilloBrowseEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff1a1a1a));
 }
 
-void QuilloBrowseEditor::timerCallback()
-{
-    if (folderDragSnapshot != nullptr)
-        advanceFolderDragPreparation();
-    updateNotice->tick();
-    if (learnPills != nullptr)
-        learnPills->updateVisibility();
-    // A typed search waits for every third tick, so a burst of keys searches once.
-    if (++liveSearchTick >= 3)
-    {
-        liveSearchTick = 0;
-        if (live.searchRefreshPending)
-        {
-            live.searchRefreshPending = false;
-            clearSimilarity();
-            refreshFiles();
-        }
-    }
-
-    if (midiStackGrid != nullptr)
-        midiStackGrid->refresh();
-    refreshOutputChoices();
-    if (dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
-    {
-        dawSetupPollTick = 0;
-        pushDawSetupState();
-    }
-    if (autoSplitOverlay != nullptr)
-        autoSplitOverlay->followAudition (processorRef.getAuditionState());
-    {
-        auto* registry = processorRef.getSessionRegistry();
-        const auto counter = registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
-        const bool open = processorRef.getLibraryOperations().getConnection() != nullptr;
-        if (counter != lastSeenLibraryCounter || open != sidebarSawLibraryOpen)
-        {
-            lastSeenLibraryCounter = counter;
-            sidebarSawLibraryOpen = open;
-            onLibraryChanged();
-        }
-    }
-    if (rhythmPanel != nullptr)
-        rhythmPanel->updatePlayStates();
-    if (variationsPanel != nullptr)
-    {
-        if (variationsPanel->sourcePatternPending && variationsPanel->isShowing())
-            variationsPanel->scheduleSourcePattern();
-        variationsPanel->updatePlayhead();
-    }
-    if (splitPanel != nullptr)
-        splitPanel->followAudition();
-    // A chain change or an original render asked for while the Split tab was hidden.
-    if (splitPanel != nullptr && splitPanel->isShowing())
-    {
-        if (liveSearchTick == 0)
-            splitPanel->refreshTransformPill();
-        if (std::exchange (splitPanel->chainRedrawPending, false))
-            splitPanel->redrawAfterChainChange();
-        if (splitPanel->originalThumbPending)
-            splitPanel->scheduleOriginalThumb();
-    }
-    if (membershipBuilds != nullptr)
-        membershipBuilds->resumeIfIdle();
-    if (collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
-        collectionsList->repaint();
-    if (rootPresence != nullptr && ++presenceTick >= 3)
-    {
-        presenceTick = 0;
-        rootPresence->periodicStart();
-    }
-    if (galaxyReloadPending && ! backgroundActivity().libraryBusy())
-    {
-        galaxyReloadPending = false;
-        if (galaxyCentre != nullptr && galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
-            galaxyCentre->loadGalaxyLayout();
-    }
-    if (receipt.expireIfDue() && footer != nullptr)
-    {
-        footer->rightText.clear();
-        footer->rightTextFullWidth = false;
-        footer->repaint();
-    }
-
-    // The first tick on screen takes the size the host gave the window.
-    if (! firstShowChecked && isShowing() && getPeer() != nullptr)
-    {
-        firstShowChecked = true;
-        reconcileLogicalSizeFromCurrentBounds ("first-show");
-        if (! shownOnce)
-            shownOnce = true;
-    }
-
-    tickGroovePanel();
-    if (drumMapPanel != nullptr)
-    {
-        if (drumMapPanel->previewPending && drumMapPanel->isShowing())
-            drumMapPanel->refreshPreview();
-        const auto changes = processorRef.drumMapChangeCounter.load();
-        const bool held = juce::Desktop::getInstance().getMainMouseSource().isDragging()
-                          && drumMapPanel->isParentOf (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
-        if (changes != seenDrumMapChanges && ! held)
-        {
-            drumMapPanel->refreshFileList();
-            drumMapPanel->pullFromProcessor();
-            drumMapPanel->enabled = processorRef.getDrumMapConfig().enabled;
-            drumMapPanel->enableToggle.setOn (drumMapPanel->enabled, false);
-            drumMapPanel->repaint();
-            if (drawerTabs != nullptr)
-                drawerTabs->repaint();
-            seenDrumMapChanges = changes;
-        }
-    }
-}
-
 void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
 {
     auto overlay = std::make_unique<FileTextInputOverlay> (
@@ -3037,6 +2887,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
+    learnConflictPrompt.reset();
     messageOverlay.reset();
     confirmOverlay.reset();
     fileTextInputOverlay.reset();
@@ -3127,6 +2978,8 @@ void QuilloBrowseEditor::clearProcessorCallbacks()
     processorRef.onRemoteShowBrowse = nullptr;
     processorRef.onStackColumnFill = nullptr;
     processorRef.onStackCellFlash = nullptr;
+    if (auto* adapter = processorRef.getMidiInputAdapter())
+        adapter->onLearnConflict = nullptr;
 }
 
 void QuilloBrowseEditor::saveWindowGeometry()

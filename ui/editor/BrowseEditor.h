@@ -19,7 +19,9 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
+#include "ui/editor/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,7 +51,7 @@ namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
 class AutoSplitOverlay;
-namespace quillo::master { struct AutoSplitProposal; }
+namespace quillo::master { struct AutoSplitProposal; struct RemoteDefinitionChange; }
 class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
@@ -120,6 +122,8 @@ struct BulkExportJob;
 class FolderQuestions;
 class FolderRelocator;
 class PinFolderToGenreOverlay;
+class LearnConflictPrompt;
+class PollDiagnostics;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -675,8 +679,6 @@ public:
     void cancelLibraryScan();
     // Ends MIDI learn; false when it was not on.
     bool endMidiLearn();
-    // Stops the grid when any row plays or waits to launch, else launches all rows.
-    void triggerPlayStop();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
@@ -730,6 +732,33 @@ public:
     // A library file's stored loop as (start, length) in beats; (0, 0) when none.
     std::pair<double, double> loopRegionBeatsForFile (juce::int64 fileId) const;
     void refreshDetailRollOfStackCell();
+
+    //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
+    // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
+    void finishStartup();
+    // The session registry's library change counter; 0 without a mapped registry.
+    std::uint32_t readLibraryChangeCounter() const;
+    // Composes the footer from the window's state; repaints it only on a change.
+    void updateStatusFooter();
+    quillo::ui::StatusFooterInputs statusFooterInputs() const;
+    // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
+    void triggerPlayStop();
+    void triggerOctaveShift (int delta);
+    void triggerSemitoneShift (int delta);
+    void onControllerAction (int action);
+    bool onRemoteShowBrowse (bool isGenre, const juce::String& name);
+    void onRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change);
+    bool onHostTransportStart();
+    void onGalaxyDataChanged();
+    void onRecentChanged();
+    // A cached query whose result depends on the Recent list.
+    static bool isRecentDependentQueryKey (const juce::String& key);
+    quillo::ui::LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
+    bool isGrooveReauditionPending() const noexcept { return grooveReaudition.isPending(); }
+    std::uint32_t getLastSeenLibraryCounter() const noexcept { return lastSeenLibraryCounter; }
+    bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
+    // The poll's high-resolution clock in ms; tests replace it.
+    std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
@@ -888,7 +917,6 @@ private:
     bool skipNextFileRefresh = false;
     // A galaxy reload waits for the scan to settle.
     bool galaxyReloadPending = false;
-    int presenceTick = 0;
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
@@ -913,7 +941,6 @@ private:
     std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
-    int liveSearchTick = 0;
     bool liveTyping = false;
     int centerTab = 0;
     juce::String galaxyViewMode;
@@ -1017,7 +1044,6 @@ private:
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     QuilloGroovePanel* groovePanel = nullptr; // owned by toolPanels
     uint32_t seenGrooveChanges = 0;
-    double grooveReauditionAtMs = 0.0;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;
@@ -1035,8 +1061,6 @@ private:
     juce::String typeMenuBaseClassification;
     juce::Rectangle<int> typeMenuArea;
     bool typeWritePending = false;
-    // Set by a type write that patched the rows: the next library change keeps them.
-    bool skipNextLibraryRefresh = false;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
@@ -1103,6 +1127,28 @@ private:
     std::unique_ptr<quillo::ui::PinFolderToGenreOverlay> pinFolderToGenreOverlay;
     juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
     bool addFolderChooserOpen = false;
+    //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
+    void installProcessorCallbacks();
+    void runFirstRefreshes();
+    void rememberRemoteChangeCounters();
+    void startAttentionPulse();
+    void pollEveryTick (double nowMs);
+    void pullRemoteToolChanges();
+    void updateNotices();
+    bool isMouseDownOn (const juce::Component* panel) const;
+    juce::int64 transposeTargetFileId() const;
+    int pollTick = 0;
+    std::unique_ptr<quillo::ui::PollDiagnostics> pollDiagnostics;
+    quillo::ui::ScanPhaseTiming scanPhaseTiming;
+    std::unique_ptr<quillo::ui::LearnConflictPrompt> learnConflictPrompt;
+    quillo::ui::CoalescedRequest grooveReaudition { 120.0, 250.0 };
+    juce::int64 grooveReauditionFileId = 0;
+    bool attentionPulsePending = false;
+    uint32_t seenKeyShiftChanges = 0;
+    uint32_t seenTruncationSequence = 0;
+    int truncationNotes = -1;
+    juce::uint32 truncationNoticeMs = 0;
+    juce::Rectangle<int> lastDisplayUserArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

@@ -25,6 +25,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/sidebar/CollectionCounts.h"
 
 #include <cmath>
 
@@ -412,6 +413,9 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
     {
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
             pendingRatings.erase (it);
+        // The rating counts (unrated, five stars) changed.
+        if (collectionCounts != nullptr)
+            collectionCounts->onUserDataChanged();
     };
     callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
     {
@@ -448,7 +452,9 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
         }
         if (! shown)
             fileTable->repaint();
-        skipNextLibraryRefresh = true;
+        skipNextFileRefresh = true;
+        if (collectionCounts != nullptr)
+            collectionCounts->onUserDataChanged();
     };
 }
 

@@ -81,18 +81,6 @@ bool QuilloBrowseEditor::endMidiLearn()
     return true;
 }
 
-void QuilloBrowseEditor::triggerPlayStop()
-{
-    const auto snapshot = processorRef.getMidiStackGridSnapshot();
-    bool busy = false;
-    for (const auto& row : snapshot.rows)
-        busy = busy || row.playing || row.pendingScope != 0 || row.pendingColumn >= 0;
-    if (busy)
-        processorRef.stopStack();
-    else
-        processorRef.playStackAll();
-}
-
 bool QuilloBrowseEditor::handleSpaceKey()
 {
     if (lastClickArea != nullptr && lastClickArea->lastClickInside && midiStackGrid != nullptr && midiStackGrid->isShowing())

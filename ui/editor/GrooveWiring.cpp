@@ -6,8 +6,8 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 
-// The groove tool's share of the window: its callbacks, the re-audition 120 ms after
-// an edit, the pull after an outside change and the preview's playhead.
+// The groove tool's share of the window: its callbacks, the re-audition request after
+// an edit (the poll coalesces it), the pull after an outside change and the preview's playhead.
 
 void QuilloBrowseEditor::wireGroovePanel()
 {
@@ -19,7 +19,8 @@ void QuilloBrowseEditor::wireGroovePanel()
     panel.onChanged = [this]
     {
         ++transformChangeCounter;
-        grooveReauditionAtMs = juce::Time::getMillisecondCounterHiRes() + 120.0;
+        grooveReaudition.request (pollClock());
+        grooveReauditionFileId = live.selectedFileId;
         if (drawerTabs != nullptr)
             drawerTabs->repaint();
     };
@@ -72,16 +73,8 @@ void QuilloBrowseEditor::tickGroovePanel()
 {
     if (groovePanel == nullptr)
         return;
-    if (grooveReauditionAtMs > 0.0 && juce::Time::getMillisecondCounterHiRes() >= grooveReauditionAtMs)
-    {
-        grooveReauditionAtMs = 0.0;
-        reAuditionAfterChordFitChange();
-    }
     const auto changes = processorRef.grooveChangeCounter.load();
-    if (changes == seenGrooveChanges)
-        return;
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    if (mouse.isDragging() && groovePanel->isParentOf (mouse.getComponentUnderMouse()))
+    if (changes == seenGrooveChanges || isMouseDownOn (groovePanel))
         return;
     seenGrooveChanges = changes;
     groovePanel->pullAfterOutsideChange();

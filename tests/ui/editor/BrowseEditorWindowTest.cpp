@@ -9,6 +9,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <QuilloBinaryData.h>
@@ -333,3 +334,53 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
     adapter->deviceIdentifier.clear();
 }
 } // namespace
+
+TEST_F (BrowseEditorWindow, TheSavedScaleIsClampedThenSnapped)
+{
+    struct Case { juce::var saved; float scale; };
+    const Case cases[] { { 3.0, 2.0f }, { 0.3, 0.75f }, { juce::var(), 1.0f }, { "big", 1.0f } };
+    for (const auto& c : cases)
+    {
+        if (c.saved.isVoid())
+            settings.updateObject ([] (juce::DynamicObject& o) { o.removeProperty ("uiScaleFactor"); });
+        else
+            set ("uiScaleFactor", c.saved);
+        EXPECT_EQ (open().getUiScale(), c.scale) << c.saved.toString();
+        editor.reset();
+    }
+}
+
+TEST_F (BrowseEditorWindow, OnlyExactlyMidistackMakesTheStackFollow)
+{
+    using Target = QuilloMasterProcessor::AutoFollowTarget;
+    struct Case { const char* source; Target target; };
+    const Case cases[] { { "midistack", Target::MidiStack }, { "MidiStack", Target::Browser }, { "browser", Target::Browser }, { "", Target::Browser } };
+    for (const auto& c : cases)
+    {
+        set ("autoFollowSource", c.source);
+        open();
+        EXPECT_EQ (processor->getAutoFollowTarget(), c.target) << c.source;
+        editor.reset();
+    }
+}
+
+TEST_F (BrowseEditorWindow, TheFirstShowingRunsTheAttentionPulseOnce)
+{
+    auto& e = open();
+    EXPECT_TRUE (e.isAttentionPulsePending());
+    auto window = show();
+    EXPECT_FALSE (e.isAttentionPulsePending());
+    EXPECT_EQ (saved ("chevronAttentionPulseSeen"), juce::var (true));
+    window.reset();
+    editor.reset();
+    EXPECT_FALSE (open().isAttentionPulsePending()) << "a later window does not pulse again";
+}
+
+TEST_F (BrowseEditorWindow, TheIdleFooterReadsReady)
+{
+    open();
+    auto window = show();
+    auto& footer = editor->getFooter();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&footer] { return footer.leftText == "Ready"; }, std::chrono::milliseconds (2000)));
+    EXPECT_LT (footer.progress, 0.0);
+}

@@ -1,0 +1,56 @@
+// The window's poll: one slow tick (three 20 ms ticks, the third running the slow
+// half) of an idle window over an empty library should stay under 0.3 ms of CPU; and
+// the footer's composition alone, for a scan with a playing grid row. Needs a display
+// (xvfb-run) for the window.
+#include "app/settings/QuilloSettings.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/editor/BrowseEditor.h"
+#include "ui/editor/StatusFooterText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void BM_EditorPollSlowTick (benchmark::State& state)
+{
+    QuilloSettings settings;
+    settings.writeObject (juce::var (new juce::DynamicObject()));
+    settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+    auto processor = std::make_unique<QuilloMasterProcessor>();
+    auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    pump (500);
+    editor->stopTimer(); // the benchmark drives the ticks
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i)
+            editor->timerCallback();
+    editor.reset();
+    processor.reset();
+    pump (50);
+}
+BENCHMARK (BM_EditorPollSlowTick)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_StatusFooterCompose (benchmark::State& state)
+{
+    quillo::ui::StatusFooterInputs in;
+    in.rows[2] = { "Bass", 3, true, 4 };
+    in.auditionPlaying = true;
+    in.playingName = "Groove 01";
+    in.scan = { true, 12345, 40000, 0 };
+    in.inspectedBars = 16.0;
+    quillo::ui::ScanPhaseTiming timing;
+    std::uint32_t now = 1000;
+    for (auto _ : state)
+    {
+        in.nowMs = now += 60;
+        benchmark::DoNotOptimize (quillo::ui::StatusFooterText::compose (in, timing));
+    }
+}
+BENCHMARK (BM_StatusFooterCompose)->Unit (benchmark::kMicrosecond);
+} // namespace

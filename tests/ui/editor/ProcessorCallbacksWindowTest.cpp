@@ -1,0 +1,266 @@
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseMatchKey.h"
+#include "library/browse/BrowseQueryService.h"
+#include "library/records/BrowseQuery.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+#include "registry/SessionRegistry.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/controller/ControllerActions.h"
+#include "ui/controller/LearnConflictPrompt.h"
+#include "ui/sidebar/CollectionsListModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+namespace CA = quillo::ui::ControllerActions;
+
+namespace
+{
+// A window over a library of ten files ("f00.mid" .. "f09.mid") in one watched folder.
+class ProcessorCallbacksWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("Music");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto folderId = addFolder (db, folder.getFullPathName(), "Music");
+        for (int i = 0; i < 10; ++i)
+            ids.push_back (addFile (db, folderId, folder.getChildFile ("f" + juce::String (i).paddedLeft ('0', 2) + ".mid").getFullPathName()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return rows() == 10 && ! engineBusy(); }, 10s));
+        settle();
+        return *editor;
+    }
+
+    int rows() const { return editor->getLiveModel() != nullptr ? editor->getLiveModel()->getNumRows() : 0; }
+    bool engineBusy() const { return editor->getLiveEngine() != nullptr && editor->getLiveEngine()->isRunning(); }
+    int generation() const { return editor->getLiveEngine()->getGeneration(); }
+    // Long enough for several slow ticks and a finished query.
+    void settle() { pumpMessagesFor (300ms); pumpMessagesUntil ([this] { return ! engineBusy(); }, 5s); }
+
+    int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+};
+} // namespace
+
+TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerChange)
+{
+    auto& e = open();
+    auto* own = processor->getSessionRegistry();
+    if (own == nullptr || ! own->isMapped())
+        GTEST_SKIP() << "no session registry here";
+    SessionRegistry other; // a second handle on the same registry file, as another Doruvu holds it
+    ASSERT_TRUE (other.isMapped());
+
+    const int before = generation();
+    other.notifyLibraryChanged();
+    other.notifyLibraryChanged(); // two writes between two slow ticks: one reload
+    settle();
+    EXPECT_EQ (generation(), before + 1);
+    EXPECT_EQ (e.getLastSeenLibraryCounter(), (std::uint32_t) other.libraryChangeCounter());
+
+    other.notifyLibraryChanged();
+    settle();
+    EXPECT_EQ (generation(), before + 2);
+    settle();
+    EXPECT_EQ (generation(), before + 2) << "no change, no reload";
+
+    // A write of this processor reaches the window once.
+    processor->getLibraryOperations().announceLibraryChange();
+    settle();
+    EXPECT_EQ (generation(), before + 3);
+}
+
+TEST_F (ProcessorCallbacksWindow, ATypeEditOfThisWindowKeepsTheListAndTheNextChangeReloadsIt)
+{
+    auto& e = open();
+    const int before = generation();
+    e.applyTypeMenuResult ({ ids[2] }, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.isTypeWritePending(); }, 5s));
+    settle();
+    EXPECT_EQ (generation(), before) << "the type edit patched the rows; no reload";
+    processor->getLibraryOperations().announceLibraryChange();
+    settle();
+    EXPECT_EQ (generation(), before + 1);
+}
+
+TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
+{
+    auto& e = open();
+    using Group = quillo::ui::CollectionsListModel::Group;
+    auto& model = e.getCollectionsModel();
+    if (model.isGroupExpanded (Group::Genre))
+        model.toggleGroup (Group::Genre);
+    ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
+    e.getSearchField().setText ("f0", juce::dontSendNotification);
+    e.getLiveState().search = "f0";
+    ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
+    EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
+    EXPECT_TRUE (model.isGroupExpanded (Group::Genre)) << "the group opens even so";
+    EXPECT_EQ (e.getLiveState().search, "f0") << "nothing else changes";
+}
+
+TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSelection)
+{
+    auto& e = open();
+    e.getLiveState().activeCollections = { { 6, "Techno", 0 }, { 6, "House", 0 } };
+    e.getLiveState().selectedFileId = ids[1];
+    QuilloMasterProcessor::RemoteDefinitionChange change;
+    change.genreRenames = { { "Techno", "Tech" } };
+    change.removedGenres.add ("House");
+    processor->onRemoteDefinitionChange (change);
+    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getLiveState().activeCollections[0].param, "Tech");
+    EXPECT_EQ (e.getLiveState().selectedFileId, 0);
+}
+
+TEST_F (ProcessorCallbacksWindow, TheHostTransportStartWithNothingToPlay)
+{
+    open();
+    processor->setAutoFollowTarget (QuilloMasterProcessor::AutoFollowTarget::MidiStack);
+    EXPECT_FALSE (processor->onHostTransportStart()) << "no loaded cell";
+    processor->setAutoFollowTarget (QuilloMasterProcessor::AutoFollowTarget::Browser);
+    EXPECT_FALSE (processor->onHostTransportStart()) << "no selected file";
+}
+
+TEST_F (ProcessorCallbacksWindow, TheRecentRuleDropsOnlyQueriesThatDependOnRecent)
+{
+    open();
+    LibraryBrowse::BrowseQuery query;
+    const auto plain = browseMatchKey (query, 1);
+    query.recent = 1;
+    const auto recent = browseMatchKey (query, 1);
+    EXPECT_FALSE (QuilloBrowseEditor::isRecentDependentQueryKey (plain)) << plain;
+    EXPECT_TRUE (QuilloBrowseEditor::isRecentDependentQueryKey (recent)) << recent;
+}
+
+TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
+{
+    auto& e = open();
+    if (processor->getMidiInputAdapter() == nullptr || processor->onControllerAction == nullptr)
+        GTEST_SKIP() << "no controller input";
+    auto& table = e.getFileTable();
+    processor->onControllerAction (CA::nextFile);
+    EXPECT_EQ (selectedRow(), 0) << "no selection: row 0";
+    processor->onControllerAction (CA::prevFile);
+    EXPECT_EQ (selectedRow(), 0) << "row 0 stays";
+    processor->onControllerAction (CA::nextFile);
+    EXPECT_EQ (selectedRow(), 1);
+    table.selectRow (9);
+    processor->onControllerAction (CA::nextFile);
+    EXPECT_EQ (selectedRow(), 9) << "the last row stays";
+    processor->onControllerAction (CA::randomFile);
+    EXPECT_NE (selectedRow(), 9);
+    processor->onControllerAction (3); // a stack action: not the window's
+    EXPECT_NE (selectedRow(), -2);
+
+    e.setActiveCenterTab (1);
+    table.selectRow (4);
+    processor->onControllerAction (CA::nextFile);
+    processor->onControllerAction (CA::octaveUp);
+    EXPECT_EQ (selectedRow(), 4) << "the galaxy view ignores the list actions";
+    EXPECT_EQ (e.getLiveModel()->rowAt (4)->octaveOffset, 0);
+}
+
+TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelected)
+{
+    auto& e = open();
+    if (processor->onControllerAction == nullptr)
+        GTEST_SKIP() << "no controller input";
+    auto& table = e.getFileTable();
+    table.selectRow (3);
+    table.selectRow (7, false, false); // added to the selection, as a Cmd-click
+    processor->onControllerAction (CA::octaveUp);
+    EXPECT_EQ (e.getLiveModel()->rowAt (7)->octaveOffset, 1);
+    EXPECT_EQ (e.getLiveModel()->rowAt (3)->octaveOffset, 0);
+
+    table.deselectRow (7);
+    processor->onControllerAction (CA::semitoneDown);
+    EXPECT_EQ (e.getLiveModel()->rowAt (3)->semitoneOffset, -1);
+    EXPECT_EQ (e.getLiveModel()->rowAt (7)->semitoneOffset, 0);
+
+    // The coalesced write reaches the library.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, 5s));
+}
+
+TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
+{
+    auto& e = open();
+    auto* adapter = processor->getMidiInputAdapter();
+    if (adapter == nullptr)
+        GTEST_SKIP() << "no controller input";
+    ASSERT_TRUE (adapter->onLearnConflict != nullptr);
+    std::optional<bool> answer;
+    using Key = quillo::master::controller::MappingKey;
+    using Mapping = quillo::master::controller::Mapping;
+    adapter->onLearnConflict ({ Key::ccButton, 22, 1, 0 }, { (Mapping::ActionType) 7, -1, -1 }, { Key::ccButton, 21, 1, 0 },
+                              { (Mapping::ActionType) 9, -1, -1 }, [&answer] (bool replace) { answer = replace; });
+    auto* alert = e.getLearnConflictPrompt()->getOpenAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->isCurrentlyModal());
+    alert->exitModalState (0);
+    EXPECT_TRUE (pumpMessagesUntil ([&answer] { return answer.has_value(); }, 2s));
+    EXPECT_EQ (answer, std::optional<bool> (false));
+}
+
+TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
+{
+    auto& e = open();
+    e.stopTimer(); // the test drives the ticks
+    auto& live = e.getLiveState();
+    const auto ticksUntilSearched = [&]
+    {
+        live.searchRefreshPending = true;
+        int ticks = 0;
+        while (live.searchRefreshPending && ticks < 10)
+        {
+            e.timerCallback();
+            ++ticks;
+        }
+        return ticks;
+    };
+    ticksUntilSearched(); // finds the phase of the tick counter
+    const int before = generation();
+    live.search = "f0";
+    e.getSearchField().setText ("f0", juce::dontSendNotification);
+    EXPECT_EQ (ticksUntilSearched(), 3);
+    EXPECT_EQ (ticksUntilSearched(), 3);
+    EXPECT_EQ (generation(), before + 2) << "one query per slow tick";
+}
