@@ -1,5 +1,7 @@
 #pragma once
 
+#include "master/controller/ControllerMappings.h"
+
 #include <functional>
 
 namespace quillo::ui
@@ -9,17 +11,19 @@ namespace quillo::ui
 // Message thread only (the random pick's generator is thread-local).
 namespace ControllerActions
 {
-    // The action types the window handles (the stored mapping's action type).
+    // The action types the window handles, as the numbers the processor's callback
+    // passes; the stored mapping's action types are the one definition.
+    using Type = quillo::master::controller::ActionType;
     enum Action
     {
-        prevFile = 6,
-        nextFile = 7,
-        randomFile = 8,
-        playStop = 9,
-        octaveDown = 10,
-        octaveUp = 11,
-        semitoneDown = 12,
-        semitoneUp = 13
+        prevFile = (int) Type::prevFile,
+        nextFile = (int) Type::nextFile,
+        randomFile = (int) Type::randomFile,
+        playStop = (int) Type::playStop,
+        octaveDown = (int) Type::octaveDown,
+        octaveUp = (int) Type::octaveUp,
+        semitoneDown = (int) Type::semitoneDown,
+        semitoneUp = (int) Type::semitoneUp
     };
 
     // The row Prev, Next or Random selects; -1 when the selection stays. lowestSelected

@@ -2954,13 +2954,9 @@ void QuilloBrowseEditor::stopPools()
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
         galaxyScopePool.removeAllJobs (true, 2000);
     }
-    if (collectionCounts != nullptr)
-        collectionCounts->countCancelFlag->store (true);
-    if (membershipBuilds != nullptr)
-        membershipBuilds->membershipCancelFlag->store (true);
+    cancelSidebarPasses();
     if (folderCounts != nullptr)
     {
-        folderCounts->folderCountCancelFlag->store (true);
         const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
         folderCounts->folderCountPool.removeAllJobs (true, 2000);
     }

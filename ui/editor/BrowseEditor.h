@@ -1129,6 +1129,8 @@ private:
     bool addFolderChooserOpen = false;
     //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
     void installProcessorCallbacks();
+    // The sidebar's count, membership and folder-count passes stop at their next check.
+    void cancelSidebarPasses();
     void runFirstRefreshes();
     void rememberRemoteChangeCounters();
     void startAttentionPulse();

@@ -63,12 +63,7 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
             tab->engine->cancelForImport();
     if (liveEngine != nullptr)
         liveEngine->cancelForImport();
-    if (collectionCounts != nullptr)
-        collectionCounts->countCancelFlag->store (true);
-    if (membershipBuilds != nullptr)
-        membershipBuilds->membershipCancelFlag->store (true);
-    if (folderCounts != nullptr)
-        folderCounts->folderCountCancelFlag->store (true);
+    cancelSidebarPasses();
     if (galaxyScope != nullptr)
         galaxyScope->cancelRunningPass();
 
@@ -101,4 +96,14 @@ void QuilloBrowseEditor::resumeLibraryJobsAfterSwap()
     sidebarState->legacyImportRunning = false;
     if (galaxyCentre != nullptr)
         galaxyCentre->libraryImportRunning->store (false);
+}
+
+void QuilloBrowseEditor::cancelSidebarPasses()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->countCancelFlag->store (true);
+    if (membershipBuilds != nullptr)
+        membershipBuilds->membershipCancelFlag->store (true);
+    if (folderCounts != nullptr)
+        folderCounts->folderCountCancelFlag->store (true);
 }

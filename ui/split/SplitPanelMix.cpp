@@ -181,12 +181,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
     if (! regularFile (mixFile))
     {
         statusLabel.setText (TRANS ("Mix preview failed"), juce::dontSendNotification);
-        if (mixPlaying)
-            processor.stopAudition();
-        mixPlaying = false;
-        hideCardPlayheads();
-        refreshMuteSoloUi();
-        auditionSeenPlaying = false;
+        stopMix();
         return;
     }
 
@@ -314,12 +309,7 @@ void SplitPanel::playCardInMix (const SplitChannelCard* card)
         // The last audible part ends the mix instead of silencing it.
         if (audiblePartFiles().size() <= 1)
         {
-            if (mixPlaying)
-                processor.stopAudition();
-            mixPlaying = false;
-            hideCardPlayheads();
-            refreshMuteSoloUi();
-            auditionSeenPlaying = false;
+            stopMix();
             return;
         }
         if (soloMode)
