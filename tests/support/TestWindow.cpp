@@ -107,6 +107,15 @@ bool TestWindow::press (const juce::KeyPress& key)
     return used;
 }
 
+bool TestWindow::focus (juce::Component& component)
+{
+    return pumpMessagesUntil ([&] {
+        takeFocusBack();
+        component.grabKeyboardFocus();
+        return component.hasKeyboardFocus (false);
+    }, std::chrono::milliseconds (2000));
+}
+
 void TestWindow::pump (std::chrono::milliseconds duration)
 {
     pumpMessagesFor (duration);

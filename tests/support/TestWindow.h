@@ -42,6 +42,9 @@ public:
 
     // One key press through the peer; true when a component consumed it.
     bool press (const juce::KeyPress& key);
+    // Gives the component the keyboard focus once the window has the display's focus
+    // (a grab in a window without it is dropped); false when it never takes it.
+    bool focus (juce::Component& component);
 
     // Runs the message loop for a while (asynchronous updates, modal callbacks).
     static void pump (std::chrono::milliseconds duration = std::chrono::milliseconds (30));

@@ -231,8 +231,7 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     auto& e = open();
     auto& table = e.getFileTable();
     table.selectRangeOfRows (0, 1, true);
-    e.getFileTable().grabKeyboardFocus();
-    pumpMessagesFor (20ms);
+    ASSERT_TRUE (window->focus (e.getFileTable()));
     const auto selected = table.getSelectedRows();
 
     EXPECT_TRUE (window->press (juce::KeyPress ('3')));

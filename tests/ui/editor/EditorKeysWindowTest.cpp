@@ -107,8 +107,7 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
     EXPECT_EQ (e.getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
 
     // In the search field Space types.
-    e.getSearchField().grabKeyboardFocus();
-    pumpMessagesFor (20ms);
+    ASSERT_TRUE (window->focus (e.getSearchField()));
     const auto playing = e.getCurrentAuditionFileId();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
     EXPECT_EQ (e.getSearchField().getText(), " ");
@@ -120,8 +119,7 @@ TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
     auto& e = *editor;
     auto& table = e.getFileTable();
     table.selectRangeOfRows (0, 4, true);
-    table.grabKeyboardFocus();
-    pumpMessagesFor (20ms);
+    ASSERT_TRUE (window->focus (table));
     EventLog events;
     EXPECT_TRUE (window->press (juce::KeyPress ('3', 0, '3')));
     EXPECT_EQ (events.count ("rating.set"), 1);
@@ -183,9 +181,7 @@ TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)
     table.selectRow (1);
     auto& button = e.getSettingsButton();
     button.setWantsKeyboardFocus (true);
-    button.grabKeyboardFocus();
-    pumpMessagesFor (20ms);
-    ASSERT_TRUE (button.hasKeyboardFocus (false));
+    ASSERT_TRUE (window->focus (button));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (table.getSelectedRow(), 2);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::upKey)));
