@@ -24,6 +24,9 @@ TestWindow::TestWindow (juce::Component& c, int width, int height) : content (c)
         content.toFront (true);
         return content.isShowing() && peer().isFocused();
     }, std::chrono::milliseconds (3000));
+    // Each raise above queues a focus-in; a late one hands the focus back to the
+    // content and would undo a test's first grab.
+    pump (std::chrono::milliseconds (150));
     eventTime = juce::Time::currentTimeMillis();
 }
 
@@ -109,9 +112,11 @@ bool TestWindow::press (const juce::KeyPress& key)
 
 bool TestWindow::focus (juce::Component& component)
 {
+    // Held across a short pump, so a focus event still queued cannot take it back.
     return pumpMessagesUntil ([&] {
         takeFocusBack();
         component.grabKeyboardFocus();
+        pump (std::chrono::milliseconds (20));
         return component.hasKeyboardFocus (false);
     }, std::chrono::milliseconds (2000));
 }

@@ -148,18 +148,15 @@ TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
 TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
 {
     auto& e = *editor;
-    e.getFileTable().grabKeyboardFocus();
-    pumpMessagesFor (20ms);
     for (const int mods : { (int) juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier })
     {
-        e.getFileTable().grabKeyboardFocus();
-        pumpMessagesFor (10ms);
+        ASSERT_TRUE (window->focus (e.getFileTable())) << mods;
         EXPECT_TRUE (window->press (juce::KeyPress ('f', mods, 0)));
         EXPECT_TRUE (e.getSearchField().hasKeyboardFocus (false)) << mods;
     }
 
     // Cmd+comma is declined while a modal component runs, then opens the settings.
-    e.getFileTable().grabKeyboardFocus();
+    ASSERT_TRUE (window->focus (e.getFileTable()));
     juce::Component modal;
     modal.setSize (10, 10);
     e.getContent().addAndMakeVisible (modal);

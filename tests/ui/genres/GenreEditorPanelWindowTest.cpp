@@ -344,7 +344,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
 TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
 {
     auto& panel = open();
-    panel.grabKeyboardFocus();
+    ASSERT_TRUE (window->focus (panel));
     window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
     window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_TRUE (stillOpen());
