@@ -9,6 +9,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
@@ -21,16 +22,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class BrowseListWindow : public ::testing::Test
+class BrowseListWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         midiFolder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
@@ -41,36 +40,11 @@ protected:
         ASSERT_TRUE (db.execute ("COMMIT"));
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
-    }
+    QuilloBrowseEditor& open() { return openWindow(); }
+    bool settle() { return settleList(); }
 
-    QuilloBrowseEditor& open()
-    {
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        return *editor;
-    }
-
-    // Until the live engine has gone idle with a result shown.
-    bool settle()
-    {
-        return pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
-                                  180000ms);
-    }
-
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
     juce::String midiFolder;
     std::int64_t folderId = 0;
-    std::vector<std::int64_t> ids;
 };
 } // namespace
 

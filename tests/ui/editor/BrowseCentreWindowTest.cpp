@@ -9,6 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/browse/ColumnFilterPopups.h"
@@ -25,15 +26,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class BrowseCentreWindow : public ::testing::Test
+class BrowseCentreWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
@@ -41,26 +41,11 @@ protected:
         for (int i = 0; i < 20; ++i)
             ids.push_back (addFile (db, folderId, folder + "/f" + juce::String (i) + ".mid"));
         ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 80 + id"));
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
+        openWindow();
     }
 
     juce::var stored (const char* key) const { return settings.loadObject().getProperty (key, {}); }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
-    std::vector<std::int64_t> ids;
 };
 } // namespace
 

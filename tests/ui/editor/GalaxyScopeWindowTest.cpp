@@ -8,6 +8,7 @@
 #include "tests/support/ComponentTree.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/editor/GalaxyScope.h"
@@ -20,15 +21,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class GalaxyScopeWindow : public ::testing::Test
+class GalaxyScopeWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto root = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
@@ -41,20 +41,10 @@ protected:
             layout.push_back (layoutPoint (id, (float) id / 10.0f, (float) id / 10.0f, 1));
         ASSERT_TRUE (db.storeGalaxyLayoutBatch (layout));
 
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        openWindow();
         auto found = childrenOf<GalaxyRenderer> (*editor);
         ASSERT_EQ (found.size(), 1u);
         galaxy = found.front();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
     }
 
     bool settled()
@@ -62,10 +52,6 @@ protected:
         return pumpMessagesUntil ([this] { return ! editor->getGalaxyScope().galaxyScopePassRunning.load(); }, 5000ms);
     }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
     GalaxyRenderer* galaxy = nullptr;
     std::int64_t drumsFolder = 0, keysFolder = 0;
     std::vector<std::int64_t> kicks, others;

@@ -8,6 +8,7 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -46,19 +47,7 @@ protected:
     void answer (const juce::String& button, const juce::String& typed = {})
     {
         TestWindow::pump();
-        auto all = dialogs();
-        ASSERT_FALSE (all.empty());
-        if (typed.isNotEmpty())
-            for (auto* field : quillo::test::childrenOf<juce::TextEditor> (*all.back()))
-                field->setText (typed);
-        for (auto* b : quillo::test::childrenOf<quillo::ui::StyledButton> (*all.back()))
-            if (b->getButtonText() == button)
-            {
-                b->triggerClick();
-                TestWindow::pump (std::chrono::milliseconds (60));
-                return;
-            }
-        FAIL() << "no button " << button;
+        quillo::test::answerNewestDialog (*editor, button, typed);
     }
 
     QuilloGroovePanel& panel() { return *editor->getGroovePanel(); }

@@ -15,6 +15,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -94,19 +95,7 @@ protected:
     void answer (const juce::String& button, const juce::String& typed = {})
     {
         TestWindow::pump();
-        auto all = dialogs();
-        ASSERT_FALSE (all.empty());
-        if (typed.isNotEmpty())
-            for (auto* field : quillo::test::childrenOf<juce::TextEditor> (*all.back()))
-                field->setText (typed);
-        for (auto* b : quillo::test::childrenOf<quillo::ui::StyledButton> (*all.back()))
-            if (b->getButtonText() == button)
-            {
-                b->triggerClick();
-                TestWindow::pump (std::chrono::milliseconds (60));
-                return;
-            }
-        FAIL() << "no button " << button;
+        quillo::test::answerNewestDialog (*parent, button, typed);
     }
     bool deleteEnabled()
     {

@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
 
@@ -20,29 +21,18 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class ChangedCopiesWindow : public ::testing::Test
+class ChangedCopiesWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        const auto folderId = addFolder (db, folder.getFullPathName());
-        for (const auto* name : { "Groove 07.mid", "Plain.mid" })
-        {
-            std::vector<TestNote> notes;
-            for (int i = 0; i < 16; ++i)
-                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
-            const auto file = MidiFileBuilder().tempo (120).timeSignature (3, 4).notes (0, notes).writeTo (folder.getChildFile (name));
-            ids.push_back (addFile (db, folderId, file.getFullPathName()));
-            paths.add (file.getFullPathName());
-        }
+        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "Groove 07.mid", "Plain.mid" }, 3, 4);
         // The first file: key B, 96 BPM, 6/8, one octave and two semitones up.
         QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
                                                            " octave_offset = ?4, semitone_offset = ?5 WHERE id = ?6");
@@ -59,19 +49,8 @@ protected:
         second.bind (1, ids[1]);
         ASSERT_TRUE (second.stepDone());
 
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
-                                        180000ms));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
+        openWindow();
+        ASSERT_TRUE (settleList());
     }
 
     void keyShiftTransposeToC()
@@ -85,12 +64,6 @@ protected:
         processor->setKeyShiftConfig (config);
     }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
-    std::vector<std::int64_t> ids;
-    juce::StringArray paths;
 };
 } // namespace
 

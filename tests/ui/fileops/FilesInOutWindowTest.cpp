@@ -11,6 +11,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/fileops/FolderExportOverlay.h"
@@ -34,29 +35,19 @@ juce::StringArray filesBelow (const juce::File& folder)
     return names;
 }
 
-class FilesInOutWindow : public ::testing::Test
+class FilesInOutWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         root = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
         rootId = addFolder (db, root.getFullPathName());
-        for (const auto* name : { "Groove 07.mid", "sub/A.mid", "sub/A_loop.mid", "sub/Plain.mid" })
-        {
-            std::vector<TestNote> notes;
-            for (int i = 0; i < 16; ++i)
-                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
-            const auto file = MidiFileBuilder().tempo (120).notes (0, notes).writeTo (root.getChildFile (name));
-            ids.push_back (addFile (db, rootId, file.getFullPathName()));
-            paths.add (file.getFullPathName());
-        }
+        addMidiFiles (db, root, rootId, { "Groove 07.mid", "sub/A.mid", "sub/A_loop.mid", "sub/Plain.mid" }, 0);
         // Only the first file is changed: two semitones up.
         QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET semitone_offset = 2 WHERE id = ?1");
         ASSERT_TRUE (update);
@@ -67,19 +58,8 @@ protected:
 
     void openEditor()
     {
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
-                                        180000ms));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
+        openWindow();
+        ASSERT_TRUE (settleList());
     }
 
     // Begins a drag preparation and waits for its snapshot and worker to finish.
@@ -93,14 +73,8 @@ protected:
         return prep;
     }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
     juce::File root;
     std::int64_t rootId = 0;
-    std::vector<std::int64_t> ids;
-    juce::StringArray paths;
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
@@ -17,33 +18,14 @@ using quillo::test::TestWindow;
 
 namespace
 {
-class HeaderOutputWindow : public ::testing::Test
+class HeaderOutputWindow : public quillo::test::EditorWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
-    }
-
     QuilloBrowseEditor& open (int w, int h)
     {
         settings.setValue ("browseWindowW", w);
         settings.setValue ("browseWindowH", h);
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
-        return *editor;
+        return openWindow();
     }
 
     quillo::ui::DawSetupPanel* openCallout()
@@ -63,10 +45,6 @@ protected:
         return n;
     }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
 };
 } // namespace
 

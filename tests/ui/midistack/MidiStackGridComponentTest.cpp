@@ -289,7 +289,14 @@ public:
 TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
 {
     FakeController controller;
+    // The grid holds the controller: it goes first, however the test ends.
+    const juce::ScopeGuard release { [this] {
+        window.reset();
+        grid.reset();
+    } };
     grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, &controller, [this] { return clockMs; });
+    // The test drives the timer itself.
+    grid->stopTimer();
     window = std::make_unique<TestWindow> (*grid, 800, 400);
     processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-pads.mid"), -1, 120, "C", 0.0, 0.0);
 
@@ -309,8 +316,6 @@ TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
     controller.learnMode = false;
     grid->layoutToolbar();
     EXPECT_TRUE (grid->getSetMenuButton().isVisible());
-    window.reset();
-    grid.reset();
 }
 
 int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }

@@ -9,6 +9,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "registry/SessionRegistry.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -22,15 +23,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class SidebarWindow : public ::testing::Test
+class SidebarWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto base = processor->getDatabaseFile().getParentDirectory();
@@ -41,19 +41,9 @@ protected:
         drumsPath = base.getChildFile ("Drums").getFullPathName();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
-    }
-
     QuilloBrowseEditor& open()
     {
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        openWindow();
         pumpMessagesUntil ([this] { return rootRows() == 2; }, 5000ms);
         return *editor;
     }
@@ -67,10 +57,6 @@ protected:
     // A point of a component in the window's coordinates.
     juce::Point<int> at (juce::Component& c, juce::Point<int> local) const { return editor->getLocalPoint (&c, local); }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
     std::int64_t drums = 0, bass = 0;
     juce::String drumsPath;
 };

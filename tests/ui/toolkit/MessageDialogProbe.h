@@ -27,11 +27,15 @@ inline juce::String newestDialogText (juce::Component& window)
     return texts.joinIntoString ("|");
 }
 
-// Clicks the dialog's button with this text and lets the answer arrive.
-inline void answerNewestDialog (juce::Component& window, const juce::String& buttonText)
+// Types the text into the dialog's fields when one is given, clicks its button with
+// this text and lets the answer arrive.
+inline void answerNewestDialog (juce::Component& window, const juce::String& buttonText, const juce::String& typed = {})
 {
     auto* d = newestDialog (window);
     ASSERT_NE (d, nullptr) << "no dialog for " << buttonText;
+    if (typed.isNotEmpty())
+        for (auto* field : childrenOf<juce::TextEditor> (*d))
+            field->setText (typed);
     for (auto* button : childrenOf<ui::StyledButton> (*d))
         if (button->getButtonText() == buttonText)
         {
