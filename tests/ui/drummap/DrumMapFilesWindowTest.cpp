@@ -99,6 +99,12 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
     EXPECT_EQ (panel->currentMappingName, "rock.csv");
     panel->applyRename ("rock.csv", "rock");
     EXPECT_FALSE (closeDialog());
+    panel->applyRename ("rock.csv", "CON"); // no legal form
+    EXPECT_TRUE (closeDialog());
+    panel->applyRename ("gone.csv", "Other"); // nothing to move
+    EXPECT_TRUE (closeDialog());
+    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_FALSE (folder.getChildFile ("Other.csv").exists());
 
     juce::String proposed;
     std::function<void (juce::String)> finish;
