@@ -53,10 +53,9 @@ void QuilloBrowseEditor::takeOverRemoteDrumMapChange()
     panel.enabled = processorRef.getDrumMapConfig().enabled;
     panel.enableToggle.setOn (panel.enabled, false);
     panel.repaint();
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
-    syncInspectorTransforms();
-    reAuditionAfterDrumMapChange();
+    // The window's part of a commit: the audition follows, the tabs and the inspector show it.
+    if (panel.onMappingCommitted)
+        panel.onMappingCommitted();
 }
 
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange()
