@@ -160,6 +160,10 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
     table.setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
     table.setOutlineThickness (1);
     auto& header = table.getHeader();
+    // Titles keep to the top 22 px: the step strip covers the lower 12.
+    headerLookAndFeel.showColumnMarkers = false;
+    headerLookAndFeel.headerBottomInset = 12;
+    headerLookAndFeel.centredTitleColumnIds = { 9, 10 };
     header.setLookAndFeel (&headerLookAndFeel);
     for (const auto& c : columns)
     {
@@ -285,6 +289,10 @@ void DrumMapPanel::mappingSelected()
     if (! juce::isPositiveAndBelow (i, mappingFiles.size()))
         return;
     const auto file = mappingFiles[i];
+    // An unreadable choice changes nothing: not the setting, the stage or the mapping.
+    const auto text = readMapping (file, true);
+    if (! text.has_value())
+        return;
     settings.setBrowseDrumMapSelectedMapping (file.getFileName());
     if (! enabled)
     {
@@ -293,7 +301,7 @@ void DrumMapPanel::mappingSelected()
         repaint();
         dispatchEnableEvent (true);
     }
-    loadFile (file, true);
+    takeOverMapping (file, *text, true);
 }
 
 void DrumMapPanel::pullFromProcessor()
@@ -307,12 +315,14 @@ void DrumMapPanel::pullFromProcessor()
     const auto remembered = settings.getValue ("browseDrumMapSelectedMapping", "").toString();
     // Only plain ".csv" names join the folder: the setting and the processor may
     // hold names written by other programs.
-    if (const auto file = DrumMapFiles::existingMapping (folder, remembered); file != juce::File())
-        loadFile (file, false);
-    else if (config.data != nullptr)
-        rows = config.data->rows;
-    else if (const auto active = DrumMapFiles::existingMapping (folder, config.activeFile); active != juce::File())
-        loadFile (active, false);
+    const auto file = DrumMapFiles::existingMapping (folder, remembered);
+    if (file == juce::File() || ! loadFile (file, false))
+    {
+        if (config.data != nullptr)
+            rows = config.data->rows;
+        else if (const auto active = DrumMapFiles::existingMapping (folder, config.activeFile); active != juce::File())
+            loadFile (active, false);
+    }
 
     selectCurrentInBox();
     syncSortFromHeader();
@@ -320,20 +330,35 @@ void DrumMapPanel::pullFromProcessor()
     refreshPreview();
 }
 
-void DrumMapPanel::loadFile (const juce::File& file, bool reaudition)
+bool DrumMapPanel::loadFile (const juce::File& file, bool reaudition)
 {
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return;
-    const auto text = DrumMapFiles::readText (file);
+        return false;
+    const auto text = readMapping (file, reaudition);
+    if (! text.has_value())
+        return false;
+    takeOverMapping (file, *text, reaudition);
+    return true;
+}
+
+std::optional<juce::String> DrumMapPanel::readMapping (const juce::File& file, bool report)
+{
+    auto text = DrumMapFiles::readText (file);
     if (! text.has_value())
     {
-        // Unreadable is not an empty mapping: nothing is taken over or committed.
+        // Unreadable is not an empty mapping: nothing is taken over or committed,
+        // and the box goes back to the mapping in use.
         QuilloLog::write ("DrumMap: could not read " + file.getFullPathName());
-        if (reaudition)
-            showFailure (juce::translate ("Could not load mapping"), file.getFileName());
-        return;
+        selectCurrentInBox();
+        if (report)
+            showFailure ("DrumMap", juce::translate ("Could not read mapping file."));
     }
-    rows = DrumMapProcessor::Parser::parseCSV (*text, nullptr);
+    return text;
+}
+
+void DrumMapPanel::takeOverMapping (const juce::File& file, const juce::String& text, bool reaudition)
+{
+    rows = DrumMapProcessor::Parser::parseCSV (text, nullptr);
     currentMappingName = file.getFileName();
     settings.setBrowseDrumMapSelectedMapping (currentMappingName);
     selectCurrentInBox();
@@ -824,8 +849,8 @@ std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool map
 void DrumMapPanel::applyLoopRegion()
 {
     std::optional<LoopRegionStore::Region> region;
-    if (loopRegions != nullptr && loadedSourcePath.isNotEmpty())
-        region = loopRegions->findRegion (loadedSourcePath);
+    if (loopRegions != nullptr && inspectedFile.found && inspectedFile.filePath.isNotEmpty())
+        region = loopRegions->findRegion (inspectedFile.filePath);
     for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
         thumb->setLoopRegion (region ? region->start : 0.0, region ? region->end : 1.0, region.has_value());
 }
@@ -1099,7 +1124,7 @@ double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
 void DrumMapPanel::visibilityChanged()
 {
     if (! isShowing() && helpCard.isVisible())
-        helpCard.setVisible (false);
+        helpCard.close();
     if (previewPending && isShowing())
         refreshPreview();
 }

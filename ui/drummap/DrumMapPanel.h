@@ -98,7 +98,9 @@ public:
 
     void refreshFileList();
     void pullFromProcessor();
-    void loadFile (const juce::File& file, bool reaudition);
+    // Makes a mapping file current and commits it; false (nothing changed) for a
+    // missing, folder or unreadable file.
+    bool loadFile (const juce::File& file, bool reaudition);
     void commit (bool reaudition);
     void sortRows (int columnId, bool ascending);
     void syncSortFromHeader();
@@ -232,6 +234,9 @@ private:
     void seedPresets();
     void selectCurrentInBox();
     void mappingSelected();
+    // The file's text; nothing (logged, and shown when report is set) when unreadable.
+    std::optional<juce::String> readMapping (const juce::File& file, bool report);
+    void takeOverMapping (const juce::File& file, const juce::String& text, bool reaudition);
     void showFailure (const juce::String& title, const juce::String& message);
     double seekSnap (double p, bool mappedVersion) const;
     std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool mapped);

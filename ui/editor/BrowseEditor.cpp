@@ -2296,6 +2296,7 @@ void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
     auto config = processorRef.getDrumMapConfig();
     config.enabled = on;
     processorRef.setDrumMapConfig (config);
+    reAuditionAfterDrumMapChange();
     if (drumMapPanel != nullptr)
     {
         drumMapPanel->enabled = on;

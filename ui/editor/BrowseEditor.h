@@ -283,6 +283,9 @@ public:
     void reAuditionAfterDrumMapChange();
     void playOrStopDrumMapAudition (bool mapped);
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
+    // The timer's share when another program changed the drum map: the panel takes
+    // the new state over and the running audition follows it.
+    void takeOverRemoteDrumMapChange();
     bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);

@@ -11,7 +11,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 
 // The drum map tool's share of the window: its callbacks, and the two auditions of
-// the selected file it offers (the file through the whole chain, and the mapping alone).
+// the selected file it offers (the file untouched, and the mapping alone).
 
 void QuilloBrowseEditor::wireDrumMapPanel()
 {
@@ -43,6 +43,21 @@ void QuilloBrowseEditor::wireDrumMapPanel()
     { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
 }
 
+void QuilloBrowseEditor::takeOverRemoteDrumMapChange()
+{
+    if (drumMapPanel == nullptr)
+        return;
+    auto& panel = *drumMapPanel;
+    panel.refreshFileList();
+    panel.pullFromProcessor();
+    panel.enabled = processorRef.getDrumMapConfig().enabled;
+    panel.enableToggle.setOn (panel.enabled, false);
+    panel.repaint();
+    // The window's part of a commit: the audition follows, the tabs and the inspector show it.
+    if (panel.onMappingCommitted)
+        panel.onMappingCommitted();
+}
+
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange()
 {
     // The same restart as any other tool change: the chain follows the running preview.
@@ -68,7 +83,8 @@ void QuilloBrowseEditor::playOrStopDrumMapAudition (bool mapped)
         processorRef.getAuditionController().clearTransportStartArm();
         drumMapOnlyAudition = mapped;
         currentAuditionFileId = id;
-        const auto chain = mapped ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        // The original plays untouched; the mapping through the drum map alone.
+        const auto chain = mapped ? drumMapOnlyTransform() : TransformChain {};
         processorRef.publishLibraryAudition (id, chain, 0.0, ! mapped, AuditionLaunchMode::Immediate, true, true, false);
         applyLoopRegionForAudition (id);
     }
@@ -90,8 +106,7 @@ void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double positio
         if (! thisPlaying && ! (bool) settings.getValue ("autoPlayEnabled", false))
             return;
         currentAuditionFileId = fileId;
-        const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform())
-                                  : withOctave (activeTransform(), liveModel.get(), fileId, 0);
+        const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform()) : TransformChain {};
         processorRef.publishLibraryAudition (fileId, chain, position, ! mapped, mode, true, true, false);
         drumMapOnlyAudition = mapped;
         applyLoopRegionForAudition (fileId);

@@ -195,15 +195,8 @@ void QuilloBrowseEditor::timerCallback()
         const auto changes = processorRef.drumMapChangeCounter.load();
         if (slow && changes != seenDrumMapChanges && ! isMouseDownOn (drumMapPanel))
         {
-            drumMapPanel->refreshFileList();
-            drumMapPanel->pullFromProcessor();
-            drumMapPanel->enabled = processorRef.getDrumMapConfig().enabled;
-            drumMapPanel->enableToggle.setOn (drumMapPanel->enabled, false);
-            drumMapPanel->repaint();
-            if (drawerTabs != nullptr)
-                drawerTabs->repaint();
+            takeOverRemoteDrumMapChange();
             seenDrumMapChanges = changes;
-            ++transformChangeCounter;
         }
     }
     if (! slow)

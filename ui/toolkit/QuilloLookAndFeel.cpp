@@ -64,19 +64,22 @@ void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
                                                const juce::String& columnName, int columnId, int w, int h,
                                                bool, bool, int columnFlags)
 {
-    const bool funnel = showsFilterFunnel (columnId);
+    const bool funnel = showColumnMarkers && showsFilterFunnel (columnId);
     const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
     const bool sorted = sortedForwards || (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
 
     const int tw = w - 4 - (sorted ? 16 : 0) - (funnel ? 20 : 0);
+    const int band = h - headerBottomInset - 4;
 
     g.setColour (juce::Colour (0xffe8e8e8));
     g.setFont (tableHeaderFont());
-    g.drawText (columnName, 4, 2, juce::jmax (0, tw), h - 4, juce::Justification::centredLeft, true);
+    g.drawText (columnName, 4, 2, juce::jmax (0, tw), juce::jmax (0, band),
+                centredTitleColumnIds.count (columnId) > 0 ? juce::Justification::centred : juce::Justification::centredLeft,
+                true);
 
     if (sorted)
     {
-        const auto top = static_cast<float> ((h - 8) / 2);
+        const auto top = static_cast<float> (2 + (band - 8) / 2);
         const auto left = static_cast<float> (tw + 6);
         juce::Path arrow;
         if (sortedForwards)

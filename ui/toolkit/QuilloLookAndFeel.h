@@ -26,6 +26,13 @@ public:
     // whole and repaints the header.
     std::set<int> filteredColumnIds;
 
+    // Header options of a table that owns its own instance: the filter markers
+    // (off for tables without filters), a band at the bottom that titles leave
+    // free for an overlay, and the columns whose titles are centred.
+    bool showColumnMarkers = true;
+    int headerBottomInset = 0;
+    std::set<int> centredTitleColumnIds;
+
     // The columns that can be filtered show a funnel, whatever the table.
     static bool showsFilterFunnel (int columnId);
 };

@@ -99,6 +99,12 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
     EXPECT_EQ (panel->currentMappingName, "rock.csv");
     panel->applyRename ("rock.csv", "rock");
     EXPECT_FALSE (closeDialog());
+    panel->applyRename ("rock.csv", "CON"); // no legal form
+    EXPECT_TRUE (closeDialog());
+    panel->applyRename ("gone.csv", "Other"); // nothing to move
+    EXPECT_TRUE (closeDialog());
+    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_FALSE (folder.getChildFile ("Other.csv").exists());
 
     juce::String proposed;
     std::function<void (juce::String)> finish;
@@ -179,5 +185,25 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
     EXPECT_TRUE (closeDialog()); // "MIDI file not found."
     EXPECT_EQ (panel->currentMappingName, before);
     temp.deleteRecursively();
+}
+
+TEST_F (DrumMapFilesWindow, AFolderThatCannotBeWrittenChangesNeitherNameNorRows)
+{
+    const auto before = processor->getDrumMapConfig();
+    // A file in the mapping folder's place: nothing can be created in it.
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+
+    EXPECT_FALSE (panel->writeMappingToFile ("New"));
+    EXPECT_TRUE (closeDialog()); // "Could not write mapping file."
+    panel->applyCreateResult (1, {}, {}, 0, 0);
+    EXPECT_TRUE (closeDialog());
+    EXPECT_EQ (panel->currentMappingName, "Rock.csv");
+    EXPECT_EQ (panel->rows, rows);
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
+    EXPECT_EQ (processor->getDrumMapConfig().data, before.data);
+
+    panel->refreshFileList();
+    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
 }
 } // namespace

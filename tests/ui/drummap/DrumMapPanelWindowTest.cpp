@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using namespace quillo::ui;
@@ -72,6 +75,17 @@ protected:
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
+
+// A listed mapping that cannot be opened. Root reads any file, but a write-only
+// kernel setting refuses it as well.
+bool makeUnreadable (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (::geteuid() != 0)
+        return file.replaceWithText ("36,C1,Kick,35,B0,Kick,\r\n") && ::chmod (path.toRawUTF8(), 0) == 0;
+    const char* refusing = "/proc/sys/vm/drop_caches";
+    return ::access (refusing, F_OK) == 0 && ::symlink (refusing, path.toRawUTF8()) == 0;
+}
 
 const std::vector<Row> rockRows { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", 40, "Snare 2", "rim" } };
 const std::vector<Row> jazzRows { { 42, "Hat", 44, "Pedal", "" } };
@@ -374,5 +388,50 @@ TEST_F (DrumMapPanelWindow, TheStripFollowsTheSequencerColumn)
     TestWindow::pump();
     EXPECT_EQ (panel->sequencerStrip.gridX, 0);
     EXPECT_EQ (panel->sequencerStrip.gridWidth, 0);
+}
+
+TEST_F (DrumMapPanelWindow, AnUnreadableMappingIsReportedAndNeverTakenOver)
+{
+    writeMapping ("Rock.csv", rockRows);
+    ASSERT_TRUE (makeUnreadable (mappings.getChildFile ("Broken.csv")));
+    // Remembered but unreadable: the processor's rows are taken over, nothing is committed.
+    settings.setBrowseDrumMapSelectedMapping ("Broken.csv");
+    const std::vector<Row> held { { 50, "Tom", 47, "Tom 2", "" }, { 128, "Bad", 47, "", "" } };
+    QuilloMasterProcessor::DrumMapConfig config;
+    config.activeFile = "Rock.csv";
+    config.data = DrumMapProcessor::Parser::buildData (held);
+    processor->setDrumMapConfig (config);
+    const int mark = quillo::test::logLineCount();
+    open();
+    EXPECT_EQ (panel->rows, held);
+    EXPECT_EQ (panel->currentMappingName, "Rock.csv");
+    EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
+    EXPECT_EQ (quillo::test::logMessagesSince (mark, "DrumMap: could not read").size(), 1);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no dialog without a user action";
+    const auto status = panel->statusLabel.getText();
+    EXPECT_EQ (status, "1 errors");
+
+    // Chosen while off: reported; the stage, the setting, the rows and the box stay.
+    ASSERT_EQ (panel->mappingBox.getItemText (0), "Broken.csv");
+    settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
+    EventTap tap;
+    int commits = 0;
+    panel->onMappingCommitted = [&] { ++commits; };
+    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    TestWindow::pump();
+    auto* dialog = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (dialog, nullptr);
+    dialog->exitModalState (0);
+    TestWindow::pump();
+    EXPECT_FALSE (panel->enabled);
+    EXPECT_FALSE (panel->enableToggle.getToggleState());
+    EXPECT_TRUE (tap.messages.isEmpty());
+    EXPECT_EQ (commits, 0);
+    EXPECT_EQ (panel->rows, held);
+    EXPECT_EQ (panel->statusLabel.getText(), status);
+    EXPECT_EQ (panel->mappingBox.getText(), "Rock.csv");
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
+    EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
+    EXPECT_FALSE (processor->getDrumMapConfig().enabled);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/notes/ExternalFileDrag.h"
+#include "ui/notes/LoopRegionStore.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,43 @@ juce::File writeHighDrums (const juce::File& folder)
         .timeSignature (4, 4)
         .notes (9, { { 60, 0, 120, 90 }, { 60, 5, 120, 120 }, { 62, 480, 120, 100 }, { 64, 1872, 48, 70 } })
         .writeTo (folder.getChildFile ("high drums.mid"));
+}
+
+// A one-bar drum file whose time signature carries the raw numerator and exponent.
+juce::File writeWithMetre (const juce::File& file, int numerator, int exponent)
+{
+    juce::MidiMessageSequence track;
+    const juce::uint8 metre[] = { 0xff, 0x58, 0x04, (juce::uint8) numerator, (juce::uint8) exponent, 0x18, 0x08 };
+    track.addEvent (juce::MidiMessage (metre, (int) sizeof (metre), 0.0));
+    track.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (10, 36), 240.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+    return file;
+}
+
+TEST (DrumMapPreview, AMetreWithoutAUsableBarLengthCountsFourBeats)
+{
+    const auto folder = juce::File::createTempFile ("drummap-metre");
+    ASSERT_TRUE (folder.createDirectory());
+    struct Case
+    {
+        int numerator, exponent;
+        double beatsPerBar;
+    };
+    // 6/8; a denominator read as 0 (exponent past 30); a numerator of 0.
+    for (const auto& c : { Case { 6, 3, 3.0 }, Case { 4, 31, 4.0 }, Case { 0, 2, 4.0 } })
+    {
+        const auto source = DrumMapPreview::readSource (writeWithMetre (folder.getChildFile ("metre.mid"), c.numerator, c.exponent).getFullPathName());
+        EXPECT_DOUBLE_EQ (source.beatsPerBar, c.beatsPerBar) << c.numerator << "/" << c.exponent;
+        EXPECT_EQ (source.ppq, 480);
+    }
+    EXPECT_EQ (DrumMapPreview::readSource (folder.getChildFile ("gone.mid").getFullPathName()).sequence.getNumEvents(), 0);
+    folder.deleteRecursively();
 }
 
 const std::vector<Row> kitRows { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", 40, "Snare 2", "" } };
@@ -240,5 +278,37 @@ TEST_F (DrumMapPreviewWindow, NoFileOrASilentFileEmptiesThePreview)
     panel->setVisible (true);
     EXPECT_FALSE (panel->previewPending);
     EXPECT_FALSE (panel->loadedSourcePath.isEmpty());
+}
+
+TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
+{
+    LoopRegionStore store (temp.getChildFile ("loops.json"));
+    panel->loopRegions = &store;
+    const auto looped = writeHighDrums (temp);
+    const auto plain = MidiFileBuilder().notes (9, { { 36, 0, 120, 90 } }).writeTo (temp.getChildFile ("plain.mid"));
+    store.setRegion (looped.getFullPathName(), 0.25f, 0.75f);
+    inspect (looped, 1);
+    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    {
+        EXPECT_TRUE (thumb->loopActive);
+        EXPECT_DOUBLE_EQ (thumb->loopStart, 0.25);
+        EXPECT_DOUBLE_EQ (thumb->loopEnd, 0.75);
+    }
+    inspect (plain, 2);
+    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    {
+        EXPECT_FALSE (thumb->loopActive);
+        EXPECT_DOUBLE_EQ (thumb->loopStart, 0.0);
+        EXPECT_DOUBLE_EQ (thumb->loopEnd, 1.0);
+    }
+
+    // Hidden, the preview waits; the window's loop change still reaches the newly inspected file.
+    panel->setVisible (false);
+    panel->inspectedFile.filePath = looped.getFullPathName();
+    panel->refreshPreview();
+    EXPECT_TRUE (panel->previewPending);
+    panel->applyLoopRegion();
+    EXPECT_TRUE (panel->sourceThumbnail.loopActive);
+    EXPECT_DOUBLE_EQ (panel->mappedThumbnail.loopStart, 0.25);
 }
 } // namespace

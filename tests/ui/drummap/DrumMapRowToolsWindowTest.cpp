@@ -4,13 +4,17 @@
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
+#include "master/playback/PreviewPath.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/core/LogLines.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace
 {
@@ -109,6 +113,47 @@ TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
     EXPECT_EQ (processor->previewOverflowCount(), 3);
     TestWindow::pump (std::chrono::milliseconds (700));
     EXPECT_EQ (processor->previewOverflowCount(), 3); // the late callbacks do nothing
+}
+
+// What the audio thread takes from the one-shot ring for the next block.
+std::vector<std::array<int, 3>> takeFromRing (QuilloMasterProcessor& processor)
+{
+    auto& path = processor.getPreviewPath();
+    quillo::master::PreviewPath::Block block;
+    block.numSamples = 512;
+    block.sampleRate = 44100.0;
+    path.takePreviewNotes (block);
+    juce::MidiBuffer taken;
+    path.appendPreviewToAudition (taken, 512);
+    std::vector<std::array<int, 3>> messages;
+    for (const auto m : taken)
+        messages.push_back ({ m.data[0], m.data[1], m.data[2] });
+    return messages;
+}
+
+TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecondLater)
+{
+    takeFromRing (*processor);
+    panel->playOneShot (-1);
+    panel->playOneShot (128);
+    const auto start = juce::Time::getMillisecondCounter();
+    panel->playOneShot (38);
+    EXPECT_EQ (takeFromRing (*processor), (std::vector<std::array<int, 3>> { { 0x99, 38, 100 } }));
+    std::vector<std::array<int, 3>> later;
+    juce::uint32 at = 0;
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil (
+        [&]
+        {
+            later = takeFromRing (*processor);
+            at = juce::Time::getMillisecondCounter();
+            return ! later.empty();
+        },
+        std::chrono::milliseconds (3000)));
+    EXPECT_EQ (later, (std::vector<std::array<int, 3>> { { 0x89, 38, 0 } }));
+    EXPECT_GE (at - start, 480u);
+    EXPECT_TRUE (panel->soundingPreviewNotes.empty());
+    quillo::test::pumpMessagesFor (std::chrono::milliseconds (600));
+    EXPECT_TRUE (takeFromRing (*processor).empty()) << "notes outside 0-127 queue nothing, then or later";
 }
 
 juce::MidiFile readMidi (const juce::File& file)

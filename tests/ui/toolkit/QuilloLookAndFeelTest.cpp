@@ -113,3 +113,38 @@ TEST (QuilloLookAndFeel, EmptyHeaderPaintsFillAndBottomLine)
     EXPECT_EQ (image.getPixelAt (49, 5), juce::Colour (0xff242424));
     EXPECT_EQ (image.getPixelAt (10, 19), juce::Colour (0xff3a3a3a));
 }
+
+TEST (QuilloLookAndFeel, HeaderOptionsDropMarkersKeepTheBottomBandAndCentreTitles)
+{
+    QuilloLookAndFeel lnf;
+    lnf.showColumnMarkers = false;
+    lnf.headerBottomInset = 12;
+    lnf.centredTitleColumnIds = { 10 };
+    const int w = 120, h = 34;
+    // The ink's extent: rows and columns holding any drawn pixel.
+    auto inked = [] (const juce::Image& image)
+    {
+        juce::Rectangle<int> area;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+        return area;
+    };
+
+    EXPECT_EQ (paintColumn (lnf, 4, 0, w, h).getPixelAt (w - 12, 16).getAlpha(), 0) << "no filter marker";
+    const auto sorted = paintColumn (lnf, 4, juce::TableHeaderComponent::sortedForwards, w, h);
+    const auto sortedInk = inked (sorted);
+    EXPECT_GE (sortedInk.getY(), 2);
+    EXPECT_LE (sortedInk.getBottom(), 22) << "title and arrow stay above the band";
+    EXPECT_EQ (sorted.getPixelAt (w - 8, 13), juce::Colour (0xffff8c00)) << "the arrow is centred in the title band";
+
+    const auto left = inked (paintColumn (lnf, 9, 0, w, h));
+    const auto centred = inked (paintColumn (lnf, 10, 0, w, h));
+    EXPECT_LE (left.getX(), 6);
+    EXPECT_NEAR (centred.getCentreX(), 4 + (w - 4) / 2, 3);
+
+    // Defaults: the browse table keeps its markers.
+    QuilloLookAndFeel browse;
+    EXPECT_EQ (paintColumn (browse, 4, 0, w, 24).getPixelAt (w - 12, 16), juce::Colour (0xff8a8a8a));
+}

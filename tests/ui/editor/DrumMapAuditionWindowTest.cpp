@@ -1,0 +1,133 @@
+// The drum map's share of the window over a real library: the Original plays the
+// file untouched and the Mapping through the drum map alone, and a switch of the
+// stage or a change made by another program is heard at once.
+#include "tests/ui/editor/LibraryEditorFixture.h"
+
+#include "core/audition/TransformChain.h"
+#include "master/synth/SystemSynthEngine.h"
+#include "ui/drummap/DrumMapPanel.h"
+#include "ui/inspector/InspectorPanel.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace quillo::test;
+
+namespace
+{
+class DrumMapAuditionWindow : public LibraryEditorFixture
+{
+protected:
+    // The fixture's files play 60-64; the mapping moves them to 36-40.
+    static QuilloMasterProcessor::DrumMapConfig mapping (bool enabled)
+    {
+        std::vector<DrumMapProcessor::DrumMapRow> rows;
+        for (int note = 60; note <= 64; ++note)
+            rows.push_back ({ note, "", note - 24, "", "" });
+        QuilloMasterProcessor::DrumMapConfig config;
+        config.enabled = enabled;
+        config.octaveEquivalence = true;
+        config.data = DrumMapProcessor::Parser::buildData (rows);
+        return config;
+    }
+
+    // The notes the host track hears over the next blocks (one beat is 43 blocks).
+    std::set<int> notesHeard (int blocks = 60)
+    {
+        std::set<int> notes;
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            for (const auto meta : midi)
+                if (const auto m = meta.getMessage(); m.isNoteOn())
+                    notes.insert (m.getNoteNumber());
+        }
+        return notes;
+    }
+
+    static bool within (const std::set<int>& notes, int low, int high)
+    {
+        return ! notes.empty() && *notes.begin() >= low && *notes.rbegin() <= high;
+    }
+};
+
+TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
+{
+    processor->setDrumMapConfig (mapping (true));
+    editor->applySelectionEffect (ids[0]);
+    auto* panel = editor->getDrumMapPanel();
+    ASSERT_NE (panel, nullptr);
+
+    panel->onPlayOriginal();
+    const auto original = notesHeard();
+    EXPECT_TRUE (within (original, 60, 64)) << *original.begin();
+
+    panel->onPlayMapping();
+    const auto mapped = notesHeard();
+    EXPECT_TRUE (within (mapped, 36, 40)) << *mapped.begin();
+
+    // Back to the Original from the mapping's thumbnail position.
+    panel->onPlayOriginal();
+    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (within (notesHeard(), 60, 64));
+}
+
+TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
+{
+    processor->setDrumMapConfig (mapping (false));
+    editor->applySelectionEffect (ids[0]);
+    processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
+    EXPECT_TRUE (within (notesHeard(), 60, 64));
+
+    editor->applyDrumMapEnabled (true);
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_TRUE (within (notesHeard(), 36, 40)) << "the playing file follows the switch";
+    EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());
+}
+
+TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
+{
+    editor->applySelectionEffect (ids[0]);
+    processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
+    EXPECT_TRUE (within (notesHeard(), 60, 64));
+
+    processor->setDrumMapConfig (mapping (true));
+    processor->drumMapChangeCounter.fetch_add (1);
+    auto* panel = editor->getDrumMapPanel();
+    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, std::chrono::milliseconds (3000)));
+    EXPECT_TRUE (panel->enableToggle.getToggleState());
+    EXPECT_EQ (panel->rows.size(), 5u);
+    EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());
+    EXPECT_EQ (sounding(), ids[0]);
+    EXPECT_TRUE (within (notesHeard(), 36, 40));
+}
+
+TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
+{
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    processor->setDrumMapConfig (mapping (true));
+    editor->applySelectionEffect (ids[0]);
+    editor->getDrumMapPanel()->onPlayMapping();
+    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    const auto loudest = [this] (int blocks)
+    {
+        float peak = 0.0f;
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            audio.clear();
+            midi.clear();
+            processor->processBlock (audio, midi);
+            peak = std::max (peak, audio.getMagnitude (0, 512));
+        }
+        return peak;
+    };
+    loudest (3);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, std::chrono::milliseconds (5000)));
+    EXPECT_GT (loudest (40), 0.01f);
+}
+} // namespace
