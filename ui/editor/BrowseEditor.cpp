@@ -111,6 +111,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
+#include "ui/toolkit/ToolText.h"
 
 namespace Ui = quillo::ui::Ui;
 using quillo::ui::uiFont;
@@ -905,49 +906,11 @@ std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandl
 void QuilloBrowseEditor::buildDrawer()
 {
     rightResizer = makeWidthHandle (inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (inspectorWidth); });
+    rightResizer->onDragStart = [this] { dragStartValue = inspectorLaidOutWidth; };
 
     drawerTabs = std::make_unique<DrawerTabStrip>();
     content->addAndMakeVisible (*drawerTabs);
-    drawerTabs->activeTab = [this] { return activeDrawerTab; };
-    drawerTabs->tabOrder = [this] { return drawerTabOrder; };
-    drawerTabs->selectTab = [this] (int tool)
-    {
-        activeDrawerTab = juce::jlimit (0, 9, tool);
-        settings.setDrawerActiveTab (activeDrawerTab);
-        if (activeDrawerTab == chordFitTool && chordFitPanel != nullptr)
-            chordFitPanel->restoreOnFirstActivation();
-        tellToolPanelsActiveTab();
-        layoutContent();
-        drawerTabs->repaint();
-    };
-    drawerTabs->moveTab = [this] (int from, int to)
-    {
-        if (! juce::isPositiveAndBelow (from, 10) || ! juce::isPositiveAndBelow (to, 10) || from == to)
-            return;
-        const int moved = drawerTabOrder[(size_t) from];
-        if (from < to)
-            std::move (drawerTabOrder.begin() + from + 1, drawerTabOrder.begin() + to + 1, drawerTabOrder.begin() + from);
-        else
-            std::move_backward (drawerTabOrder.begin() + to, drawerTabOrder.begin() + from, drawerTabOrder.begin() + from + 1);
-        drawerTabOrder[(size_t) to] = moved;
-        juce::StringArray pieces;
-        for (const int tool : drawerTabOrder)
-            pieces.add (juce::String (tool));
-        settings.setValue ("drawerTabOrder", pieces.joinIntoString (","));
-        drawerTabs->repaint();
-    };
-    drawerTabs->toggleCollapsed = [this]
-    {
-        drawerCollapsed = ! drawerCollapsed;
-        settings.setDrawerCollapsed (drawerCollapsed);
-        layoutContent();
-    };
-    // The four global transforms as the tabs show them.
-    drawerTabs->keyShiftOn = [this] { return processorRef.getKeyShiftConfig().enabled; };
-    drawerTabs->chordFitOn = [this] { return processorRef.getChordFitConfig().enabled; };
-    drawerTabs->drumMapOn = [this] { return processorRef.getDrumMapConfig().enabled; };
-    drawerTabs->grooveOn = [this] { return processorRef.getGrooveConfig().enabled; };
-    drawerTabs->keyShiftBadge = [this] { return quillo::ui::keyShiftBadgeText (processorRef.getKeyShiftConfig(), true); };
+    wireDrawerTabs();
 
     for (int tool = 0; tool < 10; ++tool)
     {
@@ -1042,7 +1005,7 @@ void QuilloBrowseEditor::buildDrawer()
             hooksPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
-        toolPanels[(size_t) tool]->setName (DrawerTabStrip::toolName (tool));
+        toolPanels[(size_t) tool]->setName (quillo::ui::ToolText::name (tool));
         content->addChildComponent (*toolPanels[(size_t) tool]);
     }
     tellToolPanelsActiveTab();
@@ -1052,8 +1015,8 @@ void QuilloBrowseEditor::buildDrawer()
     content->addAndMakeVisible (drawerToggle);
     drawerToggle.onClick = [this]
     {
-        if (drawerTabs->toggleCollapsed)
-            drawerTabs->toggleCollapsed();
+        if (drawerTabs->onToggleCollapsed)
+            drawerTabs->onToggleCollapsed();
     };
     content->addAndMakeVisible (toolHeaderToggle);
     toolHeaderToggle.onClick = [this]
@@ -2376,57 +2339,6 @@ void QuilloBrowseEditor::applyScale (float scale)
     });
 }
 
-bool QuilloBrowseEditor::scaleStepFits (float step) const
-{
-    const juce::Component* onDesktop = this;
-    while (onDesktop != nullptr && ! onDesktop->isOnDesktop())
-        onDesktop = onDesktop->getParentComponent();
-    if (onDesktop == nullptr)
-        return true;
-    auto* peer = onDesktop->getPeer();
-    if (peer == nullptr)
-        return true;
-
-    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
-    if (displays.isEmpty())
-        return true;
-    const auto centre = peer->getBounds().getCentre();
-    const juce::Displays::Display* chosen = nullptr;
-    for (const auto& d : displays)
-        if (d.totalArea.contains (centre))
-        {
-            chosen = &d;
-            break;
-        }
-    if (chosen == nullptr)
-    {
-        auto best = std::numeric_limits<double>::max();
-        for (const auto& d : displays)
-            if (const auto distance = d.totalArea.getCentre().getDistanceFrom (centre); distance <= best)
-            {
-                best = distance;
-                chosen = &d;
-            }
-    }
-
-    juce::Point<int> frame;
-    if (const auto border = peer->getFrameSizeIfPresent())
-        frame = { border->getLeftAndRight(), border->getTopAndBottom() };
-    const auto* top = getTopLevelComponent();
-    const juce::Point<int> chrome (top->getWidth() - getWidth(), top->getHeight() - getHeight());
-    return Ui::scaleStepFitsArea (step, chosen->userArea, frame, chrome);
-}
-
-void QuilloBrowseEditor::refreshScaleBox()
-{
-    scaleBox.clear (juce::dontSendNotification);
-    const int current = Ui::scaleStepIndex (uiScale);
-    for (int i = 0; i < (int) Ui::kUiScaleSteps.size(); ++i)
-        if (i == current || scaleStepFits (Ui::kUiScaleSteps[(size_t) i]))
-            scaleBox.addItem (juce::String (juce::roundToInt (Ui::kUiScaleSteps[(size_t) i] * 100.0f)) + "%", i + 1);
-    scaleBox.setSelectedId (current + 1, juce::dontSendNotification);
-}
-
 juce::DocumentWindow* QuilloBrowseEditor::hostDocumentWindow() const
 {
     return findParentComponentOfClass<juce::DocumentWindow>();
@@ -2518,6 +2430,7 @@ void QuilloBrowseEditor::layoutContent()
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
     const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawerCollapsed);
+    inspectorLaidOutWidth = columns.mid;
     const int left = juce::jmin (columns.left, W);
 
     layoutSidebar (left, headerH, bodyH);
@@ -2703,12 +2616,7 @@ int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int ba
 
 void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)
 {
-    if (drawerTabs->collapsed != drawerCollapsed)
-    {
-        drawerTabs->collapsed = drawerTabs->vertical = drawerCollapsed;
-        drawerTabs->refreshHoverFromMouse();
-        drawerTabs->repaint();
-    }
+    drawerTabs->setCollapsed (drawerCollapsed);
     const int stripH = drawerCollapsed ? bodyH : (toolHeaderCollapsed ? 30 : 186);
     drawerTabs->setBounds (x, headerH, right, juce::jmin (stripH, bodyH));
 

@@ -224,6 +224,8 @@ public:
     void updateLeftButtons();
     void updateLeftSelectionHighlights();
     void refreshScaleBox();
+    // The user area of the display the scale menu was last filled for; empty before a peer.
+    juce::Rectangle<int> getRememberedDisplayArea() const noexcept { return lastDisplayUserArea; }
 
     //==== Reports and confirmations ============================================
     // Replaces the message card showing, if any.
@@ -433,8 +435,6 @@ public:
     void applyInspectorBpm (double bpm);
     // The tempo field: editable and shown typed only while the preview plays on the built-in synth.
     void syncInspectorTempoField();
-    // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
-    void revealToolTab (int tool);
     // The loop region a library file's audition plays: the selected file's, else the stored one.
     quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
     //==== Random sets (RandomSetActions.cpp) =======================================
@@ -786,6 +786,17 @@ private:
     void buildCentre();
     void buildInspector();
     void buildDrawer();
+    //==== Drawer tab strip (DrawerWiring.cpp) ======================================
+    void wireDrawerTabs();
+    // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
+    void revealToolTab (int tool);
+    // The Chord Fit tab's status: the mode word while switched on, and the reference's name.
+    juce::String chordFitDrawerStatus() const;
+    // The display holding the window's peer (by its centre, else the nearest); null without one.
+    const juce::Displays::Display* displayUnderWindow() const;
+    // The inspector's width in the last layout: where a width drag starts.
+    int inspectorLaidOutWidth = 0;
+    //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void wireMidiStackGrid();

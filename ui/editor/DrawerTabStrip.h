@@ -5,39 +5,69 @@
 #include <array>
 #include <functional>
 
-// The tool drawer's ten tabs: one row or two rows of five while the drawer is open,
-// a column while it is collapsed. The window fills the callbacks. Message thread.
-class QuilloBrowseEditor::DrawerTabStrip : public juce::Component
+// The tool drawer's ten tabs: two rows of five with names and status texts (drag to
+// reorder), one row of icons when the strip is low, a column of icons while the drawer
+// is collapsed. The window fills the callbacks; each may be empty. Message thread.
+class QuilloBrowseEditor::DrawerTabStrip : public juce::Component,
+                                           public juce::TooltipClient
 {
 public:
+    enum class Layout
+    {
+        rail,
+        row,
+        twoRows
+    };
+
     DrawerTabStrip();
+    ~DrawerTabStrip() override;
 
-    // The short, translated name of a tool (0 .. 9).
-    static juce::String toolName (int tool);
-
-    // The tab position 0 .. 9 under a point, or -1.
+    Layout layout() const;
+    // The rectangle of a slot in the current layout; empty when there is none.
+    juce::Rectangle<int> tabBounds (int slot) const;
+    // The slot under a point, or -1.
     int posAtPoint (juce::Point<int> p) const;
-    // The rectangle of the tab at a position; empty when there is none.
-    juce::Rectangle<int> tabBounds (int position) const;
+    // The drop slot for a point in the two-row layout: the slot under it, else the nearest.
+    int posForPoint (juce::Point<float> p) const;
     void refreshHoverFromMouse();
+    // Takes the drawer's collapsed state; recomputes the hover and repaints when it changed.
+    void setCollapsed (bool nowCollapsed);
 
-    void paint (juce::Graphics&) override;
+    // A tab's status line: "Off" for a transform that is off, else its provider's text.
+    juce::String getStatusText (int tool) const;
+    // The tooltip of the slot under a point: name, status (two rows only), category, description.
+    juce::String tooltipAt (juce::Point<int> p) const;
+    // The order in use: the window's, or the default one; ids clamped into 0..9.
+    std::array<int, 10> order() const;
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
 
-    std::function<int()> activeTab;
-    std::function<std::array<int, 10>()> tabOrder;
-    std::function<bool()> keyShiftOn, chordFitOn, drumMapOn, grooveOn;
-    std::function<juce::String()> keyShiftBadge, chordFitBadge, drumMapBadge, grooveBadge;
-    std::function<void (int)> selectTab;
-    std::function<void (int, int)> moveTab;
-    std::function<void()> toggleCollapsed;
+    std::function<int()> getActiveTool;
+    std::function<std::array<int, 10>()> getOrder;
+    std::function<void (int)> onSelect;
+    std::function<void (int, int)> onReorder;
+    std::function<void()> onToggleCollapsed;
+    std::function<juce::String()> keyShiftStatus, chordFitStatus, drumMapStatus, grooveStatus;
+    std::function<bool()> keyShiftEnabled, chordFitEnabled, drumMapEnabled, grooveEnabled;
 
     bool collapsed = false;
-    bool vertical = false;
-    int hoveredPos = -1;
+    int hoveredSlot = -1, pressedSlot = -1, dropSlot = -1;
+    bool dragging = false;
+    juce::Point<float> mouseDownPos, dragPos, grabOffset;
 
 private:
-    std::array<int, 10> currentOrder() const;
+    juce::Rectangle<int> slotBounds (int slot, Layout) const;
+    void setHovered (int slot);
+    // The transform's on/off query; nullptr for tools without one or an empty query.
+    const std::function<bool()>* enabledQuery (int tool) const;
+    bool dimmed (int tool) const;
+    void paintTab (juce::Graphics&, juce::Rectangle<int> bounds, int tool, bool active, const juce::String& status, bool hovered,
+                   bool dragSource);
 };

@@ -4,11 +4,9 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/playback/MidiStackGridSnapshot.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/DrawerTabStrip.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -191,25 +189,4 @@ void QuilloBrowseEditor::syncInspectorTempoField()
     }
     panel.setCustomActive (internalSynth && processorRef.getCustomAuditionBpm() > 0.0);
     panel.setEffectiveBpm (processorRef.getEffectiveAuditionBpm());
-}
-
-void QuilloBrowseEditor::revealToolTab (int tool)
-{
-    if (drawerTabs == nullptr || ! drawerTabs->selectTab)
-        return;
-    if (! drawerCollapsed && activeDrawerTab == 0)
-    {
-        const auto grid = processorRef.getMidiStackGridSnapshot();
-        for (const auto& row : grid.rows)
-            if (row.muted || row.soloed)
-                return; // the grid stays in view
-    }
-    if (drawerCollapsed)
-    {
-        drawerCollapsed = false;
-        settings.setDrawerCollapsed (false);
-        drawerTabs->collapsed = false;
-        drawerTabs->repaint();
-    }
-    drawerTabs->selectTab (tool);
 }

@@ -6,6 +6,7 @@
 #include "ui/inspector/InspectorPainting.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/ToolText.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <algorithm>
@@ -32,18 +33,8 @@ juce::Path autoplayIcon (juce::Rectangle<float> r)
     return path;
 }
 
-struct TransformText
-{
-    const char* label;
-    const char* description;
-};
-// By pill index: Key Shift, Chord Fit, Groove, Drum Map.
-constexpr TransformText transformTexts[] = {
-    { "Key Shift", "Moves a file into another key: transpose it, or snap its notes into the chosen scale." },
-    { "Chord Fit", "Re-pitches the notes of a file onto the chord progression of a reference file." },
-    { "Groove", "Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid)." },
-    { "DrumMap", "Remaps drum notes so a pattern plays the right sounds on your own kit." },
-};
+// The drawer tool of each pill index: Key Shift, Chord Fit, Groove, Drum Map.
+constexpr int pillTools[] = { 3, 4, 6, 5 };
 
 constexpr const char* pillLabels[] = { "KeyShift", "ChordFit", "Groove", "DrumMap" };
 
@@ -100,8 +91,8 @@ InspectorPanel::InspectorPanel()
     for (int k = 3; k >= 0; --k)
     {
         auto& toggle = const_cast<PillToggle&> (transformToggle (k));
-        toggle.setLabel (juce::translate (transformTexts[k].label));
-        toggle.setTooltip (juce::translate (transformTexts[k].description));
+        toggle.setLabel (ToolText::name (pillTools[k]));
+        toggle.setTooltip (ToolText::description (pillTools[k]));
         toggle.onChange = [this, callback = callbacks[k]] (bool on)
         {
             if (this->*callback)
@@ -262,11 +253,11 @@ void InspectorPanel::handleTransformToggleClick (int index, bool animate)
 
 juce::String InspectorPanel::transformPillTooltip (int index) const
 {
-    const auto& texts = transformTexts[juce::jlimit (0, 3, index)];
-    juce::String text = juce::translate (texts.label);
+    const int tool = pillTools[juce::jlimit (0, 3, index)];
+    juce::String text = ToolText::name (tool);
     if (index == 0 && keyShiftBadgeShown && keyShiftBadge.isNotEmpty())
         text = juce::translate ("Key Shift: %KEY%").replace ("%KEY%", keyShiftBadge);
-    const auto description = juce::translate (texts.description);
+    const auto description = ToolText::description (tool);
     if (description.isNotEmpty())
         text << "\n" << description;
     return text;

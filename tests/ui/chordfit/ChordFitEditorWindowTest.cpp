@@ -78,9 +78,9 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
     QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
     auto* panel = editor->getChordFitPanel();
     panel->recentRefs = QuilloSettings().getBrowseChordFitRecentRefs();
-    editor->getDrawerTabs().selectTab (1);
+    editor->getDrawerTabs().onSelect (1);
     EXPECT_TRUE (config().referenceFile.isEmpty());
-    editor->getDrawerTabs().selectTab (4);
+    editor->getDrawerTabs().onSelect (4);
     EXPECT_EQ (config().referenceFile, reference.getFullPathName());
     EXPECT_TRUE (panel->autoRestoreDone);
 }

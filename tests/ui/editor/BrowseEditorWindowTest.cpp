@@ -9,6 +9,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/InspectorPanel.h"
 
@@ -150,7 +151,7 @@ TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
     EXPECT_EQ (shot.getPixelAt (60, 200), juce::Colour (0xff242424)) << "the sidebar's list";
     EXPECT_EQ (shot.getPixelAt (158, 150), juce::Colour (0xff3a3a3a)) << "the inspector's edge and the handle";
     EXPECT_EQ (shot.getPixelAt (200, 100), juce::Colour (0xff242424)) << "the inspector's own background";
-    EXPECT_EQ (shot.getPixelAt (715, 100), windowBackground);
+    EXPECT_EQ (shot.getPixelAt (715, 100), juce::Colour (0xff242424)) << "the drawer strip";
     EXPECT_EQ (shot.getPixelAt (700, 447), surface) << "the footer";
 }
 
@@ -164,10 +165,10 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
 
     EXPECT_EQ (area ("Inspector").getWidth(), 998);
     EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
-    EXPECT_TRUE (e.getDrawerTabs().vertical);
+    EXPECT_TRUE (e.getDrawerTabs().collapsed);
     for (int tool = 0; tool < 10; ++tool)
-        EXPECT_TRUE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (tool).toRawUTF8()).isEmpty());
-    EXPECT_EQ (window->colourAt ({ 1190, 400 }), windowBackground);
+        EXPECT_TRUE (area (quillo::ui::ToolText::name (tool).toRawUTF8()).isEmpty());
+    EXPECT_EQ (window->colourAt ({ 1190, 400 }), juce::Colour (0xff242424)) << "the rail";
     EXPECT_EQ (window->colourAt ({ 1100, 400 }), surface);
 }
 
@@ -255,9 +256,9 @@ TEST_F (BrowseEditorWindow, DrawerTabsSelectAndReorder)
     window->click (tab);
     EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[2]);
     EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getDrawerTabOrder()[2]);
-    EXPECT_FALSE (area (QuilloBrowseEditor::DrawerTabStrip::toolName (e.getActiveDrawerTab()).toRawUTF8()).isEmpty());
+    EXPECT_FALSE (area (quillo::ui::ToolText::name (e.getActiveDrawerTab()).toRawUTF8()).isEmpty());
 
-    strip.moveTab (0, 2);
+    strip.onReorder (0, 2);
     EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));
     EXPECT_EQ (saved ("drawerTabOrder").toString(), "1,9,0,2,8,7,3,4,6,5");
 }
@@ -383,4 +384,42 @@ TEST_F (BrowseEditorWindow, TheIdleFooterReadsReady)
     auto& footer = editor->getFooter();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&footer] { return footer.leftText == "Ready"; }, std::chrono::milliseconds (2000)));
     EXPECT_LT (footer.progress, 0.0);
+}
+
+TEST_F (BrowseEditorWindow, WithoutAPeerTheScaleMenuListsEveryStep)
+{
+    set ("uiScaleFactor", 1.25);
+    auto& e = open();
+    e.refreshScaleBox();
+    auto& box = e.getScaleBox();
+    ASSERT_EQ (box.getNumItems(), 6);
+    juce::StringArray texts;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add (box.getItemText (i) + "=" + juce::String (box.getItemId (i)));
+    EXPECT_EQ (texts.joinIntoString (" "), "75%=1 100%=2 125%=3 150%=4 175%=5 200%=6");
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_TRUE (e.getRememberedDisplayArea().isEmpty());
+}
+
+TEST_F (BrowseEditorWindow, OnScreenTheScaleMenuListsTheStepsThatFitAndRemembersTheDisplay)
+{
+    auto& e = open();
+    auto window = show();
+    e.refreshScaleBox();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (e.getPeer()->getBounds().getCentre());
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (e.getRememberedDisplayArea(), display->userArea);
+
+    auto& box = e.getScaleBox();
+    juce::StringArray listed, fitting;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        listed.add (box.getItemText (i));
+    const float steps[] = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+    for (const auto step : steps)
+        if (step == 1.0f || e.scaleStepFits (step))
+            fitting.add (juce::String (juce::roundToInt (step * 100.0f)) + "%");
+    EXPECT_EQ (listed, fitting);
+    EXPECT_TRUE (listed.contains ("100%"));
+    EXPECT_EQ (box.getSelectedId(), 2);
+    EXPECT_FALSE (e.scaleStepFits (20.0f)) << "a step far above any screen";
 }

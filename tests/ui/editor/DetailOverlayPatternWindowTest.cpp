@@ -4,6 +4,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/hooks/HooksPanel.h"
@@ -115,7 +116,7 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     editor->updateInspector();
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;
-    const auto area = [this] (Tool tool) { return editor->findArea (QuilloBrowseEditor::DrawerTabStrip::toolName ((int) tool)); };
+    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
     EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getMidiStackGrid());
     EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getVariationsPanel());
     EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getSplitPanel());

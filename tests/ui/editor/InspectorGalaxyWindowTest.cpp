@@ -149,7 +149,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
     EXPECT_EQ (editor->getActiveDrawerTab(), 3);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
 
-    editor->getDrawerTabs().selectTab (1);
+    editor->getDrawerTabs().onSelect (1);
     inspector.onKeyShiftToggled (false);
     EXPECT_EQ (editor->getActiveDrawerTab(), 1) << "switching off leaves the tab";
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled);

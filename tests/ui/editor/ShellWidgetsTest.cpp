@@ -11,7 +11,7 @@ using Highlight = QuilloBrowseEditor::SlidingSelectionHighlight;
 TEST (DrawerTabStrip, CollapsedColumnHitTest)
 {
     Strip strip;
-    strip.vertical = true;
+    strip.collapsed = true;
     strip.setSize (18, 300);
     EXPECT_EQ (strip.tabBounds (0), juce::Rectangle<int> (2, 24, 14, 22));
     EXPECT_EQ (strip.tabBounds (9), juce::Rectangle<int> (2, 258, 14, 22));
@@ -47,12 +47,12 @@ TEST (DrawerTabStrip, ClickSelectsTheToolOfThePosition)
     Strip strip;
     strip.setSize (434, 30);
     int selected = -1;
-    strip.tabOrder = [] { return std::array<int, 10> { 4, 3, 2, 1, 0, 9, 8, 7, 6, 5 }; };
-    strip.selectTab = [&] (int tool) { selected = tool; };
+    strip.getOrder = [] { return std::array<int, 10> { 4, 3, 2, 1, 0, 9, 8, 7, 6, 5 }; };
+    strip.onSelect = [&] (int tool) { selected = tool; };
     const auto r = strip.tabBounds (1);
     const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), r.getCentre().toFloat(), {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                               &strip, &strip, juce::Time(), r.getCentre().toFloat(), juce::Time(), 1, false);
-    strip.mouseUp (e);
+    strip.mouseDown (e); // one row: the press selects
     EXPECT_EQ (selected, 3);
 }
 

@@ -8,6 +8,8 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/keyshift/KeyShiftBadge.h"
+#include "ui/toolkit/ToolText.h"
 #include "ui/hooks/HooksPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
@@ -94,9 +96,11 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
     auto& tabs = editor->getDrawerTabs();
-    EXPECT_TRUE (tabs.keyShiftOn());
-    EXPECT_FALSE (tabs.grooveOn());
-    EXPECT_EQ (tabs.keyShiftBadge(), inspector.keyShiftBadge);
+    EXPECT_TRUE (tabs.keyShiftEnabled());
+    EXPECT_FALSE (tabs.grooveEnabled());
+    const auto badge = quillo::ui::keyShiftBadgeText (processor->getKeyShiftConfig(), false);
+    EXPECT_EQ (tabs.keyShiftStatus(), badge);
+    EXPECT_EQ (tabs.getStatusText (3), badge.isEmpty() ? juce::String() : "-> " + badge);
 
     auto* split = editor->getSplitPanel();
     ASSERT_NE (split, nullptr);
@@ -147,7 +151,7 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
     window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
     using Tool = quillo::ui::ToolHelpText::Tool;
-    const auto area = [this] (Tool tool) { return editor->findArea (QuilloBrowseEditor::DrawerTabStrip::toolName ((int) tool)); };
+    const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
     auto* hooks = dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks));
     ASSERT_NE (hooks, nullptr);
     EXPECT_EQ (hooks->knobs.maxLen, 6);

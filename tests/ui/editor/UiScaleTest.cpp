@@ -54,3 +54,13 @@ TEST (UiScale, FullWindowCardsCoverTheWindowAtTheirScale)
         EXPECT_EQ ((int) std::ceil (c.h / s), c.coverH) << c.w;
     }
 }
+
+TEST (UiScale, AScreenOf1280By800TakesTheStepsUpTo150Percent)
+{
+    const juce::Rectangle<int> screen (0, 0, 1280, 800);
+    juce::StringArray fitting;
+    for (const auto step : Ui::kUiScaleSteps)
+        if (Ui::scaleStepFitsArea (step, screen, {}, {}))
+            fitting.add (juce::String (juce::roundToInt (step * 100.0f)));
+    EXPECT_EQ (fitting.joinIntoString (" "), "75 100 125 150") << "175% needs 1260 x 805";
+}

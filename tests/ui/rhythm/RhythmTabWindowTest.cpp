@@ -13,10 +13,10 @@ TEST_F (RhythmTabWindow, TheDrawerTabSetsThePanelsActiveFlag)
     auto* panel = editor->getRhythmPanel();
     ASSERT_NE (panel, nullptr);
     auto& tabs = editor->getDrawerTabs();
-    tabs.selectTab (9);
+    tabs.onSelect (9);
     EXPECT_TRUE (panel->active);
     EXPECT_TRUE (panel->isVisible());
-    tabs.selectTab (2);
+    tabs.onSelect (2);
     EXPECT_FALSE (panel->active);
 }
 } // namespace
