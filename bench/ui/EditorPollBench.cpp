@@ -71,6 +71,8 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     editor->stopTimer();
     const auto clip = writeClip();
     processor->auditionFile (clip, TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    // Attributed to a library id, as a remote play is: every view follows it.
+    processor->getAuditionController().fileAuditionDbId = 1;
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
     for (int i = 0; i < 8; ++i)
@@ -80,6 +82,8 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     }
     if (! processor->getAuditionState().active)
         state.SkipWithError ("the clip does not play");
+    editor->updateAuditionUi(); // the first call follows the remote audition once
+    pump (50);
     for (auto _ : state)
     {
         editor->updatePlayhead();
