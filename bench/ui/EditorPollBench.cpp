@@ -3,6 +3,8 @@
 // the footer's composition alone, for a scan with a playing grid row. Needs a display
 // (xvfb-run) for the window.
 #include "app/settings/QuilloSettings.h"
+#include "core/audition/TransformChain.h"
+#include "master/audition/AuditionController.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
 #include "ui/editor/StatusFooterText.h"
@@ -35,6 +37,66 @@ void BM_EditorPollSlowTick (benchmark::State& state)
     pump (50);
 }
 BENCHMARK (BM_EditorPollSlowTick)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A four-bar clip written for the benchmark.
+juce::File writeClip()
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 16; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 5, (juce::uint8) 100), i * 480.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60 + i % 5), i * 480.0 + 400.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_poll_clip.mid");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out);
+    return file;
+}
+
+// One 20 ms tick's audition work while a clip plays: the audition state, the arm
+// refresh and the playheads of every view (goal under 0.5 ms).
+void BM_EditorPollAuditionTick (benchmark::State& state)
+{
+    QuilloSettings settings;
+    settings.writeObject (juce::var (new juce::DynamicObject()));
+    settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+    auto processor = std::make_unique<QuilloMasterProcessor>();
+    processor->prepareToPlay (44100.0, 512);
+    auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    pump (500);
+    editor->stopTimer();
+    const auto clip = writeClip();
+    processor->auditionFile (clip, TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    // Attributed to a library id, as a remote play is: every view follows it.
+    processor->getAuditionController().fileAuditionDbId = 1;
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 8; ++i)
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+    }
+    if (! processor->getAuditionState().active)
+        state.SkipWithError ("the clip does not play");
+    editor->updateAuditionUi(); // the first call follows the remote audition once
+    pump (50);
+    for (auto _ : state)
+    {
+        editor->updatePlayhead();
+        editor->maintainTransportStartArm();
+        editor->updateAuditionUi();
+    }
+    processor->stopAudition();
+    editor.reset();
+    processor.reset();
+    clip.deleteFile();
+    pump (50);
+}
+BENCHMARK (BM_EditorPollAuditionTick)->Unit (benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_StatusFooterCompose (benchmark::State& state)
 {

@@ -75,6 +75,28 @@ void AuditionController::clearTransportStartArm()
     armedAuditionSilent = false;
 }
 
+int64_t AuditionController::commitTransportStartArm()
+{
+    const auto staged = armedAuditionDbId;
+    const auto name = armedAuditionName;
+    if (staged <= 0)
+        return -1;
+    clearTransportStartArm();
+    if (owner.trackPlayback)
+        owner.trackPlayback (staged);
+    dispatchAccountedPlay (accountedOutputName(), name, staged, owner.connectedReceivers ? owner.connectedReceivers() : 0);
+    return staged;
+}
+
+juce::String AuditionController::accountedOutputName() const
+{
+    const int mode = owner.unifiedOutputMode.load();
+    return mode == modeSystemSynth ? "gm"
+           : mode == modeDirect    ? "direct"
+           : owner.auditionStream.auditionStreamTarget.load() != AuditionStream::noTarget ? "receiver"
+                                                                                       : "receiver_none";
+}
+
 void AuditionController::setBrowserLoopRegion (bool active, double start, double end)
 {
     if (! active)
@@ -271,13 +293,7 @@ void AuditionController::publishLibraryAudition (int64_t dbId, const TransformCh
     {
         if (recordPlayback && dbId > 0 && owner.trackPlayback)
             owner.trackPlayback (dbId);
-        const int mode = owner.unifiedOutputMode.load();
-        const juce::String output = mode == modeSystemSynth ? "gm"
-                                    : mode == modeDirect    ? "direct"
-                                    : owner.auditionStream.auditionStreamTarget.load() != AuditionStream::noTarget
-                                        ? "receiver"
-                                        : "receiver_none";
-        dispatchAccountedPlay (output, record.fileName, dbId, owner.connectedReceivers ? owner.connectedReceivers() : 0);
+        dispatchAccountedPlay (accountedOutputName(), record.fileName, dbId, owner.connectedReceivers ? owner.connectedReceivers() : 0);
     }
     else if (launchMode == AuditionLaunchMode::TransportStart)
     {

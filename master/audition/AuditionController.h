@@ -75,6 +75,9 @@ public:
     void readyInternalSynth();
     // No browser file waits for the host transport any more.
     void clearTransportStartArm();
+    // The host transport started the staged clip: it counts as a play the user asked
+    // for (Recent, the accounted play) and is staged no more. Gives its id; -1 when none was staged.
+    int64_t commitTransportStartArm();
     // The loop region of the browser's audition, kept here and handed to the engine; the
     // region loops when its end lies after its start. Inactive: the whole file plays.
     void setBrowserLoopRegion (bool active, double start, double end);
@@ -100,6 +103,8 @@ public:
     LoopRegion browserLoopRegion;
 
 private:
+    // "gm", "direct", "receiver" or "receiver_none" for the accounted play.
+    juce::String accountedOutputName() const;
     bool outputIsInternalSynth() const noexcept;
     bool outputIsReceiver() const noexcept;
     void snapToLaunchGrid (AuditionClip& clip);

@@ -404,6 +404,7 @@ public:
     // Reads both DAW-sync switches again (the window opened, a settings page changed them).
     void refreshDawSyncMirrorsFromSettings();
     void setAuditionUsesFileTempo (bool enabled);
+    bool isAuditionUsingFileTempo() const noexcept { return auditionUsesFileTempo.load(); }
     void setAuditionDrumsOnChannel10 (bool enabled);
     bool getAuditionDrumsOnChannel10() const noexcept { return auditionDrumsOnChannel10.load(); }
     // Clamped to 0-1; returns the value stored.

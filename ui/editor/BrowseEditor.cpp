@@ -2819,6 +2819,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     processorRef.onCommitArmedAudition = nullptr;
     processorRef.setAutoFollowTarget (QuilloMasterProcessor::AutoFollowTarget::None);
     processorRef.onHostTransportStart = nullptr;
+    processorRef.onCommitArmedAudition = nullptr;
     if (auto* top = keyListenerTarget.get())
         top->removeKeyListener (this);
     keyListenerTarget = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/editor/StatusFooterText.h"
+#include "ui/editor/TransportStartArm.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -1165,6 +1166,50 @@ private:
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
     juce::Rectangle<int> lastDisplayUserArea;
+
+
+public:
+    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, TransportStartArm.cpp) ====
+    // Stages the selected file to start with the host transport, keeps it current or drops it.
+    void refreshAuditionTransportStartArm();
+    // Drops the arm; a staged clip that has not started is stopped.
+    void clearAuditionTransportStartArm();
+    // The processor's transport-start commit of the staged clip; true when committed.
+    bool onCommitArmedAudition();
+    // The poll's arm step: refresh, or after a consumed clip ended, arm again.
+    void maintainTransportStartArm();
+    // The tempo the audition plays at, by the processor's rule.
+    double effectiveAuditionTempo() const;
+    struct NowPlaying
+    {
+        bool active = false, pending = false, receiverResolved = false;
+        juce::int64 id = -1;
+        juce::String name;
+    };
+    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept { return transportArm; }
+    const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
+    juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
+
+private:
+    void logAuditionStart (const quillo::master::AuditionStateReport::AuditionState& state);
+    void followRemoteAudition (juce::int64 remoteId);
+    void updateInspectorAuditionState (bool playingHere);
+    void updateInspectorTempoHints();
+    void updateInspectorPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
+    void updateNowPlaying (const quillo::master::AuditionStateReport::AuditionState& state);
+    void updateStopAllAnimation (const quillo::master::AuditionStateReport::AuditionState& state);
+    void updateTablePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
+    bool lastStartActive = false;
+    juce::int64 lastStartId = -1;
+    juce::String lastStartPath;
+    int lastRealignCount = 0;
+    juce::int64 playingRowId = -1;
+    juce::int64 lastFollowedRemoteId = -1;
+    juce::int64 lastPendingRowId = -1;
+    bool lastRawPatternTitle = false;
+    bool inspectorTransformsSynced = false;
+    quillo::ui::TransportStartArm transportArm;
+    NowPlaying nowPlaying;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

@@ -176,7 +176,7 @@ void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)
 
 void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
 {
-    processorRef.getAuditionController().clearTransportStartArm();
+    clearAuditionTransportStartArm();
     drumMapOnlyAudition = false;
     currentAuditionFileId = fileId;
     processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, mode, true, true, false);
@@ -230,49 +230,19 @@ void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
     updateInspector();
 
     const auto state = processorRef.getAuditionState();
-    if (! (bool) settings.getValue ("autoPlayEnabled", false))
+    if (! (bool) settings.getValue ("autoPlayEnabled", false)
+        || (fileId > 0 && state.playing && state.dbId == fileId) || auditionNames (state, fileId))
+    {
+        // A stopped host's next start plays the new selection.
+        refreshAuditionTransportStartArm();
         return;
-    if ((fileId > 0 && state.playing && state.dbId == fileId) || auditionNames (state, fileId))
-        return;
+    }
     drumMapOnlyAudition = false;
     currentAuditionFileId = fileId;
     lastAutoPlayedFileId = fileId;
     processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, browserLaunchMode(),
                                          true, true, false);
     handOverLoopRegion (fileId);
-}
-
-void QuilloBrowseEditor::updateAuditionUi()
-{
-    updateDetailOverlayTempo();
-    const auto state = processorRef.getAuditionState();
-    if (liveModel != nullptr)
-        liveModel->auditionFileId = state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
-    if (fileTable != nullptr)
-        fileTable->repaint();
-    updateStatusBanner();
-    refreshGroovePreview();
-}
-
-void QuilloBrowseEditor::updatePlayhead()
-{
-    updateDetailOverlayPlayhead();
-    if (liveModel == nullptr)
-        return;
-    const auto state = processorRef.getAuditionState();
-    const juce::int64 playing = state.playing && state.dbId > 0 ? state.dbId : -1;
-    liveModel->playheadFileId = playing;
-    liveModel->playheadFraction = playing > 0 ? state.progress : -1.0f;
-    liveModel->playheadBeats = state.lengthBeats;
-    liveModel->armedFileId = state.launchArmed ? state.armedDbId : -1;
-    liveModel->pulsePhase = std::fmod (liveModel->pulsePhase + 0.02f, 1.0f);
-    for (const auto id : { lastPlayheadFileId, playing })
-        if (id > 0)
-            for (const int row : liveModel->viewportRowsForFileId (id))
-                fileTable->repaintRow (row);
-    lastPlayheadFileId = playing;
-    updateGroovePlayhead();
-    updateToolPanelPlayheads (state);
 }
 
 //==== Per-file edits ==============================================================

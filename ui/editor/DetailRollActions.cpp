@@ -38,9 +38,9 @@ double snapToBeats (double norm, double axis)
     return axis > 0.0 ? juce::jlimit (0.0, 1.0, std::round (norm * axis) / axis) : norm;
 }
 
-void refreshTempo (DetailPianoRollOverlay& overlay, const QuilloMasterProcessor& processor)
+void refreshTempo (DetailPianoRollOverlay& overlay, double tempo)
 {
-    const double t = juce::jmax (0.0, processor.getEffectiveAuditionBpm());
+    const double t = juce::jmax (0.0, tempo);
     if (std::abs (overlay.tempoBpm - t) >= 0.01)
     {
         overlay.tempoBpm = t;
@@ -72,7 +72,7 @@ void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern,
     const double openAxis = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);
     overlay.libraryFileId = isLibraryFile ? live.selectedFileId : -1;
     overlay.matchByPath = ! isLibraryFile;
-    refreshTempo (overlay, processorRef);
+    refreshTempo (overlay, effectiveAuditionTempo());
 
     const auto keyShift = processorRef.getKeyShiftConfig();
     overlay.setKeyShift (keyShift.enabled, quillo::ui::keyShiftBadgeText (keyShift, true));
@@ -327,7 +327,7 @@ void QuilloBrowseEditor::finishDetailNavigation (NotePattern pattern, const juce
     // The title is the file's name without extension, as on opening.
     auto& overlay = *detailOverlay;
     overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), {}, id, transformed);
-    refreshTempo (overlay, processorRef);
+    refreshTempo (overlay, effectiveAuditionTempo());
     overlay.matchByPath = false;
     overlay.setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
     updatePlayhead();
@@ -565,6 +565,23 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
     auto* overlay = detailOverlay.get();
     if (overlay == nullptr)
         return;
+    // A grid cell cleared or given another file under the open roll closes it.
+    if (detailOverlayStackCell.has_value())
+    {
+        const auto& cell = *detailOverlayStackCell;
+        bool holds = false;
+        if (midiStackGrid != nullptr && juce::isPositiveAndBelow (cell.row, 4) && juce::isPositiveAndBelow (cell.column, 4))
+        {
+            const auto& held = midiStackGrid->getSnapshot().cells[(size_t) cell.row][(size_t) cell.column];
+            holds = held.isFilled() && held.filePath == cell.filePath;
+        }
+        if (! holds)
+        {
+            detailOverlayStackCell.reset();
+            overlay->exitModalState (0);
+            return;
+        }
+    }
     const auto state = processorRef.getAuditionState();
     const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()
                                              : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
@@ -585,5 +602,5 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
 void QuilloBrowseEditor::updateDetailOverlayTempo()
 {
     if (detailOverlay != nullptr)
-        refreshTempo (*detailOverlay, processorRef);
+        refreshTempo (*detailOverlay, effectiveAuditionTempo());
 }

@@ -110,16 +110,17 @@ void QuilloBrowseEditor::timerCallback()
 
     if (slow && midiStackGrid != nullptr)
         midiStackGrid->refresh();
-    // Not updateAuditionUi here: it repaints the whole table on every call.
     if (slow)
+    {
+        maintainTransportStartArm();
         refreshOutputChoices();
+        updateAuditionUi();
+    }
     if (slow && dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
     {
         dawSetupPollTick = 0;
         pushDawSetupState();
     }
-    if (autoSplitOverlay != nullptr)
-        autoSplitOverlay->followAudition (processorRef.getAuditionState());
     // Two loads of a word: cheap enough for every tick, so a write shows within 20 ms.
     {
         const auto counter = readLibraryChangeCounter();
@@ -132,16 +133,8 @@ void QuilloBrowseEditor::timerCallback()
             onLibraryChanged();
         }
     }
-    if (rhythmPanel != nullptr)
-        rhythmPanel->updatePlayStates();
-    if (variationsPanel != nullptr)
-    {
-        if (variationsPanel->sourcePatternPending && variationsPanel->isShowing())
-            variationsPanel->scheduleSourcePattern();
-        variationsPanel->updatePlayhead();
-    }
-    if (splitPanel != nullptr)
-        splitPanel->followAudition();
+    if (variationsPanel != nullptr && variationsPanel->sourcePatternPending && variationsPanel->isShowing())
+        variationsPanel->scheduleSourcePattern();
     // A chain change or an original render asked for while the Split tab was hidden.
     if (splitPanel != nullptr && splitPanel->isShowing())
     {
@@ -261,6 +254,8 @@ void QuilloBrowseEditor::updateNotices()
     {
         truncationNotes = -1;
     }
+    if (selectedFile != nullptr && selectedFile->missingNoticeActive && now - selectedFile->missingCheckTimeMs > 7999)
+        selectedFile->missingNoticeActive = false;
 }
 
 quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
@@ -309,6 +304,8 @@ quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
     in.columnFilterActive = live.columnFilters.hasActiveFilters();
     in.searchText = live.search;
     in.statusHint = browserNoticeText;
+    if (selectedFile != nullptr && selectedFile->missingNoticeActive)
+        in.missingFilePath = selectedFile->missingFileName;
     in.cellTruncationNotes = truncationNotes;
     in.transientNotice = receipt.getText();
 

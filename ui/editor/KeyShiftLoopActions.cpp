@@ -3,6 +3,8 @@
 #include "app/activity/QuilloActivity.h"
 #include "core/audition/TransformChain.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/WindowTransform.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -68,20 +70,43 @@ void QuilloBrowseEditor::reAuditionAfterKeyShiftChange()
 
 void QuilloBrowseEditor::syncInspectorTransforms()
 {
+    const auto keyShift = processorRef.getKeyShiftConfig();
+    const bool drumMap = processorRef.getDrumMapConfig().enabled, chordFit = processorRef.getChordFitConfig().enabled;
+    const bool groove = processorRef.getGrooveConfig().enabled;
+    const bool anyTransform = drumMap || chordFit || keyShift.enabled || groove;
+    // The thumbnails always show the raw file: the title says so while a tool changes the sound.
+    if (anyTransform != lastRawPatternTitle && fileTable != nullptr)
+    {
+        lastRawPatternTitle = anyTransform;
+        auto& header = fileTable->getHeader();
+        const auto title = anyTransform ? TRANS ("Pattern (raw)") : TRANS ("Pattern");
+        if (header.getColumnName (quillo::ui::FileTableCells::pattern) != title)
+        {
+            header.setColumnName (quillo::ui::FileTableCells::pattern, title);
+            header.resized();
+            header.repaint();
+        }
+    }
     if (inspector == nullptr)
         return;
-    const auto keyShift = processorRef.getKeyShiftConfig();
-    inspector->keyShiftToggle.setOn (keyShift.enabled, false);
-    inspector->chordFitToggle.setOn (processorRef.getChordFitConfig().enabled, false);
-    inspector->grooveToggle.setOn (processorRef.getGrooveConfig().enabled, false);
-    inspector->drumMapToggle.setOn (processorRef.getDrumMapConfig().enabled, false);
-    inspector->keyShiftBadge = quillo::ui::keyShiftBadgeText (keyShift, true);
-    inspector->keyShiftBadgeShown = inspector->keyShiftBadge.isNotEmpty();
-    inspector->repaint();
+    const auto badge = quillo::ui::keyShiftBadgeText (keyShift, true);
+    auto& panel = *inspector;
+    if (inspectorTransformsSynced && panel.drumMapToggle.getToggleState() == drumMap && panel.chordFitToggle.getToggleState() == chordFit
+        && panel.keyShiftToggle.getToggleState() == keyShift.enabled && panel.grooveToggle.getToggleState() == groove && panel.keyShiftBadge == badge)
+        return;
+    inspectorTransformsSynced = true;
+    panel.drumMapToggle.setOn (drumMap, false);
+    panel.chordFitToggle.setOn (chordFit, false);
+    panel.keyShiftToggle.setOn (keyShift.enabled, false);
+    panel.grooveToggle.setOn (groove, false);
+    panel.keyShiftBadge = badge;
+    panel.keyShiftBadgeShown = badge.isNotEmpty();
+    panel.layoutControls();
+    panel.repaint();
     if (splitPanel != nullptr)
         splitPanel->refreshTransformPill();
     if (detailOverlay != nullptr)
-        detailOverlay->setKeyShift (keyShift.enabled, inspector->keyShiftBadge);
+        detailOverlay->setKeyShift (keyShift.enabled, badge);
 }
 
 void QuilloBrowseEditor::refreshOtherFileLoopPanels()

@@ -63,6 +63,8 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 
     processorRef.onHostTransportStart = [safe, closed = closedFlag]
     { return ! closed->load() && safe != nullptr && safe->onHostTransportStart(); };
+    processorRef.onCommitArmedAudition = [safe, closed = closedFlag]
+    { return ! closed->load() && safe != nullptr && safe->onCommitArmedAudition(); };
 
     wireLibraryEditCallbacks();
     auto& callbacks = processorRef.getLibraryOperations().callbacks();

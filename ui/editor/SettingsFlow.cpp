@@ -62,6 +62,8 @@ void QuilloBrowseEditor::onSettingsClosed()
         }
     }
 
+    // Playback settings may have changed what the staged file needs.
+    refreshAuditionTransportStartArm();
     liveTyping = settings.getSearchLiveTyping();
     const bool tips = settings.getTooltipsEnabled();
     if (tips != tooltipsEnabled)

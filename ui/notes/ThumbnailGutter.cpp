@@ -40,6 +40,19 @@ void ThumbnailGutter::setPlaying (bool shouldPlay)
     if (shouldPlay == playing)
         return;
     playing = shouldPlay;
+    updatePulse();
+}
+
+void ThumbnailGutter::setWaiting (bool shouldWait)
+{
+    if (shouldWait == busy)
+        return;
+    busy = shouldWait;
+    updatePulse();
+}
+
+void ThumbnailGutter::updatePulse()
+{
     if (playing || busy)
     {
         if (! isTimerRunning())

@@ -42,6 +42,8 @@ public:
 
     void setButtons (std::vector<ButtonConfig> configs);
     void setPlaying (bool shouldPlay);
+    // The waiting-for-launch pulse (busy).
+    void setWaiting (bool shouldWait);
     void layoutButtons();
 
     static void paintHeroDisc (juce::Graphics& g, juce::Rectangle<int> bounds, bool isStop, bool enabled, bool hovered,
@@ -65,6 +67,8 @@ public:
 
 private:
     void timerCallback() override;
+    // The 33 ms pulse runs while playing or waiting; else it stops at phase 0.
+    void updatePulse();
     int buttonAt (juce::Point<int> position) const;
     void paintButton (juce::Graphics& g, const Button& button) const;
 };

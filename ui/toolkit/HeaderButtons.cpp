@@ -156,15 +156,37 @@ EkgStopButton::~EkgStopButton() = default;
 void EkgStopButton::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
-    startTimer (83);
+    if (! animating)
+        startTimer (83);
     repaint();
 }
 
 void EkgStopButton::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
-    stopTimer();
+    if (! animating)
+        stopTimer();
     wobble = 0.0f;
+    repaint();
+}
+
+void EkgStopButton::setAnimating (bool shouldAnimate)
+{
+    if (shouldAnimate == animating)
+        return;
+    animating = shouldAnimate;
+    if (animating)
+    {
+        startTimer (33);
+    }
+    else
+    {
+        phase = 0.0f;
+        if (hovered)
+            startTimer (83);
+        else
+            stopTimer();
+    }
     repaint();
 }
 

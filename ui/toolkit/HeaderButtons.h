@@ -68,6 +68,9 @@ public:
     bool pressed = false;
     float phase = 0.0f;
     float wobble = 0.0f;
+    // The trace moves (33 ms) while something plays; stopped it returns to phase 0.
+    void setAnimating (bool shouldAnimate);
+    bool animating = false;
 
 private:
     void timerCallback() override;

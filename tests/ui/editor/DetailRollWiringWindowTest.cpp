@@ -5,6 +5,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 
 #include <atomic>
@@ -190,6 +191,26 @@ TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
     EXPECT_EQ (overlay.thumbAxisBeats, 8.0);
     EXPECT_FALSE ((bool) overlay.onNavigate);
     overlay.onPlayToggle(); // the grid's cell is empty: it no longer holds this file
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
+}
+
+TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsCleared)
+{
+    editor->stopTimer();
+    processor->loadFileIntoGridCell (0, 0, files[0], -1, 120, "C", 0.0, 0.0);
+    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
+    editor->getMidiStackGrid()->refresh();
+    StackCellContext cell;
+    cell.filePath = files[0].getFullPathName();
+    cell.axisBeats = 8.0;
+    open (false, {}, cell);
+    editor->updatePlayhead();
+    quillo::test::pumpMessagesFor (50ms);
+    EXPECT_NE (editor->getDetailOverlay(), nullptr); // the cell still holds the file
+
+    processor->clearStackCell (0, 0);
+    editor->getMidiStackGrid()->refresh();
+    editor->updatePlayhead();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
 }
 } // namespace

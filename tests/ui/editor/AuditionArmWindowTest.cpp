@@ -1,0 +1,303 @@
+// The window's audition state, transport-start arm and playheads against the real
+// processor with a scripted host and a real library: what the log says and what
+// the processor holds after each refresh. The window's own timer is stopped, so
+// every refresh is the test's.
+#include "ui/editor/BrowseEditor.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/audition/TransformChain.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/audition/AuditionController.h"
+#include "master/processor/MasterProcessor.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ScriptedPlayHead.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/TestWindow.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/editor/ShellWidgets.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/inspector/InspectorPanel.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class AuditionArmWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        processor = std::make_unique<QuilloMasterProcessor>();
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid" })
+        {
+            std::vector<TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            ids.push_back (addFile (db, folderId, file.getFullPathName()));
+            paths.add (file.getFullPathName());
+        }
+        processor->prepareToPlay (44100.0, 512);
+        processor->setPlayHead (&head);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        if (processor != nullptr)
+            processor->setPlayHead (nullptr);
+        processor.reset();
+        pumpMessagesFor (20ms);
+    }
+
+    QuilloBrowseEditor& open()
+    {
+        editor = std::make_unique<QuilloBrowseEditor> (*processor);
+        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
+        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
+                                        180000ms));
+        editor->stopTimer();
+        return *editor;
+    }
+
+    void render (int blocks)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.advance (512, 44100.0);
+        }
+    }
+
+    void followTheBrowser()
+    {
+        processor->setDawSyncEnabled (true);
+        processor->setAutoFollowDAWTransport (true);
+        processor->setAutoFollowTarget (QuilloMasterProcessor::AutoFollowTarget::Browser);
+        render (2);
+    }
+
+    juce::String logSince (int mark) const { return QuilloLog::getLogFile().loadFileAsString().substring (mark); }
+    int logMark() const { return QuilloLog::getLogFile().loadFileAsString().length(); }
+    juce::int64 processorArm() { return processor->getAuditionController().armedAuditionDbId; }
+
+    QuilloSettings settings;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<QuilloBrowseEditor> editor;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+    juce::StringArray paths;
+    ScriptedPlayHead head;
+};
+} // namespace
+
+TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndClearedSilently)
+{
+    auto& e = open();
+    followTheBrowser();
+    auto& live = e.getLiveState();
+    live.selectedFileId = ids[0];
+
+    // A playing host stages nothing.
+    head.playing = true;
+    render (1);
+    e.refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (processorArm(), -1);
+    head.playing = false;
+    render (1);
+
+    auto mark = logMark();
+    e.refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getTransportStartArm().armDbId, ids[0]);
+    EXPECT_EQ (processorArm(), ids[0]);
+    EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[0])));
+    EXPECT_TRUE (logSince (mark).contains ("Pre-staged audition dbId=" + juce::String (ids[0])));
+
+    // Nothing changed: nothing happens.
+    mark = logMark();
+    e.refreshAuditionTransportStartArm();
+    EXPECT_FALSE (logSince (mark).contains ("BROWSER-ARM"));
+
+    // A speed change is only noted on the first refresh, re-staged on the second.
+    processor->setAuditionSpeed (1.5);
+    mark = logMark();
+    e.refreshAuditionTransportStartArm();
+    EXPECT_FALSE (logSince (mark).contains ("restageStale"));
+    EXPECT_EQ (e.getTransportStartArm().staged.speed, 1.0);
+    e.refreshAuditionTransportStartArm();
+    EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
+    EXPECT_EQ (e.getTransportStartArm().staged.speed, 1.5);
+    EXPECT_EQ (processorArm(), ids[0]);
+
+    // Another selection: the old clip is stopped and the new file staged in the same refresh.
+    live.selectedFileId = ids[1];
+    mark = logMark();
+    e.refreshAuditionTransportStartArm();
+    const auto log = logSince (mark);
+    EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
+    EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
+    EXPECT_LT (log.indexOf ("clearSilent"), log.indexOf ("staged dbId"));
+    EXPECT_EQ (processorArm(), ids[1]);
+
+    // DAW sync off: the next refresh drops the arm.
+    processor->setDawSyncEnabled (false);
+    e.refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (processorArm(), -1);
+
+    // No selection: no arm either.
+    processor->setDawSyncEnabled (true);
+    live.selectedFileId = 0;
+    e.refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (processorArm(), -1);
+}
+
+TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceItStopped)
+{
+    auto& e = open();
+    followTheBrowser();
+    e.getLiveState().selectedFileId = ids[0];
+    e.maintainTransportStartArm();
+    ASSERT_EQ (processorArm(), ids[0]);
+
+    auto mark = logMark();
+    EXPECT_TRUE (e.onCommitArmedAudition());
+    EXPECT_TRUE (e.getTransportStartArm().armConsumed);
+    EXPECT_EQ (processorArm(), -1);
+    EXPECT_TRUE (logSince (mark).contains ("Committed pre-armed audition dbId=" + juce::String (ids[0])));
+    EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (ids[0]) + " result=1"));
+    // Consumed: a second commit does nothing.
+    EXPECT_FALSE (e.onCommitArmedAudition());
+
+    // The host plays the clip; the arm is left alone while it plays.
+    head.playing = true;
+    render (4);
+    ASSERT_TRUE (processor->getAuditionState().active);
+    e.maintainTransportStartArm();
+    EXPECT_TRUE (e.getTransportStartArm().armConsumed);
+
+    // The host stops and the clip with it: armed again for the next start.
+    head.playing = false;
+    processor->stopAudition();
+    render (2);
+    mark = logMark();
+    e.maintainTransportStartArm();
+    EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] ownershipResetAfterStop"));
+    EXPECT_EQ (e.getTransportStartArm().armDbId, ids[0]);
+    EXPECT_FALSE (e.getTransportStartArm().armConsumed);
+    EXPECT_EQ (processorArm(), ids[0]);
+}
+
+TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
+{
+    auto& e = open();
+    // A library clip reports no path, so its line names no file.
+    const auto startLine = "[SongPos] start dbId=" + juce::String (ids[0]) + " mode=immediate fileBeat=";
+    const auto count = [&] (const juce::String& log)
+    {
+        int n = 0;
+        for (int at = log.indexOf (startLine); at >= 0; at = log.indexOf (at + 1, startLine))
+            ++n;
+        return n;
+    };
+    const auto mark = logMark();
+    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    render (2);
+    e.updateAuditionUi();
+    e.updateAuditionUi();
+    EXPECT_EQ (count (logSince (mark)), 1);
+    EXPECT_TRUE (logSince (mark).contains (" song=stopped"));
+    EXPECT_EQ (e.getPlayingRowId(), ids[0]);
+
+    processor->stopAudition();
+    render (2);
+    e.updateAuditionUi();
+    EXPECT_EQ (e.getPlayingRowId(), -1);
+    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    render (2);
+    e.updateAuditionUi();
+    EXPECT_EQ (count (logSince (mark)), 2);
+}
+
+TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnce)
+{
+    auto& e = open();
+    auto& live = e.getLiveState();
+    live.selectedFileId = ids[0];
+    e.updateInspector();
+
+    // What a remote "play" does: the file by path, attributed to its library id.
+    processor->auditionFile (juce::File (paths[2]), TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
+                             false, 0, nullptr);
+    processor->getAuditionController().fileAuditionDbId = ids[2];
+    render (8);
+    const auto state = processor->getAuditionState();
+    ASSERT_FALSE (state.playing);
+    ASSERT_EQ (state.fileDbId, ids[2]);
+
+    e.updateAuditionUi();
+    EXPECT_EQ (e.getPlayingRowId(), ids[2]);
+    EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
+    EXPECT_TRUE (e.getInspector().auditionPlaying);
+
+    e.updatePlayhead();
+    EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
+    EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
+    EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
+    EXPECT_EQ (e.getNowPlaying().id, ids[2]);
+    EXPECT_EQ (e.getNowPlaying().name, "c-lead.mid");
+
+    // The same remote audition is not followed again.
+    live.selectedFileId = ids[0];
+    e.updateAuditionUi();
+    EXPECT_EQ (live.selectedFileId, ids[0]);
+    e.updatePlayhead();
+    EXPECT_EQ (e.getInspector().thumbnail.playheadFraction, -1.0f);
+
+    processor->stopAudition();
+    render (2);
+    e.updatePlayhead();
+    EXPECT_EQ (e.getLiveModel()->playheadFileId, -1);
+    EXPECT_FALSE (e.getNowPlaying().active);
+}
+
+TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds)
+{
+    auto& e = open();
+    ASSERT_TRUE (juce::File (paths[1]).deleteFile());
+    e.getLiveState().selectedFileId = ids[1];
+    e.updateInspector();
+    ASSERT_TRUE (e.getSelectedFile().missingNoticeActive);
+    for (int i = 0; i < 3; ++i)
+        e.timerCallback();
+    EXPECT_EQ (e.getFooter().rightText, "File not found: b-keys.mid");
+
+    // Eight seconds later the next slow tick ends it.
+    e.getSelectedFile().missingCheckTimeMs = juce::Time::getMillisecondCounter() - 8001;
+    for (int i = 0; i < 3; ++i)
+        e.timerCallback();
+    EXPECT_FALSE (e.getSelectedFile().missingNoticeActive);
+    EXPECT_TRUE (e.getFooter().rightText.isEmpty());
+}
