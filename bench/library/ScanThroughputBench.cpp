@@ -8,7 +8,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/LibraryScanner.h"
 #include "library/scan/ScanAnalysis.h"
-#include "library/scan/ScanRecordUpsert.h"
+#include "library/scan/StreamedFolderWrite.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -155,9 +155,9 @@ void BM_ScanColdFolder (benchmark::State& state)
 }
 BENCHMARK (BM_ScanColdFolder)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
 
-// The writer alone: records of analysed files stored one after another in one
-// transaction, as the scan's writer thread stores them (copies under new paths beyond
-// the analysed ones).
+// The writer alone: records of analysed files stored one after another into an empty
+// library through the folder write the scan's writer thread uses, in one transaction
+// (copies under new paths beyond the analysed ones).
 void BM_ScanWriteRecords (benchmark::State& state)
 {
     const auto& tree = treeOf (3000);
@@ -172,22 +172,29 @@ void BM_ScanWriteRecords (benchmark::State& state)
         BenchLibrary library (tree, "write");
         QuilloDatabase db;
         db.open (library.databaseFile);
-        const auto start = Clock::now();
-        db.execute ("BEGIN IMMEDIATE TRANSACTION");
+        std::vector<MidiFileWrite> writes;
+        LibraryScan::ScanPlan plan;
+        plan.folder = tree.root;
         for (int i = 0; i < records; ++i)
         {
             auto record = analysed[(size_t) i % analysed.size()];
             record.filePath = tree.root.getFullPathName() + "/copies/" + juce::String (i) + ".mid";
             record.watchedFolderId = library.folderId;
-            LibraryScan::upsertAndStoreFingerprint (db, record);
+            plan.newFiles.emplace_back (record.filePath);
+            writes.push_back (std::move (record));
         }
-        db.execute ("COMMIT");
+        const auto start = Clock::now();
+        LibraryScan::StreamedFolderWrite write (db, plan, library.folderId, {}, true);
+        for (const auto& record : writes)
+            write.write (record, false);
+        const auto result = write.finish (writes, {}, nullptr, {}, nullptr);
         const double seconds = secondsSince (start);
         state.SetIterationTime (seconds);
         state.counters["records_per_s"] = records / seconds;
+        state.counters["rows"] = result.written;
     }
 }
-BENCHMARK (BM_ScanWriteRecords)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_ScanWriteRecords)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
 
 void BM_ScanUnchangedRescan (benchmark::State& state)
 {

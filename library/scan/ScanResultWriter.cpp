@@ -45,11 +45,14 @@ WriteAttempt writeBatch (const ApplyCall& call, int& removed)
     auto& db = call.db;
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
         return attemptOf (db, false);
+    FolderBulkLoad bulkLoad;
+    if (FolderBulkLoad::worthwhile (db, (int) call.newWrites.size()))
+        bulkLoad.setAside (db);
     for (const auto* list : { &call.newWrites, &call.changedWrites })
         for (const auto& record : *list)
             if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
                 return rollBackFailedWrite (db);
-    return finishBatch (db, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
+    return finishBatch (db, bulkLoad, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
 }
 
 // False once the library had no room: the rest is left for the next scan.
@@ -134,9 +137,11 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
 
 } // namespace
 
-WriteAttempt finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int64_t watchedFolderId,
+WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
 {
+    if (! bulkLoad.rebuild (db))
+        return rollBackFailedWrite (db);
     juce::StringArray toRemove;
     if (deletesAllowed && deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::beforeDelete))
         toRemove = deletes.removedPaths;

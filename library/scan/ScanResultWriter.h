@@ -4,6 +4,7 @@
 #include "library/scan/ApplyTiming.h"
 #include "library/scan/DeleteGuardPolicy.h"
 #include "library/scan/FailedWrite.h"
+#include "library/scan/FolderBulkLoad.h"
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanWriteSteps.h"
 
@@ -22,10 +23,10 @@ ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrit
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
                               const DeleteGuardPolicy& policy, ApplyTiming* timing);
 
-// The end of one batch attempt inside its open transaction: the deletions the guard
-// allows, the folder's file count and COMMIT; rolled back on any failure. removed is set
-// only when it committed.
-WriteAttempt finishBatch (QuilloDatabase& db, const ScanPlan& deletes, std::int64_t watchedFolderId,
+// The end of one batch attempt inside its open transaction: what the bulk load set aside,
+// the deletions the guard allows, the folder's file count and COMMIT; rolled back on any
+// failure. removed is set only when it committed.
+WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed);
 
 // The passive checkpoint that closes every write of a folder; sets the timing (may be

@@ -37,6 +37,8 @@ bool StreamedFolderWrite::begin()
     {
         open = db.execute ("BEGIN IMMEDIATE TRANSACTION");
         failed = ! open;
+        if (open && FolderBulkLoad::worthwhile (db, (int) plan.newFiles.size()))
+            bulkLoad.setAside (db);
     }
     return open;
 }
@@ -71,7 +73,7 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& newWr
 {
     const double start = nowMs();
     int removed = 0;
-    const auto attempt = begin() ? finishBatch (db, plan, folderId, policy, deletesAllowed, removed)
+    const auto attempt = begin() ? finishBatch (db, bulkLoad, plan, folderId, policy, deletesAllowed, removed)
                                  : WriteAttempt::failed;
     if (attempt == WriteAttempt::written)
     {

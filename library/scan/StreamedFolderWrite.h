@@ -4,6 +4,7 @@
 #include "library/scan/ApplyTiming.h"
 #include "library/scan/DeleteGuardPolicy.h"
 #include "library/scan/FailedWrite.h"
+#include "library/scan/FolderBulkLoad.h"
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanWriteSteps.h"
 
@@ -47,6 +48,7 @@ private:
     std::int64_t folderId;
     const DeleteGuardPolicy policy;
     juce::StringArray excluded;
+    FolderBulkLoad bulkLoad;
     bool streamed = true;
     bool deletesAllowed = false;
     bool open = false;

@@ -49,30 +49,6 @@ void writeVariedTree (const juce::File& root, int files, int seed)
     ASSERT_TRUE (root.getChildFile ("broken.mid").replaceWithText ("MThd but not really"));
 }
 
-// Every stored value of every file, keyed by path (ids and the times a row was added or
-// changed differ between two libraries by design).
-juce::StringArray storedValues (const juce::File& libraryFile)
-{
-    RawSqlite raw (libraryFile);
-    const auto quoted = [&raw] (const juce::String& table, const juce::String& alias, const juce::StringArray& skip)
-    {
-        juce::StringArray columns;
-        for (const auto& column : raw.queryColumn ("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
-            if (! skip.contains (column))
-                columns.add ("'" + column + "=' || quote(" + alias + "." + column + ")");
-        return columns.joinIntoString (" || '|' || ");
-    };
-    juce::StringArray values;
-    values.addArray (raw.queryColumn ("SELECT " + quoted ("midi_files", "m", { "id", "date_added", "created_at", "updated_at" })
-                                      + " FROM midi_files m ORDER BY m.file_path"));
-    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("midi_fingerprints", "f", { "file_id" })
-                                      + " FROM midi_fingerprints f JOIN midi_files m ON m.id = f.file_id ORDER BY m.file_path"));
-    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("galaxy_vectors", "g", { "file_id" })
-                                      + " FROM galaxy_vectors g JOIN midi_files m ON m.id = g.file_id ORDER BY m.file_path"));
-    values.addArray (raw.queryColumn ("SELECT folder_path || '|' || file_count FROM watched_folders ORDER BY id"));
-    return values;
-}
-
 // The same scan of the folder, one file after another on this thread, written in one batch.
 void referenceScan (QuilloDatabase& db, const juce::File& root, std::int64_t folderId)
 {
@@ -132,9 +108,9 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
     EXPECT_EQ (first.added, 240);
     EXPECT_EQ (first.failed, 1);
     referenceScan (referenceDb, root, folderId);
-    const auto scanned = storedValues (libraryFile);
+    const auto scanned = storedScanValues (libraryFile);
     ASSERT_EQ (scanned.size(), 3 * 240 + 1);
-    EXPECT_EQ (scanned, storedValues (referenceFile));
+    EXPECT_EQ (scanned, storedScanValues (referenceFile));
 
     // Changed and vanished files go through the update and delete paths of both.
     juce::Array<juce::File> files;
@@ -149,7 +125,7 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
     EXPECT_EQ (second.updated, 30);
     EXPECT_EQ (second.removed, 3);
     referenceScan (referenceDb, root, folderId);
-    EXPECT_EQ (storedValues (libraryFile), storedValues (referenceFile));
+    EXPECT_EQ (storedScanValues (libraryFile), storedScanValues (referenceFile));
 }
 
 TEST_F (ScanPipelineLibrary, AScanStoppedDuringTheAnalysisLeavesTheLibraryUntouched)

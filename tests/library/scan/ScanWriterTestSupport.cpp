@@ -1,6 +1,7 @@
 #include "tests/library/scan/ScanWriterTestSupport.h"
 
 #include "app/platform/FileTimes.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 
 namespace quillo::test
@@ -47,4 +48,33 @@ juce::File freshScanFolder (const juce::String& name)
     folder.createDirectory();
     return folder;
 }
+juce::StringArray storedScanValues (const juce::File& libraryFile)
+{
+    RawSqlite raw (libraryFile);
+    const auto quoted = [&raw] (const juce::String& table, const juce::String& alias, const juce::StringArray& skip)
+    {
+        juce::StringArray columns;
+        for (const auto& column : raw.queryColumn ("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
+            if (! skip.contains (column))
+                columns.add ("'" + column + "=' || quote(" + alias + "." + column + ")");
+        return columns.joinIntoString (" || '|' || ");
+    };
+    juce::StringArray values;
+    values.addArray (raw.queryColumn ("SELECT " + quoted ("midi_files", "m", { "id", "date_added", "created_at", "updated_at" })
+                                      + " FROM midi_files m ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("midi_fingerprints", "f", { "file_id" })
+                                      + " FROM midi_fingerprints f JOIN midi_files m ON m.id = f.file_id ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT m.file_path || '|' || " + quoted ("galaxy_vectors", "g", { "file_id" })
+                                      + " FROM galaxy_vectors g JOIN midi_files m ON m.id = g.file_id ORDER BY m.file_path"));
+    values.addArray (raw.queryColumn ("SELECT folder_path || '|' || file_count FROM watched_folders ORDER BY id"));
+    return values;
+}
+
+juce::StringArray schemaText (const juce::File& libraryFile)
+{
+    RawSqlite raw (libraryFile);
+    return raw.queryColumn ("SELECT type || '|' || name || '|' || tbl_name || '|' || COALESCE(sql, '') FROM sqlite_master"
+                            " WHERE name NOT LIKE 'sqlite_stat%' ORDER BY name");
+}
+
 } // namespace quillo::test

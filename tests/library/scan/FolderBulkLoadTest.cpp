@@ -1,0 +1,189 @@
+#include "library/scan/FolderBulkLoad.h"
+#include "library/scan/ScanRecordUpsert.h"
+#include "library/scan/StreamedFolderWrite.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+
+namespace
+{
+const char* const names[] = { "Reel", "Jig", "Bass Line", "Hornpipe", "Reel Drums" };
+
+class ScanFolderBulkLoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        libraryFile = freshLibraryFile ("bulk");
+        ASSERT_TRUE (db.open (libraryFile));
+        root = freshScanFolder ("bulk");
+        folderId = addFolder (db, root.getFullPathName());
+        ASSERT_GT (folderId, 0);
+    }
+
+    // count real files of varied names, and the scan's records of them.
+    std::vector<MidiFileWrite> folderOf (int count)
+    {
+        std::vector<MidiFileWrite> records;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto file = writeScanMidi (root.getChildFile (juce::String (names[i % 5]) + " " + juce::String (i) + ".mid"));
+            auto record = scanRecordFor (file, folderId, root);
+            record.instrumentsData = i % 3 == 0 ? "Acoustic Bass" : "Fiddle";
+            records.push_back (record);
+        }
+        return records;
+    }
+
+    LibraryScan::ScanPlan planOf (const std::vector<MidiFileWrite>& records) const
+    {
+        LibraryScan::ScanPlan plan;
+        plan.folder = root;
+        for (const auto& record : records)
+            plan.newFiles.emplace_back (record.filePath);
+        return plan;
+    }
+
+    LibraryScan::ApplyResult streamedWrite (const std::vector<MidiFileWrite>& records)
+    {
+        const auto plan = planOf (records);
+        LibraryScan::StreamedFolderWrite write (db, plan, folderId, {}, true);
+        for (const auto& record : records)
+            write.write (record, false);
+        return write.finish (records, {}, nullptr, {}, nullptr);
+    }
+
+    juce::File libraryFile, root;
+    QuilloDatabase db;
+    std::int64_t folderId = 0;
+};
+
+juce::StringArray fullTextMatches (const juce::File& libraryFile, const juce::String& term)
+{
+    RawSqlite raw (libraryFile);
+    return raw.queryColumn ("SELECT m.file_path FROM midi_files_fts f JOIN midi_files m ON m.id = f.rowid"
+                            " WHERE midi_files_fts MATCH '" + term + "' ORDER BY m.file_path");
+}
+
+bool fullTextIntact (const juce::File& libraryFile)
+{
+    RawSqlite raw (libraryFile);
+    return raw.exec ("INSERT INTO midi_files_fts(midi_files_fts, rank) VALUES ('integrity-check', 1)");
+}
+} // namespace
+
+TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
+{
+    const auto schemaBefore = schemaText (libraryFile);
+    const auto records = folderOf (300);
+    ASSERT_TRUE (LibraryScan::FolderBulkLoad::worthwhile (db, 300));
+    const auto result = streamedWrite (records);
+    EXPECT_EQ (result.added, 300);
+
+    const auto referenceFile = freshLibraryFile ("bulk-reference");
+    {
+        QuilloDatabase reference;
+        ASSERT_TRUE (reference.open (referenceFile));
+        ASSERT_EQ (addFolder (reference, root.getFullPathName()), folderId);
+        for (const auto& record : records)
+            ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (reference, record), LibraryScan::WriteAttempt::written);
+        ASSERT_TRUE (LibraryScan::storeFolderFileCount (reference, folderId));
+    }
+
+    EXPECT_EQ (storedScanValues (libraryFile), storedScanValues (referenceFile));
+    EXPECT_EQ (schemaText (libraryFile), schemaBefore);
+    EXPECT_EQ (schemaText (libraryFile), schemaText (referenceFile));
+    EXPECT_TRUE (fullTextIntact (libraryFile));
+    for (const auto* term : { "reel", "bass", "fiddle", "hornpipe" })
+    {
+        EXPECT_EQ (fullTextMatches (libraryFile, term).size(), fullTextMatches (referenceFile, term).size()) << term;
+        EXPECT_EQ (fullTextMatches (libraryFile, term), fullTextMatches (referenceFile, term)) << term;
+    }
+    EXPECT_EQ (fullTextMatches (libraryFile, "hornpipe").size(), 60);
+
+    // The indexes and trigger are back at work: a later row and a rename are found.
+    const auto later = scanRecordFor (writeScanMidi (root.getChildFile ("Strathspey.mid")), folderId, root);
+    ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (db, later), LibraryScan::WriteAttempt::written);
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET file_name = 'Polka 3.mid' WHERE file_name = 'Hornpipe 3.mid'"));
+    EXPECT_EQ (fullTextMatches (libraryFile, "strathspey"), juce::StringArray (later.filePath));
+    EXPECT_EQ (fullTextMatches (libraryFile, "polka").size(), 1);
+    EXPECT_EQ (fullTextMatches (libraryFile, "hornpipe").size(), 59);
+    EXPECT_TRUE (fullTextIntact (libraryFile));
+}
+
+TEST_F (ScanFolderBulkLoad, OnlyAFolderAtLeastAsLargeAsTheLibraryIsWorthIt)
+{
+    struct Case
+    {
+        int existingRows, newFiles;
+        bool worthwhile;
+    };
+    const Case cases[] = { { 0, 0, false }, { 0, 199, false }, { 0, 200, true }, { 250, 250, true }, { 250, 249, false },
+                           { 301, 300, false } };
+    int rows = 0;
+    for (const auto& c : cases)
+    {
+        for (; rows < c.existingRows; ++rows)
+            ASSERT_GT (addFile (db, folderId, root.getChildFile ("old " + juce::String (rows) + ".mid").getFullPathName()), 0);
+        EXPECT_EQ (LibraryScan::FolderBulkLoad::worthwhile (db, c.newFiles), c.worthwhile)
+            << c.existingRows << " rows, " << c.newFiles << " new";
+    }
+}
+
+TEST_F (ScanFolderBulkLoad, AnAbandonedWriteLeavesTheSchemaAndTheLibraryAsTheyWere)
+{
+    const auto schemaBefore = schemaText (libraryFile);
+    const auto records = folderOf (250);
+    {
+        const auto plan = planOf (records);
+        LibraryScan::StreamedFolderWrite write (db, plan, folderId, {}, true);
+        for (const auto& record : records)
+            write.write (record, false);
+        write.abandon();
+    }
+    EXPECT_EQ (schemaText (libraryFile), schemaBefore);
+    RawSqlite raw (libraryFile);
+    EXPECT_EQ (raw.queryInt ("SELECT COUNT(*) FROM midi_files"), 0);
+
+    const auto later = scanRecordFor (writeScanMidi (root.getChildFile ("Strathspey.mid")), folderId, root);
+    ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (db, later), LibraryScan::WriteAttempt::written);
+    EXPECT_EQ (fullTextMatches (libraryFile, "strathspey").size(), 1);
+    EXPECT_TRUE (fullTextIntact (libraryFile));
+}
+
+TEST_F (ScanFolderBulkLoad, AnInsertTriggerOfOtherTextIsLeftToIndexEachRow)
+{
+    // Same effect, other text: not the trigger the bulk load knows how to stand in for.
+    const juce::String otherTrigger = "CREATE TRIGGER midi_files_ai AFTER INSERT ON midi_files BEGIN"
+                                      " INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
+                                      " VALUES (new.id, new.file_name, new.description, new.instruments_data);  END";
+    ASSERT_TRUE (db.execute ("DROP TRIGGER midi_files_ai"));
+    ASSERT_TRUE (db.execute (otherTrigger.toRawUTF8()));
+    const auto records = folderOf (240);
+    EXPECT_EQ (streamedWrite (records).added, 240);
+
+    RawSqlite raw (libraryFile);
+    EXPECT_EQ (raw.queryColumn ("SELECT sql FROM sqlite_master WHERE name = 'midi_files_ai'"), juce::StringArray (otherTrigger));
+    EXPECT_EQ (fullTextMatches (libraryFile, "jig").size(), 48);
+    EXPECT_TRUE (fullTextIntact (libraryFile));
+}
+
+TEST_F (ScanFolderBulkLoad, ThePlannerStatisticsOfTheIndexesAreKept)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_GT (addFile (db, folderId, root.getChildFile ("old " + juce::String (i) + ".mid").getFullPathName()), 0);
+    ASSERT_TRUE (db.execute ("ANALYZE"));
+    const auto statistics = [this]
+    {
+        RawSqlite raw (libraryFile);
+        return raw.queryColumn ("SELECT tbl || '|' || COALESCE(idx, '') || '|' || stat FROM sqlite_stat1 ORDER BY tbl, idx");
+    };
+    const auto before = statistics();
+    ASSERT_GT (before.size(), 20);
+
+    EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
+    EXPECT_EQ (statistics(), before);
+}
