@@ -17,7 +17,7 @@ TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
 {
     auto* panel = editor->getDrumMapPanel();
     ASSERT_NE (panel, nullptr);
-    EXPECT_EQ (panel->getName(), "Drum Map");
+    EXPECT_EQ (panel->getName(), "DrumMap");
     panel->showSaveAsDialog();
     auto* overlay = editor->getFileTextInputOverlay();
     ASSERT_NE (overlay, nullptr);
