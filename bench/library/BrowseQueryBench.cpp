@@ -121,6 +121,8 @@ void printPlansOnce (const QuilloDatabase& db)
         const auto query = queryFor (kind);
         printPlan (db, (juce::String ("page: ") + caseNames[kind]).toRawUTF8(), query, BrowseRun::browseRowSelectList(), true);
         printPlan (db, (juce::String ("count: ") + caseNames[kind]).toRawUTF8(), query, "COUNT(*)", false);
+        // The id list: what a query pass in id-list mode reads, and a ranked search's kept list.
+        printPlan (db, (juce::String ("ids: ") + caseNames[kind]).toRawUTF8(), query, "m.id", false);
     }
     std::fflush (stdout);
 }
