@@ -715,3 +715,37 @@ TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
     EXPECT_EQ (answers(), before);
     EXPECT_EQ (db.getBrowseRank (query, theirs), -1);
 }
+
+// A sidebar genre held by several stored lists reads its id list in name order from one
+// covering index, without a table lookup per file; a library written without that index
+// (by an older build) gets it when opened.
+TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
+{
+    BrowseQuery query;
+    query.genre = "house";
+    const auto lists = db.columnGenreStringsMatching ({ query.genre });
+    ASSERT_TRUE (lists.has_value());
+    ASSERT_GE (lists->size(), 2);
+    const auto parts = buildBrowseSql (query, "m.id", false, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt, false,
+                                       false, {}, lists);
+    auto planOf = [&] {
+        QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+        juce::StringArray lines;
+        while (plan.stepRow())
+            lines.add (plan.columnText (3));
+        return lines.joinIntoString ("\n");
+    };
+    const auto ids = db.browseMidiFileIds (query);
+    ASSERT_GE (ids.size(), 2u);
+    EXPECT_TRUE (planOf().contains ("USING COVERING INDEX")) << planOf();
+    EXPECT_FALSE (planOf().contains ("INTEGER PRIMARY KEY")) << planOf();
+
+    ASSERT_TRUE (db.execute ("DROP INDEX idx_midi_files_name_genre"));
+    const auto file = db.getDatabaseFile();
+    db.close();
+    ASSERT_TRUE (db.open (file));
+    QuilloDatabase::Statement index (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_midi_files_name_genre'");
+    ASSERT_TRUE (index.stepRow());
+    EXPECT_EQ (index.columnInt (0), 1);
+    EXPECT_EQ (db.browseMidiFileIds (query), ids);
+}
