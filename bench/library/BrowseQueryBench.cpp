@@ -1,6 +1,8 @@
 // First pages and counts of the browse read side on the 100,000-file synthetic library:
 // median and 99th percentile over repeated single runs. The query plan of every case is
-// printed once before the figures.
+// printed once before the figures. Each run opens its own connection; the "Kept" cases
+// run on one connection kept across runs, as a query worker keeps it, and the
+// "AfterWrite" cases on a kept connection after another connection's write (a rating).
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/browse/BrowseRunContext.h"
@@ -119,6 +121,8 @@ void printPlansOnce (const QuilloDatabase& db)
         const auto query = queryFor (kind);
         printPlan (db, (juce::String ("page: ") + caseNames[kind]).toRawUTF8(), query, BrowseRun::browseRowSelectList(), true);
         printPlan (db, (juce::String ("count: ") + caseNames[kind]).toRawUTF8(), query, "COUNT(*)", false);
+        // The id list: what a query pass in id-list mode reads, and a ranked search's kept list.
+        printPlan (db, (juce::String ("ids: ") + caseNames[kind]).toRawUTF8(), query, "m.id", false);
     }
     std::fflush (stdout);
 }
@@ -137,6 +141,69 @@ void runOn (benchmark::State& state, const std::function<std::int64_t (const Qui
         benchmark::DoNotOptimize (answered = read (db, query));
     state.counters["rows"] = (double) answered;
 }
+
+// The one connection the kept cases share, as a query worker keeps its own.
+QuilloDatabase* keptConnection()
+{
+    static QuilloDatabase db;
+    static const bool opened = SyntheticLibrary::get().ready && db.open (SyntheticLibrary::get().file);
+    return opened ? &db : nullptr;
+}
+
+void runKept (benchmark::State& state, bool afterWrite,
+              const std::function<std::int64_t (const QuilloDatabase&, const BrowseQuery&)>& read)
+{
+    auto* db = keptConnection();
+    if (db == nullptr)
+        return state.SkipWithError ("could not build the library");
+    printPlansOnce (*db);
+    static QuilloDatabase writer;
+    if (afterWrite && ! writer.isOpen() && ! writer.open (SyntheticLibrary::get().file))
+        return state.SkipWithError ("could not open the writer");
+    const auto query = queryFor ((int) state.range (0));
+    state.SetLabel (caseNames[state.range (0)]);
+    std::int64_t answered = 0;
+    for (auto _ : state)
+    {
+        if (afterWrite)
+        {
+            state.PauseTiming();
+            writer.execute ("UPDATE midi_files SET rating = (rating + 1) % 6 WHERE id = 1");
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize (answered = read (*db, query));
+    }
+    state.counters["rows"] = (double) answered;
+}
+
+std::int64_t firstPageOf (const QuilloDatabase& db, const BrowseQuery& query)
+{
+    return (std::int64_t) db.browseMidiFiles (query).size();
+}
+
+std::int64_t countOf (const QuilloDatabase& db, const BrowseQuery& query)
+{
+    return db.getBrowseCount (query);
+}
+
+void BM_BrowseFirstPageKept (benchmark::State& state)
+{
+    runKept (state, false, firstPageOf);
+}
+BENCHMARK (BM_BrowseFirstPageKept)->Apply (singleRuns);
+
+void BM_BrowseCountKept (benchmark::State& state)
+{
+    runKept (state, false, countOf);
+}
+BENCHMARK (BM_BrowseCountKept)->Apply (singleRuns);
+
+// The page and then the count, as a query pass reads them, after another connection's write.
+void BM_BrowsePageAndCountAfterWrite (benchmark::State& state)
+{
+    runKept (state, true, [] (const QuilloDatabase& db, const BrowseQuery& query) { return firstPageOf (db, query) + countOf (db, query); });
+}
+BENCHMARK (BM_BrowsePageAndCountAfterWrite)->Apply (singleRuns);
 
 // One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)

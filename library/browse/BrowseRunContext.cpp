@@ -1,6 +1,7 @@
 #include "library/browse/BrowseRunContext.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/BrowseSqlConditions.h"
 #include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
@@ -55,6 +56,13 @@ bool hasTextSearch (const QuilloDatabase::BrowseQuery& query)
         if (term.kind >= 0 && term.kind <= 2)
             return true;
     return false;
+}
+
+bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts)
+{
+    if (parts.searchMode != SearchMode::fullText || ! parts.searchTextInUse || parts.unionPlan)
+        return false;
+    return BrowseSql::whereText (query, parts) == " WHERE " + BrowseSql::searchCondition (parts);
 }
 
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,

@@ -53,6 +53,10 @@ bool withLikeFallback (const QuilloDatabase::BrowseQuery& query, const char* ret
     return attempt (SearchMode::like);
 }
 
+// The statement's full-text search is its only condition, so its result is the whole
+// match: what the connection's ranked match lists answer.
+bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts);
+
 // Runs the built statement and appends column 0 of every row as an id; on failure logs
 // the prefix with the connection's error, empties the list and returns false.
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,

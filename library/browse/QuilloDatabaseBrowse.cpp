@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
+#include "library/db/RankedMatchCache.h"
 #include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
@@ -22,6 +23,55 @@ bool onlyCollectionNarrows (const QuilloDatabase::BrowseQuery& q)
            && q.key.isEmpty() && q.keyRoot.isEmpty() && q.folderIds.empty() && q.pathPrefixes.empty() && q.minT == 0 && q.maxT == 0
            && q.tR.empty() && q.minR < 0 && q.maxR < 0 && q.recent == 0 && q.genre.isEmpty()
            && (q.columnFilters == nullptr || ! q.columnFilters->hasActiveFilters());
+}
+
+enum class RowsRead
+{
+    done,
+    prepareFailed,
+    stepFailed
+};
+
+// The browse rows of distinct ids, filed by id.
+RowsRead readRowsByIds (sqlite3* db, const std::vector<std::int64_t>& distinct,
+                        std::unordered_map<std::int64_t, QuilloDatabase::BrowseRow>& rowsById)
+{
+    // One statement binds at most the connection's parameter limit, so a longer list is
+    // asked in several statements; every id is answered.
+    const auto chunkSize = (size_t) juce::jmax (1, sqlite3_limit (db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    for (size_t start = 0; start < distinct.size(); start += chunkSize)
+    {
+        const auto count = juce::jmin (chunkSize, distinct.size() - start);
+        const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
+                         + " FROM midi_files m LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.id IN ("
+                         + parameterList (count) + ")";
+        QuilloDatabase::Statement statement (db, sql.toRawUTF8());
+        if (! statement)
+            return RowsRead::prepareFailed;
+        for (size_t i = 0; i < count; ++i)
+            statement.bind ((int) i + 1, distinct[start + i]);
+        int rc = SQLITE_OK;
+        while ((rc = statement.step()) == SQLITE_ROW)
+        {
+            auto row = BrowseRun::browseRowFrom (statement);
+            rowsById.try_emplace (row.id, std::move (row));
+        }
+        if (rc != SQLITE_DONE)
+            return RowsRead::stepFailed;
+    }
+    return RowsRead::done;
+}
+
+// The rows of the ids in their order, ids without a row left out.
+std::vector<QuilloDatabase::BrowseRow> inOrderOf (const std::vector<std::int64_t>& ids,
+                                                  std::unordered_map<std::int64_t, QuilloDatabase::BrowseRow>& rowsById)
+{
+    std::vector<QuilloDatabase::BrowseRow> result;
+    result.reserve (ids.size());
+    for (const auto id : ids)
+        if (const auto found = rowsById.find (id); found != rowsById.end())
+            result.push_back (found->second);
+    return result;
 }
 
 juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
@@ -58,6 +108,29 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
 
     BrowseRun::withLikeFallback (query, "DB browse FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         rows.clear();
+        if (mode == SearchMode::fullText)
+        {
+            // A bare ranked search pages the connection's ranked list of the match.
+            const auto idParts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
+            if (idParts.ordersByRank && BrowseRun::searchIsOnlyCondition (query, idParts))
+            {
+                const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ");
+                if (ids == nullptr)
+                    return false;
+                const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
+                const auto last = first + (std::ptrdiff_t) juce::jmin ((size_t) pageSize, (size_t) (ids->end() - first));
+                const std::vector<std::int64_t> page (first, last);
+                std::unordered_map<std::int64_t, BrowseRow> rowsById (page.size());
+                const auto read = readRowsByIds (db, page, rowsById);
+                if (read == RowsRead::done)
+                {
+                    rows = inOrderOf (page, rowsById);
+                    return true;
+                }
+                logLine ((read == RowsRead::prepareFailed ? "DB browse prepare failed: " : "DB browse step failed: ") + lastError());
+                return false;
+            }
+        }
         const auto parts = BrowseRun::build (query, BrowseRun::browseRowSelectList(), true, mode, lists, false, true, roots);
         Statement statement (db, parts.sql.toRawUTF8());
         if (! statement)
@@ -96,6 +169,12 @@ std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& 
     const double started = juce::Time::getMillisecondCounterHiRes();
     const bool read = BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
+        if (parts.ordersByRank && BrowseRun::searchIsOnlyCondition (query, parts))
+        {
+            const auto ranked = rankedMatchIds (query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ");
+            ids = ranked != nullptr ? *ranked : std::vector<std::int64_t>();
+            return ranked != nullptr;
+        }
         return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
     });
     if (complete != nullptr)
@@ -126,6 +205,13 @@ std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
     std::int64_t count = 0;
     BrowseRun::withLikeFallback (query, "DB browse count FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "COUNT(*)", false, mode, lists);
+        // The order does not change a count, so any kept ranked list of the match answers.
+        if (BrowseRun::searchIsOnlyCondition (query, parts))
+            if (const auto kept = keptRankedMatchIds (parts.fullTextMatch))
+            {
+                count = (std::int64_t) kept->size();
+                return true;
+            }
         Statement statement (db, parts.sql.toRawUTF8());
         if (! statement)
         {
@@ -180,40 +266,38 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const
         if (seen.insert (id).second)
             distinct.push_back (id);
 
-    // One statement binds at most the connection's parameter limit, so a longer list is
-    // asked in several statements; every id is answered.
-    const auto chunkSize = (size_t) juce::jmax (1, sqlite3_limit (db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     std::unordered_map<std::int64_t, BrowseRow> rowsById (ids.size());
-    for (size_t start = 0; start < distinct.size(); start += chunkSize)
+    switch (readRowsByIds (db, distinct, rowsById))
     {
-        const auto count = juce::jmin (chunkSize, distinct.size() - start);
-        const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
-                         + " FROM midi_files m LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.id IN ("
-                         + parameterList (count) + ")";
-        Statement statement (db, sql.toRawUTF8());
-        if (! statement)
-        {
-            logLine ("DB browse-by-ids prepare failed: " + lastError());
-            return {};
-        }
-        for (size_t i = 0; i < count; ++i)
-            statement.bind ((int) i + 1, distinct[start + i]);
-        int rc = SQLITE_OK;
-        while ((rc = statement.step()) == SQLITE_ROW)
-        {
-            auto row = BrowseRun::browseRowFrom (statement);
-            rowsById.try_emplace (row.id, std::move (row));
-        }
-        if (rc != SQLITE_DONE)
-        {
-            logLine ("DB browse-by-ids step failed: " + lastError());
-            return {};
-        }
+        case RowsRead::prepareFailed: logLine ("DB browse-by-ids prepare failed: " + lastError()); return {};
+        case RowsRead::stepFailed:    logLine ("DB browse-by-ids step failed: " + lastError()); return {};
+        case RowsRead::done:          break;
     }
-
-    result.reserve (ids.size());
-    for (const auto id : ids)
-        if (const auto found = rowsById.find (id); found != rowsById.end())
-            result.push_back (found->second);
+    result = inOrderOf (ids, rowsById);
     return result;
+}
+
+std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatchIds (const juce::String& match) const
+{
+    if (rankedMatchCache == nullptr)
+        return nullptr;
+    return rankedMatchCache->find (match, LibraryChangeStamp::of (db));
+}
+
+std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
+                                                                                  const char* prepareFailedPrefix,
+                                                                                  const char* stepFailedPrefix) const
+{
+    if (rankedMatchCache == nullptr)
+        rankedMatchCache = std::make_unique<RankedMatchCache>();
+    // Taken before the read: a change made meanwhile leaves the kept list behind it.
+    const auto stamp = LibraryChangeStamp::of (db);
+    if (auto kept = rankedMatchCache->find (idParts.fullTextMatch, stamp))
+        return kept;
+    std::vector<std::int64_t> ids;
+    if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
+        return nullptr;
+    auto read = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
+    rankedMatchCache->store (idParts.fullTextMatch, stamp, read);
+    return read;
 }

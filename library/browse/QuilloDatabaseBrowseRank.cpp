@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace
 {
 using BrowseRun::logLine;
@@ -137,6 +139,18 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
     // The builder's own decision, so the rank follows the order the lists use.
     const bool byRank = targetParts.ordersByRank;
     addBrowseWhereClause (targetParts, "m.id = ?");
+
+    // A bare ranked search finds the file in the connection's kept ranked list, when it has one.
+    if (byRank)
+    {
+        const auto idParts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists);
+        if (BrowseRun::searchIsOnlyCondition (query, idParts))
+            if (const auto kept = keptRankedMatchIds (idParts.fullTextMatch))
+            {
+                const auto found = std::find (kept->begin(), kept->end(), fileId);
+                return found == kept->end() ? -1 : (std::int64_t) (found - kept->begin());
+            }
+    }
 
     Target target;
     {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "library/db/LibraryChangeStamp.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,8 +28,7 @@ private:
     struct Entry
     {
         const char* sql = nullptr;
-        std::int64_t dataVersion = -1;
-        std::int64_t changes = -1;
+        LibraryChangeStamp stamp;
         juce::StringArray values;
     };
     std::vector<Entry> entries;

@@ -98,6 +98,9 @@ const char* const browseSortIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_midi_files_key_tempo ON midi_files(key, tempo, file_name COLLATE NOCASE, id)",
     "CREATE INDEX IF NOT EXISTS idx_midi_files_genre_name ON midi_files(genre, file_name COLLATE NOCASE, id)",
     "CREATE INDEX IF NOT EXISTS idx_midi_files_key_genre ON midi_files(key, genre, file_name COLLATE NOCASE, id)",
+    // A genre matched by several stored lists is read in name order from this index
+    // alone, instead of a table lookup for every file.
+    "CREATE INDEX IF NOT EXISTS idx_midi_files_name_genre ON midi_files(file_name COLLATE NOCASE, id, genre)",
     nullptr
 };
 

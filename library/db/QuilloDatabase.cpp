@@ -5,6 +5,7 @@
 #include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/DistinctValueCache.h"
+#include "library/db/RankedMatchCache.h"
 #include "library/db/PreparedStatementCache.h"
 
 #include <sqlite3.h>
@@ -142,6 +143,7 @@ void QuilloDatabase::close()
     if (statementCache != nullptr)
         statementCache->clear();
     distinctValueCache.reset();
+    rankedMatchCache.reset();
     sqlite3_close_v2 (db);
     db = nullptr;
 }

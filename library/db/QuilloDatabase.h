@@ -29,6 +29,8 @@ struct sqlite3_value;
 struct FlexibleCollection;
 class PreparedStatementCache;
 class DistinctValueCache;
+class RankedMatchCache;
+struct BrowseSqlParts;
 struct KeyFilterState;
 struct TypeFilterState;
 
@@ -620,6 +622,14 @@ private:
     // The distinct values the statement lists, from this connection's cache while the
     // library is unchanged.
     std::optional<juce::StringArray> distinctStoredValues (const char* sql) const;
+    // The ranked ids of a query whose full-text search is its only condition (parts built
+    // for "m.id"): the connection's kept list while the library is unchanged, else read now
+    // and kept. None when the read fails; the failure is logged with the prefixes.
+    std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
+                                                                     const char* prepareFailedPrefix,
+                                                                     const char* stepFailedPrefix) const;
+    // The kept ranked list of this match while the library is unchanged; none otherwise.
+    std::shared_ptr<const std::vector<std::int64_t>> keptRankedMatchIds (const juce::String& match) const;
     bool isCancelled() const noexcept { return cancelFlag != nullptr && cancelFlag->load(); }
     // A smart collection's count from its stored rows when their token is the expected one.
     std::optional<int> membershipDirectCount (const juce::String& collectionId, const juce::String& expectedToken);
@@ -697,4 +707,5 @@ private:
     std::unique_ptr<PreparedStatementCache> statementCache;
     // Browse reads are const yet keep the distinct column values they list here.
     mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
+    mutable std::unique_ptr<RankedMatchCache> rankedMatchCache;
 };

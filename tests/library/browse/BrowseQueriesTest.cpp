@@ -608,3 +608,144 @@ TEST_F (BrowseQueries, StoredListsFollowChangesFromAnyConnection)
     EXPECT_EQ (counts(), (std::vector<std::int64_t> { 2, 2, before[2] + 2 }));
     EXPECT_EQ (sorted (db.browseMidiFileIds (sidebar)), sorted ({ own, theirs }));
 }
+
+namespace
+{
+// The ranked order of the query's match as the full-text engine gives it, read past every
+// browse read.
+std::vector<std::int64_t> rankedReference (quillo::test::RawSqlite& raw, const BrowseQuery& query)
+{
+    const auto match = buildBrowseSql (query, "m.id", false, SearchMode::fullText, {}, {}, {}, {}, false, false, {}).fullTextMatch;
+    std::vector<std::int64_t> ids;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2 (raw.handle(),
+                        "SELECT m.id FROM midi_files m JOIN midi_files_fts ON midi_files_fts.rowid = m.id"
+                        " WHERE midi_files_fts MATCH ?1 ORDER BY midi_files_fts.rank, m.file_name COLLATE NOCASE, m.id",
+                        -1, &statement, nullptr);
+    sqlite3_bind_text (statement, 1, match.toRawUTF8(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step (statement) == SQLITE_ROW)
+        ids.push_back (sqlite3_column_int64 (statement, 0));
+    sqlite3_finalize (statement);
+    return ids;
+}
+} // namespace
+
+// A bare ranked search is answered from the connection's ranked list of the match: pages,
+// ids, count and positions all follow the engine's rank, then name, then id, with the
+// rows of a plain read by id.
+TEST_F (BrowseQueries, RankedSearchesFollowTheFullTextRank)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    struct Case
+    {
+        const char* text;
+        int logic;
+    };
+    for (const auto& c : { Case { "kick", 0 }, Case { "drums OR bass", 1 }, Case { "mid", 0 }, Case { "loop kick", 0 } })
+    {
+        BrowseQuery query;
+        query.text = c.text;
+        query.logic = c.logic;
+        const auto expected = rankedReference (raw, query);
+        ASSERT_FALSE (expected.empty()) << c.text;
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ (db.browseMidiFileIds (query), expected) << c.text;
+            EXPECT_EQ (pagedIds (query, 3), expected) << c.text;
+            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << c.text;
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ (db.getBrowseRank (query, expected[i]), (std::int64_t) i) << c.text;
+            EXPECT_EQ (db.getBrowseRank (query, 99999), -1) << c.text;
+        }
+        query.limit = 1000;
+        const auto rows = db.browseMidiFiles (query);
+        const auto byId = db.getBrowseRowsByIds (expected);
+        ASSERT_EQ (rows.size(), byId.size()) << c.text;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ (rows[i].fileName, byId[i].fileName);
+            EXPECT_EQ (rows[i].filePath, byId[i].filePath);
+            EXPECT_EQ (rows[i].drumFolder, byId[i].drumFolder);
+            EXPECT_EQ (rows[i].genre, byId[i].genre);
+            EXPECT_EQ (rows[i].tempo, byId[i].tempo);
+        }
+    }
+}
+
+// The kept ranked list of a match goes stale with any write, on this connection or on
+// another: a new, renamed or deleted file shows at once in pages, counts and positions.
+TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    BrowseQuery query;
+    query.text = "kick";
+    auto answers = [&] {
+        const auto ids = db.browseMidiFileIds (query);
+        EXPECT_EQ (pagedIds (query, 2), ids);
+        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ (db.getBrowseRank (query, ids[i]), (std::int64_t) i);
+        EXPECT_EQ (ids, rankedReference (raw, query));
+        return ids;
+    };
+    const auto before = answers();
+
+    quillo::test::FileRow row;
+    row.path = "/lib/Main/Kick Kick Kick.mid";
+    row.folderId = library.mainFolder;
+    row.description = "kick";
+    const auto own = quillo::test::addFileRow (db, row);
+    const auto afterOwn = answers();
+    ASSERT_EQ (afterOwn.size(), before.size() + 1);
+    EXPECT_NE (std::find (afterOwn.begin(), afterOwn.end(), own), afterOwn.end());
+
+    QuilloDatabase other;
+    ASSERT_TRUE (other.open (db.getDatabaseFile()));
+    row.path = "/lib/Main2/Another Kick.mid";
+    row.folderId = library.main2Folder;
+    const auto theirs = quillo::test::addFileRow (other, row);
+    const auto afterTheirs = answers();
+    ASSERT_EQ (afterTheirs.size(), before.size() + 2);
+    EXPECT_NE (std::find (afterTheirs.begin(), afterTheirs.end(), theirs), afterTheirs.end());
+
+    // A rename on another connection that leaves the match, then a deletion.
+    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET file_name = 'Snare.mid', description = NULL WHERE id = " + juce::String (own)));
+    EXPECT_EQ (answers().size(), before.size() + 1);
+    ASSERT_TRUE (raw.exec ("DELETE FROM midi_files WHERE id = " + juce::String (theirs)));
+    EXPECT_EQ (answers(), before);
+    EXPECT_EQ (db.getBrowseRank (query, theirs), -1);
+}
+
+// A sidebar genre held by several stored lists reads its id list in name order from one
+// covering index, without a table lookup per file; a library written without that index
+// (by an older build) gets it when opened.
+TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
+{
+    BrowseQuery query;
+    query.genre = "house";
+    const auto lists = db.columnGenreStringsMatching ({ query.genre });
+    ASSERT_TRUE (lists.has_value());
+    ASSERT_GE (lists->size(), 2);
+    const auto parts = buildBrowseSql (query, "m.id", false, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt, false,
+                                       false, {}, lists);
+    auto planOf = [&] {
+        QuilloDatabase::Statement plan (db.connection(), ("EXPLAIN QUERY PLAN " + parts.sql).toRawUTF8());
+        juce::StringArray lines;
+        while (plan.stepRow())
+            lines.add (plan.columnText (3));
+        return lines.joinIntoString ("\n");
+    };
+    const auto ids = db.browseMidiFileIds (query);
+    ASSERT_GE (ids.size(), 2u);
+    EXPECT_TRUE (planOf().contains ("USING COVERING INDEX")) << planOf();
+    EXPECT_FALSE (planOf().contains ("INTEGER PRIMARY KEY")) << planOf();
+
+    ASSERT_TRUE (db.execute ("DROP INDEX idx_midi_files_name_genre"));
+    const auto file = db.getDatabaseFile();
+    db.close();
+    ASSERT_TRUE (db.open (file));
+    QuilloDatabase::Statement index (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_midi_files_name_genre'");
+    ASSERT_TRUE (index.stepRow());
+    EXPECT_EQ (index.columnInt (0), 1);
+    EXPECT_EQ (db.browseMidiFileIds (query), ids);
+}

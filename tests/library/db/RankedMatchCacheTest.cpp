@@ -1,0 +1,52 @@
+#include "library/db/RankedMatchCache.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+RankedMatchCache::Ids listOf (std::vector<std::int64_t> ids)
+{
+    return std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
+}
+
+constexpr LibraryChangeStamp at (std::int64_t version, std::int64_t changes = 0)
+{
+    return { version, changes };
+}
+} // namespace
+
+TEST (RankedMatchCache, AListAnswersOnlyAtTheStampItWasReadAt)
+{
+    RankedMatchCache cache;
+    const auto kick = listOf ({ 3, 1, 2 });
+    cache.store ("\"kick\"*", at (5), kick);
+    EXPECT_EQ (cache.find ("\"kick\"*", at (5)), kick);
+    EXPECT_EQ (cache.find ("\"kick\"", at (5)), nullptr);
+    EXPECT_EQ (cache.find ("\"kick\"*", at (6)), nullptr);    // another connection committed
+    EXPECT_EQ (cache.find ("\"kick\"*", at (5, 1)), nullptr); // this connection wrote
+    EXPECT_EQ (cache.find ("\"kick\"*", {}), nullptr);        // the version could not be read
+
+    // Nothing is kept at an unknown stamp; a list read later drops the ones read before.
+    cache.store ("\"bass\"*", {}, listOf ({ 7 }));
+    EXPECT_EQ (cache.find ("\"bass\"*", {}), nullptr);
+    const auto bass = listOf ({ 7 });
+    cache.store ("\"bass\"*", at (6), bass);
+    EXPECT_EQ (cache.find ("\"bass\"*", at (6)), bass);
+    EXPECT_EQ (cache.find ("\"kick\"*", at (5)), nullptr);
+}
+
+TEST (RankedMatchCache, TheLeastRecentlyUsedListLeavesFirst)
+{
+    RankedMatchCache cache;
+    for (int i = 0; i < (int) RankedMatchCache::maxEntries; ++i)
+        cache.store (juce::String (i), at (1), listOf ({ i }));
+    ASSERT_NE (cache.find ("0", at (1)), nullptr); // 1 is now the least recently used
+    cache.store ("new", at (1), listOf ({ 9 }));
+    EXPECT_EQ (cache.find ("1", at (1)), nullptr);
+    for (const auto* kept : { "0", "2", "3", "new" })
+        EXPECT_NE (cache.find (kept, at (1)), nullptr) << kept;
+    // Storing a match again replaces its list.
+    const auto replaced = listOf ({ 4, 5 });
+    cache.store ("0", at (1), replaced);
+    EXPECT_EQ (cache.find ("0", at (1)), replaced);
+}
