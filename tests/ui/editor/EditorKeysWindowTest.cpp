@@ -151,7 +151,8 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
     for (const int mods : { (int) juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier })
     {
         ASSERT_TRUE (window->focus (e.getFileTable())) << mods;
-        EXPECT_TRUE (window->press (juce::KeyPress ('f', mods, 0)));
+        // Read at once: a focus event of the display still queued may move the focus later.
+        EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress ('f', mods, 0)));
         EXPECT_TRUE (e.getSearchField().hasKeyboardFocus (false)) << mods;
     }
 
