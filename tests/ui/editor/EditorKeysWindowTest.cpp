@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/LastClickArea.h"
@@ -24,15 +25,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class EditorKeysWindow : public ::testing::Test
+class EditorKeysWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
@@ -45,23 +45,10 @@ protected:
             const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
             ids.push_back (addFile (db, folderId, file.getFullPathName()));
         }
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
-                                        180000ms));
+        openWindow();
+        ASSERT_TRUE (settleList());
     }
 
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
-    }
-
-    juce::Point<int> centreOf (juce::Component& c) const { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
     juce::Point<int> rowPoint (int row) const
     {
         auto& table = editor->getFileTable();
@@ -69,11 +56,6 @@ protected:
         return editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 200));
     }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
-    std::vector<std::int64_t> ids;
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/ControllerActions.h"
@@ -28,15 +29,14 @@ namespace CA = quillo::ui::ControllerActions;
 namespace
 {
 // A window over a library of ten files ("f00.mid" .. "f09.mid") in one watched folder.
-class ProcessorCallbacksWindow : public ::testing::Test
+class ProcessorCallbacksWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("Music");
@@ -46,19 +46,9 @@ protected:
             ids.push_back (addFile (db, folderId, folder.getChildFile ("f" + juce::String (i).paddedLeft ('0', 2) + ".mid").getFullPathName()));
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        processor.reset();
-        pumpMessagesFor (20ms);
-    }
-
     QuilloBrowseEditor& open()
     {
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        openWindow();
         EXPECT_TRUE (pumpMessagesUntil ([this] { return rows() == 10 && ! engineBusy(); }, 10s));
         settle();
         return *editor;
@@ -72,11 +62,6 @@ protected:
 
     int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
-    std::vector<std::int64_t> ids;
 };
 } // namespace
 
