@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -29,50 +30,26 @@ using namespace std::chrono_literals;
 
 namespace
 {
-class AuditionArmWindow : public ::testing::Test
+class AuditionArmWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        const auto folderId = addFolder (db, folder.getFullPathName());
-        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid" })
-        {
-            std::vector<TestNote> notes;
-            for (int i = 0; i < 16; ++i)
-                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
-            const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
-            ids.push_back (addFile (db, folderId, file.getFullPathName()));
-            paths.add (file.getFullPathName());
-        }
+        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "a-bass.mid", "b-keys.mid", "c-lead.mid" });
         processor->prepareToPlay (44100.0, 512);
         processor->setPlayHead (&head);
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        if (processor != nullptr)
-            processor->setPlayHead (nullptr);
-        processor.reset();
-        pumpMessagesFor (20ms);
-    }
-
     QuilloBrowseEditor& open()
     {
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
-                                        180000ms));
+        openWindow();
+        EXPECT_TRUE (settleList());
         editor->stopTimer();
         return *editor;
     }
@@ -101,12 +78,6 @@ protected:
     int logMark() const { return QuilloLog::getLogFile().loadFileAsString().length(); }
     juce::int64 processorArm() { return processor->getAuditionController().armedAuditionDbId; }
 
-    QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
-    std::unique_ptr<TestWindow> window;
-    std::vector<std::int64_t> ids;
-    juce::StringArray paths;
     ScriptedPlayHead head;
 };
 } // namespace

@@ -3,6 +3,8 @@
 // stage or a change made by another program is heard at once.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
+#include "tests/support/ProcessorBlocks.h"
+
 #include "core/audition/TransformChain.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/drummap/DrumMapPanel.h"
@@ -112,20 +114,7 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
     editor->applySelectionEffect (ids[0]);
     editor->getDrumMapPanel()->onPlayMapping();
     EXPECT_TRUE (editor->isDrumMapPreviewAudition());
-    const auto loudest = [this] (int blocks)
-    {
-        float peak = 0.0f;
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < blocks; ++i)
-        {
-            audio.clear();
-            midi.clear();
-            processor->processBlock (audio, midi);
-            peak = std::max (peak, audio.getMagnitude (0, 512));
-        }
-        return peak;
-    };
+    const auto loudest = [this] (int blocks) { return runProcessorBlocks (*processor, blocks); };
     loudest (3);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, std::chrono::milliseconds (5000)));
     EXPECT_GT (loudest (40), 0.01f);

@@ -12,6 +12,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -249,20 +250,7 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     EXPECT_FALSE (first.isPlaying);
     EXPECT_EQ (first.playButton.getTooltip(), "Play");
 
-    const auto render = [this] (int blocks)
-    {
-        float loudest = 0.0f;
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < blocks; ++i)
-        {
-            audio.clear();
-            midi.clear();
-            processor->processBlock (audio, midi);
-            loudest = std::max (loudest, audio.getMagnitude (0, 512));
-        }
-        return loudest;
-    };
+    const auto render = [this] (int blocks) { return quillo::test::runProcessorBlocks (*processor, blocks); };
     render (3);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, 5000ms));
     EXPECT_GT (render (40), 0.01f);
