@@ -26,6 +26,7 @@ protected:
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         music = processor->getDatabaseFile().getParentDirectory().getChildFile ("Music");
         copied = music.getChildFile ("Copied");
+        music.deleteRecursively();
         ASSERT_TRUE (copied.createDirectory());
         folderId = addFolder (db, music.getFullPathName(), "Music");
         addMidiFiles (db, music, folderId, { "a.mid" });
@@ -93,6 +94,27 @@ TEST_F (FolderRevealWindow, ACopiedFolderIsRevealedAndHighlightedUntilTheDeadlin
     TestWindow::pump (60ms);
     const auto plain = copiedRowColour();
     EXPECT_LT (std::abs (plain.getRed() - plain.getBlue()), 8) << "the tint is gone";
+}
+
+TEST_F (FolderRevealWindow, AFolderCopiedIntoAWatchedFolderIsRevealedAfterItsRealScan)
+{
+    const auto other = processor->getDatabaseFile().getParentDirectory().getChildFile ("Target");
+    ASSERT_TRUE (other.createDirectory());
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        addFolder (db, other.getFullPathName(), "Target");
+    }
+    auto& e = openWithClock();
+    const auto target = other.getChildFile ("Copied").getFullPathName();
+
+    e.copyFolderIntoFolder (copied, other);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFolderReveal().highlightPath() == target; }, 60s))
+        << "pending: " << e.getFolderReveal().pending().size();
+    EXPECT_TRUE (e.getFolderReveal().pending().empty());
+    EXPECT_TRUE (juce::File (target).getChildFile ("b.mid").existsAsFile());
+    EXPECT_TRUE (copied.getChildFile ("b.mid").existsAsFile()) << "the source stays where it was";
 }
 
 TEST_F (FolderRevealWindow, AnUnfinishedScanOrAFolderWithoutLibraryFilesKeepsTheEntry)
