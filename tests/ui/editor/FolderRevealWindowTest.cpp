@@ -137,6 +137,25 @@ TEST_F (FolderRevealWindow, AnUnfinishedScanOrAFolderWithoutLibraryFilesKeepsThe
     EXPECT_EQ (reveal.highlightPath(), copied.getFullPathName());
 }
 
+TEST_F (FolderRevealWindow, AChangingScanRecountsTheOpenSubfolders)
+{
+    auto& e = openWithClock();
+    auto& context = e.getFolderRefresh().context;
+    const auto key = copied.getFullPathName();
+    auto* row = e.getFolderRefresh().rootNode()->childNode (0);
+    ASSERT_NE (row, nullptr);
+    row->setOpen (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache.count (key) != 0 && context.folderCountCache[key] == 1; }, 10s));
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        addMidiFiles (db, copied, folderId, { "c.mid" });
+    }
+
+    scanFinished (true);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache[key] == 2; }, 10s));
+}
+
 TEST_F (FolderRevealWindow, ACollapsedFoldersSectionDropsTheEntry)
 {
     settings.setBrowseFoldersCollapsed (true);
