@@ -65,6 +65,7 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
+#include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/editor/FolderDragSnapshot.h"
 #include "ui/fileops/FolderDragNotice.h"
@@ -497,6 +498,7 @@ void QuilloBrowseEditor::wireFolderTree()
     wireCollectionCounts();
     wireRootPresence();
     wireFolderActions();
+    wireFolderReveal();
 }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
@@ -2774,6 +2776,8 @@ void QuilloBrowseEditor::wireFolderCopy()
         card.toFront (false);
     };
     hooks.revealsNewFolders = [this] { return folderTree != nullptr && folderTree->isShowing(); };
+    hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { addPendingFolderReveal (id, path); };
+    hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { removePendingFolderReveal (id, path); };
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };

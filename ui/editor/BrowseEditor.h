@@ -98,6 +98,7 @@ class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderTreeLnF;
 class FolderCopy;
+class FolderReveal;
 class FolderCounts;
 class MembershipBuilds;
 class CollectionCounts;
@@ -712,9 +713,11 @@ public:
     bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
     // A changed copy of each file written next to it (the file menu's "Save Copy with Transformations").
     void saveChangedCopies (const std::vector<juce::int64>& ids);
-    // The smart import step of a finished folder scan.
+    // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
     quillo::ui::SmartImportOffer& getSmartImportOffer() const noexcept { return *smartImportOffer; }
+    // Copied folders shown in the tree once their scan ended (FolderReveal.cpp).
+    quillo::ui::FolderReveal& getFolderReveal() const noexcept { return *folderReveal; }
     quillo::ui::FolderDropOverlay* getWindowDropOverlay() const noexcept { return windowDropOverlay.get(); }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
     // Folder export with transformations (FolderExport.cpp): the card, then the job in 30 ms steps.
@@ -922,6 +925,10 @@ private:
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
     std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
     std::unique_ptr<quillo::ui::RootPresence> rootPresence;
+    std::unique_ptr<quillo::ui::FolderReveal> folderReveal; // after the context it highlights in
+    void wireFolderReveal();
+    void addPendingFolderReveal (juce::int64 folderId, const juce::String& path);
+    void removePendingFolderReveal (juce::int64 folderId, const juce::String& path);
     void wireMembershipBuilds();
     void wireCollectionCounts();
     void wireRootPresence();

@@ -23,6 +23,7 @@
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/RootPresence.h"
 #include "ui/split/AutoSplitOverlay.h"
@@ -95,6 +96,8 @@ void QuilloBrowseEditor::timerCallback()
     // The folder drag's next slice first: its 8 ms budget is the tick's.
     if (folderDragSnapshot != nullptr)
         advanceFolderDragPreparation();
+    if (folderReveal != nullptr)
+        folderReveal->expireHighlight();
     pollEveryTick (pollClock());
 
     updateNotice->tick();

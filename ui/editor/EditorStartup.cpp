@@ -7,6 +7,9 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/setup/StartupSetup.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
+
+#include <utility>
 
 // The last construction phases, in their binding order: the processor's callbacks,
 // the first refreshes (they need every widget and callback), the timer, the saved
@@ -57,6 +60,10 @@ void QuilloBrowseEditor::runFirstRefreshes()
             tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), false, watchedFolderRead());
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
+        // The tree's own restore skips restored tabs; the flag keeps it once per window.
+        if (! std::exchange (folderRefresh->lastFileRestored, true) && ! live.similarityActive)
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
+                live.pendingRevealFileId = id;
     }
     applyTabStateToUi();
     refreshCollectionBuckets();

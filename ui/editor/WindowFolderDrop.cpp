@@ -66,12 +66,6 @@ void QuilloBrowseEditor::wireFilesInOut()
     { onFolderScanFinished (id, ok, changed); };
 }
 
-void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool)
-{
-    if (smartImportOffer != nullptr)
-        smartImportOffer->onFolderScanFinished (folderId, completed);
-}
-
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths)
 {
     return FolderDropClassifier::payloadHasDirectory (paths) && ! isCurrentlyBlockedByAnotherModalComponent();

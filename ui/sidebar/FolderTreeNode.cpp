@@ -319,6 +319,30 @@ bool FolderTreeNode::syncSubItems()
     return removedSelection;
 }
 
+bool FolderTreeNode::insertChildFolder (const juce::File& folder)
+{
+    const auto full = folder.getFullPathName();
+    int at = getNumSubItems();
+    for (int i = getNumSubItems(); --i >= 0;)
+        if (auto* c = childNode (i))
+        {
+            if (c->path.getFullPathName().equalsIgnoreCase (full))
+                return false;
+            if (folder.getFileName().compareIgnoreCase (c->path.getFileName()) < 0)
+                at = i;
+        }
+    juce::StringArray toCount;
+    auto child = makeChild (folder, drumPathsForInsertion(), toCount);
+    child->childrenLoaded = true;
+    addSubItem (child.release(), at);
+    childrenChecked = true;
+    hasChildFolders = true;
+    if (! toCount.isEmpty() && editor.enqueueFolderCounts)
+        editor.enqueueFolderCounts (toCount);
+    QuilloLog::write ("ui-folder: inserted revealed '" + folder.getFileName() + "' into '" + path.getFileName() + "'");
+    return true;
+}
+
 bool FolderTreeNode::syncOpenRows (FolderTreeNode& node)
 {
     if (! node.isOpen())

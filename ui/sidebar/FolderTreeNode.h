@@ -91,6 +91,8 @@ public:
     std::unique_ptr<FolderTreeNode> makeChild (const juce::File& folder, const juce::StringArray& drumPaths, juce::StringArray& pathsToCount);
     // True when a removed child held a selected row.
     bool syncSubItems();
+    // Adds a row for a folder this node does not list yet, in name order; false when it is there.
+    bool insertChildFolder (const juce::File& folder);
     static bool syncOpenRows (FolderTreeNode& node);
     void refreshDrumStateRecursive (bool parentIsDrum, const juce::StringArray& drumPaths);
     static bool containsSelection (juce::TreeViewItem& item);
