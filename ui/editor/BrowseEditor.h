@@ -1169,6 +1169,8 @@ private:
     juce::int64 grooveReauditionFileId = 0;
     bool attentionPulsePending = false;
     uint32_t seenKeyShiftChanges = 0;
+    // The scan state the no-hits offer last saw: the offer waits out a scan.
+    bool noHitsOfferSawScan = false;
     uint32_t seenTruncationSequence = 0;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;

@@ -222,7 +222,13 @@ void QuilloBrowseEditor::timerCallback()
     updateLeftButtons();
     {
         auto& libraryOpen = processorRef.getLibraryOperations().libraryOpen();
-        const bool busy = libraryOpen.isLibraryScanning() || libraryOpen.backfillProgress->running.load();
+        const bool scanning = libraryOpen.isLibraryScanning();
+        const bool busy = scanning || libraryOpen.backfillProgress->running.load();
+        if (scanning != noHitsOfferSawScan)
+        {
+            noHitsOfferSawScan = scanning;
+            updateNoHitsOffer();
+        }
         if (scanCancelButton.isVisible() != busy)
         {
             scanCancelButton.setVisible (busy);
