@@ -1,6 +1,7 @@
 #pragma once
 
 #include "master/processor/MasterProcessor.h"
+#include "tests/support/ScriptedPlayHead.h"
 
 #include <algorithm>
 
@@ -22,5 +23,18 @@ inline float runProcessorBlocks (QuilloMasterProcessor& processor, int blocks = 
         loudest = std::max (loudest, buffer.getMagnitude (0, blockSize));
     }
     return loudest;
+}
+
+// The same blocks with the host's play head moving on by each block, as a playing host does.
+inline void runProcessorBlocks (QuilloMasterProcessor& processor, ScriptedPlayHead& head, int blocks, int blockSize = 512)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+        head.advance (blockSize, processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0);
+    }
 }
 } // namespace quillo::test

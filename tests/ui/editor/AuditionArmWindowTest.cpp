@@ -13,6 +13,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
@@ -54,17 +55,7 @@ protected:
         return *editor;
     }
 
-    void render (int blocks)
-    {
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < blocks; ++i)
-        {
-            midi.clear();
-            processor->processBlock (audio, midi);
-            head.advance (512, 44100.0);
-        }
-    }
+    void render (int blocks) { runProcessorBlocks (*processor, head, blocks); }
 
     void followTheBrowser()
     {
