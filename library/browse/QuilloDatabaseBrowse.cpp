@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
+#include "library/db/FullTextRank.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/records/ColumnFilterState.h"
 
@@ -295,7 +296,8 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     if (auto kept = rankedMatchCache->find (idParts.fullTextMatch, stamp))
         return kept;
     std::vector<std::int64_t> ids;
-    if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
+    if (! FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids)
+        && ! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
         return nullptr;
     auto read = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
     rankedMatchCache->store (idParts.fullTextMatch, stamp, read);

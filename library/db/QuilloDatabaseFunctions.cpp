@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollection.h"
+#include "library/db/FullTextRank.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/records/KeyRootMatch.h"
 
@@ -105,5 +106,8 @@ bool QuilloDatabase::registerCustomFunctions()
             }
         }
     }
+    // Without it ranked searches are ranked in SQL, more slowly.
+    if (! FullTextRank::install (db))
+        QuilloLog::write ("DB rank function registration failed: " + lastError());
     return true;
 }

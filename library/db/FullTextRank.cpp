@@ -1,0 +1,362 @@
+#include "library/db/FullTextRank.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr const char* functionName = "quillo_rank";
+constexpr const char* readStateType = "quillo_rank_read";
+
+// What one ranked read shares with the rank function through a bound pointer.
+struct ReadState
+{
+    sqlite3* db = nullptr;
+    // The token counts' table, walked forward with the matches (they come in id order).
+    sqlite3_stmt* sizes = nullptr;
+    bool sizesAtRow = false;
+    sqlite3_int64 sizesRowid = 0;
+    sqlite3_int64 rowCount = 0; // of the table, as the rank read it
+
+    // An unfinished walk holds the read open.
+    void endSizes()
+    {
+        sqlite3_finalize (sizes);
+        sizes = nullptr;
+        sizesAtRow = false;
+    }
+    ~ReadState() { endSizes(); }
+};
+
+// Computed once per query, as FTS5's own bm25 computes them.
+struct QueryConstants
+{
+    int phrases = 0;
+    double averageLength = 0.0;
+    std::vector<double> inverseFrequency, frequency;
+};
+
+int countHit (const Fts5ExtensionApi*, Fts5Context*, void* hits)
+{
+    ++*static_cast<sqlite3_int64*> (hits);
+    return SQLITE_OK;
+}
+
+int constantsOf (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState* state, QueryConstants*& out)
+{
+    out = static_cast<QueryConstants*> (api->xGetAuxdata (fts, 0));
+    if (out != nullptr)
+        return SQLITE_OK;
+    auto constants = std::make_unique<QueryConstants>();
+    constants->phrases = api->xPhraseCount (fts);
+    constants->inverseFrequency.resize ((size_t) constants->phrases);
+    constants->frequency.resize ((size_t) constants->phrases);
+    sqlite3_int64 rows = 0, tokens = 0;
+    int rc = api->xRowCount (fts, &rows);
+    if (rc == SQLITE_OK)
+        rc = api->xColumnTotalSize (fts, -1, &tokens);
+    if (rc == SQLITE_OK)
+        constants->averageLength = (double) tokens / (double) rows;
+    for (int i = 0; rc == SQLITE_OK && i < constants->phrases; ++i)
+    {
+        sqlite3_int64 hits = 0;
+        rc = api->xQueryPhrase (fts, i, &hits, countHit);
+        if (rc == SQLITE_OK)
+        {
+            double idf = std::log ((rows - hits + 0.5) / (hits + 0.5));
+            if (idf <= 0.0)
+                idf = 1e-6;
+            constants->inverseFrequency[(size_t) i] = idf;
+        }
+    }
+    if (rc != SQLITE_OK)
+        return rc;
+    if (state != nullptr)
+        state->rowCount = rows;
+    out = constants.get();
+    return api->xSetAuxdata (fts, constants.release(), [] (void* p) { delete static_cast<QueryConstants*> (p); });
+}
+
+// One SQLite varint of at most four bytes (every real count); false for anything else,
+// which the caller leaves to FTS5.
+bool readSmallVarint (const unsigned char* bytes, int size, int& at, int& value)
+{
+    unsigned int v = 0;
+    for (int length = 0; length < 4 && at < size; ++length)
+    {
+        const unsigned char byte = bytes[at++];
+        v = (v << 7) | (byte & 0x7fu);
+        if ((byte & 0x80u) == 0)
+        {
+            value = (int) v;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves the walk of the token counts to a row: steps over a short gap, seeks over a
+// long one.
+bool moveSizesTo (ReadState& state, sqlite3_int64 rowid)
+{
+    constexpr sqlite3_int64 longestStep = 32;
+    if (state.sizes == nullptr
+        && sqlite3_prepare_v2 (state.db, "SELECT id, sz FROM midi_files_fts_docsize WHERE id >= ?1 ORDER BY id", -1, &state.sizes, nullptr)
+               != SQLITE_OK)
+    {
+        state.endSizes();
+        return false;
+    }
+    auto step = [&state] {
+        state.sizesAtRow = sqlite3_step (state.sizes) == SQLITE_ROW;
+        if (state.sizesAtRow)
+            state.sizesRowid = sqlite3_column_int64 (state.sizes, 0);
+        return state.sizesAtRow;
+    };
+    if (! state.sizesAtRow || rowid < state.sizesRowid || rowid - state.sizesRowid > longestStep)
+    {
+        sqlite3_reset (state.sizes);
+        sqlite3_bind_int64 (state.sizes, 1, rowid);
+        step();
+    }
+    while (state.sizesAtRow && state.sizesRowid < rowid)
+        step();
+    return state.sizesAtRow && state.sizesRowid == rowid;
+}
+
+// The row's token count from its stored column sizes, as FTS5 decodes them; false when
+// it cannot be read this way (FTS5 then reads it, and reports what is wrong).
+bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& tokens)
+{
+    if (! moveSizesTo (state, rowid))
+        return false;
+    const auto* bytes = static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1));
+    const int size = sqlite3_column_bytes (state.sizes, 1);
+    int at = 0, total = 0;
+    for (int column = 0; column < columns; ++column)
+    {
+        int value = 0;
+        if (bytes == nullptr || at >= size || ! readSmallVarint (bytes, size, at, value))
+            return false;
+        total += value;
+    }
+    if (at != size)
+        return false;
+    tokens = total;
+    return true;
+}
+
+// FTS5's bm25() without column weights, step for step, so that each value is the rank
+// column's to the bit; only the row's token count is read directly when a read passes
+// its state.
+void rankFunction (const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int argumentCount,
+                   sqlite3_value** arguments)
+{
+    const double k1 = 1.2;
+    const double b = 0.75;
+    auto* state = argumentCount > 0 ? static_cast<ReadState*> (sqlite3_value_pointer (arguments[0], readStateType)) : nullptr;
+
+    QueryConstants* constants = nullptr;
+    int rc = constantsOf (api, fts, state, constants);
+    int instances = 0;
+    if (rc == SQLITE_OK)
+    {
+        std::fill (constants->frequency.begin(), constants->frequency.end(), 0.0);
+        rc = api->xInstCount (fts, &instances);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i)
+    {
+        int phrase = 0, column = 0, offset = 0;
+        rc = api->xInst (fts, i, &phrase, &column, &offset);
+        if (rc == SQLITE_OK)
+            constants->frequency[(size_t) phrase] += 1.0;
+    }
+    double D = 0.0;
+    if (rc == SQLITE_OK)
+    {
+        int tokens = 0;
+        if (state == nullptr || ! readTokenCount (*state, api->xRowid (fts), api->xColumnCount (fts), tokens))
+            rc = api->xColumnSize (fts, -1, &tokens);
+        D = (double) tokens;
+    }
+    double score = 0.0;
+    for (int i = 0; rc == SQLITE_OK && i < constants->phrases; ++i)
+    {
+        const double f = constants->frequency[(size_t) i];
+        score += constants->inverseFrequency[(size_t) i] * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / constants->averageLength)));
+    }
+    if (rc == SQLITE_OK)
+        sqlite3_result_double (context, -1.0 * score);
+    else
+        sqlite3_result_error_code (context, rc);
+}
+
+fts5_api* fts5Of (sqlite3* db)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2 (db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_bind_pointer (statement, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step (statement);
+    sqlite3_finalize (statement);
+    return api;
+}
+
+struct Statement
+{
+    sqlite3_stmt* handle = nullptr;
+    Statement (sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2 (db, sql, -1, &handle, nullptr) != SQLITE_OK)
+            handle = nullptr;
+    }
+    ~Statement() { sqlite3_finalize (handle); }
+    explicit operator bool() const noexcept { return handle != nullptr; }
+};
+
+// A rank setting of the table's own ("rank" in its config) changes what the rank column
+// means; only the default is read here.
+bool ranksByDefault (sqlite3* db)
+{
+    Statement setting (db, "SELECT 1 FROM midi_files_fts_config WHERE k = 'rank'");
+    return setting && sqlite3_step (setting.handle) == SQLITE_DONE;
+}
+
+struct Hit
+{
+    std::int64_t id;
+    double rank;
+};
+
+// Looks a file's rank up among the hits (sorted by id).
+class HitIndex
+{
+public:
+    explicit HitIndex (const std::vector<Hit>& hits)
+    {
+        if (hits.empty())
+            return;
+        lowest = hits.front().id;
+        const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
+        if (span <= hits.size() * 8 + 4096)
+        {
+            dense.assign ((size_t) span, -1);
+            for (size_t i = 0; i < hits.size(); ++i)
+                dense[(size_t) (hits[i].id - lowest)] = (int) i;
+        }
+        else
+        {
+            sparse.reserve (hits.size());
+            for (size_t i = 0; i < hits.size(); ++i)
+                sparse.emplace (hits[i].id, (int) i);
+        }
+    }
+
+    int find (std::int64_t id) const
+    {
+        if (! dense.empty())
+            return id < lowest || (std::uint64_t) (id - lowest) >= dense.size() ? -1 : dense[(size_t) (id - lowest)];
+        const auto found = sparse.find (id);
+        return found == sparse.end() ? -1 : found->second;
+    }
+
+private:
+    std::int64_t lowest = 0;
+    std::vector<int> dense;
+    std::unordered_map<std::int64_t, int> sparse;
+};
+
+// The hits' files in name order (without case, then id), as the list's ORDER BY puts
+// them; a file the index has no row for is left out, as the list's join leaves it out.
+bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, std::vector<Hit>& ordered)
+{
+    ordered.clear();
+    ordered.reserve (hits.size());
+    // Many hits: one walk of the name index beats looking each file up.
+    if ((sqlite3_int64) hits.size() * 10 >= rowCount)
+    {
+        Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
+        if (! walk)
+            return false;
+        const HitIndex index (hits);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step (walk.handle)) == SQLITE_ROW)
+            if (const int at = index.find (sqlite3_column_int64 (walk.handle, 0)); at >= 0)
+                ordered.push_back (hits[(size_t) at]);
+        return rc == SQLITE_DONE;
+    }
+
+    std::string idList = "[";
+    for (const auto& hit : hits)
+        idList.append (idList.size() > 1 ? "," : "").append (std::to_string (hit.id));
+    idList += "]";
+    Statement lookup (db, "SELECT m.id FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
+                          " ORDER BY m.file_name COLLATE NOCASE, m.id");
+    if (! lookup)
+        return false;
+    sqlite3_bind_text (lookup.handle, 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
+    const HitIndex index (hits);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step (lookup.handle)) == SQLITE_ROW)
+        if (const int at = index.find (sqlite3_column_int64 (lookup.handle, 0)); at >= 0)
+            ordered.push_back (hits[(size_t) at]);
+    return rc == SQLITE_DONE;
+}
+} // namespace
+
+namespace FullTextRank
+{
+bool install (sqlite3* connection)
+{
+    auto* api = connection != nullptr ? fts5Of (connection) : nullptr;
+    return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
+}
+
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids)
+{
+    ids.clear();
+    if (! ranksByDefault (connection))
+        return false;
+
+    std::vector<Hit> hits;
+    ReadState state;
+    state.db = connection;
+    {
+        Statement read (connection, "SELECT rowid, quillo_rank(midi_files_fts, ?2) FROM midi_files_fts"
+                                    " WHERE midi_files_fts MATCH ?1 ORDER BY rowid");
+        if (! read)
+            return false;
+        sqlite3_bind_text (read.handle, 1, match, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_pointer (read.handle, 2, &state, readStateType, nullptr);
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step (read.handle)) == SQLITE_ROW)
+        {
+            // SQL keeps a NaN rank as NULL, which sorts first: leave such an order to SQL.
+            if (sqlite3_column_type (read.handle, 1) != SQLITE_FLOAT)
+                return false;
+            hits.push_back ({ sqlite3_column_int64 (read.handle, 0), sqlite3_column_double (read.handle, 1) });
+        }
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    state.endSizes();
+    if (hits.empty())
+        return true;
+
+    std::vector<Hit> ordered;
+    if (! inNameOrder (connection, hits, state.rowCount, ordered))
+        return false;
+    std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+    ids.reserve (ordered.size());
+    for (const auto& hit : ordered)
+        ids.push_back (hit.id);
+    return true;
+}
+} // namespace FullTextRank

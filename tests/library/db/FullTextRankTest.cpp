@@ -1,0 +1,94 @@
+#include "library/db/FullTextRank.h"
+
+#include "library/db/QuilloDatabase.h"
+#include "tests/library/LibraryTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace
+{
+// The list's own SQL order of a bare match: rank, then name without case, then id.
+std::vector<std::int64_t> sqlOrder (sqlite3* db, const char* match)
+{
+    std::vector<std::int64_t> ids;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2 (db,
+                        "SELECT m.id FROM midi_files m JOIN midi_files_fts ON midi_files_fts.rowid = m.id"
+                        " WHERE midi_files_fts MATCH ?1 ORDER BY midi_files_fts.rank, m.file_name COLLATE NOCASE, m.id",
+                        -1, &statement, nullptr);
+    sqlite3_bind_text (statement, 1, match, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step (statement) == SQLITE_ROW)
+        ids.push_back (sqlite3_column_int64 (statement, 0));
+    sqlite3_finalize (statement);
+    return ids;
+}
+
+struct FullTextRankTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("full-text-rank")));
+        // Names repeat in other cases, descriptions vary in length and in how often a word
+        // comes, so ranks tie and differ and the name order decides among equal ranks.
+        ASSERT_TRUE (db.execute (
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+            " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description, instruments_data)"
+            " SELECT (CASE i % 6 WHEN 0 THEN 'kick' WHEN 1 THEN 'Kick' WHEN 2 THEN 'KICK loop' WHEN 3 THEN 'Bass'"
+            "   WHEN 4 THEN 'Deep House Chords' ELSE 'lead' END) || CASE WHEN i % 5 = 0 THEN '' ELSE ' ' || (i % 37) END"
+            "   || '.mid', '/lib/' || i || '.mid', i || '.mid', 1,"
+            "   substr('kick kick bass loop deep house deep house kick warm', 1, (i * 7) % 52),"
+            "   CASE i % 4 WHEN 0 THEN 'Drums' WHEN 1 THEN 'Bass; Piano' WHEN 2 THEN 'Synth Lead' ELSE '' END FROM n"));
+        // One file found only through its instruments, far from the rest.
+        ASSERT_TRUE (db.execute ("INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, instruments_data)"
+                                 " VALUES (900000, 'zither.mid', '/lib/z.mid', 'z.mid', 1, 'Zither')"));
+    }
+
+    QuilloDatabase db;
+};
+} // namespace
+
+// Dense and sparse matches, prefixes, phrases, columns and OR: the same ids in the same
+// order as the SQL, ties and all.
+TEST_F (FullTextRankTest, RanksEveryMatchInTheOrderOfTheSql)
+{
+    for (const char* match : { "\"kick\"*", "\"kick\"", "\"bass\"* OR \"lead\"*", "\"deep house\"*", "file_name : \"kick\"*",
+                               "\"kick\"* \"loop\"*", "\"warm\"*", "\"zither\"*", "description : \"house\"", "\"nothing\"*" })
+    {
+        const auto expected = sqlOrder (db.connection(), match);
+        std::vector<std::int64_t> ids { 7 };
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids)) << match;
+        EXPECT_EQ (ids, expected) << match;
+    }
+    std::vector<std::int64_t> ids;
+    ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids));
+    EXPECT_GT (ids.size(), 300u);
+}
+
+// Only the default rank is read here; a malformed match or another rank setting leaves
+// the order to SQL.
+TEST_F (FullTextRankTest, LeavesWhatItCannotRankToTheSql)
+{
+    std::vector<std::int64_t> ids { 7 };
+    EXPECT_FALSE (FullTextRank::rankedIds (db.connection(), "\"kick", ids));
+    EXPECT_TRUE (ids.empty());
+    EXPECT_FALSE (FullTextRank::rankedIds (db.connection(), "nocolumn : kick", ids));
+
+    ASSERT_TRUE (db.execute ("INSERT INTO midi_files_fts (midi_files_fts, rank) VALUES ('rank', 'bm25(10.0, 1.0, 1.0)')"));
+    ids = { 7 };
+    EXPECT_FALSE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids));
+    EXPECT_TRUE (ids.empty());
+}
+
+// A write inside an open transaction is seen by the next read on the connection.
+TEST_F (FullTextRankTest, ReadsTheConnectionsOwnUncommittedWrites)
+{
+    ASSERT_TRUE (db.execute ("BEGIN"));
+    ASSERT_TRUE (db.execute ("INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
+                             " VALUES ('Kick Kick.mid', '/lib/kk.mid', 'kk.mid', 1, 'kick')"));
+    ASSERT_TRUE (db.execute ("UPDATE midi_files SET description = 'kick kick kick' WHERE id = 2"));
+    std::vector<std::int64_t> ids;
+    ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids));
+    EXPECT_EQ (ids, sqlOrder (db.connection(), "\"kick\"*"));
+    ASSERT_TRUE (db.execute ("COMMIT"));
+}
