@@ -158,7 +158,8 @@ BENCHMARK (BM_ScanColdFolder)->Arg (3000)->Arg (50000)->Iterations (1)->Repetiti
 // The writer alone: records of analysed files stored one after another into an empty
 // library through the folder write the scan's writer thread uses, in one transaction
 // (copies under new paths beyond the analysed ones).
-void BM_ScanWriteRecords (benchmark::State& state)
+// Records of analysed files of the 3,000-file tree, copied under new paths.
+std::vector<MidiFileWrite> recordCopies (std::int64_t folderId, int first, int count, LibraryScan::ScanPlan& plan)
 {
     const auto& tree = treeOf (3000);
     static std::vector<MidiFileWrite> analysed;
@@ -166,28 +167,40 @@ void BM_ScanWriteRecords (benchmark::State& state)
         for (int i = 0; i < 300; ++i)
             if (auto record = LibraryScan::createWriteRecord (tree.files[i], tree.root, 1, {}, {}, nullptr))
                 analysed.push_back (std::move (*record));
+    std::vector<MidiFileWrite> writes;
+    plan.folder = tree.root;
+    for (int i = first; i < first + count; ++i)
+    {
+        auto record = analysed[(size_t) i % analysed.size()];
+        record.filePath = tree.root.getFullPathName() + "/copies/" + juce::String (i) + ".mid";
+        record.watchedFolderId = folderId;
+        plan.newFiles.emplace_back (record.filePath);
+        writes.push_back (std::move (record));
+    }
+    return writes;
+}
+
+LibraryScan::ApplyResult writeFolder (QuilloDatabase& db, std::int64_t folderId, const LibraryScan::ScanPlan& plan,
+                                      const std::vector<MidiFileWrite>& writes)
+{
+    LibraryScan::StreamedFolderWrite write (db, plan, folderId, {}, true);
+    for (const auto& record : writes)
+        write.write (record, false);
+    return write.finish (writes, {}, nullptr, {}, nullptr);
+}
+
+void BM_ScanWriteRecords (benchmark::State& state)
+{
     const int records = (int) state.range (0);
     for (auto _ : state)
     {
-        BenchLibrary library (tree, "write");
+        BenchLibrary library (treeOf (3000), "write");
         QuilloDatabase db;
         db.open (library.databaseFile);
-        std::vector<MidiFileWrite> writes;
         LibraryScan::ScanPlan plan;
-        plan.folder = tree.root;
-        for (int i = 0; i < records; ++i)
-        {
-            auto record = analysed[(size_t) i % analysed.size()];
-            record.filePath = tree.root.getFullPathName() + "/copies/" + juce::String (i) + ".mid";
-            record.watchedFolderId = library.folderId;
-            plan.newFiles.emplace_back (record.filePath);
-            writes.push_back (std::move (record));
-        }
+        const auto writes = recordCopies (library.folderId, 0, records, plan);
         const auto start = Clock::now();
-        LibraryScan::StreamedFolderWrite write (db, plan, library.folderId, {}, true);
-        for (const auto& record : writes)
-            write.write (record, false);
-        const auto result = write.finish (writes, {}, nullptr, {}, nullptr);
+        const auto result = writeFolder (db, library.folderId, plan, writes);
         const double seconds = secondsSince (start);
         state.SetIterationTime (seconds);
         state.counters["records_per_s"] = records / seconds;
@@ -195,6 +208,30 @@ void BM_ScanWriteRecords (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ScanWriteRecords)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+
+// The writer alone for a folder of new files smaller than the library it joins (50,000
+// rows): the indexes stay, each row is inserted into them.
+void BM_ScanWriteRecordsIntoLibrary (benchmark::State& state)
+{
+    const int existing = (int) state.range (0), records = (int) state.range (1);
+    for (auto _ : state)
+    {
+        BenchLibrary library (treeOf (3000), "write-into");
+        QuilloDatabase db;
+        db.open (library.databaseFile);
+        LibraryScan::ScanPlan before;
+        writeFolder (db, library.folderId, before, recordCopies (library.folderId, 0, existing, before));
+        LibraryScan::ScanPlan plan;
+        const auto writes = recordCopies (library.folderId, existing, records, plan);
+        const auto start = Clock::now();
+        const auto result = writeFolder (db, library.folderId, plan, writes);
+        const double seconds = secondsSince (start);
+        state.SetIterationTime (seconds);
+        state.counters["records_per_s"] = records / seconds;
+        state.counters["rows"] = result.written;
+    }
+}
+BENCHMARK (BM_ScanWriteRecordsIntoLibrary)->Args ({ 50000, 2000 })->Args ({ 50000, 100 })->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
 
 void BM_ScanUnchangedRescan (benchmark::State& state)
 {

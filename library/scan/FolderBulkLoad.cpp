@@ -7,8 +7,9 @@ namespace LibraryScan
 {
 namespace
 {
-// Below this a folder is written row by row: the rebuild's fixed cost would not pay off.
-constexpr int minimumNewFiles = 200;
+// Below these the fixed cost (a schema change, rebuilding the indexes) would not pay off.
+constexpr int minimumNewFilesForFullText = 32;
+constexpr int minimumNewFilesForIndexes = 200;
 
 const LibrarySchema::Trigger& insertTrigger()
 {
@@ -27,18 +28,24 @@ juce::String quotedName (const juce::String& name)
 }
 } // namespace
 
-bool FolderBulkLoad::worthwhile (QuilloDatabase& db, int newFiles)
+FolderBulkLoad::Scope FolderBulkLoad::scopeFor (QuilloDatabase& db, int newFiles)
 {
-    if (newFiles < minimumNewFiles)
-        return false;
+    if (newFiles < minimumNewFilesForFullText)
+        return Scope::none;
+    if (newFiles < minimumNewFilesForIndexes)
+        return Scope::fullText;
     const auto rows = queryInt64 (db, "SELECT COUNT(*) FROM midi_files");
-    return rows >= 0 && newFiles >= rows;
+    if (rows < 0)
+        return Scope::none;
+    return newFiles >= rows ? Scope::indexesAndFullText : Scope::fullText;
 }
 
-bool FolderBulkLoad::setAside (QuilloDatabase& db)
+bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
 {
     if (active)
         return true;
+    if (scope == Scope::none)
+        return false;
     indexSql.clear();
     triggerSql = {};
     lastIdBefore = queryInt64 (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
@@ -47,6 +54,7 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db)
 
     // Unique indexes stay: they are constraints the upsert relies on.
     juce::StringArray names;
+    if (scope == Scope::indexesAndFullText)
     {
         QuilloDatabase::Statement indexes (db.connection(),
                                            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
@@ -68,6 +76,8 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db)
         if (trigger.stepRow() && trigger.columnText (0) == insertTrigger().createSql)
             triggerSql = insertTrigger().createSql;
     }
+    if (names.isEmpty() && triggerSql.isEmpty())
+        return false;
 
     statistics.clear();
     if (queryInt64 (db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'") > 0)

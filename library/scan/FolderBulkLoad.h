@@ -6,23 +6,30 @@
 
 namespace LibraryScan
 {
-// A large folder of new files written into a library of fewer rows: inside the folder's
-// transaction, midi_files' own indexes and the full-text insert trigger are set aside,
-// and at its end the full text of the new rows is added in one statement and the
-// indexes and trigger are created again from their stored text. Building an index from
-// the finished table is far cheaper than inserting each row into every index, and the
-// full-text table otherwise writes a segment per row. The committed file has the same
-// schema text, rows and planner statistics as a row-by-row write; a rollback restores
-// everything.
+// Many new files written in one folder's transaction: the full-text insert trigger is
+// set aside and at the transaction's end the full text of the new rows is added in one
+// statement, since the full-text table otherwise writes (and merges) a segment per row.
+// A large folder written into a library of fewer rows also sets aside midi_files' own
+// indexes and creates them again from their stored text: building an index from the
+// finished table is far cheaper than inserting each row into every index. The committed
+// file has the same schema text, rows and planner statistics as a row-by-row write; a
+// rollback restores everything.
 // The thread that owns the connection, with its transaction open.
 class FolderBulkLoad
 {
 public:
-    // Whether newFiles new rows are worth setting the indexes aside for.
-    static bool worthwhile (QuilloDatabase& db, int newFiles);
+    enum class Scope
+    {
+        none,
+        fullText,
+        indexesAndFullText
+    };
 
-    // Sets the indexes and trigger aside; false, with nothing changed, when it cannot.
-    bool setAside (QuilloDatabase& db);
+    // What newFiles new rows are worth setting aside.
+    static Scope scopeFor (QuilloDatabase& db, int newFiles);
+
+    // Sets that aside; false, with nothing changed, when it cannot.
+    bool setAside (QuilloDatabase& db, Scope scope);
     // Adds the new rows' full text and creates what was set aside; false on failure (the
     // caller rolls the transaction back). Does nothing when nothing was set aside.
     bool rebuild (QuilloDatabase& db);

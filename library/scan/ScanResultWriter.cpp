@@ -46,8 +46,7 @@ WriteAttempt writeBatch (const ApplyCall& call, int& removed)
     if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
         return attemptOf (db, false);
     FolderBulkLoad bulkLoad;
-    if (FolderBulkLoad::worthwhile (db, (int) call.newWrites.size()))
-        bulkLoad.setAside (db);
+    bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) call.newWrites.size()));
     for (const auto* list : { &call.newWrites, &call.changedWrites })
         for (const auto& record : *list)
             if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))

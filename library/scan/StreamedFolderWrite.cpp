@@ -37,8 +37,8 @@ bool StreamedFolderWrite::begin()
     {
         open = db.execute ("BEGIN IMMEDIATE TRANSACTION");
         failed = ! open;
-        if (open && FolderBulkLoad::worthwhile (db, (int) plan.newFiles.size()))
-            bulkLoad.setAside (db);
+        if (open)
+            bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) plan.newFiles.size()));
     }
     return open;
 }

@@ -56,6 +56,8 @@ protected:
         return write.finish (records, {}, nullptr, {}, nullptr);
     }
 
+    void expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope);
+
     juce::File libraryFile, root;
     QuilloDatabase db;
     std::int64_t folderId = 0;
@@ -75,20 +77,25 @@ bool fullTextIntact (const juce::File& libraryFile)
 }
 } // namespace
 
-TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
+// The folder's write after `existing` files already written row by row, against a
+// library where every file was written row by row.
+void ScanFolderBulkLoad::expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope)
 {
     const auto schemaBefore = schemaText (libraryFile);
-    const auto records = folderOf (300);
-    ASSERT_TRUE (LibraryScan::FolderBulkLoad::worthwhile (db, 300));
+    const auto all = folderOf (existing + added);
+    const std::vector<MidiFileWrite> before (all.begin(), all.begin() + existing), records (all.begin() + existing, all.end());
+    for (const auto& record : before)
+        ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (db, record), LibraryScan::WriteAttempt::written);
+    ASSERT_EQ (LibraryScan::FolderBulkLoad::scopeFor (db, added), scope);
     const auto result = streamedWrite (records);
-    EXPECT_EQ (result.added, 300);
+    EXPECT_EQ (result.added, added);
 
     const auto referenceFile = freshLibraryFile ("bulk-reference");
     {
         QuilloDatabase reference;
         ASSERT_TRUE (reference.open (referenceFile));
         ASSERT_EQ (addFolder (reference, root.getFullPathName()), folderId);
-        for (const auto& record : records)
+        for (const auto& record : all)
             ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (reference, record), LibraryScan::WriteAttempt::written);
         ASSERT_TRUE (LibraryScan::storeFolderFileCount (reference, folderId));
     }
@@ -102,7 +109,8 @@ TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
         EXPECT_EQ (fullTextMatches (libraryFile, term).size(), fullTextMatches (referenceFile, term).size()) << term;
         EXPECT_EQ (fullTextMatches (libraryFile, term), fullTextMatches (referenceFile, term)) << term;
     }
-    EXPECT_EQ (fullTextMatches (libraryFile, "hornpipe").size(), 60);
+    const auto hornpipes = (int) fullTextMatches (libraryFile, "hornpipe").size();
+    EXPECT_EQ (hornpipes, (existing + added) / 5);
 
     // The indexes and trigger are back at work: a later row and a rename are found.
     const auto later = scanRecordFor (writeScanMidi (root.getChildFile ("Strathspey.mid")), folderId, root);
@@ -110,25 +118,39 @@ TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET file_name = 'Polka 3.mid' WHERE file_name = 'Hornpipe 3.mid'"));
     EXPECT_EQ (fullTextMatches (libraryFile, "strathspey"), juce::StringArray (later.filePath));
     EXPECT_EQ (fullTextMatches (libraryFile, "polka").size(), 1);
-    EXPECT_EQ (fullTextMatches (libraryFile, "hornpipe").size(), 59);
+    EXPECT_EQ ((int) fullTextMatches (libraryFile, "hornpipe").size(), hornpipes - 1);
     EXPECT_TRUE (fullTextIntact (libraryFile));
 }
 
-TEST_F (ScanFolderBulkLoad, OnlyAFolderAtLeastAsLargeAsTheLibraryIsWorthIt)
+TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
 {
+    expectSameAsRowByRow (0, 300, LibraryScan::FolderBulkLoad::Scope::indexesAndFullText);
+}
+
+// A folder smaller than the library defers only the full text.
+TEST_F (ScanFolderBulkLoad, AFolderIntoALargerLibraryStoresExactlyWhatARowByRowWriteStores)
+{
+    expectSameAsRowByRow (100, 60, LibraryScan::FolderBulkLoad::Scope::fullText);
+}
+
+TEST_F (ScanFolderBulkLoad, OnlyAFolderAtLeastAsLargeAsTheLibrarySetsTheIndexesAside)
+{
+    using Scope = LibraryScan::FolderBulkLoad::Scope;
     struct Case
     {
         int existingRows, newFiles;
-        bool worthwhile;
+        Scope scope;
     };
-    const Case cases[] = { { 0, 0, false }, { 0, 199, false }, { 0, 200, true }, { 250, 250, true }, { 250, 249, false },
-                           { 301, 300, false } };
+    const Case cases[] = { { 0, 0, Scope::none },          { 0, 31, Scope::none },
+                           { 0, 32, Scope::fullText },     { 0, 199, Scope::fullText },
+                           { 0, 200, Scope::indexesAndFullText }, { 250, 250, Scope::indexesAndFullText },
+                           { 250, 249, Scope::fullText },  { 301, 300, Scope::fullText } };
     int rows = 0;
     for (const auto& c : cases)
     {
         for (; rows < c.existingRows; ++rows)
             ASSERT_GT (addFile (db, folderId, root.getChildFile ("old " + juce::String (rows) + ".mid").getFullPathName()), 0);
-        EXPECT_EQ (LibraryScan::FolderBulkLoad::worthwhile (db, c.newFiles), c.worthwhile)
+        EXPECT_EQ (LibraryScan::FolderBulkLoad::scopeFor (db, c.newFiles), c.scope)
             << c.existingRows << " rows, " << c.newFiles << " new";
     }
 }
