@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace
@@ -168,18 +169,19 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
         fileIndex[points[i].fileId] = (int) i; // a repeated id: the last wins
 
     visiblePointCount = 0;
-    // Most files share a few genre texts: each distinct text is split once.
-    std::unordered_set<juce::String> genreTexts;
+    // Most files share a few genre texts: each distinct text is split once (told apart by
+    // their bytes, which hash far faster than the characters).
+    std::unordered_set<std::string_view> genreTexts;
     for (const auto& p : points)
     {
         if (! p.dimmed)
             ++visiblePointCount;
         if (p.genre.isNotEmpty())
-            genreTexts.insert (p.genre);
+            genreTexts.insert (std::string_view (p.genre.toRawUTF8(), p.genre.getNumBytesAsUTF8()));
     }
     std::set<juce::String> genres;
     for (const auto& text : genreTexts)
-        for (const auto& name : GenreUtils::splitGenres (text))
+        for (const auto& name : GenreUtils::splitGenres (juce::String::fromUTF8 (text.data(), (int) text.size())))
             genres.insert (name);
     allGenres.assign (genres.begin(), genres.end());
 

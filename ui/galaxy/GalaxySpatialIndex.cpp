@@ -1,6 +1,7 @@
 #include "ui/galaxy/GalaxySpatialIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -43,41 +44,60 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
     pointStack.assign (points.size(), -1);
 
     // Sorting the keyed points puts each stack's members side by side, in point order,
-    // without a tree node per point.
+    // without a tree node per point. The key packs x's bits above y's, so it orders as
+    // the (x, y) pair does.
     struct Keyed
     {
-        std::pair<juce::uint32, juce::uint32> key;
+        std::uint64_t key;
         int index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve (points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (std::isfinite (points[i].x) && std::isfinite (points[i].y))
-            keyed.push_back ({ stackKey (points[i].x, points[i].y), (int) i });
+        {
+            const auto key = stackKey (points[i].x, points[i].y);
+            keyed.push_back ({ ((std::uint64_t) key.first << 32) | key.second, (int) i });
+        }
     std::sort (keyed.begin(), keyed.end(),
                [] (const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
 
-    // Runs of equal keys, ordered by their first point (the order the stacks get).
-    std::vector<std::pair<size_t, size_t>> runs;
+    // Each run of equal keys is a stack; stacks are numbered in the order of their first
+    // points, found by walking the points in order.
+    std::vector<int> runOfPoint (points.size(), -1);
+    std::vector<size_t> runStarts;
     for (size_t begin = 0; begin < keyed.size();)
     {
         size_t end = begin + 1;
         while (end < keyed.size() && keyed[end].key == keyed[begin].key)
             ++end;
-        runs.emplace_back (begin, end);
+        for (size_t k = begin; k < end; ++k)
+            runOfPoint[(size_t) keyed[k].index] = (int) runStarts.size();
+        runStarts.push_back (begin);
         begin = end;
     }
-    std::sort (runs.begin(), runs.end(), [&keyed] (const auto& a, const auto& b) { return keyed[a.first].index < keyed[b.first].index; });
+    runStarts.push_back (keyed.size());
+    std::vector<int> stackOfRun (runStarts.size() - 1, -1);
+    std::vector<int> runOfStack;
+    runOfStack.reserve (stackOfRun.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        if (const int run = runOfPoint[i]; run >= 0 && stackOfRun[(size_t) run] < 0)
+        {
+            stackOfRun[(size_t) run] = (int) runOfStack.size();
+            runOfStack.push_back (run);
+        }
 
-    stacks.resize (runs.size());
-    for (size_t s = 0; s < runs.size(); ++s)
+    stacks.resize (runOfStack.size());
+    for (size_t s = 0; s < runOfStack.size(); ++s)
     {
         auto& stack = stacks[s];
-        const auto& first = points[(size_t) keyed[runs[s].first].index];
-        stack.x = first.x == 0.0f ? 0.0f : first.x;
-        stack.y = first.y == 0.0f ? 0.0f : first.y;
-        stack.members.reserve (runs[s].second - runs[s].first);
-        for (size_t k = runs[s].first; k < runs[s].second; ++k)
+        const auto first = runStarts[(size_t) runOfStack[s]], last = runStarts[(size_t) runOfStack[s] + 1];
+        // The key holds the first point's position with a zero of either sign as +0.
+        const auto x = (juce::uint32) (keyed[first].key >> 32), y = (juce::uint32) keyed[first].key;
+        std::memcpy (&stack.x, &x, sizeof x);
+        std::memcpy (&stack.y, &y, sizeof y);
+        stack.members.reserve (last - first);
+        for (size_t k = first; k < last; ++k)
         {
             stack.members.push_back (keyed[k].index);
             pointStack[(size_t) keyed[k].index] = (int) s;
@@ -91,17 +111,20 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
 
 std::vector<std::vector<int>> buildGrid (bool gridView, const std::vector<GalaxyStack>& stacks, const std::vector<GalaxyPointData>& points)
 {
+    // Counted first, so each cell is allocated once.
+    const size_t items = gridView ? points.size() : stacks.size();
+    std::vector<int> cells (items);
+    std::vector<int> counts ((size_t) cellCount, 0);
+    for (size_t i = 0; i < items; ++i)
+    {
+        cells[i] = gridView ? cellOf (points[i].gridX, points[i].gridY) : cellOf (stacks[i].x, stacks[i].y);
+        ++counts[(size_t) cells[i]];
+    }
     std::vector<std::vector<int>> grid ((size_t) cellCount);
-    if (! gridView)
-    {
-        for (size_t i = 0; i < stacks.size(); ++i)
-            grid[cellOf (stacks[i].x, stacks[i].y)].push_back ((int) i);
-    }
-    else
-    {
-        for (size_t i = 0; i < points.size(); ++i)
-            grid[cellOf (points[i].gridX, points[i].gridY)].push_back ((int) i);
-    }
+    for (size_t c = 0; c < grid.size(); ++c)
+        grid[c].reserve ((size_t) counts[c]);
+    for (size_t i = 0; i < items; ++i)
+        grid[(size_t) cells[i]].push_back ((int) i);
     return grid;
 }
 } // namespace GalaxySpatialIndex
