@@ -189,6 +189,18 @@ LibraryScan::ApplyResult writeFolder (QuilloDatabase& db, std::int64_t folderId,
     return write.finish (writes, {}, nullptr, {}, nullptr);
 }
 
+// Times one folder write as the benchmark's iteration.
+void timeFolderWrite (benchmark::State& state, QuilloDatabase& db, std::int64_t folderId, const LibraryScan::ScanPlan& plan,
+                      const std::vector<MidiFileWrite>& writes)
+{
+    const auto start = Clock::now();
+    const auto result = writeFolder (db, folderId, plan, writes);
+    const double seconds = secondsSince (start);
+    state.SetIterationTime (seconds);
+    state.counters["records_per_s"] = (double) writes.size() / seconds;
+    state.counters["rows"] = result.written;
+}
+
 void BM_ScanWriteRecords (benchmark::State& state)
 {
     const int records = (int) state.range (0);
@@ -199,12 +211,7 @@ void BM_ScanWriteRecords (benchmark::State& state)
         db.open (library.databaseFile);
         LibraryScan::ScanPlan plan;
         const auto writes = recordCopies (library.folderId, 0, records, plan);
-        const auto start = Clock::now();
-        const auto result = writeFolder (db, library.folderId, plan, writes);
-        const double seconds = secondsSince (start);
-        state.SetIterationTime (seconds);
-        state.counters["records_per_s"] = records / seconds;
-        state.counters["rows"] = result.written;
+        timeFolderWrite (state, db, library.folderId, plan, writes);
     }
 }
 BENCHMARK (BM_ScanWriteRecords)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
@@ -223,12 +230,7 @@ void BM_ScanWriteRecordsIntoLibrary (benchmark::State& state)
         writeFolder (db, library.folderId, before, recordCopies (library.folderId, 0, existing, before));
         LibraryScan::ScanPlan plan;
         const auto writes = recordCopies (library.folderId, existing, records, plan);
-        const auto start = Clock::now();
-        const auto result = writeFolder (db, library.folderId, plan, writes);
-        const double seconds = secondsSince (start);
-        state.SetIterationTime (seconds);
-        state.counters["records_per_s"] = records / seconds;
-        state.counters["rows"] = result.written;
+        timeFolderWrite (state, db, library.folderId, plan, writes);
     }
 }
 BENCHMARK (BM_ScanWriteRecordsIntoLibrary)->Args ({ 50000, 2000 })->Args ({ 50000, 100 })->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);

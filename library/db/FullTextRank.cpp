@@ -1,5 +1,7 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/QuilloDatabase.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -209,24 +211,14 @@ fts5_api* fts5Of (sqlite3* db)
     return api;
 }
 
-struct Statement
-{
-    sqlite3_stmt* handle = nullptr;
-    Statement (sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2 (db, sql, -1, &handle, nullptr) != SQLITE_OK)
-            handle = nullptr;
-    }
-    ~Statement() { sqlite3_finalize (handle); }
-    explicit operator bool() const noexcept { return handle != nullptr; }
-};
+using Statement = QuilloDatabase::Statement;
 
 // A rank setting of the table's own ("rank" in its config) changes what the rank column
 // means; only the default is read here.
 bool ranksByDefault (sqlite3* db)
 {
     Statement setting (db, "SELECT 1 FROM midi_files_fts_config WHERE k = 'rank'");
-    return setting && sqlite3_step (setting.handle) == SQLITE_DONE;
+    return setting && setting.step() == SQLITE_DONE;
 }
 
 struct Hit
@@ -273,6 +265,17 @@ private:
     std::unordered_map<std::int64_t, int> sparse;
 };
 
+// The hits among the ids a statement lists, in its order.
+bool collectHits (Statement& ids, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
+{
+    const HitIndex index (hits);
+    int rc = SQLITE_OK;
+    while ((rc = ids.step()) == SQLITE_ROW)
+        if (const int at = index.find (ids.columnInt64 (0)); at >= 0)
+            ordered.push_back (hits[(size_t) at]);
+    return rc == SQLITE_DONE;
+}
+
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
 bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, std::vector<Hit>& ordered)
@@ -283,14 +286,7 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
     if ((sqlite3_int64) hits.size() * 10 >= rowCount)
     {
         Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
-        if (! walk)
-            return false;
-        const HitIndex index (hits);
-        int rc = SQLITE_OK;
-        while ((rc = sqlite3_step (walk.handle)) == SQLITE_ROW)
-            if (const int at = index.find (sqlite3_column_int64 (walk.handle, 0)); at >= 0)
-                ordered.push_back (hits[(size_t) at]);
-        return rc == SQLITE_DONE;
+        return walk && collectHits (walk, hits, ordered);
     }
 
     std::string idList = "[";
@@ -301,13 +297,8 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
                           " ORDER BY m.file_name COLLATE NOCASE, m.id");
     if (! lookup)
         return false;
-    sqlite3_bind_text (lookup.handle, 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
-    const HitIndex index (hits);
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step (lookup.handle)) == SQLITE_ROW)
-        if (const int at = index.find (sqlite3_column_int64 (lookup.handle, 0)); at >= 0)
-            ordered.push_back (hits[(size_t) at]);
-    return rc == SQLITE_DONE;
+    sqlite3_bind_text (lookup.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
+    return collectHits (lookup, hits, ordered);
 }
 } // namespace
 
@@ -333,15 +324,15 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
                                     " WHERE midi_files_fts MATCH ?1 ORDER BY rowid");
         if (! read)
             return false;
-        sqlite3_bind_text (read.handle, 1, match, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_pointer (read.handle, 2, &state, readStateType, nullptr);
+        sqlite3_bind_text (read.get(), 1, match, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_pointer (read.get(), 2, &state, readStateType, nullptr);
         int rc = SQLITE_OK;
-        while ((rc = sqlite3_step (read.handle)) == SQLITE_ROW)
+        while ((rc = read.step()) == SQLITE_ROW)
         {
             // SQL keeps a NaN rank as NULL, which sorts first: leave such an order to SQL.
-            if (sqlite3_column_type (read.handle, 1) != SQLITE_FLOAT)
+            if (sqlite3_column_type (read.get(), 1) != SQLITE_FLOAT)
                 return false;
-            hits.push_back ({ sqlite3_column_int64 (read.handle, 0), sqlite3_column_double (read.handle, 1) });
+            hits.push_back ({ read.columnInt64 (0), read.columnDouble (1) });
         }
         if (rc != SQLITE_DONE)
             return false;
