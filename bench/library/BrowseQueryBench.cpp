@@ -3,6 +3,8 @@
 // printed once before the figures. Each run opens its own connection; the "Kept" cases
 // run on one connection kept across runs, as a query worker keeps it, and the
 // "AfterWrite" cases on a kept connection after another connection's write (a rating).
+// The kept connection runs the bare full-text term before the term with a key filter,
+// as a user adds a filter to a search.
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/browse/BrowseRunContext.h"
@@ -32,11 +34,13 @@ enum Case
     genreFilter,
     sidebarGenre,
     keyAndGenreFilters,
+    termAndKeyFilter,
     caseCount
 };
 
 const char* const caseNames[caseCount] = { "by name", "common full-text term", "tempo descending", "key and tempo filters",
-                                           "genre filter", "sidebar genre", "key and genre filters" };
+                                           "genre filter", "sidebar genre", "key and genre filters",
+                                           "full-text term and key filter" };
 
 // Each query kind, timed as many single runs: the median and the 99th percentile.
 void singleRuns (benchmark::internal::Benchmark* benchmark)
@@ -69,7 +73,12 @@ const ColumnFilterState& filtersFor (int kind)
         state.genre.genres = { "House" };
         return state;
     }();
-    return kind == keyAndTempoFilters ? keyAndTempo : kind == genreFilter ? genre : keyAndGenre;
+    static const ColumnFilterState key = [] {
+        ColumnFilterState state;
+        state.key.roots = { 0 };
+        return state;
+    }();
+    return kind == keyAndTempoFilters ? keyAndTempo : kind == genreFilter ? genre : kind == termAndKeyFilter ? key : keyAndGenre;
 }
 
 BrowseQuery queryFor (int kind)
@@ -83,6 +92,7 @@ BrowseQuery queryFor (int kind)
         case keyAndTempoFilters:
         case genreFilter:
         case keyAndGenreFilters: query.columnFilters = &filtersFor (kind); break;
+        case termAndKeyFilter:   query.text = "bass"; query.columnFilters = &filtersFor (kind); break;
         case sidebarGenre:       query.genre = "Techno"; break;
         default:                 break;
     }

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -81,6 +82,42 @@ juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& 
         return getSelectedFolderPaths (db, query.folderIds);
     return {};
 }
+
+// The ranked ids of a whole match that also meet the query's other conditions, in ranked
+// order: the rows and order of the full-text statement with those conditions, without
+// ranking its matches again. None when the conditions could not be read.
+std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query,
+                                                                         const std::vector<std::int64_t>& ranked)
+{
+    query.text = {};
+    query.fileNameText = {};
+    query.descText = {};
+    const auto lists = BrowseRun::filterListsFor (db, query);
+    const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
+    std::vector<std::int64_t> meeting;
+    if (! BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+        return nullptr;
+
+    auto within = std::make_shared<std::vector<std::int64_t>>();
+    const auto highest = meeting.empty() ? 0 : *std::max_element (meeting.begin(), meeting.end());
+    // Ids are mostly dense: a bit per id up to the highest, unless they are spread far.
+    if (highest >= 0 && (std::uint64_t) highest <= meeting.size() * 64 + 1000000)
+    {
+        std::vector<bool> meets ((size_t) highest + 1, false);
+        for (const auto id : meeting)
+            if (id >= 0)
+                meets[(size_t) id] = true;
+        for (const auto id : ranked)
+            if (id >= 0 && id <= highest && meets[(size_t) id])
+                within->push_back (id);
+        return within;
+    }
+    const std::unordered_set<std::int64_t> meets (meeting.begin(), meeting.end());
+    for (const auto id : ranked)
+        if (meets.count (id) > 0)
+            within->push_back (id);
+    return within;
+}
 } // namespace
 
 QuilloDatabase::ScopedBrowseSlots::ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection,
@@ -111,9 +148,10 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
         rows.clear();
         if (mode == SearchMode::fullText)
         {
-            // A bare ranked search pages the connection's ranked list of the match.
+            // A ranked search pages the connection's ranked list of the match (within the
+            // query's other conditions).
             const auto idParts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
-            if (idParts.ordersByRank && BrowseRun::searchIsOnlyCondition (query, idParts))
+            if (idParts.ordersByRank)
             {
                 const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ");
                 if (ids == nullptr)
@@ -170,7 +208,7 @@ std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& 
     const double started = juce::Time::getMillisecondCounterHiRes();
     const bool read = BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
-        if (parts.ordersByRank && BrowseRun::searchIsOnlyCondition (query, parts))
+        if (parts.ordersByRank)
         {
             const auto ranked = rankedMatchIds (query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ");
             ids = ranked != nullptr ? *ranked : std::vector<std::int64_t>();
@@ -291,15 +329,32 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
 {
     if (rankedMatchCache == nullptr)
         rankedMatchCache = std::make_unique<RankedMatchCache>();
+    const bool bare = BrowseRun::searchIsOnlyCondition (query, idParts);
     // Taken before the read: a change made meanwhile leaves the kept list behind it.
     const auto stamp = LibraryChangeStamp::of (db);
-    if (auto kept = rankedMatchCache->find (idParts.fullTextMatch, stamp))
-        return kept;
+    auto whole = rankedMatchCache->find (idParts.fullTextMatch, stamp);
+    // With other conditions only a kept list is narrowed: ranking the whole match anew
+    // could cost more than the statement, which ranks only the files that meet them.
+    if (whole == nullptr && bare)
+    {
+        std::vector<std::int64_t> ids;
+        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids))
+        {
+            whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
+            rankedMatchCache->store (idParts.fullTextMatch, stamp, whole);
+        }
+    }
+    if (whole != nullptr && bare)
+        return whole;
+    if (whole != nullptr)
+        if (auto within = rankedWithinConditions (*this, query, *whole))
+            return within;
+
     std::vector<std::int64_t> ids;
-    if (! FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids)
-        && ! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
+    if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
         return nullptr;
     auto read = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
-    rankedMatchCache->store (idParts.fullTextMatch, stamp, read);
+    if (bare)
+        rankedMatchCache->store (idParts.fullTextMatch, stamp, read);
     return read;
 }

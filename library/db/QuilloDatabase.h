@@ -622,9 +622,10 @@ private:
     // The distinct values the statement lists, from this connection's cache while the
     // library is unchanged.
     std::optional<juce::StringArray> distinctStoredValues (const char* sql) const;
-    // The ranked ids of a query whose full-text search is its only condition (parts built
-    // for "m.id"): the connection's kept list while the library is unchanged, else read now
-    // and kept. None when the read fails; the failure is logged with the prefixes.
+    // The ranked ids of a ranked full-text query (parts built for "m.id"): for a bare match
+    // the connection's kept list while the library is unchanged, else read now and kept;
+    // with other conditions a kept list of the whole match narrowed to them, else read by
+    // the statement. None when the read fails; the failure is logged with the prefixes.
     std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                      const char* prepareFailedPrefix,
                                                                      const char* stepFailedPrefix) const;

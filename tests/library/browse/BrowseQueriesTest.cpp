@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/BrowseRunContext.h"
 #include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "library/records/ColumnFilterState.h"
@@ -670,6 +671,44 @@ TEST_F (BrowseQueries, RankedSearchesFollowTheFullTextRank)
             EXPECT_EQ (rows[i].tempo, byId[i].tempo);
         }
     }
+}
+
+// A ranked search with other conditions narrows the kept list of its whole match (kept
+// here by the bare search first): the same files in the same order as the statement with
+// those conditions, on every page.
+TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
+{
+    ColumnFilterState keyC;
+    keyC.key.roots = { 0 };
+    auto sqlOrder = [this] (const BrowseQuery& query) {
+        const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
+        std::vector<std::int64_t> ids;
+        EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
+        return ids;
+    };
+    for (const char* text : { "kick", "drums OR bass", "loop" })
+        for (int narrowing = 0; narrowing < 5; ++narrowing)
+        {
+            BrowseQuery query;
+            query.text = text;
+            query.logic = juce::String (text).contains (" OR ") ? 1 : 0;
+            switch (narrowing)
+            {
+                case 0:  query.minT = 110; break;
+                case 1:  query.folderIds = { library.mainFolder }; break;
+                case 2:  query.genre = "house"; break;
+                case 3:  query.minR = 3; break;
+                default: query.columnFilters = &keyC; break;
+            }
+            const auto expected = sqlOrder (query);
+            BrowseQuery bare;
+            bare.text = query.text;
+            bare.logic = query.logic;
+            ASSERT_FALSE (db.browseMidiFileIds (bare).empty()) << text;
+            EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << narrowing;
+            EXPECT_EQ (pagedIds (query, 2), expected) << text << " " << narrowing;
+            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << narrowing;
+        }
 }
 
 // The kept ranked list of a match goes stale with any write, on this connection or on
