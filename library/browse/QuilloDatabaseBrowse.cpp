@@ -2,12 +2,12 @@
 
 #include "library/browse/BrowseRunContext.h"
 #include "library/db/FullTextRank.h"
+#include "library/db/IdPositions.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/records/ColumnFilterState.h"
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -98,23 +98,10 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
     if (! BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
         return nullptr;
 
+    const IdPositions meets (meeting);
     auto within = std::make_shared<std::vector<std::int64_t>>();
-    const auto highest = meeting.empty() ? 0 : *std::max_element (meeting.begin(), meeting.end());
-    // Ids are mostly dense: a bit per id up to the highest, unless they are spread far.
-    if (highest >= 0 && (std::uint64_t) highest <= meeting.size() * 64 + 1000000)
-    {
-        std::vector<bool> meets ((size_t) highest + 1, false);
-        for (const auto id : meeting)
-            if (id >= 0)
-                meets[(size_t) id] = true;
-        for (const auto id : ranked)
-            if (id >= 0 && id <= highest && meets[(size_t) id])
-                within->push_back (id);
-        return within;
-    }
-    const std::unordered_set<std::int64_t> meets (meeting.begin(), meeting.end());
     for (const auto id : ranked)
-        if (meets.count (id) > 0)
+        if (meets.find (id) >= 0)
             within->push_back (id);
     return within;
 }
@@ -344,11 +331,13 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
             rankedMatchCache->store (idParts.fullTextMatch, stamp, whole);
         }
     }
-    if (whole != nullptr && bare)
-        return whole;
     if (whole != nullptr)
+    {
+        if (bare)
+            return whole;
         if (auto within = rankedWithinConditions (*this, query, *whole))
             return within;
+    }
 
     std::vector<std::int64_t> ids;
     if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))

@@ -1,5 +1,6 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -227,48 +227,14 @@ struct Hit
     double rank;
 };
 
-// Looks a file's rank up among the hits (sorted by id).
-class HitIndex
-{
-public:
-    explicit HitIndex (const std::vector<Hit>& hits)
-    {
-        if (hits.empty())
-            return;
-        lowest = hits.front().id;
-        const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
-        if (span <= hits.size() * 8 + 4096)
-        {
-            dense.assign ((size_t) span, -1);
-            for (size_t i = 0; i < hits.size(); ++i)
-                dense[(size_t) (hits[i].id - lowest)] = (int) i;
-        }
-        else
-        {
-            sparse.reserve (hits.size());
-            for (size_t i = 0; i < hits.size(); ++i)
-                sparse.emplace (hits[i].id, (int) i);
-        }
-    }
-
-    int find (std::int64_t id) const
-    {
-        if (! dense.empty())
-            return id < lowest || (std::uint64_t) (id - lowest) >= dense.size() ? -1 : dense[(size_t) (id - lowest)];
-        const auto found = sparse.find (id);
-        return found == sparse.end() ? -1 : found->second;
-    }
-
-private:
-    std::int64_t lowest = 0;
-    std::vector<int> dense;
-    std::unordered_map<std::int64_t, int> sparse;
-};
-
 // The hits among the ids a statement lists, in its order.
 bool collectHits (Statement& ids, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
 {
-    const HitIndex index (hits);
+    std::vector<std::int64_t> hitIds;
+    hitIds.reserve (hits.size());
+    for (const auto& hit : hits)
+        hitIds.push_back (hit.id);
+    const IdPositions index (hitIds);
     int rc = SQLITE_OK;
     while ((rc = ids.step()) == SQLITE_ROW)
         if (const int at = index.find (ids.columnInt64 (0)); at >= 0)

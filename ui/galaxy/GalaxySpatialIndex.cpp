@@ -9,8 +9,9 @@ namespace GalaxySpatialIndex
 {
 namespace
 {
-// Stacking key of a position: a zero of either sign as +0, compared bit for bit.
-std::pair<juce::uint32, juce::uint32> stackKey (float x, float y)
+// Stacking key of a position: a zero of either sign as +0, compared bit for bit; x's
+// bits above y's, so it orders as the (x, y) pair does.
+std::uint64_t stackKey (float x, float y)
 {
     auto bits = [] (float v)
     {
@@ -20,7 +21,7 @@ std::pair<juce::uint32, juce::uint32> stackKey (float x, float y)
         std::memcpy (&b, &v, sizeof b);
         return b;
     };
-    return { bits (x), bits (y) };
+    return ((std::uint64_t) bits (x) << 32) | bits (y);
 }
 } // namespace
 
@@ -44,8 +45,7 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
     pointStack.assign (points.size(), -1);
 
     // Sorting the keyed points puts each stack's members side by side, in point order,
-    // without a tree node per point. The key packs x's bits above y's, so it orders as
-    // the (x, y) pair does.
+    // without a tree node per point.
     struct Keyed
     {
         std::uint64_t key;
@@ -55,10 +55,7 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
     keyed.reserve (points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (std::isfinite (points[i].x) && std::isfinite (points[i].y))
-        {
-            const auto key = stackKey (points[i].x, points[i].y);
-            keyed.push_back ({ ((std::uint64_t) key.first << 32) | key.second, (int) i });
-        }
+            keyed.push_back ({ stackKey (points[i].x, points[i].y), (int) i });
     std::sort (keyed.begin(), keyed.end(),
                [] (const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
 
