@@ -1,10 +1,67 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/SchemaSetAside.h"
 
 #include <sqlite3.h>
 
 #include <iterator>
+
+namespace
+{
+// The tables whose rows belong to a library file, cleared by a folder's removal itself.
+const char* const removalChildTables[] = { "galaxy_layout", "galaxy_vectors", "midi_fingerprints", "collection_membership" };
+
+// The folder's files and the library's; -1 when unread.
+std::pair<std::int64_t, std::int64_t> folderAndLibrarySize (sqlite3* db, std::int64_t folderId)
+{
+    QuilloDatabase::Statement counts (db, "SELECT (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1), (SELECT COUNT(*) FROM midi_files)");
+    if (! counts)
+        return { -1, -1 };
+    counts.bind (1, folderId);
+    if (! counts.stepRow())
+        return { -1, -1 };
+    return { counts.columnInt64 (0), counts.columnInt64 (1) };
+}
+
+// Whether every foreign key reaching a file or a folder is one the removal clears itself,
+// so switching the cascades off leaves no orphan behind.
+bool removalClearsEveryCascade (sqlite3* db)
+{
+    QuilloDatabase::Statement others (db, "SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) f"
+                                          " WHERE m.type = 'table' AND f.\"table\" IN ('midi_files', 'watched_folders')"
+                                          " AND m.name NOT IN ('galaxy_layout', 'galaxy_vectors', 'midi_fingerprints',"
+                                          " 'collection_membership', 'midi_files', 'drum_subfolder_paths', 'excluded_subfolder_paths')");
+    return others && others.stepRow() && others.columnInt64 (0) == 0;
+}
+
+// Foreign-key actions off on this connection until the scope ends: a cascade runs a
+// lookup per child table for every deleted row. Only outside a transaction, where the
+// setting takes effect.
+class CascadesOff
+{
+public:
+    CascadesOff (sqlite3* connection, bool wanted) : db (connection)
+    {
+        if (! wanted || sqlite3_get_autocommit (db) == 0)
+            return;
+        QuilloDatabase::Statement state (db, "PRAGMA foreign_keys");
+        if (state && state.stepRow() && state.columnInt (0) != 0)
+            switched = sqlite3_exec (db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~CascadesOff()
+    {
+        if (switched)
+            sqlite3_exec (db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    }
+    CascadesOff (const CascadesOff&) = delete;
+    CascadesOff& operator= (const CascadesOff&) = delete;
+
+private:
+    sqlite3* db;
+    bool switched = false;
+};
+} // namespace
 
 std::vector<QuilloDatabase::WatchedFolder> QuilloDatabase::getWatchedFolders (bool enabledOnly) const
 {
@@ -75,34 +132,57 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
 {
     if (db == nullptr || folderId < 1)
         return false;
+
+    // A folder holding most of the library is removed without keeping midi_files'
+    // indexes, full text and cascades current row by row. This count only picks the way
+    // (cascades can be switched only outside a transaction); the transaction counts again.
+    const auto before = folderAndLibrarySize (db, folderId);
+    CascadesOff cascadesOff (db, SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
+                                     && removalClearsEveryCascade (db));
     if (! execute ("BEGIN IMMEDIATE"))
     {
         QuilloLog::write ("DB watched folder remove begin failed: " + lastError());
         return false;
     }
+    const auto [removed, total] = folderAndLibrarySize (db, folderId);
+    if (removed < 0)
+        return failFolderTransaction ("remove", "count");
+    const bool wholeLibrary = removed > 0 && removed == total;
 
     // Child tables first, so the removal does not depend on foreign-key cascades.
-    static const char* const statements[] = {
-        "DELETE FROM galaxy_layout WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)",
-        "DELETE FROM galaxy_vectors WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)",
-        "DELETE FROM midi_fingerprints WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)",
-        "DELETE FROM collection_membership WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)",
-        "DELETE FROM midi_files WHERE watched_folder_id = ?1",
-        "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1",
-        "DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1",
-        "DELETE FROM watched_folders WHERE id = ?1",
-    };
+    juce::StringArray statements;
+    for (const auto* table : removalChildTables)
+        statements.add ("DELETE FROM " + juce::String (table)
+                        + (wholeLibrary ? "" : " WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)"));
+    const int filesStep = statements.size();
+    statements.addArray ({ "DELETE FROM midi_files WHERE watched_folder_id = ?1",
+                           "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1",
+                           "DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1",
+                           "DELETE FROM watched_folders WHERE id = ?1" });
 
+    SchemaSetAside setAside;
+    bool setAsideActive = false;
     int folderRows = 0;
-    for (int k = 0; k < (int) std::size (statements); ++k)
+    for (int k = 0; k < statements.size(); ++k)
     {
-        Statement remove (db, statements[k]);
+        if (k == filesStep && SchemaSetAside::worthSettingIndexesAside (removed, total - removed))
+            setAsideActive = setAside.setAside (*this, true, LibrarySchema::ftsTriggers[1]);
+        Statement remove (db, statements[k].toRawUTF8());
         if (! remove)
             return failFolderTransaction ("remove", "prepare " + juce::String (k));
-        remove.bind (1, folderId);
+        if (sqlite3_bind_parameter_count (remove.get()) > 0)
+            remove.bind (1, folderId);
         if (! remove.stepDone())
             return failFolderTransaction ("remove", "step " + juce::String (k));
         folderRows = sqlite3_changes (db);
+        if (k == filesStep && setAsideActive)
+        {
+            // What remains is at most as large as what went.
+            if (setAside.triggerIsSetAside() && ! execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild')"))
+                return failFolderTransaction ("remove", "full text");
+            if (! setAside.restore (*this))
+                return failFolderTransaction ("remove", "indexes");
+        }
     }
 
     if (! execute ("COMMIT"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/db/QuilloDatabase.h"
+#include "library/db/SchemaSetAside.h"
 
 #include <vector>
 
@@ -35,14 +36,7 @@ public:
     bool rebuild (QuilloDatabase& db);
 
 private:
-    struct Statistics
-    {
-        juce::String index, stat;
-    };
-
-    std::vector<juce::String> indexSql;
-    std::vector<Statistics> statistics; // a drop clears its index's planner statistics
-    juce::String triggerSql;
+    SchemaSetAside setAsideSchema;
     std::int64_t lastIdBefore = 0;
     bool active = false;
 };

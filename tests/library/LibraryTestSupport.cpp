@@ -102,6 +102,15 @@ juce::StringArray RawSqlite::queryColumn (const juce::String& sql)
     return values;
 }
 
+juce::StringArray queryColumn (QuilloDatabase& db, const juce::String& sql)
+{
+    juce::StringArray values;
+    QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
+    while (query.stepRow())
+        values.add (query.columnText (0));
+    return values;
+}
+
 std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name)
 {
     return db.upsertWatchedFolder (path, name.isNotEmpty() ? name : path.fromLastOccurrenceOf ("/", false, false), false);

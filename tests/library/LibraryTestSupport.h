@@ -86,6 +86,9 @@ public:
     ScopedFullLibrary& operator= (const ScopedFullLibrary&) = delete;
 };
 
+// The first column of every row a query on an open library returns, as text.
+juce::StringArray queryColumn (QuilloDatabase& db, const juce::String& sql);
+
 // Rows written straight into an open library (values bound, never spliced).
 std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name = {});
 std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre = {},

@@ -80,6 +80,121 @@ TEST_F (FolderLibrary, RemovingAFolderRemovesItsRowsEverywhereButNoOtherFolders)
     EXPECT_FALSE (db.removeWatchedFolder (0));
 }
 
+namespace
+{
+// Two folders of files named after their folder, each file with a row in every child
+// table, and the planner statistics an optimised library has.
+struct RemovalLibrary : FolderLibrary
+{
+    void fill (int goneFiles, int keptFiles)
+    {
+        gone = addFolder (db, "/M/Gone");
+        kept = addFolder (db, "/M/Kept");
+        ASSERT_TRUE (db.execute ("BEGIN"));
+        const int total = goneFiles + keptFiles;
+        for (int i = 0; i < total; ++i)
+        {
+            const bool isGone = (i + 1) * goneFiles / total > i * goneFiles / total; // interleaved ids
+            const auto file = addFile (db, isGone ? gone : kept, (isGone ? "/M/Gone/gonetune " : "/M/Kept/kepttune ") + juce::String (i) + ".mid");
+            ASSERT_GT (file, 0);
+        }
+        ASSERT_TRUE (db.execute ("INSERT INTO midi_fingerprints (file_id, version) SELECT id, 2 FROM midi_files;"
+                                 "INSERT INTO galaxy_vectors (file_id, version, vector) SELECT id, 2, x'0000803f' FROM midi_files;"
+                                 "INSERT INTO galaxy_layout (file_id, layout_version, x, y) SELECT id, 1, 0, 0 FROM midi_files;"
+                                 "INSERT INTO collection_keys (collection_key) VALUES ('c');"
+                                 "INSERT INTO collection_membership (collection_ref, file_id) SELECT 1, id FROM midi_files"));
+        ASSERT_TRUE (db.execute ("COMMIT"));
+        ASSERT_TRUE (db.execute ("ANALYZE"));
+    }
+
+    juce::StringArray column (const juce::String& sql) { return quillo::test::queryColumn (db, sql); }
+
+    juce::StringArray schema() { return column ("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master ORDER BY name"); }
+    juce::StringArray statistics() { return column ("SELECT tbl || ' ' || COALESCE(idx, '') || ' ' || stat FROM sqlite_stat1 ORDER BY tbl, idx"); }
+    juce::StringArray matches (const char* term)
+    {
+        return column (juce::String ("SELECT m.file_path FROM midi_files_fts f JOIN midi_files m ON m.id = f.rowid WHERE midi_files_fts MATCH '")
+                       + term + "' ORDER BY m.id");
+    }
+    int fullTextRows (const char* term)
+    {
+        return count ((juce::String ("SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH '") + term + "'").toRawUTF8());
+    }
+    // Against the file rows, not only within the full-text index itself.
+    bool fullTextIntact() { return db.execute ("INSERT INTO midi_files_fts(midi_files_fts, rank) VALUES ('integrity-check', 1)"); }
+    juce::StringArray keptPaths() { return column ("SELECT file_path FROM midi_files WHERE watched_folder_id = " + juce::String (kept) + " ORDER BY id"); }
+
+    std::int64_t gone = 0, kept = 0;
+};
+} // namespace
+
+// Removing a folder of most of the library takes another way through the indexes, the
+// full text and the cascades; what it leaves must not show which.
+TEST_F (RemovalLibrary, ALargeOrSmallFolderLeavesTheSameLibraryBehind)
+{
+    const struct
+    {
+        int gone, kept;
+    } cases[] = { { 300, 0 }, { 300, 120 }, { 120, 300 }, { 250, 250 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.gone) + " files removed beside " + juce::String (c.kept));
+        db.close();
+        ASSERT_TRUE (db.open (freshLibraryFile ("folders")));
+        fill (c.gone, c.kept);
+        const auto schemaBefore = schema();
+        const auto statisticsBefore = statistics();
+        const auto keptBefore = keptPaths();
+        ASSERT_EQ (keptBefore.size(), c.kept);
+
+        ASSERT_TRUE (db.removeWatchedFolder (gone));
+        EXPECT_EQ (keptPaths(), keptBefore);
+        for (auto* table : { "midi_files", "midi_fingerprints", "galaxy_vectors", "galaxy_layout", "collection_membership" })
+            EXPECT_EQ (count ((juce::String ("SELECT COUNT(*) FROM ") + table).toRawUTF8()), c.kept) << table;
+        EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_fingerprints f JOIN midi_files m ON m.id = f.file_id"), c.kept);
+        EXPECT_EQ (schema(), schemaBefore);
+        EXPECT_EQ (statistics(), statisticsBefore);
+        EXPECT_EQ (count ("PRAGMA foreign_keys"), 1);
+        EXPECT_EQ (fullTextRows ("gonetune"), 0);
+        EXPECT_EQ (matches ("kepttune"), keptBefore);
+        EXPECT_TRUE (fullTextIntact());
+
+        // The triggers and indexes work on: a new file is found, a deleted one is not.
+        const auto added = addFile (db, kept, "/M/Kept/newtune.mid");
+        EXPECT_EQ (matches ("newtune"), juce::StringArray ("/M/Kept/newtune.mid"));
+        ASSERT_TRUE (db.execute (("DELETE FROM midi_files WHERE id = " + juce::String (added)).toRawUTF8()));
+        EXPECT_EQ (fullTextRows ("newtune"), 0);
+        EXPECT_TRUE (fullTextIntact());
+        EXPECT_EQ (column ("PRAGMA integrity_check"), juce::StringArray ("ok"));
+    }
+}
+
+TEST_F (RemovalLibrary, ATableOfItsOwnReferringToFilesStillLosesTheRemovedFilesRows)
+{
+    fill (300, 10);
+    ASSERT_TRUE (db.execute ("CREATE TABLE file_notes (file_id INTEGER REFERENCES midi_files(id) ON DELETE CASCADE, note TEXT);"
+                             "INSERT INTO file_notes SELECT id, 'n' FROM midi_files"));
+    ASSERT_TRUE (db.removeWatchedFolder (gone));
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM file_notes"), 10);
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM file_notes n JOIN midi_files m ON m.id = n.file_id"), 10);
+}
+
+TEST_F (RemovalLibrary, AFailingLargeRemovalLeavesEverythingAsItWas)
+{
+    fill (300, 10);
+    ASSERT_TRUE (db.execute ("CREATE TRIGGER refuse BEFORE DELETE ON watched_folders BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto schemaBefore = schema();
+    const auto statisticsBefore = statistics();
+    EXPECT_FALSE (db.removeWatchedFolder (gone));
+    EXPECT_EQ (schema(), schemaBefore);
+    EXPECT_EQ (statistics(), statisticsBefore);
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files"), 310);
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM galaxy_layout"), 310);
+    EXPECT_EQ (count ("PRAGMA foreign_keys"), 1);
+    EXPECT_EQ (matches ("gonetune").size(), 300);
+    EXPECT_TRUE (fullTextIntact());
+}
+
 TEST_F (FolderLibrary, ReorderAndListOrder)
 {
     const auto a = addFolder (db, "/M/a", "a");

@@ -32,14 +32,7 @@ struct RelocationLibrary : ::testing::Test
         return insert.stepDone() ? sqlite3_last_insert_rowid (db.connection()) : 0;
     }
 
-    juce::StringArray column (const juce::String& sql)
-    {
-        juce::StringArray values;
-        QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
-        while (query.stepRow())
-            values.add (query.columnText (0));
-        return values;
-    }
+    juce::StringArray column (const juce::String& sql) { return quillo::test::queryColumn (db, sql); }
 
     juce::String check (const std::vector<Item>& items)
     {

@@ -1,0 +1,113 @@
+#include "library/db/SchemaSetAside.h"
+
+namespace
+{
+std::int64_t queryInt64 (QuilloDatabase& db, const char* sql)
+{
+    QuilloDatabase::Statement query (db.connection(), sql);
+    return query && query.stepRow() ? query.columnInt64 (0) : -1;
+}
+
+juce::String quotedName (const juce::String& name)
+{
+    return "\"" + name.replace ("\"", "\"\"") + "\"";
+}
+constexpr std::int64_t minimumRowsForIndexes = 200;
+} // namespace
+
+bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::int64_t otherRows)
+{
+    return changedRows >= minimumRowsForIndexes && changedRows >= otherRows;
+}
+
+bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger)
+{
+    if (active)
+        return true;
+    indexSql.clear();
+    triggerName = {};
+    triggerSql = {};
+
+    // Unique indexes stay: they are constraints writes rely on.
+    juce::StringArray names;
+    if (indexes)
+    {
+        QuilloDatabase::Statement list (db.connection(),
+                                        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
+                                        " AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' ORDER BY rowid");
+        if (! list)
+            return false;
+        while (list.stepRow())
+        {
+            names.add (list.columnText (0));
+            indexSql.push_back (list.columnText (1));
+        }
+    }
+    {
+        QuilloDatabase::Statement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+        if (! stored)
+            return false;
+        stored.bind (1, juce::String (trigger.name));
+        if (stored.stepRow() && stored.columnText (0) == trigger.createSql)
+        {
+            triggerName = trigger.name;
+            triggerSql = trigger.createSql;
+        }
+    }
+    if (names.isEmpty() && triggerSql.isEmpty())
+        return false;
+
+    statistics.clear();
+    if (queryInt64 (db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'") > 0)
+    {
+        QuilloDatabase::Statement stats (db.connection(), "SELECT idx, stat FROM sqlite_stat1 WHERE tbl = 'midi_files'"
+                                                          " AND idx IS NOT NULL ORDER BY rowid");
+        if (! stats)
+            return false;
+        while (stats.stepRow())
+            if (names.contains (stats.columnText (0)))
+                statistics.push_back ({ stats.columnText (0), stats.columnText (1) });
+    }
+
+    if (! db.execute ("SAVEPOINT schema_set_aside"))
+        return false;
+    bool dropped = true;
+    for (const auto& name : names)
+        dropped = dropped && db.execute (("DROP INDEX " + quotedName (name)).toRawUTF8());
+    if (triggerSql.isNotEmpty())
+        dropped = dropped && db.execute (("DROP TRIGGER " + quotedName (triggerName)).toRawUTF8());
+    if (! dropped)
+    {
+        db.execute ("ROLLBACK TO schema_set_aside");
+        db.execute ("RELEASE schema_set_aside");
+        indexSql.clear();
+        triggerName = {};
+        triggerSql = {};
+        return false;
+    }
+    active = db.execute ("RELEASE schema_set_aside");
+    return active;
+}
+
+bool SchemaSetAside::restore (QuilloDatabase& db)
+{
+    if (! active)
+        return true;
+    active = false;
+    if (triggerSql.isNotEmpty() && ! db.execute (triggerSql.toRawUTF8()))
+        return false;
+    for (const auto& sql : indexSql)
+        if (! db.execute (sql.toRawUTF8()))
+            return false;
+    for (const auto& entry : statistics)
+    {
+        QuilloDatabase::Statement insert (db.connection(), "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('midi_files', ?1, ?2)");
+        if (! insert)
+            return false;
+        insert.bind (1, entry.index);
+        insert.bind (2, entry.stat);
+        if (! insert.stepDone())
+            return false;
+    }
+    return true;
+}
