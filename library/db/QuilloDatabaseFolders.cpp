@@ -9,8 +9,10 @@
 
 namespace
 {
-// The tables whose rows belong to a library file, cleared by a folder's removal itself.
-const char* const removalChildTables[] = { "galaxy_layout", "galaxy_vectors", "midi_fingerprints", "collection_membership" };
+// The tables whose rows belong to a library file and those whose rows belong to a folder
+// (its files first), all cleared by a folder's removal itself.
+const char* const fileChildTables[] = { "galaxy_layout", "galaxy_vectors", "midi_fingerprints", "collection_membership" };
+const char* const folderChildTables[] = { "midi_files", "drum_subfolder_paths", "excluded_subfolder_paths" };
 
 // The folder's files and the library's; -1 when unread.
 std::pair<std::int64_t, std::int64_t> folderAndLibrarySize (sqlite3* db, std::int64_t folderId)
@@ -28,10 +30,14 @@ std::pair<std::int64_t, std::int64_t> folderAndLibrarySize (sqlite3* db, std::in
 // so switching the cascades off leaves no orphan behind.
 bool removalClearsEveryCascade (sqlite3* db)
 {
-    QuilloDatabase::Statement others (db, "SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) f"
-                                          " WHERE m.type = 'table' AND f.\"table\" IN ('midi_files', 'watched_folders')"
-                                          " AND m.name NOT IN ('galaxy_layout', 'galaxy_vectors', 'midi_fingerprints',"
-                                          " 'collection_membership', 'midi_files', 'drum_subfolder_paths', 'excluded_subfolder_paths')");
+    juce::StringArray cleared;
+    for (const auto* table : fileChildTables)
+        cleared.add (juce::String ("'") + table + "'");
+    for (const auto* table : folderChildTables)
+        cleared.add (juce::String ("'") + table + "'");
+    QuilloDatabase::Statement others (db, ("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) f"
+                                           " WHERE m.type = 'table' AND f.\"table\" IN ('midi_files', 'watched_folders')"
+                                           " AND m.name NOT IN (" + cleared.joinIntoString (", ") + ")").toRawUTF8());
     return others && others.stepRow() && others.columnInt64 (0) == 0;
 }
 
@@ -151,14 +157,13 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
 
     // Child tables first, so the removal does not depend on foreign-key cascades.
     juce::StringArray statements;
-    for (const auto* table : removalChildTables)
+    for (const auto* table : fileChildTables)
         statements.add ("DELETE FROM " + juce::String (table)
                         + (wholeLibrary ? "" : " WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)"));
     const int filesStep = statements.size();
-    statements.addArray ({ "DELETE FROM midi_files WHERE watched_folder_id = ?1",
-                           "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1",
-                           "DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1",
-                           "DELETE FROM watched_folders WHERE id = ?1" });
+    for (const auto* table : folderChildTables)
+        statements.add ("DELETE FROM " + juce::String (table) + " WHERE watched_folder_id = ?1");
+    statements.add ("DELETE FROM watched_folders WHERE id = ?1");
 
     SchemaSetAside setAside;
     bool setAsideActive = false;
