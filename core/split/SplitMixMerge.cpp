@@ -7,12 +7,20 @@
 
 juce::MidiFile SplitMixMerge::merge (const std::vector<juce::MidiFile>& files)
 {
+    std::vector<const juce::MidiFile*> kept;
+    for (const auto& file : files)
+        kept.push_back (&file);
+    return mergeKept (kept);
+}
+
+juce::MidiFile SplitMixMerge::mergeKept (const std::vector<const juce::MidiFile*>& files)
+{
     if (files.empty())
         return {};
 
-    const auto& first = files.front();
-    for (const auto& file : files)
-        if (file.getTimeFormat() != first.getTimeFormat())
+    const auto& first = *files.front();
+    for (const auto* file : files)
+        if (file->getTimeFormat() != first.getTimeFormat())
             return {};
 
     // Gathered first and sorted once: adding each event to the sequence in turn
@@ -23,17 +31,16 @@ juce::MidiFile SplitMixMerge::merge (const std::vector<juce::MidiFile>& files)
         for (const auto* holder : *partTrack)
             events.push_back (holder->message);
     for (size_t f = 1; f < files.size(); ++f)
-        for (int t = 0; t < files[f].getNumTracks(); ++t)
-            if (const auto* track = files[f].getTrack (t))
+        for (int t = 0; t < files[f]->getNumTracks(); ++t)
+            if (const auto* track = files[f]->getTrack (t))
                 for (const auto* holder : *track)
                     if (ChannelExtractor::isChannelVoiceMessage (holder->message))
                         events.push_back (holder->message);
     std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
                       { return a.getTimeStamp() < b.getTimeStamp(); });
     juce::MidiMessageSequence merged;
-    for (const auto& message : events)
+    for (const auto& message : events) // in time order already: each is appended
         merged.addEvent (message);
-    merged.sort();
     merged.updateMatchedPairs();
 
     // Keeps the first file's time format, SMPTE included.

@@ -11,4 +11,6 @@ struct SplitMixMerge
     // The first file whole, with the notes and controllers of the others added to
     // its part track. An empty file (no tracks) for no files or mixed time formats.
     static juce::MidiFile merge (const std::vector<juce::MidiFile>& files);
+    // The same, for files kept elsewhere (none null), without copying them.
+    static juce::MidiFile mergeKept (const std::vector<const juce::MidiFile*>& files);
 };

@@ -378,6 +378,7 @@ void SplitPanel::clearCards()
     auditionSeenPlaying = false;
     while (! cards.empty())
         cards.pop_back();
+    partFiles.clear();
     resultsContent.setSize (0, 0);
     resultsViewport.repaint();
     updateDragSelected();

@@ -15,6 +15,7 @@
 #include "ui/split/SplitDragSelectedButton.h"
 #include "ui/split/SplitLayout.h"
 #include "ui/split/SplitLooks.h"
+#include "ui/split/SplitPartFiles.h"
 #include "ui/split/SplitTransformPill.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/StyledButton.h"
@@ -216,6 +217,7 @@ public:
     quillo::ui::StyledButton playAllButton { "Play all", quillo::ui::StyledButton::Secondary };
     std::vector<bool> muted, soloed;
     bool mixPlaying = false;
+    SplitPartFiles partFiles; // the audible parts as the last mix read them
     std::array<int, 16> channelPrograms;
     std::vector<int> channelRemap;
     juce::String sourceStem;

@@ -37,26 +37,26 @@ juce::Path stopSquare (juce::Rectangle<float> r)
 
 // Writes the merged parts under the record's mix name in the transforms folder,
 // through a temporary file, so an interrupted write never leaves a partial mix there.
-juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::vector<juce::File>& files)
+juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::vector<juce::File>& files, SplitPartFiles& partFiles)
 {
     if (! record.found)
     {
         QuilloLog::write ("split: mix failed: source record not found");
         return {};
     }
-    std::vector<juce::MidiFile> parts;
+    partFiles.keepOnly (files);
+    std::vector<const juce::MidiFile*> parts;
     for (const auto& file : files)
     {
-        juce::FileInputStream in (file);
-        juce::MidiFile midi;
-        if (! in.openedOk() || ! midi.readFrom (in, true))
+        const auto* midi = partFiles.read (file);
+        if (midi == nullptr)
         {
             QuilloLog::write ("split: mix failed: could not read " + file.getFileName());
             return {};
         }
-        parts.push_back (std::move (midi));
+        parts.push_back (midi);
     }
-    const auto merged = SplitMixMerge::merge (parts);
+    const auto merged = SplitMixMerge::mergeKept (parts);
     if (merged.getNumTracks() == 0)
     {
         QuilloLog::write ("split: mix failed: parts have different time formats");
@@ -177,7 +177,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
         return;
     }
 
-    const auto mixFile = writeMixFile (currentFile, files);
+    const auto mixFile = writeMixFile (currentFile, files, partFiles);
     if (! regularFile (mixFile))
     {
         statusLabel.setText (TRANS ("Mix preview failed"), juce::dontSendNotification);
