@@ -2,6 +2,9 @@
 
 namespace
 {
+// Below this the schema change and the index builds cost more than they save.
+constexpr std::int64_t minimumRowsForIndexes = 200;
+
 std::int64_t queryInt64 (QuilloDatabase& db, const char* sql)
 {
     QuilloDatabase::Statement query (db.connection(), sql);
@@ -12,7 +15,6 @@ juce::String quotedName (const juce::String& name)
 {
     return "\"" + name.replace ("\"", "\"\"") + "\"";
 }
-constexpr std::int64_t minimumRowsForIndexes = 200;
 } // namespace
 
 bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::int64_t otherRows)

@@ -687,7 +687,7 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
         return ids;
     };
     for (const char* text : { "kick", "drums OR bass", "loop" })
-        for (int narrowing = 0; narrowing < 5; ++narrowing)
+        for (int narrowing = 0; narrowing < 7; ++narrowing)
         {
             BrowseQuery query;
             query.text = text;
@@ -698,6 +698,8 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
                 case 1:  query.folderIds = { library.mainFolder }; break;
                 case 2:  query.genre = "house"; break;
                 case 3:  query.minR = 3; break;
+                case 4:  query.pathPrefixes = { "/lib/Drums" }; break;
+                case 5:  query.pathPrefixes = { "/lib/Main2/nothing-here" }; break;
                 default: query.columnFilters = &keyC; break;
             }
             const auto expected = sqlOrder (query);
