@@ -2,6 +2,7 @@
 
 #include "core/audition/AuditionBarGrid.h"
 #include "core/audition/AuditionClipEvents.h"
+#include "core/midi/MidiEventOrder.h"
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "core/stack/MidiStackBuilder.h"
@@ -30,18 +31,25 @@ std::vector<AuditionEvent> AuditionClipBuilder::eventsFromSequence (const juce::
     std::vector<AuditionEvent> events;
     if (ppq < 1)
         return events;
-    events.reserve ((size_t) sequence.getNumEvents());
+    // Ordered as pointers, then copied once.
+    std::vector<const juce::MidiMessage*> order;
+    order.reserve ((size_t) sequence.getNumEvents());
     for (const auto* holder : sequence)
-    {
-        auto message = holder->message;
-        message.setTimeStamp (0.0);
-        events.push_back ({ holder->message.getTimeStamp() / ppq, std::move (message) });
-    }
-    std::stable_sort (events.begin(), events.end(), [] (const AuditionEvent& a, const AuditionEvent& b) {
-        if (a.beats != b.beats)
-            return a.beats < b.beats;
-        return tieRank (a.message) < tieRank (b.message);
+        order.push_back (&holder->message);
+    MidiEventOrder::stableSortRuns (order, [ppq] (const juce::MidiMessage* a, const juce::MidiMessage* b) {
+        const double beatsA = a->getTimeStamp() / ppq;
+        const double beatsB = b->getTimeStamp() / ppq;
+        if (beatsA != beatsB)
+            return beatsA < beatsB;
+        return tieRank (*a) < tieRank (*b);
     });
+    events.reserve (order.size());
+    for (const auto* source : order)
+    {
+        auto message = *source;
+        message.setTimeStamp (0.0);
+        events.push_back ({ source->getTimeStamp() / ppq, std::move (message) });
+    }
     return events;
 }
 
@@ -62,7 +70,7 @@ std::unique_ptr<AuditionClip> AuditionClipBuilder::buildClipFromFile (const juce
         return nullptr;
 
     applyChain (sequence, chain, ppq);
-    sequence.sort();
+    MidiEventOrder::sortByTime (sequence);
     sequence.updateMatchedPairs();
     if (programs != nullptr)
         injectChannelPrograms (sequence, *programs);

@@ -1,5 +1,7 @@
 #include "core/midi/MidiFileReader.h"
 
+#include "core/midi/MidiEventOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -236,7 +238,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
 // framework's reader sorts, so stable results stay the same.
 void sortForSequence (std::vector<juce::MidiMessage>& events)
 {
-    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
+    MidiEventOrder::stableSortRuns (events, [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
         const auto t1 = a.getTimeStamp();
         const auto t2 = b.getTimeStamp();
         if (t1 < t2)

@@ -1,5 +1,6 @@
 #include "core/split/SplitMixMerge.h"
 
+#include "core/midi/MidiEventOrder.h"
 #include "core/split/ChannelExtractor.h"
 
 #include <algorithm>
@@ -26,34 +27,43 @@ juce::MidiFile SplitMixMerge::mergeKept (const std::vector<const juce::MidiFile*
     // Gathered first and sorted once: adding each event to the sequence in turn
     // searches back over everything merged so far. A stable sort keeps the order
     // of simultaneous events: the first file's, then each further file's.
-    std::vector<juce::MidiMessage> events;
+    std::vector<const juce::MidiMessage*> events;
     if (const auto* partTrack = first.getTrack (1))
         for (const auto* holder : *partTrack)
-            events.push_back (holder->message);
+            events.push_back (&holder->message);
     for (size_t f = 1; f < files.size(); ++f)
         for (int t = 0; t < files[f]->getNumTracks(); ++t)
             if (const auto* track = files[f]->getTrack (t))
                 for (const auto* holder : *track)
                     if (ChannelExtractor::isChannelVoiceMessage (holder->message))
-                        events.push_back (holder->message);
-    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b)
-                      { return a.getTimeStamp() < b.getTimeStamp(); });
-    juce::MidiMessageSequence merged;
-    for (const auto& message : events) // in time order already: each is appended
-        merged.addEvent (message);
-    merged.updateMatchedPairs();
+                        events.push_back (&holder->message);
+    MidiEventOrder::stableSortRuns (events, [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
+                                    { return a->getTimeStamp() < b->getTimeStamp(); });
 
-    // Keeps the first file's time format, SMPTE included.
-    auto result = first;
-    result.clear();
-    for (int t = 0; t < first.getNumTracks(); ++t)
+    // Keeps the first file's time format, SMPTE included; a ticks format is set
+    // directly instead of copying the whole first file only to clear it.
+    juce::MidiFile result;
+    if (first.getTimeFormat() > 0)
+        result.setTicksPerQuarterNote (first.getTimeFormat());
+    else
     {
-        if (t == 1)
-            result.addTrack (merged);
+        result = first;
+        result.clear();
+    }
+    const int mergedTrack = std::min (1, first.getNumTracks());
+    for (int t = 0; t < std::max (2, first.getNumTracks()); ++t)
+    {
+        if (t == mergedTrack)
+        {
+            // Filled in place: adding a finished sequence would copy every event.
+            result.addTrack ({});
+            auto& merged = const_cast<juce::MidiMessageSequence&> (*result.getTrack (t));
+            for (const auto* message : events) // in time order already: each is appended
+                merged.addEvent (*message);
+            merged.updateMatchedPairs();
+        }
         else if (const auto* track = first.getTrack (t))
             result.addTrack (*track);
     }
-    if (first.getNumTracks() < 2)
-        result.addTrack (merged);
     return result;
 }

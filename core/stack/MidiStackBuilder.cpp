@@ -84,12 +84,12 @@ juce::MidiMessageSequence MidiStackBuilder::mergeAllTracksFromMidiFile (const ju
         return {};
     }
 
-    std::vector<juce::MidiMessage> collected;
+    std::vector<const juce::MidiMessage*> collected;
     for (int t = 0; t < file.getNumTracks(); ++t)
         if (const auto* track = file.getTrack (t))
             for (const auto* holder : *track)
                 if (keepsEvent (holder->message, forAudition))
-                    collected.push_back (holder->message);
+                    collected.push_back (&holder->message);
 
     juce::MidiMessageSequence merged;
     MidiEventOrder::appendInTimeOrder (std::move (collected), merged);
