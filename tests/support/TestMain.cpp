@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#if QUILLO_TESTS_WITH_UI && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+ #include <juce_gui_basics/juce_gui_basics.h>
+#endif
 
 int main (int argc, char** argv)
 {
@@ -25,6 +28,14 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+#if QUILLO_TESTS_WITH_UI && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+        // JUCE forks gsettings for the theme and the display scale. Asked here, while the
+        // process has one thread: a fork while another thread holds the sanitizer's
+        // allocator lock leaves a child that never reaches exec (glibc's own malloc
+        // is safe across fork, so other builds need not pay for it).
+        if (quillo::test::displayIsSet())
+            juce::Desktop::getInstance().getDisplays();
+#endif
         result = RUN_ALL_TESTS();
     }
 

@@ -15,9 +15,15 @@ namespace
     }
 } // namespace
 
+bool displayIsSet()
+{
+    const char* display = std::getenv ("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
 void installXErrorHandlerIfDisplay()
 {
-    if (const char* display = std::getenv ("DISPLAY"); display != nullptr && *display != 0)
+    if (displayIsSet())
         XSetErrorHandler (reportXError);
 }
 } // namespace quillo::test
