@@ -150,6 +150,8 @@ void BrowseQueryEngine::deliverResult (int g, QueryResult result)
     messageThread.assertCurrentThread();
     if (generation->load() == g)
     {
+        // Answered: a busy signal from here on would show loading over the answer.
+        stopTimer();
         if (result.idListMode)
         {
             cachedIds = result.ids;

@@ -1172,7 +1172,12 @@ void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::we
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
         stampFileListActivity();
-        loadingLabel.setVisible (false);
+        // The offer waits for loading to end; a pass that ends without a result ends it here.
+        if (loadingLabel.isVisible())
+        {
+            loadingLabel.setVisible (false);
+            updateNoHitsOffer();
+        }
     };
     engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
     {

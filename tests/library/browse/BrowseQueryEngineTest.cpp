@@ -206,6 +206,30 @@ TEST_F (BrowseQueryEngineTest, IdListCacheHitsUntilTheLibraryChanges)
     EXPECT_EQ (engine->getCachedIdsGeneration(), engine->getGeneration());
 }
 
+TEST_F (BrowseQueryEngineTest, APassWithItsResultIsNoLongerBusy)
+{
+    // The result's handler outlasts the busy delay, so the delay falls between the
+    // result and the pass's end: a "busy" there would show loading over the answer.
+    addFiles (5);
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    const auto shown = engine->onQueryResult;
+    engine->onQueryResult = [shown] (int g, std::int64_t total, std::int64_t reveal, std::int64_t revealRow, std::int64_t selected,
+                                     std::int64_t selectedRow, double passStart, BrowseQueryEngine::Rows rows)
+    {
+        shown (g, total, reveal, revealRow, selected, selectedRow, passStart, std::move (rows));
+        std::this_thread::sleep_for (std::chrono::milliseconds (3 * BrowseQueryEngine::busyDelayMs));
+    };
+    for (const bool idList : { true, false })
+    {
+        events.order.clear();
+        engine->startQuery (idList ? idListQuery ("file000") : BrowseQuery(), {}, false);
+        ASSERT_TRUE (waitIdle (*engine, events, idList ? 1 : 2));
+        pumpMessagesFor (std::chrono::milliseconds (2 * BrowseQueryEngine::busyDelayMs));
+        EXPECT_EQ (events.order.joinIntoString (","), "started,result,idle") << (idList ? "id list" : "row window");
+    }
+}
+
 TEST_F (BrowseQueryEngineTest, RevealAndSelectedRows)
 {
     addFiles (8);
