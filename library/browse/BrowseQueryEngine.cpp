@@ -138,6 +138,13 @@ void BrowseQueryEngine::dispatch()
     if (onQueryStarted)
         onQueryStarted (job->idListMode && job->hitIds == nullptr);
 
+    if (job->idListMode && job->hitIds == nullptr)
+    {
+        if (pageCancel == nullptr)
+            pageCancel = std::make_shared<std::atomic<bool>> (false);
+        service->openPageConnectionAhead (job->databaseFile, pageCancel);
+    }
+
     busyGeneration = g;
     startTimer (busyDelayMs);
 

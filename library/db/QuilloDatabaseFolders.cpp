@@ -161,8 +161,11 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
         statements.add ("DELETE FROM " + juce::String (table)
                         + (wholeLibrary ? "" : " WHERE file_id IN (SELECT id FROM midi_files WHERE watched_folder_id = ?1)"));
     const int filesStep = statements.size();
+    // Every file of the library: without a WHERE (and with no delete trigger or cascade
+    // left to run) SQLite clears the table and its indexes whole instead of row by row.
     for (const auto* table : folderChildTables)
-        statements.add ("DELETE FROM " + juce::String (table) + " WHERE watched_folder_id = ?1");
+        statements.add ("DELETE FROM " + juce::String (table)
+                        + (wholeLibrary && table == folderChildTables[0] ? "" : " WHERE watched_folder_id = ?1"));
     statements.add ("DELETE FROM watched_folders WHERE id = ?1");
 
     SchemaSetAside setAside;
