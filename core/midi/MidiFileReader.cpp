@@ -316,9 +316,7 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
                 ++result.damagedTracks;
             sortForSequence (track.events);
 
-            // Filled in place: adding a finished sequence would copy every event.
-            target.addTrack ({});
-            auto& sequence = const_cast<juce::MidiMessageSequence&> (*target.getTrack (target.getNumTracks() - 1));
+            auto& sequence = addTrackToFill (target);
             NoteOffLinker linker (sequence, createMatchingNoteOffs);
             for (auto& event : track.events)
                 linker.add (std::move (event));
@@ -331,6 +329,13 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
     if (result.ok)
         result.fileType = fileType;
     return result;
+}
+
+juce::MidiMessageSequence& addTrackToFill (juce::MidiFile& file)
+{
+    file.addTrack ({});
+    // The file owns its tracks as non-const objects; only the accessor is const.
+    return const_cast<juce::MidiMessageSequence&> (*file.getTrack (file.getNumTracks() - 1));
 }
 
 Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)

@@ -31,4 +31,8 @@ Result read (const void* data, size_t size, juce::MidiFile& target, bool createM
 // Reads at most 200 MiB of the stream, like the framework's reader.
 Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
 
+
+// A new empty last track of the file, to be filled in place: adding a finished
+// sequence would copy every event.
+juce::MidiMessageSequence& addTrackToFill (juce::MidiFile& file);
 } // namespace MidiFileReader

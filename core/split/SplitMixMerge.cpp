@@ -1,6 +1,7 @@
 #include "core/split/SplitMixMerge.h"
 
 #include "core/midi/MidiEventOrder.h"
+#include "core/midi/MidiFileReader.h"
 #include "core/split/ChannelExtractor.h"
 
 #include <algorithm>
@@ -55,9 +56,7 @@ juce::MidiFile SplitMixMerge::mergeKept (const std::vector<const juce::MidiFile*
     {
         if (t == mergedTrack)
         {
-            // Filled in place: adding a finished sequence would copy every event.
-            result.addTrack ({});
-            auto& merged = const_cast<juce::MidiMessageSequence&> (*result.getTrack (t));
+            auto& merged = MidiFileReader::addTrackToFill (result);
             for (const auto* message : events) // in time order already: each is appended
                 merged.addEvent (*message);
             merged.updateMatchedPairs();

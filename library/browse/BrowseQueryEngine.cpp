@@ -66,6 +66,13 @@ void BrowseQueryEngine::cancelForImport()
     cancelJobs();
 }
 
+BrowseQueryEngine::Flag BrowseQueryEngine::currentPageCancel()
+{
+    if (pageCancel == nullptr)
+        pageCancel = std::make_shared<std::atomic<bool>> (false);
+    return pageCancel;
+}
+
 void BrowseQueryEngine::cancelInFlight()
 {
     generation->fetch_add (1);
@@ -139,11 +146,7 @@ void BrowseQueryEngine::dispatch()
         onQueryStarted (job->idListMode && job->hitIds == nullptr);
 
     if (job->idListMode && job->hitIds == nullptr)
-    {
-        if (pageCancel == nullptr)
-            pageCancel = std::make_shared<std::atomic<bool>> (false);
-        service->openPageConnectionAhead (job->databaseFile, pageCancel);
-    }
+        service->openPageConnectionAhead (job->databaseFile, currentPageCancel());
 
     busyGeneration = g;
     startTimer (busyDelayMs);
@@ -209,9 +212,7 @@ void BrowseQueryEngine::requestPage (int page)
     job->page = page;
     if (cachedIdsGeneration == g && cachedIds != nullptr)
         job->ids = cachedIds;
-    if (pageCancel == nullptr)
-        pageCancel = std::make_shared<std::atomic<bool>> (false);
-    job->pageCancel = pageCancel;
+    job->pageCancel = currentPageCancel();
 
     service->getPagePool().addJob ([job] { job->run(); });
 }

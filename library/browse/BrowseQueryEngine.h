@@ -105,6 +105,9 @@ private:
     friend struct BrowseQueryJob;
     friend struct BrowsePageJob;
 
+    // The page jobs' cancel flag of the current generation, made on first use.
+    Flag currentPageCancel();
+
     struct QueryResult
     {
         double passStart = 0.0;

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#if QUILLO_TESTS_WITH_UI && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#if QUILLO_TESTS_ASK_DESKTOP_FIRST
+ #define QUILLO_TESTS_ASK_DESKTOP_FIRST 1
  #include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
@@ -28,7 +29,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-#if QUILLO_TESTS_WITH_UI && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#if QUILLO_TESTS_ASK_DESKTOP_FIRST
         // JUCE forks gsettings for the theme and the display scale. Asked here, while the
         // process has one thread: a fork while another thread holds the sanitizer's
         // allocator lock leaves a child that never reaches exec (glibc's own malloc
