@@ -76,6 +76,14 @@ std::vector<QuilloDatabase::BrowseRow> inOrderOf (const std::vector<std::int64_t
     return result;
 }
 
+// No smaller than the number of files (their ids are distinct and positive), and one
+// lookup at the end of the table where a count reads every row.
+std::int64_t largestFileId (sqlite3* db)
+{
+    QuilloDatabase::Statement statement (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    return statement && statement.stepRow() ? statement.columnInt64 (0) : 0;
+}
+
 juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
 {
     if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
@@ -231,12 +239,24 @@ std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
     std::int64_t count = 0;
     BrowseRun::withLikeFallback (query, "DB browse count FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "COUNT(*)", false, mode, lists);
-        // The order does not change a count, so any kept ranked list of the match answers.
-        if (BrowseRun::searchIsOnlyCondition (query, parts))
+        // The order does not change a count, so any kept ranked list of the match answers:
+        // whole for a bare match, else narrowed to the files that meet the other conditions.
+        // Narrowing reads every file that meets them, so it is taken only for a match
+        // common enough that the statement's lookup per match would cost more.
+        if (parts.searchMode == SearchMode::fullText && parts.searchTextInUse && ! parts.unionPlan)
             if (const auto kept = keptRankedMatchIds (parts.fullTextMatch))
             {
-                count = (std::int64_t) kept->size();
-                return true;
+                if (BrowseRun::searchIsOnlyCondition (query, parts))
+                {
+                    count = (std::int64_t) kept->size();
+                    return true;
+                }
+                if ((std::int64_t) kept->size() * 4 >= largestFileId (db))
+                    if (const auto within = rankedWithinConditions (*this, query, *kept))
+                    {
+                        count = (std::int64_t) within->size();
+                        return true;
+                    }
             }
         Statement statement (db, parts.sql.toRawUTF8());
         if (! statement)

@@ -686,8 +686,9 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
         EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
         return ids;
     };
-    for (const char* text : { "kick", "drums OR bass", "loop" })
-        for (int narrowing = 0; narrowing < 7; ++narrowing)
+    // "mid" matches most files, so its counts narrow the kept list too.
+    for (const char* text : { "kick", "drums OR bass", "loop", "mid" })
+        for (int narrowing = 0; narrowing < 8; ++narrowing)
         {
             BrowseQuery query;
             query.text = text;
@@ -700,6 +701,8 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
                 case 3:  query.minR = 3; break;
                 case 4:  query.pathPrefixes = { "/lib/Drums" }; break;
                 case 5:  query.pathPrefixes = { "/lib/Main2/nothing-here" }; break;
+                // Not ranked: only the count can use the kept list.
+                case 6:  query.sort = 2; query.columnFilters = &keyC; break;
                 default: query.columnFilters = &keyC; break;
             }
             const auto expected = sqlOrder (query);
