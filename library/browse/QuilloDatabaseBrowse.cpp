@@ -3,6 +3,7 @@
 #include "library/browse/BrowseRunContext.h"
 #include "library/db/FullTextRank.h"
 #include "library/db/IdPositions.h"
+#include "library/db/IdSetFunction.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/records/ColumnFilterState.h"
 
@@ -82,6 +83,60 @@ std::int64_t largestFileId (sqlite3* db)
 {
     QuilloDatabase::Statement statement (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
     return statement && statement.stepRow() ? statement.columnInt64 (0) : 0;
+}
+
+// A full-text count through the ids of its match (the kept list, else read from the
+// full-text index alone): a count of the files that meet the query's other conditions,
+// testing each against the ids, instead of a lookup of every match's file. Taken when the
+// match is common enough that those lookups cost more; none otherwise or when a read
+// failed, and the count's own statement answers. Both reads see one state of the library.
+std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query,
+                                                  const BrowseRun::FilterLists& lists, const juce::String& match,
+                                                  const std::vector<std::int64_t>* kept)
+{
+    auto* connection = db.connection();
+    const bool ownRead = sqlite3_get_autocommit (connection) != 0;
+    if (ownRead && sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const auto endRead = [&] {
+        if (ownRead)
+            sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
+    };
+
+    std::vector<std::int64_t> read;
+    if (kept == nullptr)
+    {
+        QuilloDatabase::Statement hits (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
+        int rc = SQLITE_ERROR;
+        if (hits)
+        {
+            hits.bind (1, match);
+            while ((rc = hits.step()) == SQLITE_ROW)
+                read.push_back (hits.columnInt64 (0));
+        }
+        if (rc != SQLITE_DONE)
+        {
+            endRead();
+            return std::nullopt;
+        }
+    }
+    const auto& ids = kept != nullptr ? *kept : read;
+    std::optional<std::int64_t> count;
+    if ((std::int64_t) ids.size() * 4 >= largestFileId (connection))
+    {
+        query.text = {};
+        query.fileNameText = {};
+        query.descText = {};
+        auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
+        addBrowseWhereClause (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
+        const IdPositions positions (ids);
+        QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
+        if (statement && IdSetFunction::bind (statement.get(), bindBrowseSql (statement.get(), query, parts), positions) == SQLITE_OK
+            && statement.stepRow())
+            count = statement.columnInt64 (0);
+    }
+    endRead();
+    return count;
 }
 
 juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
@@ -239,25 +294,21 @@ std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
     std::int64_t count = 0;
     BrowseRun::withLikeFallback (query, "DB browse count FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "COUNT(*)", false, mode, lists);
-        // The order does not change a count, so any kept ranked list of the match answers:
-        // whole for a bare match, else narrowed to the files that meet the other conditions.
-        // Narrowing reads every file that meets them, so it is taken only for a match
-        // common enough that the statement's lookup per match would cost more.
         if (parts.searchMode == SearchMode::fullText && parts.searchTextInUse && ! parts.unionPlan)
-            if (const auto kept = keptRankedMatchIds (parts.fullTextMatch))
+        {
+            // The order does not change a count, so any kept ranked list of the match answers.
+            const auto kept = keptRankedMatchIds (parts.fullTextMatch);
+            if (kept != nullptr && BrowseRun::searchIsOnlyCondition (query, parts))
             {
-                if (BrowseRun::searchIsOnlyCondition (query, parts))
-                {
-                    count = (std::int64_t) kept->size();
-                    return true;
-                }
-                if ((std::int64_t) kept->size() * 4 >= largestFileId (db))
-                    if (const auto within = rankedWithinConditions (*this, query, *kept))
-                    {
-                        count = (std::int64_t) within->size();
-                        return true;
-                    }
+                count = (std::int64_t) kept->size();
+                return true;
             }
+            if (const auto counted = countThroughMatchIds (*this, query, lists, parts.fullTextMatch, kept.get()))
+            {
+                count = *counted;
+                return true;
+            }
+        }
         Statement statement (db, parts.sql.toRawUTF8());
         if (! statement)
         {

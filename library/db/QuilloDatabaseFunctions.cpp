@@ -4,6 +4,7 @@
 #include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/db/FullTextRank.h"
+#include "library/db/IdSetFunction.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/records/KeyRootMatch.h"
 
@@ -90,6 +91,7 @@ bool QuilloDatabase::registerCustomFunctions()
           "DB collection custom function registration failed: " },
         { "quillo_column_filter_key", 1, SQLITE_UTF8, this, columnFilterKeySqlite,
           "DB column-filter key custom function registration failed: " },
+        { IdSetFunction::name, 2, SQLITE_UTF8, nullptr, IdSetFunction::evaluate, "DB id set custom function registration failed: " },
     };
 
     // Each name is also registered for any other argument count, so a call with the wrong

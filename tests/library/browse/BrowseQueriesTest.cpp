@@ -716,6 +716,49 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
         }
 }
 
+// A full-text count on a connection without a ranked list of its match: the count's own
+// statement's answer whether the match is common (counted through the match's ids) or
+// rare, with and without other conditions; a full-text row left without its file (written
+// to the index directly) is not counted.
+TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
+{
+    ColumnFilterState keyC;
+    keyC.key.roots = { 0 };
+    auto statementCount = [this] (const BrowseQuery& query) {
+        const auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
+        QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
+        EXPECT_TRUE ((bool) statement);
+        bindBrowseSql (statement.get(), query, parts);
+        EXPECT_TRUE (statement.stepRow());
+        return statement.columnInt64 (0);
+    };
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    for (int orphan = 0; orphan < 2; ++orphan)
+    {
+        if (orphan == 1)
+            ASSERT_TRUE (raw.exec ("INSERT INTO midi_files_fts (rowid, file_name, description, instruments_data)"
+                                   " VALUES (99999, 'kick mid', 'kick mid', '')"));
+        for (const char* text : { "mid", "kick", "drums OR bass", "nothingmatches" })
+            for (int narrowing = 0; narrowing < 4; ++narrowing)
+            {
+                BrowseQuery query;
+                query.text = text;
+                query.logic = juce::String (text).contains (" OR ") ? 1 : 0;
+                switch (narrowing)
+                {
+                    case 1:  query.minT = 110; break;
+                    case 2:  query.columnFilters = &keyC; break;
+                    case 3:  query.folderIds = { library.mainFolder }; query.sort = 2; break;
+                    default: break;
+                }
+                // A connection of its own, which has ranked nothing.
+                QuilloDatabase counter;
+                ASSERT_TRUE (counter.open (db.getDatabaseFile()));
+                EXPECT_EQ (counter.getBrowseCount (query), statementCount (query)) << text << " " << narrowing << " " << orphan;
+            }
+    }
+}
+
 // The kept ranked list of a match goes stale with any write, on this connection or on
 // another: a new, renamed or deleted file shows at once in pages, counts and positions.
 TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
