@@ -13,7 +13,7 @@ using Strategy = BrowseSqlParts::CollectionStrategy;
 class Binder
 {
 public:
-    explicit Binder (sqlite3_stmt* s) : statement (s) {}
+    Binder (sqlite3_stmt* s, int first) : statement (s), index (first) {}
 
     void integer (std::int64_t value) { sqlite3_bind_int64 (statement, index++, (sqlite3_int64) value); }
     void real (double value) { sqlite3_bind_double (statement, index++, value); }
@@ -37,7 +37,7 @@ public:
 
 private:
     sqlite3_stmt* statement;
-    int index = 1;
+    int index;
 };
 
 void bindSearch (Binder& bind, const BrowseSqlParts& parts)
@@ -161,9 +161,9 @@ void bindColumnFilters (Binder& bind, const ColumnFilterState& filters, const Br
 }
 } // namespace
 
-int bindBrowseSql (sqlite3_stmt* statement, const BrowseQuery& query, const BrowseSqlParts& parts)
+int bindBrowseSql (sqlite3_stmt* statement, const BrowseQuery& query, const BrowseSqlParts& parts, int firstIndex)
 {
-    Binder bind (statement);
+    Binder bind (statement, firstIndex);
     bindSearch (bind, parts);
     if (parts.hasKey)
         bind.text (query.key);

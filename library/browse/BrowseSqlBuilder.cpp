@@ -2,6 +2,8 @@
 
 #include "library/browse/BrowseSqlConditions.h"
 
+#include <cstring>
+
 namespace
 {
 using LibraryBrowse::BrowseQuery;
@@ -201,4 +203,16 @@ void addBrowseWhereClause (BrowseSqlParts& parts, const juce::String& condition)
     const auto tail = orderAt >= 0 ? parts.sql.substring (orderAt) : juce::String();
     head << (head.contains (" WHERE ") ? " AND " : " WHERE ") << condition;
     parts.sql = head + tail;
+}
+
+void addBrowseWhereClauseFirst (BrowseSqlParts& parts, const juce::String& condition)
+{
+    constexpr const char* where = " WHERE ";
+    const int at = parts.sql.indexOf (where);
+    if (at < 0)
+        return addBrowseWhereClause (parts, condition);
+    const int rest = at + (int) std::strlen (where);
+    const int orderAt = parts.sql.indexOf (rest, " ORDER BY ");
+    const int end = orderAt >= 0 ? orderAt : parts.sql.length();
+    parts.sql = parts.sql.substring (0, rest) + condition + " AND (" + parts.sql.substring (rest, end) + ")" + parts.sql.substring (end);
 }

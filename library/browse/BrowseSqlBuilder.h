@@ -26,8 +26,13 @@ BrowseSqlParts buildBrowseSql (const LibraryBrowse::BrowseQuery& query, const ju
                                bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths,
                                const std::optional<juce::StringArray>& genreListValues = std::nullopt);
 
-// Binds every parameter except the paging pair and returns the next free index (from 1).
-int bindBrowseSql (sqlite3_stmt* statement, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts);
+// Binds every parameter except the paging pair, from firstIndex on, and returns the next
+// free index.
+int bindBrowseSql (sqlite3_stmt* statement, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts, int firstIndex = 1);
 
 // Adds one more AND condition to the statement's WHERE, before its ORDER BY.
 void addBrowseWhereClause (BrowseSqlParts& parts, const juce::String& condition);
+
+// Puts a condition ahead of the WHERE's others, so SQLite tests it first; its parameters
+// come before theirs. Only for a statement without a union plan.
+void addBrowseWhereClauseFirst (BrowseSqlParts& parts, const juce::String& condition);

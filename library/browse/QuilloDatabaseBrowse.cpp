@@ -128,12 +128,16 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, Quil
         query.fileNameText = {};
         query.descText = {};
         auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
-        addBrowseWhereClause (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
+        // Tested first, so no other condition is worked out for a file outside the match.
+        addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
         const IdPositions positions (ids);
         QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
-        if (statement && IdSetFunction::bind (statement.get(), bindBrowseSql (statement.get(), query, parts), positions) == SQLITE_OK
-            && statement.stepRow())
-            count = statement.columnInt64 (0);
+        if (statement && IdSetFunction::bind (statement.get(), 1, positions) == SQLITE_OK)
+        {
+            bindBrowseSql (statement.get(), query, parts, 2);
+            if (statement.stepRow())
+                count = statement.columnInt64 (0);
+        }
     }
     endRead();
     return count;

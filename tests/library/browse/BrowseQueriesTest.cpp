@@ -736,10 +736,12 @@ TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
     for (int orphan = 0; orphan < 2; ++orphan)
     {
         if (orphan == 1)
+        {
             ASSERT_TRUE (raw.exec ("INSERT INTO midi_files_fts (rowid, file_name, description, instruments_data)"
                                    " VALUES (99999, 'kick mid', 'kick mid', '')"));
+        }
         for (const char* text : { "mid", "kick", "drums OR bass", "nothingmatches" })
-            for (int narrowing = 0; narrowing < 4; ++narrowing)
+            for (int narrowing = 0; narrowing < 5; ++narrowing)
             {
                 BrowseQuery query;
                 query.text = text;
@@ -749,6 +751,8 @@ TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
                     case 1:  query.minT = 110; break;
                     case 2:  query.columnFilters = &keyC; break;
                     case 3:  query.folderIds = { library.mainFolder }; query.sort = 2; break;
+                    // Alternatives of their own, which the id test must not split.
+                    case 4:  query.tR = { { 60, 100 }, { 125, 200 } }; query.minR = 1; break;
                     default: break;
                 }
                 // A connection of its own, which has ranked nothing.
