@@ -47,6 +47,15 @@ struct BrowseQueries : ::testing::Test
 
     juce::StringArray namesOf (const std::vector<std::int64_t>& ids) { return names (db.getBrowseRowsByIds (ids)); }
 
+    // A search for the text, its words joined by OR when it says so.
+    static BrowseQuery searchFor (const char* text)
+    {
+        BrowseQuery query;
+        query.text = text;
+        query.logic = juce::String (text).contains (" OR ") ? 1 : 0;
+        return query;
+    }
+
     static std::vector<std::int64_t> sorted (std::vector<std::int64_t> ids)
     {
         std::sort (ids.begin(), ids.end());
@@ -690,9 +699,7 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
     for (const char* text : { "kick", "drums OR bass", "loop", "mid" })
         for (int narrowing = 0; narrowing < 8; ++narrowing)
         {
-            BrowseQuery query;
-            query.text = text;
-            query.logic = juce::String (text).contains (" OR ") ? 1 : 0;
+            auto query = searchFor (text);
             switch (narrowing)
             {
                 case 0:  query.minT = 110; break;
@@ -706,10 +713,7 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
                 default: query.columnFilters = &keyC; break;
             }
             const auto expected = sqlOrder (query);
-            BrowseQuery bare;
-            bare.text = query.text;
-            bare.logic = query.logic;
-            ASSERT_FALSE (db.browseMidiFileIds (bare).empty()) << text;
+            ASSERT_FALSE (db.browseMidiFileIds (searchFor (text)).empty()) << text;
             EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << narrowing;
             EXPECT_EQ (pagedIds (query, 2), expected) << text << " " << narrowing;
             EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << narrowing;
@@ -743,9 +747,7 @@ TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
         for (const char* text : { "mid", "kick", "drums OR bass", "nothingmatches" })
             for (int narrowing = 0; narrowing < 5; ++narrowing)
             {
-                BrowseQuery query;
-                query.text = text;
-                query.logic = juce::String (text).contains (" OR ") ? 1 : 0;
+                auto query = searchFor (text);
                 switch (narrowing)
                 {
                     case 1:  query.minT = 110; break;
