@@ -35,12 +35,13 @@ enum Case
     sidebarGenre,
     keyAndGenreFilters,
     termAndKeyFilter,
+    termInFolder,
     caseCount
 };
 
 const char* const caseNames[caseCount] = { "by name", "common full-text term", "tempo descending", "key and tempo filters",
                                            "genre filter", "sidebar genre", "key and genre filters",
-                                           "full-text term and key filter" };
+                                           "full-text term and key filter", "full-text term in the library's folder" };
 
 // Each query kind, timed as many single runs: the median and the 99th percentile.
 void singleRuns (benchmark::internal::Benchmark* benchmark)
@@ -93,6 +94,8 @@ BrowseQuery queryFor (int kind)
         case genreFilter:
         case keyAndGenreFilters: query.columnFilters = &filtersFor (kind); break;
         case termAndKeyFilter:   query.text = "bass"; query.columnFilters = &filtersFor (kind); break;
+        // A condition every file meets: the search's other conditions at their densest.
+        case termInFolder:       query.text = "bass"; query.folderIds = { SyntheticLibrary::get().watchedFolderId }; break;
         case sidebarGenre:       query.genre = "Techno"; break;
         default:                 break;
     }

@@ -49,7 +49,8 @@ SyntheticLibrary::SyntheticLibrary()
     if (! db.open (file))
         return;
     QuilloDatabase::Statement fill (db.connection(), fillSql);
-    fill.bind (1, db.upsertWatchedFolder ("/bench/Library", "Library", false));
+    watchedFolderId = db.upsertWatchedFolder ("/bench/Library", "Library", false);
+    fill.bind (1, watchedFolderId);
     ready = fill.stepDone() && db.execute ("ANALYZE");
 }
 

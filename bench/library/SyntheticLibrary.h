@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class QuilloDatabase;
@@ -31,6 +32,7 @@ struct SyntheticLibrary
 
     juce::File folder;
     juce::File file;
+    std::int64_t watchedFolderId = 0; // the one folder, which holds every file
     bool ready = false;
 
 private:

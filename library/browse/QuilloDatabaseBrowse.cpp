@@ -85,62 +85,72 @@ std::int64_t largestFileId (sqlite3* db)
     return statement && statement.stepRow() ? statement.columnInt64 (0) : 0;
 }
 
+// One read transaction for the reads of its scope, so they see one state of the library;
+// inside a caller's transaction, that one.
+class SharedRead
+{
+public:
+    explicit SharedRead (sqlite3* db) : connection (db), own (sqlite3_get_autocommit (db) != 0)
+    {
+        began = ! own || sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~SharedRead()
+    {
+        if (own && began)
+            sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    bool ok() const { return began; }
+
+private:
+    sqlite3* connection;
+    bool own, began = false;
+};
+
+// The ids of the full-text match, in id order, from the full-text index alone.
+bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int64_t>& ids)
+{
+    QuilloDatabase::Statement hits (db, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
+    if (! hits)
+        return false;
+    hits.bind (1, match);
+    int rc = SQLITE_OK;
+    while ((rc = hits.step()) == SQLITE_ROW)
+        ids.push_back (hits.columnInt64 (0));
+    return rc == SQLITE_DONE;
+}
+
 // A full-text count through the ids of its match (the kept list, else read from the
 // full-text index alone): a count of the files that meet the query's other conditions,
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
 // match is common enough that those lookups cost more; none otherwise or when a read
-// failed, and the count's own statement answers. Both reads see one state of the library.
+// failed, and the count's own statement answers.
 std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query,
                                                   const BrowseRun::FilterLists& lists, const juce::String& match,
                                                   const std::vector<std::int64_t>* kept)
 {
     auto* connection = db.connection();
-    const bool ownRead = sqlite3_get_autocommit (connection) != 0;
-    if (ownRead && sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const SharedRead read (connection);
+    std::vector<std::int64_t> matchIds;
+    if (! read.ok() || (kept == nullptr && ! readMatchIds (connection, match, matchIds)))
         return std::nullopt;
-    const auto endRead = [&] {
-        if (ownRead)
-            sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
-    };
+    const auto& ids = kept != nullptr ? *kept : matchIds;
+    if ((std::int64_t) ids.size() * 4 < largestFileId (connection))
+        return std::nullopt;
 
-    std::vector<std::int64_t> read;
-    if (kept == nullptr)
-    {
-        QuilloDatabase::Statement hits (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?1");
-        int rc = SQLITE_ERROR;
-        if (hits)
-        {
-            hits.bind (1, match);
-            while ((rc = hits.step()) == SQLITE_ROW)
-                read.push_back (hits.columnInt64 (0));
-        }
-        if (rc != SQLITE_DONE)
-        {
-            endRead();
-            return std::nullopt;
-        }
-    }
-    const auto& ids = kept != nullptr ? *kept : read;
-    std::optional<std::int64_t> count;
-    if ((std::int64_t) ids.size() * 4 >= largestFileId (connection))
-    {
-        query.text = {};
-        query.fileNameText = {};
-        query.descText = {};
-        auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
-        // Tested first, so no other condition is worked out for a file outside the match.
-        addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
-        const IdPositions positions (ids);
-        QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
-        if (statement && IdSetFunction::bind (statement.get(), 1, positions) == SQLITE_OK)
-        {
-            bindBrowseSql (statement.get(), query, parts, 2);
-            if (statement.stepRow())
-                count = statement.columnInt64 (0);
-        }
-    }
-    endRead();
-    return count;
+    query.text = {};
+    query.fileNameText = {};
+    query.descText = {};
+    auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
+    // Tested first, so no other condition is worked out for a file outside the match.
+    addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
+    const IdPositions positions (ids);
+    QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
+    if (! statement || IdSetFunction::bind (statement.get(), 1, positions) != SQLITE_OK)
+        return std::nullopt;
+    bindBrowseSql (statement.get(), query, parts, 2);
+    if (! statement.stepRow())
+        return std::nullopt;
+    return statement.columnInt64 (0);
 }
 
 juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
@@ -150,19 +160,47 @@ juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& 
     return {};
 }
 
-// The ranked ids of a whole match that also meet the query's other conditions, in ranked
-// order: the rows and order of the full-text statement with those conditions, without
-// ranking its matches again. None when the conditions could not be read.
-std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query,
-                                                                         const std::vector<std::int64_t>& ranked)
+// The statement of the ids of the files that meet the query's conditions other than its
+// texts, in no order.
+BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, QuilloDatabase::BrowseQuery& query)
 {
     query.text = {};
     query.fileNameText = {};
     query.descText = {};
     const auto lists = BrowseRun::filterListsFor (db, query);
-    const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
+    return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
+}
+
+bool readMeetingIds (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query, std::vector<std::int64_t>& ids)
+{
+    const auto parts = meetingIdsStatement (db, query);
+    return BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
+}
+
+// Whether a statement's rows (with the query's parameters) number at most this many,
+// counted no further than one past it.
+bool rowsAtMost (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts, std::int64_t rows,
+                 bool& atMost)
+{
+    const auto sql = "SELECT COUNT(*) FROM (" + parts.sql + " LIMIT " + juce::String ((juce::int64) rows + 1) + ")";
+    QuilloDatabase::Statement count (db.connection(), sql.toRawUTF8());
+    if (! count)
+        return false;
+    bindBrowseSql (count.get(), query, parts);
+    if (! count.stepRow())
+        return false;
+    atMost = count.columnInt64 (0) <= rows;
+    return true;
+}
+
+// The ranked ids of a whole match that also meet the query's other conditions, in ranked
+// order: the rows and order of the full-text statement with those conditions, without
+// ranking its matches again. None when the conditions could not be read.
+std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
+                                                                         const std::vector<std::int64_t>& ranked)
+{
     std::vector<std::int64_t> meeting;
-    if (! BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+    if (! readMeetingIds (db, query, meeting))
         return nullptr;
 
     const IdPositions meets (meeting);
@@ -171,6 +209,60 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
         if (meets.find (id) >= 0)
             within->push_back (id);
     return within;
+}
+
+// Whether the match holds at least this many files, read from the full-text index alone
+// and no further than that.
+bool matchHoldsAtLeast (sqlite3* db, const juce::String& match, std::int64_t files, bool& holds)
+{
+    QuilloDatabase::Statement count (db, "SELECT COUNT(*) FROM (SELECT 1 FROM midi_files_fts WHERE midi_files_fts MATCH ?1 LIMIT ?2)");
+    if (! count)
+        return false;
+    count.bind (1, match);
+    count.bind (2, files);
+    if (! count.stepRow())
+        return false;
+    holds = count.columnInt64 (0) >= files;
+    return true;
+}
+
+// A ranked search with other conditions and no kept list of its match, for a common match
+// that few files meet the other conditions of: the ranked statement with a test of each
+// match against those files ahead of its conditions, so no match outside them is looked
+// up. They meet the conditions, so the test changes neither rows nor order. The two
+// limits keep what a rare match or a common condition costs here to a fraction of a
+// walk of the library. None when it does not apply or a read failed; the statement then
+// answers.
+std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
+                                                                        BrowseSqlParts parts)
+{
+    auto* connection = db.connection();
+    const SharedRead read (connection);
+    if (! read.ok())
+        return nullptr;
+    const auto limit = juce::jmax<std::int64_t> (1, largestFileId (connection) / 8);
+    bool common = false;
+    if (! matchHoldsAtLeast (connection, parts.fullTextMatch, limit, common) || ! common)
+        return nullptr;
+    auto others = query;
+    const auto meetingIds = meetingIdsStatement (db, others);
+    bool few = false;
+    std::vector<std::int64_t> meeting;
+    if (! rowsAtMost (db, others, meetingIds, limit, few) || ! few
+        || ! BrowseRun::readIds (db, others, meetingIds, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+        return nullptr;
+
+    const IdPositions meets (meeting);
+    addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, midi_files_fts.rowid)");
+    QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
+    if (! statement || IdSetFunction::bind (statement.get(), 1, meets) != SQLITE_OK)
+        return nullptr;
+    bindBrowseSql (statement.get(), query, parts, 2);
+    auto ids = std::make_shared<std::vector<std::int64_t>>();
+    int rc = SQLITE_OK;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        ids->push_back (statement.columnInt64 (0));
+    return rc == SQLITE_DONE ? ids : nullptr;
 }
 } // namespace
 
@@ -413,6 +505,9 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
         if (auto within = rankedWithinConditions (*this, query, *whole))
             return within;
     }
+    else if (! bare)
+        if (auto narrowed = rankedAmongMeetingIds (*this, query, idParts))
+            return narrowed;
 
     std::vector<std::int64_t> ids;
     if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))

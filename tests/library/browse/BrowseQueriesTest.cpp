@@ -720,11 +720,12 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
         }
 }
 
-// A full-text count on a connection without a ranked list of its match: the count's own
-// statement's answer whether the match is common (counted through the match's ids) or
-// rare, with and without other conditions; a full-text row left without its file (written
-// to the index directly) is not counted.
-TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
+// Full-text reads on a connection without a ranked list of its match: the count and the
+// ranked ids are the statements' own answers whether the match is common (read through
+// the match's ids or the files meeting the other conditions) or rare, with and without
+// other conditions; a full-text row left without its file (written to the index
+// directly) is neither counted nor listed.
+TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
 {
     ColumnFilterState keyC;
     keyC.key.roots = { 0 };
@@ -745,7 +746,7 @@ TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
                                    " VALUES (99999, 'kick mid', 'kick mid', '')"));
         }
         for (const char* text : { "mid", "kick", "drums OR bass", "nothingmatches" })
-            for (int narrowing = 0; narrowing < 5; ++narrowing)
+            for (int narrowing = 0; narrowing < 6; ++narrowing)
             {
                 auto query = searchFor (text);
                 switch (narrowing)
@@ -755,12 +756,20 @@ TEST_F (BrowseQueries, FullTextCountsWithoutAKeptListAreTheStatementsCounts)
                     case 3:  query.folderIds = { library.mainFolder }; query.sort = 2; break;
                     // Alternatives of their own, which the id test must not split.
                     case 4:  query.tR = { { 60, 100 }, { 125, 200 } }; query.minR = 1; break;
+                    // Met by few files, which a common match is tested against.
+                    case 5:  query.minT = 170; break;
                     default: break;
                 }
                 // A connection of its own, which has ranked nothing.
                 QuilloDatabase counter;
                 ASSERT_TRUE (counter.open (db.getDatabaseFile()));
                 EXPECT_EQ (counter.getBrowseCount (query), statementCount (query)) << text << " " << narrowing << " " << orphan;
+                QuilloDatabase lister;
+                ASSERT_TRUE (lister.open (db.getDatabaseFile()));
+                const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
+                std::vector<std::int64_t> expected;
+                ASSERT_TRUE (BrowseRun::readIds (db, query, parts, "", "", expected));
+                EXPECT_EQ (lister.browseMidiFileIds (query), expected) << text << " " << narrowing << " " << orphan;
             }
     }
 }
