@@ -77,6 +77,15 @@ std::vector<QuilloDatabase::BrowseRow> inOrderOf (const std::vector<std::int64_t
     return result;
 }
 
+// The query without its search texts: the conditions a full-text match is narrowed by.
+QuilloDatabase::BrowseQuery withoutTexts (QuilloDatabase::BrowseQuery query)
+{
+    query.text = {};
+    query.fileNameText = {};
+    query.descText = {};
+    return query;
+}
+
 // No smaller than the number of files (their ids are distinct and positive), and one
 // lookup at the end of the table where a count reads every row.
 std::int64_t largestFileId (sqlite3* db)
@@ -124,7 +133,7 @@ bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int6
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
 // match is common enough that those lookups cost more; none otherwise or when a read
 // failed, and the count's own statement answers.
-std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query,
+std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search,
                                                   const BrowseRun::FilterLists& lists, const juce::String& match,
                                                   const std::vector<std::int64_t>* kept)
 {
@@ -137,9 +146,7 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, Quil
     if ((std::int64_t) ids.size() * 4 < largestFileId (connection))
         return std::nullopt;
 
-    query.text = {};
-    query.fileNameText = {};
-    query.descText = {};
+    const auto query = withoutTexts (search);
     auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
@@ -160,19 +167,16 @@ juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& 
     return {};
 }
 
-// The statement of the ids of the files that meet the query's conditions other than its
-// texts, in no order.
-BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, QuilloDatabase::BrowseQuery& query)
+// The statement of the ids of the files that meet a query without texts, in no order.
+BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query)
 {
-    query.text = {};
-    query.fileNameText = {};
-    query.descText = {};
     const auto lists = BrowseRun::filterListsFor (db, query);
     return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
 }
 
-bool readMeetingIds (const QuilloDatabase& db, QuilloDatabase::BrowseQuery query, std::vector<std::int64_t>& ids)
+bool readMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search, std::vector<std::int64_t>& ids)
 {
+    const auto query = withoutTexts (search);
     const auto parts = meetingIdsStatement (db, query);
     return BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
 }
@@ -244,7 +248,7 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
     bool common = false;
     if (! matchHoldsAtLeast (connection, parts.fullTextMatch, limit, common) || ! common)
         return nullptr;
-    auto others = query;
+    const auto others = withoutTexts (query);
     const auto meetingIds = meetingIdsStatement (db, others);
     bool few = false;
     std::vector<std::int64_t> meeting;
