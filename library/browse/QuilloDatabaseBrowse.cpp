@@ -236,14 +236,13 @@ bool matchHoldsAtLeast (sqlite3* db, const juce::String& match, std::int64_t fil
 // up. They meet the conditions, so the test changes neither rows nor order. The two
 // limits keep what a rare match or a common condition costs here to a fraction of a
 // walk of the library. None when it does not apply or a read failed; the statement then
-// answers.
+// answers, unless `rankWhole` says that the conditions are as common as the match, where
+// ranking the whole match and narrowing it costs less than the statement.
 std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
-                                                                        BrowseSqlParts parts)
+                                                                        BrowseSqlParts parts, bool& rankWhole)
 {
+    rankWhole = false;
     auto* connection = db.connection();
-    const SharedRead read (connection);
-    if (! read.ok())
-        return nullptr;
     const auto limit = juce::jmax<std::int64_t> (1, largestFileId (connection) / 8);
     bool common = false;
     if (! matchHoldsAtLeast (connection, parts.fullTextMatch, limit, common) || ! common)
@@ -251,9 +250,11 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
     const auto others = withoutTexts (query);
     const auto meetingIds = meetingIdsStatement (db, others);
     bool few = false;
+    if (! rowsAtMost (db, others, meetingIds, limit, few))
+        return nullptr;
+    rankWhole = ! few;
     std::vector<std::int64_t> meeting;
-    if (! rowsAtMost (db, others, meetingIds, limit, few) || ! few
-        || ! BrowseRun::readIds (db, others, meetingIds, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+    if (! few || ! BrowseRun::readIds (db, others, meetingIds, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
         return nullptr;
 
     const IdPositions meets (meeting);
@@ -491,9 +492,15 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     // Taken before the read: a change made meanwhile leaves the kept list behind it.
     const auto stamp = LibraryChangeStamp::of (db);
     auto whole = rankedMatchCache->find (idParts.fullTextMatch, stamp);
-    // With other conditions only a kept list is narrowed: ranking the whole match anew
-    // could cost more than the statement, which ranks only the files that meet them.
-    if (whole == nullptr && bare)
+    // One state of the library for the reads below that lead to one answer.
+    const SharedRead shared (db);
+    bool rankWhole = bare;
+    if (whole == nullptr && ! bare && shared.ok())
+        if (auto narrowed = rankedAmongMeetingIds (*this, query, idParts, rankWhole))
+            return narrowed;
+    // With other conditions the whole match is ranked only where they are common: else
+    // the statement, which ranks only the files that meet them, costs less.
+    if (whole == nullptr && rankWhole)
     {
         std::vector<std::int64_t> ids;
         if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids))
@@ -509,9 +516,6 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
         if (auto within = rankedWithinConditions (*this, query, *whole))
             return within;
     }
-    else if (! bare)
-        if (auto narrowed = rankedAmongMeetingIds (*this, query, idParts))
-            return narrowed;
 
     std::vector<std::int64_t> ids;
     if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
