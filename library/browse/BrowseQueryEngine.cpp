@@ -145,9 +145,6 @@ void BrowseQueryEngine::dispatch()
     if (onQueryStarted)
         onQueryStarted (job->idListMode && job->hitIds == nullptr);
 
-    if (job->idListMode && job->hitIds == nullptr)
-        service->openPageConnectionAhead (job->databaseFile, currentPageCancel());
-
     busyGeneration = g;
     startTimer (busyDelayMs);
 

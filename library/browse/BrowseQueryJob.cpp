@@ -41,6 +41,15 @@ void BrowseQueryJob::postFinish() const
     link.postIfOpen ([] (BrowseQueryEngine& engine) { engine.finishPass(); });
 }
 
+void BrowseQueryJob::postFirstPage (BrowseReader::Rows rows) const
+{
+    link.postIfCurrent ([g = link.g, rows = std::move (rows)] (BrowseQueryEngine& engine) mutable
+                        {
+                            if (engine.onFirstPage)
+                                engine.onFirstPage (g, BrowseQueryEngine::pageSize + 1, std::move (rows));
+                        });
+}
+
 void BrowseQueryJob::checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q)
 {
     if (snapshot.collection == nullptr || ! membershipEligible)
@@ -110,8 +119,18 @@ void BrowseQueryJob::run()
     bool readFailed = false;
     if (idListMode)
     {
+        // The first page, once the list's first ids are known, while the rest is read.
+        const LeadingIds leading { (size_t) BrowseQueryEngine::pageSize + 1, [&] (const std::vector<std::int64_t>& first)
+                                   {
+                                       if (! isCurrent())
+                                           return;
+                                       const std::vector<std::int64_t> page (first.begin(), first.begin() + BrowseQueryEngine::pageSize);
+                                       auto rows = reader->getBrowseRowsByIds (db, page);
+                                       if (rows.has_value() && rows->size() == page.size())
+                                           postFirstPage (std::move (*rows));
+                                   } };
         result.ids = hitIds != nullptr ? hitIds
-                                       : std::make_shared<const std::vector<std::int64_t>> (reader->browseMidiFileIds (db, q));
+                                       : std::make_shared<const std::vector<std::int64_t>> (reader->browseMidiFileIds (db, q, &leading));
         result.total = (std::int64_t) result.ids->size();
         readFailed = hitIds == nullptr && result.ids->empty() && lastReadFailed (db);
     }
@@ -126,11 +145,7 @@ void BrowseQueryJob::run()
         {
             rows.resize ((size_t) BrowseQueryEngine::pageSize);
             if (isCurrent())
-                link.postIfCurrent ([g, rows = std::move (rows)] (BrowseQueryEngine& engine) mutable
-                                    {
-                                        if (engine.onFirstPage)
-                                            engine.onFirstPage (g, BrowseQueryEngine::pageSize + 1, std::move (rows));
-                                    });
+                postFirstPage (std::move (rows));
             result.total = reader->getBrowseCount (db, q);
             readFailed = result.total == 0 && lastReadFailed (db);
         }

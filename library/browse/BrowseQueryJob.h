@@ -39,6 +39,8 @@ struct BrowseQueryJob
 private:
     bool isCurrent() const { return ! queryCancel->load() && link.isGenerationCurrent(); }
     void postFinish() const;
+    // Page 0 ahead of the result, with the total at least one row past it.
+    void postFirstPage (BrowseReader::Rows rows) const;
     void log (const juce::String& what) const;
     // Membership rows of the smart collection: a HIT sets the query's collection reference.
     void checkMembership (QuilloDatabase& db, LibraryBrowse::BrowseQuery& q);

@@ -20,15 +20,6 @@ void BrowseQueryService::closeConnections()
     pageConnection.reset();
 }
 
-void BrowseQueryService::openPageConnectionAhead (const juce::File& databaseFile, std::shared_ptr<std::atomic<bool>> pageCancel)
-{
-    pagePool.addJob ([this, databaseFile, pageCancel]
-                     {
-                         if (! pageCancel->load())
-                             getPageConnection (databaseFile, pageCancel.get());
-                     });
-}
-
 LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel)
 {
     pageWorker.assertCurrentThread();

@@ -36,9 +36,6 @@ public:
     // file; not open when the file does not open. The page's cancel flag also ends its
     // waits on a busy library.
     LibraryConnectionSlot::Use getPageConnection (const juce::File& databaseFile, const std::atomic<bool>* pageCancel = nullptr);
-    // Opens the page connection on the page thread while a slow pass runs, so the pass's
-    // first page need not wait for the open too. Skipped once the flag is raised.
-    void openPageConnectionAhead (const juce::File& databaseFile, std::shared_ptr<std::atomic<bool>> pageCancel);
 
     // The query workers' kept connections, for the jobs of the query pool to hold.
     std::shared_ptr<BrowseWorkerConnections> getWorkerConnections() const { return workerConnections; }

@@ -2,6 +2,7 @@
 
 #include "library/records/BrowseQuery.h"
 #include "library/records/BrowseRow.h"
+#include "library/records/LeadingIds.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,8 +25,10 @@ public:
 
     // The rows of the query's row window, in sort order.
     virtual Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const = 0;
-    // Every matching id in sort order, ignoring the row window.
-    virtual std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const = 0;
+    // Every matching id in sort order, ignoring the row window; the first ones may be handed
+    // to `leading` before the rest is read.
+    virtual std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                         const LeadingIds* leading = nullptr) const = 0;
     virtual std::int64_t getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const = 0;
     // 0-based position of the file in sort order; -1 when it does not match or a statement fails.
     virtual std::int64_t getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, std::int64_t fileId) const = 0;

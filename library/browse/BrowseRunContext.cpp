@@ -66,7 +66,8 @@ bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const Brow
 }
 
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,
-              const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids)
+              const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids,
+              const LeadingIds* leading)
 {
     ids.clear();
     QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
@@ -78,7 +79,11 @@ bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query
     bindBrowseSql (statement.get(), query, parts);
     int rc = SQLITE_OK;
     while ((rc = statement.step()) == SQLITE_ROW)
+    {
         ids.push_back (statement.columnInt64 (0));
+        if (leading != nullptr && ids.size() == leading->count)
+            leading->take (ids);
+    }
     if (rc == SQLITE_DONE)
         return true;
     logLine (stepFailedPrefix + db.lastError());

@@ -60,7 +60,8 @@ bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const Brow
 // Runs the built statement and appends column 0 of every row as an id; on failure logs
 // the prefix with the connection's error, empties the list and returns false.
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,
-              const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids);
+              const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids,
+              const LeadingIds* leading = nullptr);
 
 // One COUNT statement stepped once after bind; 0 when it cannot run.
 int countOf (sqlite3* db, const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind = {});

@@ -345,7 +345,7 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
     return rows;
 }
 
-std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query, bool* complete) const
+std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query, bool* complete, const LeadingIds* leading) const
 {
     std::vector<std::int64_t> ids;
     if (complete != nullptr)
@@ -365,7 +365,10 @@ std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& 
             ids = ranked != nullptr ? *ranked : std::vector<std::int64_t>();
             return ranked != nullptr;
         }
-        return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
+        // A full-text read may still give way to the LIKE search, whose ids can differ.
+        const bool last = mode == SearchMode::like || ! BrowseRun::hasTextSearch (query);
+        return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids,
+                                   last ? leading : nullptr);
     });
     if (complete != nullptr)
         *complete = read;

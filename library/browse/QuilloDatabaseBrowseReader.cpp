@@ -10,9 +10,10 @@ BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& 
     return db.browseMidiFiles (query);
 }
 
-std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                                     const LeadingIds* leading) const
 {
-    return db.browseMidiFileIds (query);
+    return db.browseMidiFileIds (query, nullptr, leading);
 }
 
 std::int64_t QuilloDatabaseBrowseReader::getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const

@@ -8,7 +8,8 @@ class QuilloDatabaseBrowseReader : public BrowseReader
 {
 public:
     Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
-    std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
+    std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                 const LeadingIds* leading = nullptr) const override;
     std::int64_t getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
     std::int64_t getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, std::int64_t fileId) const override;
     std::optional<Rows> getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const override;

@@ -5,6 +5,7 @@
 #include "library/records/CollectionCounts.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
+#include "library/records/LeadingIds.h"
 #include "library/records/StaticKeyGenreCounts.h"
 #include "library/records/SuggestionRecord.h"
 
@@ -344,7 +345,7 @@ public:
     std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query) const;
     // Every matching id in sort order. complete (when given) is false when the read failed
     // or was interrupted: the list is then empty, not the answer.
-    std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query, bool* complete = nullptr) const;
+    std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query, bool* complete = nullptr, const LeadingIds* leading = nullptr) const;
     std::int64_t getBrowseCount (const BrowseQuery& query) const;
     // Matches counted up to 20000; -1 on failure. The second argument has no effect.
     std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;

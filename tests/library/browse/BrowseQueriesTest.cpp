@@ -392,6 +392,50 @@ TEST_F (BrowseQueries, BrokenFullTextIndexFallsBackToLike)
     EXPECT_EQ (log.countStartingWith ("DB browse count prepare failed: "), 6);
 }
 
+// An id list read in its order hands its first ids over before the rest is read; a read
+// that may still give way to the LIKE search, or a ranked list, hands none over.
+TEST_F (BrowseQueries, IdListsHandTheirFirstIdsOverBeforeTheRest)
+{
+    ColumnFilterState keyC;
+    keyC.key.roots = { 0 };
+    auto firstIdsOf = [this] (const BrowseQuery& query, std::size_t count, std::vector<std::int64_t>& ids) {
+        std::vector<std::vector<std::int64_t>> taken;
+        const LeadingIds leading { count, [&taken] (const std::vector<std::int64_t>& first) { taken.push_back (first); } };
+        ids = db.browseMidiFileIds (query, nullptr, &leading);
+        return taken;
+    };
+    auto expectFirstIds = [&] (const BrowseQuery& query, bool handsOver, const char* what) {
+        std::vector<std::int64_t> ids;
+        const auto taken = firstIdsOf (query, 3, ids);
+        ASSERT_GE (ids.size(), 3u) << what;
+        if (! handsOver)
+        {
+            EXPECT_TRUE (taken.empty()) << what;
+            return;
+        }
+        ASSERT_EQ (taken.size(), 1u) << what;
+        EXPECT_EQ (taken[0], std::vector<std::int64_t> (ids.begin(), ids.begin() + 3)) << what;
+        // A list no longer than the count has nothing to hand over ahead of its end.
+        EXPECT_TRUE (firstIdsOf (query, ids.size() + 1, ids).empty()) << what;
+    };
+    BrowseQuery byName, byTempo, byKey, textByTempo;
+    byTempo.sort = 2;
+    byTempo.fwd = false;
+    byKey.columnFilters = &keyC;
+    textByTempo = byTempo;
+    textByTempo.text = "mid";
+    expectFirstIds (byName, true, "by name");
+    expectFirstIds (byTempo, true, "by tempo");
+    expectFirstIds (byKey, true, "key filter");
+    expectFirstIds (textByTempo, false, "full-text search by tempo");
+    expectFirstIds (searchFor ("mid"), false, "ranked search");
+
+    // Without the full-text index the LIKE search answers, and hands its own ids over.
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    ASSERT_TRUE (raw.exec ("DROP TABLE midi_files_fts"));
+    expectFirstIds (textByTempo, true, "LIKE search by tempo");
+}
+
 TEST_F (BrowseQueries, AwkwardSearchTextsNeedNoFallback)
 {
     ScopedLogCapture log;

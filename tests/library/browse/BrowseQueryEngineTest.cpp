@@ -111,7 +111,9 @@ TEST_F (BrowseQueryEngineTest, DestroyedEngineReceivesNothing)
     EXPECT_EQ (events.order, juce::StringArray ({ "started" }));
 }
 
-TEST_F (BrowseQueryEngineTest, RowWindowFirstPageBoundary)
+// A list of more than one page shows its first page before the pass ends: the row
+// window's before the count, the id list's once its first ids are read.
+TEST_F (BrowseQueryEngineTest, FirstPageBoundary)
 {
     struct Case
     {
@@ -125,27 +127,35 @@ TEST_F (BrowseQueryEngineTest, RowWindowFirstPageBoundary)
         { 501, { "started", "firstPage", "result", "idle" }, 501, 0 },
         { 0, { "started", "result", "idle" }, 0, 0 },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.files);
-        ASSERT_TRUE (db->execute ("DELETE FROM midi_files"));
-        fileIds.clear();
-        addFiles (c.files);
-        BrowseEngineEvents events;
-        auto engine = makeEngine (events);
-        ASSERT_TRUE (runToIdle (*engine, events, BrowseQuery()));
-        events.order.removeString ("busy");
-        EXPECT_EQ (events.order, c.order);
-        ASSERT_EQ (events.results.size(), 1u);
-        EXPECT_EQ (events.results[0].total, c.total);
-        EXPECT_EQ (events.results[0].rows.size(), c.resultRows);
-        if (! events.firstPages.empty())
+    for (const bool idList : { false, true })
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (events.firstPages[0].first, 501);
-            EXPECT_EQ (events.firstPages[0].second.size(), 500u);
+            SCOPED_TRACE (juce::String (c.files) + (idList ? " id list" : " row window"));
+            ASSERT_TRUE (db->execute ("DELETE FROM midi_files"));
+            fileIds.clear();
+            addFiles (c.files);
+            ++changeCounter; // no id list kept from the case before
+            BrowseEngineEvents events;
+            auto engine = makeEngine (events);
+            ASSERT_TRUE (runToIdle (*engine, events, idList ? idListQuery() : BrowseQuery()));
+            events.order.removeString ("busy");
+            EXPECT_EQ (events.order, c.order);
+            ASSERT_EQ (events.results.size(), 1u);
+            EXPECT_EQ (events.results[0].total, c.total);
+            EXPECT_EQ (events.results[0].rows.size(), idList ? 0u : c.resultRows);
+            if (! events.firstPages.empty())
+            {
+                EXPECT_EQ (events.firstPages[0].first, 501);
+                ASSERT_EQ (events.firstPages[0].second.size(), 500u);
+                // The same rows as the list's first page.
+                for (size_t i = 0; i < 500; ++i)
+                    EXPECT_EQ (events.firstPages[0].second[i].id, fileIds[i]) << i;
+            }
+            const auto cached = engine->getCachedIds();
+            EXPECT_EQ (cached != nullptr, idList);
+            if (cached != nullptr)
+                EXPECT_EQ (*cached, fileIds);
         }
-        EXPECT_EQ (engine->getCachedIds(), nullptr);
-    }
 }
 
 // The query workers keep their connections between passes; after an import swapped the

@@ -63,7 +63,7 @@ BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const 
     return rows;
 }
 
-std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& db, const BrowseQuery& query) const
+std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& db, const BrowseQuery& query, const LeadingIds* leading) const
 {
     ++idListReads;
     if (isSlow (query))
@@ -75,7 +75,11 @@ std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& d
     bindText (statement, query);
     std::vector<std::int64_t> ids;
     while (statement.stepRow())
+    {
         ids.push_back (statement.columnInt64 (0));
+        if (leading != nullptr && ids.size() == leading->count)
+            leading->take (ids);
+    }
     return ids;
 }
 
