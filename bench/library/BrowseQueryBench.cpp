@@ -205,6 +205,26 @@ void BM_BrowseFirstPageKept (benchmark::State& state)
 }
 BENCHMARK (BM_BrowseFirstPageKept)->Apply (singleRuns);
 
+// A search typed on after another: the kept connection ranks a match it has no list of,
+// with the common term's hits (the second word matches nothing).
+void BM_BrowseNewTermKept (benchmark::State& state)
+{
+    auto* db = keptConnection();
+    if (db == nullptr)
+        return state.SkipWithError ("could not build the library");
+    static int typed = 0;
+    std::int64_t answered = 0;
+    for (auto _ : state)
+    {
+        BrowseQuery query;
+        query.text = "bass OR nothing" + juce::String (++typed);
+        query.logic = 1;
+        benchmark::DoNotOptimize (answered = firstPageOf (*db, query));
+    }
+    state.counters["rows"] = (double) answered;
+}
+BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (runs)->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
+
 void BM_BrowseCountKept (benchmark::State& state)
 {
     runKept (state, false, countOf);

@@ -506,8 +506,12 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     if (whole == nullptr && rankWhole)
     {
         std::vector<std::int64_t> ids;
-        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids))
+        auto nameOrder = rankedMatchCache->findNameOrder (stamp);
+        const bool hadNameOrder = nameOrder != nullptr;
+        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &nameOrder))
         {
+            if (! hadNameOrder && nameOrder != nullptr)
+                rankedMatchCache->storeNameOrder (stamp, nameOrder);
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
             rankedMatchCache->store (idParts.fullTextMatch, stamp, whole);
         }

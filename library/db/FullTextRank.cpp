@@ -212,6 +212,7 @@ fts5_api* fts5Of (sqlite3* db)
 }
 
 using Statement = QuilloDatabase::Statement;
+using FullTextRank::NameOrder;
 
 // A rank setting of the table's own ("rank" in its config) changes what the rank column
 // means; only the default is read here.
@@ -227,32 +228,50 @@ struct Hit
     double rank;
 };
 
-// The hits among the ids a statement lists, in its order.
-bool collectHits (Statement& ids, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
+// The hits among the ids in this order.
+void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
 {
     std::vector<std::int64_t> hitIds;
     hitIds.reserve (hits.size());
     for (const auto& hit : hits)
         hitIds.push_back (hit.id);
     const IdPositions index (hitIds);
-    int rc = SQLITE_OK;
-    while ((rc = ids.step()) == SQLITE_ROW)
-        if (const int at = index.find (ids.columnInt64 (0)); at >= 0)
+    for (const auto id : order)
+        if (const int at = index.find (id); at >= 0)
             ordered.push_back (hits[(size_t) at]);
+}
+
+bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
+{
+    int rc = SQLITE_OK;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        ids.push_back (statement.columnInt64 (0));
     return rc == SQLITE_DONE;
 }
 
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
-bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, std::vector<Hit>& ordered)
+bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, NameOrder* nameOrder, std::vector<Hit>& ordered)
 {
     ordered.clear();
     ordered.reserve (hits.size());
-    // Many hits: one walk of the name index beats looking each file up.
+    std::vector<std::int64_t> order;
+    // Many hits: one walk of the name index (or of the kept one) beats looking each file up.
     if ((sqlite3_int64) hits.size() * 10 >= rowCount)
     {
+        if (nameOrder != nullptr && *nameOrder != nullptr)
+        {
+            collectHits (**nameOrder, hits, ordered);
+            return true;
+        }
         Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
-        return walk && collectHits (walk, hits, ordered);
+        order.reserve ((size_t) rowCount);
+        if (! walk || ! readIds (walk, order))
+            return false;
+        collectHits (order, hits, ordered);
+        if (nameOrder != nullptr)
+            *nameOrder = std::make_shared<const std::vector<std::int64_t>> (std::move (order));
+        return true;
     }
 
     std::string idList = "[";
@@ -264,7 +283,10 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
     if (! lookup)
         return false;
     sqlite3_bind_text (lookup.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
-    return collectHits (lookup, hits, ordered);
+    if (! readIds (lookup, order))
+        return false;
+    collectHits (order, hits, ordered);
+    return true;
 }
 } // namespace
 
@@ -276,7 +298,7 @@ bool install (sqlite3* connection)
     return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
 }
 
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids)
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, NameOrder* nameOrder)
 {
     ids.clear();
     if (! ranksByDefault (connection))
@@ -308,7 +330,7 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         return true;
 
     std::vector<Hit> ordered;
-    if (! inNameOrder (connection, hits, state.rowCount, ordered))
+    if (! inNameOrder (connection, hits, state.rowCount, nameOrder, ordered))
         return false;
     std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
     ids.reserve (ordered.size());

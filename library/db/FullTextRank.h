@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -19,6 +20,9 @@ bool install (sqlite3* connection);
 // The ids of the files that match, in ranked order; false (ids empty) when this read
 // cannot tell that order: the table ranks by a setting of its own, the rank function is
 // not installed, a statement failed (a malformed match, for one) or a rank is not a
-// number. The list's SQL then answers, and reports what failed.
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids);
+// number. The list's SQL then answers, and reports what failed. `nameOrder`, when given,
+// is every file's id in name order read on the same state of the library; where none is
+// given yet and this read walks the names, it is set to what the walk read.
+using NameOrder = std::shared_ptr<const std::vector<std::int64_t>>;
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, NameOrder* nameOrder = nullptr);
 } // namespace FullTextRank

@@ -27,7 +27,21 @@ void RankedMatchCache::store (const juce::String& match, const LibraryChangeStam
     entries.push_back ({ match, stamp, std::move (ids), ++useClock });
 }
 
+RankedMatchCache::Ids RankedMatchCache::findNameOrder (const LibraryChangeStamp& stamp) const
+{
+    return stamp.isKnown() && stamp == nameOrderStamp ? nameOrder : nullptr;
+}
+
+void RankedMatchCache::storeNameOrder (const LibraryChangeStamp& stamp, Ids ids)
+{
+    const bool keep = stamp.isKnown() && ids != nullptr;
+    nameOrderStamp = keep ? stamp : LibraryChangeStamp();
+    nameOrder = keep ? std::move (ids) : nullptr;
+}
+
 void RankedMatchCache::clear() noexcept
 {
     entries.clear();
+    nameOrderStamp = {};
+    nameOrder = nullptr;
 }

@@ -25,6 +25,10 @@ public:
     Ids find (const juce::String& match, const LibraryChangeStamp& stamp);
     // Keeps a complete list read at this stamp; an unknown stamp keeps nothing.
     void store (const juce::String& match, const LibraryChangeStamp& stamp, Ids ids);
+    // Every file's id in the list's name order, which orders a match's equal ranks, kept the
+    // same way: a new match ranked on an unchanged library need not read the names again.
+    Ids findNameOrder (const LibraryChangeStamp& stamp) const;
+    void storeNameOrder (const LibraryChangeStamp& stamp, Ids ids);
     void clear() noexcept;
 
 private:
@@ -37,4 +41,6 @@ private:
     };
     std::vector<Entry> entries;
     std::uint64_t useClock = 0;
+    LibraryChangeStamp nameOrderStamp;
+    Ids nameOrder;
 };

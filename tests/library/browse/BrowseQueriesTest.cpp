@@ -818,6 +818,21 @@ TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
     }
 }
 
+// Equal ranks go in name order: a new match ranked after another connection renamed a
+// file (to a name of as many words) orders them by the new name.
+TEST_F (BrowseQueries, NewMatchesOrderEqualRanksByTheNamesOfNow)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    const auto first = searchFor ("mid");
+    const auto before = db.browseMidiFileIds (first);
+    ASSERT_EQ (before, rankedReference (raw, first));
+    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET file_name = 'zfill.mid' WHERE file_name = 'Fill.mid'"));
+    const auto second = searchFor ("mid OR nothingmatches");
+    const auto after = db.browseMidiFileIds (second);
+    EXPECT_EQ (after, rankedReference (raw, second));
+    EXPECT_NE (after, before);
+}
+
 // The kept ranked list of a match goes stale with any write, on this connection or on
 // another: a new, renamed or deleted file shows at once in pages, counts and positions.
 TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
