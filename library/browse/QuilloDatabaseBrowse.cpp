@@ -506,12 +506,10 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     if (whole == nullptr && rankWhole)
     {
         std::vector<std::int64_t> ids;
-        auto nameOrder = rankedMatchCache->findNameOrder (stamp);
-        const bool hadNameOrder = nameOrder != nullptr;
-        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &nameOrder))
+        auto kept = rankedMatchCache->findLibraryReads (stamp);
+        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept))
         {
-            if (! hadNameOrder && nameOrder != nullptr)
-                rankedMatchCache->storeNameOrder (stamp, nameOrder);
+            rankedMatchCache->storeLibraryReads (stamp, std::move (kept));
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
             rankedMatchCache->store (idParts.fullTextMatch, stamp, whole);
         }

@@ -6,13 +6,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
+using Statement = QuilloDatabase::Statement;
+
 constexpr const char* functionName = "quillo_rank";
 constexpr const char* readStateType = "quillo_rank_read";
 
@@ -25,6 +29,12 @@ struct ReadState
     bool sizesAtRow = false;
     sqlite3_int64 sizesRowid = 0;
     sqlite3_int64 rowCount = 0; // of the table, as the rank read it
+    // Or every row's count, kept from an earlier read or read whole by this one, which a
+    // cursor follows forward with the matches.
+    const std::vector<FullTextRank::TokenCount>* counts = nullptr;
+    std::size_t countsAt = 0;
+    std::shared_ptr<std::vector<FullTextRank::TokenCount>> readWhole;
+    bool decided = false;
 
     // An unfinished walk holds the read open.
     void endSizes()
@@ -40,6 +50,7 @@ struct ReadState
 struct QueryConstants
 {
     int phrases = 0;
+    sqlite3_int64 mostHits = 0; // of any one phrase
     double averageLength = 0.0;
     std::vector<double> inverseFrequency, frequency;
 };
@@ -71,6 +82,7 @@ int constantsOf (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState* state
         rc = api->xQueryPhrase (fts, i, &hits, countHit);
         if (rc == SQLITE_OK)
         {
+            constants->mostHits = std::max (constants->mostHits, hits);
             double idf = std::log ((rows - hits + 0.5) / (hits + 0.5));
             if (idf <= 0.0)
                 idf = 1e-6;
@@ -103,6 +115,24 @@ bool readSmallVarint (const unsigned char* bytes, int size, int& at, int& value)
     return false;
 }
 
+// A row's token count from its stored column sizes, as FTS5 decodes them; false when it
+// cannot be read this way (FTS5 then reads it, and reports what is wrong).
+bool decodeTokenCount (const unsigned char* bytes, int size, int columns, int& tokens)
+{
+    int at = 0, total = 0;
+    for (int column = 0; column < columns; ++column)
+    {
+        int value = 0;
+        if (bytes == nullptr || at >= size || ! readSmallVarint (bytes, size, at, value))
+            return false;
+        total += value;
+    }
+    if (at != size)
+        return false;
+    tokens = total;
+    return true;
+}
+
 // Moves the walk of the token counts to a row: steps over a short gap, seeks over a
 // long one.
 bool moveSizesTo (ReadState& state, sqlite3_int64 rowid)
@@ -132,26 +162,55 @@ bool moveSizesTo (ReadState& state, sqlite3_int64 rowid)
     return state.sizesAtRow && state.sizesRowid == rowid;
 }
 
-// The row's token count from its stored column sizes, as FTS5 decodes them; false when
-// it cannot be read this way (FTS5 then reads it, and reports what is wrong).
+// Every row's token count, in id order (-1 where it cannot be decoded); none when the
+// table cannot be read.
+std::shared_ptr<std::vector<FullTextRank::TokenCount>> readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
+{
+    Statement all (db, "SELECT id, sz FROM midi_files_fts_docsize ORDER BY id");
+    if (! all)
+        return nullptr;
+    auto counts = std::make_shared<std::vector<FullTextRank::TokenCount>>();
+    counts->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
+    int rc = SQLITE_OK;
+    while ((rc = all.step()) == SQLITE_ROW)
+    {
+        int tokens = 0;
+        if (! decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (all.get(), 1)), sqlite3_column_bytes (all.get(), 1),
+                                columns, tokens))
+            tokens = -1;
+        counts->push_back ({ all.columnInt64 (0), tokens });
+    }
+    return rc == SQLITE_DONE ? counts : nullptr;
+}
+
+// The row's token count, from the counts held or from the walk of their table; false
+// when it cannot be read this way.
 bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& tokens)
 {
+    if (state.counts != nullptr)
+    {
+        const auto& counts = *state.counts;
+        while (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
+            ++state.countsAt;
+        if (state.countsAt >= counts.size() || counts[state.countsAt].rowid != rowid || counts[state.countsAt].tokens < 0)
+            return false;
+        tokens = counts[state.countsAt].tokens;
+        return true;
+    }
     if (! moveSizesTo (state, rowid))
         return false;
-    const auto* bytes = static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1));
-    const int size = sqlite3_column_bytes (state.sizes, 1);
-    int at = 0, total = 0;
-    for (int column = 0; column < columns; ++column)
-    {
-        int value = 0;
-        if (bytes == nullptr || at >= size || ! readSmallVarint (bytes, size, at, value))
-            return false;
-        total += value;
-    }
-    if (at != size)
-        return false;
-    tokens = total;
-    return true;
+    return decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1)), sqlite3_column_bytes (state.sizes, 1),
+                             columns, tokens);
+}
+
+// At the first row: a match of one file in ten or more steps through most of the counts'
+// table anyway, so it reads the table whole instead, for the next match to use too.
+void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int columns)
+{
+    if (std::exchange (state.decided, true) || state.counts != nullptr || constants.mostHits * 10 < state.rowCount)
+        return;
+    state.readWhole = readAllTokenCounts (state.db, columns, state.rowCount);
+    state.counts = state.readWhole.get();
 }
 
 // FTS5's bm25() without column weights, step for step, so that each value is the rank
@@ -166,6 +225,8 @@ void rankFunction (const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
 
     QueryConstants* constants = nullptr;
     int rc = constantsOf (api, fts, state, constants);
+    if (rc == SQLITE_OK && state != nullptr)
+        chooseTokenCounts (*state, *constants, api->xColumnCount (fts));
     int instances = 0;
     if (rc == SQLITE_OK)
     {
@@ -211,8 +272,6 @@ fts5_api* fts5Of (sqlite3* db)
     return api;
 }
 
-using Statement = QuilloDatabase::Statement;
-using FullTextRank::NameOrder;
 
 // A rank setting of the table's own ("rank" in its config) changes what the rank column
 // means; only the default is read here.
@@ -251,7 +310,8 @@ bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
 
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
-bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, NameOrder* nameOrder, std::vector<Hit>& ordered)
+bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
+                  std::vector<Hit>& ordered)
 {
     ordered.clear();
     ordered.reserve (hits.size());
@@ -298,7 +358,7 @@ bool install (sqlite3* connection)
     return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
 }
 
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, NameOrder* nameOrder)
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
 {
     ids.clear();
     if (! ranksByDefault (connection))
@@ -307,6 +367,8 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     std::vector<Hit> hits;
     ReadState state;
     state.db = connection;
+    if (kept != nullptr && kept->tokenCounts != nullptr)
+        state.counts = kept->tokenCounts.get();
     {
         Statement read (connection, "SELECT rowid, quillo_rank(midi_files_fts, ?2) FROM midi_files_fts"
                                     " WHERE midi_files_fts MATCH ?1 ORDER BY rowid");
@@ -326,11 +388,13 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
             return false;
     }
     state.endSizes();
+    if (kept != nullptr && state.readWhole != nullptr)
+        kept->tokenCounts = std::move (state.readWhole);
     if (hits.empty())
         return true;
 
     std::vector<Hit> ordered;
-    if (! inNameOrder (connection, hits, state.rowCount, nameOrder, ordered))
+    if (! inNameOrder (connection, hits, state.rowCount, kept != nullptr ? &kept->nameOrder : nullptr, ordered))
         return false;
     std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
     ids.reserve (ordered.size());

@@ -14,15 +14,30 @@ struct sqlite3;
 // result is the SQL's to the bit at a fraction of its time. The thread of the connection.
 namespace FullTextRank
 {
+struct TokenCount
+{
+    std::int64_t rowid;
+    int tokens; // -1: left to FTS5
+};
+
+// What a ranked read of a common match reads of the whole library, for the next one on an
+// unchanged library to use instead of reading it again.
+using NameOrder = std::shared_ptr<const std::vector<std::int64_t>>;
+struct LibraryReads
+{
+    NameOrder nameOrder;                                       // every file's id in name order
+    std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
+};
+
 // Installs the rank function on a connection; false when the connection has no FTS5.
 bool install (sqlite3* connection);
 
 // The ids of the files that match, in ranked order; false (ids empty) when this read
 // cannot tell that order: the table ranks by a setting of its own, the rank function is
 // not installed, a statement failed (a malformed match, for one) or a rank is not a
-// number. The list's SQL then answers, and reports what failed. `nameOrder`, when given,
-// is every file's id in name order read on the same state of the library; where none is
-// given yet and this read walks the names, it is set to what the walk read.
-using NameOrder = std::shared_ptr<const std::vector<std::int64_t>>;
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, NameOrder* nameOrder = nullptr);
+// number. The list's SQL then answers, and reports what failed.
+//
+// `kept`, when given, holds what an earlier read on the same state of the library read of
+// all of it; what this read reads whole (for a common match) is added to it.
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);
 } // namespace FullTextRank

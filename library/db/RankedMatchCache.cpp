@@ -27,21 +27,20 @@ void RankedMatchCache::store (const juce::String& match, const LibraryChangeStam
     entries.push_back ({ match, stamp, std::move (ids), ++useClock });
 }
 
-RankedMatchCache::Ids RankedMatchCache::findNameOrder (const LibraryChangeStamp& stamp) const
+FullTextRank::LibraryReads RankedMatchCache::findLibraryReads (const LibraryChangeStamp& stamp) const
 {
-    return stamp.isKnown() && stamp == nameOrderStamp ? nameOrder : nullptr;
+    return stamp.isKnown() && stamp == libraryReadsStamp ? libraryReads : FullTextRank::LibraryReads();
 }
 
-void RankedMatchCache::storeNameOrder (const LibraryChangeStamp& stamp, Ids ids)
+void RankedMatchCache::storeLibraryReads (const LibraryChangeStamp& stamp, FullTextRank::LibraryReads reads)
 {
-    const bool keep = stamp.isKnown() && ids != nullptr;
-    nameOrderStamp = keep ? stamp : LibraryChangeStamp();
-    nameOrder = keep ? std::move (ids) : nullptr;
+    libraryReadsStamp = stamp.isKnown() ? stamp : LibraryChangeStamp();
+    libraryReads = stamp.isKnown() ? std::move (reads) : FullTextRank::LibraryReads();
 }
 
 void RankedMatchCache::clear() noexcept
 {
     entries.clear();
-    nameOrderStamp = {};
-    nameOrder = nullptr;
+    libraryReadsStamp = {};
+    libraryReads = {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/FullTextRank.h"
 #include "library/db/LibraryChangeStamp.h"
 
 #include <juce_core/juce_core.h>
@@ -25,10 +26,11 @@ public:
     Ids find (const juce::String& match, const LibraryChangeStamp& stamp);
     // Keeps a complete list read at this stamp; an unknown stamp keeps nothing.
     void store (const juce::String& match, const LibraryChangeStamp& stamp, Ids ids);
-    // Every file's id in the list's name order, which orders a match's equal ranks, kept the
-    // same way: a new match ranked on an unchanged library need not read the names again.
-    Ids findNameOrder (const LibraryChangeStamp& stamp) const;
-    void storeNameOrder (const LibraryChangeStamp& stamp, Ids ids);
+    // What ranking a match read of the whole library (the files' name order, which orders
+    // equal ranks, and the token counts), kept the same way: a new match ranked on an
+    // unchanged library need not read them again. Empty when stale.
+    FullTextRank::LibraryReads findLibraryReads (const LibraryChangeStamp& stamp) const;
+    void storeLibraryReads (const LibraryChangeStamp& stamp, FullTextRank::LibraryReads reads);
     void clear() noexcept;
 
 private:
@@ -41,6 +43,6 @@ private:
     };
     std::vector<Entry> entries;
     std::uint64_t useClock = 0;
-    LibraryChangeStamp nameOrderStamp;
-    Ids nameOrder;
+    LibraryChangeStamp libraryReadsStamp;
+    FullTextRank::LibraryReads libraryReads;
 };

@@ -818,19 +818,27 @@ TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
     }
 }
 
-// Equal ranks go in name order: a new match ranked after another connection renamed a
-// file (to a name of as many words) orders them by the new name.
-TEST_F (BrowseQueries, NewMatchesOrderEqualRanksByTheNamesOfNow)
+// A new match ranked after another connection's write ranks by the library of now: equal
+// ranks in the new name order after a rename (to a name of as many words), and a file's
+// rank by its new length after words were added to its description.
+TEST_F (BrowseQueries, NewMatchesRankByTheLibraryOfNow)
 {
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     const auto first = searchFor ("mid");
-    const auto before = db.browseMidiFileIds (first);
+    auto before = db.browseMidiFileIds (first);
     ASSERT_EQ (before, rankedReference (raw, first));
-    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET file_name = 'zfill.mid' WHERE file_name = 'Fill.mid'"));
-    const auto second = searchFor ("mid OR nothingmatches");
-    const auto after = db.browseMidiFileIds (second);
-    EXPECT_EQ (after, rankedReference (raw, second));
-    EXPECT_NE (after, before);
+    const char* const writes[] = { "UPDATE midi_files SET file_name = 'zfill.mid' WHERE file_name = 'Fill.mid'",
+                                   "UPDATE midi_files SET description = 'one two three four five six' WHERE file_name = 'nulls.mid'" };
+    const char* const matches[] = { "mid OR nothingmatches", "mid OR stillnothing" };
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE (raw.exec (writes[i]));
+        const auto query = searchFor (matches[i]);
+        const auto after = db.browseMidiFileIds (query);
+        EXPECT_EQ (after, rankedReference (raw, query)) << writes[i];
+        EXPECT_NE (after, before) << writes[i];
+        before = after;
+    }
 }
 
 // The kept ranked list of a match goes stale with any write, on this connection or on

@@ -49,17 +49,23 @@ struct FullTextRankTest : ::testing::Test
 } // namespace
 
 // Dense and sparse matches, prefixes, phrases, columns and OR: the same ids in the same
-// order as the SQL, ties and all.
+// order as the SQL, ties and all; read afresh, and with what the common matches read of
+// the whole library kept from one match to the next.
 TEST_F (FullTextRankTest, RanksEveryMatchInTheOrderOfTheSql)
 {
-    for (const char* match : { "\"kick\"*", "\"kick\"", "\"bass\"* OR \"lead\"*", "\"deep house\"*", "file_name : \"kick\"*",
-                               "\"kick\"* \"loop\"*", "\"warm\"*", "\"zither\"*", "description : \"house\"", "\"nothing\"*" })
-    {
-        const auto expected = sqlOrder (db.connection(), match);
-        std::vector<std::int64_t> ids { 7 };
-        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids)) << match;
-        EXPECT_EQ (ids, expected) << match;
-    }
+    FullTextRank::LibraryReads kept;
+    for (auto* reads : { (FullTextRank::LibraryReads*) nullptr, &kept })
+        for (const char* match : { "\"kick\"*", "\"kick\"", "\"bass\"* OR \"lead\"*", "\"deep house\"*", "file_name : \"kick\"*",
+                                   "\"kick\"* \"loop\"*", "\"warm\"*", "\"zither\"*", "description : \"house\"", "\"nothing\"*" })
+        {
+            const auto expected = sqlOrder (db.connection(), match);
+            std::vector<std::int64_t> ids { 7 };
+            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, reads)) << match;
+            EXPECT_EQ (ids, expected) << match << (reads != nullptr ? " (kept)" : "");
+        }
+    ASSERT_NE (kept.nameOrder, nullptr);
+    ASSERT_NE (kept.tokenCounts, nullptr);
+    EXPECT_EQ (kept.tokenCounts->size(), 601u);
     std::vector<std::int64_t> ids;
     ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids));
     EXPECT_GT (ids.size(), 300u);
