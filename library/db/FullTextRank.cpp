@@ -272,7 +272,6 @@ fts5_api* fts5Of (sqlite3* db)
     return api;
 }
 
-
 // A rank setting of the table's own ("rank" in its config) changes what the rank column
 // means; only the default is read here.
 bool ranksByDefault (sqlite3* db)

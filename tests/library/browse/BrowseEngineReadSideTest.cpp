@@ -15,35 +15,47 @@ class BrowseEngineReadSideTest : public BrowseEngineFixture
 };
 
 // The engine on the database's own read side: a genre query builds the id list, its
-// pages come by id in the list's order.
+// first page comes as soon as the list's first ids are read, its pages by id in the
+// list's order.
 TEST_F (BrowseEngineReadSideTest, GenreQueryPagesThroughItsIdList)
 {
     const auto folder = addFolder (*db, "/midi");
     std::vector<std::int64_t> house;
-    for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE (db->execute ("BEGIN"));
+    for (int i = 0; i < 1503; ++i)
     {
-        const auto id = addFile (*db, folder, "/midi/groove" + juce::String (i).paddedLeft ('0', 3) + ".mid",
+        const auto id = addFile (*db, folder, "/midi/groove" + juce::String (i).paddedLeft ('0', 4) + ".mid",
                                  i % 3 == 0 ? "House" : "Techno");
         if (i % 3 == 0)
             house.push_back (id);
     }
+    ASSERT_TRUE (db->execute ("COMMIT"));
 
     BrowseEngineEvents events;
     auto engine = makeEngine (events, std::make_shared<QuilloDatabaseBrowseReader>());
     LibraryBrowse::BrowseQuery query;
     query.genre = "house";
     ASSERT_TRUE (runToIdle (*engine, events, query));
+    events.order.removeString ("busy");
+    EXPECT_EQ (events.order, juce::StringArray ({ "started", "firstPage", "result", "idle" }));
     ASSERT_EQ (events.results.size(), 1u);
-    EXPECT_EQ (events.results[0].total, 10);
+    EXPECT_EQ (events.results[0].total, 501);
     ASSERT_NE (engine->getCachedIds(), nullptr);
     EXPECT_EQ (*engine->getCachedIds(), house);
 
     engine->requestPage (0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return events.pages.count (0) == 1; }, guardTimeout));
-    std::vector<std::int64_t> paged;
-    for (const auto& row : events.pages[0].at (0))
-        paged.push_back (row.id);
-    EXPECT_EQ (paged, house);
+    auto idsOf = [] (const BrowseQueryEngine::Rows& rows) {
+        std::vector<std::int64_t> ids;
+        for (const auto& row : rows)
+            ids.push_back (row.id);
+        return ids;
+    };
+    const std::vector<std::int64_t> firstPage (house.begin(), house.begin() + 500);
+    EXPECT_EQ (idsOf (events.pages[0].at (0)), firstPage);
+    ASSERT_EQ (events.firstPages.size(), 1u);
+    EXPECT_EQ (events.firstPages[0].first, 501);
+    EXPECT_EQ (idsOf (events.firstPages[0].second), firstPage);
 }
 
 TEST_F (BrowseEngineReadSideTest, FullTextDensityCount)
