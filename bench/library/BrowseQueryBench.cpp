@@ -205,26 +205,6 @@ void BM_BrowseFirstPageKept (benchmark::State& state)
 }
 BENCHMARK (BM_BrowseFirstPageKept)->Apply (singleRuns);
 
-// A search typed on after another: the kept connection ranks a match it has no list of,
-// with the common term's hits (the second word matches nothing).
-void BM_BrowseNewTermKept (benchmark::State& state)
-{
-    auto* db = keptConnection();
-    if (db == nullptr)
-        return state.SkipWithError ("could not build the library");
-    static int typed = 0;
-    std::int64_t answered = 0;
-    for (auto _ : state)
-    {
-        BrowseQuery query;
-        query.text = "bass OR nothing" + juce::String (++typed);
-        query.logic = 1;
-        benchmark::DoNotOptimize (answered = firstPageOf (*db, query));
-    }
-    state.counters["rows"] = (double) answered;
-}
-BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (runs)->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
-
 void BM_BrowseCountKept (benchmark::State& state)
 {
     runKept (state, false, countOf);
@@ -237,6 +217,28 @@ void BM_BrowsePageAndCountAfterWrite (benchmark::State& state)
     runKept (state, true, [] (const QuilloDatabase& db, const BrowseQuery& query) { return firstPageOf (db, query) + countOf (db, query); });
 }
 BENCHMARK (BM_BrowsePageAndCountAfterWrite)->Apply (singleRuns);
+
+// A search typed on after another: a kept connection ranks a match it has no list of,
+// with the common term's hits (the second word matches nothing). A connection of its own,
+// run after the other kept cases, whose lists its open and its matches would push out.
+void BM_BrowseNewTermKept (benchmark::State& state)
+{
+    static QuilloDatabase typing;
+    if (! SyntheticLibrary::get().ready || (! typing.isOpen() && ! typing.open (SyntheticLibrary::get().file)))
+        return state.SkipWithError ("could not build the library");
+    auto* db = &typing;
+    static int typed = 0;
+    std::int64_t answered = 0;
+    for (auto _ : state)
+    {
+        BrowseQuery query;
+        query.text = "bass OR nothing" + juce::String (++typed);
+        query.logic = 1;
+        benchmark::DoNotOptimize (answered = firstPageOf (*db, query));
+    }
+    state.counters["rows"] = (double) answered;
+}
+BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (runs)->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
 
 // One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)
