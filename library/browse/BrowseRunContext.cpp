@@ -81,8 +81,8 @@ bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query
     while ((rc = statement.step()) == SQLITE_ROW)
     {
         ids.push_back (statement.columnInt64 (0));
-        if (leading != nullptr && ids.size() == leading->count)
-            leading->take (ids);
+        if (leading != nullptr)
+            leading->offer (ids);
     }
     if (rc == SQLITE_DONE)
         return true;

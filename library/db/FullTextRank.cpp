@@ -115,10 +115,13 @@ bool readSmallVarint (const unsigned char* bytes, int size, int& at, int& value)
     return false;
 }
 
-// A row's token count from its stored column sizes, as FTS5 decodes them; false when it
-// cannot be read this way (FTS5 then reads it, and reports what is wrong).
-bool decodeTokenCount (const unsigned char* bytes, int size, int columns, int& tokens)
+// A row's token count from its stored column sizes (column 1 of a row of the counts'
+// table), as FTS5 decodes them; false when it cannot be read this way (FTS5 then reads
+// it, and reports what is wrong).
+bool decodeTokenCount (sqlite3_stmt* row, int columns, int& tokens)
 {
+    const auto* bytes = static_cast<const unsigned char*> (sqlite3_column_blob (row, 1));
+    const int size = sqlite3_column_bytes (row, 1);
     int at = 0, total = 0;
     for (int column = 0; column < columns; ++column)
     {
@@ -175,8 +178,7 @@ std::shared_ptr<std::vector<FullTextRank::TokenCount>> readAllTokenCounts (sqlit
     while ((rc = all.step()) == SQLITE_ROW)
     {
         int tokens = 0;
-        if (! decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (all.get(), 1)), sqlite3_column_bytes (all.get(), 1),
-                                columns, tokens))
+        if (! decodeTokenCount (all.get(), columns, tokens))
             tokens = -1;
         counts->push_back ({ all.columnInt64 (0), tokens });
     }
@@ -199,8 +201,7 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
     }
     if (! moveSizesTo (state, rowid))
         return false;
-    return decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1)), sqlite3_column_bytes (state.sizes, 1),
-                             columns, tokens);
+    return decodeTokenCount (state.sizes, columns, tokens);
 }
 
 // At the first row: a match of one file in ten or more steps through most of the counts'

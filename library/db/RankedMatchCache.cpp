@@ -34,8 +34,9 @@ FullTextRank::LibraryReads RankedMatchCache::findLibraryReads (const LibraryChan
 
 void RankedMatchCache::storeLibraryReads (const LibraryChangeStamp& stamp, FullTextRank::LibraryReads reads)
 {
-    libraryReadsStamp = stamp.isKnown() ? stamp : LibraryChangeStamp();
-    libraryReads = stamp.isKnown() ? std::move (reads) : FullTextRank::LibraryReads();
+    const bool known = stamp.isKnown();
+    libraryReadsStamp = known ? stamp : LibraryChangeStamp();
+    libraryReads = known ? std::move (reads) : FullTextRank::LibraryReads();
 }
 
 void RankedMatchCache::clear() noexcept

@@ -13,4 +13,11 @@ struct LeadingIds
 {
     std::size_t count = 0;
     std::function<void (const std::vector<std::int64_t>&)> take;
+
+    // Called by a reader after each id it appends: hands the list over once it holds `count`.
+    void offer (const std::vector<std::int64_t>& idsSoFar) const
+    {
+        if (idsSoFar.size() == count && take)
+            take (idsSoFar);
+    }
 };

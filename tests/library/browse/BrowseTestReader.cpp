@@ -77,8 +77,8 @@ std::vector<std::int64_t> BrowseTestReader::browseMidiFileIds (QuilloDatabase& d
     while (statement.stepRow())
     {
         ids.push_back (statement.columnInt64 (0));
-        if (leading != nullptr && ids.size() == leading->count)
-            leading->take (ids);
+        if (leading != nullptr)
+            leading->offer (ids);
     }
     return ids;
 }
