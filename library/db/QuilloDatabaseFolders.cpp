@@ -67,6 +67,35 @@ private:
     sqlite3* db;
     bool switched = false;
 };
+
+// Pages freed until the scope ends go to the free list without being overwritten first:
+// SQLite here is built to zero every freed page, which for a folder of most of the library
+// is most of the removal's writes. Deleted content is still cleared from the pages that
+// stay in use. The connection's own setting comes back at the end.
+class FreedPagesLeftUnwritten
+{
+public:
+    explicit FreedPagesLeftUnwritten (sqlite3* connection) : db (connection)
+    {
+        QuilloDatabase::Statement state (db, "PRAGMA secure_delete");
+        if (state && state.stepRow())
+            previous = state.columnInt (0);
+        if (previous == 1)
+            switched = sqlite3_exec (db, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~FreedPagesLeftUnwritten()
+    {
+        if (switched)
+            sqlite3_exec (db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
+    }
+    FreedPagesLeftUnwritten (const FreedPagesLeftUnwritten&) = delete;
+    FreedPagesLeftUnwritten& operator= (const FreedPagesLeftUnwritten&) = delete;
+
+private:
+    sqlite3* db;
+    int previous = -1;
+    bool switched = false;
+};
 } // namespace
 
 std::vector<QuilloDatabase::WatchedFolder> QuilloDatabase::getWatchedFolders (bool enabledOnly) const
@@ -145,6 +174,7 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
     const auto before = folderAndLibrarySize (db, folderId);
     CascadesOff cascadesOff (db, SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
                                      && removalClearsEveryCascade (db));
+    const FreedPagesLeftUnwritten freedPages (db);
     if (! execute ("BEGIN IMMEDIATE"))
     {
         QuilloLog::write ("DB watched folder remove begin failed: " + lastError());

@@ -146,6 +146,7 @@ TEST_F (RemovalLibrary, ALargeOrSmallFolderLeavesTheSameLibraryBehind)
         const auto statisticsBefore = statistics();
         const auto keptBefore = keptPaths();
         ASSERT_EQ (keptBefore.size(), c.kept);
+        const int secureDeleteBefore = count ("PRAGMA secure_delete");
 
         ASSERT_TRUE (db.removeWatchedFolder (gone));
         EXPECT_EQ (keptPaths(), keptBefore);
@@ -155,6 +156,7 @@ TEST_F (RemovalLibrary, ALargeOrSmallFolderLeavesTheSameLibraryBehind)
         EXPECT_EQ (schema(), schemaBefore);
         EXPECT_EQ (statistics(), statisticsBefore);
         EXPECT_EQ (count ("PRAGMA foreign_keys"), 1);
+        EXPECT_EQ (count ("PRAGMA secure_delete"), secureDeleteBefore);
         EXPECT_EQ (fullTextRows ("gonetune"), 0);
         EXPECT_EQ (matches ("kepttune"), keptBefore);
         EXPECT_TRUE (fullTextIntact());
@@ -185,7 +187,9 @@ TEST_F (RemovalLibrary, AFailingLargeRemovalLeavesEverythingAsItWas)
     ASSERT_TRUE (db.execute ("CREATE TRIGGER refuse BEFORE DELETE ON watched_folders BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const auto schemaBefore = schema();
     const auto statisticsBefore = statistics();
+    const int secureDeleteBefore = count ("PRAGMA secure_delete");
     EXPECT_FALSE (db.removeWatchedFolder (gone));
+    EXPECT_EQ (count ("PRAGMA secure_delete"), secureDeleteBefore);
     EXPECT_EQ (schema(), schemaBefore);
     EXPECT_EQ (statistics(), statisticsBefore);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files"), 310);
