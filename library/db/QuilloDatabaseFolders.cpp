@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -41,59 +42,31 @@ bool removalClearsEveryCascade (sqlite3* db)
     return others && others.stepRow() && others.columnInt64 (0) == 0;
 }
 
-// Foreign-key actions off on this connection until the scope ends: a cascade runs a
-// lookup per child table for every deleted row. Only outside a transaction, where the
-// setting takes effect.
-class CascadesOff
+// A connection setting switched from one value to another until the scope ends, then
+// back; left alone when it holds another value or is not wanted.
+class ScopedSetting
 {
 public:
-    CascadesOff (sqlite3* connection, bool wanted) : db (connection)
+    ScopedSetting (sqlite3* connection, const char* name, int from, const char* to, bool wanted = true)
+        : db (connection), restore ("PRAGMA " + std::string (name) + "=" + std::to_string (from))
     {
-        if (! wanted || sqlite3_get_autocommit (db) == 0)
+        if (! wanted)
             return;
-        QuilloDatabase::Statement state (db, "PRAGMA foreign_keys");
-        if (state && state.stepRow() && state.columnInt (0) != 0)
-            switched = sqlite3_exec (db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
+        QuilloDatabase::Statement state (db, ("PRAGMA " + std::string (name)).c_str());
+        if (state && state.stepRow() && state.columnInt (0) == from)
+            switched = sqlite3_exec (db, ("PRAGMA " + std::string (name) + "=" + to).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    ~CascadesOff()
+    ~ScopedSetting()
     {
         if (switched)
-            sqlite3_exec (db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+            sqlite3_exec (db, restore.c_str(), nullptr, nullptr, nullptr);
     }
-    CascadesOff (const CascadesOff&) = delete;
-    CascadesOff& operator= (const CascadesOff&) = delete;
+    ScopedSetting (const ScopedSetting&) = delete;
+    ScopedSetting& operator= (const ScopedSetting&) = delete;
 
 private:
     sqlite3* db;
-    bool switched = false;
-};
-
-// Pages freed until the scope ends go to the free list without being overwritten first:
-// SQLite here is built to zero every freed page, which for a folder of most of the library
-// is most of the removal's writes. Deleted content is still cleared from the pages that
-// stay in use. The connection's own setting comes back at the end.
-class FreedPagesLeftUnwritten
-{
-public:
-    explicit FreedPagesLeftUnwritten (sqlite3* connection) : db (connection)
-    {
-        QuilloDatabase::Statement state (db, "PRAGMA secure_delete");
-        if (state && state.stepRow())
-            previous = state.columnInt (0);
-        if (previous == 1)
-            switched = sqlite3_exec (db, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~FreedPagesLeftUnwritten()
-    {
-        if (switched)
-            sqlite3_exec (db, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
-    }
-    FreedPagesLeftUnwritten (const FreedPagesLeftUnwritten&) = delete;
-    FreedPagesLeftUnwritten& operator= (const FreedPagesLeftUnwritten&) = delete;
-
-private:
-    sqlite3* db;
-    int previous = -1;
+    std::string restore;
     bool switched = false;
 };
 } // namespace
@@ -172,9 +145,15 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
     // indexes, full text and cascades current row by row. This count only picks the way
     // (cascades can be switched only outside a transaction); the transaction counts again.
     const auto before = folderAndLibrarySize (db, folderId);
-    CascadesOff cascadesOff (db, SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
-                                     && removalClearsEveryCascade (db));
-    const FreedPagesLeftUnwritten freedPages (db);
+    // Foreign-key actions off: a cascade runs a lookup per child table for every deleted
+    // row. Only outside a transaction, where the setting takes effect.
+    const ScopedSetting cascadesOff (db, "foreign_keys", 1, "OFF",
+                                     SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
+                                         && removalClearsEveryCascade (db) && sqlite3_get_autocommit (db) != 0);
+    // Freed pages go to the free list without being overwritten first: SQLite here is built
+    // to zero every freed page, which for a folder of most of the library is most of the
+    // removal's writes. Deleted content is still cleared from the pages that stay in use.
+    const ScopedSetting freedPagesUnwritten (db, "secure_delete", 1, "FAST");
     if (! execute ("BEGIN IMMEDIATE"))
     {
         QuilloLog::write ("DB watched folder remove begin failed: " + lastError());
