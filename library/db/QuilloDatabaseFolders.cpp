@@ -48,25 +48,25 @@ class ScopedSetting
 {
 public:
     ScopedSetting (sqlite3* connection, const char* name, int from, const char* to, bool wanted = true)
-        : db (connection), restore ("PRAGMA " + std::string (name) + "=" + std::to_string (from))
+        : db (connection), pragma ("PRAGMA " + std::string (name)), back (std::to_string (from))
     {
         if (! wanted)
             return;
-        QuilloDatabase::Statement state (db, ("PRAGMA " + std::string (name)).c_str());
+        QuilloDatabase::Statement state (db, pragma.c_str());
         if (state && state.stepRow() && state.columnInt (0) == from)
-            switched = sqlite3_exec (db, ("PRAGMA " + std::string (name) + "=" + to).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            switched = sqlite3_exec (db, (pragma + "=" + to).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~ScopedSetting()
     {
         if (switched)
-            sqlite3_exec (db, restore.c_str(), nullptr, nullptr, nullptr);
+            sqlite3_exec (db, (pragma + "=" + back).c_str(), nullptr, nullptr, nullptr);
     }
     ScopedSetting (const ScopedSetting&) = delete;
     ScopedSetting& operator= (const ScopedSetting&) = delete;
 
 private:
     sqlite3* db;
-    std::string restore;
+    const std::string pragma, back;
     bool switched = false;
 };
 } // namespace
@@ -145,8 +145,7 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
     // indexes, full text and cascades current row by row. This count only picks the way
     // (cascades can be switched only outside a transaction); the transaction counts again.
     const auto before = folderAndLibrarySize (db, folderId);
-    // Foreign-key actions off: a cascade runs a lookup per child table for every deleted
-    // row. Only outside a transaction, where the setting takes effect.
+    // Foreign-key actions off: a cascade runs a lookup per child table for every deleted row.
     const ScopedSetting cascadesOff (db, "foreign_keys", 1, "OFF",
                                      SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
                                          && removalClearsEveryCascade (db) && sqlite3_get_autocommit (db) != 0);
