@@ -1,6 +1,7 @@
 #include "library/browse/ExcludedIdsSql.h"
 
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/db/IdJsonArray.h"
 
 namespace
 {
@@ -18,10 +19,7 @@ int ExcludedIdsSql::bind (QuilloDatabase::Statement& statement, int first, const
 {
     if (ids.size() > maxInlineIds)
     {
-        juce::String array ("[");
-        for (size_t i = 0; i < ids.size(); ++i)
-            array << (i > 0 ? "," : "") << juce::String (ids[i]);
-        statement.bind (first, array + "]");
+        statement.bind (first, juce::String (idJsonArray (ids)));
         return first + 1;
     }
 

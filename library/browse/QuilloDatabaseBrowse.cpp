@@ -2,6 +2,7 @@
 
 #include "library/browse/BrowseRunContext.h"
 #include "library/db/FullTextRank.h"
+#include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/IdSetFunction.h"
 #include "library/db/RankedMatchCache.h"
@@ -174,13 +175,6 @@ BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDataba
     return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
 }
 
-bool readMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search, std::vector<std::int64_t>& ids)
-{
-    const auto query = withoutTexts (search);
-    const auto parts = meetingIdsStatement (db, query);
-    return BrowseRun::readIds (db, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids);
-}
-
 // Whether a statement's rows (with the query's parameters) number at most this many,
 // counted no further than one past it.
 bool rowsAtMost (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts, std::int64_t rows,
@@ -197,14 +191,72 @@ bool rowsAtMost (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& qu
     return true;
 }
 
+// At least the first `needed` ids of a ranked whole match that meet the conditions of
+// this statement (all of them when fewer do), looking the ranked ids up a batch at a time
+// in ranked order: where most files meet the conditions, about a page of lookups instead
+// of a read of them all. None when fewer than an eighth of the ids looked up so far meet
+// them (a lookup costs several rows of that read, so it would then cost more) or a read
+// failed.
+std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& others,
+                                                                    BrowseSqlParts parts, const std::vector<std::int64_t>& ranked,
+                                                                    size_t needed)
+{
+    // The batch drives the statement: one lookup of each of its files.
+    const juce::String from = "SELECT m.id FROM midi_files m";
+    if (parts.unionPlan || ! parts.sql.startsWith (from + " "))
+        return nullptr;
+    parts.sql = "SELECT m.id FROM json_each(?) j CROSS JOIN midi_files m ON m.id = j.value" + parts.sql.substring (from.length());
+    QuilloDatabase::Statement statement (db.connection(), parts.sql.toRawUTF8());
+    if (! statement)
+        return nullptr;
+    auto within = std::make_shared<std::vector<std::int64_t>>();
+    size_t tested = 0;
+    // A small batch first, which tells how common the conditions are.
+    size_t batch = 64;
+    std::vector<std::int64_t> meets;
+    while (within->size() < needed && tested < ranked.size())
+    {
+        if (tested > 0 && within->size() * 8 < tested)
+            return nullptr;
+        const auto first = ranked.begin() + (std::ptrdiff_t) tested;
+        const auto last = first + (std::ptrdiff_t) juce::jmin (batch, ranked.size() - tested);
+        const auto idList = idJsonArray (first, last);
+        statement.reset();
+        sqlite3_bind_text (statement.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_TRANSIENT);
+        bindBrowseSql (statement.get(), others, parts, 2);
+        meets.clear();
+        int rc = SQLITE_OK;
+        while ((rc = statement.step()) == SQLITE_ROW)
+            meets.push_back (statement.columnInt64 (0));
+        if (rc != SQLITE_DONE)
+            return nullptr;
+        const IdPositions meeting (meets);
+        for (auto id = first; id != last; ++id)
+            if (meeting.find (*id) >= 0)
+                within->push_back (*id);
+        tested += (size_t) (last - first);
+        // Then enough for the rest at the share met so far, with some to spare.
+        if (within->size() < needed)
+            batch = juce::jmax<size_t> (64, (needed - within->size()) * tested / juce::jmax<size_t> (1, within->size()) * 5 / 4 + 16);
+    }
+    return within;
+}
+
 // The ranked ids of a whole match that also meet the query's other conditions, in ranked
 // order: the rows and order of the full-text statement with those conditions, without
-// ranking its matches again. None when the conditions could not be read.
+// ranking its matches again. A caller that reads no further than `needed` ids (0: all of
+// them) may get a list that ends soon after them. None when the conditions could not be
+// read.
 std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query,
-                                                                         const std::vector<std::int64_t>& ranked)
+                                                                         const std::vector<std::int64_t>& ranked, size_t needed)
 {
+    const auto others = withoutTexts (query);
+    const auto parts = meetingIdsStatement (db, others);
+    if (needed > 0)
+        if (auto leading = leadingMeetingIds (db, others, parts, ranked, needed))
+            return leading;
     std::vector<std::int64_t> meeting;
-    if (! readMeetingIds (db, query, meeting))
+    if (! BrowseRun::readIds (db, others, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
         return nullptr;
 
     const IdPositions meets (meeting);
@@ -304,7 +356,8 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
             const auto idParts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
             if (idParts.ordersByRank)
             {
-                const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ");
+                const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ",
+                                                 (size_t) offset + (size_t) pageSize);
                 if (ids == nullptr)
                     return false;
                 const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
@@ -487,7 +540,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatch
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                                   const char* prepareFailedPrefix,
-                                                                                  const char* stepFailedPrefix) const
+                                                                                  const char* stepFailedPrefix, size_t needed) const
 {
     if (rankedMatchCache == nullptr)
         rankedMatchCache = std::make_unique<RankedMatchCache>();
@@ -518,7 +571,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     {
         if (bare)
             return whole;
-        if (auto within = rankedWithinConditions (*this, query, *whole))
+        if (auto within = rankedWithinConditions (*this, query, *whole, needed))
             return within;
     }
 

@@ -1,5 +1,6 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -287,14 +288,19 @@ struct Hit
     double rank;
 };
 
+std::vector<std::int64_t> idsOf (const std::vector<Hit>& hits)
+{
+    std::vector<std::int64_t> ids;
+    ids.reserve (hits.size());
+    for (const auto& hit : hits)
+        ids.push_back (hit.id);
+    return ids;
+}
+
 // The hits among the ids in this order.
 void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
 {
-    std::vector<std::int64_t> hitIds;
-    hitIds.reserve (hits.size());
-    for (const auto& hit : hits)
-        hitIds.push_back (hit.id);
-    const IdPositions index (hitIds);
+    const IdPositions index (idsOf (hits));
     for (const auto id : order)
         if (const int at = index.find (id); at >= 0)
             ordered.push_back (hits[(size_t) at]);
@@ -334,10 +340,7 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
         return true;
     }
 
-    std::string idList = "[";
-    for (const auto& hit : hits)
-        idList.append (idList.size() > 1 ? "," : "").append (std::to_string (hit.id));
-    idList += "]";
+    const auto idList = idJsonArray (idsOf (hits));
     Statement lookup (db, "SELECT m.id FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
                           " ORDER BY m.file_name COLLATE NOCASE, m.id");
     if (! lookup)

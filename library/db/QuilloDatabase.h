@@ -626,10 +626,12 @@ private:
     // The ranked ids of a ranked full-text query (parts built for "m.id"): for a bare match
     // the connection's kept list while the library is unchanged, else read now and kept;
     // with other conditions a kept list of the whole match narrowed to them, else read by
-    // the statement. None when the read fails; the failure is logged with the prefixes.
+    // the statement. A caller that reads no further than `needed` ids (0: all of them) may
+    // get a list that ends soon after them. None when the read fails; the failure is
+    // logged with the prefixes.
     std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
-                                                                     const char* prepareFailedPrefix,
-                                                                     const char* stepFailedPrefix) const;
+                                                                     const char* prepareFailedPrefix, const char* stepFailedPrefix,
+                                                                     size_t needed = 0) const;
     // The kept ranked list of this match while the library is unchanged; none otherwise.
     std::shared_ptr<const std::vector<std::int64_t>> keptRankedMatchIds (const juce::String& match) const;
     bool isCancelled() const noexcept { return cancelFlag != nullptr && cancelFlag->load(); }

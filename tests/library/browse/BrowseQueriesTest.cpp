@@ -764,6 +764,58 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
         }
 }
 
+// The pages of a ranked search with other conditions, cut from the kept list of its whole
+// match: where the conditions prove common among its leading files, by looking those up a
+// batch at a time; where they prove sparse (met only by files that rank low) or the match
+// runs out first (met only by a few that rank high), the same pages all the same.
+TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
+{
+    // 2,400 more files of the match, ranked apart by the length of their descriptions
+    // (longer ranks lower) and equal within each length; tempo and rating follow the length.
+    QuilloDatabase::Statement fill (db.connection(),
+                                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2399)"
+                                    " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
+                                    "   tempo, rating, description)"
+                                    " SELECT 'groove ' || (i * 7 % 2400), '/lib/Main/g/' || i || '.mid',"
+                                    "   CASE WHEN i % 10 = 0 THEN ?2 ELSE ?1 END, 'g/' || i || '.mid', 1, 60 + (i % 9) * 10,"
+                                    "   CASE WHEN i % 9 = 0 THEN 5 ELSE 1 END, substr('a b c d e f g h i', 1, 2 * (i % 9)) FROM n");
+    fill.bind (1, library.mainFolder);
+    fill.bind (2, library.subFolder);
+    ASSERT_TRUE (fill.stepDone());
+    auto sqlOrder = [this] (const BrowseQuery& query) {
+        const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
+        std::vector<std::int64_t> ids;
+        EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
+        return ids;
+    };
+    ASSERT_EQ (db.browseMidiFileIds (searchFor ("groove")).size(), 2400u);
+    for (int narrowing = 0; narrowing < 3; ++narrowing)
+    {
+        auto query = searchFor ("groove");
+        if (narrowing == 0)
+            query.folderIds = { library.mainFolder }; // nine files in ten
+        else if (narrowing == 1)
+            query.minT = 140;                         // the longest descriptions only
+        else
+            query.minR = 5;                           // the shortest only, fewer than a page
+        const auto expected = sqlOrder (query);
+        ASSERT_FALSE (expected.empty()) << narrowing;
+        for (const int offset : { 0, 500, 1000, 2100 })
+        {
+            query.limit = 500;
+            query.offset = offset;
+            std::vector<std::int64_t> page;
+            for (const auto& row : db.browseMidiFiles (query))
+                page.push_back (row.id);
+            const auto from = juce::jmin ((size_t) offset, expected.size());
+            const auto to = juce::jmin (from + 500, expected.size());
+            EXPECT_EQ (page, std::vector<std::int64_t> (expected.begin() + (std::ptrdiff_t) from, expected.begin() + (std::ptrdiff_t) to))
+                << narrowing << " " << offset;
+        }
+        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << narrowing;
+    }
+}
+
 // Full-text reads on a connection without a ranked list of its match: the count and the
 // ranked ids are the statements' own answers whether the match is common (read through
 // the match's ids or the files meeting the other conditions) or rare, with and without
