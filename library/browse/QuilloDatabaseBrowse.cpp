@@ -116,6 +116,15 @@ private:
     bool own, began = false;
 };
 
+// Appends column 0 of each of the statement's rows; false when a step fails.
+bool appendIds (QuilloDatabase::Statement& statement, std::vector<std::int64_t>& ids)
+{
+    int rc = SQLITE_OK;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        ids.push_back (statement.columnInt64 (0));
+    return rc == SQLITE_DONE;
+}
+
 // The ids of the full-text match, in id order, from the full-text index alone.
 bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int64_t>& ids)
 {
@@ -123,10 +132,7 @@ bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int6
     if (! hits)
         return false;
     hits.bind (1, match);
-    int rc = SQLITE_OK;
-    while ((rc = hits.step()) == SQLITE_ROW)
-        ids.push_back (hits.columnInt64 (0));
-    return rc == SQLITE_DONE;
+    return appendIds (hits, ids);
 }
 
 // A full-text count through the ids of its match (the kept list, else read from the
@@ -225,10 +231,7 @@ std::shared_ptr<const std::vector<std::int64_t>> leadingMeetingIds (const Quillo
         sqlite3_bind_text (statement.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_TRANSIENT);
         bindBrowseSql (statement.get(), others, parts, 2);
         meets.clear();
-        int rc = SQLITE_OK;
-        while ((rc = statement.step()) == SQLITE_ROW)
-            meets.push_back (statement.columnInt64 (0));
-        if (rc != SQLITE_DONE)
+        if (! appendIds (statement, meets))
             return nullptr;
         const IdPositions meeting (meets);
         for (auto id = first; id != last; ++id)
@@ -316,10 +319,7 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
         return nullptr;
     bindBrowseSql (statement.get(), query, parts, 2);
     auto ids = std::make_shared<std::vector<std::int64_t>>();
-    int rc = SQLITE_OK;
-    while ((rc = statement.step()) == SQLITE_ROW)
-        ids->push_back (statement.columnInt64 (0));
-    return rc == SQLITE_DONE ? ids : nullptr;
+    return appendIds (statement, *ids) ? ids : nullptr;
 }
 } // namespace
 
