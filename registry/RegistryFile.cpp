@@ -16,6 +16,16 @@ namespace
     {
         QuilloLog::write ("SessionRegistry: " + text);
     }
+
+    // Every handle of a process retries a creation that failed (a full disk): its
+    // reason is logged once, and again only after a creation succeeded.
+    std::atomic<bool> creationFailureLogged { false };
+
+    void logCreationFailure (const juce::String& text)
+    {
+        if (! creationFailureLogged.exchange (true))
+            logLine (text);
+    }
 } // namespace
 
 RegistryFile::RegistryFile (juce::File registryFile) : file (std::move (registryFile)) {}
@@ -24,7 +34,7 @@ RegistryFile::~RegistryFile() = default;
 
 void RegistryFile::initializeSharedMemory()
 {
-    if (! quillo::platform::createFolderTree (file.getParentDirectory()))
+    if (layout() != nullptr || ! quillo::platform::createFolderTree (file.getParentDirectory()))
         return;
 
     bool fresh = false;
@@ -44,8 +54,8 @@ void RegistryFile::initializeSharedMemory()
 
     if (! fresh)
     {
-        const auto magic = atomicLoad (base->header.magic);
-        const auto version = atomicLoad (base->header.version);
+        const auto magic = atomicLoad (mapped->header.magic);
+        const auto version = atomicLoad (mapped->header.version);
         if (magic != RegistryFileLayout::magicValue || version != RegistryFileLayout::layoutVersion)
         {
             logLine ("found registry layout v" + juce::String ((int32_t) version) + ", this build needs v"
@@ -60,6 +70,7 @@ void RegistryFile::initializeSharedMemory()
 
     if (fresh)
         initialiseFreshLayout();
+    base.store (mapped, std::memory_order_release);
 }
 
 bool RegistryFile::createFreshFile()
@@ -72,33 +83,34 @@ bool RegistryFile::createFreshFile()
 
     if (const auto created = file.create(); created.failed())
     {
-        logLine ("cannot create the registry file: " + created.getErrorMessage());
+        logCreationFailure ("cannot create the registry file: " + created.getErrorMessage());
         return false;
     }
 
+    // A file left short would read as another build's at the next start.
+    const auto failed = [this] (const juce::String& text) {
+        file.deleteFile();
+        logCreationFailure (text);
+        return false;
+    };
     using Step = quillo::platform::ReserveResult::Step;
     const auto reserved = quillo::platform::reserveFileSize (file, expectedSize);
     switch (reserved.failedStep)
     {
         case Step::open:
-            logLine ("cannot open the registry file for writing: " + reserved.error);
-            return false;
+            return failed ("cannot open the registry file for writing: " + reserved.error);
         case Step::size:
-            logLine ("cannot size the registry file: " + reserved.error);
-            return false;
+            return failed ("cannot size the registry file: " + reserved.error);
         case Step::close:
-            logLine ("writing the registry file failed: " + reserved.error);
-            return false;
+            return failed ("writing the registry file failed: " + reserved.error);
         case Step::done:
             break;
     }
 
     if (const auto size = file.getSize(); size != expectedSize)
-    {
-        logLine ("registry file has the wrong size after creation (" + juce::String (size) + " instead of "
-                 + juce::String (expectedSize) + ")");
-        return false;
-    }
+        return failed ("registry file has the wrong size after creation (" + juce::String (size) + " instead of "
+                       + juce::String (expectedSize) + ")");
+    creationFailureLogged.store (false);
     return true;
 }
 
@@ -110,13 +122,14 @@ bool RegistryFile::mapFile()
         return false;
 
     mapping = std::move (fresh);
-    base = static_cast<RegistryFileLayout*> (mapping->getData());
+    mapped = static_cast<RegistryFileLayout*> (mapping->getData());
     return true;
 }
 
 void RegistryFile::unmap()
 {
-    base = nullptr;
+    mapped = nullptr;
+    base.store (nullptr, std::memory_order_release);
     mapping.reset();
 }
 
@@ -124,9 +137,9 @@ void RegistryFile::initialiseFreshLayout() noexcept
 {
     // Magic and version go in as one store, so no reader sees one without the other.
     const uint64_t identity = ((uint64_t) RegistryFileLayout::layoutVersion << 32) | RegistryFileLayout::magicValue;
-    atomicStore (*reinterpret_cast<uint64_t*> (&base->header), identity);
+    atomicStore (*reinterpret_cast<uint64_t*> (&mapped->header), identity);
 
-    for (auto& slot : base->receivers)
+    for (auto& slot : mapped->receivers)
         atomicStore (slot.snapshotIndexWord, RegistryFileLayout::idleSnapshotIndexWord);
 }
 } // namespace quillo::registry

@@ -4,13 +4,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 namespace quillo::registry
 {
 // registry.dat on disk and in memory: opening, validating, recreating and mapping
-// it. Every step runs with the registry lock held, on the thread that builds the
-// handle. Once mapped, the mapping stays for the object's life.
+// it. Every step runs with the registry lock held. Once mapped, the mapping stays for
+// the object's life; an opening that failed (a full disk) may be tried again, and
+// its mapping is published to other threads only once it is ready.
 class RegistryFile
 {
 public:
@@ -21,10 +23,10 @@ public:
     RegistryFile& operator= (const RegistryFile&) = delete;
 
     // Opens, checks, recreates when needed and maps; afterwards layout() is the
-    // mapping of a valid file, or null.
+    // mapping of a valid file, or null. Does nothing once mapped.
     void initializeSharedMemory();
 
-    RegistryFileLayout* layout() const noexcept { return base; }
+    RegistryFileLayout* layout() const noexcept { return base.load (std::memory_order_acquire); }
     const juce::File& getFile() const noexcept { return file; }
 
 private:
@@ -38,6 +40,8 @@ private:
 
     juce::File file;
     std::unique_ptr<juce::MemoryMappedFile> mapping;
-    RegistryFileLayout* base = nullptr;
+    // The opening's own view of the mapping, published to base when it is ready.
+    RegistryFileLayout* mapped = nullptr;
+    std::atomic<RegistryFileLayout*> base { nullptr };
 };
 } // namespace quillo::registry

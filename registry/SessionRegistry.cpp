@@ -30,6 +30,16 @@ SessionRegistry::SessionRegistry (juce::File registryFile, juce::String lockName
 
 SessionRegistry::~SessionRegistry() = default;
 
+bool SessionRegistry::reopenIfUnmapped()
+{
+    if (isMapped())
+        return true;
+    ScopedRegistryLock guard (*this);
+    if (guard.isEntered())
+        file.initializeSharedMemory();
+    return isMapped();
+}
+
 juce::File SessionRegistry::standardFile()
 {
     return PathProvider::defaultDataFolder().getChildFile ("registry.dat");

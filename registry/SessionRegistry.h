@@ -20,9 +20,9 @@
 
 // The handle on registry.dat, the one place where Masters, Receivers and the tool
 // program meet. Each user owns one; it opens, checks, recreates when needed and
-// maps the file once, in the constructor, and is either mapped for its whole life
-// or not at all, in which case every operation does nothing and returns its empty
-// result (false, 0, -1 or none).
+// maps the file in the constructor, and once mapped stays so for its whole life.
+// Unmapped, every operation does nothing and returns its empty result (false, 0, -1
+// or none), until reopenIfUnmapped succeeds.
 //
 // Threads: every member takes the registry lock and runs on message, heartbeat or
 // request threads, never on an audio thread. Audio threads reach the mapping only
@@ -72,6 +72,9 @@ public:
     static juce::File standardFile();
 
     bool isMapped() const noexcept { return file.layout() != nullptr; }
+    // Tries the opening again on a handle that could not map the file (the disk was
+    // full); a mapped handle stays as it is. True when mapped afterwards.
+    bool reopenIfUnmapped();
     // The mapping, null when not mapped. For the lock-free steps of registry/audio/
     // and for callers that hold ScopedRegistryLock.
     FileLayout* layout() const noexcept { return file.layout(); }

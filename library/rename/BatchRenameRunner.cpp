@@ -268,7 +268,7 @@ void markJournalsFinished (const juce::File& journalFolder)
 {
     for (const auto& file : journalFolder.findChildFiles (juce::File::findFiles, false, "*.jsonl"))
     {
-        if (RenameJournal::isFinished (file.loadFileAsString()))
+        if (RenameJournal::isFinishedFile (file))
             continue;
         juce::FileOutputStream out (file, 16384);
         if (out.failedToOpen())
@@ -278,16 +278,33 @@ void markJournalsFinished (const juce::File& journalFolder)
         out.flush();
     }
 }
+
+void logRepairSummary (size_t checked, size_t repaired)
+{
+    QuilloLog::write ("BatchRename: journal repair checked " + juce::String ((juce::int64) checked) + ", repaired "
+                      + juce::String ((juce::int64) repaired));
+}
 } // namespace
 
-void BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder)
+bool BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder, int lockTimeoutMs)
 {
-    // The maintenance claim keeps other Doruvus' batches out, but a worker orphaned by a
-    // destroyed Doruvu may still run one under the library lock alone: leave the
-    // journals to a later open rather than repair beneath it.
-    const ScopedLibraryDbLock lock (db.getDatabaseFile(), 0);
+    // Nothing unfinished: no lock to wait for, nobody's files to move.
+    if (! RenameJournal::anyUnfinished (journalFolder))
+    {
+        logRepairSummary (0, 0);
+        RenameJournal::pruneFinished (journalFolder);
+        return true;
+    }
+
+    // Every run writes its journal under the library lock, this process's or another's:
+    // with the lock held, each unfinished journal belongs to a run that is over.
+    const ScopedLibraryDbLock lock (db.getDatabaseFile(), lockTimeoutMs);
     if (! lock.isHeld())
-        return;
+    {
+        QuilloLog::write ("BatchRename: journal repair deferred, the library lock is held elsewhere; the next library writer repairs");
+        logRepairSummary (0, 0);
+        return false;
+    }
 
     std::vector<RenameJournal::Entry> candidates;
     for (auto& entry : pendingEntries (journalFolder))
@@ -331,10 +348,10 @@ void BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File&
             QuilloLog::write ("BatchRename: repair left temporary file " + exact);
     }
 
-    QuilloLog::write ("BatchRename: journal repair checked " + juce::String ((juce::int64) candidates.size()) + ", repaired "
-                      + juce::String ((juce::int64) repaired));
+    logRepairSummary (candidates.size(), repaired);
     markJournalsFinished (journalFolder);
     RenameJournal::pruneFinished (journalFolder);
+    return true;
 }
 
 void BatchRenameRunner::setStepHook (std::function<bool (Step)> hook)

@@ -61,9 +61,12 @@ public:
     // Brings files and library paths back into agreement after runs cut off or left
     // half rolled back: completes blocks past their final marker when that can be done
     // cleanly, returns every other file from its temporary name, then marks every
-    // journal finished and prunes. Does nothing when the library lock is taken.
-    // Message thread, with the maintenance claim held, on the caller's connection.
-    static void repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder);
+    // journal finished and prunes. Runs are journalled under the library lock, so the
+    // repair waits for it up to lockTimeoutMs: false when it was not had, and the
+    // journals stay unfinished for the next writer. Any thread, on the caller's
+    // connection.
+    static constexpr int repairLockTimeoutMs = 10000;
+    static bool repairFromJournal (QuilloDatabase& db, const juce::File& journalFolder, int lockTimeoutMs = repairLockTimeoutMs);
 
     // The steps a crash or a failure can cut; the test seam below is asked before each.
     enum class Step

@@ -5,6 +5,7 @@
 #include "library/db/LibraryPathStorageRelocator.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/rename/PendingRenames.h"
 
 #include <juce_events/juce_events.h>
 
@@ -80,6 +81,9 @@ BatchRenameRunner::Result BatchRenameService::runBatch (const juce::File& folder
         result.error = "could not open database";
         return result;
     }
+
+    // A batch cut off earlier is finished before this one plans on the library's paths.
+    PendingRenames::finishBeforeWriting (db, 0);
 
     juce::String prepareError;
     if (prepare && ! prepare (db, items, prepareError))

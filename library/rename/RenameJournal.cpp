@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 
 namespace
 {
@@ -67,6 +68,29 @@ bool RenameJournal::writeLine (const juce::var& record)
     return stream->getStatus().wasOk();
 }
 
+bool RenameJournal::isFinishedFile (const juce::File& journal)
+{
+    // Compared as bytes: the end may cut a character of a path in two.
+    static constexpr std::string_view marker { "\"done\":true" };
+    constexpr int tailBytes = 64;
+    if (juce::FileInputStream in (journal); in.openedOk() && in.getTotalLength() > tailBytes)
+    {
+        char tail[tailBytes];
+        in.setPosition (in.getTotalLength() - tailBytes);
+        if (in.read (tail, tailBytes) == tailBytes && std::string_view (tail, tailBytes).find (marker) != std::string_view::npos)
+            return true;
+    }
+    return isFinished (journal.loadFileAsString());
+}
+
+bool RenameJournal::anyUnfinished (const juce::File& journalFolder)
+{
+    for (const auto& file : journalFiles (journalFolder))
+        if (! isFinishedFile (file))
+            return true;
+    return false;
+}
+
 void RenameJournal::pruneFinished (const juce::File& journalFolder)
 {
     auto files = journalFiles (journalFolder);
@@ -76,7 +100,7 @@ void RenameJournal::pruneFinished (const juce::File& journalFolder)
     int finishedKept = 0;
     for (int i = files.size(); --i >= 0;)
     {
-        if (! isFinished (files.getReference (i).loadFileAsString()))
+        if (! isFinishedFile (files.getReference (i)))
             continue;
         if (finishedKept < 20)
             ++finishedKept;

@@ -7,8 +7,8 @@
 
 // The write-ahead record of one batch rename: one JSON object per line, each on the
 // storage device before the run takes its next step. Written by the one rename
-// worker of its run; pruneFinished runs on that worker or, for the repair, on the
-// message thread, never beside a run (both need the maintenance claim).
+// worker of its run, under the library lock; so a journal found unfinished by a
+// holder of that lock belongs to a run that is over.
 class RenameJournal
 {
 public:
@@ -33,6 +33,11 @@ public:
 
     // Whether the journal text holds the done marker.
     static bool isFinished (const juce::String& text) { return text.contains ("\"done\":true"); }
+    // The same of a journal file; a finished one ends with its marker, so its end is
+    // read first and the whole text only when the marker is not there.
+    static bool isFinishedFile (const juce::File& journal);
+    // Whether the folder holds a journal without its done marker.
+    static bool anyUnfinished (const juce::File& journalFolder);
     // Keeps the 20 newest finished journals and every unfinished one.
     static void pruneFinished (const juce::File& journalFolder);
 

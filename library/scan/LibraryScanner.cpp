@@ -71,6 +71,11 @@ void LibraryScanner::setMaintenanceQuiesce (std::function<bool()> quiesce)
     maintenanceQuiesce = std::move (quiesce);
 }
 
+void LibraryScanner::setPendingRenameRepair (std::function<bool (QuilloDatabase&)> repair)
+{
+    pendingRenameRepair = std::move (repair);
+}
+
 void LibraryScanner::setOnComplete (std::function<void (const Completion&)> callback)
 {
     const juce::ScopedLock lock (callbackLock);

@@ -121,6 +121,9 @@ public:
     // Owner set-up, before the first request.
     void setScanWork (ScanWork work);
     void setMaintenanceQuiesce (std::function<bool()> quiesce);
+    // Finishes batch renames a crash cut off, before a scan or purge changes which files
+    // the library holds; false when it could not, and the request is put off.
+    void setPendingRenameRepair (std::function<bool (QuilloDatabase&)> repair);
     void setOnComplete (std::function<void (const Completion&)> callback);
     void setOnProgress (std::function<void (int done, int total, ScanPhase phase)> callback);
     // Free bytes of the volume holding a folder (tests stand in a nearly full disk).
@@ -207,6 +210,7 @@ private:
     std::function<void (int, int, ScanPhase)> onProgress;
     std::function<void (const Completion&)> onComplete;
     std::function<bool()> maintenanceQuiesce;
+    std::function<bool (QuilloDatabase&)> pendingRenameRepair;
     std::function<std::int64_t (const juce::File&)> freeSpaceQuery;
     ScanWork scanWork;
     juce::CriticalSection snapshotLock;

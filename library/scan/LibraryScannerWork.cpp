@@ -51,6 +51,16 @@ std::int64_t fileBytes (const juce::File& file)
 void LibraryScanner::doWork (const ScanRequest& request, Completion& completion)
 {
     worker.assertCurrentThread();
+    const bool changesFiles = request.type == RequestType::FullScan || request.type == RequestType::FolderScan
+                              || request.type == RequestType::PurgeExcluded;
+    if (changesFiles && pendingRenameRepair && ! pendingRenameRepair (scannerDb))
+    {
+        // Files of a cut-off rename sit under temporary names: a scan now would drop their rows.
+        QuilloLog::write ("scan put off: an unfinished batch rename could not be repaired yet");
+        completion.ok = false;
+        completion.outcome = ScanOutcome::Cancelled;
+        return;
+    }
     switch (request.type)
     {
         case RequestType::FullScan:

@@ -2,12 +2,19 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/rename/PendingRenames.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
 
 namespace quillo::master
 {
+namespace
+{
+// Message thread: waited for briefly.
+constexpr int removalRepairLockTimeoutMs = 1000;
+} // namespace
+
 bool FolderRemoval::ready (const char* member)
 {
     context.stampActivity();
@@ -29,6 +36,13 @@ bool FolderRemoval::removeWatchedFolder (std::int64_t id)
             path = folder.folderPath;
             break;
         }
+    // Rows of a cut-off rename still hold their old paths: repaired first, or their
+    // files would stay under temporary names with nothing left to repair them from.
+    if (! PendingRenames::finishBeforeWriting (*context.connection, removalRepairLockTimeoutMs))
+    {
+        QuilloLog::write ("folder remove put off: an unfinished batch rename could not be repaired yet");
+        return false;
+    }
     if (! context.connection->removeWatchedFolder (id))
         return false;
 

@@ -5,6 +5,7 @@
 #include "app/usage/UsageMetrics.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
+#include "library/rename/PendingRenames.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -19,6 +20,9 @@ namespace quillo::master
 {
 namespace
 {
+// A repair waits this long on the message thread for a library lock held elsewhere.
+constexpr int openRepairLockTimeoutMs = 1000;
+
 void dispatchOpenFailure()
 {
     LibraryJob::dispatchSystemEvent ("error.db_open_failed", "DB open failed");
@@ -57,6 +61,19 @@ bool LibraryOpen::claimMaintenance()
     return context.owner.registry->tryClaimMaintenance (owner.ownerToken);
 }
 
+bool LibraryOpen::claimMaintenanceForRename()
+{
+    if (context.owner.registry == nullptr)
+        context.owner.registry = std::make_unique<SessionRegistry>();
+    auto& registry = *context.owner.registry;
+    // Once the disk has room again, the registry that could not be created is.
+    if (! registry.isMapped())
+        registry.reopenIfUnmapped();
+    // Without a registry no Doruvu holds the claim: the batch's library lock alone keeps
+    // other batches, repairs and writers out.
+    return ! registry.isMapped() || registry.tryClaimMaintenance (owner.ownerToken);
+}
+
 void LibraryOpen::releaseMaintenance()
 {
     if (context.owner.registry != nullptr)
@@ -85,13 +102,11 @@ void LibraryOpen::openDatabaseOnMessageThread()
     }
     context.connection = std::move (db);
 
-    // A reopen after a swap already holds the claim, and keeps it for the caller.
-    if (swapHoldsMaintenance || claimMaintenance())
-    {
-        BatchRenameRunner::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"));
-        if (! swapHoldsMaintenance)
-            releaseMaintenance();
-    }
+    // Batches journal under the library lock, which keeps them from the repair; on the
+    // message thread it is waited for only briefly, and a repair put off is done by the
+    // next writer that scans or removes rows.
+    BatchRenameRunner::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"),
+                                          openRepairLockTimeoutMs);
 
     context.cachedContentSeq = context.connection->getLibraryContentSeq();
     UsageMetrics::reportLibrarySize (context.connection->getMidiFileCount());
@@ -103,7 +118,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
     previousScanner.reset();
     // Its workers are the module's, so the last Doruvu waits for them before unloading.
     auto service = std::make_unique<BatchRenameService> (&LibraryWorkers::launch);
-    service->claimMaintenance = [this] { return claimMaintenance(); };
+    service->claimMaintenance = [this] { return claimMaintenanceForRename(); };
     service->isScanning = [this] { return isLibraryScanning(); };
     service->releaseMaintenance = [this] { releaseMaintenance(); };
     service->onRenamed = [this] (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items) {
@@ -112,6 +127,9 @@ void LibraryOpen::openDatabaseOnMessageThread()
     renameService = std::move (service);
 
     scanner->setMaintenanceQuiesce (makeMaintenanceQuiesce());
+    scanner->setPendingRenameRepair ([] (QuilloDatabase& db) {
+        return PendingRenames::finishBeforeWriting (db, BatchRenameRunner::repairLockTimeoutMs);
+    });
     scanner->setGenreSnapshot (owner.genreSnapshot());
     installScannerCallbacks();
 
@@ -189,7 +207,6 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return false;
     openDatabaseOnMessageThread();
-    swapHoldsMaintenance = false;
     if (context.connection == nullptr)
         return false;
     if (reloadSettings)
@@ -213,7 +230,6 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
 
 void LibraryOpen::releaseDatabaseForSwap()
 {
-    swapHoldsMaintenance = true;
     backfillProgress->cancelRequested.store (true);
     genreRedetectState->holdForMaintenance.store (true);
     genreRedetectState->stopRequested.store (true);

@@ -77,6 +77,9 @@ public:
 
     // Creates the registry handle when missing; false when none could be mapped.
     bool claimMaintenance();
+    // The claim a batch rename needs: also granted when no registry can be mapped, since
+    // the batch's library lock then keeps every other writer out.
+    bool claimMaintenanceForRename();
     void releaseMaintenance();
 
     LibraryScanner* getScanner() const noexcept { return scanner.get(); }
@@ -107,8 +110,6 @@ private:
     std::vector<juce::String> drumFolderPaths;
     std::map<std::int64_t, std::set<juce::String>> excludedSubfolders;
     bool startupInfoLogged = false;
-    // From the release for a swap to the reopen: the caller holds the maintenance claim.
-    bool swapHoldsMaintenance = false;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
 };

@@ -2,6 +2,7 @@
 
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
 #include "mcp/server/McpErrors.h"
@@ -112,6 +113,8 @@ juce::var scanExportFolder (const juce::String& outputFolder)
         return scanError ("cannot open library DB (" + file.getFullPathName() + ")"
                           + (detail.isNotEmpty() ? ": " + detail : juce::String()));
     }
+    if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
+        return exportScanSkipped ("library_locked");
     try
     {
         return scanInto (db, outputFolder);

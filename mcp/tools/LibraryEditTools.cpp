@@ -5,6 +5,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/genres/GenreUtils.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
 #include "mcp/server/McpErrors.h"
@@ -271,6 +272,9 @@ juce::var toolLibraryScan (const juce::var& arguments)
     }
     bool unverified = false;
     checkLibraryFileIdentity (db, unverified);
+    // A cut-off batch rename is finished first, or its files would read as removed and new.
+    if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
+        throw ToolError ("library is temporarily locked by maintenance, please retry");
     const auto path = folder.getFullPathName();
     const auto bare = trimmedSeparators (path);
     bool watched = false;

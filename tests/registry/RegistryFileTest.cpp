@@ -4,6 +4,8 @@
 #include "registry/SessionRegistry.h"
 
 #include "app/platform/ProcessInfo.h"
+#include "tests/support/SmallVolume.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +300,37 @@ TEST (RegistryFile, UnmappedHandleReturnsEmptyResults)
     EXPECT_EQ (registry.libraryChangeCounter(), 0);
     EXPECT_EQ (registry.changeCounter(), 0);
     file.deleteRecursively();
+}
+
+// A disk too full for the registry: no short file is left to read as another build's
+// at the next start, the reason is logged once however many handles try, and a try
+// after space was freed maps a fresh file.
+TEST (RegistryFile, AFullDiskLeavesNoFileLogsOnceAndATryAfterFreeingMaps)
+{
+    SmallVolume volume (TestHome::folder().getChildFile ("small-volume"), 64 * 1024 * 1024);
+    if (! volume.isMounted())
+        GTEST_SKIP() << volume.whyNot();
+    volume.fillLeaving (8 * 1024 * 1024);
+    const auto file = volume.folder().getChildFile ("registry.dat");
+
+    LogMark log;
+    SessionRegistry first (file, {});
+    EXPECT_FALSE (first.isMapped());
+    EXPECT_FALSE (file.exists()) << "no short file left behind";
+    {
+        SessionRegistry second (file, {});
+        EXPECT_FALSE (second.isMapped());
+    }
+    EXPECT_FALSE (first.reopenIfUnmapped());
+    EXPECT_EQ (log.count ("SessionRegistry: cannot size the registry file: No space left on device\n"), 1);
+    EXPECT_EQ (log.count ("SessionRegistry: "), 1);
+
+    volume.freeSpace();
+    EXPECT_TRUE (first.reopenIfUnmapped());
+    EXPECT_TRUE (first.isMapped());
+    EXPECT_EQ (file.getSize(), fileSize);
+    EXPECT_EQ (log.count ("SessionRegistry: "), 1) << "a fresh file, not another build's";
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    EXPECT_TRUE (isFreshFile (bytes));
 }

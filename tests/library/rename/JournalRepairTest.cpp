@@ -166,9 +166,9 @@ TEST (JournalRepairTest, AnOccupiedOldNameKeepsTheTemporaryFile)
     EXPECT_EQ (fixture.tempFile (0).loadFileAsString(), "bytes 0");
 }
 
-// A worker left by a destroyed Doruvu holds only the library lock while it renames:
-// repairing beneath it would move the files it is moving.
-TEST (JournalRepairTest, WaitsForALaterOpenWhileTheLibraryLockIsHeld)
+// Every batch journals under the library lock: a repair waits for its holder, and one
+// that cannot wait leaves the journal for the next writer and says so.
+TEST (JournalRepairTest, WaitsForTheLibraryLockOrLeavesTheJournalForTheNextWriter)
 {
     RepairFixture fixture ("locked", 1);
     fixture.place (0, fixture.tempFile (0));
@@ -182,13 +182,23 @@ TEST (JournalRepairTest, WaitsForALaterOpenWhileTheLibraryLockIsHeld)
         release.get_future().wait();
     });
     taken.get_future().wait();
-    BatchRenameRunner::repairFromJournal (fixture.db, fixture.journals);
+    {
+        quillo::test::ScopedLogCapture log;
+        EXPECT_FALSE (BatchRenameRunner::repairFromJournal (fixture.db, fixture.journals, 50));
+        EXPECT_EQ (log.countStartingWith ("BatchRename: journal repair deferred, the library lock is held elsewhere"), 1);
+        EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 0, repaired 0")) << "the summary of every call";
+    }
     EXPECT_EQ (fixture.whereIs (0), "temp");
     EXPECT_FALSE (RenameJournal::isFinished (journal.loadFileAsString()));
+
+    // A repair that waits goes on once the holder lets go.
+    auto waiting = std::async (std::launch::async, [&] {
+        QuilloDatabase db;
+        return db.open (fixture.db.getDatabaseFile()) && BatchRenameRunner::repairFromJournal (db, fixture.journals);
+    });
     release.set_value();
     holder.join();
-
-    BatchRenameRunner::repairFromJournal (fixture.db, fixture.journals);
+    EXPECT_TRUE (waiting.get());
     EXPECT_EQ (fixture.whereIs (0), "old");
     EXPECT_TRUE (RenameJournal::isFinished (journal.loadFileAsString()));
 }

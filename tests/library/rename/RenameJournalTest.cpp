@@ -102,3 +102,37 @@ TEST (RenameJournalTest, PruningKeepsTwentyNewestFinishedAndEveryUnfinished)
         EXPECT_TRUE (folder.getChildFile (juce::String (base + i * 10 + 1) + ".jsonl").existsAsFile()) << i;
     EXPECT_TRUE (folder.getChildFile ("notes.txt").existsAsFile());
 }
+
+// A journal file is finished exactly when its text holds the done marker, wherever it
+// is: the look at its end only saves reading a long finished one whole.
+TEST (RenameJournalTest, AFileIsFinishedWhereverItsTextHoldsTheMarker)
+{
+    const juce::String record = "{\"id\":1,\"old\":\"/m/\xc3\xa9t\xc3\xa9.mid\",\"new\":\"/m/b.mid\",\"temp\":\"/m/t\",\"block\":1}\n";
+    juce::String many;
+    for (int i = 0; i < 50; ++i)
+        many << record;
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        bool finished;
+    } cases[] = {
+        { "short finished", "{\"done\":true}\n", true },
+        { "long, marker last", many + "{\"final\":1}\n{\"committed\":1}\n{\"done\":true}\n", true },
+        { "long, marker after a cut line", many + "{\"id\":2,\"ol{\"done\":true}\n", true },
+        { "long, marker early", "{\"done\":true}\n" + many, true },
+        { "long unfinished", many + "{\"final\":1}\n", false },
+        { "empty", {}, false },
+    };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("finished-files");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile ("1700000000000.jsonl");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        EXPECT_EQ (RenameJournal::isFinishedFile (file), c.finished);
+        EXPECT_EQ (RenameJournal::anyUnfinished (folder), ! c.finished);
+    }
+}
