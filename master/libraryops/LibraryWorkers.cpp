@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -50,56 +51,80 @@ struct LiveWorker
 
 void LibraryWorkers::launch (std::function<void()> work)
 {
+    launchAt (juce::Thread::Priority::normal, std::move (work));
+}
+
+bool LibraryWorkers::launchAt (juce::Thread::Priority priority, std::function<void()> work)
+{
     auto token = std::make_shared<LiveWorker>();
     ++census().launched;
-    juce::Thread::launch ([token, work = std::move (work)] { work(); });
+    return juce::Thread::launch (priority, [token, work = std::move (work)] { work(); });
 }
 
-namespace
+struct LibraryWorkers::Lane::State
 {
-struct OrderedLane
-{
+    State (int lanes, juce::Thread::Priority workerPriority) : width (std::max (1, lanes)), priority (workerPriority) {}
+
+    static void drain (const std::shared_ptr<State>& self)
+    {
+        for (;;)
+        {
+            std::function<void()> next;
+            {
+                const std::lock_guard<std::mutex> held (self->lock);
+                if (self->pending.empty())
+                {
+                    --self->workers;
+                    return;
+                }
+                next = std::move (self->pending.front());
+                self->pending.pop_front();
+                ++self->running;
+            }
+            next();
+            next = nullptr; // what the work holds goes before it counts as done
+            const std::lock_guard<std::mutex> held (self->lock);
+            --self->running;
+        }
+    }
+
+    const int width;
+    const juce::Thread::Priority priority;
     std::mutex lock;
     std::deque<std::function<void()>> pending;
-    bool draining = false;
+    int workers = 0; // draining this lane
+    int running = 0; // taken from the queue and not yet done
 };
 
-OrderedLane& lane()
-{
-    static OrderedLane instance;
-    return instance;
-}
+LibraryWorkers::Lane::Lane (int width, juce::Thread::Priority priority) : state (std::make_shared<State> (width, priority)) {}
 
-void drainLane()
+void LibraryWorkers::Lane::addJob (std::function<void()> work)
 {
-    for (;;)
     {
-        std::function<void()> next;
-        {
-            const std::lock_guard<std::mutex> held (lane().lock);
-            if (lane().pending.empty())
-            {
-                lane().draining = false;
-                return;
-            }
-            next = std::move (lane().pending.front());
-            lane().pending.pop_front();
-        }
-        next();
+        const std::lock_guard<std::mutex> held (state->lock);
+        state->pending.push_back (std::move (work));
+        if (state->workers >= state->width)
+            return;
+        ++state->workers;
+    }
+    if (! launchAt (state->priority, [self = state] { State::drain (self); }))
+    {
+        // The work waits for the next addition, which tries to start a worker again.
+        const std::lock_guard<std::mutex> held (state->lock);
+        --state->workers;
     }
 }
-} // namespace
+
+int LibraryWorkers::Lane::getNumJobs() const
+{
+    const std::lock_guard<std::mutex> held (state->lock);
+    return (int) state->pending.size() + state->running;
+}
 
 void LibraryWorkers::launchInOrder (std::function<void()> work)
 {
-    {
-        const std::lock_guard<std::mutex> held (lane().lock);
-        lane().pending.push_back (std::move (work));
-        if (lane().draining)
-            return;
-        lane().draining = true;
-    }
-    launch (drainLane);
+    static Lane lane (1);
+    lane.addJob (std::move (work));
 }
 
 int LibraryWorkers::live() noexcept

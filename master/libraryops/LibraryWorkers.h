@@ -1,18 +1,24 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
+#include <memory>
 
 namespace quillo::master
 {
-// The library jobs' worker threads of this module (one self-deleting thread per
-// job), counted while each one's function lives, so that the module's last Doruvu
-// waits for them before the host may unload the code they run. Any thread.
+// The worker threads of this module (one self-deleting thread per job): the library
+// jobs and every background job of the window. Each is counted while its function
+// lives, so that the module's last Doruvu waits for them before the host may unload
+// the code they run. Any thread.
 class LibraryWorkers
 {
 public:
     // Starts the work on a new thread at default priority; a thread that cannot start
     // drops the work.
     static void launch (std::function<void()> work);
+    // The same at the given priority; false when no thread could start.
+    static bool launchAt (juce::Thread::Priority priority, std::function<void()> work);
     // Queues the work on the module's ordered lane: one such work at a time, in the
     // order of the calls, on a library worker that drains the lane.
     static void launchInOrder (std::function<void()> work);
@@ -21,6 +27,23 @@ public:
     static int launchedCount() noexcept;
     // True when no worker is live, waiting at most the given time.
     static bool waitForAll (int timeoutMs);
+
+    // A queue whose work runs at most `width` at a time, in the order it was added, on
+    // workers started for the lane (at the given priority) that end once it is empty:
+    // an idle lane holds no thread, so nothing of it is left running when the module
+    // unloads. Any thread.
+    class Lane
+    {
+    public:
+        explicit Lane (int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
+        void addJob (std::function<void()> work);
+        // Work waiting or running.
+        int getNumJobs() const;
+
+    private:
+        struct State;
+        std::shared_ptr<State> state;
+    };
 
     // Held by every library operations object: the last one to go waits (bounded) for
     // the workers, since nothing of this module may run once the host unloads it.

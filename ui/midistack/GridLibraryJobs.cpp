@@ -1,23 +1,12 @@
 #include "ui/midistack/GridLibraryJobs.h"
 
+#include "ui/session/WindowWorkers.h"
+
 #include <algorithm>
 #include <map>
-#include <thread>
 
 namespace quillo::ui::gridjobs
 {
-namespace
-{
-void post (const Flag& destroyed, std::function<void()> completion)
-{
-    juce::MessageManager::callAsync ([destroyed, completion = std::move (completion)]
-                                     {
-                                         if (! destroyed->load())
-                                             completion();
-                                     });
-}
-} // namespace
-
 const juce::String& rowType (int row)
 {
     static const std::array<juce::String, 4> types { "drums", "bass", "chord", "melody" };
@@ -106,52 +95,48 @@ void rotateUnseeded (Records& list, const RotationPick& pick)
 void startColumnFill (Flag destroyed, juce::File database, ColumnFillPlan plan, RotationPick pick,
                       std::function<void (std::optional<std::array<Records, 4>>)> onDone)
 {
-    std::thread ([destroyed, database, plan = std::move (plan), pick = std::move (pick), onDone = std::move (onDone)]
-                 {
-                     if (destroyed->load())
-                         return;
-                     std::optional<std::array<Records, 4>> results;
-                     {
-                         QuilloDatabase db;
-                         if (db.open (database))
-                         {
-                             results.emplace();
-                             for (int r = 0; r < 4; ++r)
-                             {
-                                 if (! plan.fill[(size_t) r])
-                                     continue;
-                                 if (destroyed->load())
-                                     return;
-                                 auto& list = (*results)[(size_t) r];
-                                 list = db.findSuggestionsForCell (rowType (r), plan.tempo, plan.key, plan.seeds[(size_t) r], 50,
-                                                                   plan.excluded, true);
-                                 if (plan.seeds[(size_t) r] == -1)
-                                     rotateUnseeded (list, pick);
-                             }
-                         }
-                     }
-                     post (destroyed, [onDone, results = std::move (results)] { onDone (results); });
-                 })
-        .detach();
+    WindowWorkers::start ([destroyed, database, plan = std::move (plan), pick = std::move (pick), onDone = std::move (onDone)] {
+        if (destroyed->load())
+            return;
+        std::optional<std::array<Records, 4>> results;
+        {
+            QuilloDatabase db;
+            if (db.open (database))
+            {
+                results.emplace();
+                for (int r = 0; r < 4; ++r)
+                {
+                    if (! plan.fill[(size_t) r])
+                        continue;
+                    if (destroyed->load())
+                        return;
+                    auto& list = (*results)[(size_t) r];
+                    list = db.findSuggestionsForCell (rowType (r), plan.tempo, plan.key, plan.seeds[(size_t) r], 50,
+                                                      plan.excluded, true);
+                    if (plan.seeds[(size_t) r] == -1)
+                        rotateUnseeded (list, pick);
+                }
+            }
+        }
+        WindowWorkers::postIfAlive ({ destroyed }, [onDone, results = std::move (results)] { onDone (results); });
+    });
 }
 
 void startSimilarQuery (Flag destroyed, juce::File database, SimilarQuery query,
                         std::function<void (std::optional<Records>)> onDone)
 {
-    std::thread ([destroyed, database, query = std::move (query), onDone = std::move (onDone)]
-                 {
-                     if (destroyed->load())
-                         return;
-                     std::optional<Records> list;
-                     {
-                         QuilloDatabase db;
-                         if (db.open (database))
-                             list = db.findSuggestionsForCell (rowType (query.row), query.tempo, query.key, query.seed, 50,
-                                                               query.excluded, false);
-                     }
-                     post (destroyed, [onDone, list = std::move (list)] { onDone (list); });
-                 })
-        .detach();
+    WindowWorkers::start ([destroyed, database, query = std::move (query), onDone = std::move (onDone)] {
+        if (destroyed->load())
+            return;
+        std::optional<Records> list;
+        {
+            QuilloDatabase db;
+            if (db.open (database))
+                list = db.findSuggestionsForCell (rowType (query.row), query.tempo, query.key, query.seed, 50,
+                                                  query.excluded, false);
+        }
+        WindowWorkers::postIfAlive ({ destroyed }, [onDone, list = std::move (list)] { onDone (list); });
+    });
 }
 
 bool usableFile (const juce::String& path)

@@ -13,7 +13,7 @@
 
 // The library work behind the grid's column fill and similar-file browsing: the
 // plans taken from a grid snapshot on the message thread, and the workers that run
-// them on a detached thread with a database connection of their own.
+// them on a window worker with a database connection of their own.
 namespace quillo::ui::gridjobs
 {
 using Record = QuilloDatabase::SuggestionRecord;

@@ -4,9 +4,9 @@
 #include "core/chords/ChordFitProcessor.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "core/stack/MidiStackBuilder.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <cmath>
-#include <thread>
 
 namespace quillo::ui::gridjobs
 {
@@ -85,17 +85,12 @@ void startTransforms (std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr
                       std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
                       std::function<void (TransformRun)> onDone)
 {
-    std::thread ([cancel, destroyed, cells = std::move (cells), anchor = std::move (anchor), onDone = std::move (onDone)]
-                 {
-                     TransformRun run;
-                     if (! runTransforms (cells, anchor, [&] { return cancel->load() || destroyed->load(); }, run))
-                         return;
-                     juce::MessageManager::callAsync ([cancel, destroyed, onDone, run = std::move (run)]() mutable
-                                                      {
-                                                          if (! cancel->load() && ! destroyed->load())
-                                                              onDone (std::move (run));
-                                                      });
-                 })
-        .detach();
+    WindowWorkers::start ([cancel, destroyed, cells = std::move (cells), anchor = std::move (anchor), onDone = std::move (onDone)] {
+        TransformRun run;
+        if (! runTransforms (cells, anchor, [&] { return cancel->load() || destroyed->load(); }, run))
+            return;
+        WindowWorkers::postIfAlive ({ cancel, destroyed },
+                                    [onDone, run = std::move (run)]() mutable { onDone (std::move (run)); });
+    });
 }
 } // namespace quillo::ui::gridjobs

@@ -14,7 +14,7 @@
 #include <vector>
 
 // The notes of grid cells as key shift and stack chord fit will play them, made on
-// a detached worker from copies; the results are posted back unless cancelled.
+// a window worker from copies; the results are posted back unless cancelled.
 namespace quillo::ui::gridjobs
 {
 struct TransformCell

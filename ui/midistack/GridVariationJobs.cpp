@@ -1,6 +1,6 @@
 #include "ui/midistack/GridVariationJobs.h"
 
-#include <thread>
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui::gridjobs
 {
@@ -9,11 +9,7 @@ namespace
 void postUnlessStale (const Flag& destroyed, const Flag& rowFlag, std::function<void (const GeneratedCell&)> onDone,
                       GeneratedCell cell)
 {
-    juce::MessageManager::callAsync ([destroyed, rowFlag, onDone = std::move (onDone), cell = std::move (cell)]
-                                     {
-                                         if (! destroyed->load() && ! rowFlag->load())
-                                             onDone (cell);
-                                     });
+    WindowWorkers::postIfAlive ({ destroyed, rowFlag }, [onDone = std::move (onDone), cell = std::move (cell)] { onDone (cell); });
 }
 } // namespace
 
@@ -27,44 +23,43 @@ LoopRegion cellLoopRegion (const MidiStack::Cell& cell)
 void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destroyed, Flag rowFlag, RowJob job,
                   std::function<void (const GeneratedCell&)> onCell)
 {
-    std::thread ([service, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)]
-                 {
-                     service->generateForRow (job.task, rowFlag, [&] (const MidiStackVariationService::CellResult& result)
-                     {
-                         GeneratedCell cell { result.column, result.outputPath, result.success };
-                         cell.algorithmId = result.algorithmId;
-                         cell.variantIndex = result.variantIndex;
-                         cell.seed = result.seed;
-                         for (const auto& entry : job.task.plan)
-                             if (entry.targetColumn == result.column)
-                             {
-                                 if (entry.sourceColumn >= 0 && entry.sourceColumn < 4)
-                                 {
-                                     const auto s = (size_t) entry.sourceColumn;
-                                     cell.tempo = job.tempos[s];
-                                     cell.key = job.keys[s];
-                                     cell.loop = job.loops[s];
-                                     cell.sourcePath = job.task.cellPaths[s];
-                                 }
-                                 break;
-                             }
-                         postUnlessStale (destroyed, rowFlag, onCell, std::move (cell));
-                     });
-                 })
-        .detach();
+    WindowWorkers::start ([service, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)] {
+        service->generateForRow (job.task, rowFlag, [&] (const MidiStackVariationService::CellResult& result)
+        {
+            GeneratedCell cell;
+            cell.column = result.column;
+            cell.outputPath = result.outputPath;
+            cell.success = result.success;
+            cell.algorithmId = result.algorithmId;
+            cell.variantIndex = result.variantIndex;
+            cell.seed = result.seed;
+            for (const auto& entry : job.task.plan)
+                if (entry.targetColumn == result.column)
+                {
+                    if (entry.sourceColumn >= 0 && entry.sourceColumn < 4)
+                    {
+                        const auto s = (size_t) entry.sourceColumn;
+                        cell.tempo = job.tempos[s];
+                        cell.key = job.keys[s];
+                        cell.loop = job.loops[s];
+                        cell.sourcePath = job.task.cellPaths[s];
+                    }
+                    break;
+                }
+            postUnlessStale (destroyed, rowFlag, onCell, std::move (cell));
+        });
+    });
 }
 
 void startReroll (std::shared_ptr<AlgorithmManager> algorithms, Flag destroyed, Flag rowFlag, GeneratedCell request,
                   std::function<void (const GeneratedCell&)> onDone)
 {
-    std::thread ([algorithms, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable
-                 {
-                     const auto result = algorithms->generateSingleVariation (request.sourcePath, request.algorithmId,
-                                                                              request.variantIndex, request.seed);
-                     request.outputPath = result.outputPath;
-                     request.success = result.success;
-                     postUnlessStale (destroyed, rowFlag, std::move (onDone), std::move (request));
-                 })
-        .detach();
+    WindowWorkers::start ([algorithms, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable {
+        const auto result = algorithms->generateSingleVariation (request.sourcePath, request.algorithmId,
+                                                                 request.variantIndex, request.seed);
+        request.outputPath = result.outputPath;
+        request.success = result.success;
+        postUnlessStale (destroyed, rowFlag, std::move (onDone), std::move (request));
+    });
 }
 } // namespace quillo::ui::gridjobs

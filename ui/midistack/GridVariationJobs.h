@@ -12,7 +12,7 @@
 #include <memory>
 
 // The generative work behind the grid's row variations and re-rolls: each job on a
-// detached thread, its results posted to the message thread and dropped once the
+// window worker of its own, its results posted to the message thread and dropped once the
 // grid is gone or the row's cancel flag is raised. The algorithm registry is only
 // read after set-up, so jobs share it without a lock.
 namespace quillo::ui::gridjobs

@@ -2,47 +2,31 @@
 
 namespace
 {
-std::atomic<int> runningThreads { 0 };
+std::atomic<int> runningJobs { 0 };
 }
 
-void PatternWorker::Shared::run()
+void PatternWorker::Shared::runNext()
 {
-    for (;;)
+    std::function<void()> job;
     {
-        std::function<void()> job;
-        {
-            std::unique_lock<std::mutex> hold (mutex);
-            wake.wait (hold, [this] { return stopping || ! jobs.empty(); });
-            if (stopping)
-                break;
-            job = std::move (jobs.front());
-            jobs.pop_front();
-        }
-        job();
+        std::lock_guard<std::mutex> hold (mutex);
+        if (stopping || jobs.empty())
+            return;
+        job = std::move (jobs.front());
+        jobs.pop_front();
+        running = true;
     }
+    ++runningJobs;
+    job();
+    job = nullptr;
+    --runningJobs;
 
     std::lock_guard<std::mutex> hold (mutex);
-    loopEnded = true;
+    running = false;
     finished.notify_all();
 }
 
-PatternWorker::PatternWorker() : shared (std::make_shared<Shared>())
-{
-    ++runningThreads;
-    // The thread keeps its own reference, so it may outlive this object.
-    const bool started = juce::Thread::launch (juce::Thread::Priority::low, [state = shared]
-    {
-        state->run();
-        --runningThreads;
-    });
-    if (! started)
-    {
-        --runningThreads;
-        std::lock_guard<std::mutex> hold (shared->mutex);
-        shared->stopping = true;
-        shared->loopEnded = true;
-    }
-}
+PatternWorker::PatternWorker() : shared (std::make_shared<Shared>()) {}
 
 PatternWorker::~PatternWorker()
 {
@@ -52,11 +36,14 @@ PatternWorker::~PatternWorker()
 
 void PatternWorker::post (std::function<void()> job)
 {
-    std::lock_guard<std::mutex> hold (shared->mutex);
-    if (shared->stopping)
-        return;
-    shared->jobs.push_back (std::move (job));
-    shared->wake.notify_one();
+    {
+        std::lock_guard<std::mutex> hold (shared->mutex);
+        if (shared->stopping)
+            return;
+        shared->jobs.push_back (std::move (job));
+    }
+    // Each post adds one turn to the lane; a turn finds the oldest job, or none once dropped.
+    lane.addJob ([state = shared] { state->runNext(); });
 }
 
 bool PatternWorker::shutDown (int timeoutMs)
@@ -66,17 +53,16 @@ bool PatternWorker::shutDown (int timeoutMs)
     std::unique_lock<std::mutex> hold (shared->mutex);
     shared->stopping = true;
     dropped.swap (shared->jobs);
-    shared->wake.notify_all();
-    auto ended = [this] { return shared->loopEnded; };
+    auto idle = [this] { return ! shared->running; };
     if (timeoutMs < 0)
     {
-        shared->finished.wait (hold, ended);
+        shared->finished.wait (hold, idle);
         return true;
     }
-    return shared->finished.wait_for (hold, std::chrono::milliseconds (timeoutMs), ended);
+    return shared->finished.wait_for (hold, std::chrono::milliseconds (timeoutMs), idle);
 }
 
 int PatternWorker::liveThreads()
 {
-    return runningThreads.load();
+    return runningJobs.load();
 }

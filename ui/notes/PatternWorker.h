@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -9,11 +11,12 @@
 #include <memory>
 #include <mutex>
 
-// One low-priority worker thread that runs jobs in posting order. The owner's
-// thread posts, drops queued jobs and shuts the worker down; jobs run on the
-// worker thread and share nothing with the owner but what they carry. A job
-// stalled in a slow read does not hold the owner past the shut-down time-out:
-// the thread finishes that job on its own and then ends.
+// Runs jobs one at a time in posting order on a low-priority window worker, which
+// ends whenever no job waits, so an idle worker holds no thread. The owner's
+// thread posts, drops queued jobs and shuts the worker down; jobs share nothing
+// with the owner but what they carry. A job stalled in a slow read does not hold
+// the owner past the shut-down time-out: it finishes on its own, and the module's
+// unload waits for it.
 class PatternWorker
 {
 public:
@@ -26,27 +29,26 @@ public:
 
     void post (std::function<void()> job);
 
-    // Drops the queued jobs and ends the thread; waits at most timeoutMs for a
-    // running job (a negative time-out waits without limit). True when the thread
-    // has left its loop; false when a job still runs and the thread was left to
-    // end by itself.
+    // Drops the queued jobs and takes no more; waits at most timeoutMs for a running
+    // job (a negative time-out waits without limit). True when no job runs any more;
+    // false when one still runs and was left to end by itself.
     bool shutDown (int timeoutMs);
 
-    // Worker threads of this process still running, including ones left behind.
+    // Jobs of this process still running on pattern workers, including ones left behind.
     static int liveThreads();
 
 private:
     struct Shared
     {
         std::mutex mutex;
-        std::condition_variable wake;
         std::condition_variable finished;
         std::deque<std::function<void()>> jobs;
         bool stopping = false;
-        bool loopEnded = false;
-        void run();
+        bool running = false;
+        void runNext();
     };
 
     std::shared_ptr<Shared> shared;
+    quillo::ui::WindowWorkers::Lane lane { 1, juce::Thread::Priority::low };
     bool shut = false;
 };

@@ -6,6 +6,7 @@
 #include "core/genres/GenreUtils.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/report/LibraryReportPage.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_events/juce_events.h>
 #include <sqlite3.h>
@@ -332,7 +333,7 @@ void LibraryReportGenerator::generate (const juce::File& databaseFile, Completio
         return;
     }
     QuilloLog::write ("[LibraryReport] Starting report generation");
-    juce::Thread::launch ([databaseFile, onComplete] {
+    quillo::ui::WindowWorkers::start ([databaseFile, onComplete] {
         bool ok = false;
         juce::File reportFile;
         try

@@ -5,6 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/platform/NewFolder.h"
 #include "app/settings/QuilloSettings.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -55,12 +56,6 @@ namespace DiagnosticReport
         }
 
         std::atomic<bool> building { false };
-
-        juce::ThreadPool& worker()
-        {
-            static juce::ThreadPool pool (1);
-            return pool;
-        }
     } // namespace
 
     Sources Sources::forUser()
@@ -165,7 +160,7 @@ void generateDiagnosticReport (juce::Component* parent)
             auto sources = DiagnosticReport::Sources::forUser();
             auto summary = DiagnosticReport::summaryText();
             // Off the message thread: a large log never freezes the host.
-            DiagnosticReport::worker().addJob ([weakParent, sources, summary] {
+            const bool started = WindowWorkers::start ([weakParent, sources, summary] {
                 const auto archive = DiagnosticReport::build (sources, summary, juce::Time::getCurrentTime());
                 juce::MessageManager::callAsync ([weakParent, archive] {
                     DiagnosticReport::building = false;
@@ -179,6 +174,11 @@ void generateDiagnosticReport (juce::Component* parent)
                     QuilloMessageDialog::show (over, TRANS ("Done"), TRANS ("Saved to:\n") + archive.getFullPathName(), nullptr);
                 });
             });
+            if (! started)
+            {
+                DiagnosticReport::building = false;
+                QuilloMessageDialog::show (weakParent.getComponent(), TRANS ("Error"), TRANS ("Failed to create diagnostic report."), nullptr);
+            }
         });
 }
 } // namespace quillo::ui

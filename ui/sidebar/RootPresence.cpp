@@ -6,11 +6,10 @@
 
 namespace quillo::ui
 {
-juce::ThreadPool& sharedNetProbePool()
+WindowWorkers::Lane& sharedNetProbePool()
 {
-    // Never destroyed: a job stuck on a hung volume may outlive every window.
-    static auto* pool = new juce::ThreadPool (2);
-    return *pool;
+    static WindowWorkers::Lane lane (2);
+    return lane;
 }
 
 namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/FolderTreeNode.h"
 
 #include <juce_events/juce_events.h>
@@ -12,9 +13,11 @@
 
 namespace quillo::ui
 {
-// The process's pool for disk checks that may hang (presence checks, network probes,
-// relocation volume searches): two threads, never destroyed, shared by every window.
-juce::ThreadPool& sharedNetProbePool();
+// The process's lane for disk checks that may hang (presence checks, network probes,
+// relocation volume searches): two at a time, shared by every window; its workers end
+// when it is empty, and a check stuck on a hung volume holds up the module's unload
+// (bounded) rather than running on in unloaded code.
+WindowWorkers::Lane& sharedNetProbePool();
 // A request is dropped while the pool holds this many jobs.
 constexpr int netProbeJobCap = 8;
 

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using namespace std::chrono_literals;
@@ -345,4 +348,41 @@ TEST_F (GridLibraryJobs, DestroyingTheGridMidJobDeliversNothing)
     const auto after = processor->getMidiStackGridSnapshot();
     EXPECT_EQ (after.cells[0][1].state, Cell::Empty);
     EXPECT_EQ (after.cells[1][0].dbId, source);
+}
+
+// A host that closes the plug-in while a fill runs unloads the code only after the
+// Doruvu's teardown, which waits for the window's jobs too.
+TEST_F (GridLibraryJobs, ClosingThePlugInWaitsForAFillThatOutlivesTheGrid)
+{
+    libraryFile ("d1.mid", "drums");
+    libraryFile ("d2.mid", "drums");
+    auto picking = std::make_shared<std::atomic<bool>> (false);
+    auto release = std::make_shared<juce::WaitableEvent> (true);
+    auto sentinel = std::make_shared<int> (0);
+    const std::weak_ptr<int> job = sentinel; // alive while the job's copy of the pick lives
+    grid->suggestionRotationPick = [picking, release, sentinel] (int)
+    {
+        *picking = true;
+        release->wait (30000);
+        return 0;
+    };
+    sentinel.reset();
+    grid->autoFillColumn (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picking->load(); }, 10s));
+    grid.reset();
+
+    juce::WaitableEvent unloaded;
+    bool unloadedWhileHeld = false;
+    // Holds the job longer than an unwaited teardown takes, well inside the unload wait's bound.
+    std::thread releaser ([&]
+    {
+        unloadedWhileHeld = unloaded.wait (1500);
+        release->signal();
+    });
+    processor.reset();
+    const bool jobEnded = job.expired();
+    unloaded.signal();
+    releaser.join();
+    EXPECT_FALSE (unloadedWhileHeld);
+    EXPECT_TRUE (jobEnded) << "the teardown returned while the fill still ran";
 }

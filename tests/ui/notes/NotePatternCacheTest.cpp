@@ -1,6 +1,8 @@
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/PatternWorker.h"
 
+#include "master/libraryops/LibraryWorkers.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 
@@ -178,6 +180,20 @@ TEST_F (NotePatternCacheTest, DestructionLeavesAStalledReadBehind)
     quillo::test::pumpMessagesFor (50ms); // its completion finds the cache destroyed
     EXPECT_EQ (readyCalls, 0);
     EXPECT_EQ (extractor.calls.load(), 1);
+}
+
+// The read left behind still runs this module's code: the module's unload waits for it.
+TEST_F (NotePatternCacheTest, AStalledReadLeftBehindHoldsTheUnload)
+{
+    auto cache = makeCache();
+    extractor.hold();
+    cache->request (4, "/x/notes1.mid", 1);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    cache.reset();
+    EXPECT_FALSE (quillo::master::LibraryWorkers::waitForAll (0)) << "the unload would not wait for the stalled read";
+
+    extractor.release();
+    EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (10000));
 }
 
 TEST_F (NotePatternCacheTest, DestructionWaitsForAShortRead)

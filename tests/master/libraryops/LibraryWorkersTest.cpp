@@ -1,0 +1,87 @@
+// The module's workers: a lane runs its work at most its width at a time, in the order
+// it was added, counted by the unload wait, and an emptied lane keeps no worker.
+#include "master/libraryops/LibraryWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+using namespace std::chrono_literals;
+using quillo::master::LibraryWorkers;
+
+// Work items that note their start and then wait for their own gate.
+struct HeldWork
+{
+    explicit HeldWork (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            gates.push_back (std::make_shared<juce::WaitableEvent> (true));
+    }
+
+    static std::function<void()> item (std::shared_ptr<HeldWork> self, int index)
+    {
+        return [self, index]
+        {
+            {
+                const std::lock_guard<std::mutex> held (self->lock);
+                self->started.push_back (index);
+            }
+            self->changed.notify_all();
+            self->gates[(size_t) index]->wait (30000);
+        };
+    }
+
+    // The start order once at least `count` items have started.
+    std::vector<int> startsOnce (size_t count)
+    {
+        std::unique_lock<std::mutex> held (lock);
+        changed.wait_for (held, 10s, [&] { return started.size() >= count; });
+        return started;
+    }
+
+    std::vector<std::shared_ptr<juce::WaitableEvent>> gates;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> started;
+};
+
+TEST (LibraryWorkersLane, RunsAtMostItsWidthAtATimeInTheOrderOfAdding)
+{
+    for (const int width : { 1, 2 })
+    {
+        SCOPED_TRACE (width);
+        const int count = width + 2;
+        auto work = std::make_shared<HeldWork> (count);
+        LibraryWorkers::Lane lane (width);
+        for (int i = 0; i < count; ++i)
+            lane.addJob (HeldWork::item (work, i));
+
+        auto started = work->startsOnce ((size_t) width);
+        ASSERT_EQ (started.size(), (size_t) width) << "the rest wait for a free worker";
+        std::sort (started.begin(), started.end());
+        for (int i = 0; i < width; ++i)
+            EXPECT_EQ (started[(size_t) i], i);
+        EXPECT_EQ (lane.getNumJobs(), count) << "waiting and running";
+        EXPECT_FALSE (LibraryWorkers::waitForAll (0)) << "the unload waits for the lane's work";
+
+        work->gates[0]->signal();
+        started = work->startsOnce ((size_t) width + 1);
+        ASSERT_EQ (started.size(), (size_t) width + 1);
+        EXPECT_EQ (started.back(), width) << "the next in line takes the free worker";
+
+        for (auto& gate : work->gates)
+            gate->signal();
+        started = work->startsOnce ((size_t) count);
+        ASSERT_EQ (started.size(), (size_t) count);
+        EXPECT_EQ (started.back(), count - 1);
+        EXPECT_TRUE (LibraryWorkers::waitForAll (10000)) << "an emptied lane keeps no worker";
+        EXPECT_EQ (lane.getNumJobs(), 0);
+    }
+}
+} // namespace
