@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Why a file could not be read or written, in the words a reject reason or an
+// error text gives it, so a report says what happened rather than only that
+// something failed. Any thread.
+namespace quillo::platform
+{
+// The meaning of a system error number from a file operation: "disk full",
+// "permission denied", "input/output error", ...; the system's own text (first
+// letter in lower case) for the rarer ones.
+juce::String describeFileError (int error);
+} // namespace quillo::platform
