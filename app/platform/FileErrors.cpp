@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quillo::platform
 {
@@ -28,5 +30,20 @@ juce::String describeFileError (int error)
     const char* text = ::strerror_r (error, buffer, sizeof (buffer));
     const auto described = text::decodeUtf8Replacing (text != nullptr ? text : "unknown error");
     return described.substring (0, 1).toLowerCase() + described.substring (1);
+}
+
+juce::String readFailureCause (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return describeFileError (errno);
+    char first = 0;
+    ssize_t got = -1;
+    do
+        got = ::read (fd, &first, 1);
+    while (got < 0 && errno == EINTR);
+    const int error = got < 0 ? errno : 0;
+    ::close (fd);
+    return error != 0 ? describeFileError (error) : juce::String();
 }
 } // namespace quillo::platform

@@ -11,4 +11,8 @@ namespace quillo::platform
 // "permission denied", "input/output error", ...; the system's own text (first
 // letter in lower case) for the rarer ones.
 juce::String describeFileError (int error);
+
+// Why the file cannot be read ("permission denied", "file not found", ...), or
+// empty when it opens and its first byte reads.
+juce::String readFailureCause (const juce::File& file);
 } // namespace quillo::platform

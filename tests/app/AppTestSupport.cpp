@@ -210,6 +210,32 @@ bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<st
            == ChildOutcome::passed;
 }
 
+bool canRunAsUnprivilegedUser()
+{
+    return ::geteuid() == 0 && juce::File ("/usr/bin/setpriv").existsAsFile();
+}
+
+UnreadableFile::UnreadableFile (const juce::String& name, const std::string& bytes)
+{
+    const auto folder = juce::File ("/tmp").getChildFile ("quillo-unreadable-" + juce::Uuid().toString());
+    if (! folder.createDirectory() || ! platform::setPermissions (folder, 0755))
+        return;
+    file = folder.getChildFile (name);
+    writeBytes (file, bytes);
+    platform::setPermissions (file, 0600);
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (file != juce::File())
+        file.getParentDirectory().deleteRecursively();
+}
+
+std::string UnreadableFile::environmentEntry (const char* name) const
+{
+    return std::string (name) + "=" + file.getFullPathName().toStdString();
+}
+
 std::optional<bool> runWithOwnMounts (const std::string& gtestFilter, const std::vector<std::string>& environment)
 {
     if (::geteuid() != 0 || ! juce::File ("/usr/bin/unshare").existsAsFile())

@@ -113,6 +113,26 @@ bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<st
 // mount: the child skips).
 std::optional<bool> runWithOwnMounts (const std::string& gtestFilter, const std::vector<std::string>& environment = {});
 
+// Whether runAsUnprivilegedUser can work here: root, with setpriv.
+bool canRunAsUnprivilegedUser();
+
+// A file the unprivileged user may not read: root's, mode 0600, in a fresh folder in
+// /tmp that the user can enter; both removed with this object.
+class UnreadableFile
+{
+public:
+    UnreadableFile (const juce::String& name, const std::string& bytes);
+    ~UnreadableFile();
+
+    UnreadableFile (const UnreadableFile&) = delete;
+    UnreadableFile& operator= (const UnreadableFile&) = delete;
+
+    // "NAME=path" for the child's environment.
+    std::string environmentEntry (const char* name) const;
+
+    juce::File file;
+};
+
 // In a child started by runChildTest: the role it was given, or empty in a normal run.
 // Points this process at the parent's data folder.
 std::string childRole();

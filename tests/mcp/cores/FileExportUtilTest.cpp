@@ -124,6 +124,26 @@ TEST (FileExportAdmission, ChecksNameSizeAndContentInOrder)
     ASSERT_EQ (folder.getChildFile ("limit.mid").getSize(), 5242880);
 }
 
+// Child side: as an unprivileged user, a file it may not read is refused as unreadable, with the cause.
+TEST (McpCoresChild, UnreadableSourceAsUnprivilegedUser)
+{
+    const auto path = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_UNREADABLE_FILE");
+    if (path.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    EXPECT_EQ (admission (juce::File (path)), "file unreadable (permission denied)");
+}
+
+TEST (FileExportAdmission, AFileTheUserMayNotReadSaysPermissionDenied)
+{
+    if (! quillo::test::canRunAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const auto melody = writeMelody (freshFolder ("unreadable-source").getChildFile ("song.mid"));
+    const quillo::test::UnreadableFile locked ("locked.mid", quillo::test::readBytes (melody));
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("McpCoresChild.UnreadableSourceAsUnprivilegedUser",
+                                                      { locked.environmentEntry ("QUILLO_TEST_UNREADABLE_FILE") }));
+}
+
 TEST (FileExportStems, KeepOnlySafeAsciiAndAtMost24)
 {
     const struct
