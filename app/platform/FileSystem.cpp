@@ -1,5 +1,6 @@
 #include "app/platform/FileSystem.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/text/Utf8Text.h"
 
 #include <atomic>
@@ -8,17 +9,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillo::platform
 {
 namespace
 {
-// Every byte, retrying interrupted writes; then closes the descriptor.
-bool writeWholeAndClose (int fd, const void* data, size_t size)
+// Every byte, retrying interrupted writes; false with errno set on failure.
+bool writeWhole (int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
     size_t written = 0;
-    bool ok = true;
     while (written < size)
     {
         const auto n = ::write (fd, bytes + written, size - written);
@@ -26,12 +27,38 @@ bool writeWholeAndClose (int fd, const void* data, size_t size)
             continue;
         if (n <= 0)
         {
-            ok = false;
-            break;
+            if (n == 0)
+                errno = EIO;
+            return false;
         }
         written += (size_t) n;
     }
+    return true;
+}
+
+// writeWhole, then closes the descriptor.
+bool writeWholeAndClose (int fd, const void* data, size_t size)
+{
+    const bool ok = writeWhole (fd, data, size);
     return ::close (fd) == 0 && ok;
+}
+
+// Every byte from one descriptor to the other: 0, or the errno of the failing read or write.
+int copyDescriptor (int from, int to)
+{
+    std::vector<char> buffer (65536);
+    for (;;)
+    {
+        const auto got = ::read (from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (! writeWhole (to, buffer.data(), (size_t) got))
+            return errno;
+    }
 }
 
 std::atomic<int> injectedLinkError { 0 };
@@ -180,6 +207,36 @@ bool renameWithoutReplacing (const juce::File& source, const juce::File& target)
     return true;
 }
 
+bool copyToNewFile (const juce::File& source, const juce::File& target, juce::String* cause)
+{
+    const auto fail = [cause] (int error)
+    {
+        if (cause != nullptr)
+            *cause = describeFileError (error);
+        return false;
+    };
+    const int in = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail (errno);
+    const auto* targetPath = target.getFullPathName().toRawUTF8();
+    const int out = ::open (targetPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0)
+    {
+        const int error = errno;
+        ::close (in);
+        return fail (error);
+    }
+    int error = copyDescriptor (in, out);
+    ::close (in);
+    // A file system that writes back late reports a full disk only here.
+    if (::close (out) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    ::unlink (targetPath);
+    return fail (error);
+}
+
 bool copyWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     if (! source.existsAsFile() || target == juce::File())
@@ -188,11 +245,8 @@ bool copyWithoutReplacing (const juce::File& source, const juce::File& target)
     if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
         return false;
     const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::Uuid().toString() + ".tmp");
-    if (! source.copyFileTo (temporary))
-    {
-        temporary.deleteFile();
+    if (! copyToNewFile (source, temporary))
         return false;
-    }
     if (renameWithoutReplacing (temporary, target))
         return true;
     temporary.deleteFile();

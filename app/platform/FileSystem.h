@@ -48,6 +48,12 @@ int permissionBits (const juce::File& item);
 // Renames `source` to `target` only when nothing stands at `target`.
 bool renameWithoutReplacing (const juce::File& source, const juce::File& target);
 
+// Copies the file's bytes into a new file at `target` (nothing may stand there),
+// checking every read and write and the close, so a full disk cannot leave a
+// short copy that looks done. False with cause (when given) saying why, and
+// the partial copy removed.
+bool copyToNewFile (const juce::File& source, const juce::File& target, juce::String* cause = nullptr);
+
 // Copies the file to `target` only when nothing (file, folder or link) stands
 // there: the bytes go to a hidden temporary beside the target, which is then
 // renamed without replacing. False on any failure; the temporary is removed.

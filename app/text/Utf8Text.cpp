@@ -39,6 +39,34 @@ size_t validSequenceLength (const unsigned char* data, size_t size, size_t i)
         return 0;
     return extra + 1;
 }
+
+// Rebuilt from checked pieces: valid runs as they are, each bad byte as the
+// writer puts it, so the framework only ever sees valid UTF-8.
+template <typename WriteBadByte>
+juce::String decodeMendingBadBytes (const void* data, size_t size, WriteBadByte&& writeBadByte)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    if (isValidUtf8 (data, size))
+        return juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    juce::MemoryOutputStream clean (size + 16);
+    for (size_t i = 0; i < size;)
+    {
+        if (const auto length = validSequenceLength (bytes, size, i); length > 0)
+        {
+            clean.write (bytes + i, length);
+            i += length;
+        }
+        else
+        {
+            writeBadByte (clean, bytes[i]);
+            ++i;
+        }
+    }
+    return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int) clean.getDataSize());
+}
 } // namespace
 
 bool isValidUtf8 (const void* data, size_t size)
@@ -56,29 +84,26 @@ bool isValidUtf8 (const void* data, size_t size)
 
 juce::String decodeUtf8Replacing (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0)
-        return {};
-    if (isValidUtf8 (data, size))
-        return juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
-
-    // Rebuilt from checked pieces: valid runs as they are, each bad byte as U+FFFD.
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    juce::MemoryOutputStream clean (size + 16);
-    static constexpr unsigned char replacement[] { 0xEF, 0xBF, 0xBD };
-    for (size_t i = 0; i < size;)
+    return decodeMendingBadBytes (data, size, [] (juce::MemoryOutputStream& out, unsigned char)
     {
-        if (const auto length = validSequenceLength (bytes, size, i); length > 0)
-        {
-            clean.write (bytes + i, length);
-            i += length;
-        }
-        else
-        {
-            clean.write (replacement, sizeof (replacement));
-            ++i;
-        }
-    }
-    return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int) clean.getDataSize());
+        static constexpr unsigned char replacement[] { 0xEF, 0xBF, 0xBD }; // U+FFFD
+        out.write (replacement, sizeof (replacement));
+    });
+}
+
+juce::String escapeInvalidUtf8 (const void* data, size_t size)
+{
+    return decodeMendingBadBytes (data, size, [] (juce::MemoryOutputStream& out, unsigned char byte)
+    {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        const char escape[] { '\\', 'x', digits[byte >> 4], digits[byte & 0x0F] };
+        out.write (escape, sizeof (escape));
+    });
+}
+
+juce::String escapeInvalidUtf8 (const std::string& bytes)
+{
+    return escapeInvalidUtf8 (bytes.data(), bytes.size());
 }
 
 juce::String decodeUtf8Replacing (const char* nullTerminated)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string>
 
 // The one gate for bytes from outside (file names, MIDI texts, files read from
 // disk) on their way into a juce::String: the framework's UTF-8 constructor
@@ -18,6 +19,12 @@ bool isValidUtf8 (const void* data, size_t size);
 // U+FFFD. Never hands invalid bytes to the framework.
 juce::String decodeUtf8Replacing (const void* data, size_t size);
 juce::String decodeUtf8Replacing (const char* nullTerminated); // null gives an empty text
+
+// The text of the bytes with each byte outside a valid UTF-8 sequence written as
+// "\x" and two upper-case hex digits ("caf\xE9.mid"): the one form in which a file
+// name that is not valid UTF-8 is reported, so the report still names the file.
+juce::String escapeInvalidUtf8 (const void* data, size_t size);
+juce::String escapeInvalidUtf8 (const std::string& bytes);
 
 // One character per byte, the byte's value as its code point (ISO 8859-1).
 juce::String decodeLatin1 (const void* data, size_t size);

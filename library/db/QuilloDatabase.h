@@ -307,6 +307,11 @@ public:
     bool hasColumn (const char* table, const char* column) const;
     // The connection's error text, or "database not open".
     juce::String lastError() const;
+    // SQLite's text for the first step (a statement, BEGIN or COMMIT) that failed
+    // since the last rating or genre edit or transaction began, kept past the
+    // rollback that follows, which resets the connection's own text ("database
+    // or disk is full"). Empty when none failed.
+    const juce::String& lastWriteError() const noexcept { return writeError; }
 
     // The flag interrupts running statements (checked every 10000 instructions).
     void setCancelFlag (const std::atomic<bool>* flag);
@@ -686,6 +691,11 @@ private:
     // Runs a (folder id, subfolder path) statement: its changed rows, or -1.
     int runSubfolderStatement (const char* sql, std::int64_t folderId, const juce::String& path);
 
+    // A write's steps record their first failure in writeError from here on.
+    void beginWriteSteps() { writeError.clear(); }
+    void noteWriteFailure (const juce::String& text);
+    // Steps the write; false when it failed (recorded) or changed no row.
+    bool ranAndChanged (Statement& write);
     // One statement, one attempt: 1 changed a row, 0 matched none, -1 failed.
     int singleAttemptWrite (const char* sql, const std::function<void (Statement&)>& bindValues);
     // Up to three attempts of a single-attempt write, 25 and 50 ms apart.
@@ -702,6 +712,7 @@ private:
     std::uint64_t fileInode = 0;
     // Also written by the const schema check.
     mutable juce::String openError;
+    juce::String writeError;
     bool ftsRebuildPending = false;
     // Browse reads are const yet hold their query's rules here while they run.
     mutable const FlexibleCollection* activeCollection = nullptr;

@@ -51,11 +51,19 @@ bool QuilloDatabase::execute (const char* sql)
     const auto text = message != nullptr ? quillo::text::decodeUtf8Replacing (message) : lastError();
     sqlite3_free (message);
     QuilloLog::write ("DB SQL failed: " + text);
+    noteWriteFailure (text);
     return false;
+}
+
+void QuilloDatabase::noteWriteFailure (const juce::String& text)
+{
+    if (writeError.isEmpty())
+        writeError = text;
 }
 
 bool QuilloDatabase::beginTransaction()
 {
+    beginWriteSteps();
     return execute ("BEGIN IMMEDIATE TRANSACTION");
 }
 

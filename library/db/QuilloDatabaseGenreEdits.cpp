@@ -7,12 +7,14 @@
 namespace
 {
 constexpr const char* readGenreSql = "SELECT genre FROM midi_files WHERE id = ?1";
-
-bool ranAndChanged (QuilloDatabase::Statement& write, sqlite3* connection)
-{
-    return write.stepDone() && sqlite3_changes (connection) > 0;
-}
 } // namespace
+
+bool QuilloDatabase::ranAndChanged (Statement& write)
+{
+    if (! write.stepDone())
+        return noteWriteFailure (lastError()), false;
+    return sqlite3_changes (db) > 0;
+}
 
 int QuilloDatabase::setFileGenreBatchAdd (const std::vector<std::int64_t>& ids, const juce::String& genre)
 {
@@ -25,6 +27,7 @@ int QuilloDatabase::setFileGenreBatchAdd (const std::vector<std::int64_t>& ids, 
     Statement write (db, "UPDATE midi_files SET genre = ?1, genre_source = 'manual' WHERE id = ?2");
     if (! read || ! write)
     {
+        noteWriteFailure (lastError());
         rollbackTransaction();
         return 0;
     }
@@ -39,7 +42,7 @@ int QuilloDatabase::setFileGenreBatchAdd (const std::vector<std::int64_t>& ids, 
             continue;
         write.bind (1, GenreUtils::addGenre (read.columnText (0), genre));
         write.bind (2, id);
-        if (ranAndChanged (write, db))
+        if (ranAndChanged (write))
             ++rewritten;
     }
 
@@ -53,6 +56,7 @@ bool QuilloDatabase::setFileGenreManual (std::int64_t id, const juce::String& ge
 {
     if (id < 1 || db == nullptr || genre.trim().isEmpty())
         return false;
+    beginWriteSteps();
 
     juce::String list;
     {
@@ -70,21 +74,22 @@ bool QuilloDatabase::setFileGenreManual (std::int64_t id, const juce::String& ge
     Statement write (db, "UPDATE midi_files SET genre = ?1, genre_source = CASE WHEN ?1 = '' THEN 'auto' ELSE 'manual' END"
                          " WHERE id = ?2");
     if (! write)
-        return false;
+        return noteWriteFailure (lastError()), false;
     write.bind (1, updated);
     write.bind (2, id);
-    return ranAndChanged (write, db);
+    return ranAndChanged (write);
 }
 
 bool QuilloDatabase::clearFileGenreManual (std::int64_t id)
 {
     if (id < 1 || db == nullptr)
         return false;
+    beginWriteSteps();
     Statement write (db, "UPDATE midi_files SET genre = '', genre_source = 'auto' WHERE id = ?1");
     if (! write)
-        return false;
+        return noteWriteFailure (lastError()), false;
     write.bind (1, id);
-    return ranAndChanged (write, db);
+    return ranAndChanged (write);
 }
 
 void QuilloDatabase::streamGenreRows (

@@ -27,10 +27,10 @@ int QuilloDatabase::singleAttemptWrite (const char* sql, const std::function<voi
         return -1;
     Statement update (db, sql);
     if (! update)
-        return -1;
+        return noteWriteFailure (lastError()), -1;
     bindValues (update);
     if (! update.stepDone())
-        return -1;
+        return noteWriteFailure (lastError()), -1;
     return sqlite3_changes (db) > 0 ? 1 : 0;
 }
 
@@ -148,6 +148,8 @@ bool QuilloDatabase::setFilesRating (const std::vector<std::int64_t>& ids, int r
     {
         if (attempt > 0)
             pauseBeforeAttempt (attempt);
+        // The reported failure is the last attempt's.
+        beginWriteSteps();
         if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
             continue;
 

@@ -33,7 +33,7 @@ struct PendingFolder
 
 juce::String shownPath (const std::string& path)
 {
-    return quillo::text::decodeUtf8Replacing (path.data(), path.size());
+    return quillo::text::escapeInvalidUtf8 (path);
 }
 } // namespace
 

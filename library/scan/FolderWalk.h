@@ -27,10 +27,10 @@ extern const char* const unnamablePathReason;
 // so a link back to an ancestor cannot multiply the files; every folder
 // reachable without a link is walked before any linked one, so its files keep
 // their real paths. A MIDI file whose path is not valid UTF-8 cannot be stored
-// and opened again: it goes to unnamable (when given; the path shown with
-// U+FFFD for the bad bytes), never into the list. The cancel predicate is asked
-// before every folder and every entry; a cancelled walk returns nothing and
-// sets cancelled. No state between calls; any thread.
+// and opened again: it goes to unnamable (when given; the path shown with its
+// bad bytes escaped, "caf\xE9.mid"), never into the list. The cancel predicate
+// is asked before every folder and every entry; a cancelled walk returns
+// nothing and sets cancelled. No state between calls; any thread.
 std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                                           const juce::StringArray& excludedFolders,
                                           std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr);

@@ -157,6 +157,11 @@ namespace
     }
 } // namespace
 
+juce::String invalidHeaderReason (const juce::String& cause)
+{
+    return cause.isEmpty() ? juce::String (reasonInvalidHeader) : "Invalid MIDI header (" + cause + ")";
+}
+
 std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
                                                 const juce::StringArray& drumPathPrefixes,
                                                 const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejectContext)
@@ -169,8 +174,9 @@ std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const ju
         return std::nullopt;
     if (! isValidMidiFile (file))
         return rejects.skipAndReject (reasonInvalidFormat);
-    if (! checkMagicBytes (file))
-        return rejects.skipAndReject (reasonInvalidHeader);
+    juce::String headerCause;
+    if (! checkMagicBytes (file, &headerCause))
+        return rejects.skipAndReject (invalidHeaderReason (headerCause));
 
     return rejectOnException (rejects.context, path, [&] {
         return analyseReadableFile (file, root, watchedFolderId, drumPathPrefixes, genreSnapshot, rejects);

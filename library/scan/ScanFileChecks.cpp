@@ -1,5 +1,7 @@
 #include "library/scan/ScanFileChecks.h"
 
+#include "app/platform/FileErrors.h"
+
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -41,35 +43,60 @@ bool isValidMidiFile (const juce::File& file)
     return size >= minMidiFileBytes && size <= maxMidiFileBytes;
 }
 
-bool checkMagicBytes (const juce::File& file)
+bool checkMagicBytes (const juce::File& file, juce::String* cause)
 {
     juce::FileInputStream stream (file);
-    return stream.openedOk() && checkMagicBytes (stream);
+    const auto unreadable = [&]
+    {
+        if (cause != nullptr)
+        {
+            const auto why = quillo::platform::readFailureCause (file);
+            *cause = "cannot read file: " + (why.isNotEmpty() ? why : juce::String ("read error"));
+        }
+        return false;
+    };
+    if (! stream.openedOk())
+        return unreadable();
+    const bool passed = checkMagicBytes (stream, cause);
+    // A short read may be a read error rather than the end of the file.
+    return stream.getStatus().failed() ? unreadable() : passed;
 }
 
-bool checkMagicBytes (juce::InputStream& stream)
+bool checkMagicBytes (juce::InputStream& stream, juce::String* cause)
 {
-    char header[14];
-    if (stream.read (header, 14) != 14 || std::memcmp (header, "MThd", 4) != 0
-        || juce::ByteOrder::bigEndianInt (header + 4) != 6)
+    const auto truncated = [cause] (const juce::String& what)
+    {
+        if (cause != nullptr)
+            *cause = "truncated: " + what;
         return false;
+    };
 
-    bool sawTrack = false;
+    char header[14];
+    const auto got = stream.read (header, 14);
+    const bool headerSoFar = got >= 4 && std::memcmp (header, "MThd", 4) == 0
+                             && (got < 8 || juce::ByteOrder::bigEndianInt (header + 4) == 6);
+    if (! headerSoFar)
+        return false;
+    if (got != 14)
+        return truncated ("the header is cut off");
+
+    int track = 0;
     for (;;)
     {
         char type[4], length[4];
         if (! readFour (stream, type))
             return true;
         if (std::memcmp (type, "MTrk", 4) != 0)
-            return sawTrack;
+            return track > 0;
+        ++track;
         if (! readFour (stream, length))
-            return false;
+            return truncated ("track " + juce::String (track) + "'s length is cut off");
         const auto declared = (juce::int64) juce::ByteOrder::bigEndianInt (length);
         const auto remaining = stream.getTotalLength() - stream.getPosition();
         if (declared > remaining)
-            return false;
+            return truncated ("track " + juce::String (track) + " declares " + juce::String (declared) + " bytes, "
+                              + juce::String (remaining) + " remain");
         stream.setPosition (stream.getPosition() + declared);
-        sawTrack = true;
     }
 }
 

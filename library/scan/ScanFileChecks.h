@@ -20,9 +20,12 @@ bool hasMidiExtension (const juce::File& file);
 bool isValidMidiFile (const juce::File& file);
 
 // "MThd" with header length 6, then a chunk walk: the first chunk (when there
-// is one) is "MTrk", and no "MTrk" chunk runs past the end of the file.
-bool checkMagicBytes (const juce::File& file);
-bool checkMagicBytes (juce::InputStream& stream);
+// is one) is "MTrk", and no "MTrk" chunk runs past the end of the file. On
+// failure cause (when given) says what the walk met when it knows more than a
+// missing header: "cannot read file: permission denied", "truncated: track 2
+// declares 500 bytes, 120 remain"; it stays empty for a file that is no MIDI file.
+bool checkMagicBytes (const juce::File& file, juce::String* cause = nullptr);
+bool checkMagicBytes (juce::InputStream& stream, juce::String* cause = nullptr);
 
 // The first 10 events of every track lie between 0 and 1e9 ticks; reason (when
 // given) receives "Invalid event timestamp: " and the first value outside.

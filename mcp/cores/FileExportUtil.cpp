@@ -219,8 +219,9 @@ PublishResult publishAtomic (const juce::File& source, const juce::File& outDir,
 
     const auto stage = outDir.getChildFile ("." + freshDashedUuid() + ".qlwtmp.mid");
     const TmpExit removeStage (stage);
-    if (! source.copyFileTo (stage))
-        return failed ("could not stage temp file in out_dir");
+    juce::String cause;
+    if (! platform::copyToNewFile (source, stage, &cause))
+        return failed ("could not stage temp file in out_dir (" + cause + ")");
 
     juce::String reason;
     if (! validateMidiReadable (stage, reason))

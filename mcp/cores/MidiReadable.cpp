@@ -1,5 +1,6 @@
 #include "mcp/cores/MidiReadable.h"
 
+#include "app/platform/FileErrors.h"
 #include "core/midi/MidiFileLoader.h"
 
 namespace quillo::mcp
@@ -22,7 +23,10 @@ bool validateMidiReadable (const juce::File& file, juce::String& reason)
     juce::MidiFile midi;
     const auto result = MidiFileLoader::load (file, midi, true);
     if (! result.opened)
-        return (reason = "file unreadable"), false;
+    {
+        const auto cause = platform::readFailureCause (file);
+        return (reason = "file unreadable" + (cause.isNotEmpty() ? " (" + cause + ")" : juce::String())), false;
+    }
     if (! result.ok)
         return (reason = "not parseable as MIDI"), false;
     return true;

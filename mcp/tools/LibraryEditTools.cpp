@@ -80,6 +80,14 @@ juce::var withFailedPaths (juce::var error, const ResolvedLibraryPaths& resolved
     return error;
 }
 
+// The edit's error with SQLite's reason for the failed write, so a full disk or a
+// busy library is named rather than hidden behind "cannot update".
+juce::var writeFailedError (const QuilloDatabase& db, const juce::String& text)
+{
+    const auto& cause = db.lastWriteError();
+    return makeLibraryEditError (cause.isNotEmpty() ? text + ": " + cause : text);
+}
+
 juce::String trimmedSeparators (const juce::String& path)
 {
     return path.trimCharactersAtEnd ("/");
@@ -148,7 +156,7 @@ juce::var toolLibraryRate (const juce::var& arguments)
         if (state.rating != rating)
             changed.push_back (state.id);
     if (! changed.empty() && ! db.setFilesRating (changed, rating))
-        return makeLibraryEditError ("cannot update library ratings");
+        return writeFailedError (db, "cannot update library ratings");
     return finishEdit (db, successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing), unverified,
                        ! changed.empty());
 }
@@ -197,7 +205,7 @@ juce::var toolLibraryGenre (const juce::var& arguments)
     // Remove and clear read and write inside one transaction, so no writer slips between.
     const bool transaction = operation != "add";
     if (transaction && ! db.beginTransaction())
-        return makeLibraryEditError ("cannot begin library genre transaction");
+        return writeFailedError (db, "cannot begin library genre transaction");
     std::vector<LibraryTagState> states;
     if (! readLibraryTagStates (db, idsOf (resolved), states))
     {
@@ -232,11 +240,11 @@ juce::var toolLibraryGenre (const juce::var& arguments)
         if (! applied)
         {
             db.rollbackTransaction();
-            return withFailedPaths (makeLibraryEditError ("cannot update library genres"), resolved, changed);
+            return withFailedPaths (writeFailedError (db, "cannot update library genres"), resolved, changed);
         }
     }
     if (! applied)
-        return makeLibraryEditError ("cannot update library genres");
+        return writeFailedError (db, "cannot update library genres");
 
     auto result = successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing);
     result.getDynamicObject()->setProperty ("failed", juce::Array<juce::var>());

@@ -6,8 +6,11 @@
 #include "tests/support/ChildProcessPipe.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/mount.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quillo::test
 {
@@ -156,25 +159,124 @@ juce::String LogSince::text() const
     return all.substring ((int) juce::jmin ((juce::int64) all.length(), start));
 }
 
-bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment)
+namespace
+{
+enum class ChildOutcome
+{
+    passed,
+    skipped,
+    failed,
+    notRun // the launcher refused (no right to switch user or to unshare)
+};
+
+// This test program run again through a launcher (setpriv, unshare) on one test.
+ChildOutcome runSelfThrough (const std::string& launcher, std::vector<std::string> arguments, const std::string& gtestFilter,
+                             const std::vector<std::string>& environment)
 {
     char self[4096] = {};
     const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
     if (length <= 0)
-        return false;
+        return ChildOutcome::failed;
+    arguments.push_back (std::string (self, (size_t) length));
+    arguments.push_back ("--gtest_filter=" + gtestFilter);
+    ChildProcessPipe child;
+    if (! child.start (launcher, arguments, environment))
+        return ChildOutcome::failed;
+    child.closeStdin();
+    bool ran = false, passed = false, skipped = false;
+    while (auto line = child.readLine (std::chrono::seconds (120)))
+    {
+        ran = ran || line->rfind ("[ RUN      ] " + gtestFilter, 0) == 0;
+        passed = passed || line->rfind ("[       OK ] " + gtestFilter, 0) == 0;
+        skipped = skipped || line->rfind ("[  SKIPPED ] " + gtestFilter, 0) == 0;
+    }
+    const auto exitCode = child.waitForExit (std::chrono::seconds (60));
+    if (! ran)
+        return ChildOutcome::notRun;
+    if (exitCode != std::optional<int> (0))
+        return ChildOutcome::failed;
+    return skipped ? ChildOutcome::skipped : passed ? ChildOutcome::passed : ChildOutcome::failed;
+}
+
+constexpr const char* ownMountsVariable = "QUILLO_TEST_OWN_MOUNTS";
+} // namespace
+
+bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment)
+{
     auto childEnvironment = environment;
     childEnvironment.push_back ("TMPDIR=/tmp");
-    ChildProcessPipe child;
-    if (! child.start ("/usr/bin/setpriv",
-                       { "--reuid=65534", "--regid=65534", "--clear-groups", std::string (self, (size_t) length),
-                         "--gtest_filter=" + gtestFilter },
-                       childEnvironment))
-        return false;
-    child.closeStdin();
-    bool passed = false;
-    while (auto line = child.readLine (std::chrono::seconds (120)))
-        passed = passed || line->rfind ("[       OK ] " + gtestFilter, 0) == 0;
-    return child.waitForExit (std::chrono::seconds (60)) == std::optional<int> (0) && passed;
+    return runSelfThrough ("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups" }, gtestFilter,
+                           childEnvironment)
+           == ChildOutcome::passed;
+}
+
+bool canRunAsUnprivilegedUser()
+{
+    return ::geteuid() == 0 && juce::File ("/usr/bin/setpriv").existsAsFile();
+}
+
+UnreadableFile::UnreadableFile (const juce::String& name, const std::string& bytes)
+{
+    const auto folder = juce::File ("/tmp").getChildFile ("quillo-unreadable-" + juce::Uuid().toString());
+    if (! folder.createDirectory() || ! platform::setPermissions (folder, 0755))
+        return;
+    file = folder.getChildFile (name);
+    writeBytes (file, bytes);
+    platform::setPermissions (file, 0600);
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (file != juce::File())
+        file.getParentDirectory().deleteRecursively();
+}
+
+std::string UnreadableFile::environmentEntry (const char* name) const
+{
+    return std::string (name) + "=" + file.getFullPathName().toStdString();
+}
+
+std::optional<bool> runWithOwnMounts (const std::string& gtestFilter, const std::vector<std::string>& environment)
+{
+    if (::geteuid() != 0 || ! juce::File ("/usr/bin/unshare").existsAsFile())
+        return std::nullopt;
+    auto childEnvironment = environment;
+    childEnvironment.push_back (std::string (ownMountsVariable) + "=1");
+    const auto outcome = runSelfThrough ("/usr/bin/unshare", { "--mount", "--propagation", "private" }, gtestFilter,
+                                         childEnvironment);
+    if (outcome == ChildOutcome::skipped || outcome == ChildOutcome::notRun)
+        return std::nullopt;
+    return outcome == ChildOutcome::passed;
+}
+
+SmallVolume::SmallVolume (const juce::String& name, int kibibytes)
+{
+    if (std::getenv (ownMountsVariable) == nullptr)
+        return;
+    const auto candidate = freshFolder (name);
+    const auto options = "size=" + std::to_string (kibibytes) + "k,mode=0755";
+    if (::mount ("tmpfs", candidate.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
+        folder = candidate;
+}
+
+SmallVolume::~SmallVolume()
+{
+    if (mounted())
+        ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+}
+
+void SmallVolume::fill()
+{
+    const int fd = ::open (folder.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const std::vector<char> block (4096, 0);
+    // Whole blocks, then single bytes, until the volume refuses the next one.
+    for (const size_t size : { block.size(), (size_t) 1 })
+        while (::write (fd, block.data(), size) == (ssize_t) size)
+        {
+        }
+    ::close (fd);
 }
 
 std::optional<int> runChildTest (const std::string& gtestFilter, const std::vector<std::string>& environment)

@@ -41,6 +41,26 @@ public:
     juce::File folder;
 };
 
+// A small real volume for full-disk tests: a tmpfs of the given size mounted on a
+// fresh folder in the test's home, unmounted with this object. Only a child run by
+// runWithOwnMounts may make one (the mount then vanishes with the child whatever
+// happens); elsewhere, or without the right to mount, mounted() is false.
+class SmallVolume
+{
+public:
+    SmallVolume (const juce::String& name, int kibibytes);
+    ~SmallVolume();
+
+    SmallVolume (const SmallVolume&) = delete;
+    SmallVolume& operator= (const SmallVolume&) = delete;
+
+    bool mounted() const { return folder != juce::File(); }
+    // Writes a file "filler" until the volume has no byte left.
+    void fill();
+
+    juce::File folder;
+};
+
 // Makes the no-replace rename's link(2) and renameat2(2) fail with these
 // errors for one scope (0: the real call).
 class ScopedNoReplaceErrors
@@ -86,6 +106,32 @@ std::optional<int> runChildTest (const std::string& gtestFilter, const std::vect
 // TMPDIR /tmp), running only `gtestFilter`: true when that test passed and the child
 // exited with 0.
 bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment);
+
+// Runs this test program again in a mount namespace of its own (through unshare,
+// as root), running only `gtestFilter`, so the child can mount a SmallVolume: whether
+// that test passed, or nothing when it could not run here (no root, no right to
+// mount: the child skips).
+std::optional<bool> runWithOwnMounts (const std::string& gtestFilter, const std::vector<std::string>& environment = {});
+
+// Whether runAsUnprivilegedUser can work here: root, with setpriv.
+bool canRunAsUnprivilegedUser();
+
+// A file the unprivileged user may not read: root's, mode 0600, in a fresh folder in
+// /tmp that the user can enter; both removed with this object.
+class UnreadableFile
+{
+public:
+    UnreadableFile (const juce::String& name, const std::string& bytes);
+    ~UnreadableFile();
+
+    UnreadableFile (const UnreadableFile&) = delete;
+    UnreadableFile& operator= (const UnreadableFile&) = delete;
+
+    // "NAME=path" for the child's environment.
+    std::string environmentEntry (const char* name) const;
+
+    juce::File file;
+};
 
 // In a child started by runChildTest: the role it was given, or empty in a normal run.
 // Points this process at the parent's data folder.

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/text/Utf8Text.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -48,7 +49,8 @@ Listing listFolder (const juce::File& folder, bool stopAtFirstHit)
     {
         if (! juce::CharPointer_UTF8::isValidString (entry.name.data(), (int) entry.name.size()))
         {
-            QuilloLog::write ("ui-folder: entry with a name that is not valid UTF-8 left out in '" + parent + "'");
+            QuilloLog::write ("ui-folder: entry with a name that is not valid UTF-8 left out in '" + parent
+                              + "': " + quillo::text::escapeInvalidUtf8 (entry.name));
             continue;
         }
         const auto name = juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size());

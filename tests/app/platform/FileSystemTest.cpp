@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -117,6 +118,61 @@ TEST (PlatformFileSystem, CopiesAndMovesNeverReplaceAFileOrAnEmptyFolder)
     EXPECT_EQ (readBytes (moved), "new");
     EXPECT_FALSE (source.exists());
     EXPECT_FALSE (quillo::platform::moveWithoutReplacing (source, folder.getChildFile ("again.mid")));
+}
+
+TEST (PlatformFileSystem, CopyToNewFileSaysWhyItFailed)
+{
+    const auto folder = freshFolder ("copy-new");
+    const auto source = folder.getChildFile ("song.mid");
+    writeBytes (source, std::string (100000, 'm')); // more than one buffer
+    const auto taken = folder.getChildFile ("taken.mid");
+    writeBytes (taken, "kept");
+
+    const struct
+    {
+        juce::File from, to;
+        bool copied;
+        const char* cause;
+    } cases[] = {
+        { source, folder.getChildFile ("copy.mid"), true, "" },
+        { source, taken, false, "file exists" },
+        { folder.getChildFile ("gone.mid"), folder.getChildFile ("never.mid"), false, "file not found" },
+        { source, folder.getChildFile ("no-folder/copy.mid"), false, "file not found" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String cause;
+        EXPECT_EQ (quillo::platform::copyToNewFile (c.from, c.to, &cause), c.copied) << c.to.getFileName();
+        EXPECT_EQ (cause, juce::String (c.cause)) << c.to.getFileName();
+    }
+    EXPECT_EQ (readBytes (folder.getChildFile ("copy.mid")), readBytes (source));
+    EXPECT_EQ (readBytes (taken), "kept");
+    EXPECT_FALSE (folder.getChildFile ("never.mid").exists());
+}
+
+// Child side, in a mount namespace of its own: copies onto a full volume fail and leave nothing.
+TEST (PlatformFileSystemChild, CopyOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("copy-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto source = freshFolder ("copy-full-src").getChildFile ("song.mid");
+    writeBytes (source, std::string (2000, 'm')); // well inside any write buffer
+    volume.fill();
+
+    juce::String cause;
+    EXPECT_FALSE (quillo::platform::copyToNewFile (source, volume.folder.getChildFile ("a.mid"), &cause));
+    EXPECT_EQ (cause, "disk full");
+    EXPECT_FALSE (quillo::platform::copyWithoutReplacing (source, volume.folder.getChildFile ("b.mid")));
+    EXPECT_EQ (volume.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "only the filler";
+}
+
+TEST (PlatformFileSystem, ACopyOntoAFullVolumeFailsInsteadOfLeavingAnEmptyFile)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("PlatformFileSystemChild.CopyOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
 }
 
 TEST (PlatformFileSystem, SamePathIsTheExactPathOrTheSameInode)

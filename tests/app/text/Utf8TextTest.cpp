@@ -58,6 +58,27 @@ TEST (Utf8Text, DecodingReplacesEveryBadByteAndKeepsTheRest)
     EXPECT_EQ (decodeUtf8Replacing ("Tr\xC3\xA4" "ck"), juce::String (juce::CharPointer_UTF8 ("Tr\xC3\xA4" "ck")));
 }
 
+TEST (Utf8Text, ReportedNamesShowEachUndecodableByteEscaped)
+{
+    const std::pair<std::string, const char*> cases[] {
+        { "caf\xE9\xFF.mid", "caf\\xE9\\xFF.mid" },               // Latin-1, then a byte no UTF-8 holds
+        { "Am\xC0\x80 Bass.mid", "Am\\xC0\\x80 Bass.mid" },       // overlong NUL: both bytes
+        { "ab\xC3", "ab\\xC3" },                                 // cut short at the end
+        { "\xE2\x82z", "\\xE2\\x82z" },                         // cut short before a letter
+        { "\xED\xA0\x80", "\\xED\\xA0\\x80" },                 // a surrogate
+        { "caf\xC3\xA9 \xE9", "caf\xC3\xA9 \\xE9" },             // valid characters stay as they are
+        { "plain\\name.mid", "plain\\name.mid" },               // valid text is untouched, backslash too
+        { "", "" },
+    };
+    for (const auto& [bytes, shown] : cases)
+    {
+        const auto text = escapeInvalidUtf8 (bytes);
+        EXPECT_EQ (text, juce::String (juce::CharPointer_UTF8 (shown))) << text;
+        const std::string out = text.toStdString();
+        EXPECT_TRUE (isValidUtf8 (out.data(), out.size())) << out;
+    }
+}
+
 TEST (Utf8Text, TextFilesWithBadBytesLoadCheckedAndWithoutTheirMark)
 {
     const auto folder = quillo::test::freshFolder ("utf8-files");

@@ -202,9 +202,8 @@ TEST_F (FolderScanLibrary, FilesWhoseNamesAreNotUtf8AreReportedRejectsAndTheRest
     EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 3 files, "), 1);
     EXPECT_TRUE (log.contains ("Scan complete: 2 corrupted file(s)"));
 
-    const auto bad = juce::String (juce::CharPointer_UTF8 ("\xEF\xBF\xBD"));
-    const auto overlong = root.getFullPathName() + "/Am" + bad + bad + " Bass.mid";
-    const auto latin1 = root.getFullPathName() + "/caf" + bad + ".mid";
+    const auto overlong = root.getFullPathName() + "/Am\\xC0\\x80 Bass.mid";
+    const auto latin1 = root.getFullPathName() + "/caf\\xE9.mid";
     const auto lines = corruptedLogMessages();
     EXPECT_TRUE (lines.contains (corruptedLine (overlong, LibraryScan::unnamablePathReason))) << lines.joinIntoString ("\n");
     EXPECT_TRUE (lines.contains (corruptedLine (latin1, LibraryScan::unnamablePathReason))) << lines.joinIntoString ("\n");

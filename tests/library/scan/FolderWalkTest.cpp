@@ -125,6 +125,7 @@ TEST (FolderWalk, NamesThatAreNotUtf8BecomeRejectsNeverCrashesOrSilentGaps)
     touch (root.getChildFile ("good.mid"));
     touchRaw (root, "Am\xC0\x80 Bass.mid");
     touchRaw (root, "caf\xE9.mid");
+    touchRaw (root, "caf\xE9\xFF Lead.mid");
     touchRaw (root, "caf\xE9.txt"); // not a MIDI file: no reject either
     touchRaw (root, "._caf\xE9.mid");
     const auto badFolder = root.getFullPathName().toStdString() + "/Alb\xFCm";
@@ -149,8 +150,9 @@ TEST (FolderWalk, NamesThatAreNotUtf8BecomeRejectsNeverCrashesOrSilentGaps)
         rejected.add (reject.path.fromFirstOccurrenceOf (root.getFullPathName() + "/", false, false));
     }
     rejected.sort (true);
-    const auto bad = juce::String (juce::CharPointer_UTF8 ("\xEF\xBF\xBD"));
-    EXPECT_EQ (rejected, (juce::StringArray { "Alb" + bad + "m/inside.mid", "Am" + bad + bad + " Bass.mid", "caf" + bad + ".mid" }));
+    // Each undecodable byte escaped, so the path still names the file on disk.
+    EXPECT_EQ (rejected, (juce::StringArray { "Alb\\xFCm/inside.mid", "Am\\xC0\\x80 Bass.mid", "caf\\xE9.mid",
+                                              "caf\\xE9\\xFF Lead.mid" }));
 
     // Callers that do not ask for the rejects still get the valid files.
     EXPECT_EQ (walk (root), (juce::StringArray { "good.mid", "Sub/fine.mid" }));

@@ -7,6 +7,7 @@
 #include "library/scan/ScanRejectContext.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/scan/ScanTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
 #include "tests/support/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <string>
+#include <unistd.h>
 
 using namespace quillo::test;
 
@@ -130,14 +133,15 @@ TEST (ScanAnalysis, RejectionTable)
 {
     const auto root = freshFolder ("scan-rejects");
     const auto good = twoNoteFile();
+    const auto trackBytes = good.size() - 22;
     std::string pastEnd = good;
-    pastEnd.replace (18, 4, bigEndian32 ((std::uint32_t) (good.size() - 22 + 1)));
+    pastEnd.replace (18, 4, bigEndian32 ((std::uint32_t) (trackBytes + 1)));
 
     struct Case
     {
         const char* name;
         std::string bytes;
-        const char* reason;
+        std::string reason;
         bool skipped;
     };
     const Case cases[] {
@@ -147,7 +151,14 @@ TEST (ScanAnalysis, RejectionTable)
         { "riff.mid", "RIFF" + good.substr (4), "Invalid MIDI header (no MThd)", true },
         { "length7.mid", withByte (good, 7, 7), "Invalid MIDI header (no MThd)", true },
         { "first-chunk.mid", withByte (good, 14, 'X'), "Invalid MIDI header (no MThd)", true },
-        { "past-end.mid", pastEnd, "Invalid MIDI header (no MThd)", true },
+        // A truncated file says so, with the track and the bytes it lacks.
+        { "past-end.mid", pastEnd,
+          "Invalid MIDI header (truncated: track 1 declares " + std::to_string (trackBytes + 1) + " bytes, "
+              + std::to_string (trackBytes) + " remain)",
+          true },
+        { "cut-length.mid", good.substr (0, 20), "Invalid MIDI header (truncated: track 1's length is cut off)", true },
+        { "cut-second-track.mid", good + "MTrk" + bigEndian32 (100) + "abc",
+          "Invalid MIDI header (truncated: track 2 declares 100 bytes, 3 remain)", true },
         { "format3.mid", withByte (good, 9, 3), "Failed to parse MIDI data (timeout or corrupted)", true },
         { "division0.mid", withByte (withByte (good, 12, 0), 13, 0), "Failed to parse MIDI data (timeout or corrupted)", true },
         { "smpte-no-ticks.mid", withByte (withByte (good, 12, (char) 0xe7), 13, 0), "Failed to parse MIDI data (timeout or corrupted)", true },
@@ -165,7 +176,7 @@ TEST (ScanAnalysis, RejectionTable)
         const auto files = context.getCorruptedFiles();
         ASSERT_FALSE (files.empty()) << c.name;
         EXPECT_EQ (files.back().path, path) << c.name;
-        EXPECT_EQ (files.back().reason, c.reason) << c.name;
+        EXPECT_EQ (files.back().reason, juce::String (c.reason)) << c.name;
         EXPECT_EQ (context.isSkipped (path), c.skipped) << c.name;
         EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (path, c.reason)) << c.name;
 
@@ -186,6 +197,56 @@ TEST (ScanAnalysis, RejectionTable)
         EXPECT_EQ (context.getCorruptedFiles().back().reason, "Invalid MIDI file format");
         EXPECT_TRUE (context.isSkipped (file.getFullPathName()));
     }
+}
+
+TEST (ScanAnalysis, HeaderWalkCausesOnAStream)
+{
+    const auto good = twoNoteFile();
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool passes;
+        const char* cause;
+    } cases[] {
+        { "header only", good.substr (0, 14), true, "" },
+        { "header cut off", good.substr (0, 9), false, "truncated: the header is cut off" },
+        { "no MThd", "RIFF" + good.substr (4), false, "" },
+        { "short and no MThd", "RIF", false, "" },
+        { "length field cut off", good + std::string ("MTrk\x00", 5), false, "truncated: track 2's length is cut off" },
+        { "partial chunk type at the end", good + "MT", true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryInputStream stream (c.bytes.data(), c.bytes.size(), false);
+        juce::String cause;
+        EXPECT_EQ (LibraryScan::checkMagicBytes (stream, &cause), c.passes) << c.name;
+        EXPECT_EQ (cause, juce::String (c.cause)) << c.name;
+    }
+}
+
+// Child side: a file this unprivileged user may not read is rejected with that cause.
+TEST (ScanAnalysisChild, UnreadableFileAsUnprivilegedUser)
+{
+    const auto path = ChildTestProcess::variable ("QUILLO_TEST_UNREADABLE_FILE");
+    if (path.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    const juce::File file (path);
+    LibraryScan::ScanRejectContext context;
+    EXPECT_FALSE (analyse (file, file.getParentDirectory(), &context).has_value());
+    ASSERT_EQ (context.getCorruptedCount(), 1);
+    EXPECT_EQ (context.getCorruptedFiles()[0].reason, "Invalid MIDI header (cannot read file: permission denied)");
+    EXPECT_TRUE (context.isSkipped (file.getFullPathName()));
+}
+
+TEST (ScanAnalysis, AnUnreadableFileIsRejectedAsUnreadableNotAsAMissingHeader)
+{
+    if (! canRunAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const UnreadableFile locked ("locked.mid", twoNoteFile());
+    EXPECT_TRUE (runAsUnprivilegedUser ("ScanAnalysisChild.UnreadableFileAsUnprivilegedUser",
+                                        { locked.environmentEntry ("QUILLO_TEST_UNREADABLE_FILE") }));
 }
 
 TEST (ScanAnalysis, EdgeFilesThatAreAccepted)

@@ -124,6 +124,26 @@ TEST (FileExportAdmission, ChecksNameSizeAndContentInOrder)
     ASSERT_EQ (folder.getChildFile ("limit.mid").getSize(), 5242880);
 }
 
+// Child side: as an unprivileged user, a file it may not read is refused as unreadable, with the cause.
+TEST (McpCoresChild, UnreadableSourceAsUnprivilegedUser)
+{
+    const auto path = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_UNREADABLE_FILE");
+    if (path.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    EXPECT_EQ (admission (juce::File (path)), "file unreadable (permission denied)");
+}
+
+TEST (FileExportAdmission, AFileTheUserMayNotReadSaysPermissionDenied)
+{
+    if (! quillo::test::canRunAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const auto melody = writeMelody (freshFolder ("unreadable-source").getChildFile ("song.mid"));
+    const quillo::test::UnreadableFile locked ("locked.mid", quillo::test::readBytes (melody));
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("McpCoresChild.UnreadableSourceAsUnprivilegedUser",
+                                                      { locked.environmentEntry ("QUILLO_TEST_UNREADABLE_FILE") }));
+}
+
 TEST (FileExportStems, KeepOnlySafeAsciiAndAtMost24)
 {
     const struct
@@ -301,7 +321,7 @@ TEST_P (PublishAtomic, FailuresLeaveNothingBehind)
         { song, "0000000000000000", "staged output hash mismatch (copy corrupted)" },
         { sources.getChildFile ("text.mid"), hashFileHex (sources.getChildFile ("text.mid")),
           "staged output invalid (not parseable as MIDI)" },
-        { sources.getChildFile ("missing.mid"), "0000000000000000", "could not stage temp file in out_dir" },
+        { sources.getChildFile ("missing.mid"), "0000000000000000", "could not stage temp file in out_dir (file not found)" },
     };
     for (const auto& c : cases)
     {
@@ -342,6 +362,29 @@ TEST_P (PublishAtomic, RenameFailuresAreReportedNotHidden)
 
 INSTANTIATE_TEST_SUITE_P (FileSystems, PublishAtomic, testing::Values (false, true),
                           [] (const auto& info) { return info.param ? "Tmpfs" : "Home"; });
+
+// Child side, in a mount namespace of its own: publishing onto a full volume.
+TEST (McpCoresChild, PublishOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("publish-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto song = writeMelody (freshFolder ("publish-full-src").getChildFile ("song.mid"));
+    volume.fill();
+
+    const auto result = publishAtomic (song, volume.folder, "Song.mid", hashFileHex (song), CollisionPolicy::AltName);
+    EXPECT_EQ (result.status, PublishResult::Failed);
+    EXPECT_EQ (result.error, "could not stage temp file in out_dir (disk full)");
+    EXPECT_EQ (fileNamesIn (volume.folder), juce::StringArray ("filler")) << "no stage left behind";
+}
+
+TEST (PublishAtomicFullDisk, AFullOutputVolumeIsReportedAsAFullDisk)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("McpCoresChild.PublishOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
+}
 
 // Child side: holds a folder's publish lock until told to let go.
 TEST (McpCoresChild, HoldPublishLock)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace quillo::test;
@@ -104,6 +105,45 @@ TEST_F (EditLibrary, GenreAddRemoveAndClearFollowTheSourceRules)
     EXPECT_EQ (juce::JSON::toString (unknown["valid_genres"], true), "[\"Pop\", \"Rock\"]");
     EXPECT_EQ (call ("tag", "Rock")["error"].toString(), "unknown operation 'tag' (known: add, remove, clear)");
     EXPECT_EQ (call ("add", "Rock;Pop")["error"].toString(), "genre must not contain ';'");
+}
+
+TEST_F (EditLibrary, AFullDiskIsNamedInTheEditErrors)
+{
+    // Enough rows that the edits need pages the full library cannot grow.
+    juce::Array<juce::var> many;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+        const auto folder = RawSqlite (libraryFile).queryInt ("SELECT id FROM watched_folders");
+        for (int i = 0; i < 400; ++i)
+        {
+            const auto path = base + "/many/file " + juce::String (i) + ".mid";
+            ASSERT_GT (addFile (db, folder, path), 0);
+            many.add (path);
+        }
+    }
+    QuilloSettings().setGenres (juce::JSON::parse (R"([{"name":"Rock","keywords":[]}])"));
+
+    const ScopedFullLibrary noRoom (libraryFile);
+    const struct
+    {
+        const char* name;
+        std::function<juce::var()> call;
+        const char* error;
+    } cases[] = {
+        { "rate", [&] { return toolLibraryRate (toolArgs ({ { "paths", many }, { "rating", 4 } })); },
+          "cannot update library ratings: database or disk is full" },
+        { "genre add",
+          [&] { return toolLibraryGenre (toolArgs ({ { "paths", many }, { "operation", "add" }, { "genre", "Rock" } })); },
+          "cannot update library genres: database or disk is full" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = c.call();
+        EXPECT_EQ (result["status"].toString(), "error") << c.name;
+        EXPECT_EQ (result["error"].toString(), c.error) << c.name << ": " << juce::JSON::toString (result);
+    }
+    EXPECT_EQ (text ("SELECT COUNT(*) FROM midi_files WHERE rating <> 0"), "0") << "the rating edit is one transaction";
 }
 
 TEST_F (EditLibrary, ScanRefusesNestedFoldersAndRegistersANewOneOnce)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <unistd.h>
 
 using quillo::ui::FolderCountCachePolicy;
@@ -18,7 +19,9 @@ void makeDir (const juce::File& base, const juce::String& relative, bool withMid
     const auto dir = base.getChildFile (relative);
     ASSERT_TRUE (dir.createDirectory());
     if (withMidi)
+    {
         ASSERT_TRUE (dir.getChildFile ("x.mid").replaceWithText ("MThd"));
+    }
 }
 
 // A library with one watched folder over a tree made here.
@@ -103,6 +106,23 @@ TEST (FolderTreeNode, LoadsVisibleSubfoldersInNameOrder)
         auto* child = row->childNode (i);
         EXPECT_EQ (child->mightContainSubItems(), child->displayName == "onlyEmptySub") << child->displayName;
     }
+}
+
+TEST (FolderTreeNode, AFolderNameThatIsNotUtf8IsLeftOutAndNamedInTheLog)
+{
+    TreeFixture f;
+    makeDir (f.root, "Good", true);
+    const auto bad = f.root.getFullPathName().toStdString() + "/Alb\xE9\xFFm";
+    ASSERT_TRUE (std::filesystem::create_directory (bad));
+    const quillo::test::LogSince log;
+
+    auto row = f.watchedRow();
+    row->loadSubItems();
+    EXPECT_EQ (TreeFixture::names (*row), juce::StringArray ("Good"));
+    // The bytes escaped, so the user can find the folder the tree leaves out.
+    EXPECT_TRUE (log.text().contains ("ui-folder: entry with a name that is not valid UTF-8 left out in '"
+                                      + f.root.getFullPathName() + "': Alb\\xE9\\xFFm"))
+        << log.text();
 }
 
 TEST (FolderTreeNode, MissingFolderLoadsNothingAndKeepsItsButton)

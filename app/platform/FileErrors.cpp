@@ -1,0 +1,49 @@
+#include "app/platform/FileErrors.h"
+
+#include "app/text/Utf8Text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quillo::platform
+{
+juce::String describeFileError (int error)
+{
+    switch (error)
+    {
+        case ENOSPC: return "disk full";
+        case EDQUOT: return "disk quota exceeded";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case ENOENT: return "file not found";
+        case EROFS: return "read-only volume";
+        case EIO: return "input/output error";
+        case EFBIG: return "file too large";
+        case EISDIR: return "is a folder";
+        case ENAMETOOLONG: return "name too long";
+        default: break;
+    }
+    char buffer[256] = {};
+    // The GNU form: the text may sit in the buffer or elsewhere.
+    const char* text = ::strerror_r (error, buffer, sizeof (buffer));
+    const auto described = text::decodeUtf8Replacing (text != nullptr ? text : "unknown error");
+    return described.substring (0, 1).toLowerCase() + described.substring (1);
+}
+
+juce::String readFailureCause (const juce::File& file)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return describeFileError (errno);
+    char first = 0;
+    ssize_t got = -1;
+    do
+        got = ::read (fd, &first, 1);
+    while (got < 0 && errno == EINTR);
+    const int error = got < 0 ? errno : 0;
+    ::close (fd);
+    return error != 0 ? describeFileError (error) : juce::String();
+}
+} // namespace quillo::platform

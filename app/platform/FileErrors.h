@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Why a file could not be read or written, in the words a reject reason or an
+// error text gives it, so a report says what happened rather than only that
+// something failed. Any thread.
+namespace quillo::platform
+{
+// The meaning of a system error number from a file operation: "disk full",
+// "permission denied", "input/output error", ...; the system's own text (first
+// letter in lower case) for the rarer ones.
+juce::String describeFileError (int error);
+
+// Why the file cannot be read ("permission denied", "file not found", ...), or
+// empty when it opens and its first byte reads.
+juce::String readFailureCause (const juce::File& file);
+} // namespace quillo::platform
