@@ -4,8 +4,7 @@
 #include "registry/SessionRegistry.h"
 
 #include "app/platform/ProcessInfo.h"
-#include "tests/support/SmallVolume.h"
-#include "tests/support/TestHome.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -302,16 +301,16 @@ TEST (RegistryFile, UnmappedHandleReturnsEmptyResults)
     file.deleteRecursively();
 }
 
-// A disk too full for the registry: no short file is left to read as another build's
-// at the next start, the reason is logged once however many handles try, and a try
-// after space was freed maps a fresh file.
-TEST (RegistryFile, AFullDiskLeavesNoFileLogsOnceAndATryAfterFreeingMaps)
+// Child side, in a mount namespace of its own: a disk too full for the registry leaves
+// no short file to read as another build's at the next start, the reason is logged once
+// however many handles try, and a try after space was freed maps a fresh file.
+TEST (RegistryFileChild, OnAFullVolume)
 {
-    SmallVolume volume (TestHome::folder().getChildFile ("small-volume"), 64 * 1024 * 1024);
-    if (! volume.isMounted())
-        GTEST_SKIP() << volume.whyNot();
-    volume.fillLeaving (8 * 1024 * 1024);
-    const auto file = volume.folder().getChildFile ("registry.dat");
+    SmallVolume volume ("registry-full", 64 * 1024);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    volume.fill();
+    const auto file = volume.folder.getChildFile ("registry.dat");
 
     LogMark log;
     SessionRegistry first (file, {});
@@ -325,7 +324,7 @@ TEST (RegistryFile, AFullDiskLeavesNoFileLogsOnceAndATryAfterFreeingMaps)
     EXPECT_EQ (log.count ("SessionRegistry: cannot size the registry file: No space left on device\n"), 1);
     EXPECT_EQ (log.count ("SessionRegistry: "), 1);
 
-    volume.freeSpace();
+    ASSERT_TRUE (volume.folder.getChildFile ("filler").deleteFile());
     EXPECT_TRUE (first.reopenIfUnmapped());
     EXPECT_TRUE (first.isMapped());
     EXPECT_EQ (file.getSize(), fileSize);
@@ -333,4 +332,12 @@ TEST (RegistryFile, AFullDiskLeavesNoFileLogsOnceAndATryAfterFreeingMaps)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     EXPECT_TRUE (isFreshFile (bytes));
+}
+
+TEST (RegistryFile, AFullDiskLeavesNoFileLogsOnceAndATryAfterFreeingMaps)
+{
+    const auto passed = runWithOwnMounts ("RegistryFileChild.OnAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
 }
