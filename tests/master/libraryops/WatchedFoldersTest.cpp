@@ -82,6 +82,8 @@ TEST_F (WatchedFoldersTest, AddingChecksEveryWatchedFolderForNesting)
         { tree.getChildFile ("Music/Beats"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
         { tree, AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
         { tree.getChildFile ("Music"), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
+        { juce::File ("/" + path ("Music")), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
+        { juce::File (path ("Music") + "/."), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
         { tree.getChildFile ("Disabled/Sub"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
         { juce::File ("/"), AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
         { aFile, AddFolderStatus::NotAdded, "The selected item is not a folder." },
