@@ -96,7 +96,9 @@ TEST_F (WatchedFoldersTest, AddingChecksEveryWatchedFolderForNesting)
         EXPECT_EQ (result.status, c.status) << c.folder.getFullPathName();
         EXPECT_EQ (result.message, c.message) << c.folder.getFullPathName();
         if (c.status == AddFolderStatus::AlreadyWatched)
+        {
             EXPECT_EQ (result.folderId, music);
+        }
         if (c.status == AddFolderStatus::Added)
         {
             EXPECT_GT (result.folderId, 0);
