@@ -1,5 +1,6 @@
 #include "app/platform/FileSystem.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/text/Utf8Text.h"
 
 #include <atomic>
@@ -109,9 +110,9 @@ bool renameReplacing (const juce::File& source, const juce::File& target)
 
 bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    TemporaryFiles::Staged staged (target);
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        juce::FileOutputStream stream (staged.getFile());
         if (! stream.openedOk())
             return false;
         if (size > 0 && ! stream.write (data, size))
@@ -120,7 +121,9 @@ bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
         if (stream.getStatus().failed())
             return false;
     }
-    return renameReplacing (temporary.getFile(), target);
+    // A short write in the final flush (a size limit, a full disk) leaves the stream's
+    // status clean: only the file's length tells.
+    return staged.getFile().getSize() == (juce::int64) size && staged.replaceTarget();
 }
 
 bool createFolderTree (const juce::File& folder, int mode)
@@ -187,16 +190,9 @@ bool copyWithoutReplacing (const juce::File& source, const juce::File& target)
     struct stat info {};
     if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
         return false;
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::Uuid().toString() + ".tmp");
-    if (! source.copyFileTo (temporary))
-    {
-        temporary.deleteFile();
-        return false;
-    }
-    if (renameWithoutReplacing (temporary, target))
-        return true;
-    temporary.deleteFile();
-    return false;
+    TemporaryFiles::Staged staged (target);
+    return source.copyFileTo (staged.getFile())
+           && staged.place ([&target] (const juce::File& copy) { return renameWithoutReplacing (copy, target); });
 }
 
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
