@@ -1,5 +1,6 @@
 #include "app/platform/FileSystem.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileErrors.h"
 #include "app/text/Utf8Text.h"
 
@@ -136,9 +137,9 @@ bool renameReplacing (const juce::File& source, const juce::File& target)
 
 bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
 {
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    TemporaryFiles::Staged staged (target);
     {
-        juce::FileOutputStream stream (temporary.getFile());
+        juce::FileOutputStream stream (staged.getFile());
         if (! stream.openedOk())
             return false;
         if (size > 0 && ! stream.write (data, size))
@@ -147,7 +148,9 @@ bool replaceWithBytes (const juce::File& target, const void* data, size_t size)
         if (stream.getStatus().failed())
             return false;
     }
-    return renameReplacing (temporary.getFile(), target);
+    // A short write in the final flush (a size limit, a full disk) leaves the stream's
+    // status clean: only the file's length tells.
+    return staged.getFile().getSize() == (juce::int64) size && staged.replaceTarget();
 }
 
 bool createFolderTree (const juce::File& folder, int mode)
@@ -244,13 +247,9 @@ bool copyWithoutReplacing (const juce::File& source, const juce::File& target)
     struct stat info {};
     if (::lstat (target.getFullPathName().toRawUTF8(), &info) == 0)
         return false;
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::Uuid().toString() + ".tmp");
-    if (! copyToNewFile (source, temporary))
-        return false;
-    if (renameWithoutReplacing (temporary, target))
-        return true;
-    temporary.deleteFile();
-    return false;
+    TemporaryFiles::Staged staged (target);
+    return copyToNewFile (source, staged.getFile())
+           && staged.place ([&target] (const juce::File& copy) { return renameWithoutReplacing (copy, target); });
 }
 
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)

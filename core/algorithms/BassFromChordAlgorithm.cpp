@@ -1,5 +1,6 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
 
+#include "core/algorithms/TrackRewrite.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/chords/ChordDetector.h"
 #include "core/midi/MidiConverter.h"
@@ -98,30 +99,12 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
     for (int t = 0; t < input.getNumTracks(); ++t)
         output.addTrack (outputTrack (input.getTrack (t), timeFormat, params, random));
 
+    // When even the "_99" name is taken the variant fails rather than touch that file.
     const auto file = createOutputFile (outputFolder, source.getFileName(), getFileTag(), label, {});
-    juce::FileOutputStream stream (file, 16384);
-    if (! stream.openedOk())
-    {
-        result.error = "Failed to create output file";
+    TrackRewrite::write (output, file, result);
+    if (! result.success)
         return result;
-    }
-    // The last free name may be a file already there: never append to it.
-    stream.setPosition (0);
-    stream.truncate();
-    if (! output.writeTo (stream, 1))
-    {
-        result.error = "Failed to write MIDI file";
-        return result;
-    }
-    stream.flush();
-    if (stream.getStatus().failed())
-    {
-        result.error = "Failed to write MIDI file";
-        return result;
-    }
 
-    result.outputPath = file.getFullPathName();
-    result.success = true;
     QuilloLog::write ("BassFromChord: Created " + label + " at " + file.getFileName());
     return result;
 }

@@ -120,7 +120,8 @@ std::vector<BaseAlgorithm::Result> RhythmTransformAlgorithm::process (const juce
 
     const auto prepared = RhythmTransformRun::prepare (source);
     const auto target = createOutputFile (outputFolder, source.getFileName(), getFileTag(), RhythmTransformRun::variantLabelFor (request), {});
-    // The engine replaces its target; a name that is still taken after "_99" belongs to another file.
+    // A name that is still taken after "_99" belongs to another file, and so does one
+    // another writer takes meanwhile: the engine never replaces it.
     if (prepared.ok && target.exists())
     {
         result.variantLabel = RhythmTransformRun::variantLabelFor (request);
@@ -128,7 +129,7 @@ std::vector<BaseAlgorithm::Result> RhythmTransformAlgorithm::process (const juce
         return { result };
     }
 
-    const auto run = RhythmTransformRun::apply (prepared, request, target);
+    const auto run = RhythmTransformRun::apply (prepared, request, target, RhythmTransformRun::Existing::neverReplace);
     result.outputPath = run.written ? run.outputFile.getFullPathName() : juce::String();
     result.variantLabel = run.variantLabel;
     result.success = run.written;

@@ -1,7 +1,7 @@
 #include "core/algorithms/VariantFile.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
-#include "app/platform/RandomBytes.h"
 
 #include <stdexcept>
 
@@ -12,11 +12,8 @@ bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
     if (target == juce::File() || target.exists())
         return false;
 
-    // A name no other writer picks, even one in another process at the same moment.
-    uint8_t random[8] = {};
-    quillo::platform::fillRandomBytes (random, sizeof (random));
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String::toHexString (random, (int) sizeof (random), 0)
-                                                  + ".tmp");
+    quillo::TemporaryFiles::Staged staged (target);
+    const auto& temporary = staged.getFile();
     bool written = false;
     {
         juce::FileOutputStream out (temporary);
@@ -27,10 +24,7 @@ bool publish (const juce::File& target, const juce::MemoryBlock& bytes)
     // A short write in the final flush (a size limit, a full disk) leaves the stream's
     // status clean: only the file's length tells.
     written = written && temporary.getSize() == (juce::int64) bytes.getSize();
-    if (written && quillo::platform::renameWithoutReplacing (temporary, target))
-        return true;
-    temporary.deleteFile();
-    return false;
+    return written && staged.place ([&target] (const juce::File& file) { return quillo::platform::renameWithoutReplacing (file, target); });
 }
 
 smf::MidiFile readMidi (const std::string& path)

@@ -1,6 +1,7 @@
 #include "core/drummaps/DrumMapFileOps.h"
 
 #include "app/paths/BulkExportPaths.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/DirectoryReader.h"
 
 #include "app/platform/FileSystem.h"
@@ -110,23 +111,17 @@ bool DrumMapFileOps::writeMappingFile (const juce::File& file, const std::vector
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create folder " + folder.getFullPathName());
 
-    const auto temporary = BulkExportPaths::plainChildFile (folder, "." + file.getFileName() + ".tmp-" + juce::Uuid().toString());
+    quillo::TemporaryFiles::Staged staged (file);
     bool written = false;
     {
-        juce::FileOutputStream out (temporary);
+        juce::FileOutputStream out (staged.getFile());
         written = out.openedOk() && out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         out.flush();
         written = written && out.getStatus().wasOk();
     }
     if (! written)
-    {
-        temporary.deleteFile();
         return fail ("could not write mapping file " + file.getFullPathName());
-    }
-    if (! quillo::platform::renameReplacing (temporary, file))
-    {
-        temporary.deleteFile();
+    if (! staged.replaceTarget())
         return fail ("could not replace mapping file " + file.getFullPathName());
-    }
     return true;
 }

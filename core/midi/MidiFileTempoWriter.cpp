@@ -1,5 +1,6 @@
 #include "core/midi/MidiFileTempoWriter.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "core/midi/MidiFileLoader.h"
 #include "core/midi/MidiTempoMap.h"
 
@@ -40,8 +41,9 @@ bool MidiFileTempoWriter::writeTempo (const juce::File& file, double bpm, juce::
 
     MidiTempoMap::scaleTempoMap (midi, bpm);
 
-    // The temporary file is deleted when this goes out of scope unless it replaced the target.
-    juce::TemporaryFile temporary (file);
+    // Removed when this goes out of scope unless it replaced the target; a scan never
+    // takes it for a MIDI file, and one left by a killed writer goes at the next write here.
+    quillo::TemporaryFiles::Staged temporary (file);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
         if (! out.openedOk())
@@ -56,7 +58,7 @@ bool MidiFileTempoWriter::writeTempo (const juce::File& file, double bpm, juce::
     if (! verifies (temporary.getFile(), loaded.fileType, bpm))
         return fail (error, "Temporary MIDI file verification failed");
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return fail (error, "Could not replace MIDI file");
 
     return true;

@@ -1,6 +1,7 @@
 #include "core/rhythmrun/RhythmTransformRun.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "core/drums/DrumTrackClassifier.h"
 #include "core/midi/MidiEventOrder.h"
@@ -84,11 +85,12 @@ SkeletonTransform::TransformOutcome runTransform (const PreparedSource& source, 
     return request.rework->apply (input, request.amount);
 }
 
-// Writes through a hidden temporary beside the target and renames it over the
-// target, so a failure leaves the old file whole. Empty on success.
-juce::String writeReplacing (const juce::MidiFile& file, int format, const juce::File& output)
+// Writes through a hidden temporary beside the target, which then takes the target's
+// name (over an old file only when asked), so a failure leaves the old file whole.
+// Empty on success.
+juce::String writeOutput (const juce::MidiFile& file, int format, const juce::File& output, Existing existing)
 {
-    juce::TemporaryFile temporary (output, juce::TemporaryFile::useHiddenFile);
+    quillo::TemporaryFiles::Staged temporary (output);
     {
         juce::FileOutputStream stream (temporary.getFile(), writeBufferSize);
         if (! stream.openedOk())
@@ -99,7 +101,11 @@ juce::String writeReplacing (const juce::MidiFile& file, int format, const juce:
         if (stream.getStatus().failed())
             return "Cannot write MIDI data";
     }
-    if (! quillo::platform::renameReplacing (temporary.getFile(), output))
+    if (existing == Existing::neverReplace)
+        return temporary.place ([&output] (const juce::File& staged) { return quillo::platform::renameWithoutReplacing (staged, output); })
+                   ? juce::String()
+                   : juce::String ("Cannot create output file");
+    if (! temporary.replaceTarget())
         return "Cannot replace output file";
     return {};
 }
@@ -155,7 +161,7 @@ const char* statusName (Status status)
     return index >= 0 && index < (int) std::size (names) ? names[index] : "InvalidPattern";
 }
 
-RunResult apply (const PreparedSource& source, const Request& request, const juce::File& output)
+RunResult apply (const PreparedSource& source, const Request& request, const juce::File& output, Existing existing)
 {
     RunResult result;
     if (! source.ok)
@@ -286,7 +292,7 @@ RunResult apply (const PreparedSource& source, const Request& request, const juc
         file.addTrack (track);
     }
 
-    if (const auto error = writeReplacing (file, keys.size() > 1 ? 1 : 0, output); error.isNotEmpty())
+    if (const auto error = writeOutput (file, keys.size() > 1 ? 1 : 0, output, existing); error.isNotEmpty())
     {
         result.error = error;
         return result;

@@ -55,8 +55,15 @@ struct RunResult
 
 PreparedSource prepare (const juce::File& file);
 
-// Creates or replaces output in one step; the old file stays when writing fails.
-RunResult apply (const PreparedSource& source, const Request& request, const juce::File& output);
+// What apply does with a file already at output.
+enum class Existing
+{
+    replace,     // in one step; the old file stays when writing fails
+    neverReplace // a taken name fails with "Cannot create output file"
+};
+
+RunResult apply (const PreparedSource& source, const Request& request, const juce::File& output,
+                 Existing existing = Existing::replace);
 
 juce::String variantLabelFor (const Request& request);
 const char* statusName (Status status);

@@ -1,6 +1,7 @@
 #include "core/split/SplitPartWriter.h"
 
 #include "app/paths/BulkExportPaths.h"
+#include "app/paths/TemporaryFiles.h"
 #include "core/split/ChannelExtractor.h"
 
 #include "app/platform/FileSystem.h"
@@ -128,19 +129,11 @@ bool SplitPartWriter::writeParts (const juce::File& folder, const juce::String& 
         // The same name means the same part from an earlier run.
         if (! target.existsAsFile())
         {
-            const auto temporary = BulkExportPaths::plainChildFile (
-                folder, fileName.dropLastCharacters (4) + ".tmp-" + juce::Uuid().toString() + ".mid");
-            temporary.deleteFile();
-            if (! writeMidiFile (midi, temporary))
-            {
-                temporary.deleteFile();
-                return fail ("could not write temp file " + temporary.getFullPathName());
-            }
-            if (! quillo::platform::renameReplacing (temporary, target))
-            {
-                temporary.deleteFile();
+            quillo::TemporaryFiles::Staged temporary (target);
+            if (! writeMidiFile (midi, temporary.getFile()))
+                return fail ("could not write temp file " + temporary.getFile().getFullPathName());
+            if (! temporary.replaceTarget())
                 return fail ("could not replace output " + target.getFullPathName());
-            }
         }
 
         written.push_back ({ part.name, part.channel, part.minNote, part.maxNote, part.noteCount, part.trackIndex, target });

@@ -1,5 +1,6 @@
 #include "core/stack/StackFolderCopy.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 
 namespace
@@ -20,15 +21,9 @@ bool isMidiExtension (const juce::File& file)
 bool copyWithoutReplacing (const juce::File& source, const juce::File& target, bool& targetExists)
 {
     targetExists = false;
-    const auto staging = target.getSiblingFile (".tmp-" + juce::Uuid().toDashedString() + target.getFileExtension());
-    if (! source.copyFileTo (staging))
-    {
-        staging.deleteFile();
-        return false;
-    }
-    const bool moved = quillo::platform::noReplaceRename (staging, target, targetExists);
-    staging.deleteFile(); // still there after a hard link or a failure
-    return moved;
+    quillo::TemporaryFiles::Staged staging (target);
+    return source.copyFileTo (staging.getFile())
+           && staging.place ([&] (const juce::File& copy) { return quillo::platform::noReplaceRename (copy, target, targetExists); });
 }
 } // namespace
 

@@ -516,7 +516,12 @@ public:
     // Watched folders and subfolder lists
 
     std::vector<WatchedFolder> getWatchedFolders (bool enabledOnly) const;
+    // The path is stored normalised (FolderPath); an existing folder at it, however
+    // either is written, keeps its row. 0 for a relative path.
     std::int64_t upsertWatchedFolder (const juce::String& path, const juce::String& displayName, bool isDrum);
+    // The id of the watched folder at the path, compared normalised on both sides
+    // (rows of older releases may end in a separator); 0 when there is none.
+    std::int64_t findWatchedFolder (const juce::String& path) const;
     bool removeWatchedFolder (std::int64_t folderId);
     bool reorderWatchedFolders (const std::vector<std::int64_t>& folderIds);
     bool setWatchedFolderOnline (std::int64_t folderId, bool online);

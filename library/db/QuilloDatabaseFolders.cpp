@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/FolderPath.h"
 #include "library/db/SchemaSetAside.h"
 
 #include <sqlite3.h>
@@ -98,20 +99,35 @@ std::vector<QuilloDatabase::WatchedFolder> QuilloDatabase::getWatchedFolders (bo
     return folders;
 }
 
-std::int64_t QuilloDatabase::upsertWatchedFolder (const juce::String& path, const juce::String& displayName, bool isDrum)
+std::int64_t QuilloDatabase::findWatchedFolder (const juce::String& path) const
 {
-    if (db == nullptr || path.isEmpty())
+    const auto wanted = quillo::FolderPath::normalised (path);
+    if (db == nullptr || wanted.isEmpty())
         return 0;
-
     {
-        Statement existing (db, "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
-        if (existing)
+        Statement exact (db, "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
+        if (exact)
         {
-            existing.bind (1, path);
-            if (existing.stepRow())
-                return existing.columnInt64 (0);
+            exact.bind (1, wanted);
+            if (exact.stepRow())
+                return exact.columnInt64 (0);
         }
     }
+    // Only a handful of folders: the rest are compared in their normalised form.
+    Statement all (db, "SELECT id, folder_path FROM watched_folders ORDER BY id");
+    while (all && all.stepRow())
+        if (quillo::FolderPath::normalised (all.columnText (1)) == wanted)
+            return all.columnInt64 (0);
+    return 0;
+}
+
+std::int64_t QuilloDatabase::upsertWatchedFolder (const juce::String& givenPath, const juce::String& displayName, bool isDrum)
+{
+    const auto path = quillo::FolderPath::normalised (givenPath);
+    if (db == nullptr || path.isEmpty())
+        return 0;
+    if (const auto existing = findWatchedFolder (path); existing > 0)
+        return existing;
 
     Statement insert (db, "INSERT INTO watched_folders (folder_path, display_name, enabled, date_added, is_drum, display_order)"
                           " VALUES (?1, ?2, 1, ?3, ?4, (SELECT COALESCE(MAX(display_order)+1, 0) FROM watched_folders))");

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/FolderPath.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/PathPrefixRelocator.h"
 #include "library/db/RelocatePlan.h"
@@ -168,7 +169,8 @@ bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, in
     };
 
     for (const auto& item : items)
-        if (! run (folderUpdate, item.newPath, item.folderId))
+        // Stored as every watched folder is, so a later add of the same folder finds it.
+        if (! run (folderUpdate, quillo::FolderPath::normalised (item.newPath), item.folderId))
             return fail ("update watched_folders");
 
     for (const auto& row : files)

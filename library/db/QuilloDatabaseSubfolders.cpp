@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/FolderPath.h"
 #include "library/db/GenreListSql.h"
 
 #include <sqlite3.h>
@@ -13,13 +14,10 @@
 
 namespace
 {
-// The framework's absolute-path form (no trailing separator); empty for a relative path,
-// which names no folder of the library.
+// Empty for a relative path, which names no folder of the library.
 juce::String normalisedPath (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return {};
-    return juce::File (path).getFullPathName();
+    return quillo::FolderPath::normalised (path);
 }
 
 juce::StringArray readPaths (sqlite3* db, const char* sql, std::int64_t folderId)

@@ -58,14 +58,10 @@ namespace
         for (const auto& item : items)
             requested.insert (item.folderId);
 
-        QuilloDatabase::Statement query (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
-        if (! query)
-            return problem ("prepare-failed", "watched-folder-check");
         for (const auto& item : items)
         {
-            query.resetAndClear();
-            query.bind (1, item.newPath);
-            if (query.stepRow() && requested.count (query.columnInt64 (0)) == 0)
+            const auto holder = database.findWatchedFolder (item.newPath);
+            if (holder > 0 && requested.count (holder) == 0)
                 return problem ("target-exists", item.newPath);
         }
         return {};

@@ -1,6 +1,7 @@
 #include "library/rename/BatchRenameRunner.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
@@ -87,7 +88,7 @@ bool writeRecord (RenameJournal& journal, std::initializer_list<std::pair<const 
 
 juce::String temporaryName (const juce::File& old, int block, size_t position)
 {
-    return old.getFileName() + ".quillo-rename-" + juce::String (block) + "-" + juce::String ((juce::int64) position);
+    return quillo::TemporaryFiles::renameName (old.getFileName(), block, (std::int64_t) position);
 }
 
 // Groups of items that must share a block: one's new name is another's old name.

@@ -1,5 +1,6 @@
 #include "library/scan/FolderWalk.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/FileIdentity.h"
 #include "app/text/Utf8Text.h"
@@ -90,7 +91,9 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
                 continue;
             }
             const juce::File file (path);
-            if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._"))
+            // A writer's file in progress (or left by one that died) is no file of the library.
+            if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._")
+                || quillo::TemporaryFiles::isTemporaryName (file.getFileName()))
                 continue;
             if (named)
                 found.push_back (file);

@@ -22,7 +22,8 @@ extern const char* const unnamablePathReason;
 } // namespace LibraryScan
 
 // The MIDI files below root in walk order (depth first, not sorted), hidden
-// files included, "._" companions and excluded folders left out. Symbolic
+// files included, "._" companions, the product's own temporary files
+// (TemporaryFiles::isTemporaryName) and excluded folders left out. Symbolic
 // links are followed, but each real folder (device and inode) is walked once,
 // so a link back to an ancestor cannot multiply the files; every folder
 // reachable without a link is walked before any linked one, so its files keep

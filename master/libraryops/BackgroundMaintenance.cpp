@@ -1,6 +1,7 @@
 #include "master/libraryops/BackgroundMaintenance.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/FolderPath.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
@@ -191,7 +192,7 @@ void BackgroundMaintenance::stepGenerations (std::int64_t now)
     const auto comparison = WatchedFolders::comparisonPath (generations);
     std::int64_t folderId = 0;
     for (const auto& folder : context.connection->getWatchedFolders (true))
-        if (folder.isOnline && folder.folderPath.trimCharactersAtEnd ("/") == comparison)
+        if (folder.isOnline && quillo::FolderPath::normalised (folder.folderPath) == comparison)
             folderId = folder.id;
     if (folderId == 0)
         return;

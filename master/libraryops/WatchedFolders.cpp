@@ -1,6 +1,7 @@
 #include "master/libraryops/WatchedFolders.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/FolderPath.h"
 #include "app/platform/VolumeClassifier.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/LibraryScanner.h"
@@ -35,10 +36,8 @@ bool sameOrChildPath (const juce::String& a, const juce::String& b)
 
 juce::String WatchedFolders::comparisonPath (const juce::File& folder)
 {
-    auto path = folder.getFullPathName();
-    while (path.endsWithChar ('/'))
-        path = path.dropLastCharacters (1);
-    return path;
+    // The root's comparison path is empty, so every watched folder lies inside it.
+    return quillo::FolderPath::normalised (folder.getFullPathName()).trimCharactersAtEnd ("/");
 }
 
 AddFolderResult WatchedFolders::addWatchedFolder (const juce::File& folder)

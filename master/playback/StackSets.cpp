@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/analysis/KeyDetector.h"
 #include "core/stack/MidiStackBuilder.h"
@@ -255,7 +256,7 @@ void StackSets::exportAsMidiFile()
 void StackSets::writeExport (const juce::MidiFile& midi, const juce::File& target) const
 {
     const auto path = target.getFullPathName();
-    juce::TemporaryFile temporary (target);
+    quillo::TemporaryFiles::Staged temporary (target);
     bool written = false;
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
@@ -267,10 +268,9 @@ void StackSets::writeExport (const juce::MidiFile& midi, const juce::File& targe
     }
     if (! written)
         QuilloLog::write ("MidiStack: Export write failed for " + path);
-    else if (! temporary.overwriteTargetFileWithTemporary())
+    else if (! temporary.replaceTarget())
         QuilloLog::write ("MidiStack: Export overwrite failed for " + path);
     else
         QuilloLog::write ("MidiStack: Exported to " + path);
-    temporary.deleteTemporaryFile();
 }
 } // namespace quillo::master

@@ -1,6 +1,7 @@
 #include "master/processor/GenerationsManager.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "core/midi/MidiFileLoader.h"
 
@@ -117,10 +118,10 @@ bool GenerationsManager::writeWithTrackNames (const juce::MidiFile& source, cons
     }
 
     // The copy never replaces a file: the name was chosen free, and a race loses.
-    const auto staging = target.getSiblingFile (".tmp-" + juce::Uuid().toString() + ".mid");
+    quillo::TemporaryFiles::Staged staging (target);
     bool written = false;
     {
-        juce::FileOutputStream out (staging, 16384);
+        juce::FileOutputStream out (staging.getFile(), 16384);
         written = out.openedOk() && rewritten.writeTo (out, 1);
         if (written)
         {
@@ -129,9 +130,7 @@ bool GenerationsManager::writeWithTrackNames (const juce::MidiFile& source, cons
         }
     }
     bool taken = false;
-    written = written && quillo::platform::noReplaceRename (staging, target, taken);
-    staging.deleteFile();
-    return written;
+    return written && staging.place ([&] (const juce::File& file) { return quillo::platform::noReplaceRename (file, target, taken); });
 }
 
 bool GenerationsManager::copyToSession (const juce::File& source, const juce::String& savedFileName) const
@@ -163,10 +162,10 @@ bool GenerationsManager::copyToSession (const juce::File& source, const juce::St
     bool copied = false;
     if (! target.exists())
     {
-        const auto staging = target.getSiblingFile (".tmp-" + juce::Uuid().toString() + target.getFileExtension());
+        quillo::TemporaryFiles::Staged staging (target);
         bool taken = false;
-        copied = source.copyFileTo (staging) && quillo::platform::noReplaceRename (staging, target, taken);
-        staging.deleteFile();
+        copied = source.copyFileTo (staging.getFile())
+                 && staging.place ([&] (const juce::File& file) { return quillo::platform::noReplaceRename (file, target, taken); });
     }
     QuilloLog::write (copied ? "GenerationsManager: Copied " + savedFileName + " to session"
                              : "GenerationsManager: Failed to copy " + savedFileName);

@@ -3,6 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "core/algorithms/AlgorithmManager.h"
 #include "core/algorithms/MasterAlgorithmFactory.h"
@@ -152,11 +153,10 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
             }
             const auto label = cleanedVariantLabel (result.variantLabel);
             const auto base = stem + "_" + id + (label.isNotEmpty() ? "_" + label : juce::String()) + "_" + runId;
-            const auto staging = quillo::platform::plainChildFile (folder, stem + "_" + id + "_" + runId + ".tmp-" + plainUuid() + ".mid");
-            staging.deleteFile();
+            const quillo::TemporaryFiles::Staged stagedCopy (quillo::platform::plainChildFile (folder, base + ".mid"));
+            const auto& staging = stagedCopy.getFile();
             if (! temporary.copyFileTo (staging))
             {
-                staging.deleteFile();
                 temporary.deleteFile();
                 QuilloLog::write ("Variations skipped: could not copy temp file " + temporary.getFullPathName());
                 continue;
@@ -164,7 +164,6 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
             const auto final = placeVariant (staging, folder, base);
             if (final == juce::File())
             {
-                staging.deleteFile();
                 temporary.deleteFile();
                 QuilloLog::write ("Variations skipped: could not replace output " + folder.getChildFile (base + ".mid").getFullPathName());
                 continue;

@@ -1,6 +1,7 @@
 #include "mcp/cores/FileExportUtil.h"
 
 #include "app/locks/NamedLock.h"
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/RandomBytes.h"
 #include "mcp/cores/MidiReadable.h"
@@ -36,9 +37,6 @@ int readChunk (juce::FileInputStream& stream, juce::HeapBlock<char>& buffer)
     return stream.getStatus().failed() ? -1 : got;
 }
 
-// Deletes the stage file however publishing ends, the lock still held.
-using TmpExit = ScopedFileRemover;
-
 PublishResult failed (const juce::String& error)
 {
     PublishResult result;
@@ -55,15 +53,19 @@ PublishResult done (int32_t status, const juce::File& file)
 }
 
 // Steps after staging: the stage holds a checked copy; give it a final name.
-PublishResult placeStage (const juce::File& stage, const juce::File& outDir, const juce::String& wantedName,
+PublishResult placeStage (TemporaryFiles::Staged& staged, const juce::File& outDir, const juce::String& wantedName,
                           const juce::String& expectedHash, CollisionPolicy policy)
 {
+    const auto& stage = staged.getFile();
+    bool targetExists = false;
+    const auto placeAt = [&] (const juce::File& name) {
+        return staged.place ([&] (const juce::File& file) { return platform::noReplaceRename (file, name, targetExists); });
+    };
     const auto target = platform::plainChildFile (outDir, wantedName);
     if (target == juce::File())
         return failed ("could not publish (bad file name): " + wantedName);
 
-    bool targetExists = false;
-    if (platform::noReplaceRename (stage, target, targetExists))
+    if (placeAt (target))
         return done (PublishResult::Created, target);
     if (! targetExists)
         return failed ("could not publish (rename failed): " + target.getFullPathName());
@@ -77,7 +79,7 @@ PublishResult placeStage (const juce::File& stage, const juce::File& outDir, con
     {
         const auto alternative = outDir.getChildFile (target.getFileNameWithoutExtension() + "__"
                                                       + freshDashedUuid().substring (0, 8) + ".mid");
-        if (platform::noReplaceRename (stage, alternative, targetExists))
+        if (placeAt (alternative))
             return done (PublishResult::Created, alternative);
         if (! targetExists)
             return failed ("could not publish (alt rename failed): " + alternative.getFullPathName());
@@ -217,18 +219,21 @@ PublishResult publishAtomic (const juce::File& source, const juce::File& outDir,
     if (! lock.isEntered())
         return failed ("out_dir busy (could not acquire publish lock)");
 
-    const auto stage = outDir.getChildFile ("." + freshDashedUuid() + ".qlwtmp.mid");
-    const TmpExit removeStage (stage);
+    // A stage no scan of out_dir takes for a MIDI file; one a killed publisher left
+    // is removed here on the next publish.
+    const auto wanted = platform::plainChildFile (outDir, wantedName);
+    TemporaryFiles::Staged staged (wanted != juce::File() ? wanted : outDir.getChildFile ("export.mid"));
+    const auto& stage = staged.getFile();
     juce::String cause;
     if (! platform::copyToNewFile (source, stage, &cause))
         return failed ("could not stage temp file in out_dir (" + cause + ")");
 
     juce::String reason;
-    if (! validateMidiReadable (stage, reason))
+    if (! validateMidiContent (stage, reason))
         return failed ("staged output invalid (" + reason + ")");
     if (hashFileHex (stage) != expectedHash)
         return failed ("staged output hash mismatch (copy corrupted)");
 
-    return placeStage (stage, outDir, wantedName, expectedHash, policy);
+    return placeStage (staged, outDir, wantedName, expectedHash, policy);
 }
 } // namespace quillo::mcp

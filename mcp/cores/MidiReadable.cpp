@@ -13,6 +13,13 @@ bool validateMidiReadable (const juce::File& file, juce::String& reason)
     const auto extension = file.getFileExtension().toLowerCase();
     if (extension != ".mid" && extension != ".midi" && extension != ".kar")
         return (reason = "not a .mid/.midi/.kar file"), false;
+    return validateMidiContent (file, reason);
+}
+
+bool validateMidiContent (const juce::File& file, juce::String& reason)
+{
+    if (! file.existsAsFile())
+        return (reason = "file does not exist"), false;
 
     const auto size = file.getSize();
     if (size <= 0)

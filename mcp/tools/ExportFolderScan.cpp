@@ -1,5 +1,6 @@
 #include "mcp/tools/ExportFolderScan.h"
 
+#include "app/paths/FolderPath.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/PendingRenames.h"
@@ -15,14 +16,12 @@ namespace
 {
 constexpr int scanLockTimeoutMs = 1000;
 
-juce::String withoutTrailingSeparators (const juce::String& path) { return path.trimCharactersAtEnd ("/"); }
-
 const QuilloDatabase::WatchedFolder* watchedFolderHolding (const std::vector<QuilloDatabase::WatchedFolder>& folders,
                                                            const juce::String& path)
 {
     for (const auto& folder : folders)
     {
-        const auto bare = withoutTrailingSeparators (folder.folderPath);
+        const auto bare = FolderPath::normalised (folder.folderPath);
         if (bare.isNotEmpty() && (path == bare || path.startsWith (bare + "/")))
             return &folder;
     }
@@ -43,13 +42,13 @@ juce::var scanInto (QuilloDatabase& db, const juce::String& outputFolder)
     checkLibraryFileIdentity (db, unverified);
 
     const juce::File given (outputFolder);
-    const auto path = withoutTrailingSeparators (given.getFullPathName());
+    const auto path = FolderPath::normalised (given.getFullPathName());
     const auto folders = db.getWatchedFolders (false);
     auto scanFolder = path;
     const auto* watched = watchedFolderHolding (folders, path);
     if (watched == nullptr)
     {
-        scanFolder = withoutTrailingSeparators (given.getLinkedTarget().getFullPathName());
+        scanFolder = FolderPath::normalised (given.getLinkedTarget().getFullPathName());
         watched = watchedFolderHolding (folders, scanFolder);
     }
     if (watched == nullptr)

@@ -1,5 +1,6 @@
 #include "mcp/tools/LibraryEditTools.h"
 
+#include "app/paths/FolderPath.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/text/CaseMapping.h"
 #include "core/genres/GenreManager.h"
@@ -86,11 +87,6 @@ juce::var writeFailedError (const QuilloDatabase& db, const juce::String& text)
 {
     const auto& cause = db.lastWriteError();
     return makeLibraryEditError (cause.isNotEmpty() ? text + ": " + cause : text);
-}
-
-juce::String trimmedSeparators (const juce::String& path)
-{
-    return path.trimCharactersAtEnd ("/");
 }
 } // namespace
 
@@ -283,12 +279,13 @@ juce::var toolLibraryScan (const juce::var& arguments)
     // A cut-off batch rename is finished first, or its files would read as removed and new.
     if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
         throw ToolError ("library is temporarily locked by maintenance, please retry");
-    const auto path = folder.getFullPathName();
-    const auto bare = trimmedSeparators (path);
+    // The one form the folder is stored and compared in, whatever the caller wrote.
+    const auto path = quillo::FolderPath::normalised (folder.getFullPathName());
+    const auto& bare = path;
     bool watched = false;
     for (const auto& existing : db.getWatchedFolders (false))
     {
-        const auto other = trimmedSeparators (existing.folderPath);
+        const auto other = quillo::FolderPath::normalised (existing.folderPath);
         if (other == bare)
         {
             watched = true;
@@ -307,7 +304,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
     GenreManager genres;
     loadConfiguredGenres (genres);
     LibraryScan::ScanRejectContext rejects;
-    const auto counts = LibraryScan::scanFolderSync (db, folder, folderId, force, {}, LibraryScan::buildDrumPathPrefixes (db),
+    const auto counts = LibraryScan::scanFolderSync (db, juce::File (path), folderId, force, {}, LibraryScan::buildDrumPathPrefixes (db),
                                                      genres.getMatchSnapshot(), &rejects);
     const bool changed = counts.added > 0 || counts.updated > 0 || counts.removed > 0 || ! watched || counts.changed;
     checkLibraryFileIdentity (db, unverified);

@@ -1,5 +1,6 @@
 #include "ui/settings/AiConnect.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "ui/settings/ClaudeConfigEdit.h"
 #include "ui/settings/CodexConfigEdit.h"
@@ -33,7 +34,7 @@ namespace
     // file never stays behind.
     Swap writeBeside (const juce::File& target, const std::string& bytes, int mode)
     {
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        TemporaryFiles::Staged temporary (target);
         {
             juce::FileOutputStream out (temporary.getFile());
             if (! out.openedOk() || (! bytes.empty() && ! out.write (bytes.data(), bytes.size())))
@@ -44,7 +45,7 @@ namespace
         }
         if (mode >= 0 && ! platform::setPermissions (temporary.getFile(), mode))
             return Swap::notWritten;
-        if (! platform::renameReplacing (temporary.getFile(), target))
+        if (! temporary.replaceTarget())
             return Swap::notReplaced;
         return Swap::done;
     }

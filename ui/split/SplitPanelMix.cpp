@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/paths/TemporaryFiles.h"
 #include "core/split/SplitMixMerge.h"
 #include "ui/notes/BrowserLaunchMode.h"
 
@@ -69,20 +70,17 @@ juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::ve
         return {};
     }
     const auto target = paths.getTransformsDirectory().getChildFile (SplitPanel::mixPreviewFileName (record));
-    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + ".tmp-" + juce::Uuid().toString() + ".mid");
-    temp.deleteFile();
+    quillo::TemporaryFiles::Staged temp (target);
     {
-        juce::FileOutputStream out (temp, 16384);
+        juce::FileOutputStream out (temp.getFile(), 16384);
         if (! out.openedOk() || ! merged.writeTo (out, 1) || (out.flush(), out.getStatus().failed()))
         {
-            temp.deleteFile();
-            QuilloLog::write ("split: mix failed: could not write temp file " + temp.getFullPathName());
+            QuilloLog::write ("split: mix failed: could not write temp file " + temp.getFile().getFullPathName());
             return {};
         }
     }
-    if (! temp.replaceFileIn (target))
+    if (! temp.replaceTarget())
     {
-        temp.deleteFile();
         QuilloLog::write ("split: mix failed: could not replace output " + target.getFullPathName());
         return {};
     }

@@ -2,6 +2,7 @@
 #include "core/midi/MidiConverter.h"
 
 #include "tests/core/MidiFixtures.h"
+#include "tests/core/algorithms/TakenNames.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,25 @@ TEST (BassFromChordAlgorithm, FailureTexts)
             EXPECT_TRUE (r.outputPath.isEmpty());
         }
     }
+}
+
+// With every name up to "_99" taken the variant fails; the file under "_99" stays.
+TEST (BassFromChordAlgorithm, NeverTouchesAFileAlreadyThere)
+{
+    const auto folder = freshFolder ("taken");
+    quillo::test::takeEveryName (folder, "groove_BassFromChord_v1_root");
+
+    const auto results = Bass().process (chordSource(), folder, { countParams (2), 7 });
+    ASSERT_EQ (results.size(), 2u);
+    EXPECT_FALSE (results[0].success);
+    EXPECT_EQ (results[0].error, "Failed to create output file");
+    EXPECT_TRUE (results[0].outputPath.isEmpty());
+    EXPECT_EQ (folder.getChildFile ("groove_BassFromChord_v1_root_99.mid").loadFileAsString(), "keep");
+    EXPECT_EQ (folder.getChildFile ("groove_BassFromChord_v1_root.mid").loadFileAsString(), "keep");
+
+    EXPECT_TRUE (results[1].success) << results[1].error; // the other variants go on
+    EXPECT_EQ (juce::File (results[1].outputPath).getFileName(), "groove_BassFromChord_v2_walking.mid");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 99 + 1) << "no temporary file left";
 }
 
 TEST (BassFromChordAlgorithm, VariantTableAndLabels)

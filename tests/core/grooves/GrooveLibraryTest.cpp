@@ -4,12 +4,40 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 
 namespace
 {
+// Writes beyond the size fail (EFBIG) for the scope, as on a full volume; the signal
+// that would end the process is ignored meanwhile.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit saved {};
+    void (*previousHandler) (int) = nullptr;
+};
+
 juce::File freshFolder (const juce::String& name)
 {
     auto folder = quillo::test::fixtureFile ("library/" + name);
@@ -249,21 +277,25 @@ TEST (GrooveLibrary, AFailedRewriteMovesThePresetBack)
     const auto original = library.addUserGroove (sampleTemplate(), "Short", {}, {});
     const auto before = original.file.loadFileAsString();
 
-    // 124 two-byte letters: the preset's own name fits the file system, but the
-    // writer's hidden temporary name beside it does not, so the rewrite fails
-    // after the move.
+    // 124 two-byte letters: the preset's own name fits the file system.
     juce::String longName;
     for (int i = 0; i < 124; ++i)
         longName << juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"));
     ASSERT_EQ (strlen ((longName + ".json").toRawUTF8()), 253u);
 
-    EXPECT_EQ (library.renameUserGroove (original.file, longName), juce::File());
+    {
+        // The move needs no room; the rewrite after it finds none.
+        const ScopedFileSizeLimit full (16);
+        EXPECT_EQ (library.renameUserGroove (original.file, longName), juce::File());
+    }
     EXPECT_TRUE (original.file.existsAsFile());
     EXPECT_EQ (original.file.loadFileAsString(), before);
     EXPECT_FALSE (folder.getChildFile (longName + ".json").exists());
     EXPECT_EQ (userNames (library), juce::StringArray ({ "Short" }));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
 
-    EXPECT_EQ (library.addUserGroove (sampleTemplate(), longName, {}, {}).file, juce::File());
+    // With room again the long name is taken.
+    EXPECT_EQ (library.renameUserGroove (original.file, longName).getFileName(), longName + ".json");
 }
 
 TEST (GrooveLibrary, ANameStartingWithATildeSavesAndLoadsInTheGroovesFolder)

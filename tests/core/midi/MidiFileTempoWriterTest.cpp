@@ -2,11 +2,15 @@
 
 #include "core/midi/MidiFileLoader.h"
 #include "core/midi/MidiTempoMap.h"
+#include "app/platform/FileSystem.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
 #include "tests/support/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 
 using quillo::test::MidiFileBuilder;
 
@@ -91,15 +95,6 @@ TEST (MidiFileTempoWriter, FailuresInOrderLeaveTheFileUnchanged)
     notMidi.replaceWithText ("not a midi file");
     const auto folderInstead = dir.getChildFile ("folder.mid");
     folderInstead.createDirectory();
-    // The temporary name beside a long target is too long for the file system.
-    const auto longName = dir.getChildFile (juce::String::repeatedString ("n", 248) + ".mid");
-    {
-        // Written directly: the framework's own replace also needs a longer temporary name.
-        juce::FileOutputStream out (longName);
-        ASSERT_TRUE (out.openedOk());
-        const auto bytes = song().toBytes();
-        out.write (bytes.getData(), bytes.getSize());
-    }
 
     struct Case
     {
@@ -118,7 +113,6 @@ TEST (MidiFileTempoWriter, FailuresInOrderLeaveTheFileUnchanged)
         { "a folder where the file should be", folderInstead, 120.0, "Could not read MIDI file" },
         { "under a regular file", good.getChildFile ("inner.mid"), 120.0, "Could not read MIDI file" },
         { "smpte", smpte, 120.0, "SMPTE time format is not supported" },
-        { "no room for the temporary name", longName, 120.0, "Could not create temporary MIDI file" },
     };
 
     for (const auto& c : cases)
@@ -133,4 +127,54 @@ TEST (MidiFileTempoWriter, FailuresInOrderLeaveTheFileUnchanged)
         EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore) << c.name;
     }
     EXPECT_FALSE (dir.getChildFile ("missing.mid").exists());
+}
+
+// A name as long as the file system allows still leaves room for its temporary name.
+TEST (MidiFileTempoWriter, ALongNameIsRewrittenToo)
+{
+    const auto dir = folder ("long-name");
+    const auto longName = dir.getChildFile (juce::String::repeatedString ("n", 251) + ".mid");
+    {
+        // Written directly: the framework's own replace needs a longer temporary name.
+        juce::FileOutputStream out (longName);
+        ASSERT_TRUE (out.openedOk());
+        const auto bytes = song().toBytes();
+        out.write (bytes.getData(), bytes.getSize());
+    }
+    juce::String error;
+    EXPECT_TRUE (MidiFileTempoWriter::writeTempo (longName, 120.0, error)) << error;
+    EXPECT_EQ (tempiOf (longName), (std::vector<double> { 120.0, 180.0 }));
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// Child side: run as an unprivileged user on a file it can read in a folder it cannot write.
+TEST (MidiFileTempoWriterChild, ReadOnlyFolder)
+{
+    const auto path = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_TEMPO_FILE");
+    if (path.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    juce::String error;
+    EXPECT_FALSE (MidiFileTempoWriter::writeTempo (juce::File (path), 120.0, error));
+    EXPECT_EQ (error, "Could not create temporary MIDI file");
+}
+
+TEST (MidiFileTempoWriter, AFolderThatCannotBeWrittenFailsAtTheTemporaryFile)
+{
+    if (::geteuid() != 0 || ! juce::File ("/usr/bin/setpriv").existsAsFile())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+
+    // In /tmp so the other user can reach it; owned by root, mode 0755.
+    const auto dir = juce::File ("/tmp").getChildFile ("quillo-tempo-readonly-" + juce::Uuid().toString());
+    ASSERT_TRUE (dir.createDirectory());
+    ASSERT_TRUE (quillo::platform::setPermissions (dir, 0755));
+    const auto file = song().writeTo (dir.getChildFile ("song.mid"));
+    ASSERT_TRUE (quillo::platform::setPermissions (file, 0644));
+    const auto before = bytesOf (file);
+
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("MidiFileTempoWriterChild.ReadOnlyFolder",
+                                                      { "QUILLO_TEST_TEMPO_FILE=" + file.getFullPathName().toStdString() }));
+    EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    dir.deleteRecursively();
 }

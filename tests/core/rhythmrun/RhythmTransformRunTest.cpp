@@ -342,6 +342,27 @@ TEST (RhythmTransformRun, FailedWritesLeaveTheTargetAlone)
     EXPECT_EQ (result2.error, "Cannot create output file");
 }
 
+// Asked never to replace, a run whose name another writer took meanwhile leaves that
+// file as it is.
+TEST (RhythmTransformRun, ANameTakenMeanwhileIsNeverReplacedWhenAskedSo)
+{
+    MidiFileBuilder builder;
+    builder.ticksPerQuarter (480).notes (drums, kickSnareBars (1));
+    const auto source = prepared (builder, "keep");
+
+    const auto output = fixtureFile ("rhythm/keep/out.mid");
+    ASSERT_TRUE (output.replaceWithText ("another writer's"));
+    const auto result = RhythmTransformRun::apply (source, reworkRequest ("half_time"), output, RhythmTransformRun::Existing::neverReplace);
+    EXPECT_EQ (result.error, "Cannot create output file");
+    EXPECT_FALSE (result.written);
+    EXPECT_EQ (output.loadFileAsString(), "another writer's");
+    EXPECT_EQ (output.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary left";
+
+    const auto fresh = fixtureFile ("rhythm/keep/fresh.mid");
+    EXPECT_TRUE (RhythmTransformRun::apply (source, reworkRequest ("half_time"), fresh, RhythmTransformRun::Existing::neverReplace).written);
+    EXPECT_EQ (readBack (fresh).file.getNumTracks(), 1);
+}
+
 TEST (RhythmTransformRun, SmallServices)
 {
     EXPECT_STREQ (RhythmTransformRun::statusName ((Status) 13), "InvalidPattern");

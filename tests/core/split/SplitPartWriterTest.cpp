@@ -2,9 +2,14 @@
 
 #include "core/midi/MidiFileLoader.h"
 
+#include "app/platform/FileSystem.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/core/split/SplitFixtures.h"
+#include "tests/support/ChildTestProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace quillo::test;
 
@@ -148,8 +153,7 @@ TEST (SplitPartWriter, WritesOnceAndReusesTheCache)
         ASSERT_TRUE (w.write (parts, changed, out, error));
         EXPECT_NE (fileNames (out)[0], fileNames (touched)[0]);
     }
-    EXPECT_EQ (w.fileCount(), 10);
-    EXPECT_TRUE (w.folder.findChildFiles (juce::File::findFiles, false, "*.tmp-*").isEmpty());
+    EXPECT_EQ (w.fileCount(), 10) << "no temporary file left";
 }
 
 TEST (SplitPartWriter, LargestNumberOfParts)
@@ -181,15 +185,14 @@ TEST (SplitPartWriter, FailuresSayWhatFailed)
     EXPECT_EQ (error, "could not create transforms directory");
     ASSERT_TRUE (w.folder.deleteFile());
 
-    // The second part's temporary name is too long for the file system.
+    // The second part's name is too long for the file system; its temporary name is not.
     const auto stem = juce::String::repeatedString ("s", 150);
     const std::vector<ChannelInfo> parts { part ("a"), part (juce::String::repeatedString ("b", 80)) };
     EXPECT_FALSE (w.write (parts, {}, out, error, -1, stem));
-    EXPECT_TRUE (error.startsWith ("could not write temp file " + w.folder.getFullPathName() + "/" + stem + "_split_channel_p1_"));
-    EXPECT_TRUE (error.contains (".tmp-"));
+    EXPECT_TRUE (error.startsWith ("could not replace output " + w.folder.getFullPathName() + "/" + stem + "_split_channel_p1_")) << error;
     ASSERT_EQ (out.size(), 1u);
     EXPECT_TRUE (out[0].file.existsAsFile());
-    EXPECT_EQ (w.fileCount(), 1);
+    EXPECT_EQ (w.fileCount(), 1) << "no temporary file left";
 
     // A folder standing at the part file's path cannot be replaced.
     const auto blocked = w.folder.getChildFile (Writer::partFileName ("Song", {}, 0, part ("a"), Writer::makeCacheHash (w.identity(), {})));
@@ -197,8 +200,50 @@ TEST (SplitPartWriter, FailuresSayWhatFailed)
     EXPECT_FALSE (w.write ({ part ("a") }, {}, out, error));
     EXPECT_EQ (error, "could not replace output " + blocked.getFullPathName());
     EXPECT_TRUE (out.empty());
-    EXPECT_TRUE (w.folder.findChildFiles (juce::File::findFiles, false, "*.tmp-*").isEmpty());
+    EXPECT_EQ (w.fileCount(), 1) << "no temporary file left";
 
     // Without an error text the result still says it.
     EXPECT_FALSE (Writer::writeParts (w.folder, "Song", w.identity(), {}, { part ("a") }, w.globals, 480, out, nullptr, -1));
+}
+
+// Child side: as an unprivileged user, writes a part that is there and one that is not
+// into a folder it cannot write.
+TEST (SplitPartWriterChild, ReadOnlyFolder)
+{
+    const auto folder = quillo::test::ChildTestProcess::variable ("QUILLO_TEST_PARTS");
+    if (folder.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    const juce::File source (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_SOURCE"));
+    std::vector<Writer::WrittenPart> out;
+    juce::String error;
+    EXPECT_FALSE (Writer::writeParts (juce::File (folder), "Song", Writer::makeSourceIdentity (42, source), {}, { part ("a"), part ("b") },
+                                      {}, 480, out, &error, -1));
+    EXPECT_TRUE (error.startsWith ("could not write temp file " + juce::String (folder) + "/.")) << error;
+    ASSERT_EQ (out.size(), 1u) << "the part already in place";
+    EXPECT_EQ (out[0].name, "a");
+}
+
+TEST (SplitPartWriter, AReadOnlyFolderFailsAtTheTemporaryFile)
+{
+    if (::geteuid() != 0 || ! juce::File ("/usr/bin/setpriv").existsAsFile())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+
+    // In /tmp so the other user can reach it; owned by root, mode 0755.
+    const auto root = juce::File ("/tmp").getChildFile ("quillo-parts-readonly-" + juce::Uuid().toString());
+    const auto folder = root.getChildFile ("transforms");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto source = root.getChildFile ("Song.mid");
+    ASSERT_TRUE (source.replaceWithText ("not really midi"));
+    for (const auto& item : { root, folder })
+        ASSERT_TRUE (quillo::platform::setPermissions (item, 0755));
+    ASSERT_TRUE (quillo::platform::setPermissions (source, 0644));
+    std::vector<Writer::WrittenPart> out;
+    ASSERT_TRUE (Writer::writeParts (folder, "Song", Writer::makeSourceIdentity (42, source), {}, { part ("a") }, {}, 480, out, nullptr, -1));
+
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("SplitPartWriterChild.ReadOnlyFolder",
+                                                      { "QUILLO_TEST_PARTS=" + folder.getFullPathName().toStdString(),
+                                                        "QUILLO_TEST_SOURCE=" + source.getFullPathName().toStdString() }));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    root.deleteRecursively();
 }

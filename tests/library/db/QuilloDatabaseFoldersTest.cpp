@@ -46,6 +46,26 @@ TEST_F (FolderLibrary, UpsertKeepsAnExistingFolderAsItIs)
     EXPECT_EQ (count ("SELECT display_order FROM watched_folders"), 0);
 }
 
+// However a folder's path is written, it is one watched folder, stored without a
+// trailing separator; a row an older release stored with one is found as well.
+TEST_F (FolderLibrary, EveryWayOfWritingAFolderIsOneFolder)
+{
+    const auto id = db.upsertWatchedFolder ("/x/y", "y", false);
+    ASSERT_GT (id, 0);
+    for (const auto* variant : { "/x/y/", "/x/y//", "/x//y", "//x/y", "/x/./y/", "/x/y/.", "/x/z/../y" })
+        EXPECT_EQ (db.upsertWatchedFolder (variant, "again", false), id) << variant;
+    EXPECT_EQ (db.upsertWatchedFolder ("x/y", "relative", false), 0) << "a relative path names no folder";
+
+    const auto firstSlashed = db.upsertWatchedFolder ("/p/q/", "q", false);
+    EXPECT_EQ (db.upsertWatchedFolder ("/p/q", "q", false), firstSlashed);
+    ASSERT_TRUE (db.execute ("INSERT INTO watched_folders (folder_path, display_name, date_added) VALUES ('/old/release/', 'release', 0)"));
+    const auto legacy = count ("SELECT id FROM watched_folders WHERE folder_path = '/old/release/'");
+    EXPECT_EQ (db.upsertWatchedFolder ("/old/release", "release", false), legacy);
+
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM watched_folders"), 3);
+    EXPECT_EQ (count ("SELECT COUNT(*) FROM watched_folders WHERE folder_path IN ('/x/y', '/p/q')"), 2);
+}
+
 TEST_F (FolderLibrary, RemovingAFolderRemovesItsRowsEverywhereButNoOtherFolders)
 {
     const auto gone = addFolder (db, "/M/Gone");

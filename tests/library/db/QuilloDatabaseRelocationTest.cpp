@@ -69,6 +69,7 @@ TEST_F (RelocationLibrary, CheckReportsTheFirstProblem)
         { { { a, "/M/A", "/M/B" }, { b, "/M/B", "/M/A" } }, "stack-overlap /M/B" },
         { { { a, "/M/A", "/M/B/In" }, { b, "/M/B", "/N/B" } }, "stack-overlap /M/B/In" },
         { { { a, "/M/A", "/M/Other" } }, "target-exists /M/Other" },
+        { { { a, "/M/A", "/M//Other/" } }, "target-exists /M//Other/" },
         { { { a, "/M/A", "/N/A" } }, "file-path-collision /N/A/x.mid" },
         { { { a, "/M/A", "/N/Fresh" } }, "ok" },
     };
@@ -128,6 +129,17 @@ TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
     // The restored triggers work again.
     ASSERT_TRUE (db.updateDescription (y, "changed words"));
     EXPECT_EQ (column ("SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'changed'"), juce::StringArray { juce::String (y) });
+}
+
+// A new location written with a trailing separator is stored as any watched folder
+// is, so adding that folder afterwards finds it.
+TEST_F (RelocationLibrary, TheNewLocationIsStoredNormalised)
+{
+    const auto a = addFolder (db, "/M/A");
+    addFile (a, "/M/A/x.mid", "x.mid");
+    ASSERT_TRUE (db.relocateFolders ({ { a, "/M/A", "/N//A/" } }));
+    EXPECT_EQ (column ("SELECT folder_path FROM watched_folders"), juce::StringArray { "/N/A" });
+    EXPECT_EQ (db.upsertWatchedFolder ("/N/A", "A", false), a);
 }
 
 TEST_F (RelocationLibrary, AFailureRollsEverythingBack)

@@ -1,5 +1,6 @@
 #include "library/scan/FolderWalk.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,37 @@ TEST (FolderWalk, ListsMidiFilesAndLeavesOutExcludedFoldersAndCompanions)
     const juce::StringArray excluded { root.getChildFile ("Ex").getFullPathName() };
     EXPECT_EQ (walk (root, excluded), (juce::StringArray { ".hidden.mid", "a.mid", "B.MID", "c.midi", "d.Smf", "dir.mid/l.mid", "e.kar",
                                                            "Ex2/k.mid", "Sub/Deeper/h.mid", "Sub/g.mid" }));
+}
+
+// The product's own temporary names are never library files, whatever extension
+// they end in; a user's file that merely resembles one is.
+TEST (FolderWalk, LeavesOutTheProductsTemporaryFiles)
+{
+    const auto root = freshFolder ("walk-temporary");
+    const std::pair<juce::String, bool> cases[] {
+        { "Bass.mid", true },
+        { quillo::TemporaryFiles::besideTarget (root.getChildFile ("Bass.mid")).getFileName(), false },
+        { ".Bass.mid.4242-1a2b3c.0123456789abcdef.quillo-tmp", false },
+        { "Bass.mid.quillo-rename-1-0", false },
+        { "Bass.mid.quillo-rename-12-345", false },
+        { ".0f8fad5b-d9cb-469f-a165-70867728950e.qlwtmp.mid", false },
+        { ".0F8FAD5B-D9CB-469F-A165-70867728950E.qlwtmp.mid", false },
+        { ".not-a-uuid.qlwtmp.mid", true },
+        { "take.qlwtmp.mid", true },
+        { "Bass.quillo-rename-1-0.mid", true },
+        { "Bass_temp1a2b.mid", true },
+        { ".Bass.mid", true },
+    };
+    juce::StringArray expected;
+    for (const auto& [name, listed] : cases)
+    {
+        touch (root.getChildFile (name));
+        EXPECT_EQ (quillo::TemporaryFiles::isTemporaryName (name), ! listed) << name;
+        if (listed)
+            expected.add (name);
+    }
+    expected.sort (true);
+    EXPECT_EQ (walk (root), expected);
 }
 
 TEST (FolderWalk, MissingRootsAndExcludedRootsGiveNothing)

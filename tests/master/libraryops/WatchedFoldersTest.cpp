@@ -82,6 +82,8 @@ TEST_F (WatchedFoldersTest, AddingChecksEveryWatchedFolderForNesting)
         { tree.getChildFile ("Music/Beats"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
         { tree, AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
         { tree.getChildFile ("Music"), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
+        { juce::File ("/" + path ("Music")), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
+        { juce::File (path ("Music") + "/."), AddFolderStatus::AlreadyWatched, "This folder is already watched." },
         { tree.getChildFile ("Disabled/Sub"), AddFolderStatus::InsideWatchedFolder, "This folder is already inside a watched folder." },
         { juce::File ("/"), AddFolderStatus::ContainsWatchedFolder, "This folder contains an existing watched folder." },
         { aFile, AddFolderStatus::NotAdded, "The selected item is not a folder." },
@@ -94,7 +96,9 @@ TEST_F (WatchedFoldersTest, AddingChecksEveryWatchedFolderForNesting)
         EXPECT_EQ (result.status, c.status) << c.folder.getFullPathName();
         EXPECT_EQ (result.message, c.message) << c.folder.getFullPathName();
         if (c.status == AddFolderStatus::AlreadyWatched)
+        {
             EXPECT_EQ (result.folderId, music);
+        }
         if (c.status == AddFolderStatus::Added)
         {
             EXPECT_GT (result.folderId, 0);

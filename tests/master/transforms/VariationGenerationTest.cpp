@@ -44,7 +44,7 @@ TEST (VariationGeneration, CountsAreClampedAndNamesCarryStemAlgorithmAndRun)
     EXPECT_NE (many[0].file, one[0].file) << "another call, another run id";
     for (const auto& variation : many)
         EXPECT_TRUE (variation.file.existsAsFile());
-    EXPECT_EQ (PathProvider::forUser().getTransformsDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
+    EXPECT_EQ (PathProvider::forUser().getTransformsDirectory().findChildFiles (juce::File::findFiles, false, "*.quillo-tmp").size(), 0);
 }
 
 TEST (VariationGeneration, CountGoesIntoTheParameters)

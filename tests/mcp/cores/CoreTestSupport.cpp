@@ -1,5 +1,6 @@
 #include "tests/mcp/cores/CoreTestSupport.h"
 
+#include "app/paths/TemporaryFiles.h"
 #include "core/algorithms/AlgorithmManager.h"
 #include "tests/support/MidiFileBuilder.h"
 
@@ -43,7 +44,7 @@ juce::StringArray publishLeftovers (const juce::File& folder)
 {
     juce::StringArray names;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-        if (file.getFileName().endsWith (".qlwtmp.mid") || file.getFileName().endsWith (".qlwprobe"))
+        if (quillo::TemporaryFiles::isTemporaryName (file.getFileName()) || file.getFileName().endsWith (".qlwprobe"))
             names.add (file.getFileName());
     return names;
 }

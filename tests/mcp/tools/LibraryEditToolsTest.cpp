@@ -166,6 +166,28 @@ TEST_F (EditLibrary, ScanRefusesNestedFoldersAndRegistersANewOneOnce)
     EXPECT_EQ (toolLibraryScan (toolArgs ({ { "folder", fresh.getFullPathName() } }))["status"].toString(), "noop");
 }
 
+// However the folder is written, and also when an older release stored its row with a
+// trailing separator, the scan finds the one watched folder and never adds a second.
+TEST_F (EditLibrary, ScanOfAFolderWrittenAnyWayRegistersItOnce)
+{
+    const auto fresh = freshScanFolder ("Spelled");
+    const auto path = fresh.getFullPathName();
+    for (const auto& variant : { path, path + "/", path + "//", "/" + path, path.replace ("/Spelled", "//Spelled"), path + "/.", path + "/./" })
+    {
+        const auto answer = toolLibraryScan (toolArgs ({ { "folder", variant } }));
+        EXPECT_TRUE ((bool) answer["ok"]) << variant << " " << juce::JSON::toString (answer);
+        EXPECT_EQ (answer["folder"].toString(), path) << variant;
+    }
+    EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT COUNT(*) FROM watched_folders"), 2);
+
+    const auto older = freshScanFolder ("Older");
+    ASSERT_TRUE (RawSqlite (libraryFile).exec ("INSERT INTO watched_folders (folder_path, display_name, date_added) VALUES ('"
+                                               + older.getFullPathName() + "/', 'Older', 0)"));
+    const auto answer = toolLibraryScan (toolArgs ({ { "folder", older.getFullPathName() } }));
+    EXPECT_TRUE ((bool) answer["ok"]) << juce::JSON::toString (answer);
+    EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT COUNT(*) FROM watched_folders"), 3);
+}
+
 TEST_F (EditLibrary, ScanListsFiftyCorruptedFilesAndClassifiesAndGenresAsADoruvuScan)
 {
     QuilloSettings().setGenres (juce::JSON::parse (R"([{"name":"Rock","keywords":["rock"]}])"));
