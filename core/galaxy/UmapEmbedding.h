@@ -2,6 +2,7 @@
 
 #include "core/galaxy/FuzzySimplicialSet.h"
 #include "core/galaxy/UmapCurve.h"
+#include "core/galaxy/WideVectors.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,7 +61,7 @@ private:
     UmapEmbedding() = default;
     void prepareSchedule (std::vector<FuzzySimplicialSet::Edge> edges);
     // Moves the points [begin, end) for one epoch from before into after (two points each).
-    void movePoints (int epoch, int begin, int end, const float* before, float* after);
+    QUILLO_WIDE_VECTORS void movePoints (int epoch, int begin, int end, const float* before, float* after);
 
     int points = 0;
     int neighbours = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/galaxy/WideVectors.h"
+
 #include <vector>
 
 class SplitMix64;
@@ -45,7 +47,7 @@ private:
 
     int build (std::vector<int>& items, int begin, int end, std::vector<float>& scratch, SplitMix64& random);
     // bound: a distance that at least k points (other than excludeIndex) lie within.
-    void visit (int node, const float* query, int k, int excludeIndex, float bound, std::vector<Neighbour>& heap) const;
+    QUILLO_WIDE_VECTORS void visit (int node, const float* query, int k, int excludeIndex, float bound, std::vector<Neighbour>& heap) const;
 
     int dims = 0;
     int stride = 0; // dims rounded up to whole lanes; the padding is zero

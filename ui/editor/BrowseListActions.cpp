@@ -402,8 +402,11 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
         typeWritePending = false;
         queryService->clearIdCache();
         bool shown = false;
-        for (const auto& [fileId, types] : stored)
+        for (const auto& entry : stored)
         {
+            // Named apart: clang 14 cannot capture a structured binding in a lambda.
+            const auto fileId = entry.first;
+            const auto& types = entry.second;
             pendingTypes[fileId] = types;
             if (liveModel == nullptr)
                 continue;
