@@ -1,6 +1,7 @@
 #include "master/state/PluginStateBlock.h"
 
 #include "core/grooves/GrooveLibrary.h"
+#include "core/model/StateTreeReader.h"
 #include "master/state/PluginStateIds.h"
 
 #include <algorithm>
@@ -310,7 +311,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 {
     if (data == nullptr || sizeInBytes < 4 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return std::nullopt;
-    auto tree = juce::ValueTree::readFromData (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
+    auto tree = QuilloState::readTree (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
     if (! tree.isValid())
         return std::nullopt;
 

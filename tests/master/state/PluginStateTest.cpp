@@ -9,8 +9,11 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/RawText.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace
 {
@@ -274,6 +277,47 @@ TEST (PluginStateTest, BlocksItCannotReadChangeNothing)
     EXPECT_FALSE (processor.isStateRestored());
     EXPECT_FALSE (processor.isRestorePublishPending());
     EXPECT_EQ (saved (processor), before);
+}
+
+TEST (PluginStateTest, DamagedBlocksAreIgnoredAtOnce)
+{
+    using namespace std::string_view_literals;
+    // A block whose root is a valid state with one route, damaged where each case says.
+    const auto routed = []
+    {
+        auto t = rootOf (12);
+        t.appendChild (juce::ValueTree ("Zq"), nullptr);
+        juce::ValueTree routing (kRoutingTag);
+        routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, "r1", nullptr).setProperty (kRouteNameProp, "Keys", nullptr),
+                             nullptr);
+        t.appendChild (routing, nullptr);
+        return blockOf (t);
+    };
+    const auto bytes = [] (std::string_view raw) { return juce::MemoryBlock (raw.data(), raw.size()); };
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        // Read by the framework, this holds the thread for minutes, once per announced property.
+        { "12 bytes announcing 2^31-1 properties", bytes ("\x73\x4D\x6C\x51" "Q\0" "\x04\xFF\xFF\xFF\x7F" "\0"sv) },
+        { "2^31-1 children", bytes ("\x73\x4D\x6C\x51" "Q\0" "\0" "\x04\xFF\xFF\xFF\x7F"sv) },
+        // Kept as an unknown child, this name would be saved short and shift everything after it.
+        { "a child named E0 60 before the routes", quillo::test::withBytesReplaced (routed(), "Zq\0"sv, "\xE0\x60\0"sv) },
+        { "a route name that is not UTF-8", quillo::test::withBytesReplaced (routed(), "Keys"sv, "Ke\xF0y"sv) },
+        { "a property name that is not UTF-8", quillo::test::withBytesReplaced (routed(), "formatVersion"sv, "formatVersio\xC3"sv) },
+    };
+    for (const auto& [name, block] : cases)
+    {
+        SCOPED_TRACE (name);
+        QuilloMasterProcessor processor;
+        const auto before = saved (processor);
+        restore (processor, block);
+        EXPECT_FALSE (processor.isStateRestored());
+        EXPECT_FALSE (processor.isRestorePublishPending());
+        EXPECT_EQ (saved (processor), before);
+    }
+
+    // Undamaged, the same block restores its route.
+    QuilloMasterProcessor processor;
+    restoreAndSettle (processor, routed());
+    EXPECT_EQ (processor.getRoutingSnapshot().count ("r1"), 1u);
 }
 
 TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
