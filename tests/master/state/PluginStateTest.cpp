@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string_view>
 
 namespace
@@ -318,6 +319,46 @@ TEST (PluginStateTest, DamagedBlocksAreIgnoredAtOnce)
     QuilloMasterProcessor processor;
     restoreAndSettle (processor, routed());
     EXPECT_EQ (processor.getRoutingSnapshot().count ("r1"), 1u);
+}
+
+TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
+{
+    const auto file = midiFile ("finite");
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const auto& bpm : { juce::var (nan), juce::var (inf), juce::var ("nan"), juce::var ("-inf") })
+    {
+        SCOPED_TRACE (bpm.toString());
+        auto t = rootOf (12);
+        t.setProperty (kCustomInternalGmBpmProp, bpm, nullptr)
+            .setProperty (kMasterTempoProp, bpm, nullptr)
+            .setProperty (kGrooveSwingProp, bpm, nullptr)
+            .setProperty (kGrooveEnabledProp, true, nullptr);
+        juce::ValueTree cells (kCellsTag);
+        cells.appendChild (cellTree (0, 0, file.getFullPathName()).setProperty (kCellLoopStartBeatsProp, bpm, nullptr)
+                                                                   .setProperty (kCellLoopLenBeatsProp, bpm, nullptr)
+                                                                   .setProperty (kCellOctaveProp, bpm, nullptr),
+                           nullptr);
+        t.appendChild (cells, nullptr);
+
+        QuilloMasterProcessor processor;
+        restoreAndSettle (processor, blockOf (t));
+        EXPECT_EQ (processor.getCustomAuditionBpm(), 0.0);
+        EXPECT_EQ (processor.getGrooveConfig().swing, 0);
+        {
+            const juce::ScopedLock held (processor.getProcessorLock());
+            EXPECT_EQ (processor.getStackModel().getMasterTempo(), 120.0);
+        }
+        const auto cell = cellAt (processor, 0, 0);
+        EXPECT_EQ (cell.loopStartBeats, 0.0);
+        EXPECT_EQ (cell.loopLenBeats, 0.0);
+        EXPECT_EQ (cell.octaveOffset, 0);
+
+        // Saved again as the defaults, not as what came in.
+        const auto again = treeOf (saved (processor));
+        EXPECT_EQ ((double) again[kCustomInternalGmBpmProp], 0.0);
+        EXPECT_EQ ((double) again[kMasterTempoProp], 120.0);
+    }
 }
 
 TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
