@@ -10,6 +10,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/model/QuilloState.h"
+#include "core/model/StateTreeReader.h"
 
 namespace
 {
@@ -100,7 +101,7 @@ void QuilloReceiverProcessor::setStateInformation (const void* data, int sizeInB
     if (data == nullptr || sizeInBytes < 4
         || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return;
-    const auto tree = juce::ValueTree::readFromData (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
+    const auto tree = QuilloState::readTree (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
     if (! tree.isValid())
         return;
 

@@ -2,6 +2,7 @@
 // normalisation its readers rely on.
 #include "app/settings/QuilloSettings.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/settings/SettingsValues.h"
 #include "app/text/CaseMapping.h"
 
@@ -52,7 +53,7 @@ void QuilloSettings::setRemoteControlEnabled (bool enabled) { setValue ("remoteC
 
 float QuilloSettings::getSynthMasterVolume() const
 {
-    return (float) juce::jlimit (0.0, 1.0, (double) getValue ("synthMasterVolume", 0.5));
+    return (float) juce::jlimit (0.0, 1.0, quillo::json::finiteNumber (getValue ("synthMasterVolume", 0.5), 0.5));
 }
 
 void QuilloSettings::setLastSetName (const juce::String& name) { setValue ("lastSetName", name); }

@@ -111,6 +111,14 @@ juce::String decodeUtf8Replacing (const char* nullTerminated)
     return nullTerminated == nullptr ? juce::String() : decodeUtf8Replacing (nullTerminated, std::strlen (nullTerminated));
 }
 
+juce::String withValidUtf8 (const juce::String& text)
+{
+    // Counted as bytes: the framework's own count decodes, and bad sequences skew it.
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen (bytes);
+    return isValidUtf8 (bytes, size) ? text : decodeUtf8Replacing (bytes, size);
+}
+
 juce::String decodeLatin1 (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);

@@ -26,6 +26,12 @@ juce::String decodeUtf8Replacing (const char* nullTerminated); // null gives an 
 juce::String escapeInvalidUtf8 (const void* data, size_t size);
 juce::String escapeInvalidUtf8 (const std::string& bytes);
 
+// The text itself when its bytes are valid UTF-8, else those bytes decoded with
+// decodeUtf8Replacing. A juce::String may hold any bytes (the framework copies
+// sized UTF-8 unchecked), and walking a bad sequence in one reads past its end:
+// functions that walk texts from outside start with this.
+juce::String withValidUtf8 (const juce::String& text);
+
 // One character per byte, the byte's value as its code point (ISO 8859-1).
 juce::String decodeLatin1 (const void* data, size_t size);
 

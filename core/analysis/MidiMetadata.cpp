@@ -1,5 +1,7 @@
 #include "core/analysis/MidiMetadata.h"
 
+#include "app/text/Utf8Text.h"
+
 #include "core/midi/MidiTimeDivision.h"
 
 #include "core/analysis/KeyDetector.h"
@@ -170,8 +172,10 @@ MidiMetadata::Summary MidiMetadata::analyzeSecondsFile (const juce::MidiFile& fi
     return summary;
 }
 
-int MidiMetadata::extractTempoFromFilename (const juce::String& fileName)
+int MidiMetadata::extractTempoFromFilename (const juce::String& name)
 {
+    // A bad sequence would carry the framework's case mapping past the text's end.
+    const auto fileName = quillo::text::withValidUtf8 (name);
     const auto lower = fileName.toLowerCase();
 
     const auto mark = lower.indexOf ("bpm");

@@ -3,6 +3,7 @@
 #include "core/genres/GenreManager.h"
 
 #include "app/text/CaseMapping.h"
+#include "app/text/Utf8Text.h"
 
 #include <unicode/uchar.h>
 
@@ -127,10 +128,12 @@ GenreManager::MatchSnapshot GenreManager::buildMatchSnapshot (const std::vector<
     return snapshot;
 }
 
-juce::String GenreManager::matchGenre (const juce::String& filePath,
+juce::String GenreManager::matchGenre (const juce::String& givenPath,
                                        const std::vector<KeywordEntry>& keywords,
                                        const std::vector<PinnedFolderEntry>& pinnedFolders)
 {
+    // Cut into names character by character: a bad sequence would carry that past the end.
+    const auto filePath = quillo::text::withValidUtf8 (givenPath);
     if (filePath.isEmpty())
         return {};
 

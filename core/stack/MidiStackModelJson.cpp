@@ -3,6 +3,7 @@
 #include "app/text/Utf8Text.h"
 #include "core/stack/MidiStackModel.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
 #include "app/log/QuilloLog.h"
 
@@ -80,8 +81,8 @@ void readCell (const juce::var& json, Cell& cell, int channel, int instrument)
     cell.assignedChannel = channel;
     cell.systemSynthInstrument = instrument;
     cell.octaveOffset = object->hasProperty ("octaveOffset") ? clampedInt (json["octaveOffset"], -3, 3) : 0;
-    cell.loopStartBeats = object->hasProperty ("loopStartBeats") ? (double) json["loopStartBeats"] : 0.0;
-    cell.loopLenBeats = object->hasProperty ("loopLenBeats") ? (double) json["loopLenBeats"] : 0.0;
+    cell.loopStartBeats = quillo::json::finiteNumber (json["loopStartBeats"], 0.0);
+    cell.loopLenBeats = quillo::json::finiteNumber (json["loopLenBeats"], 0.0);
     cell.keyShiftEnabled = object->hasProperty ("keyShiftEnabled") ? (bool) json["keyShiftEnabled"] : true;
     cell.fileMissing = object->hasProperty ("fileMissing") && (bool) json["fileMissing"];
     cell.totalNotes = object->hasProperty ("totalNotes") ? clampedInt (json["totalNotes"], 0, std::numeric_limits<int32_t>::max()) : 0;
@@ -151,7 +152,7 @@ bool MidiStackModel::fromJson (const juce::var& json)
     if (root->hasProperty ("masterKey"))
         fresh.masterKey = json["masterKey"].toString();
     if (root->hasProperty ("masterTempo"))
-        fresh.masterTempo = std::clamp ((double) json["masterTempo"], 20.0, 999.0);
+        fresh.masterTempo = std::clamp (quillo::json::finiteNumber (json["masterTempo"], fresh.masterTempo), 20.0, 999.0);
     if (root->hasProperty ("keyFitAnchorRow"))
     {
         const auto anchor = (juce::int64) json["keyFitAnchorRow"];

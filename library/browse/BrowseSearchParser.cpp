@@ -1,5 +1,7 @@
 #include "library/browse/BrowseSearchParser.h"
 
+#include "app/text/Utf8Text.h"
+
 #include <cmath>
 #include <vector>
 
@@ -11,8 +13,10 @@ struct RawToken
     bool quoted = false;
 };
 
-std::vector<RawToken> splitRawTokens (const juce::String& searchText)
+std::vector<RawToken> splitRawTokens (const juce::String& text)
 {
+    // Walked character by character: a bad sequence would carry the walk past the end.
+    const auto searchText = quillo::text::withValidUtf8 (text);
     std::vector<RawToken> tokens;
     juce::String current;
     bool insideQuotes = false;

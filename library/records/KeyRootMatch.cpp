@@ -1,5 +1,7 @@
 #include "library/records/KeyRootMatch.h"
 
+#include "app/text/Utf8Text.h"
+
 namespace
 {
 juce::String upperChar (juce::juce_wchar c)
@@ -82,8 +84,12 @@ KeyRootMatch::SplitKey KeyRootMatch::splitAlternative (const juce::String& keyTe
              keyText.substring (open + 1).trimEnd().trimCharactersAtEnd (")").trim() };
 }
 
-bool KeyRootMatch::matchesKeyRoot (const juce::String& keyText, const juce::String& root)
+bool KeyRootMatch::matchesKeyRoot (const juce::String& storedKey, const juce::String& wantedRoot)
 {
+    // Key texts come from files and stored settings: a bad sequence would carry the
+    // framework's case mapping past the text's end.
+    const auto keyText = quillo::text::withValidUtf8 (storedKey);
+    const auto root = quillo::text::withValidUtf8 (wantedRoot);
     // An empty root names no key; without this the prefix test below would accept most keys.
     if (keyText.isEmpty() || root.isEmpty())
         return false;
@@ -113,10 +119,11 @@ bool KeyRootMatch::matchesKeyRoot (const juce::String& keyText, const juce::Stri
     return alternative.isNotEmpty() && matchesKeyRoot (alternative, root);
 }
 
-bool KeyRootMatch::matchesKeyRoot (const juce::String& keyText, const juce::String& root, Mode mode)
+bool KeyRootMatch::matchesKeyRoot (const juce::String& storedKey, const juce::String& root, Mode mode)
 {
     if (mode == Mode::Any)
-        return matchesKeyRoot (keyText, root);
+        return matchesKeyRoot (storedKey, root);
+    const auto keyText = quillo::text::withValidUtf8 (storedKey);
     if (keyText.isEmpty())
         return false;
 

@@ -1,9 +1,11 @@
 #include "master/state/PluginStateBlock.h"
 
 #include "core/grooves/GrooveLibrary.h"
+#include "core/model/StateTreeReader.h"
 #include "master/state/PluginStateIds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo::master
 {
@@ -11,6 +13,14 @@ using namespace PluginStateIds;
 
 namespace
 {
+// The stored value of a numeric field. One that is no finite number (NaN, an
+// infinity, a "nan" text) reads as missing: the field takes its default.
+juce::var numberProperty (const juce::ValueTree& tree, const juce::Identifier& id, const juce::var& fallback)
+{
+    const auto& stored = tree.getProperty (id, fallback);
+    return std::isfinite ((double) stored) ? stored : fallback;
+}
+
 int legacyAuditionOutputCode (int mode)
 {
     return mode == 1 ? 1 : (mode == 2 ? 0 : 2);
@@ -60,25 +70,25 @@ void appendCellTree (juce::ValueTree& cells, int row, int column, const MidiStac
 MidiStack::Cell readCellTree (const juce::ValueTree& c, int row)
 {
     MidiStack::Cell cell;
-    const int state = c.getProperty (kCellStateProp, 1);
+    const int state = numberProperty (c, kCellStateProp, 1);
     cell.state = state == 1 || state == 2 ? state : MidiStack::Cell::Empty;
     cell.filePath = c.getProperty (kCellPathProp).toString();
-    cell.assignedChannel = juce::jlimit (1, 16, (int) c.getProperty (kCellChannelProp, row + 1));
-    cell.systemSynthInstrument = c.getProperty (kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
-    cell.octaveOffset = juce::jlimit (-3, 3, (int) c.getProperty (kCellOctaveProp, 0));
-    cell.loopStartBeats = c.getProperty (kCellLoopStartBeatsProp, 0.0);
-    cell.loopLenBeats = c.getProperty (kCellLoopLenBeatsProp, 0.0);
+    cell.assignedChannel = juce::jlimit (1, 16, (int) numberProperty (c, kCellChannelProp, row + 1));
+    cell.systemSynthInstrument = numberProperty (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
+    cell.octaveOffset = juce::jlimit (-3, 3, (int) numberProperty (c, kCellOctaveProp, 0));
+    cell.loopStartBeats = numberProperty (c, kCellLoopStartBeatsProp, 0.0);
+    cell.loopLenBeats = numberProperty (c, kCellLoopLenBeatsProp, 0.0);
     cell.keyShiftEnabled = c.getProperty (kCellKeyShiftProp, true);
-    cell.tempo = c.getProperty (kCellTempoProp, 0);
+    cell.tempo = numberProperty (c, kCellTempoProp, 0);
     cell.key = c.getProperty (kCellKeyProp).toString();
     cell.type = c.getProperty (kCellTypeProp).toString();
-    cell.bars = c.getProperty (kCellBarsProp, 0);
-    cell.dbId = (juce::int64) c.getProperty (kCellDbIdProp, (juce::int64) -1);
+    cell.bars = numberProperty (c, kCellBarsProp, 0);
+    cell.dbId = (juce::int64) numberProperty (c, kCellDbIdProp, (juce::int64) -1);
     cell.fileMissing = c.getProperty (kCellMissingProp, false);
-    cell.totalNotes = std::max (0, (int) c.getProperty (kCellTotalNotesProp, 0));
-    cell.rawTicks = c.getProperty (kCellRawTicksProp, 0.0);
-    cell.snappedTicks = c.getProperty (kCellSnappedTicksProp, 0.0);
-    cell.snappedBars = c.getProperty (kCellSnappedBarsProp, 0);
+    cell.totalNotes = std::max (0, (int) numberProperty (c, kCellTotalNotesProp, 0));
+    cell.rawTicks = numberProperty (c, kCellRawTicksProp, 0.0);
+    cell.snappedTicks = numberProperty (c, kCellSnappedTicksProp, 0.0);
+    cell.snappedBars = numberProperty (c, kCellSnappedBarsProp, 0);
     cell.wasSnapped = c.getProperty (kCellWasSnappedProp, false);
     return cell;
 }
@@ -113,7 +123,7 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
     keyShift.enabled = tree.getProperty (kKeyShiftEnabledProp, false);
     // ToolConfigurations::restore turns any text it does not know into the default.
     keyShift.algorithm = tree.getProperty (kKeyShiftAlgorithmProp, "quantize").toString();
-    keyShift.targetRoot = juce::jlimit (0, 11, (int) tree.getProperty (kKeyShiftTargetRootProp, 0));
+    keyShift.targetRoot = juce::jlimit (0, 11, (int) numberProperty (tree, kKeyShiftTargetRootProp, 0));
     keyShift.targetRootChosen = tree.getProperty (kKeyShiftTargetRootChosenProp, false);
     keyShift.scaleType = tree.getProperty (kKeyShiftScaleProp, "major").toString();
     keyShift.foreignNotesMode = oneOfModes (tree.getProperty (kKeyShiftForeignProp, "constrain").toString(), "constrain");
@@ -123,13 +133,13 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
 void readGroove (const juce::ValueTree& tree, GrooveConfig& groove)
 {
     groove.enabled = tree.getProperty (kGrooveEnabledProp, false);
-    groove.swing = juce::jlimit (0, 100, (int) tree.getProperty (kGrooveSwingProp, 0));
-    groove.base = juce::jlimit (0, 4, (int) tree.getProperty (kGrooveBaseProp, 1));
-    groove.timing = juce::jlimit (0, 130, (int) tree.getProperty (kGrooveTimingProp, 100));
-    groove.velocity = juce::jlimit (0, 100, (int) tree.getProperty (kGrooveVelocityProp, 0));
-    groove.random = juce::jlimit (0, 100, (int) tree.getProperty (kGrooveRandomProp, 0));
-    groove.quantize = juce::jlimit (0, 100, (int) tree.getProperty (kGrooveQuantizeProp, 0));
-    groove.seed = (juce::int64) tree.getProperty (kGrooveSeedProp, (juce::int64) 0);
+    groove.swing = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveSwingProp, 0));
+    groove.base = juce::jlimit (0, 4, (int) numberProperty (tree, kGrooveBaseProp, 1));
+    groove.timing = juce::jlimit (0, 130, (int) numberProperty (tree, kGrooveTimingProp, 100));
+    groove.velocity = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveVelocityProp, 0));
+    groove.random = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveRandomProp, 0));
+    groove.quantize = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveQuantizeProp, 0));
+    groove.seed = (juce::int64) numberProperty (tree, kGrooveSeedProp, (juce::int64) 0);
     groove.laneStrength = parseGrooveLaneText (tree.getProperty (kGrooveLaneStrengthProp).toString());
     groove.grooveTemplate = {};
     const auto text = tree.getProperty (kGrooveTemplateProp).toString();
@@ -141,24 +151,24 @@ void readGroove (const juce::ValueTree& tree, GrooveConfig& groove)
 void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiStackModel& model)
 {
     model.setSetName (tree.getProperty (kSetNameProp, model.getSetName()).toString());
-    model.setMasterTempo (tree.getProperty (kMasterTempoProp, model.getMasterTempo()));
+    model.setMasterTempo (numberProperty (tree, kMasterTempoProp, model.getMasterTempo()));
     model.setMasterKey (tree.getProperty (kMasterKeyProp, model.getMasterKey()).toString());
-    model.setKeyFitAnchorRow (tree.getProperty (kKeyFitAnchorRowProp, -1));
+    model.setKeyFitAnchorRow (numberProperty (tree, kKeyFitAnchorRowProp, -1));
     model.setFollowEnabled (tree.getProperty (kFollowEnabledProp, false));
-    if ((int) tree.getProperty (kFollowModeProp, 0) == 1)
+    if ((int) numberProperty (tree, kFollowModeProp, 0) == 1)
         model.setFollowMode (StackFollow::Mode::Random);
-    model.setFollowPeriodBars (tree.getProperty (kFollowPeriodBarsProp, 4));
+    model.setFollowPeriodBars (numberProperty (tree, kFollowPeriodBarsProp, 4));
 
     for (const auto& r : rows)
     {
-        const int row = r.getProperty (kRowIdProp, -1);
+        const int row = numberProperty (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
-        model.setChannelForRow (row, juce::jlimit (1, 16, (int) r.getProperty (kRowChannelProp, model.getChannelForRow (row))));
-        model.setSystemSynthInstrumentForRow (row, r.getProperty (kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
+        model.setChannelForRow (row, juce::jlimit (1, 16, (int) numberProperty (r, kRowChannelProp, model.getChannelForRow (row))));
+        model.setSystemSynthInstrumentForRow (row, numberProperty (r, kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
         model.setSystemSynthInstrumentManual (row, r.getProperty (kRowInstrumentManualProp, false));
         model.setRowLabel (row, r.getProperty (kRowLabelProp, model.getRowLabel (row)).toString());
-        model.setActiveVariation (row, juce::jlimit (0, 3, (int) r.getProperty (kRowActiveProp, 0)));
+        model.setActiveVariation (row, juce::jlimit (0, 3, (int) numberProperty (r, kRowActiveProp, 0)));
         // Muted before soloed: each clears the other, so both set comes back soloed.
         model.setRowMuted (row, r.getProperty (kRowMutedProp, false));
         model.setRowSoloed (row, r.getProperty (kRowSoloedProp, false));
@@ -168,10 +178,10 @@ void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiSt
 int readOutputMode (const juce::ValueTree& tree, int version)
 {
     if (version >= 9)
-        return juce::jlimit (0, 2, (int) tree.getProperty (kUnifiedOutputModeProp, 0));
+        return juce::jlimit (0, 2, (int) numberProperty (tree, kUnifiedOutputModeProp, 0));
     if (version >= 4)
     {
-        const int code = tree.getProperty (kAuditionOutputProp, 0);
+        const int code = numberProperty (tree, kAuditionOutputProp, 0);
         return code == 1 ? 1 : (code == 0 ? 2 : 0);
     }
     return 2;
@@ -310,13 +320,13 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 {
     if (data == nullptr || sizeInBytes < 4 || juce::ByteOrder::littleEndianInt (data) != stateMagic)
         return std::nullopt;
-    auto tree = juce::ValueTree::readFromData (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
+    auto tree = QuilloState::readTree (static_cast<const char*> (data) + 4, (size_t) sizeInBytes - 4);
     if (! tree.isValid())
         return std::nullopt;
 
     ParsedPluginState parsed;
     parsed.tree = tree;
-    const int version = tree.getProperty (QuilloState::formatVersionProp, 0);
+    const int version = numberProperty (tree, QuilloState::formatVersionProp, 0);
     parsed.formatVersion = version;
     auto& v = parsed.values;
     v.sessionId = tree.getProperty (kSessionIdProp).toString().trim();
@@ -328,13 +338,13 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& c : cells)
     {
-        const int row = c.getProperty (kCellRowProp, -1);
+        const int row = numberProperty (c, kCellRowProp, -1);
         if (! c.hasType (kCellTag) || row < 0 || row > 3)
             continue;
         const auto cell = readCellTree (c, row);
         if (version >= 6)
         {
-            const int column = c.getProperty (kCellColProp, -1);
+            const int column = numberProperty (c, kCellColProp, -1);
             if (column >= 0 && column <= 3)
                 v.model.setCell (row, column, cell);
         }
@@ -347,7 +357,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& r : rows)
     {
-        const int row = r.getProperty (kRowIdProp, -1);
+        const int row = numberProperty (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
         auto& target = v.rowTargets[(size_t) row];
@@ -359,7 +369,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
     if (version >= 2)
         for (const auto& c : cells)
         {
-            const int row = c.getProperty (kCellRowProp, -1);
+            const int row = numberProperty (c, kCellRowProp, -1);
             if (c.hasType (kCellTag) && row >= 4 && row <= 15 && c.getProperty (kCellPathProp).toString().isNotEmpty())
                 v.restoredHeadroom.push_back ({ row, readCellTree (c, row) });
         }
@@ -368,11 +378,11 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         v.auditionReceiverUuid = tree.getProperty (kAuditionReceiverProp).toString().trim();
     v.auditionReceiverName = tree.getProperty (kAuditionReceiverNameProp).toString().trim();
     v.unifiedOutputMode = readOutputMode (tree, version);
-    const int program = tree.getProperty (kAuditionGmInstrumentProp, -1);
+    const int program = numberProperty (tree, kAuditionGmInstrumentProp, -1);
     v.auditionGmInstrument = program < 0 ? -1 : std::min (program, 127);
     v.auditionGmDrums = tree.getProperty (kAuditionGmDrumsProp, false);
     v.auditionLoop = tree.getProperty (kAuditionLoopProp, true);
-    v.customInternalGmBpm = juce::jlimit (0.0, 1000.0, (double) tree.getProperty (kCustomInternalGmBpmProp, 0.0));
+    v.customInternalGmBpm = juce::jlimit (0.0, 1000.0, (double) numberProperty (tree, kCustomInternalGmBpmProp, 0.0));
 
     if (version >= 5)
         readKeyShift (tree, v.tools.keyShift);
@@ -403,7 +413,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         const auto uuid = r.getProperty (kRouteUuidProp).toString().trim();
         if (! r.hasType (kRouteTag) || uuid.isEmpty())
             continue;
-        const int row = juce::jlimit (-1, 15, (int) r.getProperty (kRouteRowProp, -1));
+        const int row = juce::jlimit (-1, 15, (int) numberProperty (r, kRouteRowProp, -1));
         v.routes[uuid] = Route { row, r.getProperty (kRouteNameProp).toString().trim() };
         // A Receiver on a grid row takes the row off the built-in synthesiser.
         if (row >= 0 && row <= 3)

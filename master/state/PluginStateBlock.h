@@ -58,7 +58,8 @@ struct ParsedPluginState
 void writePluginState (juce::MemoryBlock& destination, const PluginStateValues& values, const juce::ValueTree& base);
 
 // Parses a block into values with the defaults, ranges and version gates of the
-// format; none for a block that is null, short, of another magic or no tree.
+// format; none for a block that is null, short, of another magic, or whose tree is
+// missing or damaged (QuilloState::readTree).
 // Any thread, touches nothing but the result.
 std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBytes);
 

@@ -2,6 +2,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileTimes.h"
+#include "app/text/Utf8Text.h"
 #include "core/rename/RenamePlanId.h"
 #include "core/rename/RenamePreview.h"
 #include "core/rename/RenameSettingsJson.h"
@@ -56,7 +57,7 @@ juce::var stringsOf (const juce::StringArray& strings)
 QuilloRename::RenameSettings savedRules()
 {
     const auto settingsFile = PathProvider::defaultDataFolder().getChildFile ("settings.json");
-    const auto stored = juce::JSON::parse (settingsFile.loadFileAsString());
+    const auto stored = juce::JSON::parse (quillo::text::loadTextFile (settingsFile));
     const auto batchRename = stored["batchRename"];
 
     const auto card = QuilloRename::cardFromName (batchRename["card"].toString(), QuilloRename::RenameCard::fileInfo);

@@ -5,8 +5,11 @@
 #include "registry/SessionRegistry.h"
 #include "tests/registry/RegistryTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
+#include "tests/support/RawText.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using quillo::registry::atomicLoad;
 
@@ -101,6 +104,33 @@ TEST (ReceiverProcessor, BadStateBlocksAreIgnored)
     receiver.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (receiver.getReceiverUuid(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ (receiver.getDisplayName(), "Other");
+}
+
+TEST (ReceiverProcessor, DamagedStateBlocksAreIgnoredAtOnce)
+{
+    using namespace std::string_view_literals;
+    const auto bytes = [] (std::string_view raw) { return juce::MemoryBlock (raw.data(), raw.size()); };
+    const auto named = stateBlock (savedTree ("0123456789abcdef0123456789abcdef", "Zq Lead"));
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        // Read by the framework, this holds the thread for minutes, once per announced property.
+        { "2^31-1 properties", bytes ("\x73\x52\x6C\x51" "QuilloReceiver\0" "\x04\xFF\xFF\xFF\x7F"sv) },
+        { "a name that is not UTF-8", quillo::test::withBytesReplaced (named, "Zq"sv, "\xE0\x60"sv) },
+        { "a uuid that is not UTF-8", quillo::test::withBytesReplaced (named, "0123"sv, "01\xC3""3"sv) },
+        { "a value larger than the block", quillo::test::withBytesReplaced (named, "\x01\x09\x05" "Zq"sv, "\x01\x7F\x05" "Zq"sv) },
+    };
+    for (const auto& [name, block] : cases)
+    {
+        QuilloReceiverProcessor receiver;
+        receiver.setDisplayName ("Kept");
+        const auto uuid = receiver.getReceiverUuid();
+        receiver.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (receiver.getReceiverUuid(), uuid) << name;
+        EXPECT_EQ (receiver.getDisplayName(), "Kept") << name;
+    }
+
+    QuilloReceiverProcessor receiver;
+    receiver.setStateInformation (named.getData(), (int) named.getSize());
+    EXPECT_EQ (receiver.getDisplayName(), "Zq Lead");
 }
 
 TEST (ReceiverProcessor, DefaultNamesFollowTheSlot)

@@ -1,5 +1,6 @@
 #include "ui/editor/BrowseEditor.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/log/ScopedTiming.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -33,7 +34,7 @@ void QuilloBrowseEditor::finishStartup()
     sidebarSawLibraryOpen = processorRef.getLibraryOperations().getConnection() != nullptr;
     startTimer (20);
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
-    const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? (double) savedScale : 1.0;
+    const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? quillo::json::finiteNumber (savedScale, 1.0) : 1.0;
     applyScale ((float) juce::jlimit (0.5, 2.0, scale));
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
     updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing

@@ -1,5 +1,6 @@
 #include "ui/notes/LoopRegionStore.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
@@ -67,7 +68,7 @@ LoopRegionStore::Map LoopRegionStore::parse (const juce::String& text)
         region.end = juce::jlimit (0.0f, 1.0f, (float) (double) values->getReference (1));
         if (! (region.start < region.end))
             continue;
-        region.lastUsedSec = values->size() >= 3 ? (std::int64_t) (double) values->getReference (2) : 0;
+        region.lastUsedSec = values->size() >= 3 ? (std::int64_t) quillo::json::finiteNumber (values->getReference (2), 0.0) : 0;
         result[member.name.toString()] = region;
     }
     return result;

@@ -1,5 +1,6 @@
 #include "ui/variations/VariationsPanel.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 #include "core/analysis/KeyRootParser.h"
 #include "core/audition/AuditionEngine.h"
@@ -262,7 +263,7 @@ void VariationsPanel::buildParameterRows()
     creativitySlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     creativitySlider.setRange (0.5, 1.5, 0.05);
     const auto stored = settings.loadObject().getProperty ("browseVariationsTemperature", 1.0);
-    creativitySlider.setValue (juce::jlimit (0.5, 1.5, (double) stored), juce::dontSendNotification);
+    creativitySlider.setValue (juce::jlimit (0.5, 1.5, quillo::json::finiteNumber (stored, 1.0)), juce::dontSendNotification);
     creativitySlider.setColour (juce::Slider::thumbColourId, juce::Colour (amber));
     creativitySlider.setColour (juce::Slider::trackColourId, juce::Colour (amber));
     creativitySlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff141414));

@@ -79,6 +79,8 @@ TEST (QuilloSettingsKeys, GettersApplyDefaultsConversionsAndLimits)
         { "synthMasterVolume", nullptr, [] (S s) { return s.getSynthMasterVolume(); }, 0.5 },
         { "synthMasterVolume", "3", [] (S s) { return s.getSynthMasterVolume(); }, 1.0 },
         { "synthMasterVolume", "-1", [] (S s) { return s.getSynthMasterVolume(); }, 0.0 },
+        { "synthMasterVolume", R"("nan")", [] (S s) { return s.getSynthMasterVolume(); }, 0.5 },
+        { "synthMasterVolume", "1e999", [] (S s) { return s.getSynthMasterVolume(); }, 0.5 },
         { "analysisDuplicateStrictness", "7", [] (S s) { return s.getAnalysisDuplicateStrictness(); }, 2 },
         { "backgroundScanFolderCursor", "-4", [] (S s) { return s.getBackgroundScanFolderCursor(); }, 0 },
         { "backgroundScanCycleFolderIds", R"("12,,x,7")", [] (S s) { return ids (s.getBackgroundScanCycleFolderIds()); }, list ({ 12, 0, 7 }) },

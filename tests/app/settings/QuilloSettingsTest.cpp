@@ -181,6 +181,34 @@ TEST (QuilloSettings, ConvertsSettingsXmlOnceWhileNoSettingsJsonExists)
     }
 }
 
+TEST (QuilloSettings, SettingsXmlIsReadInItsXmlFormFromCheckedText)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* expected;
+    } cases[] {
+        { "numbers that are not finite take the defaults",
+          "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"nan\"/><VALUE name=\"drawerHeightStep\" val=\"1e400\"/></PROPERTIES>",
+          "{\r\n  \"uiScaleFactor\": 1.0,\r\n  \"drawerHeightStep\": 1\r\n}" },
+        { "a huge step is still a step above 0",
+          "<PROPERTIES><VALUE name=\"drawerHeightStep\" val=\"1e300\"/></PROPERTIES>", "{\r\n  \"drawerHeightStep\": 1\r\n}" },
+        { "bad bytes elsewhere leave the values readable",
+          "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"/><VALUE name=\"n\xE0\" val=\"\xC3\"/></PROPERTIES>",
+          "{\r\n  \"uiScaleFactor\": 1.5\r\n}" },
+        // The framework's binary form was never written here: nothing in it is taken.
+        { "the binary form", std::string ("PROP\x01\0\0\0uiScaleFactor\0" "1.5\0", 26), "{\r\n}" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = freshFolder ("settings-xml-checked");
+        writeBytes (folder.getChildFile ("settings.xml"), c.bytes);
+        QuilloSettings settings (folder);
+        EXPECT_EQ (readBytes (settings.getSettingsFile()), c.expected) << c.name;
+    }
+}
+
 TEST (QuilloSettings, GenresAndCollectionsFallBackToTheEarlierGenerationsConfig)
 {
     writeBytes (PathProvider::legacyChild ("config.json"),

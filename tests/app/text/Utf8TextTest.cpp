@@ -1,10 +1,13 @@
 #include "app/text/Utf8Text.h"
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/RawText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
 using namespace quillo::text;
 
@@ -91,4 +94,26 @@ TEST (Utf8Text, TextFilesWithBadBytesLoadCheckedAndWithoutTheirMark)
     EXPECT_EQ (juce::JSON::parse (text)["ok"].toString(), juce::String (juce::CharPointer_UTF8 ("\xC3\xA9")));
 
     EXPECT_TRUE (loadTextFile (folder.getChildFile ("absent.json")).isEmpty());
+}
+
+TEST (Utf8Text, AStringHoldingBadBytesIsRepairedAndAGoodOneKept)
+{
+    using namespace std::string_view_literals;
+    const auto good = juce::String (juce::CharPointer_UTF8 ("caf\xC3\xA9"));
+    EXPECT_EQ (withValidUtf8 (good).toRawUTF8(), good.toRawUTF8()) << "a valid text is the same text, not a copy";
+    EXPECT_EQ (withValidUtf8 ({}), juce::String());
+
+    const std::pair<std::string_view, const char*> repaired[] {
+        { "ab\xC3"sv, "ab\xEF\xBF\xBD" },
+        { "\xE0\x60"sv, "\xEF\xBF\xBD\x60" },
+        // What lies after the terminator is no part of the text.
+        { "ab\xC3\0zzz"sv, "ab\xEF\xBF\xBD" },
+        { "\x80 x"sv, "\xEF\xBF\xBD x" },
+    };
+    for (const auto& [bytes, expected] : repaired)
+    {
+        const auto text = withValidUtf8 (quillo::test::rawText (bytes));
+        EXPECT_EQ (text, juce::String (juce::CharPointer_UTF8 (expected))) << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        EXPECT_TRUE (isValidUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())));
+    }
 }

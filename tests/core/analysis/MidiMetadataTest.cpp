@@ -2,7 +2,11 @@
 
 #include "tests/core/MidiFixtures.h"
 
+#include "tests/support/RawText.h"
+
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using quillo::test::MidiFileBuilder;
 using quillo::test::TestEvent;
@@ -90,6 +94,21 @@ TEST (MidiMetadata, TempoFromFileName)
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ (MidiMetadata::extractTempoFromFilename (name), expected) << name;
+}
+
+TEST (MidiMetadata, TempoFromAFileNameWithBadBytes)
+{
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, int> cases[] {
+        { "Groove \xC3 128bpm"sv, 128 },
+        { "Groove\xE0\x60 128bpm"sv, 128 },
+        // Nothing after the terminator is read.
+        { "\xC3\0 120bpm"sv, 0 },
+        { "Groove \xF1\x80\x80\0 120bpm"sv, 0 },
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ (MidiMetadata::extractTempoFromFilename (quillo::test::rawText (bytes)), expected)
+            << juce::String::toHexString (bytes.data(), (int) bytes.size());
 }
 
 TEST (MidiMetadata, KeyFromKeySignatures)

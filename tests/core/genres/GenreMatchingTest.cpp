@@ -1,7 +1,11 @@
 #include "core/genres/GenreManager.h"
 #include "tests/core/genres/GenreTestSupport.h"
 
+#include "tests/support/RawText.h"
+
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace
 {
@@ -110,4 +114,21 @@ TEST (GenreMatching, DetectGenreUsesTheManagersGenres)
     GenreManager manager;
     EXPECT_EQ (manager.detectGenre ("/x/Deep House/loop.mid"), "Dance/EDM");
     EXPECT_EQ (manager.detectGenre ("/x/loop.mid"), "");
+}
+
+TEST (GenreMatching, BadBytesInAPathReadAsReplacementCharacters)
+{
+    using namespace std::string_view_literals;
+    const auto snapshot = GenreManager::buildMatchSnapshot ({ makeGenre ("House", { "house" }), makeGenre ("Trap", { "trap" }) });
+    const std::pair<std::string_view, const char*> cases[] {
+        // The bad byte is one character: it hides neither the slash after it nor the name.
+        { "/music/\xC3/house.mid"sv, "House" },
+        { "/music/\xE0\x60/trap/loop.mid"sv, "Trap" },
+        { "/music/\xC3 house.mid"sv, "House" },
+        // Nothing after the terminator is read.
+        { "/music/a\xF0\0/house/x.mid"sv, "" },
+    };
+    for (const auto& [bytes, genre] : cases)
+        EXPECT_EQ (GenreManager::matchGenre (quillo::test::rawText (bytes), snapshot), juce::String (genre))
+            << juce::String::toHexString (bytes.data(), (int) bytes.size());
 }

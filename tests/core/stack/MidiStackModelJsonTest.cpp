@@ -127,6 +127,13 @@ TEST (MidiStackModelJson, DamagedValuesAreClampedOrDefaulted)
     const std::vector<Case> cases {
         { "tempo below range", document (", \"masterTempo\": 5"), [] (const auto& m) { EXPECT_EQ (m.getMasterTempo(), 20.0); } },
         { "tempo above range", document (", \"masterTempo\": 5000"), [] (const auto& m) { EXPECT_EQ (m.getMasterTempo(), 999.0); } },
+        { "tempo not a number", document (", \"masterTempo\": \"nan\""), [] (const auto& m) { EXPECT_EQ (m.getMasterTempo(), 120.0); } },
+        { "tempo too large for a double", document (", \"masterTempo\": 1e999"), [] (const auto& m) { EXPECT_EQ (m.getMasterTempo(), 120.0); } },
+        { "loop not a number", document ("", "{\"state\": 1, \"loopStartBeats\": \"nan\", \"loopLenBeats\": -1e999}"), [] (const auto& m)
+          {
+              EXPECT_EQ (m.getCell (1, 0).loopStartBeats, 0.0);
+              EXPECT_EQ (m.getCell (1, 0).loopLenBeats, 0.0);
+          } },
         { "channels", document (", \"channelMap\": [0, 99]"), [] (const auto& m)
           {
               EXPECT_EQ (m.channelMap, (std::array<int32_t, 4> { 1, 16, 2, 3 }));

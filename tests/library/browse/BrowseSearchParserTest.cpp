@@ -1,8 +1,11 @@
 #include "library/browse/BrowseSearchParser.h"
 
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/RawText.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace
 {
@@ -115,5 +118,25 @@ TEST (BrowseSearchParser, ReadsNumbersAndComparisons)
         applyNumeric (b.value, b.comparison, lowest, highest);
         EXPECT_EQ (lowest, b.lowest) << b.value << b.comparison;
         EXPECT_EQ (highest, b.highest) << b.value << b.comparison;
+    }
+}
+
+TEST (BrowseSearchParser, BadBytesInTheTextAreWordCharactersAndNothingPastItsEndIsRead)
+{
+    using namespace std::string_view_literals;
+    const juce::String replacement = juce::String::charToString (0xFFFD);
+    const std::pair<std::string_view, juce::String> cases[] {
+        // A sequence cut short by the terminator; the bytes after it are no part of the text.
+        { "ab \xC3\0zzz"sv, "[ab|" + replacement + "]" },
+        { "ab \xF1\x80\x80\0zzz"sv, "[ab|" + replacement + replacement + replacement + "]" },
+        { "\xE0\x60 key"sv, "[" + replacement + "`|key]" },
+    };
+    for (const auto& [bytes, words] : cases)
+    {
+        const auto parsed = parseBrowseSearch (quillo::test::rawText (bytes));
+        juce::StringArray texts;
+        for (const auto& t : parsed.allTextWords)
+            texts.add (t.text);
+        EXPECT_EQ ("[" + texts.joinIntoString ("|") + "]", words) << juce::String::toHexString (bytes.data(), (int) bytes.size());
     }
 }

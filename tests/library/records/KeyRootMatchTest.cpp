@@ -1,6 +1,10 @@
 #include "library/records/KeyRootMatch.h"
 
+#include "tests/support/RawText.h"
+
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 TEST (KeyRootMatch, NormalizeKeySignature)
 {
@@ -45,4 +49,28 @@ TEST (KeyRootMatch, MatchesKeyRootWithAndWithoutMode)
     for (const auto& c : cases)
         EXPECT_EQ (KeyRootMatch::matchesKeyRoot (c.key, c.root, c.mode), c.expected)
             << c.key << " / " << c.root << " / " << (int) c.mode;
+}
+
+TEST (KeyRootMatch, BadBytesInAKeyTextReadAsReplacementCharacters)
+{
+    using namespace std::string_view_literals;
+    using Mode = KeyRootMatch::Mode;
+    const struct
+    {
+        std::string_view key;
+        juce::String root;
+        Mode mode;
+        bool expected;
+    } cases[] = {
+        // The bad byte stands for one character and hides neither its neighbour nor the "m".
+        { "C\xC3m"sv, "C", Mode::Minor, true },
+        { "C\xC3m"sv, "C", Mode::Major, false },
+        { "\xE0\x60 minor (C major)"sv, "C", Mode::Any, true },
+        // Nothing after the terminator is read: the key is one bad character, not "C minor".
+        { "\xC3\0C minor"sv, juce::String::charToString (3) + "C", Mode::Any, false },
+        { "\xC3\0C minor"sv, "C", Mode::Any, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (KeyRootMatch::matchesKeyRoot (quillo::test::rawText (c.key), c.root, c.mode), c.expected)
+            << juce::String::toHexString (c.key.data(), (int) c.key.size()) << " / " << c.root << " / " << (int) c.mode;
 }

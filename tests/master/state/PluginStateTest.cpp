@@ -9,8 +9,12 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/RawText.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string_view>
 
 namespace
 {
@@ -274,6 +278,87 @@ TEST (PluginStateTest, BlocksItCannotReadChangeNothing)
     EXPECT_FALSE (processor.isStateRestored());
     EXPECT_FALSE (processor.isRestorePublishPending());
     EXPECT_EQ (saved (processor), before);
+}
+
+TEST (PluginStateTest, DamagedBlocksAreIgnoredAtOnce)
+{
+    using namespace std::string_view_literals;
+    // A block whose root is a valid state with one route, damaged where each case says.
+    const auto routed = []
+    {
+        auto t = rootOf (12);
+        t.appendChild (juce::ValueTree ("Zq"), nullptr);
+        juce::ValueTree routing (kRoutingTag);
+        routing.appendChild (juce::ValueTree (kRouteTag).setProperty (kRouteUuidProp, "r1", nullptr).setProperty (kRouteNameProp, "Keys", nullptr),
+                             nullptr);
+        t.appendChild (routing, nullptr);
+        return blockOf (t);
+    };
+    const auto bytes = [] (std::string_view raw) { return juce::MemoryBlock (raw.data(), raw.size()); };
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        // Read by the framework, this holds the thread for minutes, once per announced property.
+        { "12 bytes announcing 2^31-1 properties", bytes ("\x73\x4D\x6C\x51" "Q\0" "\x04\xFF\xFF\xFF\x7F" "\0"sv) },
+        { "2^31-1 children", bytes ("\x73\x4D\x6C\x51" "Q\0" "\0" "\x04\xFF\xFF\xFF\x7F"sv) },
+        // Kept as an unknown child, this name would be saved short and shift everything after it.
+        { "a child named E0 60 before the routes", quillo::test::withBytesReplaced (routed(), "Zq\0"sv, "\xE0\x60\0"sv) },
+        { "a route name that is not UTF-8", quillo::test::withBytesReplaced (routed(), "Keys"sv, "Ke\xF0y"sv) },
+        { "a property name that is not UTF-8", quillo::test::withBytesReplaced (routed(), "formatVersion"sv, "formatVersio\xC3"sv) },
+    };
+    for (const auto& [name, block] : cases)
+    {
+        SCOPED_TRACE (name);
+        QuilloMasterProcessor processor;
+        const auto before = saved (processor);
+        restore (processor, block);
+        EXPECT_FALSE (processor.isStateRestored());
+        EXPECT_FALSE (processor.isRestorePublishPending());
+        EXPECT_EQ (saved (processor), before);
+    }
+
+    // Undamaged, the same block restores its route.
+    QuilloMasterProcessor processor;
+    restoreAndSettle (processor, routed());
+    EXPECT_EQ (processor.getRoutingSnapshot().count ("r1"), 1u);
+}
+
+TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
+{
+    const auto file = midiFile ("finite");
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const auto& bpm : { juce::var (nan), juce::var (inf), juce::var ("nan"), juce::var ("-inf") })
+    {
+        SCOPED_TRACE (bpm.toString());
+        auto t = rootOf (12);
+        t.setProperty (kCustomInternalGmBpmProp, bpm, nullptr)
+            .setProperty (kMasterTempoProp, bpm, nullptr)
+            .setProperty (kGrooveSwingProp, bpm, nullptr)
+            .setProperty (kGrooveEnabledProp, true, nullptr);
+        juce::ValueTree cells (kCellsTag);
+        cells.appendChild (cellTree (0, 0, file.getFullPathName()).setProperty (kCellLoopStartBeatsProp, bpm, nullptr)
+                                                                   .setProperty (kCellLoopLenBeatsProp, bpm, nullptr)
+                                                                   .setProperty (kCellOctaveProp, bpm, nullptr),
+                           nullptr);
+        t.appendChild (cells, nullptr);
+
+        QuilloMasterProcessor processor;
+        restoreAndSettle (processor, blockOf (t));
+        EXPECT_EQ (processor.getCustomAuditionBpm(), 0.0);
+        EXPECT_EQ (processor.getGrooveConfig().swing, 0);
+        {
+            const juce::ScopedLock held (processor.getProcessorLock());
+            EXPECT_EQ (processor.getStackModel().getMasterTempo(), 120.0);
+        }
+        const auto cell = cellAt (processor, 0, 0);
+        EXPECT_EQ (cell.loopStartBeats, 0.0);
+        EXPECT_EQ (cell.loopLenBeats, 0.0);
+        EXPECT_EQ (cell.octaveOffset, 0);
+
+        // Saved again as the defaults, not as what came in.
+        const auto again = treeOf (saved (processor));
+        EXPECT_EQ ((double) again[kCustomInternalGmBpmProp], 0.0);
+        EXPECT_EQ ((double) again[kMasterTempoProp], 120.0);
+    }
 }
 
 TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)

@@ -141,6 +141,14 @@ TEST_F (RenamePreviewTest, FolderModeUsesTheSavedRulesInNaturalOrder)
     EXPECT_TRUE (result["rows"][0]["new_name"].toString().startsWith ("Groove")) << json (result["rows"]);
 }
 
+TEST_F (RenamePreviewTest, SavedRulesAreReadFromCheckedText)
+{
+    // A bad byte in the settings file comes back as U+FFFD, never as a control character.
+    const std::string text = "{\"batchRename\": {\"card\": \"oneName\", \"oneName\": \"Groove\xC3\"}}";
+    ASSERT_TRUE (PathProvider::defaultDataFolder().getChildFile ("settings.json").replaceWithData (text.data(), text.size()));
+    EXPECT_EQ (savedRules().oneName, "Groove" + juce::String::charToString (0xFFFD));
+}
+
 TEST_F (RenamePreviewTest, PlanIdFollowsTheFilesToRenameOnly)
 {
     const auto moving = add ("moving.mid");

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using quillo::test::TestWindow;
 
 namespace
@@ -94,6 +96,14 @@ TEST_F (BrowseEditorWindow, OpensAtTheSavedSizeAndScale)
     EXPECT_EQ (e.getLogicalSize(), juce::Point<int> (1001, 640));
     EXPECT_EQ (e.getScaleBox().getSelectedId(), 3);
     EXPECT_EQ (e.getContent().getBounds(), juce::Rectangle<int> (0, 0, 1001, 640));
+}
+
+TEST_F (BrowseEditorWindow, AScaleTooLargeForADoubleOpensAtTheDefaultScale)
+{
+    // Written as text: the settings writer itself never stores an infinity.
+    ASSERT_TRUE (settings.getSettingsFile().replaceWithText ("{\"uiScaleFactor\": 1e999, \"updateCheckUrl\": \"http://127.0.0.1:9/none\"}"));
+    ASSERT_TRUE (std::isinf ((double) settings.getValue ("uiScaleFactor", 1.0)));
+    EXPECT_EQ (open().getUiScale(), 1.0f);
 }
 
 TEST_F (BrowseEditorWindow, RestoresStartUpState)

@@ -56,6 +56,16 @@ TEST_F (LoopRegionStoreTest, LoadingSkipsEveryMemberThatIsNotARegion)
     }
 }
 
+TEST_F (LoopRegionStoreTest, ALastUseTimeThatIsNoFiniteNumberReadsAsNone)
+{
+    write ("{\"/h.mid\": [0.1, 0.9, \"nan\"], \"/i.mid\": [0.1, 0.9, 1e999], \"/j.mid\": [\"nan\", 0.5]}");
+    const LoopRegionStore store (file());
+    ASSERT_EQ (store.size(), 2u);
+    EXPECT_EQ (store.findRegion ("/h.mid")->lastUsedSec, 0);
+    EXPECT_EQ (store.findRegion ("/i.mid")->lastUsedSec, 0);
+    EXPECT_FALSE (store.findRegion ("/j.mid").has_value()) << "a start that is no number is no region";
+}
+
 TEST_F (LoopRegionStoreTest, SetRegionClampsAndAWholeFileRegionRemoves)
 {
     LoopRegionStore store (file());

@@ -178,7 +178,7 @@ TEST_F (VariationsPanelTest, TheSourceHeaderSummarisesTheRecord)
 
 TEST_F (VariationsPanelTest, CreativityIsReadClampedAndBuildingWritesNothing)
 {
-    for (const auto& [stored, shown] : std::vector<std::pair<juce::var, double>> { { juce::var(), 1.0 }, { 2.0, 1.5 }, { "abc", 0.5 } })
+    for (const auto& [stored, shown] : std::vector<std::pair<juce::var, double>> { { juce::var(), 1.0 }, { 2.0, 1.5 }, { "abc", 0.5 }, { "nan", 1.0 } })
     {
         auto object = std::make_unique<juce::DynamicObject>();
         if (! stored.isVoid())
