@@ -137,7 +137,9 @@ void RegistryFile::initialiseFreshLayout() noexcept
 {
     // Magic and version go in as one store, so no reader sees one without the other.
     const uint64_t identity = ((uint64_t) RegistryFileLayout::layoutVersion << 32) | RegistryFileLayout::magicValue;
-    atomicStore (*reinterpret_cast<uint64_t*> (&mapped->header), identity);
+    // The mapping's bytes, not a header object, take the 64-bit store.
+    void* const headerBytes = &mapped->header;
+    atomicStore (*static_cast<uint64_t*> (headerBytes), identity);
 
     for (auto& slot : mapped->receivers)
         atomicStore (slot.snapshotIndexWord, RegistryFileLayout::idleSnapshotIndexWord);

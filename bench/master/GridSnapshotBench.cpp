@@ -28,8 +28,17 @@ void* operator new (std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is its match; gcc
+// sees only the operator's name.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic pop
+#endif
 #else
  #define QUILLO_BENCH_COUNTS_ALLOCATIONS 0
 #endif

@@ -48,8 +48,10 @@ float clip (float value)
 using Lanes = float __attribute__ ((vector_size (32)));
 using IntLanes = std::int32_t __attribute__ ((vector_size (32)));
 static_assert (sizeof (Lanes) == negativeBatch * sizeof (float));
-#if defined(__GNUC__) && ! defined(__clang__)
 // These helpers are always inlined, so no vector ever crosses a call: the ABI note is moot.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 

@@ -15,7 +15,7 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
 {
     resetForOpen (file);
 
-    const auto fail = [this] (const juce::String& logged)
+    const auto fail = [] (const juce::String& logged)
     {
         QuilloLog::write ("DB openReadOnly failed: " + logged);
         return false;

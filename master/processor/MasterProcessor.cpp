@@ -204,6 +204,8 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      juce::String (quillo::master::productVersion) + " (" + quillo::build::sourceDescription() + ")",
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
+                                     {},
+                                     {},
                                      {} };
     library->libraryOpen().owner.followRenamedFiles = [this] (const BatchRenameRunner::Result& result,
                                                              const BatchRenameService::Items& items) {

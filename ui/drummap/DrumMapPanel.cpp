@@ -1507,7 +1507,7 @@ void DrumMapPanel::scrollBarMoved (juce::ScrollBar*, double)
 }
 
 //==============================================================================
-DrumMapPanel::SequencerStrip::SequencerStrip (DrumMapPanel& owner) : panel (owner)
+DrumMapPanel::SequencerStrip::SequencerStrip()
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -63,13 +63,10 @@ public:
     class SequencerStrip : public juce::Component
     {
     public:
-        explicit SequencerStrip (DrumMapPanel& owner);
+        SequencerStrip();
         void paint (juce::Graphics&) override;
         int gridX = 0, gridWidth = 0;
         int playStep = -1;
-
-    private:
-        DrumMapPanel& panel;
     };
 
     DrumMapPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
@@ -190,7 +187,7 @@ public:
     QuilloLookAndFeel headerLookAndFeel;
     juce::TableListBox table;
     juce::Label originalLabel, mappingLabel;
-    SequencerStrip sequencerStrip { *this };
+    SequencerStrip sequencerStrip;
     NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
     juce::Label statusLabel;
     // 20-23.

@@ -72,7 +72,7 @@ bool CollectionsListModel::isGroupExpanded (Group g) const
 
 void CollectionsListModel::addStatic (const juce::String& label, int kind)
 {
-    entries.push_back ({ EntryType::Static, label, ActiveCollection { kind }, Group::Key, {}, 0 });
+    entries.push_back ({ EntryType::Static, label, ActiveCollection { kind, {}, 0 }, Group::Key, {}, 0 });
 }
 
 void CollectionsListModel::addHeader (const juce::String& label, Group group)

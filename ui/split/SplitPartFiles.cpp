@@ -20,7 +20,7 @@ const juce::MidiFile* SplitPartFiles::read (const juce::File& file)
         return nullptr;
     }
     if (found == entries.end())
-        found = entries.insert (entries.end(), std::make_unique<Entry> (Entry { path }));
+        found = entries.insert (entries.end(), std::make_unique<Entry> (Entry { path, -1, {}, {} }));
     auto& entry = **found;
     entry.size = size;
     entry.modified = modified;

@@ -154,7 +154,9 @@ TEST_F (BrowseQueryEngineTest, FirstPageBoundary)
             const auto cached = engine->getCachedIds();
             EXPECT_EQ (cached != nullptr, idList);
             if (cached != nullptr)
+            {
                 EXPECT_EQ (*cached, fileIds);
+            }
         }
 }
 

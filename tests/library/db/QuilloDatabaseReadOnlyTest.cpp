@@ -262,7 +262,9 @@ TEST (QuilloDatabaseReadOnly, StillSameFileTellsReplacedFromChangedInPlace)
         EXPECT_EQ (db.stillSameFile(), c.expected);
         EXPECT_EQ (log.countStartingWith ("DB file replaced while open: "), c.replacedLines);
         if (c.replacedLines > 0)
+        {
             EXPECT_TRUE (log.contains ("DB file replaced while open: " + path.getFullPathName()));
+        }
         db.close();
         EXPECT_EQ (db.stillSameFile(), c.expected); // also after the connection went
     }

@@ -225,10 +225,14 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
         for (int i = 0; i < 202; ++i)
             items.push_back (library.item (name (i), target (i)));
         if (c.sentinel)
+        {
             ASSERT_TRUE (library.folder.getChildFile (target (201)).replaceWithText ("sentinel"));
+        }
         if (c.trigger)
+        {
             ASSERT_TRUE (library.db.execute ("CREATE TRIGGER refuse BEFORE UPDATE OF file_path ON midi_files "
                                              "WHEN NEW.file_path LIKE '%/g201.mid' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
 
         ScopedStepFailure failure (c.failure);
         const std::atomic<bool> stop { false };
@@ -248,7 +252,9 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
             EXPECT_EQ (result.entries[(size_t) i].reason, renamed ? juce::String() : juce::String (c.error)) << i;
         }
         if (c.sentinel)
+        {
             EXPECT_EQ (disk.at (target (201)), "sentinel");
+        }
         EXPECT_EQ (result.renamed.size(), kept ? 202u : 200u);
         EXPECT_FALSE (library.journalLines().contains ("{\"done\":true}")) << "the repair looks at it next time";
     }

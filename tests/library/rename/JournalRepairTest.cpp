@@ -96,8 +96,10 @@ TEST (JournalRepairTest, ABlockPastItsFinalMarkerIsCompletedOrWhollyReturned)
             fixture.place (i, i < 2 ? fixture.newFile (i) : fixture.tempFile (i));
         const auto journal = fixture.writeJournal ("1700000000000", fixture.records (4) + "{\"final\":1}\n");
         if (updateFails)
+        {
             ASSERT_TRUE (fixture.db.execute ("CREATE TRIGGER refuse BEFORE UPDATE OF file_path ON midi_files "
                                              "WHEN NEW.file_path LIKE '%/g3.mid' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
 
         quillo::test::ScopedLogCapture log;
         BatchRenameRunner::repairFromJournal (fixture.db, fixture.journals);

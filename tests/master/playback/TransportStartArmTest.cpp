@@ -153,7 +153,9 @@ TEST (TransportStartArm, EveryPreconditionIsNeeded)
         EXPECT_FALSE (log.anyContains ("Pre-armed")) << c.name;
         EXPECT_EQ (log.countContaining ("MidiStack pre-arm blocked"), c.reasonLine ? 1 : 0) << c.name;
         if (c.name == juce::String ("no host play head"))
+        {
             EXPECT_TRUE (log.anyContains ("haveHostPos=0")) << c.name;
+        }
     }
 }
 

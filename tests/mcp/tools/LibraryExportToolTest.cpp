@@ -121,7 +121,9 @@ TEST_F (ExportLibrary, FiltersSelectAsTheirSqlPatternsSay)
         const auto result = exportWith ({ { c.key, c.value } });
         EXPECT_EQ (sources (result).joinIntoString ("|"), c.selected) << juce::JSON::toString (result);
         if (juce::String (c.selected).isEmpty())
+        {
             EXPECT_EQ (result["status"].toString(), "noop");
+        }
     }
 }
 

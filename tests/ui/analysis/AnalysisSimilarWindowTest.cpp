@@ -180,7 +180,9 @@ TEST_F (AnalysisSimilarWindow, RowsNarrowerThan312HaveNoPreviewOrMatchBar)
         EXPECT_EQ (! wide.finder.isEmpty(), duplicate);
         EXPECT_EQ (wide.showInBrowser.getRight(), duplicate ? wide.finder.getX() - 8 : 794);
         if (! duplicate)
+        {
             EXPECT_EQ (wide.match, juce::Rectangle<int> (wide.keyBpm.getX() - 8 - 80, 18, 80, 8));
+        }
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     const ScopedLogCapture log;
     auto second = std::make_shared<QuilloBrowseEditor::TabState>();
     second->search = "kick";
-    second->activeCollections = { { 1 }, { 6, "House" } };
+    second->activeCollections = { { 1, {}, 0 }, { 6, "House", 0 } };
     EXPECT_EQ (e.addTab (second, true), 1);
     EXPECT_TRUE (log.contains ("S4b2: addTab idx 1 (activated)"));
     EXPECT_EQ (e.getActiveTabIndex(), 1);

@@ -44,7 +44,7 @@ TEST (BrowseQueryBuilding, CollectionsAndSearchBoundsCombine)
         int minT, maxT, minR, maxR;
         size_t ranges;
     };
-    const ActiveCollection medium { 5, {}, 1 }, favorites { 1 }, unrated { 3 };
+    const ActiveCollection medium { 5, {}, 1 }, favorites { 1, {}, 0 }, unrated { 3, {}, 0 };
     const Case cases[] = {
         { { medium }, "bpm:120", 120, 120, -1, -1, 0 },
         { { medium }, "bpm:>=120", 120, 140, -1, -1, 0 },
@@ -108,7 +108,7 @@ TEST (BrowseQueryBuilding, KeyGenreRecentAndSmartCollections)
     EXPECT_EQ (searchKey.keyRoot, "C");
     EXPECT_EQ (searchKey.keyRootMode, Q::minorOnly);
 
-    const auto q = build ({ ActiveCollection { 2 }, ActiveCollection { 6, "House" } }, "");
+    const auto q = build ({ ActiveCollection { 2, {}, 0 }, ActiveCollection { 6, "House", 0 } }, "");
     EXPECT_EQ (q.recent, 10'000'000'000LL - 2'592'000'000LL);
     EXPECT_EQ (q.genre, "House");
 

@@ -194,7 +194,9 @@ TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
             if (e->message.isNoteOn())
                 notes.push_back (e->message.getNoteNumber());
             if (e->message.isNoteOff())
+            {
                 EXPECT_EQ (e->message.getVelocity(), 0);
+            }
         }
     }
     EXPECT_EQ (tempos, 1);

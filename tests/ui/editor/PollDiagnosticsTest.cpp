@@ -74,7 +74,9 @@ TEST (PollDiagnostics, FewerThanNinetyPercentOfTheExpectedTicksForceASummary)
         run.diagnostics.tick (run.now, {}, run.lines);
         EXPECT_EQ (run.count ("[timing] mt-summary"), ticks == 449 ? 1 : 0) << ticks;
         if (ticks == 449)
+        {
             EXPECT_TRUE (run.lines[0].contains ("ticks=449/500")) << run.lines[0];
+        }
     }
 }
 

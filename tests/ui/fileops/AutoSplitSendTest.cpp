@@ -48,7 +48,9 @@ TEST (AutoSplitSend, DecidesWholeFileOverlayOrDirectSend)
         const auto d = quillo::ui::decideAutoSplit (proposal);
         EXPECT_EQ (d.kind, c.kind) << c.what;
         if (c.kind == Decision::WholeFile)
+        {
             EXPECT_EQ (d.row, c.row) << c.what;
+        }
     }
 }
 

@@ -12,6 +12,14 @@ namespace
 using quillo::ui::FileContextItem;
 namespace Id = quillo::ui::FileMenuId;
 
+FileContextItem item (juce::int64 dbId, const juce::String& path = {})
+{
+    FileContextItem made;
+    made.dbId = dbId;
+    made.path = path;
+    return made;
+}
+
 struct Entry
 {
     int id = 0;
@@ -120,10 +128,10 @@ TEST (FileContextMenu, SaveWithTransformationsOnlyWhenTheFileWouldChange)
 
     int looked = 0;
     const auto renders = [&] (const FileContextItem& item) { ++looked; return item.dbId == 3; };
-    std::vector<FileContextItem> items { { 1 }, { 3 }, { 4 } };
+    std::vector<FileContextItem> items { item (1), item (3), item (4) };
     EXPECT_TRUE (quillo::ui::selectionWouldSaveChanged (items, renders));
     EXPECT_EQ (looked, 2) << "stops at the first changed file";
-    items.assign (201, FileContextItem { 1 });
+    items.assign (201, item (1));
     looked = 0;
     EXPECT_TRUE (quillo::ui::selectionWouldSaveChanged (items, renders));
     EXPECT_EQ (looked, 0) << "a selection over 200 counts as changed";
@@ -204,8 +212,8 @@ struct Recorder
 
 TEST (FileContextMenu, EachIdDispatchesItsAction)
 {
-    const std::vector<FileContextItem> one { { 7, "/x/a.mid" } };
-    const std::vector<FileContextItem> two { { 7, "/x/a.mid" }, { -1, "/x/b.mid" } };
+    const std::vector<FileContextItem> one { item (7, "/x/a.mid") };
+    const std::vector<FileContextItem> two { item (7, "/x/a.mid"), item (-1, "/x/b.mid") };
     const juce::StringArray genres { "House", "Jazz" };
     const std::vector<std::tuple<int, const std::vector<FileContextItem>*, const char*>> cases {
         { Id::openInFinder, &one, "reveal a.mid" }, { Id::copyPath, &one, "copy a.mid" },

@@ -207,7 +207,9 @@ TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
     // The key press pumps messages, so the write may already have finished and cleared the flag.
     if (typesOf (ids[2]) != "bass")
+    {
         EXPECT_TRUE (editor->isPatchingTypesInPlace());
+    }
     EXPECT_TRUE (settled (ids[2], "bass"));
     EXPECT_EQ (typesOf (ids[0]), "drums;bass");
     EXPECT_EQ (typesOf (ids[1]), "drums;bass;melody");

@@ -109,7 +109,6 @@ TEST (StoredTranspose, IdsBelowOneAreDroppedInOrder)
 
 TEST (StoredTranspose, AtLimitCountOnARealLibrary)
 {
-    quillo::test::TestHome home;
     QuilloDatabase db;
     ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("limit.db")));
     const auto folder = quillo::test::addFolder (db, "/music");

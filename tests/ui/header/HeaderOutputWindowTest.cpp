@@ -70,7 +70,9 @@ TEST_F (HeaderOutputWindow, OneCalloutAtATimeAndItsHeightLimit)
         // The window may be kept inside the screen: the limit follows the editor's height.
         const int limit = e.getHeight() < 507 ? 450 : e.getHeight() - 56;
         if (height == 480)
+        {
             EXPECT_EQ (limit, 450);
+        }
         auto* panel = openCallout();
         ASSERT_NE (panel, nullptr) << height;
         EXPECT_EQ (openBoxes(), 1) << height;

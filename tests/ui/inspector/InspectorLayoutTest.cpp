@@ -60,17 +60,29 @@ TEST (InspectorLayout, TheBottomBarDropsItsControlsInOrder)
         EXPECT_GE (now, stage) << width;
         stage = now;
         if (! e.labelsShown)
+        {
             EXPECT_TRUE (e.transformLabel.isEmpty());
+        }
         if (e.tempoBox.isEmpty())
+        {
             EXPECT_FALSE (e.labelsShown) << "the captions go before the tempo box, at " << width;
+        }
         if (e.iconPills)
+        {
             EXPECT_TRUE (e.autoPlayCompact) << width;
+        }
         if (! e.midiLearnShown)
+        {
             EXPECT_TRUE (e.iconPills) << width;
+        }
         if (! e.pillsShown)
+        {
             EXPECT_FALSE (e.autoPlayShown) << width;
+        }
         if (e.pillsShown && e.iconPills)
+        {
             EXPECT_EQ (e.pills[0].getWidth(), 24) << width;
+        }
     }
     EXPECT_EQ (stage, 7) << "at the narrowest nothing is left";
     EXPECT_EQ (speedChipLabels()[2], juce::String (juce::CharPointer_UTF8 ("1\xc3\x97")));

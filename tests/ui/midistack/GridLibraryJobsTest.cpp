@@ -41,7 +41,12 @@ jobs::Records records (std::initializer_list<const char*> names)
     jobs::Records out;
     int64_t id = 0;
     for (const auto* name : names)
-        out.push_back ({ .id = ++id, .fileName = name });
+    {
+        jobs::Record record;
+        record.id = ++id;
+        record.fileName = name;
+        out.push_back (record);
+    }
     return out;
 }
 } // namespace

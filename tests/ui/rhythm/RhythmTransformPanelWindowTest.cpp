@@ -186,7 +186,9 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
         const bool rework = panel->chipIds[(int) i] == "rework";
         EXPECT_EQ (panel->chips[i]->isEnabled(), rework) << panel->chipIds[(int) i];
         if (! rework)
+        {
             EXPECT_EQ (panel->chips[i]->getTooltip(), "Rhythm Transform needs a 4/4 drum file");
+        }
     }
     EXPECT_TRUE (panel->filterFamily.isEmpty()) << "a filter on a family without rows shows All";
     EXPECT_EQ (QuilloSettings().getValue ("rhythmFilterFamily", {}).toString(), "cuban_pop") << "the stored choice stays";

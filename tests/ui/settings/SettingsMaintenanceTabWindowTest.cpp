@@ -74,7 +74,9 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
         window->pump();
         EXPECT_EQ (closes, 1);
         if (*c.event != 0)
+        {
             EXPECT_TRUE (activity.lines().contains (c.event)) << activity.lines().joinIntoString (",");
+        }
     }
     EXPECT_TRUE (page->getResetDescription().isEmpty());
 }

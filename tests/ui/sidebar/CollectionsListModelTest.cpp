@@ -124,7 +124,7 @@ TEST (CollectionsListModel, SecondaryActiveRowIsFilledAndBarred)
 {
     ModelFixture f;
     const auto bg = juce::Colour (0xff242424);
-    f.active = { { 1 }, { 2 } };
+    f.active = { { 1, {}, 0 }, { 2, {}, 0 } };
     const auto primary = f.paintRow (1), secondary = f.paintRow (2);
     expectNear (primary.getPixelAt (40, 2), bg);
     expectNear (secondary.getPixelAt (40, 2), bg.overlaidWith (juce::Colour (0x24ff8c00)));
@@ -148,7 +148,7 @@ TEST (CollectionsListModel, CountsDimWhileFoldersNarrowTheList)
     EXPECT_NEAR (alphaOf (1) / plain, 0.45, 0.04);
     EXPECT_NEAR (alphaOf (2) / plain, 0.45, 0.06) << "a missing count shows dots";
     f.folders = {};
-    f.active = { { 1 } };
+    f.active = { { 1, {}, 0 } };
     EXPECT_GT (alphaOf (1), plain * 1.2) << "an active row's count is fully opaque";
 
     const auto header = f.paintRow (5);

@@ -79,7 +79,9 @@ TEST (FolderCopy, CopiesTheFilesIntoANewSubfolderAndRescansTheTarget)
         EXPECT_EQ (f.receipts.strings.getLast(), files == 1 ? "Copied folder with 1 MIDI file" : "Copied folder with 10 MIDI files");
         EXPECT_TRUE (f.target.getChildFile ("Drums/a/f0.mid").existsAsFile()) << "places mirror the source";
         if (files > 1)
+        {
             EXPECT_TRUE (f.target.getChildFile ("Drums/b/f9.mid").existsAsFile());
+        }
         EXPECT_EQ (f.scans, (juce::StringArray { f.target.getFullPathName() + "#5" }));
         EXPECT_EQ (f.reveals, (juce::StringArray { f.target.getChildFile ("Drums").getFullPathName() }));
         EXPECT_EQ (f.copy->bulkExportJob, nullptr);

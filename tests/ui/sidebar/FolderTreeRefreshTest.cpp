@@ -165,7 +165,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         RefreshFixture f ("sidebar-refresh-prune-root");
         f.refresh->refreshFolders (false);
         f.folders.addRoot (f.one);
-        f.collections = { { 1 } };
+        f.collections = { { 1, {}, 0 } };
         ASSERT_TRUE (f.db.removeWatchedFolder (f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders.isEmpty());
@@ -176,7 +176,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         RefreshFixture f ("sidebar-refresh-prune-sub");
         f.refresh->refreshFolders (false);
         f.folders.folderPathPrefixes = { f.path ("one/a") };
-        f.collections = { { 1 } };
+        f.collections = { { 1, {}, 0 } };
         ASSERT_TRUE (f.db.removeWatchedFolder (f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders.isEmpty());
@@ -189,7 +189,7 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     RefreshFixture f ("sidebar-refresh-burst");
     f.refresh->refreshFolders (false);
     f.row (0)->setOpen (true);
-    f.collections = { { 1 } };
+    f.collections = { { 1, {}, 0 } };
     f.row (0)->setSelected (true, true, juce::dontSendNotification);
     f.refresh->scheduleFolderTreeSelectionUpdate (false);
     f.row (0)->childNode (1)->setSelected (true, false, juce::dontSendNotification);

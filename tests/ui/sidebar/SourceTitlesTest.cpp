@@ -39,7 +39,7 @@ TEST (SourceTitles, TitlesOfBrowseSources)
 {
     int reads = 0;
     const SourceTitles::WatchedFolderRead read = [&] { ++reads; return libraryFolders(); };
-    const ActiveCollection favorites { 1 }, recent { 2 }, unrated { 3 };
+    const ActiveCollection favorites { 1, {}, 0 }, recent { 2, {}, 0 }, unrated { 3, {}, 0 };
 
     struct Case
     {
@@ -116,17 +116,17 @@ TEST (SourceTitles, CollectionKeysAndNames)
         const char* key;
         const char* name;
     } cases[] = {
-        { { 0 }, "static:all", "All Files" },
-        { { 1 }, "static:favorites", "Favorites" },
-        { { 2 }, "static:recent", "Recent" },
-        { { 3 }, "static:unrated", "Unrated" },
-        { { 4, "F#" }, "key:F#", "F#" },
+        { { 0, {}, 0 }, "static:all", "All Files" },
+        { { 1, {}, 0 }, "static:favorites", "Favorites" },
+        { { 2, {}, 0 }, "static:recent", "Recent" },
+        { { 3, {}, 0 }, "static:unrated", "Unrated" },
+        { { 4, "F#", 0 }, "key:F#", "F#" },
         { { 5, {}, 2 }, "tempo:2", "High BPM (140+)" },
         { { 5, {}, -1 }, "tempo:-1", "" },
-        { { 6, "Deep House" }, "genre:deep house", "Deep House" },
-        { { 7, "c1" }, "flexible:c1", "Pads" },
-        { { 7, "gone" }, "flexible:gone", "" },
-        { { 42 }, "static:all", "All Files" },
+        { { 6, "Deep House", 0 }, "genre:deep house", "Deep House" },
+        { { 7, "c1", 0 }, "flexible:c1", "Pads" },
+        { { 7, "gone", 0 }, "flexible:gone", "" },
+        { { 42, {}, 0 }, "static:all", "All Files" },
     };
     for (const auto& c : cases)
     {
