@@ -5,6 +5,7 @@ QUILLO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 QUILLO_BUILD_DIR="$QUILLO_ROOT/build"
 QUILLO_TEST_BUILD_DIR="$QUILLO_ROOT/build-test"
 QUILLO_TSAN_BUILD_DIR="$QUILLO_ROOT/build-tsan"
+QUILLO_CLANG_BUILD_DIR="$QUILLO_ROOT/build-clang"
 
 QUILLO_PACKAGES=(
     g++ cmake ninja-build pkg-config
