@@ -22,7 +22,7 @@ bool copyWithoutReplacing (const juce::File& source, const juce::File& target, b
 {
     targetExists = false;
     quillo::TemporaryFiles::Staged staging (target);
-    return source.copyFileTo (staging.getFile())
+    return quillo::platform::copyToNewFile (source, staging.getFile())
            && staging.place ([&] (const juce::File& copy) { return quillo::platform::noReplaceRename (copy, target, targetExists); });
 }
 } // namespace

@@ -164,7 +164,7 @@ bool GenerationsManager::copyToSession (const juce::File& source, const juce::St
     {
         quillo::TemporaryFiles::Staged staging (target);
         bool taken = false;
-        copied = source.copyFileTo (staging.getFile())
+        copied = quillo::platform::copyToNewFile (source, staging.getFile())
                  && staging.place ([&] (const juce::File& file) { return quillo::platform::noReplaceRename (file, target, taken); });
     }
     QuilloLog::write (copied ? "GenerationsManager: Copied " + savedFileName + " to session"

@@ -155,7 +155,7 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
             const auto base = stem + "_" + id + (label.isNotEmpty() ? "_" + label : juce::String()) + "_" + runId;
             const quillo::TemporaryFiles::Staged stagedCopy (quillo::platform::plainChildFile (folder, base + ".mid"));
             const auto& staging = stagedCopy.getFile();
-            if (! temporary.copyFileTo (staging))
+            if (! quillo::platform::copyToNewFile (temporary, staging))
             {
                 temporary.deleteFile();
                 QuilloLog::write ("Variations skipped: could not copy temp file " + temporary.getFullPathName());

@@ -3,6 +3,7 @@
 // non-MIDI sources are refused.
 #include "core/stack/StackFolderCopy.h"
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -59,3 +60,24 @@ TEST_F (StackFolderCopyTest, SizeAndExtensionLimitsAndSourcesAlreadyInside)
     EXPECT_EQ (StackFolderCopy::persist (inside, stack), inside);
 }
 } // namespace
+
+// Child side, in a mount namespace of its own: a stack folder on a full volume gets no
+// copy, rather than an empty file a grid cell would then play as the pattern.
+TEST (StackFolderCopyChild, OnAFullVolume)
+{
+    quillo::test::SmallVolume volume ("stack-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto source = writeBytes (quillo::test::TestHome::folder().getChildFile ("full/Take.mid"), "MThd", 2000);
+    volume.fill();
+    EXPECT_FALSE (StackFolderCopy::persist (source, volume.folder).has_value());
+    EXPECT_EQ (volume.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "only the filler";
+}
+
+TEST (StackFolderCopy, AFullDiskGivesNoCopyInsteadOfAnEmptyOne)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("StackFolderCopyChild.OnAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
+}
