@@ -30,7 +30,7 @@ namespace
     }
 } // namespace
 
-SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : processor (p), dataFolder (PathProvider::defaultDataFolder())
+SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : dataFolder (PathProvider::defaultDataFolder()), processor (p)
 {
     remoteToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);
     remoteToggle->setSize (42, 24);

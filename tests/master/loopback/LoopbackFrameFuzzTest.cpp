@@ -27,11 +27,11 @@ namespace
 {
 using namespace std::chrono_literals;
 
+#if defined(QUILLO_FUZZ_WATCHES_ALLOCATIONS)
 // The largest allocation made on the watched thread.
 std::atomic<uintptr_t> watchedThread { 0 };
 std::atomic<size_t> largestAllocation { 0 };
 
-#if defined(QUILLO_FUZZ_WATCHES_ALLOCATIONS)
 void onMalloc (const volatile void*, std::size_t size)
 {
     if (watchedThread.load (std::memory_order_relaxed) == (uintptr_t) pthread_self())

@@ -111,7 +111,10 @@ TEST_F (FileTools, EveryBadSourceOrSectionArgumentIsAnInvalidParamsErrorWithItsT
         { R"({"source_paths": ["$missing"], "sections": ["meta"]})", "batch mode supports summary|harmony|groove|histogram only" },
     };
     for (const auto& [json, text] : cases)
-        EXPECT_EQ (refusal ([&] { toolAnalyzeFile (args (json)); }), text) << json;
+    {
+        const auto arguments = args (json);
+        EXPECT_EQ (refusal ([&] { toolAnalyzeFile (arguments); }), text) << json;
+    }
     for (const auto* json : { R"({"source_path": "$song", "min_score": 101})", R"({"source_path": "$song", "min_score": -1})" })
         EXPECT_EQ (refusal ([&] { toolHooksFind (args (json)); }), "min_score out of range (0..100)") << json;
     EXPECT_EQ (refusal ([&] { toolHooksExport (args (R"({"source_path": "$song", "out_dir": "$out", "which": "first"})")); }),

@@ -107,8 +107,8 @@ TEST_F (QueryLibrary, ArgumentRefusalsSayWhich)
         { toolArgs ({ { "folder", "m/x" } }), "folder must be an absolute path; look up a folder by name with library_folders" },
         { toolArgs ({ { "collection", "nope" } }), "unknown collection 'nope' (known: " },
     };
-    for (const auto& [arguments, expected] : cases)
-        EXPECT_TRUE (refusal ([&] { toolLibraryQuery (arguments); }).startsWith (expected)) << expected;
+    for (const auto& c : cases)
+        EXPECT_TRUE (refusal ([&] { toolLibraryQuery (c.first); }).startsWith (c.second)) << c.second;
 }
 
 TEST_F (QueryLibrary, FiltersSortAndFolderNarrowTheRows)
