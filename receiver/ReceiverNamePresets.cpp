@@ -1,5 +1,6 @@
 #include "receiver/ReceiverNamePresets.h"
 
+#include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
 #include "app/paths/PathProvider.h"
 
@@ -38,7 +39,7 @@ std::optional<juce::StringArray> ReceiverNamePresets::readList (const juce::File
     const auto text = file.loadFileAsString();
     const auto start = text.trimStart();
     juce::var parsed;
-    if (! (start.startsWithChar ('{') || start.startsWithChar ('[')) || ! juce::JSON::parse (text, parsed).wasOk())
+    if (! (start.startsWithChar ('{') || start.startsWithChar ('[')) || ! quillo::json::parse (text, parsed).wasOk())
         return std::nullopt;
     const auto* list = parsed.getDynamicObject() != nullptr ? parsed["presets"].getArray() : nullptr;
     if (list == nullptr)

@@ -2,6 +2,7 @@
 #include "app/legacy/LegacyMigration.h"
 #include "app/text/Utf8Text.h"
 
+#include "app/json/JsonReader.h"
 #include "app/legacy/LegacyLayout.h"
 #include "app/platform/FileSystem.h"
 #include "app/settings/QuilloSettings.h"
@@ -166,7 +167,7 @@ bool LegacyMigration::targetSettingsHasKey (const juce::String& key) const
     const auto file = targetFolder.getChildFile ("settings.json");
     if (! file.existsAsFile())
         return false;
-    const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
+    const auto parsed = quillo::json::parse (quillo::text::loadTextFile (file));
     const auto* object = parsed.getDynamicObject();
     return object != nullptr && object->hasProperty (key);
 }

@@ -1,5 +1,6 @@
 #include "app/net/LoopbackFrame.h"
 
+#include "app/json/JsonReader.h"
 #include "app/text/Utf8Text.h"
 
 #include <algorithm>
@@ -91,33 +92,8 @@ bool isJsonObject (const juce::var& value)
 
 juce::var parseFrameObject (const void* payload, size_t size)
 {
-    // Brackets outside strings; far below what a thread's stack holds of the parser's frames.
-    constexpr int maxDepth = 512;
-    const auto* bytes = static_cast<const uint8_t*> (payload);
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto c = bytes[i];
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > maxDepth)
-            return {};
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-
     juce::var parsed;
-    if (juce::JSON::parse (text::decodeUtf8Replacing (payload, size), parsed).failed() || ! isJsonObject (parsed))
+    if (quillo::json::parse (text::decodeUtf8Replacing (payload, size), parsed).failed() || ! isJsonObject (parsed))
         return {};
     return parsed;
 }

@@ -36,8 +36,8 @@ bool isJsonObject (const juce::var& value);
 
 // A payload decoded as UTF-8 (invalid sequences replaced) and parsed as JSON:
 // leading white space skipped, text after the first complete value ignored.
-// Void unless the value is an object. Nesting deeper than the framework's
-// recursive parser can take on a thread's stack counts as malformed.
+// Void unless the value is an object; read by json::parse, so nesting deeper
+// than its limit counts as malformed.
 juce::var parseFrameObject (const void* payload, size_t size);
 
 enum class Transfer

@@ -1,5 +1,6 @@
 #include "app/settings/LegacyConfig.h"
 
+#include "app/json/JsonReader.h"
 #include "app/paths/PathProvider.h"
 #include "app/text/CaseMapping.h"
 #include "app/text/Utf8Text.h"
@@ -13,7 +14,7 @@ juce::var readObject (const juce::File& configFile)
         return {};
 
     juce::var parsed;
-    if (juce::JSON::parse (quillo::text::loadTextFile (file), parsed).failed() || parsed.getDynamicObject() == nullptr)
+    if (quillo::json::parse (quillo::text::loadTextFile (file), parsed).failed() || parsed.getDynamicObject() == nullptr)
         return {};
     return parsed;
 }

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsFileStore.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
@@ -21,7 +22,7 @@ SettingsFileStore::SettingsFileStore (juce::File settingsFile) : file (std::move
 SettingsFileStore::Parsed SettingsFileStore::parse() const
 {
     juce::var parsed;
-    const auto result = juce::JSON::parse (quillo::text::loadTextFile (file), parsed);
+    const auto result = quillo::json::parse (quillo::text::loadTextFile (file), parsed);
     if (result.wasOk() && parsed.getDynamicObject() != nullptr)
         return { parsed, {} };
     return { {}, result.getErrorMessage() };

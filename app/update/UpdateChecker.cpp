@@ -1,5 +1,6 @@
 #include "app/update/UpdateChecker.h"
 
+#include "app/json/JsonReader.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/version/BuildInfo.h"
 
@@ -76,7 +77,7 @@ UpdateChecker::Result UpdateChecker::resultForBody (const juce::String& body)
     if (body.isEmpty())
         return failure (emptyResponse);
 
-    const auto document = juce::JSON::parse (body);
+    const auto document = quillo::json::parse (body);
     const auto* object = document.getDynamicObject();
     if (object == nullptr || ! object->hasProperty ("version"))
         return failure (invalidResponse);

@@ -1,6 +1,7 @@
 #include "app/usage/UsageStore.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
@@ -33,7 +34,7 @@ UsageDiskState UsageStore::readCountsLocked() const
 {
     if (! counts.existsAsFile())
         return {};
-    return UsageDiskState::fromJson (juce::JSON::parse (quillo::text::loadTextFile (counts)));
+    return UsageDiskState::fromJson (quillo::json::parse (quillo::text::loadTextFile (counts)));
 }
 
 bool UsageStore::writeCountsLocked (const UsageDiskState& state) const
@@ -65,7 +66,7 @@ juce::String UsageStore::ensureInstallIdLocked() const
 {
     if (install.existsAsFile())
     {
-        const auto stored = juce::JSON::parse (quillo::text::loadTextFile (install));
+        const auto stored = quillo::json::parse (quillo::text::loadTextFile (install));
         if (const auto* object = stored.getDynamicObject())
             if (const auto id = object->getProperty ("installId").toString(); id.isNotEmpty())
                 return id;

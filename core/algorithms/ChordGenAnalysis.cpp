@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -15,6 +16,12 @@ namespace ChordGen
 namespace
 {
 constexpr int drumChannel = 10;
+
+// Sizes no real piece reaches (a 4/4 piece of 40,000 quarter notes lasts over five
+// hours at 120 BPM); a file whose events claim more would plan millions of slots
+// or chord strikes.
+constexpr int64_t maxSlots = 20000;
+constexpr int64_t maxQuarterNotes = 40000;
 
 int nearestTick (double time)
 {
@@ -184,6 +191,12 @@ Analysis analyseSource (const juce::File& source, const juce::String& rhythm)
     const auto bar = (int64_t) context.barTicks;
     const auto end = std::min ((int64_t) INT_MAX, ((int64_t) lastTickOf (file) + bar - 1) / bar * bar);
     const auto length = rhythm == "2bar" ? 2 * bar : rhythm == "halfbar" ? std::max ((int64_t) 1, bar / 2) : bar;
+    if ((end + length - 1) / length > maxSlots || end > maxQuarterNotes * context.ticksPerQuarter)
+    {
+        analysis.context = {};
+        analysis.error = "MIDI file is too long for chord generation";
+        return analysis;
+    }
 
     for (int64_t s = 0; s < end; s += length)
     {

@@ -270,6 +270,11 @@ BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce
     if (params.motifCount >= 0 && motifs.size() > (size_t) params.motifCount)
         motifs.resize ((size_t) params.motifCount);
 
+    if (params.numBars > kMaxBars)
+    {
+        result.error = "numBars must be at most " + juce::String (kMaxBars);
+        return result;
+    }
     long long total = params.numBars >= 1 ? (long long) params.numBars * 4 * ticksPerQuarter
                                           : (long long) notes.back().startTick + notes.back().durationTicks;
     if (total <= 0)

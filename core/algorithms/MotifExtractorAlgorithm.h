@@ -28,6 +28,8 @@ class MotifExtractorAlgorithm : public BaseAlgorithm
 public:
     // More variants than this are not made: "count" comes from outside callers.
     static constexpr int kMaxVariants = 64;
+    // Far past any loop or song; the output grows with every bar asked for.
+    static constexpr int kMaxBars = 1024;
 
     struct MotifParams
     {

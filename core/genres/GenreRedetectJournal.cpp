@@ -1,6 +1,7 @@
 #include "core/genres/GenreRedetectJournal.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/platform/FileSystem.h"
 #include "app/settings/SettingsValues.h"
 #include "app/text/Utf8Text.h"
@@ -16,7 +17,7 @@ std::optional<GenreRedetectJournal> GenreRedetectJournalFile::read() const
         return std::nullopt;
 
     GenreRedetectJournal journal;
-    const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
+    const auto parsed = quillo::json::parse (quillo::text::loadTextFile (file));
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return journal;

@@ -2,6 +2,7 @@
 #include "core/grooves/GrooveLibrary.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,7 @@ juce::String GrooveLibrary::templateToJsonString (const GrooveTemplate& grooveTe
 juce::String GrooveLibrary::presetToJsonString (const GrooveTemplate& grooveTemplate, const GrooveSettings& settings,
                                                 const juce::String& name, const juce::String& sourceExt)
 {
-    auto preset = juce::JSON::parse (templateToJsonString (grooveTemplate, name, sourceExt));
+    auto preset = quillo::json::parse (templateToJsonString (grooveTemplate, name, sourceExt));
     auto* object = preset.getDynamicObject();
     if (object == nullptr)
         return {};
@@ -151,7 +152,7 @@ GrooveSettings GrooveLibrary::settingsFromVar (const juce::var& config)
 GrooveEntry GrooveLibrary::entryFromJsonString (const juce::String& text, const juce::File& file)
 {
     GrooveEntry entry;
-    const auto json = juce::JSON::parse (text);
+    const auto json = quillo::json::parse (text);
     if (json.getDynamicObject() == nullptr)
         return entry;
 

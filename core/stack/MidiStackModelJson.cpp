@@ -5,6 +5,7 @@
 
 #include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 
 #include <algorithm>
@@ -224,7 +225,7 @@ bool MidiStackModel::loadFromFile (const juce::File& file)
     }
 
     // Text that is not JSON parses to a non-object and is rejected by fromJson.
-    if (! fromJson (juce::JSON::parse (quillo::text::loadTextFile (file))))
+    if (! fromJson (quillo::json::parse (quillo::text::loadTextFile (file))))
     {
         QuilloLog::write ("MidiStackModel: Failed to parse set from " + path);
         return false;

@@ -1,6 +1,7 @@
 #include "library/db/LibraryPathStorageRelocator.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
@@ -42,7 +43,7 @@ namespace
             quillo::NamedLock::forFile (quillo::NamedLock::lockFileFor (file.getParentDirectory(), PathProvider::loopRegionsLockName)), 2000);
         if (! held.isEntered())
             return fail (result, "loop-regions-lock-failed", file.getFullPathName());
-        const auto parsed = juce::JSON::parse (quillo::text::loadTextFile (file));
+        const auto parsed = quillo::json::parse (quillo::text::loadTextFile (file));
         auto* regions = parsed.getDynamicObject();
         if (regions == nullptr)
             return fail (result, "loop-regions-parse-failed", file.getFullPathName());

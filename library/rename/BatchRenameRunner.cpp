@@ -1,5 +1,6 @@
 #include "library/rename/BatchRenameRunner.h"
 
+#include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
@@ -236,7 +237,7 @@ std::vector<RenameJournal::Entry> pendingEntries (const juce::File& journalFolde
         for (const auto& line : lines)
         {
             juce::var record;
-            if (juce::JSON::parse (line, record).failed())
+            if (quillo::json::parse (line, record).failed())
                 continue;
             auto* object = record.getDynamicObject();
             if (object == nullptr)

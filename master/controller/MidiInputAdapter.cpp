@@ -3,6 +3,7 @@
 #include "master/midiout/MidiServiceBootstrap.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
@@ -755,7 +756,7 @@ void MidiInputAdapter::loadFromFile()
         QuilloLog::write ("[MidiAdapter] No mappings file, using generic preset (input off)");
         return;
     }
-    const auto root = juce::JSON::parse (file.loadFileAsString());
+    const auto root = quillo::json::parse (file.loadFileAsString());
     if (! root.isObject())
     {
         QuilloLog::write ("[MidiAdapter] Malformed JSON, falling back to generic");
@@ -848,7 +849,7 @@ bool MidiInputAdapter::loadUserPreset (const juce::String& name)
     const auto file = getUserPresetFile (clean);
     if (clean.isEmpty() || ! file.existsAsFile())
         return false;
-    const auto root = juce::JSON::parse (file.loadFileAsString());
+    const auto root = quillo::json::parse (file.loadFileAsString());
     if (! root.isObject())
         return false;
     MappingMap parsed;
@@ -925,7 +926,7 @@ void MidiInputAdapter::purgeUserPresetFromDeviceMap (const juce::String& name)
 
 bool MidiInputAdapter::updatePresetJsonName (const juce::File& file, const juce::String& name)
 {
-    auto root = juce::JSON::parse (file.loadFileAsString());
+    auto root = quillo::json::parse (file.loadFileAsString());
     auto* object = root.getDynamicObject();
     if (object == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "master/rename/McpRenameJobs.h"
 
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
@@ -180,7 +181,7 @@ bool writeMcpUndoRecord (const juce::File& record, const McpRenameJobs::Pairs& p
 
 McpRenameJobs::Pairs readMcpUndoRecord (const juce::File& record)
 {
-    const auto parsed = juce::JSON::parse (record.existsAsFile() ? record.loadFileAsString() : juce::String());
+    const auto parsed = quillo::json::parse (record.existsAsFile() ? record.loadFileAsString() : juce::String());
     const auto* list = parsed.getProperty ("pairs", {}).getArray();
     if (list == nullptr)
         return {};

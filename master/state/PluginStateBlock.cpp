@@ -1,5 +1,6 @@
 #include "master/state/PluginStateBlock.h"
 
+#include "app/json/JsonReader.h"
 #include "core/grooves/GrooveLibrary.h"
 #include "core/model/StateTreeReader.h"
 #include "master/state/PluginStateIds.h"
@@ -144,7 +145,7 @@ void readGroove (const juce::ValueTree& tree, GrooveConfig& groove)
     groove.grooveTemplate = {};
     const auto text = tree.getProperty (kGrooveTemplateProp).toString();
     if (text.isNotEmpty())
-        if (const auto json = juce::JSON::parse (text); json.isObject())
+        if (const auto json = quillo::json::parse (text); json.isObject())
             groove.grooveTemplate = GrooveLibrary::templateFromVar (json);
 }
 

@@ -1,5 +1,6 @@
 #include "mcp/cores/RenamePreviewTool.h"
 
+#include "app/json/JsonReader.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileTimes.h"
 #include "app/text/Utf8Text.h"
@@ -57,7 +58,7 @@ juce::var stringsOf (const juce::StringArray& strings)
 QuilloRename::RenameSettings savedRules()
 {
     const auto settingsFile = PathProvider::defaultDataFolder().getChildFile ("settings.json");
-    const auto stored = juce::JSON::parse (quillo::text::loadTextFile (settingsFile));
+    const auto stored = quillo::json::parse (quillo::text::loadTextFile (settingsFile));
     const auto batchRename = stored["batchRename"];
 
     const auto card = QuilloRename::cardFromName (batchRename["card"].toString(), QuilloRename::RenameCard::fileInfo);

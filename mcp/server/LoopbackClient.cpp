@@ -1,5 +1,6 @@
 #include "mcp/server/LoopbackClient.h"
 
+#include "app/json/JsonReader.h"
 #include "app/net/LoopbackFrame.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
@@ -74,7 +75,7 @@ std::vector<MasterRec> discoverMasters()
     for (const auto& file : platform::listFiles (loopbackRuntimeFolder(), "loopback-*.json", false, true))
     {
         juce::var parsed;
-        if (juce::JSON::parse (text::loadTextFile (file), parsed).failed() || ! loopback::isJsonObject (parsed))
+        if (quillo::json::parse (text::loadTextFile (file), parsed).failed() || ! loopback::isJsonObject (parsed))
             continue;
 
         const auto pid = parsed.getProperty ("pid", {});

@@ -1,5 +1,6 @@
 #include "mcp/server/McpServer.h"
 
+#include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/BrokenPipe.h"
@@ -46,13 +47,6 @@ const char* const supportedVersions[] = { "2024-11-05", "2025-03-26", "2025-06-1
 const char* const newestVersion = "2025-11-25";
 
 juce::DynamicObject& objectOf (juce::var& value) { return *value.getDynamicObject(); }
-
-// A top-level value that is JSON but neither object nor array. The framework's
-// parser reads only objects and arrays at the top and gives void for "null".
-bool isJsonScalar (const juce::String& text)
-{
-    return text == "null" || ! juce::JSON::fromString (text).isVoid();
-}
 } // namespace
 
 juce::var makeObj() { return juce::var (new juce::DynamicObject()); }
@@ -99,9 +93,8 @@ std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
         return std::nullopt;
 
     juce::var message;
-    if (juce::JSON::parse (line, message).failed() || message.isVoid())
-        return isJsonScalar (line) ? errorReply (nullId, -32600, "invalid request")
-                                   : errorReply (nullId, -32700, "parse error");
+    if (quillo::json::parseValue (line, message).failed())
+        return errorReply (nullId, -32700, "parse error");
     if (message.isArray())
         return errorReply (nullId, -32600, "batch messages are not supported");
     auto* object = message.getDynamicObject();

@@ -1,5 +1,7 @@
 #include "mcp/tools/ToolTable.h"
 
+#include "app/json/JsonReader.h"
+
 namespace quillo::mcp
 {
 bool isReadOnlyTool (const juce::String& name)
@@ -22,7 +24,7 @@ juce::var buildToolList()
     text << "]";
 
     juce::var tools;
-    const auto parsed = juce::JSON::parse (text, tools);
+    const auto parsed = quillo::json::parse (text, tools);
     jassert (parsed.wasOk() && tools.size() == toolCount);
     juce::ignoreUnused (parsed);
     return tools;

@@ -2,6 +2,7 @@
 
 #include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
+#include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
@@ -54,7 +55,7 @@ LoopRegionStore::~LoopRegionStore()
 LoopRegionStore::Map LoopRegionStore::parse (const juce::String& text)
 {
     Map result;
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = quillo::json::parse (text);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return result;

@@ -1,5 +1,6 @@
 #include "ui/settings/ClaudeConfigEdit.h"
 
+#include "app/json/JsonReader.h"
 #include "app/json/JsonString.h"
 #include "app/text/Utf8Text.h"
 
@@ -48,7 +49,7 @@ namespace detail
         if (! isCleanUtf8 (text))
             return {};
         juce::var result;
-        if (juce::JSON::parse (juce::String::fromUTF8 (text.data() + skip, (int) (text.size() - skip)), result).failed())
+        if (quillo::json::parse (juce::String::fromUTF8 (text.data() + skip, (int) (text.size() - skip)), result).failed())
             return {};
         return result;
     }

@@ -35,7 +35,7 @@ namespace detail
     // No zero byte and strict UTF-8.
     bool isCleanUtf8 (const std::string& text);
 
-    // The framework's value of the text after a byte-order mark; void when it does not parse.
+    // The value of the text after a byte-order mark as json::parse reads it; void when it does not parse.
     juce::var parseJson (const std::string& text);
     bool readObject (const std::string& text, size_t offset, std::vector<Member>& members, size_t& end);
     // One past the value starting at offset, npos on failure.

@@ -43,6 +43,8 @@ TEST (QuilloSettings, UnreadableFilesAreQuarantinedAndReplacedByAnEmptyObject)
         { "null", "null", true },
         { "string", "\"text\"", true },
         { "broken", "{\"a\": ", true },
+        { "70,000 brackets", std::string (70000, '['), true },
+        { "a member 600 deep", "{\"a\": " + std::string (600, '[') + std::string (600, ']') + "}", true },
     };
     for (const auto& c : cases)
     {

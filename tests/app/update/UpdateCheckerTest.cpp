@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using quillo::test::LocalHttpServer;
 
@@ -42,6 +43,7 @@ TEST (UpdateChecker, VersionsCompareFieldByFieldAsNumbers)
 TEST (UpdateChecker, TheAnswerOfTheServerBecomesTheResult)
 {
     struct Case { int status; const char* body; bool available; const char* latest; const char* error; };
+    const std::string deep (70000, '[');
     const Case cases[] = {
         { 200, R"({"version": "2.4.0", "notes": "x"})", true, "2.4.0", "" },
         { 200, R"({"version": "2.3.1"})", false, "2.3.1", "" },
@@ -53,6 +55,7 @@ TEST (UpdateChecker, TheAnswerOfTheServerBecomesTheResult)
         { 200, R"({"latest": "9.0"})", false, "", UpdateChecker::invalidResponse },
         { 200, R"({"version": ""})", false, "", UpdateChecker::invalidVersion },
         { 200, R"({"version": {"major": 9}})", false, "", UpdateChecker::invalidVersion },
+        { 200, deep.c_str(), false, "", UpdateChecker::invalidResponse },
     };
     for (const auto& c : cases)
     {

@@ -252,6 +252,22 @@ TEST (ChordGenAlgorithm, DrumOnlyAndSmpteSources)
     EXPECT_EQ (run (fixtureFile ("chordgen/missing/Melody.mid"), 1, "{\"count\": 2}").back().error, "Could not open MIDI file");
 }
 
+TEST (ChordGenAlgorithm, ASourceLongerThanAnyRealPieceFailsEveryVariant)
+{
+    MidiFileBuilder builder;
+    builder.ticksPerQuarter (1).timeSignature (1, 8).notes (0, { { 60, 0, 1 } }).notes (drums, { { 36, 199999999, 1 } });
+    const auto source = builder.writeTo (fixtureFile ("chordgen/long/Melody.mid"));
+    const auto results = run (source, 1, "{\"count\": 3}");
+    ASSERT_EQ (results.size(), 3u);
+    for (const auto& r : results)
+    {
+        EXPECT_FALSE (r.success);
+        EXPECT_EQ (r.error, "MIDI file is too long for chord generation");
+        EXPECT_TRUE (r.outputPath.isEmpty());
+    }
+    EXPECT_EQ (source.getParentDirectory().getChildFile ("out_1").getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST (ChordGenAlgorithm, NeverWritesOntoATakenName)
 {
     const auto source = melodySource ("taken");

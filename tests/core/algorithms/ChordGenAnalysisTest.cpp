@@ -174,3 +174,41 @@ TEST (ChordGenAnalysis, UnreadableAndSmpteSources)
     EXPECT_EQ (analysis.context.ticksPerQuarter, 480);
     EXPECT_EQ (analysis.context.barTicks, 1920);
 }
+
+// A few notes and one event far out once planned a slot for every tick up to it:
+// a source longer than any real piece is refused before any slot is planned.
+TEST (ChordGenAnalysis, SourcesLongerThanAnyRealPieceAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        int ticksPerQuarter, numerator, denominator;
+        int lastTick; // where a drum note ends
+        const char* rhythm;
+        size_t slots; // 0: refused
+    } cases[] = {
+        { "bars of one tick, 20,000 slots", 1, 1, 8, 20000, "halfbar", 20000 },
+        { "bars of one tick, 20,001 slots", 1, 1, 8, 20001, "halfbar", 0 },
+        { "bars of one tick, far out", 1, 1, 8, 200000000, "1bar", 0 },
+        { "40,000 quarter notes", 480, 4, 4, 19200000, "1bar", 10000 },
+        { "a bar past 40,000 quarter notes", 480, 4, 4, 19200001, "block", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        MidiFileBuilder builder;
+        builder.ticksPerQuarter (c.ticksPerQuarter).timeSignature (c.numerator, c.denominator);
+        builder.notes (0, { { 60, 0, 1 } }).notes (drums, { { 36, c.lastTick - 1, 1 } });
+        const auto analysis = analyse (builder, c.rhythm);
+        if (c.slots > 0)
+        {
+            EXPECT_TRUE (analysis.error.isEmpty()) << c.name;
+            EXPECT_EQ (analysis.context.slots.size(), c.slots) << c.name;
+            continue;
+        }
+        EXPECT_EQ (analysis.error, "MIDI file is too long for chord generation") << c.name;
+        EXPECT_TRUE (analysis.context.melody.empty()) << c.name;
+        EXPECT_TRUE (analysis.context.slots.empty()) << c.name;
+        EXPECT_EQ (analysis.context.ticksPerQuarter, 480) << c.name;
+        EXPECT_EQ (analysis.context.barTicks, 1920) << c.name;
+    }
+}

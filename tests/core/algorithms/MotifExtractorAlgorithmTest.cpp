@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using Motif = MotifExtractorAlgorithm;
@@ -206,6 +207,27 @@ TEST (MotifExtractorAlgorithm, NumBarsBoundsTheOutput)
             last = std::max (last, note.startTick);
         }
         EXPECT_GE (last, 2880) << arrangement; // four segments of at least two beats each
+    }
+}
+
+TEST (MotifExtractorAlgorithm, NumBarsPastAnyRealLengthIsRefused)
+{
+    const auto source = sourceWith (riff, "long.mid");
+    Motif algorithm;
+    const auto longest = algorithm.process (source, freshFolder ("longest"), { paramsOf ({ { "numBars", Motif::kMaxBars } }), 5 });
+    ASSERT_TRUE (longest[0].success) << longest[0].error;
+    for (const auto& note : notesOf (longest[0].outputPath))
+        EXPECT_LE (note.startTick + note.durationTicks, Motif::kMaxBars * 1920);
+
+    for (const auto& bars : { juce::var (Motif::kMaxBars + 1), juce::var (std::numeric_limits<int>::max()),
+                              juce::var ((juce::int64) 1 << 40), juce::var (1.0e30) })
+    {
+        const auto folder = freshFolder ("too-long");
+        const auto results = algorithm.process (source, folder, { paramsOf ({ { "numBars", bars } }), 5 });
+        ASSERT_EQ (results.size(), 1u);
+        EXPECT_FALSE (results[0].success);
+        EXPECT_EQ (results[0].error, "numBars must be at most 1024");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
     }
 }
 

@@ -349,6 +349,19 @@ TEST_F (LoopbackCommandTableTest, GenerationRenameAndDefinitionArguments)
     });
 }
 
+// Integers past 64 bits once wrapped into range (2^64 + 120 read as 120).
+TEST_F (LoopbackCommandTableTest, IntegersPastSixtyFourBitsAreOutOfRange)
+{
+    check ({
+        { "set_tempo", R"("bpm":18446744073709551736)", "bpm must be an integer: 0 (clear) or 20-1000", {} },
+        { "set_tempo", R"("bpm":-18446744073709551496)", "bpm must be an integer: 0 (clear) or 20-1000", {} },
+        { "midi_trigger", R"("note":18446744073709551676,"channel":1,"velocity":100,"noteOn":true)",
+          "missing or non-integer MIDI fields", {} },
+        { "stack_launch", R"("scope":"cell","row":18446744073709551617,"col":0)", "cell scope requires integer row 0-3", {} },
+        { "rename_status", R"("job_id":18446744073709551621)", "invalid job_id", {} },
+    });
+}
+
 TEST_F (LoopbackCommandTableTest, RepliesAddTheCheckedMembersBeforeOk)
 {
     auto reply = send (authedRequest ("stack_launch", R"("scope":" Cell ","row":2,"col":1)"));

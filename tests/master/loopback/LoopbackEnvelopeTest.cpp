@@ -124,7 +124,8 @@ TEST_F (LoopbackEnvelopeTest, CommandIsCheckedBeforeTokenAndTokenBeforeRequestId
 TEST_F (LoopbackEnvelopeTest, RequestIdRule)
 {
     for (const auto* id : { "", "1.5", "\"7\"", "true", "null", "9007199254740992", "-9007199254740992",
-                            "9007199254740992.0", "1e300", "[1]" })
+                            "9007199254740992.0", "1e300", "[1]", "18446744073709551623",
+                            "-18446744073709551609", "18446744073709551616" })
         EXPECT_EQ (send (withToken ("get_state", loopbackTestToken(), id)).payload, badReqId) << id;
 
     const std::vector<std::pair<const char*, juce::int64>> accepted {

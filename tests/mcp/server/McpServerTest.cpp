@@ -76,6 +76,25 @@ TEST_F (ServerFixture, WireTableAnswersEachKindOfLine)
     }
 }
 
+// Lines that killed the tool program or reached it wrapped: each gets a parse
+// error or is read as written, and the next line is answered.
+TEST_F (ServerFixture, HostileLinesGetAParseErrorOrTheirValueAsWritten)
+{
+    const juce::String parseError = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})";
+    const juce::String deepParams = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + juce::String::repeatedString ("{\"a\":", 600);
+    for (const auto& line : { std::string (70000, '['), std::string (70000, '{'), deepParams.toStdString() })
+        EXPECT_EQ (reply (line), canonical (parse (parseError))) << line.substr (0, 60);
+
+    const auto wide = call (R"({"jsonrpc":"2.0","id":18446744073709551623,"method":"ping"})");
+    EXPECT_TRUE (wide["id"].isDouble()) << canonical (wide);
+    EXPECT_EQ ((double) wide["id"], 18446744073709551616.0);
+
+    const auto emoji = call (R"({"jsonrpc":"2.0","id":"\ud83c\udfb9","method":"ping"})");
+    EXPECT_EQ (emoji["id"].toString(), juce::String::fromUTF8 ("\xF0\x9F\x8E\xB9"));
+
+    EXPECT_EQ (reply (R"({"jsonrpc":"2.0","id":2,"method":"ping"})"), canonical (parse (R"({"jsonrpc":"2.0","id":2,"result":{}})")));
+}
+
 TEST_F (ServerFixture, InitializeNegotiatesTheProtocolVersion)
 {
     const struct

@@ -110,6 +110,18 @@ TEST (AiConnectTest, AlreadyCurrentWritesNothing)
     EXPECT_EQ (namesIn (c.roots.codexHome), before);
 }
 
+TEST (AiConnectTest, AToolProgramPathAboveTheBasicPlaneStaysConnected)
+{
+    const Clients c (juce::String::fromUTF8 ("emoji-\xF0\x9F\x8E\xB9"));
+    c.installHelper();
+    ASSERT_TRUE (c.claude().createDirectory());
+    writeBytes (c.claudeConfig(), "{}");
+
+    EXPECT_EQ (c.connect (App::Claude).status, Result::ok);
+    EXPECT_TRUE (quillo::ai::inspect (App::Claude, c.helper, c.roots).connected);
+    EXPECT_EQ (c.connect (App::Claude).status, Result::already);
+}
+
 TEST (AiConnectTest, AFailedSafetyCopyLeavesTheOriginalByteIdentical)
 {
     const Clients c ("forced");

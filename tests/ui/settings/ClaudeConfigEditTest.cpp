@@ -66,6 +66,46 @@ TEST (ClaudeConfigEditTest, PathIsWrittenAsOneJsonStringThatReadsBack)
     EXPECT_TRUE (already);
 }
 
+// Files that crashed the editor on the message thread: each gets its reason.
+TEST (ClaudeConfigEditTest, DeepNestingIsRefusedWithItsReason)
+{
+    const auto brackets = std::string (70000, '[');
+    const Case cases[] = {
+        { "70,000 brackets", brackets, "", "the file is not a valid JSON object", false },
+        { "deep inside the entry", "{\"mcpServers\": {\"quillo\": " + brackets + "}}", "", "the file is not a valid JSON object", false },
+        { "deep inside another member", "{\"x\": " + std::string (513, '[') + std::string (513, ']') + "}", "",
+          "the file is not a valid JSON object", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bool already = true;
+        juce::String error;
+        EXPECT_EQ (quillo::ai::withClaudeEntry (c.input, kPath, already, error), c.output);
+        EXPECT_EQ (error, juce::String (c.error));
+        EXPECT_EQ (already, c.already);
+        EXPECT_TRUE (quillo::ai::detail::parseJson (c.input).isVoid());
+    }
+}
+
+TEST (ClaudeConfigEditTest, APathAboveTheBasicPlaneReadsBackAsTheSamePath)
+{
+    // An emoji and a supplementary CJK character in the folder names.
+    const auto path = juce::String::fromUTF8 ("/home/\xF0\x9F\x8E\xB9/\xF0\xA0\x80\x8B/QuilloMCP");
+    for (const std::string input : { "{}", "{\"mcpServers\": {\"quillo\": {\"command\": \"/old\"}}}" })
+    {
+        SCOPED_TRACE (input);
+        bool already = true;
+        juce::String error;
+        const auto out = quillo::ai::withClaudeEntry (input, path, already, error);
+        ASSERT_TRUE (error.isEmpty()) << error;
+        EXPECT_FALSE (already);
+        EXPECT_TRUE (quillo::ai::detail::entryMatches (quillo::ai::detail::parseJson (out), path));
+        EXPECT_EQ (quillo::ai::withClaudeEntry (out, path, already, error), out);
+        EXPECT_TRUE (already);
+    }
+}
+
 TEST (ClaudeConfigEditTest, MemberScannerFollowsStringsAndNesting)
 {
     using quillo::ai::detail::skipValue;

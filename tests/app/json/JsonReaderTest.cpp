@@ -1,0 +1,170 @@
+#include "app/json/JsonReader.h"
+
+#include "app/json/JsonString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// The value with every type spelled out, so int, int64 and double differ.
+std::string describe (const juce::var& v)
+{
+    if (v.isVoid())
+        return "null";
+    if (v.isBool())
+        return (bool) v ? "true" : "false";
+    if (v.isInt())
+        return "int " + std::to_string ((int) v);
+    if (v.isInt64())
+        return "int64 " + std::to_string ((juce::int64) v);
+    if (v.isDouble())
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "double %.17g", (double) v);
+        return text;
+    }
+    if (v.isString())
+    {
+        std::string out (1, '\'');
+        out += v.toString().toStdString();
+        return out + '\'';
+    }
+    if (const auto* items = v.getArray())
+    {
+        std::string out = "[";
+        for (const auto& item : *items)
+            out += describe (item) + ",";
+        return out + "]";
+    }
+    if (auto* object = v.getDynamicObject())
+    {
+        std::string out = "{";
+        for (const auto& member : object->getProperties())
+            out += member.name.toString().toStdString() + ":" + describe (member.value) + ",";
+        return out + "}";
+    }
+    return "?";
+}
+
+std::string describeParsed (const juce::String& text)
+{
+    juce::var value;
+    const auto result = quillo::json::parse (text, value);
+    return result.wasOk() ? describe (value) : "error " + result.getErrorMessage().toStdString();
+}
+
+juce::String repeated (const char* piece, int times) { return juce::String::repeatedString (piece, times); }
+} // namespace
+
+TEST (JsonReader, ReadsWhatTheFrameworksParserReadsTheSameWay)
+{
+    const char* texts[] = {
+        R"({"a": 1, "b": [true, false, null], "c": {}, "d": [], "e": {"f": [1.5, -2, 1e7, 12345678901]}})",
+        R"({"text": "quote \" backslash \\ tab \t line \n slash \/ bell \a other \q", "bmp": "\u00e9\u65e5", "raw": "é 日本"})",
+        R"(  [0, -0, 7, 2147483647, 2147483648, -2147483647, -2147483648, 9223372036854775807, -9223372036854775807])",
+        R"([0.5, -0.75, 1e300, 1E-5, 2.5e+3, 0.1, 123456.789, 1., 007, -0.0, 1e400, -1e400])",
+        R"({"dup": 1, "other": 2, "dup": 3})",
+        R"(['single "quoted"', [1, 2,], {"a": 1,}, "", [[[]]]])",
+        R"({"a": [1]} and text after it)",
+        "[\n  1,\n  {\"k\":\r\n \"v\"}\n]",
+        "[- 5, -\t2.5]",
+        " \t\r\n ",
+        "",
+    };
+    for (const auto* text : texts)
+    {
+        juce::var framework;
+        ASSERT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text), framework).wasOk()) << text;
+        EXPECT_EQ (describeParsed (juce::String::fromUTF8 (text)), describe (framework)) << text;
+    }
+
+    // Any value at the top, as the framework's fromString.
+    for (const auto* text : { "42", "-7.5", "\"x\"", "true", "false", "[1]", " {\"a\":2} rest" })
+    {
+        juce::var value;
+        ASSERT_TRUE (quillo::json::parseValue (text, value).wasOk()) << text;
+        EXPECT_EQ (describe (value), describe (juce::JSON::fromString (text))) << text;
+    }
+    juce::var value = 1;
+    EXPECT_TRUE (quillo::json::parseValue ("null", value).wasOk());
+    EXPECT_TRUE (value.isVoid());
+}
+
+TEST (JsonReader, RefusesWhatTheFrameworksParserRefusesWithItsMessages)
+{
+    const char* texts[] = { "{not json", "[1 2]", "{\"a\" 1}", "{\"a\":}", "[", "{", "{\"a\":1", "[\"open",
+                            "[1,,2]", "{1:2}", "{\"\":1}", "[tru]", "[\"\\u12g4\"]", "[\"a\\u0000b\"]", "5",
+                            "[1x]", "[42abc]", "\n\n  [1,\n  2 x]", "[\"é\" 1]" };
+    for (const auto* text : texts)
+    {
+        juce::var framework;
+        const auto expected = juce::JSON::parse (juce::String::fromUTF8 (text), framework);
+        ASSERT_TRUE (expected.failed()) << text;
+        juce::var value = 1;
+        const auto result = quillo::json::parse (juce::String::fromUTF8 (text), value);
+        EXPECT_TRUE (result.failed()) << text;
+        EXPECT_TRUE (value.isVoid()) << text;
+        EXPECT_EQ (result.getErrorMessage(), expected.getErrorMessage()) << text;
+        EXPECT_TRUE (quillo::json::parse (juce::String::fromUTF8 (text)).isVoid()) << text;
+    }
+    juce::var value;
+    EXPECT_TRUE (quillo::json::parseValue ("  ", value).failed());
+    EXPECT_TRUE (quillo::json::parseValue ("'open", value).failed());
+}
+
+// Texts that broke the framework's parser: each is refused or read as written,
+// never crashes and never wraps.
+TEST (JsonReader, HostileTextsAreRefusedOrReadAsWritten)
+{
+    const std::string tooDeep = "error 1:513: error: Nested deeper than 512 levels";
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        std::string expected;
+    } cases[] = {
+        { "70,000 brackets", repeated ("[", 70000), tooDeep },
+        { "70,000 objects", "{\"a\":" + repeated ("{\"a\":", 70000), "error 1:2561: error: Nested deeper than 512 levels" },
+        { "513 levels", repeated ("[", 513) + repeated ("]", 513), tooDeep },
+        { "512 levels", "[" + repeated ("[", 510) + "[7]" + repeated ("]", 511), describe (juce::JSON::parse (repeated ("[", 511) + "[7]" + repeated ("]", 511))) },
+        { "brackets in a string", "[\"" + repeated ("[", 70000) + "\"]", "['" + repeated ("[", 70000).toStdString() + "',]" },
+        { "a double quote in single quotes, then brackets", "['\"', " + repeated ("[", 70000), "error 1:518: error: Nested deeper than 512 levels" },
+        { "2^64 + 7", "[18446744073709551623]", "[double 1.8446744073709552e+19,]" },
+        { "2^64 + 120", "{\"bpm\": 18446744073709551736}", "{bpm:double 1.8446744073709552e+19,}" },
+        { "minus 2^64 + 7", "[-18446744073709551623]", "[double -1.8446744073709552e+19,]" },
+        { "2^63", "[9223372036854775808]", "[double 9.2233720368547758e+18,]" },
+        { "2^63 - 1", "[9223372036854775807]", "[int64 9223372036854775807,]" },
+        { "400 digits", "[" + repeated ("9", 400) + "]", "[double inf,]" },
+        { "400 digits and a fraction", "[" + repeated ("9", 400) + ".5]", "[double inf,]" },
+        { "tiny", "[0." + repeated ("0", 400) + "1]", "[double 0,]" },
+        { "huge exponent", "[1e99999999999, -1e99999999999, 1e-99999999999]", "[double inf,double -inf,double 0,]" },
+        { "surrogate pair", "[\"\\ud83d\\ude00\"]", "['\xF0\x9F\x98\x80',]" },
+        { "lone high surrogate", "[\"\\ud83d\"]", "['\xEF\xBF\xBD',]" },
+        { "lone low surrogate", "[\"\\ude00x\"]", "['\xEF\xBF\xBDx',]" },
+        { "reversed pair", "[\"\\ude00\\ud83d\"]", "['\xEF\xBF\xBD\xEF\xBF\xBD',]" },
+        { "high surrogate before a letter", "[\"\\ud83d\\u0041\"]", "['\xEF\xBF\xBD" "A',]" },
+        { "high surrogate before a bad escape", "[\"\\ud83d\\uzz\"]", "error 1:10: error: Syntax error in unicode escape sequence" },
+        { "a sign alone", "[-]", "error 1:3: error: Syntax error in number" },
+        { "an exponent without digits", "[1e]", "error 1:4: error: Syntax error in number" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (describeParsed (c.text), c.expected) << c.name;
+}
+
+TEST (JsonReader, CharactersAboveTheBasicPlaneReadBackAsWritten)
+{
+    const auto text = juce::String::fromUTF8 ("/home/\xF0\x9F\x8E\xB9 \xF0\xA0\x80\x80/QuilloMCP");
+    juce::MemoryOutputStream escaped;
+    quillo::json::writeQuotedString (escaped, text, quillo::json::NonAscii::escape);
+    juce::MemoryOutputStream plain;
+    quillo::json::writeQuotedString (plain, text, quillo::json::NonAscii::plain);
+    for (const auto& written : { escaped.toString(), plain.toString(), juce::JSON::toString (juce::var (text)) })
+    {
+        juce::var value;
+        ASSERT_TRUE (quillo::json::parseValue (written, value).wasOk()) << written;
+        EXPECT_EQ (value.toString(), text) << written;
+    }
+}
