@@ -34,12 +34,10 @@ TEST (GridTransformThumbs, BeatsPerBarFromTheFirstTimeSignature)
     for (const auto& [numerator, denominator, beats] : { std::tuple { 6, 8, 3.0 }, std::tuple { 3, 4, 3.0 }, std::tuple { 0, 4, 4.0 } })
     {
         juce::MidiFile file;
-        ASSERT_TRUE (MidiStackBuilder::parseCellFile ([&] {
-            MidiStack::Cell cell;
-            cell.state = 1;
-            cell.filePath = writeFile ("ts" + juce::String (numerator) + ".mid", { 60, 64, 67 }, numerator, denominator).getFullPathName();
-            return cell;
-        }(), file));
+        MidiStack::Cell cell;
+        cell.state = 1;
+        cell.filePath = writeFile ("ts" + juce::String (numerator) + ".mid", { 60, 64, 67 }, numerator, denominator).getFullPathName();
+        ASSERT_TRUE (MidiStackBuilder::parseCellFile (cell, file));
         EXPECT_DOUBLE_EQ (quillo::ui::gridjobs::beatsPerBarOf (file), beats) << numerator << "/" << denominator;
     }
 }
