@@ -9,11 +9,12 @@ namespace LibraryScan
 namespace
 {
 // A batch holds the other writers off for about this long; its size follows the time the
-// last one took.
+// last one took. Smaller batches cost the scan more (each commit writes the indexes and
+// the full-text segments again).
 constexpr double batchTargetMs = 100.0;
 constexpr int firstBatchSize = 64;
 constexpr int smallestBatch = 8;
-constexpr int largestBatch = 1024;
+constexpr int largestBatch = 256;
 } // namespace
 
 BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
@@ -50,6 +51,8 @@ void BatchedScanWrite::flush (bool last)
             batch();
         else if (! gate (batch))
             counts.refused = true;
+        if (! counts.refused && db.isOpen())
+            db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
     }
     queuedNew.clear();
     queuedChanged.clear();
@@ -95,7 +98,9 @@ void BatchedScanWrite::writeQueued (bool last)
     }
 
     std::vector<FailedWrite> failed;
-    const auto applied = applyScanResults (db, newWrites, changedWrites, deletes, folderId, &failed, shouldCancel, {}, nullptr);
+    // The closing checkpoint follows once the gate let the other writers in again.
+    const auto applied = applyScanResults (db, newWrites, changedWrites, deletes, folderId, &failed, shouldCancel, {}, nullptr,
+                                           false);
     counts.added += applied.added;
     counts.updated += applied.updated;
     counts.removed += applied.removed;
@@ -107,7 +112,7 @@ void BatchedScanWrite::writeQueued (bool last)
     const double tookMs = juce::Time::getMillisecondCounterHiRes() - start;
     if (tookMs > batchTargetMs)
         batchSize = juce::jmax (smallestBatch, batchSize / 2);
-    else if (tookMs < batchTargetMs / 4)
+    else if (tookMs < batchTargetMs / 2)
         batchSize = juce::jmin (largestBatch, batchSize * 2);
 }
 } // namespace LibraryScan
