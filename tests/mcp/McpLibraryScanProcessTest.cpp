@@ -14,9 +14,10 @@ using quillo::test::McpChildProcess;
 
 namespace
 {
+// The file's path as a JSON string.
 std::string quoted (const juce::File& file)
 {
-    return "\"" + file.getFullPathName().toStdString() + "\"";
+    return juce::JSON::toString (file.getFullPathName()).toStdString();
 }
 
 // A library with one watched folder, made before the tool program starts.
