@@ -1,5 +1,6 @@
 #include "mcp/tools/ScanBatchLock.h"
 
+#include "library/db/ScopedLibraryDbLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"
 

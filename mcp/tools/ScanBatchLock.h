@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/db/QuilloDatabase.h"
-#include "library/db/ScopedLibraryDbLock.h"
 #include "library/scan/LibraryScanCore.h"
 
 #include <juce_core/juce_core.h>
