@@ -1,6 +1,7 @@
 #include "app/locks/NamedLock.h"
 
 #include "app/paths/PathProvider.h"
+#include "app/platform/ProcessInfo.h"
 
 #include <map>
 #include <memory>
@@ -30,9 +31,26 @@ NamedLock& NamedLock::forFile (const juce::File& lockFile)
     return *slot;
 }
 
-NamedLock::NamedLock (juce::File lockFile) : fileLock (std::move (lockFile)) {}
+NamedLock::NamedLock (juce::File lockFile) : fileLock (lockFile), file (std::move (lockFile)) {}
 
-bool NamedLock::enter (int timeoutMs)
+juce::String NamedLock::describeTaker (const juce::String& holder)
+{
+    static const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    return (holder.isNotEmpty() ? holder + " " : juce::String()) + "(" + program + ", pid "
+           + juce::String (platform::currentProcessId()) + ")";
+}
+
+juce::String NamedLock::describeHolder()
+{
+    {
+        const std::lock_guard<std::mutex> guard (noteLock);
+        if (note.isNotEmpty())
+            return note;
+    }
+    return platform::FileLock::readNote (file);
+}
+
+bool NamedLock::enter (int timeoutMs, const juce::String& holder)
 {
     const auto self = std::this_thread::get_id();
     if (owner.load() == self)
@@ -61,6 +79,13 @@ bool NamedLock::enter (int timeoutMs)
 
     owner.store (self);
     depth = 1;
+    if (holder.isNotEmpty())
+    {
+        const auto description = describeTaker (holder);
+        fileLock.writeNote (description);
+        const std::lock_guard<std::mutex> guard (noteLock);
+        note = description;
+    }
     return true;
 }
 
@@ -74,6 +99,10 @@ void NamedLock::exit()
     if (--depth > 0)
         return;
 
+    {
+        const std::lock_guard<std::mutex> guard (noteLock);
+        note = {};
+    }
     owner.store ({});
     fileLock.unlock();
     mutex.unlock();

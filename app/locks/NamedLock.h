@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace quillo
@@ -25,18 +26,30 @@ public:
     static NamedLock& forFile (const juce::File& lockFile);
 
     // Waits up to `timeoutMs` (polling the file lock); false ("not entered") on
-    // time-out or when the lock file cannot be opened.
-    bool enter (int timeoutMs);
+    // time-out or when the lock file cannot be opened. `holder`, when given, says what
+    // takes it ("a library scan"); with the program and process it is what describeHolder
+    // tells waiters, here and in other processes, while this entry holds the lock.
+    bool enter (int timeoutMs, const juce::String& holder = {});
     // Only after a successful enter, on the same thread.
     void exit();
+
+    // What holds the lock, as its holder described itself ("a library scan (QuilloMCP,
+    // pid 812)"); empty when it is free or its holder said nothing. Any thread.
+    juce::String describeHolder();
+
+    // The description of a holder in this process: "<holder> (<program>, pid <n>)".
+    static juce::String describeTaker (const juce::String& holder);
 
     explicit NamedLock (juce::File lockFile);
 
 private:
     platform::PriorityMutex mutex;
     platform::FileLock fileLock;
+    const juce::File file;
     std::atomic<std::thread::id> owner {};
     int depth = 0;
+    std::mutex noteLock; // guards note
+    juce::String note;   // the present holder's description, while it is held here
 };
 
 // Enters on construction, exits on destruction when it entered.

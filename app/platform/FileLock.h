@@ -25,10 +25,20 @@ public:
 
     // One attempt, without waiting. Creates the lock's folder (0700) and file (0600).
     Result tryLock();
+    // Releases the lock (emptying its note first) or, after a busy attempt, the file.
     void unlock();
+
+    // A short note of who holds the lock, written into the lock file while it is held, so a
+    // process that waits in vain can say what it waited for. The holder only.
+    void writeNote (const juce::String& text);
+    // The note in a lock file as its holder left it; empty when there is none or it cannot
+    // be read. Any process, any thread; never disturbs the lock.
+    static juce::String readNote (const juce::File& lockFile);
 
 private:
     juce::File file;
     int fd = -1;
+    bool locked = false;
+    bool noted = false; // a note was written while locked
 };
 } // namespace quillo::platform

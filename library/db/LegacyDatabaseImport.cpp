@@ -53,7 +53,7 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::run()
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create target directory " + folder.getFullPathName());
 
-    const ScopedLibraryDbLock lock (target, lockTimeout);
+    const ScopedLibraryDbLock lock (target, lockTimeout, "the import of an old library");
     if (! lock.isHeld())
         return fail ("library busy - another Quillo tool is using the database, please retry");
 

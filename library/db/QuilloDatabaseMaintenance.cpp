@@ -164,7 +164,7 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
         return false;
     }
 
-    const ScopedLibraryDbLock lock (databaseFile, maintenanceLockTimeoutMs);
+    const ScopedLibraryDbLock lock (databaseFile, maintenanceLockTimeoutMs, "library maintenance");
     if (! lock.isHeld())
     {
         QuilloLog::write (juce::String ("DB optimize skipped: ") + lockedMessage);

@@ -13,7 +13,7 @@ constexpr int maxSymbolicLinks = 16;
 constexpr int localPollMs = 5;
 } // namespace
 
-ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int timeout)
+ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int timeout, const juce::String& holder)
     : canonicalKey (canonicalKeyFor (databaseFile)),
       pair (pairForPath (canonicalKey)),
       processLock (&pair->processLock),
@@ -27,6 +27,7 @@ ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int ti
     {
         if (elapsed() >= timeoutMs)
         {
+            blockingHolder = processLock->describeHolder();
             logTimeout();
             return;
         }
@@ -36,12 +37,13 @@ ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int ti
 
     // At least one attempt, also when the local part used up a short time-out: a
     // millisecond tick in between must not fail a free lock.
-    held = processLock->enter (juce::jmax (0, timeoutMs - elapsed()));
+    held = processLock->enter (juce::jmax (0, timeoutMs - elapsed()), holder);
 
     if (! held)
     {
         pair->localLock.exit();
         localHeld = false;
+        blockingHolder = processLock->describeHolder();
         logTimeout();
     }
 }

@@ -25,8 +25,9 @@ public:
     };
 
     // Acquires both parts within timeoutMs (a negative time-out counts as 0: one attempt
-    // at each part), or neither.
-    ScopedLibraryDbLock (const juce::File& databaseFile, int timeoutMs);
+    // at each part), or neither. `holder` says what takes it ("a library scan"), for the
+    // takers that wait in vain meanwhile.
+    ScopedLibraryDbLock (const juce::File& databaseFile, int timeoutMs, const juce::String& holder = "a library task");
     ~ScopedLibraryDbLock();
 
     ScopedLibraryDbLock (const ScopedLibraryDbLock&) = delete;
@@ -35,6 +36,9 @@ public:
     // True when the whole lock is held.
     bool isHeld() const noexcept { return held; }
     const juce::String& getLockName() const noexcept { return lockName; }
+    // When not held: what held the lock at the time-out, as its holder described itself
+    // ("a library scan (QuilloMCP, pid 812)"); empty when that could not be told.
+    const juce::String& getBlockingHolder() const noexcept { return blockingHolder; }
 
     // The database file's full path after following at most 16 symbolic links.
     static juce::String canonicalKeyFor (const juce::File& databaseFile);
@@ -49,6 +53,7 @@ private:
     LockPair* pair = nullptr;
     quillo::NamedLock* processLock = nullptr;
     juce::String lockName;
+    juce::String blockingHolder;
     int timeoutMs = 0;
     bool localHeld = false;
     bool held = false;

@@ -68,7 +68,7 @@ BatchRenameRunner::Result BatchRenameService::runBatch (const juce::File& folder
     const auto databaseFile = PathProvider { data }.getDatabaseFile();
     BatchRenameRunner::Result result;
 
-    const ScopedLibraryDbLock lock (databaseFile, lockTimeoutMs);
+    const ScopedLibraryDbLock lock (databaseFile, lockTimeoutMs, "a batch rename");
     if (! lock.isHeld())
     {
         result.error = "library is locked by maintenance, retry later";

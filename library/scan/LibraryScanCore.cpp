@@ -2,28 +2,30 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/scan/ScanAnalysis.h"
-#include "library/scan/ScanResultWriter.h"
 
 namespace LibraryScan
 {
 namespace
 {
-// Builds the records of one list; on a cancel the file at hand and the rest count as
-// skipped. Returns false when cancelled.
-bool buildRecords (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
+// Builds the records of one list into the write; on a cancel the file at hand and the
+// rest count as skipped. Returns false when cancelled, or when the write stopped (the
+// rest is then not written).
+bool buildRecords (const std::vector<juce::File>& files, bool changed, const juce::File& root, std::int64_t folderId,
                    const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& genreSnapshot,
-                   ScanRejectContext& rejects, const std::function<bool()>& shouldCancel,
-                   std::vector<MidiFileWrite>& records, int& skipped)
+                   ScanRejectContext& rejects, const std::function<bool()>& shouldCancel, BatchedScanWrite& write,
+                   int& skipped)
 {
     for (size_t i = 0; i < files.size(); ++i)
     {
+        if (! write.isWriting())
+            return false;
         if (shouldCancel && shouldCancel())
         {
             skipped += (int) (files.size() - i);
             return false;
         }
         if (auto record = createWriteRecord (files[i], root, folderId, drumPathPrefixes, genreSnapshot, &rejects))
-            records.push_back (std::move (*record));
+            write.add (std::move (*record), changed);
         else
             ++skipped;
     }
@@ -32,7 +34,8 @@ bool buildRecords (const std::vector<juce::File>& files, const juce::File& root,
 
 SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::File& root, std::int64_t folderId,
                           const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
-                          const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* callerRejects)
+                          const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* callerRejects,
+                          const WriteGate& gate)
 {
     ScanRejectContext ownRejects;
     auto& rejects = callerRejects != nullptr ? *callerRejects : ownRejects;
@@ -40,26 +43,29 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
     recordUnnamable (plan, rejects);
 
     SyncScanResult result;
-    std::vector<MidiFileWrite> newRecords, changedRecords;
-    newRecords.reserve (plan.newFiles.size());
-    changedRecords.reserve (plan.changedFiles.size());
+    BatchedScanWrite write (db, plan, folderId, shouldCancel, gate);
     int skipped = 0;
-    if (buildRecords (plan.newFiles, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel,
-                      newRecords, skipped))
-        buildRecords (plan.changedFiles, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel,
-                      changedRecords, skipped);
-    if (shouldCancel && shouldCancel())
-    {
-        result.skipped = skipped;
+    if (buildRecords (plan.newFiles, false, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel, write,
+                      skipped))
+        buildRecords (plan.changedFiles, true, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel,
+                      write, skipped);
+    // A cancelled scan writes nothing more: no queued record and no deletion. What earlier
+    // batches wrote stays and is counted.
+    const bool cancelled = shouldCancel && shouldCancel();
+    if (! cancelled)
+        write.finish();
+    const auto& counts = write.getCounts();
+    result.added = counts.added;
+    result.updated = counts.updated;
+    result.scanned = counts.added + counts.updated;
+    result.removed = counts.removed;
+    result.skipped = skipped + counts.vanished;
+    if (cancelled)
         return result;
-    }
-    const auto written = applyScanResults (db, newRecords, changedRecords, plan, folderId, nullptr, shouldCancel, {}, nullptr);
-    result.scanned = written.written;
-    result.added = written.added;
-    result.updated = written.updated;
-    result.removed = written.removed;
-    result.skipped = skipped;
     result.corrupted = rejects.getCorruptedCount() - corruptedBefore;
+    result.libraryFull = counts.libraryFull;
+    result.refused = counts.refused;
+    result.notWritten = (int) (plan.newFiles.size() + plan.changedFiles.size()) - result.scanned - result.skipped;
     return result;
 }
 } // namespace
@@ -73,7 +79,8 @@ int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects)
 
 SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
                                const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
-                               const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects)
+                               const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
+                               const WriteGate& gate)
 {
     const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel);
     if (plan.cancelled)
@@ -86,12 +93,13 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
         offline.folderOffline = true;
         return offline;
     }
-    return applyPlan (db, plan, folder, folderId, shouldCancel, drumPathPrefixes, genreSnapshot, rejects);
+    return applyPlan (db, plan, folder, folderId, shouldCancel, drumPathPrefixes, genreSnapshot, rejects, gate);
 }
 
 SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
                                        std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
-                                       const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects)
+                                       const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
+                                       const WriteGate& gate)
 {
     auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {});
     if (plan.folderMissing)
@@ -101,6 +109,6 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
         return offline;
     }
     plan.removedPaths.clear(); // an add-only scan never removes rows
-    return applyPlan (db, plan, watchedFolder, folderId, {}, drumPathPrefixes, genreSnapshot, rejects);
+    return applyPlan (db, plan, watchedFolder, folderId, {}, drumPathPrefixes, genreSnapshot, rejects, gate);
 }
 } // namespace LibraryScan

@@ -2,6 +2,7 @@
 
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/scan/BatchedScanWrite.h"
 #include "library/scan/FolderScanPlanner.h"
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanRejectContext.h"
@@ -9,7 +10,9 @@
 #include <functional>
 
 // The synchronous scans of the tool program: plan, analyse one file after another and
-// write, all on the calling thread over the caller's connection. No state between calls.
+// write, all on the calling thread over the caller's connection. With a write gate the
+// records are written in batches while the analysis goes on, each through the gate;
+// without one in one batch at the end. No state between calls.
 namespace LibraryScan
 {
 struct SyncScanResult
@@ -22,19 +25,24 @@ struct SyncScanResult
     int corrupted = 0; // entries the reject context gained during the scan
     bool changed = false;
     bool folderOffline = false;
+    int notWritten = 0;       // files meant to be written that were not (a failed write, a full library, a refusal)
+    bool libraryFull = false; // the library's disk was full: the scan stopped there
+    bool refused = false;     // the write gate refused a batch: the scan stopped there
 };
 
 // A missing folder is marked offline and logged; a cancelled plan writes nothing.
 SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
                                const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
-                               const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects);
+                               const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
+                               const WriteGate& gate = {});
 
 // Adds new and changed files of a sub-folder of the watched folder; never removes a row.
 // The genre snapshot is the configured genres', so a rescanned file keeps the genre a
 // full scan gives it.
 SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
                                        std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
-                                       const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects);
+                                       const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
+                                       const WriteGate& gate = {});
 
 // Files whose names cannot be stored are rejects of the scan; returns how many.
 int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects);

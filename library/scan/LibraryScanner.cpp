@@ -292,7 +292,7 @@ void LibraryScanner::run()
         // legacy import takes them, so neither waits on the other.
         std::optional<ScopedLibraryDbLock> maintenanceLock;
         if (request.type == RequestType::Optimize)
-            maintenanceLock.emplace (databaseFile, optimizeLockTimeoutMs);
+            maintenanceLock.emplace (databaseFile, optimizeLockTimeoutMs, "library maintenance");
 
         // Held for the request: an import's swap closes the connection between requests,
         // and it opens here again on whatever file is now under the path.

@@ -76,6 +76,7 @@ public:
 
     struct ScanResult : LibraryScan::ApplyResult
     {
+        int notWritten = 0; // records still not stored after the deferred retry; the next scan tries them again
         ScanOutcome outcome = ScanOutcome::Done;
         std::int64_t diskNeededBytes = 0;
         std::int64_t diskFreeBytes = 0;
@@ -96,6 +97,7 @@ public:
         ScanOutcome outcome = ScanOutcome::Done;
         LibraryScan::ScanOrigin origin = LibraryScan::ScanOrigin::Foreground;
         std::int64_t diskNeededBytes = 0, diskFreeBytes = 0;
+        int notWritten = 0; // scans: as in ScanResult
     };
 
     using StopTest = std::function<bool()>;

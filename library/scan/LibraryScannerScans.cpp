@@ -187,6 +187,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     {
         const auto retried = retryFailedWrites (failedWrites);
         addCounts (result, retried);
+        result.notWritten = (int) failedWrites.size() - retried.written;
         if (retried.libraryFull)
         {
             stopForFullLibrary (result, "folder " + request.folder.getFullPathName());
@@ -275,6 +276,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     {
         const auto retried = retryFailedWrites (failedWrites);
         addCounts (result, retried);
+        result.notWritten = (int) failedWrites.size() - retried.written;
         if (retried.libraryFull)
         {
             stopForFullLibrary (result, "retrying deferred writes");

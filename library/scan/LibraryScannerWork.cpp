@@ -40,6 +40,7 @@ void copyScanResult (const LibraryScanner::ScanResult& result, LibraryScanner::C
     completion.outcome = result.outcome;
     completion.diskNeededBytes = result.diskNeededBytes;
     completion.diskFreeBytes = result.diskFreeBytes;
+    completion.notWritten = result.notWritten;
 }
 
 std::int64_t fileBytes (const juce::File& file)

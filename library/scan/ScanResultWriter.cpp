@@ -168,7 +168,7 @@ void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
 ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, const Records& changedWrites,
                               const ScanPlan& deletes, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
-                              const DeleteGuardPolicy& policy, ApplyTiming* timing)
+                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint)
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     ApplyCall call { db, newWrites, changedWrites, deletes, watchedFolderId, shouldCancel, policy, {}, false };
@@ -195,7 +195,8 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
             result.updated = countIncluded (changedWrites, call.excluded);
             result.written = result.added + result.updated;
             result.removed = removed;
-            closingCheckpoint (db, startMs, timing);
+            if (checkpoint)
+                closingCheckpoint (db, startMs, timing);
             return result;
         }
         if (attempt == 3)
@@ -208,7 +209,8 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
     }
 
     runFallback (call, result, failedWrites, timing);
-    closingCheckpoint (db, startMs, timing);
+    if (checkpoint)
+        closingCheckpoint (db, startMs, timing);
     return result;
 }
 } // namespace LibraryScan

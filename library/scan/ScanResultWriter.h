@@ -16,12 +16,14 @@ namespace LibraryScan
 // records, the plan's deletions (its root, removedPaths, existingPaths and existingCount are
 // read) that the guard allows and the folder's file count. Contention is met
 // with three batch attempts, then a per-record fallback that appends what it could not
-// store to failedWrites (may be null). Scanner worker thread, over its own connection.
+// store to failedWrites (may be null). It ends with a passive checkpoint unless
+// `checkpoint` is false (the caller checkpoints after it let the other writers in again).
+// Scanner worker thread, over its own connection (or the tool program's request thread).
 ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrite>& newWrites,
                               const std::vector<MidiFileWrite>& changedWrites,
                               const ScanPlan& plan, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
-                              const DeleteGuardPolicy& policy, ApplyTiming* timing);
+                              const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint = true);
 
 // The end of one batch attempt inside its open transaction: what the bulk load set aside,
 // the deletions the guard allows, the folder's file count and COMMIT; rolled back on any

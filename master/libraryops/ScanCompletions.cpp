@@ -109,6 +109,8 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
         context.callbacks.onFolderScanFinished (c.folderId, c.ok, changed);
     if (c.outcome == Outcome::DiskRefused)
         showDiskRefusal (c);
+    else if (c.outcome == Outcome::LibraryFull || c.notWritten > 0)
+        showWriteProblem (c);
     if (kind == Kind::ClearRecent && c.ok)
         show ("Recent Files Cleared", juce::translate ("All recently played files have been cleared from the 'Recent' collection."));
     if (kind == Kind::Optimize)
@@ -147,6 +149,27 @@ void ScanCompletions::showDiskRefusal (const LibraryScanner::Completion& c)
         + "\n" + juce::translate ("Free space available: %FREE%").replace ("%FREE%", diskSizeText (c.diskFreeBytes)) + "\n\n"
         + juce::translate ("Free up some disk space, then run the scan again.");
     show ("Not Enough Disk Space", message);
+}
+
+void ScanCompletions::showWriteProblem (const LibraryScanner::Completion& c)
+{
+    const bool full = c.outcome == Outcome::LibraryFull;
+    if (c.origin != LibraryScan::ScanOrigin::Foreground)
+    {
+        QuilloLog::write (full ? juce::String ("DiskGuard: background scan stopped, the library's disk is full")
+                               : "background scan: " + juce::String (c.notWritten) + " file(s) not written, the next scan tries them again");
+        return;
+    }
+    if (full)
+        show ("Library Disk Full",
+              juce::translate ("The library scan stopped because the disk that holds the library is full. What it wrote "
+                               "before that is kept.")
+                  + "\n\n" + juce::translate ("Free up some disk space, then run the scan again."));
+    else
+        show ("Library Scan Incomplete",
+              juce::translate ("%COUNT% file(s) could not be written to the library because another program kept it busy. "
+                               "The next scan tries them again.")
+                  .replace ("%COUNT%", juce::String (c.notWritten)));
 }
 
 void ScanCompletions::showOptimizeResult (const LibraryScanner::Completion& c)

@@ -29,6 +29,8 @@ public:
 private:
     void scanFinished (const LibraryScanner::Completion& completion, bool changed);
     void showDiskRefusal (const LibraryScanner::Completion& completion);
+    // A scan that found the library's disk full, or left files unwritten.
+    void showWriteProblem (const LibraryScanner::Completion& completion);
     void showOptimizeResult (const LibraryScanner::Completion& completion);
     void show (const juce::String& title, const juce::String& message);
 

@@ -9,6 +9,7 @@
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/ScanBatchLock.h"
 
 namespace quillo::mcp
 {
@@ -36,35 +37,56 @@ juce::var scanError (const juce::String& text)
     return juce::var (object);
 }
 
-juce::var scanInto (QuilloDatabase& db, const juce::String& outputFolder)
+// Watched folder lookup under the registration's lock, then the scan in locked batches.
+juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::String& outputFolder)
 {
     bool unverified = false;
-    checkLibraryFileIdentity (db, unverified);
-
-    const juce::File given (outputFolder);
-    const auto path = FolderPath::normalised (given.getFullPathName());
-    const auto folders = db.getWatchedFolders (false);
-    auto scanFolder = path;
-    const auto* watched = watchedFolderHolding (folders, path);
-    if (watched == nullptr)
+    juce::String scanFolder;
+    QuilloDatabase::WatchedFolder watched;
     {
-        scanFolder = FolderPath::normalised (given.getLinkedTarget().getFullPathName());
-        watched = watchedFolderHolding (folders, scanFolder);
+        const ScopedLibraryDbLock lock (file, scanLockTimeoutMs, libraryScanHolder);
+        if (! lock.isHeld())
+            return exportScanSkipped ("library_locked");
+        if (! db.open (file))
+        {
+            const auto detail = db.getOpenError().isNotEmpty() ? db.getOpenError() : db.lastError();
+            return scanError ("cannot open library DB (" + file.getFullPathName() + ")"
+                              + (detail.isNotEmpty() ? ": " + detail : juce::String()));
+        }
+        checkLibraryFileIdentity (db, unverified);
+        // A cut-off batch rename is finished first, or its files would read as removed and new.
+        if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
+            return exportScanSkipped ("library_locked");
+
+        const juce::File given (outputFolder);
+        const auto path = FolderPath::normalised (given.getFullPathName());
+        const auto folders = db.getWatchedFolders (false);
+        scanFolder = path;
+        const auto* holding = watchedFolderHolding (folders, path);
+        if (holding == nullptr)
+        {
+            scanFolder = FolderPath::normalised (given.getLinkedTarget().getFullPathName());
+            holding = watchedFolderHolding (folders, scanFolder);
+        }
+        if (holding == nullptr)
+            return exportScanSkipped ("not_watched");
+        if (! holding->enabled)
+            return exportScanSkipped ("watched_folder_disabled");
+        watched = *holding;
     }
-    if (watched == nullptr)
-        return exportScanSkipped ("not_watched");
-    if (! watched->enabled)
-        return exportScanSkipped ("watched_folder_disabled");
 
     // The configured genres, so the new files get the genre a Doruvu's scan gives them.
     GenreManager genres;
     loadConfiguredGenres (genres);
     LibraryScan::ScanRejectContext rejects;
-    const auto counts = LibraryScan::scanSubtreeAddOnlySync (db, juce::File (scanFolder), juce::File (watched->folderPath),
-                                                             watched->id, LibraryScan::buildDrumPathPrefixes (db),
-                                                             genres.getMatchSnapshot(), &rejects);
+    ScanBatchLock batches (file, db, unverified);
+    const auto counts = LibraryScan::scanSubtreeAddOnlySync (db, juce::File (scanFolder), juce::File (watched.folderPath),
+                                                             watched.id, LibraryScan::buildDrumPathPrefixes (db),
+                                                             genres.getMatchSnapshot(), &rejects, batches.gate());
     if (counts.folderOffline)
         return exportScanSkipped ("folder_missing");
+    if (counts.refused && ! batches.wasLocked())
+        return scanError (batches.refusal()); // the library file was replaced
 
     checkLibraryFileIdentity (db, unverified);
     auto* object = new juce::DynamicObject();
@@ -72,8 +94,13 @@ juce::var scanInto (QuilloDatabase& db, const juce::String& outputFolder)
     const bool changed = counts.added > 0 || counts.updated > 0 || counts.changed;
     if (changed)
         notifyLibraryEdit (db, *object);
-    object->setProperty ("status", changed ? "scanned" : "noop");
-    object->setProperty ("watched_folder", watched->folderPath);
+    if (counts.refused)
+        return exportScanSkipped ("library_locked");
+    const auto problem = scanWriteProblem (counts);
+    object->setProperty ("status", problem.isNotEmpty() ? "error" : changed ? "scanned" : "noop");
+    if (problem.isNotEmpty())
+        object->setProperty ("error", problem);
+    object->setProperty ("watched_folder", watched.folderPath);
     if (unverified)
         object->setProperty ("identity_unverified", true);
     object->setProperty ("counts", scanCountsObject (counts));
@@ -101,22 +128,10 @@ juce::var exportScanSkipped (const juce::String& reason)
 
 juce::var scanExportFolder (const juce::String& outputFolder)
 {
-    const auto file = libraryDbFile();
-    const ScopedLibraryDbLock lock (file, scanLockTimeoutMs);
-    if (! lock.isHeld())
-        return exportScanSkipped ("library_locked");
     QuilloDatabase db;
-    if (! db.open (file))
-    {
-        const auto detail = db.getOpenError().isNotEmpty() ? db.getOpenError() : db.lastError();
-        return scanError ("cannot open library DB (" + file.getFullPathName() + ")"
-                          + (detail.isNotEmpty() ? ": " + detail : juce::String()));
-    }
-    if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
-        return exportScanSkipped ("library_locked");
     try
     {
-        return scanInto (db, outputFolder);
+        return scanInto (libraryDbFile(), db, outputFolder);
     }
     catch (const ToolError& error)
     {

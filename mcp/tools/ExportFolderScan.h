@@ -11,7 +11,8 @@ bool parseExportScanArg (const juce::var& arguments);
 
 juce::var exportScanSkipped (const juce::String& reason);
 
-// Adds the folder's new MIDI files to the watched folder it lies in; the result is the
-// "scan" member of the writing tool's answer.
+// Adds the folder's new MIDI files to the watched folder it lies in, holding the library
+// lock for the lookup and then for each write batch only; the result is the "scan" member
+// of the writing tool's answer.
 juce::var scanExportFolder (const juce::String& outputFolder);
 } // namespace quillo::mcp

@@ -168,6 +168,13 @@ void loadConfiguredGenres (GenreManager& genres)
         genres.loadFromConfiguration (stored);
 }
 
+juce::String libraryLockedText (const ScopedLibraryDbLock& lock)
+{
+    const auto& holder = lock.getBlockingHolder();
+    return "library is temporarily locked by " + (holder.isNotEmpty() ? holder : juce::String ("another Quillo process"))
+           + ", please retry";
+}
+
 juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts)
 {
     auto* object = new juce::DynamicObject();

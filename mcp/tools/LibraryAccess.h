@@ -3,6 +3,7 @@
 #include "core/collections/FlexibleCollection.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/ScopedLibraryDbLock.h"
 #include "mcp/cores/LibraryPathLookup.h"
 #include "library/scan/LibraryScanCore.h"
 
@@ -60,6 +61,9 @@ void loadConfiguredGenres (GenreManager& genres);
 juce::String escapeLike (const juce::String& text);
 
 juce::var makeLibraryEditError (const juce::String& text);
+
+// "library is temporarily locked by <what held it>, please retry" for a lock not obtained.
+juce::String libraryLockedText (const ScopedLibraryDbLock& lock);
 void setLibraryEditCounts (juce::DynamicObject& result, int matched, int updated, const juce::StringArray& missing);
 
 // registry.dat of the data folder, also when QUILLO_MCP_DB names a library elsewhere.

@@ -12,6 +12,7 @@
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/ScanBatchLock.h"
 
 #include <sqlite3.h>
 
@@ -26,7 +27,7 @@ constexpr int maxCorruptedListed = 50;
 void requireLibraryLock (const ScopedLibraryDbLock& lock)
 {
     if (! lock.isHeld())
-        throw ToolError ("library is temporarily locked by maintenance, please retry");
+        throw ToolError (libraryLockedText (lock));
 }
 
 juce::var successResult (int matched, int updated, const juce::StringArray& missing)
@@ -133,7 +134,7 @@ bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int6
 juce::var toolLibraryRate (const juce::var& arguments)
 {
     const auto file = libraryDbFile();
-    const ScopedLibraryDbLock lock (file, editLockTimeoutMs);
+    const ScopedLibraryDbLock lock (file, editLockTimeoutMs, "a rating edit");
     requireLibraryLock (lock);
     const auto rating = requireInt (arguments, "rating");
     if (rating < 0 || rating > 5)
@@ -160,7 +161,7 @@ juce::var toolLibraryRate (const juce::var& arguments)
 juce::var toolLibraryGenre (const juce::var& arguments)
 {
     const auto file = libraryDbFile();
-    const ScopedLibraryDbLock lock (file, editLockTimeoutMs);
+    const ScopedLibraryDbLock lock (file, editLockTimeoutMs, "a genre edit");
     requireLibraryLock (lock);
     const auto operation = requireString (arguments, "operation").trim().toLowerCase();
     if (operation != "add" && operation != "remove" && operation != "clear")
@@ -250,66 +251,82 @@ juce::var toolLibraryGenre (const juce::var& arguments)
 juce::var toolLibraryScan (const juce::var& arguments)
 {
     const auto file = libraryDbFile();
-    const ScopedLibraryDbLock lock (file, scanLockTimeoutMs);
-    requireLibraryLock (lock);
-    const auto folderText = requireString (arguments, "folder");
-    if (folderText.isEmpty() || ! juce::File::isAbsolutePath (folderText))
-        throw RpcError (invalidParams, "argument 'folder' must be a non-empty absolute path");
-    bool force = false;
-    if (argPresent (arguments, "force"))
-    {
-        const auto value = arguments.getProperty ("force", {});
-        if (! value.isBool())
-            throw RpcError (invalidParams, "non-boolean argument 'force'");
-        force = (bool) value;
-    }
-    const juce::File folder (folderText);
-    if (! folder.isDirectory())
-        throw RpcError (invalidParams, "argument 'folder' must name an existing directory");
-
     QuilloDatabase db;
-    if (! db.open (file))
-    {
-        auto detail = db.getOpenError().isNotEmpty() ? db.getOpenError() : db.lastError();
-        return makeLibraryEditError ("cannot open library DB (" + file.getFullPathName() + ")"
-                                     + (detail.isNotEmpty() ? ": " + detail : juce::String()));
-    }
     bool unverified = false;
-    checkLibraryFileIdentity (db, unverified);
-    // A cut-off batch rename is finished first, or its files would read as removed and new.
-    if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
-        throw ToolError ("library is temporarily locked by maintenance, please retry");
-    // The one form the folder is stored and compared in, whatever the caller wrote.
-    const auto path = quillo::FolderPath::normalised (folder.getFullPathName());
-    const auto& bare = path;
     bool watched = false;
-    for (const auto& existing : db.getWatchedFolders (false))
+    std::int64_t folderId = 0;
+    juce::File folder;
+    juce::String path;
     {
-        const auto other = quillo::FolderPath::normalised (existing.folderPath);
-        if (other == bare)
+        // The registration only: the scan's write batches take the lock one at a time, so
+        // other writers never wait for the whole scan.
+        const ScopedLibraryDbLock lock (file, scanLockTimeoutMs, libraryScanHolder);
+        requireLibraryLock (lock);
+        const auto folderText = requireString (arguments, "folder");
+        if (folderText.isEmpty() || ! juce::File::isAbsolutePath (folderText))
+            throw RpcError (invalidParams, "argument 'folder' must be a non-empty absolute path");
+        if (argPresent (arguments, "force") && ! arguments.getProperty ("force", {}).isBool())
+            throw RpcError (invalidParams, "non-boolean argument 'force'");
+        folder = juce::File (folderText);
+        if (! folder.isDirectory())
+            throw RpcError (invalidParams, "argument 'folder' must name an existing directory");
+
+        if (! db.open (file))
         {
-            watched = true;
-            break;
+            auto detail = db.getOpenError().isNotEmpty() ? db.getOpenError() : db.lastError();
+            return makeLibraryEditError ("cannot open library DB (" + file.getFullPathName() + ")"
+                                         + (detail.isNotEmpty() ? ": " + detail : juce::String()));
         }
-        if (bare.startsWith (other + "/"))
-            return makeLibraryEditError ("This folder is already inside a watched folder.");
-        if (other.startsWith (bare + "/"))
-            return makeLibraryEditError ("This folder contains an existing watched folder.");
+        checkLibraryFileIdentity (db, unverified);
+        // A cut-off batch rename is finished first, or its files would read as removed and new.
+        if (! PendingRenames::finishBeforeWriting (db, scanLockTimeoutMs))
+            throw ToolError ("library is temporarily locked by maintenance, please retry");
+        // The one form the folder is stored and compared in, whatever the caller wrote.
+        path = quillo::FolderPath::normalised (folder.getFullPathName());
+        const auto& bare = path;
+        for (const auto& existing : db.getWatchedFolders (false))
+        {
+            const auto other = quillo::FolderPath::normalised (existing.folderPath);
+            if (other == bare)
+            {
+                watched = true;
+                break;
+            }
+            if (bare.startsWith (other + "/"))
+                return makeLibraryEditError ("This folder is already inside a watched folder.");
+            if (other.startsWith (bare + "/"))
+                return makeLibraryEditError ("This folder contains an existing watched folder.");
+        }
+        folderId = db.upsertWatchedFolder (path, folder.getFileName(), false);
+        if (folderId <= 0)
+            return makeLibraryEditError ("cannot register watched folder: " + path);
     }
-    const auto folderId = db.upsertWatchedFolder (path, folder.getFileName(), false);
-    if (folderId <= 0)
-        return makeLibraryEditError ("cannot register watched folder: " + path);
+    const bool force = (bool) arguments.getProperty ("force", false);
 
     // The drum folders and configured genres, as a Doruvu's scan classifies and genres.
     GenreManager genres;
     loadConfiguredGenres (genres);
     LibraryScan::ScanRejectContext rejects;
+    ScanBatchLock batches (file, db, unverified);
     const auto counts = LibraryScan::scanFolderSync (db, juce::File (path), folderId, force, {}, LibraryScan::buildDrumPathPrefixes (db),
-                                                     genres.getMatchSnapshot(), &rejects);
+                                                     genres.getMatchSnapshot(), &rejects, batches.gate());
     const bool changed = counts.added > 0 || counts.updated > 0 || counts.removed > 0 || ! watched || counts.changed;
+    if (counts.refused && ! batches.wasLocked())
+        throw ToolError (batches.refusal()); // the library file was replaced
     checkLibraryFileIdentity (db, unverified);
+    // Whatever the scan wrote before it stopped is announced.
     if (changed)
         signalLibraryChange (db);
+    if (counts.refused)
+        throw ToolError (batches.refusal());
+
+    if (auto problem = scanWriteProblem (counts); problem.isNotEmpty())
+    {
+        auto error = makeLibraryEditError (problem);
+        error.getDynamicObject()->setProperty ("folder", path);
+        error.getDynamicObject()->setProperty ("counts", scanCountsObject (counts));
+        return error;
+    }
 
     juce::Array<juce::var> corrupted;
     for (const auto& entry : rejects.getCorruptedFiles())

@@ -6,10 +6,11 @@
 
 #include <vector>
 
-// The writing library tools: library_rate, library_genre and library_scan. Each holds the
-// library lock for the whole call, opens the library writable, checks that the file is
-// still the library before and after writing, and raises the change signal when it
-// changed something. Request thread.
+// The writing library tools: library_rate, library_genre and library_scan. The edits hold
+// the library lock for the whole call; the scan holds it for its registration and then for
+// each write batch only. Each opens the library writable, checks that the file is still the
+// library before and after writing, and raises the change signal when it changed
+// something. Request thread.
 namespace quillo::mcp
 {
 struct LibraryTagState

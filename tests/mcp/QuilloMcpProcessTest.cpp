@@ -1,5 +1,6 @@
 #include "mcp/server/McpActivitySignal.h"
 
+#include "tests/mcp/McpChildProcess.h"
 #include "tests/support/ChildProcessPipe.h"
 
 #include <gtest/gtest.h>
@@ -8,62 +9,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// A QuilloMCP child with a home and runtime folder of its own.
-struct McpProcess
+using McpProcess = quillo::test::McpChildProcess;
+
+quillo::mcp::McpActivitySignal::Stamps stampsOf (const McpProcess& mcp)
 {
-    juce::TemporaryFile scratch;
-    juce::File home = scratch.getFile().getChildFile ("home");
-    juce::File runtime = scratch.getFile().getChildFile ("runtime");
-    juce::File data = home.getChildFile (".local/share/Quillo");
-    quillo::test::ChildProcessPipe child;
-
-    McpProcess()
-    {
-        home.createDirectory();
-        runtime.createDirectory();
-    }
-    ~McpProcess() { scratch.getFile().deleteRecursively(); }
-
-    bool start()
-    {
-        return child.start (QUILLO_TEST_MCP_PATH, {},
-                            { "HOME=" + home.getFullPathName().toStdString(),
-                              "XDG_RUNTIME_DIR=" + runtime.getFullPathName().toStdString() });
-    }
-
-    void send (const std::string& line) { ASSERT_TRUE (child.writeToStdin (line + "\n")); }
-
-    juce::var receive()
-    {
-        const auto line = child.readLine (30s);
-        EXPECT_TRUE (line.has_value()) << "no reply";
-        juce::var value;
-        if (line)
-        {
-            EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (line->c_str()), value).wasOk()) << *line;
-        }
-        return value;
-    }
-
-    juce::var request (const std::string& line)
-    {
-        send (line);
-        return receive();
-    }
-
-    quillo::mcp::McpActivitySignal::Stamps stamps()
-    {
-        quillo::mcp::McpActivitySignal::Stamps read;
-        EXPECT_TRUE (quillo::mcp::McpActivitySignal::readStamps (data.getChildFile ("mcp_activity.dat"), read));
-        return read;
-    }
-
-    std::optional<int> finish()
-    {
-        child.closeStdin();
-        return child.waitForExit (30s);
-    }
-};
+    quillo::mcp::McpActivitySignal::Stamps read;
+    EXPECT_TRUE (quillo::mcp::McpActivitySignal::readStamps (mcp.data.getChildFile ("mcp_activity.dat"), read));
+    return read;
+}
 
 juce::String canonical (const juce::String& json) { return juce::JSON::toString (juce::JSON::parse (json), true); }
 juce::String canonical (const juce::var& value) { return juce::JSON::toString (value, true); }
@@ -119,12 +72,11 @@ TEST (QuilloMcpProcess, StampsActivityAndWritesOnlyForResultsOfWritingTools)
 {
     McpProcess mcp;
     ASSERT_TRUE (mcp.start());
-    const auto callLine = [] (const std::string& name, const std::string& arguments)
-    { return R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":")" + name + R"(","arguments":)" + arguments + "}}"; };
+    const auto callLine = &McpProcess::toolCallLine;
 
     const auto before = juce::Time::currentTimeMillis();
     EXPECT_FALSE ((bool) mcp.request (callLine ("drummap_analyze", R"({"source_path":"/no/such.mid"})"))["result"]["isError"]);
-    auto stamps = mcp.stamps();
+    auto stamps = stampsOf (mcp);
     EXPECT_EQ (stamps.magic, 0x4D43504Bu);
     EXPECT_EQ (stamps.version, 1u);
     EXPECT_GE (stamps.activity, before);
@@ -133,11 +85,11 @@ TEST (QuilloMcpProcess, StampsActivityAndWritesOnlyForResultsOfWritingTools)
     EXPECT_TRUE (mcp.request (callLine ("drummap_write", R"({"name":"x","rows":"no"})")).hasProperty ("error"));
     EXPECT_TRUE ((bool) mcp.request (callLine ("groove_from_file", R"({"source_path":"relative.mid"})"))["result"]["isError"]);
     EXPECT_TRUE ((bool) mcp.request (callLine ("Drummap_Write", "{}"))["result"]["isError"]);
-    EXPECT_EQ (mcp.stamps().write, 0) << "an RpcError or ToolError stamped a write";
+    EXPECT_EQ (stampsOf (mcp).write, 0) << "an RpcError or ToolError stamped a write";
 
     const auto refused = mcp.request (callLine ("drummap_write", R"({"name":"..","rows":[]})"));
     EXPECT_TRUE (refused["result"]["content"][0]["text"].toString().contains ("\"ok\": false"));
-    stamps = mcp.stamps();
+    stamps = stampsOf (mcp);
     EXPECT_GE (stamps.write, before) << "a refused write result did not stamp";
     EXPECT_GE (stamps.activity, stamps.write);
     EXPECT_EQ (mcp.finish(), std::optional<int> (0));

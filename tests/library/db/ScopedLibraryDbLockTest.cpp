@@ -1,6 +1,8 @@
 #include "library/db/ScopedLibraryDbLock.h"
 
+#include "app/locks/NamedLock.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileLock.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 using quillo::test::freshLibraryFile;
 using quillo::test::LibraryChild;
@@ -32,12 +35,15 @@ std::string childEnvironmentFor (const juce::File& file)
 }
 } // namespace
 
-// Child side: takes the library lock of QUILLO_TEST_DB and keeps it until told to let go.
+// Child side: takes the library lock of QUILLO_TEST_DB (as QUILLO_TEST_HOLDER when set) and
+// keeps it until told to let go.
 TEST (LibraryChildProcess, HoldLibraryLock)
 {
     if (quillo::test::childRole() != "hold-lock")
         GTEST_SKIP() << "runs only as the child of a cross-process test";
-    const ScopedLibraryDbLock lock (juce::File (std::getenv ("QUILLO_TEST_DB")), 0);
+    const auto* holder = std::getenv ("QUILLO_TEST_HOLDER");
+    const ScopedLibraryDbLock lock (juce::File (std::getenv ("QUILLO_TEST_DB")), 0,
+                                    holder != nullptr ? juce::String (holder) : juce::String ("a library task"));
     quillo::test::tellParent (lock.isHeld() ? "held" : "not-held");
     std::string line;
     std::getline (std::cin, line);
@@ -142,4 +148,35 @@ TEST (ScopedLibraryDbLock, ExcludesAnotherProcessUntilItLetsGo)
     ASSERT_TRUE (second.start (childFilter, "hold-lock", { childEnvironmentFor (file) }));
     EXPECT_TRUE (second.waitFor ("not-held", std::chrono::seconds (60)));
     EXPECT_EQ (second.finish(), 0);
+}
+
+// A taker that waits in vain learns what holds the lock, in this process or another, and
+// a released lock leaves no description behind.
+TEST (ScopedLibraryDbLock, AWaiterThatTimesOutLearnsWhatHoldsTheLock)
+{
+    const auto file = freshLibraryFile ("lock-holder");
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    {
+        const ScopedLibraryDbLock mine (file, 0, "a library scan");
+        ASSERT_TRUE (mine.isHeld());
+        juce::String seen;
+        std::thread ([&] { seen = ScopedLibraryDbLock (file, 20).getBlockingHolder(); }).join();
+        EXPECT_EQ (seen, "a library scan (" + program + ", pid " + juce::String (getpid()) + ")");
+    }
+    EXPECT_EQ (ScopedLibraryDbLock (file, 0).getBlockingHolder(), "") << "a free lock";
+
+    LibraryChild child;
+    ASSERT_TRUE (child.start (childFilter, "hold-lock", { childEnvironmentFor (file), "QUILLO_TEST_HOLDER=a rating edit" }));
+    ASSERT_TRUE (child.waitFor ("held", std::chrono::seconds (60)));
+    const ScopedLibraryDbLock blocked (file, 20, "a library scan");
+    ASSERT_FALSE (blocked.isHeld());
+    const auto holder = blocked.getBlockingHolder();
+    EXPECT_TRUE (holder.startsWith ("a rating edit (" + program + ", pid ")) << holder;
+    EXPECT_NE (holder, "a rating edit (" + program + ", pid " + juce::String (getpid()) + ")") << "the child's own pid";
+    ASSERT_TRUE (child.send ("release"));
+    EXPECT_EQ (child.finish(), 0);
+    const ScopedLibraryDbLock free (file, 5000);
+    EXPECT_TRUE (free.isHeld());
+    EXPECT_EQ (quillo::platform::FileLock::readNote (quillo::NamedLock::lockFileFor (PathProvider::defaultDataFolder(), free.getLockName())),
+               "a library task (" + program + ", pid " + juce::String (getpid()) + ")");
 }

@@ -182,3 +182,163 @@ TEST_F (SyncScanLibrary, CorruptedFilesAreSkippedCountedAndKeptInTheRejectContex
     ASSERT_EQ (corrupted.size(), 1u);
     EXPECT_EQ (corrupted[0].path, bad.getFullPathName());
 }
+
+namespace
+{
+// A gate that lets every batch run after `beforeBatch` (another writer's turn between two
+// batches of the scan); counts the batches.
+struct CountingGate
+{
+    std::function<void (int batch)> beforeBatch;
+    std::function<bool (int batch)> admits = [] (int) { return true; };
+    int batches = 0;
+
+    LibraryScan::WriteGate gate()
+    {
+        return [this] (const std::function<void()>& batch)
+        {
+            ++batches;
+            if (beforeBatch)
+                beforeBatch (batches);
+            if (! admits (batches))
+                return false;
+            batch();
+            return true;
+        };
+    }
+};
+
+juce::String scanName (int i)
+{
+    return "f" + juce::String (i).paddedLeft ('0', 3) + ".mid";
+}
+} // namespace
+
+class GatedSyncScanLibrary : public SyncScanLibrary
+{
+protected:
+    LibraryScan::SyncScanResult gatedScan (CountingGate& gate, bool force = false)
+    {
+        return LibraryScan::scanFolderSync (db, root, folderId, force, {}, {}, {}, &rejects, gate.gate());
+    }
+
+    void writeFiles (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            writeScanMidi (root.getChildFile (scanName (i)));
+    }
+};
+
+TEST_F (GatedSyncScanLibrary, WritesInBatchesThatOtherWritersSeeOneByOne)
+{
+    writeFiles (300);
+    std::vector<std::int64_t> rowsBefore;
+    CountingGate gate;
+    gate.beforeBatch = [&] (int) { rowsBefore.push_back (number ("SELECT COUNT(*) FROM midi_files")); };
+    const auto result = gatedScan (gate);
+    EXPECT_EQ (result.added, 300);
+    EXPECT_EQ (result.notWritten, 0);
+    ASSERT_GT (gate.batches, 2);
+    for (size_t i = 1; i < rowsBefore.size() - 1; ++i)
+        EXPECT_GT (rowsBefore[i], rowsBefore[i - 1]) << "batch " << i << " was not committed before the next";
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 300);
+    EXPECT_EQ (number ("SELECT file_count FROM watched_folders WHERE id = " + juce::String (folderId)), 300);
+}
+
+// A batch rename moves a file and its row after the forced rescan analysed the old name,
+// before the batch that holds it is written.
+TEST_F (GatedSyncScanLibrary, AFileRenamedBetweenBatchesIsNotAddedTwiceAndKeepsItsRating)
+{
+    writeFiles (150);
+    ASSERT_EQ (scan().added, 150);
+    const auto old = root.getChildFile (scanName (10)), renamed = root.getChildFile ("renamed.mid");
+    ASSERT_TRUE (RawSqlite (libraryFile).exec ("UPDATE midi_files SET rating = 5 WHERE file_name = '" + old.getFileName() + "'"));
+
+    CountingGate gate;
+    gate.beforeBatch = [&] (int batch)
+    {
+        if (batch != 1)
+            return;
+        ASSERT_TRUE (old.moveFileTo (renamed));
+        ASSERT_TRUE (RawSqlite (libraryFile).exec ("UPDATE midi_files SET file_path = '" + renamed.getFullPathName()
+                                                   + "', file_name = 'renamed.mid' WHERE file_name = '" + old.getFileName() + "'"));
+    };
+    const auto result = gatedScan (gate, true);
+    EXPECT_EQ (result.updated, 149);
+    EXPECT_EQ (result.skipped, 1) << "the record of the old name";
+    EXPECT_EQ (result.notWritten, 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 150);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE file_name = '" + old.getFileName() + "'"), 0);
+    EXPECT_EQ (number ("SELECT rating FROM midi_files WHERE file_name = 'renamed.mid'"), 5);
+}
+
+// Another scan added a row for a new file between the plan and the batch.
+TEST_F (GatedSyncScanLibrary, ANewFileWhoseRowAppearedMeanwhileIsUpdatedOnce)
+{
+    const auto fresh = writeScanMidi (root.getChildFile ("fresh.mid"));
+    CountingGate gate;
+    gate.beforeBatch = [&] (int)
+    {
+        QuilloDatabase other;
+        ASSERT_TRUE (other.open (libraryFile));
+        const auto id = addFile (other, folderId, fresh.getFullPathName());
+        ASSERT_TRUE (RawSqlite (libraryFile).exec ("UPDATE midi_files SET rating = 3 WHERE id = " + juce::String (id)));
+    };
+    const auto result = gatedScan (gate);
+    EXPECT_EQ (result.added, 0);
+    EXPECT_EQ (result.updated, 1);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+    EXPECT_EQ (number ("SELECT rating FROM midi_files"), 3);
+}
+
+TEST_F (GatedSyncScanLibrary, TheLastBatchDeletesOnlyRowsThatAreStillThereWithTheirFilesStillMissing)
+{
+    for (auto* name : { "a.mid", "gone1.mid", "gone2.mid", "gone3.mid" })
+        writeScanMidi (root.getChildFile (name));
+    ASSERT_EQ (scan().added, 4);
+    for (auto* name : { "gone1.mid", "gone2.mid", "gone3.mid" })
+        ASSERT_TRUE (root.getChildFile (name).deleteFile());
+
+    // gone1 comes back before the write: no row of this run is deleted.
+    CountingGate back;
+    back.beforeBatch = [&] (int) { writeScanMidi (root.getChildFile ("gone1.mid")); };
+    EXPECT_EQ (gatedScan (back).removed, 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 4);
+
+    // gone2's row is removed by another writer meanwhile: only gone3's is this scan's.
+    CountingGate removedMeanwhile;
+    removedMeanwhile.beforeBatch = [&] (int)
+    { ASSERT_TRUE (RawSqlite (libraryFile).exec ("DELETE FROM midi_files WHERE file_name = 'gone2.mid'")); };
+    EXPECT_EQ (gatedScan (removedMeanwhile).removed, 1);
+    EXPECT_EQ (text ("SELECT group_concat(file_name, ',') FROM (SELECT file_name FROM midi_files ORDER BY file_name)"),
+               "a.mid,gone1.mid");
+}
+
+TEST_F (GatedSyncScanLibrary, ARefusedBatchStopsTheScanAndKeepsWhatWasWritten)
+{
+    writeFiles (300);
+    CountingGate gate;
+    gate.admits = [] (int batch) { return batch == 1; };
+    const auto result = gatedScan (gate);
+    EXPECT_TRUE (result.refused);
+    EXPECT_EQ (gate.batches, 2) << "nothing is offered after a refusal";
+    EXPECT_GT (result.added, 0);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), result.added);
+    EXPECT_EQ (result.notWritten, 300 - result.added);
+}
+
+TEST_F (SyncScanLibrary, AFullLibraryStopsTheScanAndCountsWhatItDidNotWrite)
+{
+    writeScanMidi (root.getChildFile ("kept.mid"));
+    ASSERT_EQ (scan().added, 1);
+    for (int i = 0; i < 40; ++i)
+        writeScanMidi (root.getChildFile (scanName (i)), 64);
+    const ScopedFullLibrary noRoom (libraryFile);
+    QuilloDatabase capped;
+    ASSERT_TRUE (capped.open (libraryFile)) << capped.getOpenError();
+    const auto result = LibraryScan::scanFolderSync (capped, root, folderId, false, {}, {}, {}, nullptr);
+    EXPECT_TRUE (result.libraryFull);
+    EXPECT_EQ (result.scanned, 0);
+    EXPECT_EQ (result.notWritten, 40);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
+}

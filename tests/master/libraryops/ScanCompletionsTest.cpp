@@ -3,6 +3,8 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "master/libraryops/LibraryOpen.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 
 #include <atomic>
@@ -180,6 +182,38 @@ TEST_F (ScanCompletionsTest, DialogsOfUserRequests)
     EXPECT_EQ (log.countStartingWith ("DB optimize: aborted on integrity finding"), 0) << "an empty finding logs nothing";
     EXPECT_TRUE (dialogs[3].second.startsWith ("Another tool is working on the library"));
     EXPECT_EQ (dialogs[4].first, "Recent Files Cleared");
+}
+
+TEST_F (ScanCompletionsTest, AScanThatFoundTheLibraryFullOrLeftFilesUnwrittenSaysSo)
+{
+    handle (completionOf (Kind::FolderScan, Outcome::LibraryFull, ScanOrigin::Background));
+    EXPECT_TRUE (dialogs.empty()) << "a background scan only logs";
+    EXPECT_EQ (log.countStartingWith ("DiskGuard: background scan stopped, the library's disk is full"), 1);
+
+    handle (completionOf (Kind::FullScan, Outcome::LibraryFull));
+    auto unwritten = completionOf (Kind::FolderScan);
+    unwritten.notWritten = 3;
+    handle (unwritten);
+    ASSERT_EQ (dialogs.size(), 2u);
+    EXPECT_EQ (dialogs[0].first, "Library Disk Full");
+    EXPECT_EQ (dialogs[0].second, "The library scan stopped because the disk that holds the library is full. What it wrote "
+                                  "before that is kept.\n\nFree up some disk space, then run the scan again.");
+    EXPECT_EQ (dialogs[1].first, "Library Scan Incomplete");
+    EXPECT_TRUE (dialogs[1].second.startsWith ("3 file(s) could not be written to the library")) << dialogs[1].second;
+}
+
+// The real scanner on a library whose disk is full: the user's scan ends with the dialog.
+TEST_F (ScanCompletionsTest, AUserScanOnAFullLibraryDiskEndsWithTheDialog)
+{
+    for (int i = 0; i < 40; ++i)
+        writeScanMidi (fileIn ("new " + juce::String (i) + ".mid"), 64);
+    ASSERT_FALSE (ops->libraryOpen().isLibraryScanning());
+    const ScopedFullLibrary noRoom (libraryFile()); // the scanner's connection opens at its first request
+    ASSERT_TRUE (ops->watchedFolders().requestLibraryFolderScan (root, folderId));
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialogs.empty(); }));
+    settle();
+    EXPECT_EQ (dialogs[0].first, "Library Disk Full");
+    EXPECT_EQ (queryText ("SELECT COUNT(*) FROM midi_files"), "0");
 }
 
 TEST_F (ScanCompletionsTest, TheLegacyRecomputeReleasesMaintenanceOnlyForItsOwnRequest)

@@ -1,6 +1,11 @@
 #include "mcp/tools/LibraryEditTools.h"
 
+#include "app/locks/NamedLock.h"
+#include "app/paths/PathProvider.h"
+#include "app/platform/FileLock.h"
 #include "app/settings/QuilloSettings.h"
+#include "library/db/ScopedLibraryDbLock.h"
+#include "mcp/tools/ScanBatchLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "registry/SessionRegistry.h"
@@ -206,4 +211,21 @@ TEST_F (EditLibrary, ScanListsFiftyCorruptedFilesAndClassifiesAndGenresAsADoruvu
     EXPECT_EQ (result["corrupted"].size(), 50);
     EXPECT_EQ (text ("SELECT genre FROM midi_files WHERE file_name = 'rock beat.mid'"), "Rock");
     EXPECT_TRUE (text ("SELECT midi_classification FROM midi_files WHERE file_name = 'rock beat.mid'").contains ("drums"));
+}
+
+// The lock's own file, taken the way another process takes it: its holder's note names it.
+TEST_F (EditLibrary, ALockedLibraryIsNamedByWhatHoldsIt)
+{
+    const auto lockFile = quillo::NamedLock::lockFileFor (PathProvider::defaultDataFolder(),
+                                                          ScopedLibraryDbLock::lockNameFor (ScopedLibraryDbLock::canonicalKeyFor (libraryFile)));
+    quillo::platform::FileLock other (lockFile);
+    ASSERT_EQ (other.tryLock(), quillo::platform::FileLock::Result::locked);
+    EXPECT_EQ (libraryLockedText (ScopedLibraryDbLock (libraryFile, 0)),
+               "library is temporarily locked by another Quillo process, please retry")
+        << "a holder that said nothing";
+    other.writeNote ("a library scan (QuilloMCP, pid 4242)");
+    EXPECT_EQ (libraryLockedText (ScopedLibraryDbLock (libraryFile, 0)),
+               "library is temporarily locked by a library scan (QuilloMCP, pid 4242), please retry");
+    other.unlock();
+    EXPECT_EQ (quillo::platform::FileLock::readNote (lockFile), "") << "a released lock names no holder";
 }

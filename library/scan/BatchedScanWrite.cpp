@@ -1,0 +1,118 @@
+#include "library/scan/BatchedScanWrite.h"
+
+#include "library/scan/ScanResultWriter.h"
+
+#include <limits>
+
+namespace LibraryScan
+{
+namespace
+{
+// A batch holds the other writers off for about this long; its size follows the time the
+// last one took. Smaller batches cost the scan more (each commit writes the indexes and
+// the full-text segments again).
+constexpr double batchTargetMs = 100.0;
+constexpr int firstBatchSize = 64;
+constexpr int smallestBatch = 8;
+constexpr int largestBatch = 256;
+} // namespace
+
+BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
+                                    const StopTest& stop, const WriteGate& writeGate)
+    : db (database),
+      plan (scanPlan),
+      folderId (watchedFolderId),
+      shouldCancel (stop),
+      gate (writeGate),
+      batchSize (writeGate ? firstBatchSize : std::numeric_limits<int>::max())
+{
+}
+
+void BatchedScanWrite::add (MidiFileWrite&& record, bool changed)
+{
+    if (! isWriting())
+        return;
+    (changed ? queuedChanged : queuedNew).push_back (std::move (record));
+    if ((int) (queuedNew.size() + queuedChanged.size()) >= batchSize)
+        flush (false);
+}
+
+void BatchedScanWrite::finish()
+{
+    flush (true);
+}
+
+void BatchedScanWrite::flush (bool last)
+{
+    if (isWriting())
+    {
+        const auto batch = [this, last] { writeQueued (last); };
+        if (! gate)
+            batch();
+        else if (! gate (batch))
+            counts.refused = true;
+        if (! counts.refused && db.isOpen())
+            db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    queuedNew.clear();
+    queuedChanged.clear();
+}
+
+bool BatchedScanWrite::hasRow (const juce::String& path, bool inThisFolder)
+{
+    QuilloDatabase::Statement query (db.connection(), inThisFolder
+                                                          ? "SELECT 1 FROM midi_files WHERE file_path = ?1 AND watched_folder_id = ?2"
+                                                          : "SELECT 1 FROM midi_files WHERE file_path = ?1");
+    if (! query)
+        return ! inThisFolder; // unknown: an upsert counts as an update, a row is not deleted
+    query.bind (1, path);
+    if (inThisFolder)
+        query.bind (2, folderId);
+    return query.stepRow();
+}
+
+void BatchedScanWrite::writeQueued (bool last)
+{
+    const double start = juce::Time::getMillisecondCounterHiRes();
+
+    // Other writers may have renamed, added or deleted rows and files since the plan.
+    std::vector<MidiFileWrite> newWrites, changedWrites;
+    for (auto* queue : { &queuedNew, &queuedChanged })
+        for (auto& record : *queue)
+        {
+            if (! juce::File (record.filePath).existsAsFile())
+                ++counts.vanished;
+            else
+                (hasRow (record.filePath, false) ? changedWrites : newWrites).push_back (std::move (record));
+        }
+
+    ScanPlan deletes;
+    deletes.folder = plan.folder;
+    if (last)
+    {
+        for (const auto& path : plan.removedPaths)
+            if (hasRow (path, true))
+                deletes.removedPaths.add (path);
+        deletes.existingPaths = plan.existingPaths;
+        deletes.existingCount = plan.existingCount;
+    }
+
+    std::vector<FailedWrite> failed;
+    // The closing checkpoint follows once the gate let the other writers in again.
+    const auto applied = applyScanResults (db, newWrites, changedWrites, deletes, folderId, &failed, shouldCancel, {}, nullptr,
+                                           false);
+    counts.added += applied.added;
+    counts.updated += applied.updated;
+    counts.removed += applied.removed;
+    counts.notWritten += (int) failed.size();
+    counts.libraryFull = counts.libraryFull || applied.libraryFull;
+
+    if (! gate)
+        return;
+    const double tookMs = juce::Time::getMillisecondCounterHiRes() - start;
+    if (tookMs > batchTargetMs)
+        batchSize = juce::jmax (smallestBatch, batchSize / 2);
+    else if (tookMs < batchTargetMs / 2)
+        batchSize = juce::jmin (largestBatch, batchSize * 2);
+}
+} // namespace LibraryScan

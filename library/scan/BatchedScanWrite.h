@@ -1,0 +1,63 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+#include "library/scan/FailedWrite.h"
+#include "library/scan/MidiFileWrite.h"
+#include "library/scan/ScanPlan.h"
+#include "library/scan/ScanWriteSteps.h"
+
+#include <functional>
+#include <vector>
+
+namespace LibraryScan
+{
+// Runs one write batch of a scan while the library's other writers are held off (the
+// library lock); false, with the batch not run, when they could not be. Empty: every batch
+// just runs.
+using WriteGate = std::function<bool (const std::function<void()>& batch)>;
+
+// A synchronous scan's writes, one gated batch after another while the analysis goes on,
+// so other writers wait for one batch instead of the whole scan. With no gate everything
+// is written in one batch at the end. A batch looks again, under the gate, at what may have
+// changed since the plan: a record whose file is gone is dropped, a record whose path has a
+// row by now updates it, and the last batch deletes only rows that are still there and
+// whose files are still missing. The caller's thread and connection.
+class BatchedScanWrite
+{
+public:
+    struct Counts
+    {
+        int added = 0, updated = 0, removed = 0;
+        int vanished = 0;   // records dropped because their file was gone at the write
+        int notWritten = 0; // records the write step could not store
+        bool libraryFull = false; // the library's disk was full: nothing more was written
+        bool refused = false;     // the gate refused a batch: nothing more was written
+    };
+
+    BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
+                      const WriteGate& gate);
+
+    // Queues one analysed record (changed: of the plan's changed files); writes a batch
+    // when enough are queued.
+    void add (MidiFileWrite&& record, bool changed);
+    // Writes what is queued and the plan's deletions.
+    void finish();
+    // False once a batch found the library full or was refused: later records are dropped.
+    bool isWriting() const { return ! counts.libraryFull && ! counts.refused; }
+    const Counts& getCounts() const { return counts; }
+
+private:
+    void flush (bool last);
+    void writeQueued (bool last);
+    bool hasRow (const juce::String& path, bool inThisFolder);
+
+    QuilloDatabase& db;
+    const ScanPlan& plan;
+    const std::int64_t folderId;
+    const StopTest& shouldCancel;
+    const WriteGate& gate;
+    std::vector<MidiFileWrite> queuedNew, queuedChanged;
+    int batchSize;
+    Counts counts;
+};
+} // namespace LibraryScan

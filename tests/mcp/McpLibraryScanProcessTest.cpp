@@ -1,0 +1,119 @@
+// The tool program's library scans as an AI client meets them: on a library whose disk is
+// full, and beside a second tool program that rates files while the scan runs.
+#include "library/db/QuilloDatabase.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/scan/ScanWriterTestSupport.h"
+#include "tests/mcp/McpChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+using quillo::test::McpChildProcess;
+
+namespace
+{
+// The file's path as a JSON string.
+std::string quoted (const juce::File& file)
+{
+    return juce::JSON::toString (file.getFullPathName()).toStdString();
+}
+
+// A library with one watched folder, made before the tool program starts.
+juce::File makeLibrary (const McpChildProcess& mcp, const juce::File& watched)
+{
+    const auto library = mcp.home.getChildFile ("library/Quillo_Library.db");
+    QuilloDatabase db;
+    EXPECT_TRUE (db.open (library)) << db.getOpenError();
+    quillo::test::addFolder (db, watched.getFullPathName());
+    return library;
+}
+} // namespace
+
+// Only the log used to say "database or disk is full"; the answers said nothing was new.
+TEST (McpLibraryScanProcess, AFullLibraryDiskIsAnErrorThatNamesTheDisk)
+{
+    McpChildProcess mcp;
+    const auto music = mcp.home.getChildFile ("music");
+    const auto library = makeLibrary (mcp, music);
+    for (int i = 0; i < 400; ++i)
+        quillo::test::writeScanMidi (music.getChildFile ("new/" + juce::String (i) + ".mid"), 16);
+    for (int i = 0; i < 40; ++i)
+        quillo::test::writeScanMidi (music.getChildFile ("exported/" + juce::String (i) + ".mid"), 16);
+
+    const auto* asan = std::getenv ("ASAN_OPTIONS");
+    ASSERT_TRUE (mcp.start ({ "QUILLO_MCP_DB=" + library.getFullPathName().toStdString(),
+                              "LD_PRELOAD=" QUILLO_TEST_PAGE_LIMIT_PRELOAD,
+                              "QUILLO_TEST_FULL_LIBRARY=" + library.getFullPathName().toStdString(),
+                              // The preloaded library comes before the sanitizer's runtime.
+                              std::string ("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0" }));
+
+    const auto whole = mcp.callTool ("library_scan", "{\"folder\": " + quoted (music) + "}");
+    EXPECT_EQ (whole["ok"], juce::var (false)) << juce::JSON::toString (whole);
+    EXPECT_EQ (whole["status"].toString(), "error");
+    EXPECT_EQ (whole["error"].toString(),
+               "the disk that holds the library is full: 440 files were not written; free up some disk space, then scan again");
+    EXPECT_EQ ((int) whole["counts"]["added"], 0);
+
+    const auto exported = mcp.callTool ("library_export", "{\"out_dir\": " + quoted (music.getChildFile ("exported"))
+                                                              + ", \"name_contains\": \"none\", \"scan\": true}");
+    EXPECT_EQ (exported["ok"], juce::var (true)) << juce::JSON::toString (exported);
+    const auto scan = exported["scan"];
+    EXPECT_EQ (scan["status"].toString(), "error") << juce::JSON::toString (scan);
+    EXPECT_EQ (scan["error"].toString(),
+               "the disk that holds the library is full: 40 files were not written; free up some disk space, then scan again");
+    EXPECT_EQ ((int) scan["counts"]["added"], 0);
+    EXPECT_EQ (mcp.finish(), std::optional<int> (0));
+
+    EXPECT_EQ (quillo::test::RawSqlite (library).queryText ("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ (quillo::test::RawSqlite (library).queryInt ("SELECT COUNT(*) FROM midi_files"), 0);
+}
+
+// A forced rescan in one tool program; ratings from another are answered between its write
+// batches, long before the scan ends.
+TEST (McpLibraryScanProcess, RatingsFromAnotherToolProgramGoThroughWhileAScanRuns)
+{
+    constexpr int files = 1500;
+    McpChildProcess scanner;
+    McpChildProcess rater (scanner.home);
+    const auto music = scanner.home.getChildFile ("music");
+    const auto library = makeLibrary (scanner, music);
+    for (int i = 0; i < files; ++i)
+        quillo::test::writeScanMidi (music.getChildFile ("set" + juce::String (i % 10) + "/" + juce::String (i) + ".mid"), 16);
+    const auto database = "QUILLO_MCP_DB=" + library.getFullPathName().toStdString();
+    ASSERT_TRUE (scanner.start ({ database }));
+    ASSERT_TRUE (rater.start ({ database }));
+
+    const auto first = scanner.callTool ("library_scan", "{\"folder\": " + quoted (music) + "}");
+    ASSERT_EQ ((int) first["counts"]["added"], files) << juce::JSON::toString (first);
+    const auto rate = [&] (int rating)
+    {
+        return rater.callTool ("library_rate", "{\"paths\": [" + quoted (music.getChildFile ("set0/0.mid"))
+                                                   + "], \"rating\": " + std::to_string (rating) + "}");
+    };
+    ASSERT_EQ (rate (1)["ok"], juce::var (true));
+
+    // The scan takes the lock first thing; a rating or two may still come before it.
+    scanner.send (McpChildProcess::toolCallLine ("library_scan", "{\"folder\": " + quoted (music) + ", \"force\": true}"));
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+
+    std::optional<std::string> scanReply;
+    int answeredDuringScan = 0;
+    for (int i = 0; ! scanReply && i < 500 && std::chrono::steady_clock::now() < deadline; ++i)
+    {
+        const auto rated = rate (2 + i % 4);
+        ASSERT_EQ (rated["ok"], juce::var (true)) << juce::JSON::toString (rated);
+        scanReply = scanner.child.readLine (5ms); // what is there already
+        answeredDuringScan += scanReply ? 0 : 1;
+    }
+    if (! scanReply)
+        scanReply = scanner.child.readLine (120s);
+    ASSERT_TRUE (scanReply.has_value());
+    const auto forced = McpChildProcess::toolText (juce::JSON::parse (juce::String::fromUTF8 (scanReply->c_str())));
+    EXPECT_EQ ((int) forced["counts"]["updated"], files) << juce::JSON::toString (forced);
+    EXPECT_GE (answeredDuringScan, 3);
+    EXPECT_EQ (quillo::test::RawSqlite (library).queryInt ("SELECT COUNT(*) FROM midi_files"), files);
+    EXPECT_EQ (scanner.finish(), std::optional<int> (0));
+    EXPECT_EQ (rater.finish(), std::optional<int> (0));
+}
