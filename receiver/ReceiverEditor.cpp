@@ -107,15 +107,19 @@ void QuilloReceiverEditor::commitName()
     const auto name = nameLabel.getText().substring (0, maxTypedNameLength).trim();
     processor.setDisplayName (name);
     if (name.isNotEmpty() && ! isDefaultName (name))
-    {
-        presets.record (name);
-        presetsChanged();
-    }
+        presetsChanged (presets.record (name));
     updateNameDisplay();
 }
 
-void QuilloReceiverEditor::presetsChanged()
+void QuilloReceiverEditor::presetsChanged (ReceiverNamePresets::SaveOutcome outcome)
 {
+    using Outcome = ReceiverNamePresets::SaveOutcome;
+    if (outcome == Outcome::saved)
+        presetsNote.clear();
+    else if (outcome == Outcome::lockBusy)
+        presetsNote = TRANS ("The remembered names were not saved: another Receiver kept them busy. Please try again.");
+    else if (outcome == Outcome::writeFailed)
+        presetsNote = TRANS ("The remembered names were not saved: receiver-presets.json could not be written.");
     layoutPresetChips();
     applyHeightRule();
     repaint();
@@ -220,10 +224,12 @@ void QuilloReceiverEditor::paint (juce::Graphics& g)
     for (const auto& chip : rects.presetChips)
         paintChip (g, chip, false, current);
 
-    g.setColour (dimText);
+    g.setColour (presetsNote.isEmpty() ? dimText : accent);
     g.setFont (font (13.0f, juce::Font::plain));
-    g.drawFittedText (TRANS ("Only needed if you run several Receivers and want to tell them apart in the MidiStack rows "
-                             "and when previewing. One Receiver works without a name."),
+    g.drawFittedText (presetsNote.isNotEmpty()
+                          ? presetsNote
+                          : TRANS ("Only needed if you run several Receivers and want to tell them apart in the MidiStack rows "
+                                   "and when previewing. One Receiver works without a name."),
                       rects.hintBounds, juce::Justification::centredLeft, 3);
 
     g.setColour (outline);
@@ -336,8 +342,7 @@ void QuilloReceiverEditor::mouseDown (const juce::MouseEvent& event)
         {
             if (chip.presetIndex < 0 || chip.presetIndex >= presets.names().size())
                 return;
-            presets.remove (chip.presetIndex);
-            presetsChanged();
+            presetsChanged (presets.remove (chip.presetIndex));
             return;
         }
         if (chip.bounds.contains (point))

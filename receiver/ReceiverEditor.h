@@ -41,6 +41,9 @@ public:
 
     const ReceiverEditorLayout& layout() const noexcept { return rects; }
     const juce::StringArray& rememberedNames() const noexcept { return presets.names(); }
+    // Why the last change of the remembered names did not reach the shared file,
+    // shown in place of the hint; empty once a change is saved.
+    const juce::String& presetsNotSavedText() const noexcept { return presetsNote; }
     float getActivityLevel() const noexcept { return activityLevel; }
     // The status the card showed when it was last painted.
     const ReceiverShownStatus& shownStatus() const noexcept { return shown; }
@@ -48,7 +51,7 @@ public:
 
 private:
     void commitName();
-    void presetsChanged();
+    void presetsChanged (ReceiverNamePresets::SaveOutcome outcome);
     void applyHeightRule();
     juce::String currentName() const;
     void paintStatusCard (juce::Graphics& g);
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Label nameLabel;
     ReceiverNamePresets presets;
+    juce::String presetsNote;
     ReceiverEditorLayout rects;
     int32_t lastNoteOnCount = 0;
     float activityLevel = 0.0f;

@@ -2,12 +2,15 @@
 
 #include "app/json/JsonReader.h"
 #include "app/locks/NamedLock.h"
+#include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 
 namespace
 {
-// Short: the writers hold it for one small file's read and write.
+// Short: the writers hold it for one small file's read and write. A holder that
+// keeps it longer is stuck, so a few attempts are enough before telling the user.
 constexpr int presetsLockTimeoutMs = 500;
+constexpr int presetsLockAttempts = 3;
 
 quillo::NamedLock& presetsLock()
 {
@@ -64,35 +67,56 @@ void ReceiverNamePresets::takeFileList()
         presets = std::move (*list);
 }
 
-void ReceiverNamePresets::record (const juce::String& name)
+ReceiverNamePresets::SaveOutcome ReceiverNamePresets::changeAndSave (const std::function<bool (juce::StringArray&)>& change)
 {
-    const quillo::ScopedNamedLock lock (presetsLock(), presetsLockTimeoutMs);
-    takeFileList();
-    for (int i = presets.size(); --i >= 0;)
-        if (presets[i] == name)
-            presets.remove (i);
-    presets.insert (0, name);
-    while (presets.size() > maxPresets)
-        presets.remove (presets.size() - 1);
-    save();
+    for (int attempt = 1; attempt <= presetsLockAttempts; ++attempt)
+    {
+        const quillo::ScopedNamedLock lock (presetsLock(), presetsLockTimeoutMs);
+        if (! lock.isEntered())
+        {
+            QuilloLog::write ("ReceiverNamePresets: name list held by another Receiver (attempt " + juce::String (attempt)
+                              + " of " + juce::String (presetsLockAttempts) + ")");
+            continue;
+        }
+        takeFileList();
+        if (! change (presets))
+            return SaveOutcome::unchanged;
+        return save() ? SaveOutcome::saved : SaveOutcome::writeFailed;
+    }
+    change (presets);
+    return SaveOutcome::lockBusy;
 }
 
-bool ReceiverNamePresets::remove (int index)
+ReceiverNamePresets::SaveOutcome ReceiverNamePresets::record (const juce::String& name)
+{
+    return changeAndSave ([&name] (juce::StringArray& list)
+                          {
+                              for (int i = list.size(); --i >= 0;)
+                                  if (list[i] == name)
+                                      list.remove (i);
+                              list.insert (0, name);
+                              while (list.size() > maxPresets)
+                                  list.remove (list.size() - 1);
+                              return true;
+                          });
+}
+
+ReceiverNamePresets::SaveOutcome ReceiverNamePresets::remove (int index)
 {
     if (index < 0 || index >= presets.size())
-        return false;
+        return SaveOutcome::unchanged;
     const auto name = presets[index];
-    const quillo::ScopedNamedLock lock (presetsLock(), presetsLockTimeoutMs);
-    takeFileList();
-    const int current = presets.indexOf (name);
-    if (current < 0)
-        return false;
-    presets.remove (current);
-    save();
-    return true;
+    return changeAndSave ([&name] (juce::StringArray& list)
+                          {
+                              const int current = list.indexOf (name);
+                              if (current < 0)
+                                  return false;
+                              list.remove (current);
+                              return true;
+                          });
 }
 
-void ReceiverNamePresets::save() const
+bool ReceiverNamePresets::save() const
 {
     file.getParentDirectory().createDirectory();
     juce::Array<juce::var> list;
@@ -100,5 +124,8 @@ void ReceiverNamePresets::save() const
         list.add (name);
     auto* object = new juce::DynamicObject();
     object->setProperty ("presets", list);
-    file.replaceWithText (juce::JSON::toString (juce::var (object)), false, false, "\r\n");
+    if (file.replaceWithText (juce::JSON::toString (juce::var (object)), false, false, "\r\n"))
+        return true;
+    QuilloLog::write ("ReceiverNamePresets: could not write " + file.getFullPathName());
+    return false;
 }

@@ -29,6 +29,7 @@ void QuilloDatabase::resetForOpen (const juce::File& file)
     fileInode = 0;
     openError.clear();
     ftsRebuildPending = false;
+    schemaUpgradeOpen = false;
 }
 
 void QuilloDatabase::keepIdentityOfOpenedFile()
@@ -81,8 +82,8 @@ bool QuilloDatabase::open (const juce::File& file)
 
     keepIdentityOfOpenedFile();
 
-    // The open steps in their order; the first that fails ends the open. A step runs its
-    // member, or else its statements.
+    // The open steps in their order; the first that fails ends the open, undoing every
+    // change of the schema it made. A step runs its member, or else its statements.
     struct OpenStep
     {
         const char* name;
@@ -110,6 +111,7 @@ bool QuilloDatabase::open (const juce::File& file)
         { "chord fingerprint columns", &QuilloDatabase::ensureChordFingerprintColumns },
         { "earth coords columns", &QuilloDatabase::ensureEarthCoordsColumns },
         { "browse sort indexes", nullptr, LibrarySchema::browseSortIndexes },
+        { "schema upgrade", &QuilloDatabase::commitSchemaUpgrade },
         { "schema sanity check", &QuilloDatabase::runSchemaSanityCheck },
         { "runtime pragmas", &QuilloDatabase::verifyRuntimePragmas },
     };
@@ -123,6 +125,7 @@ bool QuilloDatabase::open (const juce::File& file)
             openError = juce::String (step.name) + " failed: " + lastError();
         QuilloLog::write ("DB open failed: " + openError);
         excludedSubfoldersAvailable = false;
+        rollBackSchemaUpgrade();
         close();
         return false;
     }

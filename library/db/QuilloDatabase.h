@@ -96,6 +96,7 @@ public:
         void bindInteger (int index, std::int64_t value);
 
         sqlite3_stmt* handle = nullptr;
+        bool returnedRows = false; // since the last reset
     };
 
     struct FileIdentity
@@ -669,6 +670,14 @@ private:
     bool ensureChordFingerprintColumns();
     bool ensureEarthCoordsColumns();
     bool ensureColumns (LibrarySchema::ColumnStep step);
+    // The open's changes of the schema run in one write transaction, begun by the first
+    // step that has work and committed after the last: another connection sees the file
+    // as it was or as upgraded, never a table or trigger dropped and not yet made again,
+    // and its writes wait on the busy handler meanwhile. A step re-probes after joining,
+    // as another process may have done the work first.
+    bool joinSchemaUpgrade();
+    bool commitSchemaUpgrade();
+    void rollBackSchemaUpgrade();
     juce::String findMissingSchemaObject() const;
     juce::String findPragmaProblem() const;
     // An open step's own failure text: kept as openError and logged after the prefix.
@@ -719,6 +728,7 @@ private:
     mutable juce::String openError;
     juce::String writeError;
     bool ftsRebuildPending = false;
+    bool schemaUpgradeOpen = false;
     // Browse reads are const yet hold their query's rules here while they run.
     mutable const FlexibleCollection* activeCollection = nullptr;
     mutable const KeyFilterState* activeKeyFilter = nullptr;

@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileIdentity.h"
 #include "app/text/Utf8Text.h"
+#include "library/db/SchemaReloadRetry.h"
 
 #include <sqlite3.h>
 
@@ -44,12 +45,30 @@ bool QuilloDatabase::execute (const char* sql)
     if (db == nullptr)
         return false;
 
-    char* message = nullptr;
-    if (sqlite3_exec (db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+    // sqlite3_exec's work, each statement with the retry after a schema reload.
+    int rc = SQLITE_OK;
+    for (const char* rest = sql; rc == SQLITE_OK && rest != nullptr && *rest != '\0';)
+    {
+        sqlite3_stmt* statement = nullptr;
+        rc = SchemaReloadRetry::prepare (db, rest, &statement, &rest);
+        bool returnedRows = false;
+        while (rc == SQLITE_OK && statement != nullptr)
+        {
+            const int stepped = SchemaReloadRetry::step (statement, returnedRows);
+            if (stepped == SQLITE_ROW)
+            {
+                returnedRows = true;
+                continue;
+            }
+            rc = stepped == SQLITE_DONE ? SQLITE_OK : stepped;
+            break;
+        }
+        sqlite3_finalize (statement);
+    }
+    if (rc == SQLITE_OK)
         return true;
 
-    const auto text = message != nullptr ? quillo::text::decodeUtf8Replacing (message) : lastError();
-    sqlite3_free (message);
+    const auto text = lastError();
     QuilloLog::write ("DB SQL failed: " + text);
     noteWriteFailure (text);
     return false;

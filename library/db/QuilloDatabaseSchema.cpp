@@ -5,30 +5,54 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 
+bool QuilloDatabase::joinSchemaUpgrade()
+{
+    if (schemaUpgradeOpen)
+        return true;
+    if (! execute ("BEGIN IMMEDIATE"))
+        return false;
+    schemaUpgradeOpen = true;
+    return true;
+}
+
+bool QuilloDatabase::commitSchemaUpgrade()
+{
+    if (! schemaUpgradeOpen)
+        return true;
+    schemaUpgradeOpen = false;
+    return commitOrRollback();
+}
+
+void QuilloDatabase::rollBackSchemaUpgrade()
+{
+    if (! schemaUpgradeOpen)
+        return;
+    schemaUpgradeOpen = false;
+    execute ("ROLLBACK");
+}
 
 bool QuilloDatabase::ensureFtsShape()
 {
     if (db == nullptr)
         return false;
-    if (! hasTable ("midi_files_fts") || hasColumn ("midi_files_fts", "instruments_data"))
+    const auto olderShape = [this] { return hasTable ("midi_files_fts") && ! hasColumn ("midi_files_fts", "instruments_data"); };
+    if (! olderShape())
+        return true;
+    if (! joinSchemaUpgrade())
+        return false;
+    if (! olderShape())
         return true;
 
     QuilloLog::write ("DB migrating legacy midi_files_fts shape (missing instruments_data)");
 
-    // One transaction, so no other connection ever writes while the triggers are gone
-    // but the old table is still there.
     static const char* const drops[] = {
         "DROP TRIGGER IF EXISTS midi_files_ai", "DROP TRIGGER IF EXISTS midi_files_ad",
         "DROP TRIGGER IF EXISTS midi_files_au", "DROP TABLE midi_files_fts", nullptr,
     };
-    if (! execute ("BEGIN IMMEDIATE"))
+    if (! executeAll (drops))
         return false;
-    if (! executeAll (drops) || ! execute ("COMMIT"))
-    {
-        execute ("ROLLBACK");
-        return false;
-    }
     ftsRebuildPending = true;
     return true;
 }
@@ -45,35 +69,31 @@ bool QuilloDatabase::createSchema()
 
 bool QuilloDatabase::ensureFtsTriggers()
 {
-    bool intact = true;
-    for (const auto& trigger : LibrarySchema::ftsTriggers)
+    const auto intact = [this]
     {
-        Statement query (db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
-        if (! query)
-            return false;
-        query.bind (1, juce::String (trigger.name));
-        intact = intact && query.stepRow() && query.columnText (0) == trigger.createSql;
-    }
-    if (intact)
+        for (const auto& trigger : LibrarySchema::ftsTriggers)
+        {
+            Statement query (db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+            if (! query)
+                return false;
+            query.bind (1, juce::String (trigger.name));
+            if (! query.stepRow() || query.columnText (0) != trigger.createSql)
+                return false;
+        }
+        return true;
+    };
+    if (intact())
+        return true;
+    if (! joinSchemaUpgrade())
+        return false;
+    if (intact())
         return true;
 
-    // Replaced in one write transaction: a write of another connection can never fall
-    // between a drop and its create and so bypass the full-text index.
-    if (! execute ("BEGIN IMMEDIATE"))
-        return false;
     for (const auto& trigger : LibrarySchema::ftsTriggers)
     {
         const auto drop = juce::String ("DROP TRIGGER IF EXISTS ") + trigger.name;
         if (! execute (drop.toRawUTF8()) || ! execute (trigger.createSql))
-        {
-            execute ("ROLLBACK");
             return false;
-        }
-    }
-    if (! execute ("COMMIT"))
-    {
-        execute ("ROLLBACK");
-        return false;
     }
     return true;
 }
@@ -90,17 +110,31 @@ bool QuilloDatabase::ensureCollectionMembershipSchema()
     if (db == nullptr)
         return false;
 
+    // Whether the table has its current shape; nothing when it cannot be asked.
+    const auto currentShape = [this]() -> std::optional<bool>
     {
         Statement info (db, "PRAGMA table_info(collection_membership)");
         if (! info)
         {
             QuilloLog::write ("collection_membership schema check failed: " + lastError());
-            return false;
+            return std::nullopt;
         }
         while (info.stepRow())
             if (info.columnText (1) == "collection_ref")
                 return true;
+        return false;
+    };
+    auto current = currentShape();
+    if (current == false)
+    {
+        if (! joinSchemaUpgrade())
+            return false;
+        current = currentShape();
     }
+    if (! current.has_value())
+        return false;
+    if (*current)
+        return true;
 
     // The older shape keyed memberships by text; its rows are a cache the build refills.
     if (! execute ("DROP TABLE IF EXISTS collection_membership")
@@ -123,20 +157,11 @@ bool QuilloDatabase::ensureColumns (LibrarySchema::ColumnStep step)
             continue;
         // Probed again under the write lock: another connection opening a new library at
         // the same moment may have just added it.
-        if (! execute ("BEGIN IMMEDIATE"))
+        if (! joinSchemaUpgrade())
             return false;
         if (hasColumn (addition.column.table, addition.column.column))
-        {
-            if (! commitOrRollback())
-                return false;
             continue;
-        }
         if (! execute (addition.alterSql))
-        {
-            execute ("ROLLBACK");
-            return false;
-        }
-        if (! commitOrRollback())
             return false;
         QuilloLog::write (addition.logLine);
     }
@@ -204,16 +229,13 @@ bool QuilloDatabase::ensureWatchedFolderDisplayOrderColumn()
     if (hasColumn ("watched_folders", "display_order"))
         return true;
 
-    if (! execute ("BEGIN IMMEDIATE"))
-        return false;
     // Probed again under the write lock, as for the other columns.
-    if (hasColumn ("watched_folders", "display_order"))
-        return commitOrRollback();
-    if (! execute ("ALTER TABLE watched_folders ADD COLUMN display_order INTEGER DEFAULT 0"))
-    {
-        execute ("ROLLBACK");
+    if (! joinSchemaUpgrade())
         return false;
-    }
+    if (hasColumn ("watched_folders", "display_order"))
+        return true;
+    if (! execute ("ALTER TABLE watched_folders ADD COLUMN display_order INTEGER DEFAULT 0"))
+        return false;
 
     int position = 0;
     bool ok = true;
@@ -234,11 +256,8 @@ bool QuilloDatabase::ensureWatchedFolderDisplayOrderColumn()
             update.resetAndClear();
         }
     }
-    if (! ok || ! execute ("COMMIT"))
-    {
-        execute ("ROLLBACK");
+    if (! ok)
         return false;
-    }
 
     QuilloLog::write ("DB added display_order column to watched_folders (backfilled " + juce::String (position) + " rows)");
     return true;

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/text/Utf8Text.h"
+#include "library/db/SchemaReloadRetry.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +9,7 @@ QuilloDatabase::Statement::Statement (sqlite3* connection, const char* sql)
 {
     if (connection == nullptr || sql == nullptr)
         return;
-    if (sqlite3_prepare_v2 (connection, sql, -1, &handle, nullptr) != SQLITE_OK)
+    if (SchemaReloadRetry::prepare (connection, sql, &handle, nullptr) != SQLITE_OK)
     {
         sqlite3_finalize (handle);
         handle = nullptr;
@@ -22,7 +23,7 @@ QuilloDatabase::Statement::~Statement()
 }
 
 QuilloDatabase::Statement::Statement (Statement&& other) noexcept
-    : handle (std::exchange (other.handle, nullptr))
+    : handle (std::exchange (other.handle, nullptr)), returnedRows (std::exchange (other.returnedRows, false))
 {
 }
 
@@ -33,13 +34,18 @@ QuilloDatabase::Statement& QuilloDatabase::Statement::operator= (Statement&& oth
         if (handle != nullptr)
             sqlite3_finalize (handle);
         handle = std::exchange (other.handle, nullptr);
+        returnedRows = std::exchange (other.returnedRows, false);
     }
     return *this;
 }
 
 int QuilloDatabase::Statement::step()
 {
-    return handle != nullptr ? sqlite3_step (handle) : SQLITE_MISUSE;
+    if (handle == nullptr)
+        return SQLITE_MISUSE;
+    const int rc = SchemaReloadRetry::step (handle, returnedRows);
+    returnedRows = rc == SQLITE_ROW;
+    return rc;
 }
 
 bool QuilloDatabase::Statement::stepRow()
@@ -54,12 +60,14 @@ bool QuilloDatabase::Statement::stepDone()
 
 void QuilloDatabase::Statement::reset()
 {
+    returnedRows = false;
     if (handle != nullptr)
         sqlite3_reset (handle);
 }
 
 void QuilloDatabase::Statement::resetAndClear()
 {
+    returnedRows = false;
     if (handle == nullptr)
         return;
     sqlite3_reset (handle);

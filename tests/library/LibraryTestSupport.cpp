@@ -164,7 +164,84 @@ int limitPagesOnOpen (sqlite3* db, const char**, const sqlite3_api_routines*)
 }
 
 using AutoExtension = void (*)();
+
+std::mutex pauseLock;
+std::vector<std::string> pausesAfter; // the next first
+std::function<void()> pauseResume;
+
+int pauseAfterStatement (unsigned type, void*, void* statement, void*)
+{
+    std::function<void()> resume;
+    {
+        const std::lock_guard<std::mutex> guard (pauseLock);
+        const char* sql = type == SQLITE_TRACE_PROFILE ? sqlite3_sql (static_cast<sqlite3_stmt*> (statement)) : nullptr;
+        if (sql == nullptr || pausesAfter.empty() || pausesAfter.front() != sql)
+            return 0;
+        pausesAfter.erase (pausesAfter.begin());
+        resume = pauseResume;
+    }
+    if (resume)
+        resume();
+    return 0;
+}
+
+int tracePausePoint (sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2 (db, SQLITE_TRACE_PROFILE, pauseAfterStatement, nullptr);
+    return SQLITE_OK;
+}
 } // namespace
+
+ScopedPauseAfterStatements::ScopedPauseAfterStatements (std::vector<std::string> sqlTexts, std::function<void()> resume)
+{
+    {
+        const std::lock_guard<std::mutex> guard (pauseLock);
+        pausesAfter = std::move (sqlTexts);
+        pauseResume = std::move (resume);
+    }
+    sqlite3_auto_extension (reinterpret_cast<AutoExtension> (tracePausePoint));
+}
+
+ScopedPauseAfterStatements::~ScopedPauseAfterStatements()
+{
+    sqlite3_cancel_auto_extension (reinterpret_cast<AutoExtension> (tracePausePoint));
+    const std::lock_guard<std::mutex> guard (pauseLock);
+    pausesAfter.clear();
+    pauseResume = nullptr;
+}
+
+bool writeOlderReleaseLibrary (const juce::File& file)
+{
+    RawSqlite raw (file);
+    return raw.exec (
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE watched_folders (id INTEGER PRIMARY KEY AUTOINCREMENT, folder_path TEXT UNIQUE NOT NULL,"
+        " display_name TEXT NOT NULL, enabled INTEGER DEFAULT 1, date_added INTEGER NOT NULL, last_scan INTEGER,"
+        " file_count INTEGER DEFAULT 0, is_online INTEGER DEFAULT 1,"
+        " created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP);"
+        "CREATE TABLE midi_files (id INTEGER PRIMARY KEY AUTOINCREMENT, file_name TEXT NOT NULL, file_path TEXT UNIQUE NOT NULL,"
+        " watched_folder_id INTEGER, relative_path TEXT, key TEXT, duration REAL, tempo INTEGER, note_count INTEGER,"
+        " track_count INTEGER, file_size INTEGER, last_modified INTEGER, rating INTEGER DEFAULT 0, description TEXT,"
+        " octave_offset INTEGER DEFAULT 0, date_added INTEGER NOT NULL, last_accessed INTEGER, last_played INTEGER,"
+        " play_count INTEGER DEFAULT 0, instruments_data TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,"
+        " updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP);"
+        "CREATE VIRTUAL TABLE midi_files_fts USING fts5(file_name, description, content=midi_files, content_rowid=id);"
+        "CREATE TABLE collection_membership (collection_id TEXT, file_id INTEGER);"
+        "CREATE TABLE midi_fingerprints (file_id INTEGER PRIMARY KEY, version INTEGER DEFAULT 1,"
+        " melody_intervals BLOB, rhythm_onsets BLOB);"
+        "CREATE TABLE galaxy_layout (file_id INTEGER NOT NULL, layout_version INTEGER NOT NULL, x REAL NOT NULL,"
+        " y REAL NOT NULL, PRIMARY KEY (file_id, layout_version));"
+        "CREATE TABLE galaxy_layout_meta (layout_version INTEGER PRIMARY KEY, created_at TEXT NOT NULL DEFAULT (datetime('now')),"
+        " updated_at TEXT NOT NULL DEFAULT (datetime('now')), vector_count INTEGER NOT NULL, method TEXT NOT NULL,"
+        " interpolated_count INTEGER DEFAULT 0, duration_ms INTEGER, trigger_reason TEXT);"
+        "CREATE INDEX idx_midi_files_path ON midi_files(file_path);"
+        "INSERT INTO watched_folders (folder_path, display_name, date_added) VALUES ('/m/b', 'b', 1), ('/m/A', 'A', 1), ('/m/a', 'a', 1);"
+        "INSERT INTO midi_files (file_name, file_path, watched_folder_id, key, tempo, rating, date_added, instruments_data)"
+        " VALUES ('groove.mid', '/m/b/groove.mid', 1, 'C minor', 96, 4, 1, 'Marimba; Bass');"
+        "INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild');"
+        "INSERT INTO collection_membership VALUES ('bass', 1);"
+        "INSERT INTO midi_fingerprints (file_id) VALUES (1);");
+}
 
 ScopedFullLibrary::ScopedFullLibrary (const juce::File& file)
 {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -85,6 +86,25 @@ public:
     ScopedFullLibrary (const ScopedFullLibrary&) = delete;
     ScopedFullLibrary& operator= (const ScopedFullLibrary&) = delete;
 };
+
+// For its lifetime every connection this process opens stops after each statement of
+// `sqlTexts` in turn (the first time one with exactly that text has finished on it)
+// until `resume` returns: a connection caught at chosen points of its work (an open's
+// upgrade between two statements).
+class ScopedPauseAfterStatements
+{
+public:
+    ScopedPauseAfterStatements (std::vector<std::string> sqlTexts, std::function<void()> resume);
+    ~ScopedPauseAfterStatements();
+    ScopedPauseAfterStatements (const ScopedPauseAfterStatements&) = delete;
+    ScopedPauseAfterStatements& operator= (const ScopedPauseAfterStatements&) = delete;
+};
+
+// A library as an older release left it: the full-text table without instruments_data,
+// memberships keyed by text, and no column added since; three folders, one file
+// ("groove.mid", instruments "Marimba; Bass", in the index) and one membership. False when it could
+// not be written.
+bool writeOlderReleaseLibrary (const juce::File& file);
 
 // The first column of every row a query on an open library returns, as text.
 juce::StringArray queryColumn (QuilloDatabase& db, const juce::String& sql);

@@ -16,6 +16,8 @@
 
 #include "tests/receiver/SavedPresetNames.h"
 
+#include "app/locks/NamedLock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -560,6 +562,56 @@ TEST_F (ReceiverEditorWindow, NamesRememberedByAnotherReceiverMeanwhileAreKept)
     EXPECT_EQ (editor->rememberedNames(), savedNames());
 }
 
+namespace
+{
+// Whether text in the accent colour stands in the hint's place.
+bool hintShowsAccent (const quillo::test::TestWindow& window, juce::Rectangle<int> hint)
+{
+    const auto image = window.snapshot();
+    for (int y = hint.getY(); y < hint.getBottom(); ++y)
+        for (int x = hint.getX(); x < hint.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), juce::Colour (0xffff8c00), 24))
+                return true;
+    return false;
+}
+} // namespace
+
+// A change the shared file cannot take is told in place of the hint until one is saved.
+TEST_F (ReceiverEditorWindow, ANameTheSharedListCannotTakeIsToldInPlaceOfTheHint)
+{
+    open();
+    EXPECT_TRUE (editor->presetsNotSavedText().isEmpty());
+    EXPECT_FALSE (hintShowsAccent (*window, editor->layout().hintBounds));
+
+    ChildTestProcess holder;
+    ASSERT_TRUE (holder.start ("ReceiverPresetsLockHolder.Run", "holder"));
+    ASSERT_EQ (holder.nextReply (30s), "holding");
+    commitTyped ("Lead line");
+    EXPECT_EQ (editor->presetsNotSavedText(),
+               "The remembered names were not saved: another Receiver kept them busy. Please try again.");
+    EXPECT_FALSE (presetsFile().exists());
+    EXPECT_EQ (editor->rememberedNames()[0], "Lead line");
+    EXPECT_EQ (receiver->getDisplayName(), "Lead line");
+    EXPECT_TRUE (hintShowsAccent (*window, editor->layout().hintBounds));
+
+    holder.send ("release");
+    ASSERT_EQ (holder.nextReply (30s), "released");
+    holder.send ("");
+    holder.waitForExit (10s);
+    commitTyped ("Bass line");
+    EXPECT_TRUE (editor->presetsNotSavedText().isEmpty());
+    EXPECT_EQ (savedNames()[0], "Bass line");
+    EXPECT_FALSE (hintShowsAccent (*window, editor->layout().hintBounds));
+
+    // A file that cannot be written: a folder with something in it stands in its place.
+    presetsFile().deleteFile();
+    ASSERT_TRUE (presetsFile().getChildFile ("keep").create().wasOk());
+    window->click (centre (editor->layout().presetChips.back().removeBounds));
+    EXPECT_EQ (editor->presetsNotSavedText(),
+               "The remembered names were not saved: receiver-presets.json could not be written.");
+    presetsFile().deleteRecursively();
+}
+
 //==============================================================================
 namespace
 {
@@ -622,7 +674,8 @@ TEST (ReceiverPluginWindow, BothBuildsOpenTheirWindowAndAClickedChipNamesTheRece
 }
 
 //==============================================================================
-// Two Receivers in two processes remembering names at once.
+// Two Receivers in two processes remembering names at once, their first names while
+// a third process holds the name list: both wait for it, and every name is kept.
 TEST (ReceiverNamePresetsRace, TwoReceiversNamingAtOnceKeepEveryName)
 {
     presetsFile().deleteFile();
@@ -631,8 +684,16 @@ TEST (ReceiverNamePresetsRace, TwoReceiversNamingAtOnceKeepEveryName)
     ASSERT_TRUE (second.start ("ReceiverPresetsChild.Run", "B"));
     ASSERT_EQ (first.nextReply (30s), "ready");
     ASSERT_EQ (second.nextReply (30s), "ready");
+
+    auto& lock = quillo::NamedLock::forName ("QuilloReceiverPresets");
+    ASSERT_TRUE (lock.enter (10000));
+    const int busyBefore = quillo::test::presetsBusyLines();
     first.send ("go");
     second.send ("go");
+    // Let go once both found the list held (so neither wrote past the lock).
+    const bool bothWaited = quillo::test::waitForPresetsBusyLines (busyBefore + 2, 30s);
+    lock.exit();
+    EXPECT_TRUE (bothWaited);
     ASSERT_EQ (first.nextReply (60s), "done");
     ASSERT_EQ (second.nextReply (60s), "done");
 

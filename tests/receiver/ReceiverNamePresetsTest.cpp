@@ -1,9 +1,15 @@
 // The remembered Receiver names and their file.
 #include "receiver/ReceiverNamePresets.h"
 
+#include "app/locks/NamedLock.h"
 #include "tests/receiver/SavedPresetNames.h"
+#include "tests/support/ChildTestProcess.h"
 
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using quillo::test::ChildTestProcess;
+using Outcome = ReceiverNamePresets::SaveOutcome;
 
 namespace
 {
@@ -16,6 +22,31 @@ juce::StringArray savedNames()
 {
     return quillo::test::savedPresetNames();
 }
+
+// Another process holding the name list's lock.
+struct LockHolder
+{
+    ChildTestProcess child;
+
+    bool start()
+    {
+        return child.start ("ReceiverPresetsLockHolder.Run", "holder") && child.nextReply (30s) == "holding";
+    }
+
+    // Lets go now, or once the log says `busyLines` more times that the lock was found held.
+    bool release (int busyLines = 0)
+    {
+        child.send (busyLines > 0 ? "release-after-busy " + std::to_string (busyLines) : "release");
+        return busyLines == 0 || child.nextReply (30s) == "watching";
+    }
+
+    bool finish()
+    {
+        const bool released = child.nextReply (60s) == "released";
+        child.send ("");
+        return child.waitForExit (10s).has_value() && released;
+    }
+};
 } // namespace
 
 TEST (ReceiverNamePresets, LoadsTheFirstNineOrTheDefaults)
@@ -82,4 +113,69 @@ TEST (ReceiverNamePresets, RecordingMovesToTheFrontKeepsNineAndSaves)
     EXPECT_TRUE (savedNames().isEmpty());
     EXPECT_TRUE (presetsFile().existsAsFile());
     EXPECT_EQ (ReceiverNamePresets().names(), ReceiverNamePresets::defaultPresets());
+}
+
+TEST (ReceiverNamePresets, AHeldListIsNeverWrittenTriedAgainAndReportedWhenItStaysHeld)
+{
+    presetsFile().deleteFile();
+    {
+        LockHolder holder;
+        ASSERT_TRUE (holder.start());
+        const int before = quillo::test::presetsBusyLines();
+        ReceiverNamePresets presets;
+        EXPECT_EQ (presets.record ("Lead line"), Outcome::lockBusy);
+        EXPECT_EQ (quillo::test::presetsBusyLines() - before, 3);
+        EXPECT_FALSE (presetsFile().exists());
+        // This window keeps the change; the shared file does not get it.
+        EXPECT_EQ (presets.names()[0], "Lead line");
+        EXPECT_EQ (presets.remove (1), Outcome::lockBusy);
+        EXPECT_FALSE (presetsFile().exists());
+        EXPECT_FALSE (presets.names().contains ("Arp"));
+        ASSERT_TRUE (holder.release());
+        ASSERT_TRUE (holder.finish());
+    }
+    {
+        // Let go after the first attempt: the next one writes.
+        LockHolder holder;
+        ASSERT_TRUE (holder.start());
+        ASSERT_TRUE (holder.release (1));
+        ReceiverNamePresets presets;
+        EXPECT_EQ (presets.record ("Bass line"), Outcome::saved);
+        EXPECT_EQ (savedNames()[0], "Bass line");
+        EXPECT_TRUE (holder.finish());
+    }
+}
+
+TEST (ReceiverNamePresets, AFileThatCannotBeWrittenIsReported)
+{
+    presetsFile().deleteFile();
+    // A folder with something in it stands where the file goes.
+    ASSERT_TRUE (presetsFile().getChildFile ("keep").create().wasOk());
+    ReceiverNamePresets presets;
+    EXPECT_EQ (presets.record ("Lead line"), Outcome::writeFailed);
+    EXPECT_EQ (presets.names()[0], "Lead line");
+    EXPECT_EQ (presets.remove (42), Outcome::unchanged);
+    EXPECT_TRUE (presetsFile().isDirectory());
+    presetsFile().deleteRecursively();
+}
+
+// The child side: holds the name list's lock until the parent says when to let go.
+TEST (ReceiverPresetsLockHolder, Run)
+{
+    if (! ChildTestProcess::isChild())
+        GTEST_SKIP() << "runs only as a child process of another test";
+    ChildTestProcess::adoptParentHome();
+    auto& lock = quillo::NamedLock::forName ("QuilloReceiverPresets");
+    ASSERT_TRUE (lock.enter (30000));
+    ChildTestProcess::reply ("holding");
+    const juce::String command (ChildTestProcess::readCommand());
+    if (command.startsWith ("release-after-busy "))
+    {
+        const int wanted = quillo::test::presetsBusyLines() + command.fromLastOccurrenceOf (" ", false, false).getIntValue();
+        ChildTestProcess::reply ("watching");
+        EXPECT_TRUE (quillo::test::waitForPresetsBusyLines (wanted, 60s));
+    }
+    lock.exit();
+    ChildTestProcess::reply ("released");
+    ChildTestProcess::readCommand();
 }

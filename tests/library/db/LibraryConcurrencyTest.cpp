@@ -1,9 +1,12 @@
+#include "library/db/LibrarySchema.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 using quillo::test::freshLibraryFile;
 using quillo::test::LibraryChild;
 using quillo::test::RawSqlite;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -33,26 +37,13 @@ const char* const olderUpdateTrigger =
 } // namespace
 
 // Child side: inserts, updates and deletes rows of QUILLO_TEST_DB through its own connection.
-// SQLite can fail a statement once while another connection replaces a trigger (the
-// full-text table's constructor reading its configuration during the schema reload
-// answers "vtable constructor failed" or "no such table"): such a write is tried again.
 TEST (LibraryChildProcess, WriteRows)
 {
     if (quillo::test::childRole() != "write-rows")
         GTEST_SKIP() << "runs only as the child of a cross-process test";
     QuilloDatabase db;
     ASSERT_TRUE (db.open (juce::File (std::getenv ("QUILLO_TEST_DB"))));
-    const auto write = [&db] (const std::function<bool()>& attempt)
-    {
-        for (int tries = 0; tries < 5; ++tries)
-        {
-            if (attempt())
-                return true;
-            std::cout << "retrying after: " << db.lastError() << std::endl;
-            juce::Thread::sleep (20);
-        }
-        return false;
-    };
+    const auto write = [] (const std::function<bool()>& attempt) { return attempt(); };
     quillo::test::tellParent ("ready");
     for (int i = 0; i < 1000; ++i)
     {
@@ -120,6 +111,150 @@ TEST (LibraryConcurrency, WriterInAnotherProcessWhileTheSchemaIsReopened)
     ASSERT_TRUE (counts.stepRow());
     EXPECT_EQ (counts.columnInt (0), counts.columnInt (1));
     EXPECT_GT (counts.columnInt (0), 0);
+}
+
+// Child side: opens QUILLO_TEST_DB and stops after each statement of QUILLO_TEST_PAUSES
+// (one a line) until the parent says go: an open caught at points of its upgrade.
+TEST (LibraryChildProcess, OpenPausedInItsUpgrade)
+{
+    if (quillo::test::childRole() != "open-paused")
+        GTEST_SKIP() << "runs only as the child of a cross-process test";
+    std::vector<std::string> pauses;
+    for (const auto& line : juce::StringArray::fromLines (std::getenv ("QUILLO_TEST_PAUSES")))
+        pauses.push_back (line.toStdString());
+    const quillo::test::ScopedPauseAfterStatements pause (pauses, []
+    {
+        quillo::test::tellParent ("paused");
+        std::string line;
+        std::getline (std::cin, line);
+    });
+    QuilloDatabase db;
+    const bool opened = db.open (juce::File (std::getenv ("QUILLO_TEST_DB")));
+    EXPECT_TRUE (opened) << db.getOpenError();
+    quillo::test::tellParent (opened ? "opened" : "open failed");
+}
+
+namespace
+{
+// A connection's write whose schema reload, once it runs, waits until it is let go.
+struct HeldReload
+{
+    std::atomic<bool> armed { false };
+    std::atomic<bool> reloading { false };
+    std::atomic<bool> letGo { false };
+
+    explicit HeldReload (sqlite3* connection)
+    {
+        // SQLite asks the authorizer while it compiles, so also while it reloads a
+        // statement prepared before the schema changed.
+        sqlite3_set_authorizer (connection, [] (void* context, int, const char*, const char*, const char*, const char*)
+                                {
+                                    auto& held = *static_cast<HeldReload*> (context);
+                                    if (held.armed.exchange (false))
+                                    {
+                                        held.reloading = true;
+                                        const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
+                                        while (! held.letGo && std::chrono::steady_clock::now() < giveUpAt)
+                                            juce::Thread::sleep (1);
+                                    }
+                                    return SQLITE_OK;
+                                }, this);
+    }
+};
+
+bool waitUntil (const std::function<bool()>& condition)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > giveUpAt)
+            return false;
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+} // namespace
+
+// A library of an older release, upgraded by one process's open while another process
+// has it open: the other reads every table as it was before the upgrade or as it is
+// after it, never one dropped and not yet made again; its write waits for the upgrade
+// and then goes into the upgraded file, also when the open's last change of the schema
+// (dropping the older duplicate path index) lands while the write reloads the schema.
+TEST (LibraryConcurrency, AnUpgradeInProgressHidesNoTableFromAnotherProcess)
+{
+    // The statement after which the full-text table of the older shape is gone and the
+    // new one is about to be made.
+    const char* beforeNewFullTextTable = nullptr;
+    for (auto* const* sql = LibrarySchema::createStatements; *sql != nullptr; ++sql)
+        beforeNewFullTextTable = *sql;
+    // The open's last statement before it drops the duplicate path index.
+    const std::string beforeIndexDrop = "PRAGMA busy_timeout";
+
+    struct Case
+    {
+        std::string pausedAfter; // a statement of the upgrade after something was dropped
+        const char* read;
+        const char* write;
+    };
+    const Case cases[] = {
+        { beforeNewFullTextTable, "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH 'groove'",
+          "UPDATE midi_files SET description = 'night drive' WHERE id = 1" },
+        { "DROP TABLE IF EXISTS collection_membership", "SELECT COUNT(*) FROM collection_membership",
+          "DELETE FROM collection_membership" },
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pausedAfter);
+        const auto file = freshLibraryFile ("upgrade-seen-" + juce::String (round++));
+        ASSERT_TRUE (quillo::test::writeOlderReleaseLibrary (file));
+
+        LibraryChild child;
+        ASSERT_TRUE (child.start ("LibraryChildProcess.OpenPausedInItsUpgrade", "open-paused",
+                                  { "QUILLO_TEST_DB=" + file.getFullPathName().toStdString(),
+                                    "QUILLO_TEST_PAUSES=" + c.pausedAfter + "\n" + beforeIndexDrop }));
+        ASSERT_TRUE (child.waitFor ("paused", 60s));
+
+        RawSqlite other (file);
+        EXPECT_EQ (other.queryInt (c.read), 1) << sqlite3_errmsg (other.handle());
+
+        // Tells when the write waits for the upgrader's write lock.
+        std::atomic<bool> waiting { false };
+        sqlite3_busy_handler (other.handle(), [] (void* flag, int calls)
+                              {
+                                  static_cast<std::atomic<bool>*> (flag)->store (true);
+                                  juce::Thread::sleep (5);
+                                  return calls < 6000 ? 1 : 0;
+                              }, &waiting);
+        HeldReload reload (other.handle());
+        std::atomic<bool> written { false };
+        bool writeOk = false;
+        // Through the library's own statements, on this other connection.
+        std::thread writer ([&]
+                            {
+                                QuilloDatabase::Statement write (other.handle(), c.write);
+                                reload.armed = true;
+                                writeOk = write.stepDone();
+                                written = true;
+                            });
+        EXPECT_TRUE (waitUntil ([&] { return waiting || written; }));
+        child.send ("go");
+        // The upgrade is in; the write reloads the schema while the open goes on.
+        EXPECT_TRUE (child.waitFor ("paused", 60s));
+        EXPECT_TRUE (waitUntil ([&] { return reload.reloading || written; }));
+        child.send ("go");
+        EXPECT_TRUE (child.waitFor ("opened", 60s));
+        reload.letGo = true;
+        writer.join();
+        EXPECT_TRUE (writeOk) << sqlite3_errmsg (other.handle());
+        EXPECT_EQ (child.finish(), 0);
+
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file)) << db.getOpenError();
+        EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
+        EXPECT_EQ (quillo::test::queryColumn (db, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'marimba'"),
+                   juce::StringArray { "1" });
+    }
 }
 
 // A library nobody opened before, opened by several connections at the same moment
