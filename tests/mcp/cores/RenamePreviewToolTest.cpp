@@ -83,7 +83,7 @@ TEST_F (RenamePreviewTest, SpellingsOfOneFileGiveOneRowAndMissingPathsAreListedO
                                  + quoted (absent) + R"(], "names": ["Bistro"]})");
     ASSERT_TRUE ((bool) result["ok"]) << json (result);
     EXPECT_EQ (result["rows"].size(), 1);
-    EXPECT_EQ (json (result["missing"]), "[" + quoted (absent).toStdString() + "]");
+    EXPECT_EQ (json (result["missing"]), ("[" + quoted (absent) + "]").toStdString());
 
     EXPECT_EQ (errorOf (R"({"paths": [)" + quoted (cafe.getFullPathName()) + ", " + quoted (absent) + R"(], "names": ["x", "y"]})"),
                "names must match the number of resolved files");
