@@ -102,11 +102,16 @@ void LibraryOpen::openDatabaseOnMessageThread()
     }
     context.connection = std::move (db);
 
-    // Batches journal under the library lock, which keeps them from the repair; on the
-    // message thread it is waited for only briefly, and a repair put off is done by the
-    // next writer that scans or removes rows.
+    // The claim also makes the registry handle; a reopen after a swap already holds it,
+    // and keeps it for the caller.
+    const bool claimed = swapHoldsMaintenance || claimMaintenance();
+    // Batches journal under the library lock, which keeps them from the repair, claim or
+    // none; on the message thread it is waited for only briefly, and a repair put off is
+    // done by the next writer that scans or removes rows.
     BatchRenameRunner::repairFromJournal (*context.connection, paths.dataFolder.getChildFile ("rename_journal"),
                                           openRepairLockTimeoutMs);
+    if (claimed && ! swapHoldsMaintenance)
+        releaseMaintenance();
 
     context.cachedContentSeq = context.connection->getLibraryContentSeq();
     UsageMetrics::reportLibrarySize (context.connection->getMidiFileCount());
@@ -207,6 +212,7 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return false;
     openDatabaseOnMessageThread();
+    swapHoldsMaintenance = false;
     if (context.connection == nullptr)
         return false;
     if (reloadSettings)
@@ -230,6 +236,7 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
 
 void LibraryOpen::releaseDatabaseForSwap()
 {
+    swapHoldsMaintenance = true;
     backfillProgress->cancelRequested.store (true);
     genreRedetectState->holdForMaintenance.store (true);
     genreRedetectState->stopRequested.store (true);

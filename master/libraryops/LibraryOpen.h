@@ -110,6 +110,8 @@ private:
     std::vector<juce::String> drumFolderPaths;
     std::map<std::int64_t, std::set<juce::String>> excludedSubfolders;
     bool startupInfoLogged = false;
+    // From the release for a swap to the reopen: the caller holds the maintenance claim.
+    bool swapHoldsMaintenance = false;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
 };
