@@ -7,5 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 QUILLO_PACKAGES+=(clang-14)
 quillo_install_packages
-CC=clang-14 CXX=clang++-14 quillo_build "$QUILLO_CLANG_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release \
+export CC=clang-14 CXX=clang++-14
+quillo_build "$QUILLO_CLANG_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release \
     -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON -DQUILLO_WARNINGS_AS_ERRORS=ON
