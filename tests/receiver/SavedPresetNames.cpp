@@ -3,6 +3,10 @@
 #include "app/log/QuilloLog.h"
 #include "receiver/ReceiverNamePresets.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace quillo::test
 {
 juce::StringArray savedPresetNames()
@@ -27,13 +31,27 @@ int presetsBusyLines()
 
 bool waitForPresetsBusyLines (int count, std::chrono::milliseconds timeout)
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
-    while (presetsBusyLines() < count)
+    // The lines come from other processes: woken by each write to the log, not by a clock.
+    const auto log = QuilloLog::getLogFile();
+    const int watch = ::inotify_init1 (IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch (watch, log.getFullPathName().toRawUTF8(), IN_MODIFY) < 0)
     {
-        if (std::chrono::steady_clock::now() > giveUpAt)
-            return false;
-        juce::Thread::sleep (5);
+        if (watch >= 0)
+            ::close (watch);
+        return false;
     }
-    return true;
+    const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
+    bool found = false;
+    while (! (found = presetsBusyLines() >= count))
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUpAt - std::chrono::steady_clock::now());
+        pollfd event { watch, POLLIN, 0 };
+        if (left.count() <= 0 || ::poll (&event, 1, (int) left.count()) <= 0)
+            break;
+        char drained[4096];
+        [[maybe_unused]] const auto read = ::read (watch, drained, sizeof (drained));
+    }
+    ::close (watch);
+    return found || presetsBusyLines() >= count;
 }
 } // namespace quillo::test

@@ -9,9 +9,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -137,13 +139,38 @@ TEST (LibraryChildProcess, OpenPausedInItsUpgrade)
 namespace
 {
 // A connection's write whose schema reload, once it runs, waits until it is let go.
+// Flags raised by SQLite's callbacks and the writer thread, and waited for without
+// polling: every raise wakes the waiters, who look at their condition again.
+struct Signals
+{
+    std::mutex lock;
+    std::condition_variable changed;
+
+    void raise (std::atomic<bool>& flag)
+    {
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            flag = true;
+        }
+        changed.notify_all();
+    }
+
+    // False only when the deadline, which no passing run reaches, went by first.
+    bool waitUntil (const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> held (lock);
+        return changed.wait_for (held, 30s, condition);
+    }
+};
+
 struct HeldReload
 {
     std::atomic<bool> armed { false };
     std::atomic<bool> reloading { false };
     std::atomic<bool> letGo { false };
+    Signals& signals;
 
-    explicit HeldReload (sqlite3* connection)
+    HeldReload (sqlite3* connection, Signals& signalsToUse) : signals (signalsToUse)
     {
         // SQLite asks the authorizer while it compiles, so also while it reloads a
         // statement prepared before the schema changed.
@@ -152,27 +179,13 @@ struct HeldReload
                                     auto& held = *static_cast<HeldReload*> (context);
                                     if (held.armed.exchange (false))
                                     {
-                                        held.reloading = true;
-                                        const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
-                                        while (! held.letGo && std::chrono::steady_clock::now() < giveUpAt)
-                                            juce::Thread::sleep (1);
+                                        held.signals.raise (held.reloading);
+                                        held.signals.waitUntil ([&held] { return held.letGo.load(); });
                                     }
                                     return SQLITE_OK;
                                 }, this);
     }
 };
-
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > giveUpAt)
-            return false;
-        juce::Thread::sleep (2);
-    }
-    return true;
-}
 } // namespace
 
 // A library of an older release, upgraded by one process's open while another process
@@ -218,15 +231,22 @@ TEST (LibraryConcurrency, AnUpgradeInProgressHidesNoTableFromAnotherProcess)
         RawSqlite other (file);
         EXPECT_EQ (other.queryInt (c.read), 1) << sqlite3_errmsg (other.handle());
 
-        // Tells when the write waits for the upgrader's write lock.
-        std::atomic<bool> waiting { false };
-        sqlite3_busy_handler (other.handle(), [] (void* flag, int calls)
+        Signals signals;
+        // Tells when the write waits for the upgrader's write lock; once the upgrade was
+        // let go on, each call waits for the lock to come free (no spinning meanwhile).
+        struct Busy
+        {
+            Signals& signals;
+            std::atomic<bool> waiting { false };
+            std::atomic<bool> upgradeGoesOn { false };
+        } busy { signals };
+        sqlite3_busy_handler (other.handle(), [] (void* context, int)
                               {
-                                  static_cast<std::atomic<bool>*> (flag)->store (true);
-                                  juce::Thread::sleep (5);
-                                  return calls < 6000 ? 1 : 0;
-                              }, &waiting);
-        HeldReload reload (other.handle());
+                                  auto& b = *static_cast<Busy*> (context);
+                                  b.signals.raise (b.waiting);
+                                  return b.signals.waitUntil ([&b] { return b.upgradeGoesOn.load(); }) ? 1 : 0;
+                              }, &busy);
+        HeldReload reload (other.handle(), signals);
         std::atomic<bool> written { false };
         bool writeOk = false;
         // Through the library's own statements, on this other connection.
@@ -235,16 +255,17 @@ TEST (LibraryConcurrency, AnUpgradeInProgressHidesNoTableFromAnotherProcess)
                                 QuilloDatabase::Statement write (other.handle(), c.write);
                                 reload.armed = true;
                                 writeOk = write.stepDone();
-                                written = true;
+                                signals.raise (written);
                             });
-        EXPECT_TRUE (waitUntil ([&] { return waiting || written; }));
+        EXPECT_TRUE (signals.waitUntil ([&] { return busy.waiting || written; }));
+        signals.raise (busy.upgradeGoesOn);
         child.send ("go");
         // The upgrade is in; the write reloads the schema while the open goes on.
         EXPECT_TRUE (child.waitFor ("paused", 60s));
-        EXPECT_TRUE (waitUntil ([&] { return reload.reloading || written; }));
+        EXPECT_TRUE (signals.waitUntil ([&] { return reload.reloading || written; }));
         child.send ("go");
         EXPECT_TRUE (child.waitFor ("opened", 60s));
-        reload.letGo = true;
+        signals.raise (reload.letGo);
         writer.join();
         EXPECT_TRUE (writeOk) << sqlite3_errmsg (other.handle());
         EXPECT_EQ (child.finish(), 0);
