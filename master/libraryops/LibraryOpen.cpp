@@ -54,24 +54,25 @@ LibraryOpen::LibraryOpen (LibraryJobContext& contextToUse, Owner ownerToUse)
 
 LibraryOpen::~LibraryOpen() = default;
 
-bool LibraryOpen::claimMaintenance()
+SessionRegistry& LibraryOpen::registry()
 {
     if (context.owner.registry == nullptr)
         context.owner.registry = std::make_unique<SessionRegistry>();
-    return context.owner.registry->tryClaimMaintenance (owner.ownerToken);
+    return *context.owner.registry;
+}
+
+bool LibraryOpen::claimMaintenance()
+{
+    return registry().tryClaimMaintenance (owner.ownerToken);
 }
 
 bool LibraryOpen::claimMaintenanceForRename()
 {
-    if (context.owner.registry == nullptr)
-        context.owner.registry = std::make_unique<SessionRegistry>();
-    auto& registry = *context.owner.registry;
-    // Once the disk has room again, the registry that could not be created is.
-    if (! registry.isMapped())
-        registry.reopenIfUnmapped();
-    // Without a registry no Doruvu holds the claim: the batch's library lock alone keeps
-    // other batches, repairs and writers out.
-    return ! registry.isMapped() || registry.tryClaimMaintenance (owner.ownerToken);
+    // Once the disk has room again, the registry that could not be created is; without
+    // one no Doruvu holds the claim, and the batch's library lock alone keeps other
+    // batches, repairs and writers out.
+    auto& handle = registry();
+    return ! handle.reopenIfUnmapped() || handle.tryClaimMaintenance (owner.ownerToken);
 }
 
 void LibraryOpen::releaseMaintenance()

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+class SessionRegistry;
+
 namespace quillo::master
 {
 class LibraryJobContext;
@@ -100,6 +102,8 @@ public:
     std::int64_t backgroundRequestId = 0, lastCancelledRequestId = 0, legacyRecomputeRequestId = 0;
 
 private:
+    // The processor's registry handle, made on first use.
+    SessionRegistry& registry();
     void installScannerCallbacks();
     void afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items);
     void logStartup();
