@@ -1,5 +1,8 @@
-// The test program's entry: a private home folder first, then JUCE's GUI support
-// (headless unless a display is set), then every test.
+// The test program's entry: its environment and, when asked, an X server of its own
+// first, then a private home folder, then JUCE's GUI support (headless unless a
+// display is set), then every test.
+#include "tests/support/OwnDisplay.h"
+#include "tests/support/SanitizerOptions.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/XErrorHandler.h"
 #if QUILLO_TESTS_WITH_UI
@@ -16,6 +19,8 @@
 
 int main (int argc, char** argv)
 {
+    quillo::test::exportTestEnvironment();
+    quillo::test::startOwnDisplayIfAsked();
     quillo::test::TestHome::install();
     quillo::test::installXErrorHandlerIfDisplay();
 #if QUILLO_TESTS_WITH_UI
@@ -41,5 +46,6 @@ int main (int argc, char** argv)
     }
 
     quillo::test::TestHome::remove();
+    quillo::test::stopOwnDisplay();
     return result;
 }

@@ -1,0 +1,124 @@
+#include "tests/support/OwnDisplay.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quillo::test
+{
+namespace
+{
+    pid_t serverPid = -1;
+
+    [[noreturn]] void fail (const char* what)
+    {
+        std::fprintf (stderr, "own X server: %s (%s)\n", what, std::strerror (errno));
+        std::exit (2);
+    }
+
+    // Starts Xvfb on the display and waits until it accepts clients; false when it could
+    // not (another server holds the number). An X server whose SIGUSR1 is ignored sends
+    // that signal to its parent once it is ready.
+    bool startServer (int number)
+    {
+        sigset_t waited, previous;
+        sigemptyset (&waited);
+        sigaddset (&waited, SIGUSR1);
+        sigaddset (&waited, SIGCHLD);
+        sigprocmask (SIG_BLOCK, &waited, &previous);
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid < 0)
+            fail ("fork");
+        if (pid == 0)
+        {
+            // A test killed with SIGKILL takes its server with it.
+            prctl (PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit (1);
+            signal (SIGUSR1, SIG_IGN);
+            sigprocmask (SIG_SETMASK, &previous, nullptr);
+            const auto display = ":" + std::to_string (number);
+            const int devNull = open ("/dev/null", O_WRONLY);
+            if (devNull >= 0)
+            {
+                dup2 (devNull, STDOUT_FILENO);
+                dup2 (devNull, STDERR_FILENO);
+            }
+            execlp ("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
+                    static_cast<char*> (nullptr));
+            _exit (127);
+        }
+
+        bool ready = false;
+        for (;;)
+        {
+            siginfo_t info {};
+            // The deadline only covers a server that hangs.
+            const timespec deadline { 60, 0 };
+            const int signalNumber = sigtimedwait (&waited, &info, &deadline);
+            if (signalNumber < 0 && errno == EINTR)
+                continue;
+            if (signalNumber == SIGUSR1 && info.si_pid != pid)
+                continue;
+            if (signalNumber == SIGCHLD && waitpid (pid, nullptr, WNOHANG) == 0)
+                continue;
+            ready = signalNumber == SIGUSR1;
+            break;
+        }
+        sigprocmask (SIG_SETMASK, &previous, nullptr);
+        if (! ready)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+            return false;
+        }
+        serverPid = pid;
+        return true;
+    }
+} // namespace
+
+void startOwnDisplayIfAsked()
+{
+    const char* asked = std::getenv ("QUILLO_TEST_OWN_DISPLAY");
+    if (asked == nullptr || std::strcmp (asked, "1") != 0)
+        return;
+
+    // Numbers apart from the low ones people's sessions and xvfb-run use; the server's
+    // lock file tells the other tests which ones are taken.
+    constexpr int first = 200, count = 800;
+    const int offset = (int) (getpid() % count);
+    for (int i = 0; i < count; ++i)
+    {
+        const int number = first + (offset + i) % count;
+        if (startServer (number))
+        {
+            setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1);
+            // Child processes of the test share this server instead of starting their own.
+            unsetenv ("QUILLO_TEST_OWN_DISPLAY");
+            return;
+        }
+    }
+    fail ("no free display number");
+}
+
+void stopOwnDisplay()
+{
+    if (serverPid <= 0)
+        return;
+    kill (serverPid, SIGTERM);
+    int status = 0;
+    while (waitpid (serverPid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    serverPid = -1;
+}
+} // namespace quillo::test
