@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 
 
 QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64_t recentSince, bool* ok) const
@@ -53,6 +54,8 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts (bool* 
     while ((rc = query.step()) == SQLITE_ROW)
     {
         const int rows = query.columnInt (1);
+        // A list naming one genre twice ("House;house") holds its files once, as the genre filter finds them.
+        std::set<juce::String> inThisList;
         for (const auto& piece : juce::StringArray::fromTokens (query.columnText (0), ";", ""))
         {
             const auto name = piece.trim();
@@ -60,6 +63,8 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts (bool* 
                 continue;
             // The first spelling met names the entry; later spellings add to it.
             const auto lower = quillo::text::toLowerCase (name);
+            if (! inThisList.insert (lower).second)
+                continue;
             if (const auto [at, added] = entryByLower.try_emplace (lower, entries.size()); added)
                 entries.push_back ({ lower, name, rows });
             else

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -46,14 +45,15 @@ namespace
                 _exit (1);
             signal (SIGUSR1, SIG_IGN);
             sigprocmask (SIG_SETMASK, &previous, nullptr);
-            const auto display = ":" + std::to_string (number);
+            char display[16];
+            std::snprintf (display, sizeof (display), ":%d", number);
             const int devNull = open ("/dev/null", O_WRONLY);
             if (devNull >= 0)
             {
                 dup2 (devNull, STDOUT_FILENO);
                 dup2 (devNull, STDERR_FILENO);
             }
-            execlp ("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
+            execlp ("Xvfb", "Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
                     static_cast<char*> (nullptr));
             _exit (127);
         }
@@ -101,7 +101,9 @@ void startOwnDisplayIfAsked()
         const int number = first + (offset + i) % count;
         if (startServer (number))
         {
-            setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1);
+            char display[16];
+            std::snprintf (display, sizeof (display), ":%d", number);
+            setenv ("DISPLAY", display, 1);
             // Child processes of the test share this server instead of starting their own.
             unsetenv ("QUILLO_TEST_OWN_DISPLAY");
             return;

@@ -177,8 +177,9 @@ TEST (LibraryCounts, GenresMergeIgnoringCaseAndSortByName)
     juce::StringArray lines;
     for (const auto& [name, count] : counts)
         lines.add (name + "=" + juce::String (count));
-    // GROUP BY reads " house ..." first, so its spelling names the merged entry.
-    EXPECT_EQ (lines.joinIntoString (","), "Alpha=1,alpha2=1,ambient=1,beta=1,house=4,Techno=1");
+    // GROUP BY reads " house ..." first, so its spelling names the merged entry; the file
+    // tagged "House;house" counts once, as the genre filter lists it once.
+    EXPECT_EQ (lines.joinIntoString (","), "Alpha=1,alpha2=1,ambient=1,beta=1,house=3,Techno=1");
 }
 
 TEST (LibraryCounts, FixedCollectionCounts)
