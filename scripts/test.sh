@@ -15,17 +15,46 @@ quillo_install_node_packages
 quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
     "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
 
+skip_log=$(mktemp)
+trap 'rm -f "$skip_log"' EXIT
+export QUILLO_TEST_SKIP_LOG="$skip_log"
+
+# Runs ctest in a session of its own, so whatever a test leaves running is found
+# afterwards by its session id: listed, killed, and the run fails.
 run_ctest() {
     local ctest_command=(ctest --test-dir "$1" --output-on-failure --parallel "$(quillo_jobs)" "${@:2}")
     if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1600x1000x24" "${ctest_command[@]}"
-    else
-        "${ctest_command[@]}"
+        ctest_command=(xvfb-run -a -s "-screen 0 1600x1000x24" "${ctest_command[@]}")
     fi
+    local sid_file status=0
+    sid_file=$(mktemp)
+    setsid --wait bash -c 'echo $$ > "$0"; exec "$@"' "$sid_file" "${ctest_command[@]}" || status=$?
+    local sid leftovers
+    sid=$(cat "$sid_file")
+    rm -f "$sid_file"
+    # Zombies are not running: their parents reap them.
+    leftovers=$(ps -o pid=,stat=,etime=,args= -s "$sid" 2>/dev/null | awk '$2 !~ /^Z/' || true)
+    if [ -n "$leftovers" ]; then
+        echo "Processes the tests left running:" >&2
+        echo "$leftovers" >&2
+        pkill -KILL -s "$sid" || true
+        status=1
+    fi
+    return "$status"
 }
 
-run_ctest "$QUILLO_TEST_BUILD_DIR" "$@"
+# Every skipped test's reason, counted, so a skip that should not fire on this machine is seen.
+summarise_skips() {
+    [ -s "$skip_log" ] || { echo "Skipped tests: none"; return 0; }
+    echo "Skipped tests, by reason:"
+    cut -f2- "$skip_log" | sort | uniq -c | sort -rn
+}
+
+status=0
+run_ctest "$QUILLO_TEST_BUILD_DIR" "$@" || status=$?
 
 quillo_build_target "$QUILLO_TSAN_BUILD_DIR" quillo_tests -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
     "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_TSAN=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=OFF
-run_ctest "$QUILLO_TSAN_BUILD_DIR" -L threads "$@"
+run_ctest "$QUILLO_TSAN_BUILD_DIR" -L threads "$@" || status=$?
+summarise_skips
+exit "$status"

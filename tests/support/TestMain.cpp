@@ -3,6 +3,7 @@
 // display is set), then every test.
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/SanitizerOptions.h"
+#include "tests/support/SkipLog.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/XErrorHandler.h"
 #if QUILLO_TESTS_WITH_UI
@@ -30,6 +31,7 @@ int main (int argc, char** argv)
 #endif
 
     testing::InitGoogleTest (&argc, argv);
+    quillo::test::installSkipLogIfAsked();
 
     int result = 0;
     {
