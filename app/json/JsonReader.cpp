@@ -15,6 +15,7 @@ namespace quillo::json
 namespace
 {
     bool isBlank (char c) { return c == ' ' || (c >= 9 && c <= 13); }
+    bool isStandardBlank (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
     int hexValue (char c)
@@ -109,12 +110,17 @@ namespace
         juce::Identifier name;
         bool isObject = false;
         size_t start = 0;
+        bool dropMember = false; // the member being read has an empty name
     };
 
     class Reader
     {
     public:
-        explicit Reader (const char* nullTerminatedUtf8) : text (nullTerminatedUtf8) {}
+        explicit Reader (const char* nullTerminatedUtf8, bool standardOnly = false,
+                         std::vector<ValuePath>* nulStringsOut = nullptr)
+            : text (nullTerminatedUtf8), standard (standardOnly), nulStrings (nulStringsOut)
+        {
+        }
 
         juce::Result read (bool containerOnly, juce::var& result)
         {
@@ -135,21 +141,48 @@ namespace
                 result = juce::var();
                 return failure();
             }
+            if (standard)
+            {
+                skipBlanks();
+                if (! atEnd())
+                {
+                    result = juce::var();
+                    fail ("Text after the value", pos);
+                    return failure();
+                }
+            }
             return juce::Result::ok();
         }
 
     private:
         const char* const text;
+        const bool standard;
+        std::vector<ValuePath>* const nulStrings;
+        std::vector<Open> open;
+        bool stringHeldNul = false; // set by readString
         size_t pos = 0;
         size_t errorAt = 0;
         juce::String error;
 
         char peek() const { return text[pos]; }
         bool atEnd() const { return text[pos] == 0; }
+        bool blankAt (size_t at) const { return standard ? isStandardBlank (text[at]) : isBlank (text[at]); }
         void skipBlanks()
         {
-            while (isBlank (text[pos]))
+            while (blankAt (pos))
                 ++pos;
+        }
+
+        // The path of the value being read: each open container's current member or position.
+        void noteNulString()
+        {
+            if (nulStrings == nullptr)
+                return;
+            ValuePath path;
+            for (const auto& container : open)
+                path.add (container.isObject ? juce::var (container.name.toString())
+                                             : juce::var (container.value.getArray()->size()));
+            nulStrings->push_back (std::move (path));
         }
 
         bool fail (const juce::String& message, size_t at)
@@ -180,7 +213,7 @@ namespace
         // rather than the call stack.
         bool readValue (juce::var& result)
         {
-            std::vector<Open> open;
+            open.clear();
             for (;;)
             {
                 juce::var value;
@@ -195,7 +228,7 @@ namespace
                     open.push_back ({ isObject ? juce::var (new juce::DynamicObject()) : juce::var (juce::Array<juce::var>()),
                                       {}, isObject, pos });
                     bool closed = false;
-                    if (! readNextOrEnd (open.back(), closed))
+                    if (! readNextOrEnd (open.back(), closed, false))
                         return false;
                     if (! closed)
                         continue;
@@ -204,6 +237,8 @@ namespace
                 }
                 else if (! readScalar (value))
                     return false;
+                else if (stringHeldNul)
+                    noteNulString();
 
                 // Hand the value to its container; each container that ends here is the next value.
                 for (;;)
@@ -214,10 +249,10 @@ namespace
                         return true;
                     }
                     auto& top = open.back();
-                    if (top.isObject)
-                        top.value.getDynamicObject()->setProperty (top.name, value);
-                    else
+                    if (! top.isObject)
                         top.value.getArray()->add (value);
+                    else if (! top.dropMember)
+                        top.value.getDynamicObject()->setProperty (top.name, value);
                     bool closed = false;
                     if (! readAfterMember (top, closed))
                         return false;
@@ -230,13 +265,14 @@ namespace
         }
 
         // After an opening bracket or a comma: the end of the container, or (in an
-        // object) the next member's name and colon. A comma before the end is allowed.
-        bool readNextOrEnd (Open& container, bool& closed)
+        // object) the next member's name and colon. A comma before the end is allowed
+        // unless only the standard is.
+        bool readNextOrEnd (Open& container, bool& closed, bool afterComma)
         {
             skipBlanks();
             closed = false;
             const auto c = peek();
-            if (c == (container.isObject ? '}' : ']'))
+            if (c == (container.isObject ? '}' : ']') && ! (standard && afterComma))
             {
                 ++pos;
                 closed = true;
@@ -253,9 +289,12 @@ namespace
             juce::String name;
             if (! readString ('"', name))
                 return false;
-            if (name.isEmpty())
+            container.dropMember = name.isEmpty();
+            if (container.dropMember && ! standard)
                 return fail ("Invalid property name", nameAt);
-            container.name = juce::Identifier (name);
+            container.name = container.dropMember ? juce::Identifier() : juce::Identifier (name);
+            if (stringHeldNul)
+                noteNulString();
             skipBlanks();
             if (peek() != ':')
                 return fail ("Expected ':'", pos);
@@ -270,7 +309,7 @@ namespace
             if (c == ',')
             {
                 ++pos;
-                return readNextOrEnd (container, closed);
+                return readNextOrEnd (container, closed, true);
             }
             if (c == (container.isObject ? '}' : ']'))
             {
@@ -292,9 +331,10 @@ namespace
 
         bool readScalar (juce::var& result)
         {
+            stringHeldNul = false;
             const auto at = pos;
             const auto c = peek();
-            if (c == '"' || c == '\'')
+            if (c == '"' || (c == '\'' && ! standard))
             {
                 ++pos;
                 juce::String value;
@@ -334,11 +374,14 @@ namespace
         bool readString (char quote, juce::String& result)
         {
             std::string bytes;
+            stringHeldNul = false;
             for (;;)
             {
                 const auto c = text[pos];
                 if (c == 0)
                     return fail ("Unexpected EOF in string constant", pos);
+                if (standard && (unsigned char) c < 0x20)
+                    return fail ("Control character in string constant", pos);
                 ++pos;
                 if (c == quote)
                     break;
@@ -352,6 +395,8 @@ namespace
                 if (e == 0)
                     return fail ("Unexpected EOF in string constant", pos);
                 ++pos;
+                if (standard && std::strchr ("\"\\/bfnrtu", e) == nullptr)
+                    return fail ("Invalid escape sequence", escapeAt);
                 switch (e)
                 {
                     case 'a': bytes += '\a'; break;
@@ -365,8 +410,13 @@ namespace
                         uint32_t unit = 0;
                         if (! readHex4 (unit))
                             return fail ("Syntax error in unicode escape sequence", escapeAt);
-                        if (unit == 0)
+                        if (unit == 0 && ! standard)
                             return fail ("Unexpected EOF in string constant", pos);
+                        if (unit == 0)
+                        {
+                            stringHeldNul = true;
+                            unit = 0xfffd;
+                        }
                         if (unit < 0xdc00 && isSurrogate (unit) && text[pos] == '\\' && text[pos + 1] == 'u')
                         {
                             const auto pairAt = pos;
@@ -395,11 +445,14 @@ namespace
             if (negative)
             {
                 ++pos;
-                skipBlanks(); // the framework allows blanks after the sign
+                if (! standard)
+                    skipBlanks(); // the framework allows blanks after the sign
             }
             const auto start = pos;
             if (! isDigit (peek()))
                 return fail ("Syntax error in number", pos);
+            if (standard && peek() == '0' && isDigit (text[pos + 1]))
+                return fail ("Syntax error in number", pos + 1);
 
             constexpr auto largest = (uint64_t) std::numeric_limits<juce::int64>::max();
             uint64_t magnitude = 0;
@@ -416,6 +469,8 @@ namespace
             if (peek() == '.')
             {
                 isInteger = false;
+                if (standard && ! isDigit (text[pos + 1]))
+                    return fail ("Syntax error in number", pos + 1);
                 for (++pos; isDigit (peek()); ++pos)
                 {
                 }
@@ -433,7 +488,7 @@ namespace
                 }
             }
             const auto next = peek();
-            if (! (next == 0 || isBlank (next) || next == ',' || next == '}' || next == ']'))
+            if (! (next == 0 || blankAt (pos) || next == ',' || next == '}' || next == ']'))
                 return fail ("Syntax error in number", pos);
 
             if (isInteger && fits)
@@ -464,5 +519,15 @@ juce::var parse (const juce::String& text)
 juce::Result parseValue (const juce::String& text, juce::var& result)
 {
     return Reader (text.toRawUTF8()).read (false, result);
+}
+
+juce::Result parseStandard (const juce::String& text, juce::var& result, std::vector<ValuePath>* nulStrings)
+{
+    if (nulStrings != nullptr)
+        nulStrings->clear();
+    const auto outcome = Reader (text.toRawUTF8(), true, nulStrings).read (false, result);
+    if (outcome.failed() && nulStrings != nullptr)
+        nulStrings->clear();
+    return outcome;
 }
 } // namespace quillo::json

@@ -46,7 +46,9 @@ public:
     static void onConsentChanged (const juce::String& consent);
     static void reportLibrarySize (int fileCount);
     static void reportOutputSnapshot (const juce::String& outputMode, int connectedReceivers);
-    // The tool program's counts, added straight to the file.
+    // The tool program's counts, added straight to the file. The tool name is one
+    // of the tool table's or the one name every other call counts under, never a
+    // client's text: the counts may leave the machine.
     static void recordToolUse (const juce::String& toolName);
     static void recordMcpClient (const juce::String& clientKind);
     // Writes what the next batch would hold; false when not written (or before initOnce).

@@ -7,6 +7,7 @@
 #include "app/platform/FileSystem.h"
 #include "app/platform/Trash.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/TypedName.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ juce::String DrumMapFileOps::legalMappingFileName (const juce::String& name)
     stem = juce::File::createLegalFileName (stem).trim();
     while (stem.endsWithChar ('.') || stem.endsWithChar (' '))
         stem = stem.dropLastCharacters (1);
-    if (stem.isEmpty())
+    if (stem.isEmpty() || quillo::text::fileNameProblem (stem) != quillo::text::FileNameProblem::none)
         return {};
 
     const auto candidate = stem + extension;

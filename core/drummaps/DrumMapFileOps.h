@@ -21,7 +21,8 @@ struct DrumMapFileOps
         Failed = 4
     };
 
-    // "<stem>.csv" for a user's mapping name, or empty when the name cannot be used.
+    // "<stem>.csv" for a user's mapping name, or empty when the name cannot be used
+    // (also when it would be hidden or holds a character that cannot be shown).
     static juce::String legalMappingFileName (const juce::String& name);
 
     // On Done, newFileNameOut holds the new file name; untouched otherwise.

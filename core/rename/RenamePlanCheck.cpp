@@ -37,6 +37,12 @@ namespace
             return PlanStatus::Unchanged;
         if (hasNothingBeforeExtension (entry.newName))
             return PlanStatus::EmptyName;
+        switch (quillo::text::fileNameProblem (entry.newName))
+        {
+            case quillo::text::FileNameProblem::hidden: return PlanStatus::HiddenName;
+            case quillo::text::FileNameProblem::unshowableCharacter: return PlanStatus::UnshowableName;
+            case quillo::text::FileNameProblem::none: break;
+        }
         if (entry.newName.getNumBytesAsUTF8() > maxNameBytes)
             return PlanStatus::NameTooLong;
         if (entry.folderReadOnly)
@@ -65,6 +71,8 @@ juce::String planStatusLabel (PlanStatus status)
         case PlanStatus::NameTooLong: return "Name too long";
         case PlanStatus::FolderReadOnly: return "Folder is read-only";
         case PlanStatus::FileMissing: return "File missing";
+        case PlanStatus::HiddenName: return "Name starts with a dot (hidden file)";
+        case PlanStatus::UnshowableName: return "Name has a character that cannot be shown";
     }
     return {};
 }
@@ -79,6 +87,8 @@ juce::String planStatusCode (PlanStatus status)
         case PlanStatus::NameTooLong: return "too_long";
         case PlanStatus::FolderReadOnly: return "read_only";
         case PlanStatus::FileMissing: return "missing";
+        case PlanStatus::HiddenName: return "hidden";
+        case PlanStatus::UnshowableName: return "unshowable";
         case PlanStatus::Rename:
         case PlanStatus::Unchanged:
         case PlanStatus::Excluded: break;

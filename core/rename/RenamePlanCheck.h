@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text/TypedName.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -22,7 +24,9 @@ enum class PlanStatus : std::int32_t
     EmptyName = 5,
     NameTooLong = 6,
     FolderReadOnly = 7,
-    FileMissing = 8
+    FileMissing = 8,
+    HiddenName = 9,     // the new name starts with "."
+    UnshowableName = 10 // the new name holds a character that cannot be shown
 };
 
 bool isConflict (PlanStatus status);
@@ -61,7 +65,7 @@ struct PlanCheckResult
 };
 
 // The longest file name, in UTF-8 bytes.
-constexpr size_t maxNameBytes = 255;
+constexpr size_t maxNameBytes = quillo::text::maxFileNameBytes;
 
 PlanCheckResult checkRenamePlan (const std::vector<PlanEntry>& entries, const NamesByFolder& namesByFolder);
 

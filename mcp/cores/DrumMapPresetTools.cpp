@@ -3,6 +3,7 @@
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/TypedName.h"
 #include "core/drummaps/DrumMapFileOps.h"
 #include "core/drummaps/DrumMapFromPresets.h"
 #include "core/drummaps/DrumMapProcessor.h"
@@ -106,6 +107,8 @@ juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& err
         stem = stem.substring (0, 100).trim();
     if (stem.isEmpty())
         return (error = "name has no usable characters"), juce::String();
+    if (const auto problem = text::fileNameProblemText (stem); problem.isNotEmpty())
+        return (error = problem), juce::String();
     return stem + ".csv";
 }
 

@@ -13,6 +13,7 @@ juce::var toolDrummapPresets (const juce::File& drumMapFolder, const juce::var& 
 // Writes "<name>.csv" into the DrumMap folder from "source_preset" to "target_preset".
 juce::var toolDrummapCreate (const juce::File& drumMapFolder, const juce::var& arguments);
 
-// "<legal stem>.csv" for a mapping name, or empty with the refusal in error.
+// "<legal stem>.csv" for a mapping name, or empty with the refusal in error
+// (also for a stem that would be hidden or holds a character that cannot be shown).
 juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& error);
 } // namespace quillo::mcp

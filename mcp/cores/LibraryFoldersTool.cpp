@@ -2,6 +2,7 @@
 
 #include "app/text/CaseMapping.h"
 #include "app/text/TextContains.h"
+#include "app/text/TypedName.h"
 #include "app/text/UnicodeNormalization.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/db/QuilloDatabase.h"
@@ -252,6 +253,10 @@ juce::var toolLibraryFolders (const juce::File& databaseFile, const juce::var& a
     if (! name.isVoid() && ! name.isUndefined() && ! name.isString())
         return error ("name must be a string");
     const auto query = text::toPrecomposed (name.toString().trim());
+    // Longer than any folder name, so it matches none (and would overflow SQLite's LIKE pattern).
+    if (query.getNumBytesAsUTF8() > text::maxFileNameBytes)
+        return error ("name is too long: a folder name has at most " + juce::String ((int) text::maxFileNameBytes)
+                      + " bytes in UTF-8");
 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))

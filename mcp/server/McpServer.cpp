@@ -47,6 +47,35 @@ const char* const supportedVersions[] = { "2024-11-05", "2025-03-26", "2025-06-1
 const char* const newestVersion = "2025-11-25";
 
 juce::DynamicObject& objectOf (juce::var& value) { return *value.getDynamicObject(); }
+
+// The usage key of every name no tool has, so text a client chose never becomes a key.
+const char* const unknownToolUsageName = "unknown";
+
+bool isMember (const juce::var& step, const char* name) { return step.isString() && step.toString() == name; }
+
+// "name", "rows[0].target_name": where in a call's arguments the first string
+// holding U+0000 sits; empty when none does.
+juce::String nulArgumentOf (const std::vector<json::ValuePath>& nulStrings)
+{
+    for (const auto& path : nulStrings)
+    {
+        if (path.size() < 3 || ! isMember (path[0], "params") || ! isMember (path[1], "arguments"))
+            continue;
+        juce::String label;
+        for (int i = 2; i < path.size(); ++i)
+            label << (path[i].isInt() ? "[" + path[i].toString() + "]" : (i > 2 ? "." : "") + path[i].toString());
+        return label;
+    }
+    return {};
+}
+
+bool idHoldsNul (const std::vector<json::ValuePath>& nulStrings)
+{
+    for (const auto& path : nulStrings)
+        if (path.size() == 1 && isMember (path[0], "id"))
+            return true;
+    return false;
+}
 } // namespace
 
 juce::var makeObj() { return juce::var (new juce::DynamicObject()); }
@@ -85,7 +114,8 @@ McpServer::~McpServer() = default;
 std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
 {
     const juce::var nullId;
-    if (! text::isValidUtf8 (bytes.data(), bytes.size()))
+    // A NUL byte is no JSON text, and a framework string would end at it.
+    if (! text::isValidUtf8 (bytes.data(), bytes.size()) || bytes.find ('\0') != std::string::npos)
         return errorReply (nullId, -32700, "parse error");
 
     const auto line = juce::String::fromUTF8 (bytes.data(), (int) bytes.size()).trim();
@@ -93,7 +123,8 @@ std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
         return std::nullopt;
 
     juce::var message;
-    if (quillo::json::parseValue (line, message).failed())
+    std::vector<json::ValuePath> nulStrings;
+    if (json::parseStandard (line, message, &nulStrings).failed())
         return errorReply (nullId, -32700, "parse error");
     if (message.isArray())
         return errorReply (nullId, -32600, "batch messages are not supported");
@@ -102,6 +133,9 @@ std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
         return errorReply (nullId, -32600, "invalid request");
 
     const bool hasId = object->hasProperty ("id");
+    // Such an id cannot be written back as sent, and no other id would match it.
+    if (hasId && idHoldsNul (nulStrings))
+        return errorReply (nullId, -32600, "invalid request (id holds a NUL character)");
     const auto id = hasId ? object->getProperty ("id") : nullId;
     const auto jsonrpc = object->getProperty ("jsonrpc");
     if (! jsonrpc.isString() || jsonrpc.toString() != "2.0")
@@ -114,7 +148,7 @@ std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
 
     try
     {
-        return handleRequest (method.toString(), id, object->getProperty ("params"));
+        return handleRequest (method.toString(), id, object->getProperty ("params"), nulArgumentOf (nulStrings));
     }
     catch (const RpcError& error)
     {
@@ -122,7 +156,8 @@ std::optional<juce::var> McpServer::handleLine (const std::string& bytes)
     }
 }
 
-juce::var McpServer::handleRequest (const juce::String& method, const juce::var& id, const juce::var& params)
+juce::var McpServer::handleRequest (const juce::String& method, const juce::var& id, const juce::var& params,
+                                    const juce::String& nulArgument)
 {
     if (method == "initialize")
         return resultReply (id, handleInitialize (params));
@@ -135,7 +170,7 @@ juce::var McpServer::handleRequest (const juce::String& method, const juce::var&
         return resultReply (id, result);
     }
     if (method == "tools/call")
-        return resultReply (id, handleToolsCall (params));
+        return resultReply (id, handleToolsCall (params, nulArgument));
     throw RpcError (-32601, "method not found: " + method);
 }
 
@@ -182,7 +217,7 @@ juce::var McpServer::handleInitialize (const juce::var& params)
     return result;
 }
 
-juce::var McpServer::handleToolsCall (const juce::var& params)
+juce::var McpServer::handleToolsCall (const juce::var& params, const juce::String& nulArgument)
 {
     const auto nameValue = isJsonObject (params) ? params["name"] : juce::var();
     if (! nameValue.isString() || nameValue.toString().isEmpty())
@@ -191,8 +226,9 @@ juce::var McpServer::handleToolsCall (const juce::var& params)
     if (! (arguments.isVoid() || isJsonObject (arguments)))
         throw RpcError (invalidParams, "parameter 'arguments' must be an object");
     const auto name = nameValue.toString();
+    const bool knownTool = isKnownTool (name);
 
-    UsageMetrics::recordToolUse (name);
+    UsageMetrics::recordToolUse (knownTool ? name : juce::String (unknownToolUsageName));
     noteAssistantSeen();
 
     if (mcpActivityBeatOwner == nullptr)
@@ -205,6 +241,9 @@ juce::var McpServer::handleToolsCall (const juce::var& params)
         McpActivityBeat::ScopedCall call (*mcpActivityBeatOwner);
         try
         {
+            // No name, path or text a tool takes can hold U+0000 (it read as U+FFFD).
+            if (knownTool && nulArgument.isNotEmpty())
+                throw RpcError (invalidParams, "argument '" + nulArgument + "' must not contain a NUL character (\\u0000)");
             const auto result = dispatchTool (name, arguments);
             if (! isReadOnlyTool (name))
                 call.setWrite();

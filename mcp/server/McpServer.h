@@ -31,9 +31,11 @@ public:
     void runStdio();
 
 private:
-    juce::var handleRequest (const juce::String& method, const juce::var& id, const juce::var& params);
+    // nulArgument: where the call's arguments hold U+0000 ("name", "rows[0].path"); empty when nowhere.
+    juce::var handleRequest (const juce::String& method, const juce::var& id, const juce::var& params,
+                             const juce::String& nulArgument);
     juce::var handleInitialize (const juce::var& params);
-    juce::var handleToolsCall (const juce::var& params);
+    juce::var handleToolsCall (const juce::var& params, const juce::String& nulArgument);
     void noteAssistantSeen();
 
     juce::File dataFolder;

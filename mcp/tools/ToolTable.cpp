@@ -4,6 +4,19 @@
 
 namespace quillo::mcp
 {
+bool isKnownTool (const juce::String& name)
+{
+    static const auto names = []
+    {
+        juce::StringArray all;
+        const auto tools = buildToolList();
+        for (const auto& tool : *tools.getArray())
+            all.add (tool["name"].toString());
+        return all;
+    }();
+    return names.contains (name);
+}
+
 bool isReadOnlyTool (const juce::String& name)
 {
     static const char* const readOnly[] = { "library_query",   "library_similar", "get_state",       "rename_preview",

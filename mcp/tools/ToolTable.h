@@ -12,6 +12,9 @@ inline constexpr int toolCount = 46;
 // every text but the last ends with a comma, so "[" + all + "]" is the array.
 extern const std::array<const char*, toolCount> kToolChunks;
 
+// Whether one of the 46 tools has exactly this name.
+bool isKnownTool (const juce::String& name);
+
 // The tools whose successful calls do not count as writes.
 bool isReadOnlyTool (const juce::String& name);
 

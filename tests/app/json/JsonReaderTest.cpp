@@ -168,3 +168,55 @@ TEST (JsonReader, CharactersAboveTheBasicPlaneReadBackAsWritten)
         EXPECT_EQ (value.toString(), text) << written;
     }
 }
+
+// A message that must be one JSON text: everything the standard allows is read,
+// \u0000 included, and nothing else.
+TEST (JsonReader, StandardTextsOnlyAndEveryOne)
+{
+    // U+FFFD, which stands for each U+0000, is EF BF BD in UTF-8.
+    const struct
+    {
+        const char* text;
+        const char* expected;
+        const char* nulPaths; // ".member" and "[position]" per level; "|" between paths
+    } read[] = {
+        { R"({"a": [1, -0, 0.5, -2.5e-3, 1E+2, true, false, null], "b": {}})", "{a:[int 1,int 0,double 0.5,double -0.0025000000000000001,double 100,true,false,null,],b:{},}", "" },
+        { " \t\r\n{\"k\": \"v\"}\r\n ", "{k:'v',}", "" },
+        { R"({"name": "a\u0000b", "n": 1})", "{name:'a\xEF\xBF\xBD" "b',n:int 1,}", ".name" },
+        { R"([1, {"k\u0000": [0, "\u0000"]}, "x"])", "[int 1,{k\xEF\xBF\xBD:[int 0,'\xEF\xBF\xBD',],},'x',]", "[1].k\xEF\xBF\xBD|[1].k\xEF\xBF\xBD[1]" },
+        { R"("\u0000")", "'\xEF\xBF\xBD'", "(top)" },
+        { R"({"": 1, "b": 2})", "{b:int 2,}", "" },
+        { R"({"e": "\" \\ \/ \b \f \n \r \t \u00e9"})", "{e:'\" \\ / \b \f \n \r \t \xC3\xA9',}", "" },
+        { "42", "int 42", "" },
+    };
+    for (const auto& c : read)
+    {
+        juce::var value;
+        std::vector<quillo::json::ValuePath> nulStrings;
+        const auto result = quillo::json::parseStandard (juce::String::fromUTF8 (c.text), value, &nulStrings);
+        ASSERT_TRUE (result.wasOk()) << c.text << ": " << result.getErrorMessage();
+        EXPECT_EQ (describe (value), c.expected) << c.text;
+        juce::StringArray paths;
+        for (const auto& path : nulStrings)
+        {
+            juce::String steps;
+            for (const auto& step : path)
+                steps << (step.isInt() ? "[" + step.toString() + "]" : "." + step.toString());
+            paths.add (path.isEmpty() ? juce::String ("(top)") : steps);
+        }
+        EXPECT_EQ (paths.joinIntoString ("|"), juce::String::fromUTF8 (c.nulPaths)) << c.text;
+    }
+
+    const char* refused[] = { R"({"jsonrpc":"2.0","id":1,"method":"ping"} xyz)", R"({"a":1}{"b":2})", "[1] ]",
+                              "['single']", "[1,]", R"({"a":1,})", R"(["\a"])", R"(["\q"])", "[\"tab\there\"]",
+                              "[- 5]", "[01]", "[-01]", "[1.]", "[.5]", "[1.e5]", "", "  ", "{not json",
+                              "[\"\\u12g4\"]", "\f[1]" };
+    for (const auto* text : refused)
+    {
+        juce::var value = 1;
+        std::vector<quillo::json::ValuePath> nulStrings { {} };
+        EXPECT_TRUE (quillo::json::parseStandard (juce::String::fromUTF8 (text), value, &nulStrings).failed()) << text;
+        EXPECT_TRUE (value.isVoid()) << text;
+        EXPECT_TRUE (nulStrings.empty()) << text;
+    }
+}

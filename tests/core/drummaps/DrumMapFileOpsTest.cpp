@@ -40,8 +40,9 @@ TEST (DrumMapFileOps, LegalMappingFileNames)
     const std::vector<std::pair<juce::String, juce::String>> cases {
         { "  Kit A.CSV ", "Kit A.csv" }, { "a/b:c", "abc.csv" }, { "Kit...", "Kit.csv" }, { "...", "" }, { "   ", "" },
         { "con", "" }, { "Con.backup", "" }, { "lpt1", "" }, { "COM0", "COM0.csv" }, { "COM10", "COM10.csv" },
-        { " nul . txt", "" }, { "CONIN$", "" }, { "conout$.csv", "" }, { "..", "" }, { "../../etc/passwd", "....etcpasswd.csv" },
-        { "Kick, Snare", "Kick Snare.csv" }, { juce::String::fromUTF8 ("Trommel \xc3\x9c" "ber"), juce::String::fromUTF8 ("Trommel \xc3\x9c" "ber.csv") }, { ".hidden", ".hidden.csv" },
+        { " nul . txt", "" }, { "CONIN$", "" }, { "conout$.csv", "" }, { "..", "" }, { "../../etc/passwd", "" },
+        { "Kick, Snare", "Kick Snare.csv" }, { juce::String::fromUTF8 ("Trommel \xc3\x9c" "ber"), juce::String::fromUTF8 ("Trommel \xc3\x9c" "ber.csv") }, { ".hidden", "" },
+        { "Kit\nA", "" }, { juce::String::fromUTF8 ("Kit\xc2\x85" "A"), "" }, { juce::String::fromUTF8 ("Kit \xef\xbf\xbd"), "" },
         { juce::String::repeatedString ("x", 200), juce::String::repeatedString ("x", 128) + ".csv" },
     };
     for (const auto& [name, expected] : cases)

@@ -73,6 +73,13 @@ TEST (RenamePlanCheck, SingleEntryStatuses)
         { entry (1, path, juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 125) + "a.mid"), PlanStatus::Rename },
         { readOnly, PlanStatus::FolderReadOnly },
         { missing, PlanStatus::FileMissing },
+        { entry (1, path, "...mid"), PlanStatus::HiddenName },
+        { entry (1, path, ".._x.mid"), PlanStatus::HiddenName },
+        { entry (1, path, ".new.mid"), PlanStatus::HiddenName },
+        { entry (1, path, juce::String::fromUTF8 ("a\x7f" "b.mid")), PlanStatus::UnshowableName },
+        { entry (1, path, juce::String::fromUTF8 ("a\xe2\x80\xa8" "b.mid")), PlanStatus::UnshowableName },
+        { entry (1, path, juce::String::fromUTF8 ("a\xef\xbf\xbf.mid")), PlanStatus::UnshowableName },
+        { entry (1, path, juce::String::fromUTF8 ("a.b.mid")), PlanStatus::Rename },
     };
     for (const auto& c : cases)
     {
@@ -115,6 +122,9 @@ TEST (RenamePlanCheck, ConflictTextsAndCodes)
     EXPECT_EQ (planStatusLabel (PlanStatus::FolderReadOnly), "Folder is read-only");
     EXPECT_EQ (planStatusCode (PlanStatus::NameTooLong), "too_long");
     EXPECT_EQ (planStatusCode (PlanStatus::NameUsedTwice), "duplicate");
+    EXPECT_EQ (planStatusCode (PlanStatus::HiddenName), "hidden");
+    EXPECT_EQ (planStatusCode (PlanStatus::UnshowableName), "unshowable");
+    EXPECT_EQ (planStatusLabel (PlanStatus::HiddenName), "Name starts with a dot (hidden file)");
     EXPECT_EQ (planStatusCode (PlanStatus::Unchanged), "unknown");
     EXPECT_EQ (planStatusCode ((PlanStatus) 42), "unknown");
     EXPECT_FALSE (isConflict (PlanStatus::Excluded));

@@ -98,6 +98,9 @@ TEST_F (McpRenamePlanCheckTest, TheFirstFailingCheckGivesItsMessage)
         { { { a, "a.mid" } }, 1, "name unchanged: " + a },
         { { { a, "other.mid" } }, 1, "conflict: exists for " + a },
         { { { a, "B1.mid" }, { b, "B1.mid" } }, 2, "conflict: duplicate for " + a },
+        { { { a, "...mid" } }, 1, "conflict: hidden for " + a },
+        { { { a, ".._x.mid" } }, 1, "conflict: hidden for " + a },
+        { { { a, juce::String::fromUTF8 ("A\xc2\x85" "1.mid") } }, 1, "conflict: unshowable for " + a },
         { { { a, "A1.mid" } }, 1, "preview is stale, run rename_preview again" },
     };
     for (const auto& c : cases)

@@ -68,6 +68,20 @@ TEST_F (ServerFixture, WireTableAnswersEachKindOfLine)
         { R"j({"jsonrpc":"2.0","id":5,"method":"initialize"})j", R"j({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"missing or non-string required parameter 'protocolVersion'"}})j" },
         { R"j({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":""}})j", R"j({"jsonrpc":"2.0","id":6,"error":{"code":-32602,"message":"missing or non-string required parameter 'name'"}})j" },
         { R"j({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"genre_list","arguments":[]}})j", R"j({"jsonrpc":"2.0","id":8,"error":{"code":-32602,"message":"parameter 'arguments' must be an object"}})j" },
+        // A line is one JSON text and nothing else.
+        { R"j({"jsonrpc":"2.0","id":1,"method":"ping"} xyz)j", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { R"j({"jsonrpc":"2.0","id":1,"method":"ping"}{"jsonrpc":"2.0","id":2,"method":"ping"})j", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { R"j({'jsonrpc':'2.0','id':1,'method':'ping'})j", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { R"j({"jsonrpc":"2.0","id":1,"method":"ping",})j", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { R"j({"jsonrpc":"2.0","id":01,"method":"ping"})j", R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { std::string ("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\0x", 42), R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})" },
+        { " \t{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\r", R"j({"jsonrpc":"2.0","id":1,"result":{}})j" },
+        // U+0000 is valid JSON: the request is answered with its id, and no tool takes it.
+        { R"j({"jsonrpc":"2.0","id":2,"method":"ping","params":{"x":"a\u0000b"}})j", R"j({"jsonrpc":"2.0","id":2,"result":{}})j" },
+        { R"j({"jsonrpc":"2.0","id":"a\u0000b","method":"ping"})j", R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request (id holds a NUL character)"}})j" },
+        { R"j({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"drummap_write","arguments":{"name":"a\u0000b","rows":[]}}})j", R"j({"jsonrpc":"2.0","id":3,"error":{"code":-32602,"message":"argument 'name' must not contain a NUL character (\\u0000)"}})j" },
+        { R"j({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"drummap_write","arguments":{"name":"k","rows":[{"source_note":36,"target_note":36,"comment":"\u0000"}]}}})j", R"j({"jsonrpc":"2.0","id":4,"error":{"code":-32602,"message":"argument 'rows[0].comment' must not contain a NUL character (\\u0000)"}})j" },
+        { R"j({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source\u0000path":"/x.mid"}}})j", R"j({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"argument 'source\ufffdpath' must not contain a NUL character (\\u0000)"}})j" },
     };
     for (const auto& c : cases)
     {
