@@ -9,12 +9,20 @@ int saturated (juce::int64 value)
     return (int) juce::jlimit ((juce::int64) INT_MIN, (juce::int64) INT_MAX, value);
 }
 
+// An older tool program counted any name a client sent: such a key is a client's
+// text, not ours, and slows every later read of the file. Tool keys are short.
+bool isForeignToolKey (const juce::String& key)
+{
+    constexpr int longestToolKey = 64;
+    return key.startsWith ("mcp.") && key.length() > longestToolKey;
+}
+
 UsageDiskState::Counts countsFromJson (const juce::var& json)
 {
     UsageDiskState::Counts counts;
     if (auto* object = json.getDynamicObject())
         for (const auto& property : object->getProperties())
-            if (const auto key = property.name.toString(); key.isNotEmpty())
+            if (const auto key = property.name.toString(); key.isNotEmpty() && ! isForeignToolKey (key))
                 counts[key] = saturated ((juce::int64) property.value);
     return counts;
 }

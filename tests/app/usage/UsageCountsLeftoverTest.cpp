@@ -50,3 +50,26 @@ TEST (UsageCountsLeftover, AKilledWriteKeepsTheCountsAndTheNextProcessRemovesIts
     EXPECT_TRUE (leftoversBeside (countsFile).isEmpty());
     EXPECT_TRUE (countsFile.loadFileAsString().contains ("mcp.child"));
 }
+
+// A counts file from before tool names were checked can hold a client's text as a key:
+// the next count drops it, so it is neither sent nor read again.
+TEST (UsageCountsLeftover, AClientsTextLeftAsAToolKeyIsDroppedAtTheNextCount)
+{
+    QuilloSettings().setUsageConsent ("unset");
+    UsageMetrics::recordToolUse ("library_query");
+    const auto countsFile = UsageMetrics::instance().files().countsFile();
+    auto state = juce::JSON::parse (countsFile);
+    auto counts = state.getProperty ("counts", {});
+    ASSERT_NE (counts.getDynamicObject(), nullptr);
+    const auto clientsText = "mcp." + juce::String::repeatedString ("x", 100000);
+    counts.getDynamicObject()->setProperty (juce::Identifier (clientsText), 1);
+    counts.getDynamicObject()->setProperty ("env.host.Ardour", 2);
+    ASSERT_TRUE (countsFile.replaceWithText (juce::JSON::toString (state)));
+
+    UsageMetrics::recordToolUse ("library_query");
+    const auto after = juce::JSON::parse (countsFile).getProperty ("counts", {});
+    EXPECT_FALSE (after.hasProperty (juce::Identifier (clientsText)));
+    EXPECT_EQ ((int) after.getProperty ("mcp.library_query", 0), 2);
+    EXPECT_EQ ((int) after.getProperty ("env.host.Ardour", 0), 2);
+    EXPECT_LT (countsFile.getSize(), 10000);
+}
