@@ -18,14 +18,13 @@ quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAG
 skip_log=$(mktemp)
 trap 'rm -f "$skip_log"' EXIT
 export QUILLO_TEST_SKIP_LOG="$skip_log"
+# Every test process starts an X server of its own (tests/support/OwnDisplay.cpp).
+export QUILLO_TEST_OWN_DISPLAY=1
 
 # Runs ctest in a session of its own, so whatever a test leaves running is found
 # afterwards by its session id: listed, killed, and the run fails.
 run_ctest() {
     local ctest_command=(ctest --test-dir "$1" --output-on-failure --parallel "$(quillo_jobs)" "${@:2}")
-    if [ -z "${DISPLAY:-}" ]; then
-        ctest_command=(xvfb-run -a -s "-screen 0 1600x1000x24" "${ctest_command[@]}")
-    fi
     local sid_file status=0
     sid_file=$(mktemp)
     setsid --wait bash -c 'echo $$ > "$0"; exec "$@"' "$sid_file" "${ctest_command[@]}" || status=$?

@@ -9,6 +9,9 @@ namespace quillo::test
 // holds or the time-out passes; returns whether the condition held.
 bool pumpMessagesUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
-// Runs the message loop for the given time.
+// Handles every message queued so far.
+void drainQueuedMessages();
+
+// Runs the message loop for the given time, then handles what is still queued.
 void pumpMessagesFor (std::chrono::milliseconds duration);
 } // namespace quillo::test

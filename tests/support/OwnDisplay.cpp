@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include <vector>
+
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -16,6 +20,7 @@ namespace quillo::test
 namespace
 {
     pid_t serverPid = -1;
+    ::Display* settingsConnection = nullptr;
 
     [[noreturn]] void fail (const char* what)
     {
@@ -84,6 +89,60 @@ namespace
         serverPid = pid;
         return true;
     }
+    void append32 (std::vector<unsigned char>& bytes, unsigned int value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back ((unsigned char) (value >> (8 * i)));
+    }
+
+    void appendPadded (std::vector<unsigned char>& bytes, const std::string& text)
+    {
+        bytes.insert (bytes.end(), text.begin(), text.end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back (0);
+    }
+
+    // The desktop settings the framework asks for (theme, window scale) are served by an
+    // XSETTINGS owner on the display: without one the framework forks gsettings to ask,
+    // and a fork while another thread holds the sanitizer's allocator lock leaves a child
+    // that never reaches exec. The connection stays open, and so the settings, for the
+    // process's life.
+    void serveDesktopSettings (const char* display)
+    {
+        settingsConnection = XOpenDisplay (display);
+        if (settingsConnection == nullptr)
+            fail ("cannot connect to the own X server");
+        const auto root = DefaultRootWindow (settingsConnection);
+        const auto owner = XCreateSimpleWindow (settingsConnection, root, 0, 0, 1, 1, 0, 0, 0);
+        const auto selection = XInternAtom (settingsConnection, "_XSETTINGS_S0", False);
+        const auto settingsAtom = XInternAtom (settingsConnection, "_XSETTINGS_SETTINGS", False);
+
+        std::vector<unsigned char> bytes { LSBFirst, 0, 0, 0 };
+        append32 (bytes, 0); // serial
+        append32 (bytes, 2); // settings
+        const auto addHead = [&bytes] (unsigned char type, const std::string& name)
+        {
+            bytes.push_back (type);
+            bytes.push_back (0);
+            bytes.push_back ((unsigned char) (name.size() & 0xff));
+            bytes.push_back ((unsigned char) (name.size() >> 8));
+            appendPadded (bytes, name);
+            append32 (bytes, 0); // last change
+        };
+        addHead (1, "Net/ThemeName");
+        const std::string theme = "Adwaita";
+        append32 (bytes, (unsigned int) theme.size());
+        appendPadded (bytes, theme);
+        addHead (0, "Gdk/WindowScalingFactor");
+        append32 (bytes, 1);
+
+        XChangeProperty (settingsConnection, owner, settingsAtom, settingsAtom, 8, PropModeReplace, bytes.data(),
+                         (int) bytes.size());
+        XSetSelectionOwner (settingsConnection, selection, owner, CurrentTime);
+        XSync (settingsConnection, False);
+        if (XGetSelectionOwner (settingsConnection, selection) != owner)
+            fail ("cannot own the display's settings");
+    }
 } // namespace
 
 void startOwnDisplayIfAsked()
@@ -104,6 +163,7 @@ void startOwnDisplayIfAsked()
             char display[16];
             std::snprintf (display, sizeof (display), ":%d", number);
             setenv ("DISPLAY", display, 1);
+            serveDesktopSettings (display);
             // Child processes of the test share this server instead of starting their own.
             unsetenv ("QUILLO_TEST_OWN_DISPLAY");
             return;
@@ -114,6 +174,9 @@ void startOwnDisplayIfAsked()
 
 void stopOwnDisplay()
 {
+    if (settingsConnection != nullptr)
+        XCloseDisplay (settingsConnection);
+    settingsConnection = nullptr;
     if (serverPid <= 0)
         return;
     kill (serverPid, SIGTERM);

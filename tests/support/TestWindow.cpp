@@ -124,5 +124,11 @@ bool TestWindow::focus (juce::Component& component)
 void TestWindow::pump (std::chrono::milliseconds duration)
 {
     pumpMessagesFor (duration);
+    // Repaints wait for the peers' own timer, which a loaded machine delays past any
+    // fixed time: paint what is pending, then handle what the painting queued.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            peer->performAnyPendingRepaintsNow();
+    drainQueuedMessages();
 }
 } // namespace quillo::test

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-// A window test needs a display (scripts/test.sh runs the tests under xvfb-run);
+// A window test needs a display (each test process starts its own X server, tests/support/OwnDisplay.h);
 // without one it is skipped, since opening a window with no display crashes.
 #define QUILLO_SKIP_WITHOUT_DISPLAY()                                                \
     if (! quillo::test::TestWindow::displayAvailable())                              \
@@ -46,7 +46,8 @@ public:
     // (a grab in a window without it is dropped); false when it never takes it.
     bool focus (juce::Component& component);
 
-    // Runs the message loop for a while (asynchronous updates, modal callbacks).
+    // Runs the message loop for a while (asynchronous updates, modal callbacks), then
+    // paints what is pending and handles what is still queued.
     static void pump (std::chrono::milliseconds duration = std::chrono::milliseconds (30));
 
 private:

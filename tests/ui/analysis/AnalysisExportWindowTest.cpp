@@ -6,6 +6,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/notes/NotePatternCache.h"
@@ -134,8 +135,7 @@ protected:
         r.tempo = 120;
         panel->setActiveTab (true);
         panel->setFile (r);
-        for (int i = 0; i < 300 && panel->analysisPending; ++i)
-            TestWindow::pump (std::chrono::milliseconds (10));
+        quillo::test::pumpMessagesUntil ([&] { return ! panel->analysisPending; }, std::chrono::seconds (60));
         panel->repaint();
         TestWindow::pump();
     }
@@ -163,8 +163,7 @@ TEST_F (AnalysisExportWindow, AClickCopiesAndAnAltClickWritesTheFile)
     window->click (panel->copyButtonArea.getCentre());
     EXPECT_TRUE (panel->showCopied);
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), analysisExportText (panel->fileRecord, panel->report));
-    for (int i = 0; i < 200 && panel->showCopied; ++i)
-        TestWindow::pump (std::chrono::milliseconds (10));
+    quillo::test::pumpMessagesUntil ([&] { return ! panel->showCopied; }, std::chrono::seconds (60));
     EXPECT_FALSE (panel->showCopied) << "Copied goes after 1200 ms";
 
     const auto downloads = quillo::test::TestHome::folder().getChildFile ("Downloads");

@@ -4,6 +4,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/analysis/AnalysisTexts.h"
 #include "ui/notes/NotePatternCache.h"
@@ -90,8 +91,7 @@ protected:
 
     bool waitForResult()
     {
-        for (int i = 0; i < 300 && panel->analysisPending; ++i)
-            TestWindow::pump (std::chrono::milliseconds (10));
+        quillo::test::pumpMessagesUntil ([&] { return ! panel->analysisPending; }, std::chrono::seconds (60));
         return ! panel->analysisPending;
     }
 

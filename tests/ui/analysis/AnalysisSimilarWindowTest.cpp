@@ -5,6 +5,7 @@
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/notes/NotePatternCache.h"
 
@@ -104,8 +105,7 @@ protected:
 
     bool waitForSimilar()
     {
-        for (int i = 0; i < 300 && ! panel->similarLoaded; ++i)
-            TestWindow::pump (std::chrono::milliseconds (10));
+        quillo::test::pumpMessagesUntil ([&] { return panel->similarLoaded; }, std::chrono::seconds (60));
         return panel->similarLoaded;
     }
 

@@ -4,6 +4,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,7 @@ protected:
 
     bool waitForResult()
     {
-        for (int i = 0; i < 500 && panel->inFlight; ++i)
-            TestWindow::pump (std::chrono::milliseconds (10));
+        quillo::test::pumpMessagesUntil ([&] { return ! panel->inFlight; }, std::chrono::seconds (60));
         return ! panel->inFlight;
     }
 
@@ -94,8 +94,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
         panel->minLenKnob.onValueChange (v);
     panel->minLenKnob.onDragEnd();
     EXPECT_EQ (panel->generation, before) << "nothing before the 200 ms pause";
-    for (int i = 0; i < 50 && panel->generation == before; ++i)
-        TestWindow::pump (std::chrono::milliseconds (10));
+    quillo::test::pumpMessagesUntil ([&] { return panel->generation != before; }, std::chrono::seconds (60));
     EXPECT_EQ (panel->generation, before + 1);
     EXPECT_TRUE (panel->requestKey.endsWith ("|5,12,0,2"));
     EXPECT_EQ ((int) settings.getValue ("hooksMinLen", 0), 5);

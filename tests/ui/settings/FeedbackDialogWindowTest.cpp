@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <utility>
+
 using quillo::test::LocalHttpServer;
 using quillo::ui::FeedbackDialog;
 
@@ -66,7 +69,26 @@ TEST_F (FeedbackDialogWindow, SendsTheFormAndClosesAfterThanks)
 
 TEST_F (FeedbackDialogWindow, AFailureUnlocksTheFormAndOffersCopyText)
 {
-    LocalHttpServer server ([] (const LocalHttpServer::Request&) { return LocalHttpServer::Reply (503, "busy"); });
+    // The reply waits until the test has seen the form locked while it sends.
+    std::promise<void> answer;
+    const auto answered = answer.get_future().share();
+    LocalHttpServer server ([answered] (const LocalHttpServer::Request&)
+                            {
+                                answered.wait();
+                                return LocalHttpServer::Reply (503, "busy");
+                            });
+    // Gone before the server, so a failed assertion never leaves its thread waiting.
+    struct Release
+    {
+        std::promise<void>& answer;
+        bool released = false;
+        void now()
+        {
+            if (! std::exchange (released, true))
+                answer.set_value();
+        }
+        ~Release() { now(); }
+    } release { answer };
     juce::Component::SafePointer<FeedbackDialog> dialog (open (server));
     ASSERT_NE (dialog, nullptr);
     const int statusW = dialog->getStatusLine().getWidth();
@@ -78,6 +100,9 @@ TEST_F (FeedbackDialogWindow, AFailureUnlocksTheFormAndOffersCopyText)
     dialog->getSendButton().triggerClick();
     window->pump();
     ASSERT_TRUE (dialog->isSending());
+    ASSERT_TRUE (server.waitForRequests (1, patience));
+    EXPECT_TRUE (dialog->isSending());
+    release.now();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! dialog->isSending(); }, patience));
     EXPECT_EQ (dialog->getStatusLine().getText(), "Could not send. No connection?");
     EXPECT_TRUE (dialog->getCopyButton().isVisible());
