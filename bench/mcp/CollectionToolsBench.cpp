@@ -9,7 +9,7 @@
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/tools/LibraryQueryTools.h"
-#include "ui/sidebar/MembershipBuilds.h"
+#include "library/browse/CollectionMembershipTokens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,10 +153,10 @@ private:
             auto shown = collection;
             const auto drums = db.getDrumFolderPaths();
             shown.drumFolderPaths.assign (drums.begin(), drums.end());
-            if (! quillo::ui::isFlexibleCollectionMembershipEligible (shown))
+            if (! isFlexibleCollectionMembershipEligible (shown))
                 continue;
             const auto ref = db.internCollectionKey (shown.id);
-            if (! db.rebuildCollectionMembership (ref, shown, quillo::ui::computeMembershipToken (seq, shown)))
+            if (! db.rebuildCollectionMembership (ref, shown, computeMembershipToken (seq, shown)))
                 return false;
         }
         return true;

@@ -14,7 +14,7 @@
 #include "tests/mcp/tools/ToolCallSupport.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/MidiFileBuilder.h"
-#include "ui/sidebar/MembershipBuilds.h"
+#include "library/browse/CollectionMembershipTokens.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,7 @@ protected:
     {
         libraryFile = freshLibraryFile ("collections");
         env = std::make_unique<ScopedEnv> ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString());
+        storedCollections = QuilloSettings().getFlexibleCollections();
         QuilloSettings().setFlexibleCollections (parseJson (userCollections));
         packs = freshFolder ("Packs");
         kits = freshFolder ("Kits");
@@ -144,6 +145,9 @@ protected:
         ASSERT_TRUE (db.bumpLibraryContentSeq());
     }
 
+    // The test program's other tests share its settings.
+    void TearDown() override { QuilloSettings().setFlexibleCollections (storedCollections); }
+
     static void scan (const juce::File& folder)
     {
         const auto result = quillo::mcp::toolLibraryScan (toolArgs ({ { "folder", folder.getFullPathName() } }));
@@ -163,10 +167,10 @@ protected:
             auto shown = collection;
             const auto drums = db.getDrumFolderPaths();
             shown.drumFolderPaths.assign (drums.begin(), drums.end());
-            if (! quillo::ui::isFlexibleCollectionMembershipEligible (shown))
+            if (! isFlexibleCollectionMembershipEligible (shown))
                 continue;
             const auto ref = db.internCollectionKey (shown.id);
-            ASSERT_TRUE (db.rebuildCollectionMembership (ref, shown, quillo::ui::computeMembershipToken (seq, shown))) << shown.id;
+            ASSERT_TRUE (db.rebuildCollectionMembership (ref, shown, computeMembershipToken (seq, shown))) << shown.id;
             ++built;
         }
         ASSERT_GE (built, 8);
@@ -231,6 +235,7 @@ protected:
 
     juce::File libraryFile, packs, kits;
     std::unique_ptr<ScopedEnv> env;
+    juce::var storedCollections;
 };
 } // namespace
 
