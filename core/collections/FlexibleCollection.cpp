@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsValues.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/TextContains.h"
 #include "core/analysis/MidiClassification.h"
 
 #include <algorithm>
@@ -126,8 +127,10 @@ bool FlexibleCollection::matchesFile (const juce::String& filePath, const juce::
         if (instrumentText.isNotEmpty())
             text << " " << quillo::text::toLowerCase (instrumentText);
 
-        const auto terms = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : searchTermsLower;
-        auto occurs = [&text] (const juce::String& term) { return text.contains (term); };
+        const auto lowered = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : juce::StringArray();
+        const auto& terms = searchTermsLower.isEmpty() ? lowered : searchTermsLower;
+        const auto haystack = quillo::text::utf8View (text);
+        auto occurs = [haystack] (const juce::String& term) { return quillo::text::containsExactly (haystack, quillo::text::utf8View (term)); };
         const bool hit = searchTermsUseAnd ? std::all_of (terms.begin(), terms.end(), occurs) : std::any_of (terms.begin(), terms.end(), occurs);
         if (hit)
             return true;
@@ -158,7 +161,7 @@ bool FlexibleCollection::passesDrumExclusion (const juce::String& filePath, cons
         return true;
     if (hasDrumIndicatorsInFilename (fileName))
         return false;
-    if (quillo::text::toLowerCase (classification).contains ("drums"))
+    if (quillo::text::containsExactly (quillo::text::utf8View (quillo::text::toLowerCase (classification)), "drums"))
         return false;
     return ! isInFolder (filePath, drumFolderPaths);
 }
