@@ -9,7 +9,7 @@
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/tools/LibraryQueryTools.h"
-#include "library/browse/CollectionMembershipTokens.h"
+#include "tests/library/browse/SmartCollectionFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,16 +55,6 @@ const char* const fillSql
       "   90 + i % 70, (i % 8 + 1) * 2.0, 1 + i % 4, 16 + i % 300, i % 6,"
       "   CASE i % 5 WHEN 0 THEN 'House' WHEN 1 THEN 'House;Techno' WHEN 2 THEN 'Hip Hop' WHEN 3 THEN 'Ambient' ELSE 'Pop' END,"
       "   type, CASE WHEN i % 10 = 0 THEN '6/8' ELSE '4/4' END, instruments FROM f";
-
-const char* const userCollections = R"({
-    "kicks_user": {"name": "Kicks", "icon": "k", "search_terms": ["kick", "bd"]},
-    "lofi_keys": {"name": "Lofi Keys", "icon": "l", "search_terms": ["lofi", "keys", "rhodes"], "exclude_drums": true},
-    "dark_techno": {"name": "Dark Techno", "icon": "d", "search_terms": ["dark", "techno"], "search_terms_use_and": true,
-                    "search_in_file_path": true},
-    "bass_types": {"name": "Bass Types", "icon": "b", "ai_classification_types": ["bass"], "use_search_terms": false},
-    "warm_pads": {"name": "Warm Pads", "icon": "w", "search_terms": ["warm"], "ai_classification_types": ["pad"], "exclude_drums": true},
-    "vintage": {"name": "Vintage", "icon": "v", "search_terms": ["vintage"], "enabled": false}
-})";
 
 // The data folder and library of the tool calls, for one benchmark: other benches of the
 // same run set their own.
@@ -119,7 +109,7 @@ private:
         withoutMembership = folder.getChildFile ("plain.db");
         withMembership = folder.getChildFile ("built.db");
         const ScopedToolHome home (folder, withoutMembership);
-        QuilloSettings().setFlexibleCollections (juce::JSON::parse (userCollections));
+        QuilloSettings().setFlexibleCollections (juce::JSON::parse (quillo::test::userCollectionsJson));
         ready = fill (withoutMembership) && withoutMembership.copyFileTo (withMembership) && buildMembership (withMembership);
     }
 
@@ -147,19 +137,7 @@ private:
         QuilloDatabase db;
         if (! db.open (file))
             return false;
-        const auto seq = db.getLibraryContentSeq();
-        for (const auto& collection : quillo::mcp::loadConfiguredCollections())
-        {
-            auto shown = collection;
-            const auto drums = db.getDrumFolderPaths();
-            shown.drumFolderPaths.assign (drums.begin(), drums.end());
-            if (! isFlexibleCollectionMembershipEligible (shown))
-                continue;
-            const auto ref = db.internCollectionKey (shown.id);
-            if (! db.rebuildCollectionMembership (ref, shown, computeMembershipToken (seq, shown)))
-                return false;
-        }
-        return true;
+        return quillo::test::buildMembershipAsAWindow (db, quillo::mcp::loadConfiguredCollections()) > 0;
     }
 };
 

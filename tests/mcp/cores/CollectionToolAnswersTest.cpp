@@ -11,10 +11,10 @@
 #include "mcp/tools/LibraryQueryTools.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/SmartCollectionFixtures.h"
 #include "tests/mcp/tools/ToolCallSupport.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/MidiFileBuilder.h"
-#include "library/browse/CollectionMembershipTokens.h"
 
 #include <gtest/gtest.h>
 
@@ -93,17 +93,6 @@ const Sample kitSamples[] = {
     { "Acoustic/Brush Take.mid", Part::drums }, { "Acoustic/Warm Keys Bleed.mid", Part::chords }, { "Electro/Loop 7.mid", Part::drums },
 };
 
-const char* const userCollections = R"({
-    "kicks_user": {"name": "Kicks", "icon": "k", "search_terms": ["kick", "bd"]},
-    "lofi_keys": {"name": "Lofi Keys", "icon": "l", "search_terms": ["lofi", "keys", "rhodes"], "exclude_drums": true},
-    "dark_techno": {"name": "Dark Techno", "icon": "d", "search_terms": ["dark", "techno"], "search_terms_use_and": true,
-                    "search_in_file_path": true},
-    "bass_types": {"name": "Bass Types", "icon": "b", "ai_classification_types": ["bass"], "use_search_terms": false},
-    "warm_pads": {"name": "Warm Pads", "icon": "w", "search_terms": ["warm"], "ai_classification_types": ["pad", "chord"],
-                  "exclude_drums": true},
-    "vintage": {"name": "Vintage", "icon": "v", "search_terms": ["vintage"], "enabled": false}
-})";
-
 // Queries of each collection: its whole list, and narrowed, sorted and paged.
 const char* const queryShapes[] = {
     R"({"limit": 200, "with_total": true})",
@@ -120,7 +109,7 @@ protected:
         libraryFile = freshLibraryFile ("collections");
         env = std::make_unique<ScopedEnv> ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString());
         storedCollections = QuilloSettings().getFlexibleCollections();
-        QuilloSettings().setFlexibleCollections (parseJson (userCollections));
+        QuilloSettings().setFlexibleCollections (parseJson (quillo::test::userCollectionsJson));
         packs = freshFolder ("Packs");
         kits = freshFolder ("Kits");
         int variant = 0;
@@ -156,23 +145,11 @@ protected:
 
     // What a window leaves behind: the membership of every collection it may store, under
     // the token of the library and the rule as the window sees them.
-    void buildMembershipAsAWindow()
+    void storeMembershipAsAWindow()
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (libraryFile));
-        const auto seq = db.getLibraryContentSeq();
-        int built = 0;
-        for (const auto& collection : quillo::mcp::loadConfiguredCollections())
-        {
-            auto shown = collection;
-            const auto drums = db.getDrumFolderPaths();
-            shown.drumFolderPaths.assign (drums.begin(), drums.end());
-            if (! isFlexibleCollectionMembershipEligible (shown))
-                continue;
-            const auto ref = db.internCollectionKey (shown.id);
-            ASSERT_TRUE (db.rebuildCollectionMembership (ref, shown, computeMembershipToken (seq, shown))) << shown.id;
-            ++built;
-        }
+        const int built = quillo::test::buildMembershipAsAWindow (db, quillo::mcp::loadConfiguredCollections());
         ASSERT_GE (built, 8);
     }
 
@@ -249,7 +226,7 @@ TEST_F (CollectionToolAnswers, CountsAndRowsAreTheRuleMatchWithFreshStaleOrNoSto
 
     expectToolAnswersTheRuleMatch ("no stored membership");
 
-    buildMembershipAsAWindow();
+    storeMembershipAsAWindow();
     expectToolAnswersTheRuleMatch ("membership built by a window");
 
     writePart (packs.getChildFile ("Bass/Dark Techno Sub.mid"), Part::bass, 40);
@@ -261,7 +238,7 @@ TEST_F (CollectionToolAnswers, CountsAndRowsAreTheRuleMatchWithFreshStaleOrNoSto
     EXPECT_GT (grown.at ("bass_types"), counts.at ("bass_types"));
     expectToolAnswersTheRuleMatch ("membership stale after a scan");
 
-    buildMembershipAsAWindow();
-    QuilloSettings().setFlexibleCollections (parseJson (juce::String (userCollections).replace (R"(["bass"])", R"(["bass", "pad"])")));
+    storeMembershipAsAWindow();
+    QuilloSettings().setFlexibleCollections (parseJson (juce::String (quillo::test::userCollectionsJson).replace (R"(["bass"])", R"(["bass", "pad"])")));
     expectToolAnswersTheRuleMatch ("membership stale after a rule changed");
 }
