@@ -26,10 +26,51 @@ uint32_t colourForId (const juce::String& id)
 // Prefix test that needs a "/" after the folder, so /m/drums does not hold /m/drumsets.
 bool isInFolder (const juce::String& filePath, const std::vector<juce::String>& folders)
 {
+    const auto path = quillo::text::utf8View (filePath);
     for (const auto& folder : folders)
-        if (filePath.startsWith (folder + "/"))
+    {
+        const auto prefix = quillo::text::utf8View (folder);
+        if (path.size() > prefix.size() && path[prefix.size()] == '/' && path.compare (0, prefix.size(), prefix) == 0)
             return true;
+    }
     return false;
+}
+
+// The classification holds "drums" in any letter case; this thread's last answer is
+// kept, as for the search text below.
+bool classificationNamesDrums (const juce::String& classification)
+{
+    thread_local juce::String last;
+    thread_local bool valid = false, answer = false;
+    if (! valid || classification != last)
+    {
+        answer = quillo::text::containsExactly (quillo::text::utf8View (quillo::text::toLowerCase (classification)), "drums");
+        last = classification;
+        valid = true;
+    }
+    return answer;
+}
+
+// The lower-cased text the search terms are looked for in. A count asks every collection
+// about one file in a row, so this thread's last text is kept for the next.
+const juce::String& searchTextOf (const juce::String& fileName, const juce::String& filePath, const juce::String& instrumentText,
+                                  bool withPath)
+{
+    thread_local juce::String name, path, instruments, text;
+    thread_local bool valid = false, pathIncluded = false;
+    if (valid && withPath == pathIncluded && fileName == name && instrumentText == instruments && (! withPath || filePath == path))
+        return text;
+    text = quillo::text::toLowerCase (fileName);
+    if (withPath)
+        text << " " << quillo::text::toLowerCase (filePath);
+    if (instrumentText.isNotEmpty())
+        text << " " << quillo::text::toLowerCase (instrumentText);
+    name = fileName;
+    path = withPath ? filePath : juce::String();
+    instruments = instrumentText;
+    pathIncluded = withPath;
+    valid = true;
+    return text;
 }
 
 juce::StringArray lowerCased (const juce::StringArray& texts)
@@ -121,12 +162,7 @@ bool FlexibleCollection::matchesFile (const juce::String& filePath, const juce::
 
     if (useSearchTerms && ! searchTerms.isEmpty())
     {
-        auto text = quillo::text::toLowerCase (fileName);
-        if (searchInFilePath)
-            text << " " << quillo::text::toLowerCase (filePath);
-        if (instrumentText.isNotEmpty())
-            text << " " << quillo::text::toLowerCase (instrumentText);
-
+        const auto& text = searchTextOf (fileName, filePath, instrumentText, searchInFilePath);
         const auto lowered = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : juce::StringArray();
         const auto& terms = searchTermsLower.isEmpty() ? lowered : searchTermsLower;
         const auto haystack = quillo::text::utf8View (text);
@@ -161,7 +197,7 @@ bool FlexibleCollection::passesDrumExclusion (const juce::String& filePath, cons
         return true;
     if (hasDrumIndicatorsInFilename (fileName))
         return false;
-    if (quillo::text::containsExactly (quillo::text::utf8View (quillo::text::toLowerCase (classification)), "drums"))
+    if (classificationNamesDrums (classification))
         return false;
     return ! isInFolder (filePath, drumFolderPaths);
 }
