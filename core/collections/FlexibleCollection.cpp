@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsValues.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/TextContains.h"
 #include "core/analysis/MidiClassification.h"
 
 #include <algorithm>
@@ -25,10 +26,51 @@ uint32_t colourForId (const juce::String& id)
 // Prefix test that needs a "/" after the folder, so /m/drums does not hold /m/drumsets.
 bool isInFolder (const juce::String& filePath, const std::vector<juce::String>& folders)
 {
+    const auto path = quillo::text::utf8View (filePath);
     for (const auto& folder : folders)
-        if (filePath.startsWith (folder + "/"))
+    {
+        const auto prefix = quillo::text::utf8View (folder);
+        if (path.size() > prefix.size() && path[prefix.size()] == '/' && path.compare (0, prefix.size(), prefix) == 0)
             return true;
+    }
     return false;
+}
+
+// The classification holds "drums" in any letter case; this thread's last answer is
+// kept, as for the search text below.
+bool classificationNamesDrums (const juce::String& classification)
+{
+    thread_local juce::String last;
+    thread_local bool valid = false, answer = false;
+    if (! valid || classification != last)
+    {
+        answer = quillo::text::containsExactly (quillo::text::utf8View (quillo::text::toLowerCase (classification)), "drums");
+        last = classification;
+        valid = true;
+    }
+    return answer;
+}
+
+// The lower-cased text the search terms are looked for in. A count asks every collection
+// about one file in a row, so this thread's last text is kept for the next.
+const juce::String& searchTextOf (const juce::String& fileName, const juce::String& filePath, const juce::String& instrumentText,
+                                  bool withPath)
+{
+    thread_local juce::String name, path, instruments, text;
+    thread_local bool valid = false, pathIncluded = false;
+    if (valid && withPath == pathIncluded && fileName == name && instrumentText == instruments && (! withPath || filePath == path))
+        return text;
+    text = quillo::text::toLowerCase (fileName);
+    if (withPath)
+        text << " " << quillo::text::toLowerCase (filePath);
+    if (instrumentText.isNotEmpty())
+        text << " " << quillo::text::toLowerCase (instrumentText);
+    name = fileName;
+    path = withPath ? filePath : juce::String();
+    instruments = instrumentText;
+    pathIncluded = withPath;
+    valid = true;
+    return text;
 }
 
 juce::StringArray lowerCased (const juce::StringArray& texts)
@@ -120,14 +162,11 @@ bool FlexibleCollection::matchesFile (const juce::String& filePath, const juce::
 
     if (useSearchTerms && ! searchTerms.isEmpty())
     {
-        auto text = quillo::text::toLowerCase (fileName);
-        if (searchInFilePath)
-            text << " " << quillo::text::toLowerCase (filePath);
-        if (instrumentText.isNotEmpty())
-            text << " " << quillo::text::toLowerCase (instrumentText);
-
-        const auto terms = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : searchTermsLower;
-        auto occurs = [&text] (const juce::String& term) { return text.contains (term); };
+        const auto& text = searchTextOf (fileName, filePath, instrumentText, searchInFilePath);
+        const auto lowered = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : juce::StringArray();
+        const auto& terms = searchTermsLower.isEmpty() ? lowered : searchTermsLower;
+        const auto haystack = quillo::text::utf8View (text);
+        auto occurs = [haystack] (const juce::String& term) { return quillo::text::containsExactly (haystack, quillo::text::utf8View (term)); };
         const bool hit = searchTermsUseAnd ? std::all_of (terms.begin(), terms.end(), occurs) : std::any_of (terms.begin(), terms.end(), occurs);
         if (hit)
             return true;
@@ -158,7 +197,7 @@ bool FlexibleCollection::passesDrumExclusion (const juce::String& filePath, cons
         return true;
     if (hasDrumIndicatorsInFilename (fileName))
         return false;
-    if (quillo::text::toLowerCase (classification).contains ("drums"))
+    if (classificationNamesDrums (classification))
         return false;
     return ! isInFolder (filePath, drumFolderPaths);
 }

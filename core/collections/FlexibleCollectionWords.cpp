@@ -3,12 +3,30 @@
 
 #include "core/analysis/FileNameWords.h"
 
+#include <unordered_set>
+
 namespace
 {
-bool anyWordIn (const juce::StringArray& words, const juce::StringArray& list)
+using WordSet = std::unordered_set<juce::String>;
+
+// The word lists as sets, built once: a file name's words are looked up for every
+// collection that excludes drums, on every file of a count.
+const WordSet& drumWords()
+{
+    static const WordSet words (FlexibleCollection::drumFilenameWords().begin(), FlexibleCollection::drumFilenameWords().end());
+    return words;
+}
+
+const WordSet& melodicWords()
+{
+    static const WordSet words (FlexibleCollection::melodicFilenameWords().begin(), FlexibleCollection::melodicFilenameWords().end());
+    return words;
+}
+
+bool anyWordIn (const juce::StringArray& words, const WordSet& list)
 {
     for (const auto& word : words)
-        if (list.contains (word))
+        if (list.count (word) != 0)
             return true;
     return false;
 }
@@ -26,18 +44,26 @@ juce::StringArray FlexibleCollection::tokenizeFileNameSplittingCase (const juce:
 
 bool FlexibleCollection::hasDrumIndicatorsInFilename (const juce::String& fileName)
 {
+    // A count asks once per collection for the same file in a row: the last answer of
+    // this thread is kept.
+    thread_local juce::String lastName;
+    thread_local bool lastAnswer = false;
+    if (fileName == lastName && fileName.isNotEmpty())
+        return lastAnswer;
     const auto words = tokenizeFileName (fileName);
-    return anyWordIn (words, drumFilenameWords()) && ! anyWordIn (words, melodicFilenameWords());
+    lastAnswer = anyWordIn (words, drumWords()) && ! anyWordIn (words, melodicWords());
+    lastName = fileName;
+    return lastAnswer;
 }
 
 bool FlexibleCollection::fileNameHasDrumWord (const juce::String& fileName)
 {
-    return anyWordIn (tokenizeFileNameSplittingCase (fileName), drumFilenameWords());
+    return anyWordIn (tokenizeFileNameSplittingCase (fileName), drumWords());
 }
 
 bool FlexibleCollection::fileNameHasMelodicWord (const juce::String& fileName)
 {
-    return anyWordIn (tokenizeFileNameSplittingCase (fileName), melodicFilenameWords());
+    return anyWordIn (tokenizeFileNameSplittingCase (fileName), melodicWords());
 }
 
 const juce::StringArray& FlexibleCollection::drumFilenameWords()

@@ -95,26 +95,7 @@ std::int64_t largestFileId (sqlite3* db)
     return statement && statement.stepRow() ? statement.columnInt64 (0) : 0;
 }
 
-// One read transaction for the reads of its scope, so they see one state of the library;
-// inside a caller's transaction, that one.
-class SharedRead
-{
-public:
-    explicit SharedRead (sqlite3* db) : connection (db), own (sqlite3_get_autocommit (db) != 0)
-    {
-        began = ! own || sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~SharedRead()
-    {
-        if (own && began)
-            sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    bool ok() const { return began; }
-
-private:
-    sqlite3* connection;
-    bool own, began = false;
-};
+using SharedRead = QuilloDatabase::SharedRead;
 
 // Appends column 0 of each of the statement's rows; false when a step fails.
 bool appendIds (QuilloDatabase::Statement& statement, std::vector<std::int64_t>& ids)
@@ -322,6 +303,17 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
     return appendIds (statement, *ids) ? ids : nullptr;
 }
 } // namespace
+
+QuilloDatabase::SharedRead::SharedRead (sqlite3* db) : connection (db), own (db != nullptr && sqlite3_get_autocommit (db) != 0)
+{
+    began = db != nullptr && (! own || sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
+}
+
+QuilloDatabase::SharedRead::~SharedRead()
+{
+    if (own && began)
+        sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
+}
 
 QuilloDatabase::ScopedBrowseSlots::ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection,
                                                       const KeyFilterState* keyFilter)

@@ -147,23 +147,13 @@ std::optional<int> QuilloDatabase::membershipDirectCount (const juce::String& co
     if (! execute ("BEGIN"))
         return std::nullopt;
     std::optional<int> count;
+    if (const auto reference = currentMembershipRef (collectionId, expectedToken))
     {
-        Statement lookup (db, "SELECT id FROM collection_keys WHERE collection_key = ?1");
-        std::int64_t reference = 0;
-        if (lookup)
-        {
-            lookup.bind (1, collectionId);
-            if (lookup.stepRow() && ! lookup.isNull (0))
-                reference = lookup.columnInt64 (0);
-        }
-        if (reference > 0 && getCollectionMembershipToken (reference) == expectedToken)
-        {
-            Statement rows (db, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
-            if (rows)
-                rows.bind (1, reference);
-            if (rows && rows.stepRow())
-                count = rows.columnInt (0);
-        }
+        Statement rows (db, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        if (rows)
+            rows.bind (1, *reference);
+        if (rows && rows.stepRow())
+            count = rows.columnInt (0);
     }
     if (! execute ("COMMIT"))
     {

@@ -85,6 +85,22 @@ juce::String QuilloDatabase::getCollectionMembershipToken (std::int64_t collecti
     return {};
 }
 
+std::optional<std::int64_t> QuilloDatabase::currentMembershipRef (const juce::String& collectionId, const juce::String& expectedToken) const
+{
+    if (expectedToken.isEmpty())
+        return std::nullopt;
+    Statement lookup (db, "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    if (! lookup)
+        return std::nullopt;
+    lookup.bind (1, collectionId);
+    if (! lookup.stepRow() || lookup.isNull (0))
+        return std::nullopt;
+    const auto reference = lookup.columnInt64 (0);
+    if (reference <= 0 || getCollectionMembershipToken (reference) != expectedToken)
+        return std::nullopt;
+    return reference;
+}
+
 std::optional<std::vector<std::int64_t>> QuilloDatabase::collectionMemberIds (const FlexibleCollection& collection) const
 {
     std::vector<std::int64_t> ids;

@@ -99,6 +99,22 @@ public:
         bool returnedRows = false; // since the last reset
     };
 
+    // One read transaction for the reads of its scope, so they see one state of the
+    // library; inside a caller's transaction, that one.
+    class SharedRead
+    {
+    public:
+        explicit SharedRead (sqlite3* connection);
+        ~SharedRead();
+        SharedRead (const SharedRead&) = delete;
+        SharedRead& operator= (const SharedRead&) = delete;
+        bool ok() const noexcept { return began; }
+
+    private:
+        sqlite3* connection;
+        bool own, began = false;
+    };
+
     struct FileIdentity
     {
         bool valid = false;
@@ -377,6 +393,10 @@ public:
     // The collection key's reference, created when missing; -1 on failure.
     std::int64_t internCollectionKey (const juce::String& collectionKey);
     juce::String getCollectionMembershipToken (std::int64_t collectionRef) const;
+    // The reference of the collection's stored members when their token is the expected
+    // one, for browses and counts to read them; none otherwise. Adds no key, so read-only
+    // connections ask it too.
+    std::optional<std::int64_t> currentMembershipRef (const juce::String& collectionId, const juce::String& expectedToken) const;
     // Replaces the stored members, then stores the token; no token is left when it fails
     // or is cancelled part way.
     bool rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token);

@@ -3,6 +3,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/text/CaseMapping.h"
 #include "core/genres/FolderClusterEngine.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/DefinitionJson.h"
 #include "mcp/cores/DefinitionLoad.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace quillo::mcp
 {
@@ -119,12 +121,24 @@ juce::var toolCollectionList (const juce::File& databaseFile, const juce::var& a
     if (withCounts && ! db.openReadOnly (databaseFile))
         return cannotOpen (db, databaseFile);
 
+    const auto configured = loadConfiguredCollections();
+    std::map<juce::String, int> counts;
+    if (withCounts)
+    {
+        std::vector<FlexibleCollection> prepared;
+        for (const auto& collection : configured)
+            prepared.push_back (preparedForMatching (collection, db));
+        // As the window counts: from the members it stored where their token is current,
+        // every other collection through its rule, those that need every row in one pass.
+        counts = db.computeFlexibleCounts (prepared, expectedMembershipTokens (prepared, db.getLibraryContentSeq()), nullptr, {});
+    }
+
     juce::Array<juce::var> collections;
-    for (const auto& collection : loadConfiguredCollections())
+    for (const auto& collection : configured)
     {
         auto entry = collectionToMcp (collection);
         if (withCounts)
-            put (entry, "file_count", db.getFlexibleCollectionMatchCount (preparedForMatching (collection, db)));
+            put (entry, "file_count", counts[collection.id]);
         collections.add (entry);
     }
 

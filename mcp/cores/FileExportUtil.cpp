@@ -4,6 +4,7 @@
 #include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/RandomBytes.h"
+#include "app/platform/ResolvedPath.h"
 #include "mcp/cores/MidiReadable.h"
 
 #include <cstring>
@@ -153,10 +154,47 @@ juce::String sanitizeStem (const juce::String& name)
     return stem.isEmpty() ? juce::String ("seed") : stem;
 }
 
+juce::File linkLeaving (const juce::File& start, const juce::String& relativePath, const juce::File& bound)
+{
+    auto real = platform::resolvedPath (start);
+    const auto fence = bound == juce::File() ? juce::File() : platform::resolvedPath (bound);
+    if (real == juce::File() || (bound != juce::File() && fence == juce::File()))
+        return {};
+    for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        const auto next = platform::plainChildFile (real, part);
+        if (next == juce::File())
+            return juce::File (real.getFullPathName() + "/" + part);
+        if (! next.isSymbolicLink())
+        {
+            if (! next.exists())
+                return {};
+            real = next;
+            continue;
+        }
+        // A dangling link leads nowhere: nothing can be made through it.
+        const auto target = platform::resolvedPath (next);
+        if (target == juce::File())
+            return {};
+        const auto& limit = fence == juce::File() ? real : fence;
+        if (! (target == limit || target.isAChildOf (limit)))
+            return next;
+        real = target;
+    }
+    return {};
+}
+
 bool prepareOutDir (const juce::String& path, juce::File& outDir, juce::String& error)
 {
     if (path.trim().isEmpty() || ! juce::File::isAbsolutePath (path))
         return (error = "out_dir must be a non-empty absolute path"), false;
+    // Checked before anything is created, so nothing is made where the path leads out.
+    if (juce::StringArray::fromTokens (path, "/", "").contains (".."))
+        return (error = "out_dir must not contain '..' components: " + path), false;
+    if (const auto link = linkLeaving (juce::File ("/"), juce::File (path).getFullPathName(), {}); link != juce::File())
+        return (error = "out_dir goes through a link that leads out of its folder: " + link.getFullPathName()), false;
 
     auto folder = juce::File (path);
     if (folder.existsAsFile())

@@ -26,8 +26,17 @@ juce::String stemCharacters (const juce::String& text, int maxLength);
 juce::String sanitizeStem (const juce::String& name);
 
 // Checks or creates the caller's output folder and that it takes a new file; on
-// true outDir is the folder to publish into (a linked folder resolved).
+// true outDir is the folder to publish into (a linked folder resolved). A path with
+// ".." components, or through a link that leads out of the folder holding it, is
+// refused, so the folder written into is the one the path names.
 bool prepareOutDir (const juce::String& path, juce::File& outDir, juce::String& error);
+
+// The first symbolic link met on the way from the folder start down through the
+// relative path whose target lies outside bound (outside the folder that holds the
+// link when bound is empty); an empty file when there is none. A ".." component
+// counts as such a way out. The walk ends at the first component that does not exist
+// yet or is a dangling link.
+juce::File linkLeaving (const juce::File& start, const juce::String& relativePath, const juce::File& bound);
 
 // A fresh random UUID as 36 dashed lower-case characters.
 juce::String freshDashedUuid();

@@ -326,7 +326,8 @@ juce::File targetFolderFor (const juce::String& sourcePath, const juce::String& 
     if (relative.isEmpty())
         return outDir;
     const auto target = outDir.getChildFile (relative);
-    if (relative.contains ("..") || ! target.isAChildOf (outDir))
+    // A linked folder already there must not lead the files out of the output folder.
+    if (relative.contains ("..") || ! target.isAChildOf (outDir) || linkLeaving (outDir, relative, outDir) != juce::File())
         return (reason = "bad_subfolder", detail = relative), juce::File();
     if (target.createDirectory().failed())
         return (reason = "subfolder_failed", detail = target.getFullPathName()), juce::File();

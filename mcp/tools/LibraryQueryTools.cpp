@@ -1,5 +1,6 @@
 #include "mcp/tools/LibraryQueryTools.h"
 
+#include "library/browse/CollectionMembershipTokens.h"
 #include "mcp/cores/LibraryQueryTotal.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
@@ -190,6 +191,13 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     query.limit = clampedLimit (arguments, 10);
     query.offset = juce::jmax (0, optInt (arguments, "offset", 0));
     const bool withTotal = optBoolean (arguments, "with_total", "with_total must be a boolean");
+
+    // One state of the library for the membership check, the page and the total.
+    const QuilloDatabase::SharedRead snapshot (db.connection());
+    // The members a window stored, as its own browse reads them, while their token is current.
+    if (collection && isFlexibleCollectionMembershipEligible (*collection))
+        if (const auto ref = db.currentMembershipRef (collection->id, computeMembershipToken (db.getLibraryContentSeq(), *collection)))
+            query.collectionRef = *ref;
 
     juce::Array<juce::var> rows;
     for (const auto& row : db.browseMidiFiles (query))

@@ -14,6 +14,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -590,7 +591,7 @@ void QuilloBrowseEditor::wireMembershipBuilds()
         const auto& primary = primaryActiveCollection();
         const auto* current = processorRef.getFlexibleCollectionManager().getCollection (id);
         if (primary.kind == 7 && primary.param == id && current != nullptr
-            && quillo::ui::computeMembershipToken (processorRef.getLibraryOperations().getCachedContentSeq(), *current) == token)
+            && computeMembershipToken (processorRef.getLibraryOperations().getCachedContentSeq(), *current) == token)
             refreshFiles();
     };
     membershipBuilds = std::make_unique<quillo::ui::MembershipBuilds> (std::move (hooks), closedFlag);
@@ -1095,8 +1096,8 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
 
     host.isLibraryScanning = [&p = processorRef] { return p.getLibraryOperations().libraryOpen().isLibraryScanning(); };
     host.getLibraryContentSeq = [&p = processorRef] { return p.getLibraryOperations().getCachedContentSeq(); };
-    host.isMembershipEligible = [] (const FlexibleCollection& c) { return quillo::ui::isFlexibleCollectionMembershipEligible (c); };
-    host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return quillo::ui::computeMembershipToken (seq, c); };
+    host.isMembershipEligible = [] (const FlexibleCollection& c) { return isFlexibleCollectionMembershipEligible (c); };
+    host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return computeMembershipToken (seq, c); };
 
     TabResources resources;
     resources.engine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),

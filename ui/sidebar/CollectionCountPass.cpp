@@ -1,6 +1,7 @@
 #include "ui/sidebar/CollectionCountPass.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "library/db/LibraryConnectionSlot.h"
 
 namespace quillo::ui
@@ -101,10 +102,7 @@ void run (const Input& input, const Sink& sink)
     if (needs.needFlexible)
     {
         const auto from = juce::Time::getMillisecondCounterHiRes();
-        std::map<juce::String, juce::String> tokens;
-        for (const auto& c : input.collections)
-            if (isFlexibleCollectionMembershipEligible (c))
-                tokens[c.id] = computeMembershipToken (input.libraryContentSeq, c);
+        const auto tokens = expectedMembershipTokens (input.collections, input.libraryContentSeq);
 
         std::vector<juce::String> stale;
         SmartResult smart;

@@ -12,10 +12,6 @@
 
 namespace quillo::ui
 {
-// Smart collections the full-text index cannot answer alone get their members stored.
-bool isFlexibleCollectionMembershipEligible (const FlexibleCollection& collection);
-// Names the library state and the definition the stored members were built for.
-juce::String computeMembershipToken (std::int64_t seq, const FlexibleCollection& collection);
 // The seven smart collections made by default, ignoring case.
 bool isBuiltInSmartCollectionId (const juce::String& id);
 

@@ -1,13 +1,12 @@
 #include "ui/sidebar/MembershipBuilds.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
-using quillo::ui::computeMembershipToken;
-using quillo::ui::isFlexibleCollectionMembershipEligible;
 using quillo::ui::MembershipBuilds;
 
 namespace
