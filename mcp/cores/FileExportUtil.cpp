@@ -5,6 +5,7 @@
 #include "app/platform/FileSystem.h"
 #include "app/platform/RandomBytes.h"
 #include "app/platform/ResolvedPath.h"
+#include "library/db/QuilloDatabase.h"
 #include "mcp/cores/MidiReadable.h"
 
 #include <cstring>
@@ -186,14 +187,59 @@ juce::File linkLeaving (const juce::File& start, const juce::String& relativePat
     return {};
 }
 
-bool prepareOutDir (const juce::String& path, juce::File& outDir, juce::String& error)
+std::vector<juce::File> watchedFolderRoots (const juce::File& libraryDb)
+{
+    std::vector<juce::File> roots;
+    QuilloDatabase db;
+    if (! db.openReadOnly (libraryDb))
+        return roots;
+    for (const auto& folder : db.getWatchedFolders (false))
+        if (const auto real = platform::resolvedPath (juce::File (folder.folderPath)); real != juce::File())
+            roots.push_back (real);
+    return roots;
+}
+
+namespace
+{
+// The first link on the way down the path that sits inside a watched folder and leads
+// out of it; empty when there is none. The walk ends where the path does not exist yet.
+juce::File linkLeavingAWatchedFolder (const juce::String& path, const std::vector<juce::File>& roots)
+{
+    auto real = juce::File ("/");
+    const auto inside = [] (const juce::File& file, const juce::File& root) { return file == root || file.isAChildOf (root); };
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", ""))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+        const auto next = platform::plainChildFile (real, part);
+        if (next == juce::File() || ! (next.exists() || next.isSymbolicLink()))
+            return {};
+        if (! next.isSymbolicLink())
+        {
+            real = next;
+            continue;
+        }
+        const auto target = platform::resolvedPath (next);
+        if (target == juce::File())
+            return {};
+        for (const auto& root : roots)
+            if (inside (real, root) && ! inside (target, root))
+                return next;
+        real = target;
+    }
+    return {};
+}
+} // namespace
+
+bool prepareOutDir (const juce::String& path, const std::vector<juce::File>& watchedRoots, juce::File& outDir,
+                    juce::String& error)
 {
     if (path.trim().isEmpty() || ! juce::File::isAbsolutePath (path))
         return (error = "out_dir must be a non-empty absolute path"), false;
     // Checked before anything is created, so nothing is made where the path leads out.
     if (juce::StringArray::fromTokens (path, "/", "").contains (".."))
         return (error = "out_dir must not contain '..' components: " + path), false;
-    if (const auto link = linkLeaving (juce::File ("/"), juce::File (path).getFullPathName(), {}); link != juce::File())
+    if (const auto link = linkLeavingAWatchedFolder (juce::File (path).getFullPathName(), watchedRoots); link != juce::File())
         return (error = "out_dir goes through a link that leads out of its folder: " + link.getFullPathName()), false;
 
     auto folder = juce::File (path);

@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <vector>
 
 // How the tool program puts finished MIDI files into a caller's folder: content
 // hashes, safe stems, the output-folder check and the one publishing path. A
@@ -25,11 +26,17 @@ juce::String stemCharacters (const juce::String& text, int maxLength);
 // stemCharacters of the name, at most 24; "seed" when none.
 juce::String sanitizeStem (const juce::String& name);
 
+// The library's watched folders, resolved through their links; none when the
+// library cannot be read.
+std::vector<juce::File> watchedFolderRoots (const juce::File& libraryDb);
+
 // Checks or creates the caller's output folder and that it takes a new file; on
 // true outDir is the folder to publish into (a linked folder resolved). A path with
-// ".." components, or through a link that leads out of the folder holding it, is
-// refused, so the folder written into is the one the path names.
-bool prepareOutDir (const juce::String& path, juce::File& outDir, juce::String& error);
+// ".." components is refused, and so is one through a link inside a watched folder
+// whose target leaves that folder, so a link placed in a library never sends files
+// elsewhere. Links of the user's own layout above the watched folders are followed.
+bool prepareOutDir (const juce::String& path, const std::vector<juce::File>& watchedRoots, juce::File& outDir,
+                    juce::String& error);
 
 // The first symbolic link met on the way from the folder start down through the
 // relative path whose target lies outside bound (outside the folder that holds the

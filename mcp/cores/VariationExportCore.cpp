@@ -172,7 +172,7 @@ VariationExportOutcome runVariationExport (const VariationExportArgs& args, cons
 
     juce::File outDir;
     juce::String error;
-    if (! prepareOutDir (args.outputFolder, outDir, error))
+    if (! prepareOutDir (args.outputFolder, args.watchedRoots, outDir, error))
         return fail (outcome, error);
 
     const auto work = makeCommandFolder (args.workRoot, seedFile.file);

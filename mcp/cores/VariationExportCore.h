@@ -19,6 +19,7 @@ struct VariationExportArgs
     juce::String algorithmId;
     juce::var algorithmParameters;
     juce::String outputFolder; // the caller's out_dir text
+    std::vector<juce::File> watchedRoots; // see prepareOutDir
     int32_t count = 1;          // 1..64
     uint32_t seed = 0;          // 0 picks one
     juce::File workRoot;

@@ -2,12 +2,14 @@
 #include "mcp/tools/MasterForwarding.h"
 
 #include "app/platform/McpWorkRoot.h"
+#include "mcp/cores/FileExportUtil.h"
 #include "mcp/cores/ToolResultObject.h"
 #include "mcp/cores/VariationExportCore.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/McpServer.h"
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/ExportFolderScan.h"
+#include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/LibraryTempoKey.h"
 
 #include <initializer_list>
@@ -492,6 +494,7 @@ juce::var toolVariationExport (const juce::var& arguments)
     args.algorithmId = checks.algorithmId;
     args.algorithmParameters = checks.parameters;
     args.outputFolder = outDir;
+    args.watchedRoots = watchedFolderRoots (libraryDbFile());
     args.count = count;
     args.seed = *seed;
     args.workRoot = platform::mcpGenWorkRoot();

@@ -8,6 +8,7 @@
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/ExportFolderScan.h"
 #include "mcp/tools/HookAnalysis.h"
+#include "mcp/tools/LibraryAccess.h"
 
 #include <algorithm>
 
@@ -154,7 +155,7 @@ juce::var toolHooksExport (const juce::var& arguments)
 
     juce::File outDir;
     juce::String reason;
-    if (! prepareOutDir (outDirText, outDir, reason))
+    if (! prepareOutDir (outDirText, watchedFolderRoots (libraryDbFile()), outDir, reason))
         return result::error (reason);
     const auto workRoot = platform::mcpGenWorkRoot();
     const auto workFolder = workRoot == juce::File() ? juce::File() : workRoot.getChildFile ("hooks_" + freshPlainUuid());

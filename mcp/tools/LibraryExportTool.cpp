@@ -343,7 +343,7 @@ juce::var runExport (const juce::var& arguments)
 
     juce::File outDir;
     juce::String error;
-    if (! prepareOutDir (outDirText, outDir, error))
+    if (! prepareOutDir (outDirText, watchedFolderRoots (libraryDbFile()), outDir, error))
         refuse (error);
 
     const auto databaseFile = libraryDbFile();

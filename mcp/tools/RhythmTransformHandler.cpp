@@ -181,7 +181,7 @@ juce::var toolRhythmTransform (const juce::var& arguments)
     RhythmJob job;
     job.sourceFile = juce::File (sourcePath);
     juce::String error;
-    if (! prepareOutDir (requireString (arguments, "out_dir"), job.outputFolder, error))
+    if (! prepareOutDir (requireString (arguments, "out_dir"), watchedFolderRoots (libraryDbFile()), job.outputFolder, error))
         refuse (error);
 
     const auto transforms = arguments.getProperty ("transforms", {});

@@ -11,6 +11,7 @@
 #include "mcp/tools/DrummapTools.h"
 #include "mcp/tools/ExportFolderScan.h"
 #include "mcp/tools/HookAnalysis.h"
+#include "mcp/tools/LibraryAccess.h"
 
 namespace quillo::mcp
 {
@@ -121,7 +122,7 @@ juce::var toolSplitExport (const juce::var& arguments)
     if (! request.dryRun)
     {
         juce::String reason;
-        if (! prepareOutDir (outDirText, outDir, reason))
+        if (! prepareOutDir (outDirText, watchedFolderRoots (libraryDbFile()), outDir, reason))
             throw ToolError (reason);
         const auto workRoot = platform::mcpGenWorkRoot();
         if (workRoot != juce::File())

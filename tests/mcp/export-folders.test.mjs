@@ -57,9 +57,9 @@ const tools = {
     rhythm_transform: (home) => ({ source_path: join(home, "src", "Groove.mid"), transforms: [{ rework: "half_time" }] }),
 };
 
-// Under home: src (the sources), lib/Beats (a folder with a link that leaves it and one
-// that stays), and away (outside lib).
-const layout = (home) => {
+// Under home: src (the sources), lib/Beats (a watched folder with a link that leaves
+// it and one that stays), away (outside lib), and music, the user's own link to lib.
+const layout = async (client, home) => {
     mkdirSync(join(home, "src"));
     writeDrumFile(join(home, "src", "Groove.mid"));
     writeHookFile(join(home, "src", "Hook.mid"));
@@ -67,6 +67,9 @@ const layout = (home) => {
     mkdirSync(join(home, "away"));
     symlinkSync(join(home, "away"), join(home, "lib", "Beats", "escape"));
     symlinkSync("2024", join(home, "lib", "Beats", "current"));
+    symlinkSync(join(home, "lib"), join(home, "music"));
+    const scan = await answer(client, "library_scan", { folder: join(home, "lib", "Beats") });
+    assert.equal(scan.body?.status, "scanned", JSON.stringify(scan));
 };
 
 const refusals = (home) => [
@@ -92,7 +95,7 @@ const refusals = (home) => [
 
 test("every writing tool refuses an output folder reached through '..' or a link that leads out", async () => {
     const { client, home } = await connect();
-    layout(home);
+    await layout(client, home);
     try {
         for (const [tool, argumentsOf] of Object.entries(tools))
             for (const row of refusals(home)) {
@@ -107,15 +110,18 @@ test("every writing tool refuses an output folder reached through '..' or a link
     }
 });
 
-test("a link that stays in its folder and a new folder next to a library folder are written into", async () => {
+test("a link that stays in its folder, the user's link above the library and a new folder next to a library folder are written into", async () => {
     const { client, home } = await connect();
-    layout(home);
+    await layout(client, home);
     try {
         for (const [tool, argumentsOf] of Object.entries(tools)) {
             if (tool === "library_export")
                 continue; // needs a library: below
             for (const [out, real] of [[join(home, "lib", "Beats", "current"), join(home, "lib", "Beats", "2024")],
-                [join(home, "lib", "Beats Export", tool), join(home, "lib", "Beats Export", tool)]]) {
+                [join(home, "lib", "Beats Export", tool), join(home, "lib", "Beats Export", tool)],
+                // A link of the user's own above the watched folder is followed.
+                [join(home, "music", "Beats", "2024"), join(home, "lib", "Beats", "2024")],
+                [join(home, "music", "Elsewhere", tool), join(home, "lib", "Elsewhere", tool)]]) {
                 const { refusal, body } = await answer(client, tool, { ...argumentsOf(home), out_dir: out });
                 assert.equal(refusal, null, `${tool} into ${out}: ${refusal}`);
                 assert.ok(readdirSync(real).some((name) => name.endsWith(".mid")), `${tool} into ${out}: ${JSON.stringify(body)}`);

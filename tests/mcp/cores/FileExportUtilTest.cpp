@@ -2,6 +2,7 @@
 
 #include "app/locks/NamedLock.h"
 #include "app/platform/FileSystem.h"
+#include "app/platform/ResolvedPath.h"
 #include "mcp/cores/MidiReadable.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/mcp/cores/CoreTestSupport.h"
@@ -187,7 +188,7 @@ TEST (FileExportOutDir, RefusesWhatCannotTakeFiles)
     {
         juce::File outDir ("/untouched");
         juce::String error;
-        EXPECT_FALSE (prepareOutDir (c.path, outDir, error)) << c.path;
+        EXPECT_FALSE (prepareOutDir (c.path, {}, outDir, error)) << c.path;
         EXPECT_EQ (error, c.expected);
         EXPECT_EQ (outDir, juce::File ("/untouched"));
     }
@@ -199,14 +200,71 @@ TEST (FileExportOutDir, CreatesNestedFoldersAndResolvesALinkedOne)
     juce::File outDir;
     juce::String error;
     const auto nested = folder.getChildFile ("a/b/c");
-    ASSERT_TRUE (prepareOutDir (nested.getFullPathName(), outDir, error)) << error;
+    ASSERT_TRUE (prepareOutDir (nested.getFullPathName(), {}, outDir, error)) << error;
     EXPECT_EQ (outDir, nested);
     EXPECT_TRUE (publishLeftovers (nested).isEmpty());
 
     const auto link = folder.getChildFile ("linked");
     ASSERT_EQ (::symlink (nested.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
-    ASSERT_TRUE (prepareOutDir (link.getFullPathName(), outDir, error)) << error;
+    ASSERT_TRUE (prepareOutDir (link.getFullPathName(), {}, outDir, error)) << error;
     EXPECT_EQ (outDir, nested) << "publishing locks and names the real folder";
+}
+
+// A link inside a watched folder may not send files out of it; the user's own links
+// above the watched folders, and paths outside every watched folder, are followed.
+TEST (FileExportOutDir, ALinkInsideAWatchedFolderMayNotLeadOutOfIt)
+{
+    const auto root = freshFolder ("outdir-watched");
+    const auto watched = root.getChildFile ("lib/Beats");
+    const auto away = root.getChildFile ("away");
+    ASSERT_TRUE (watched.getChildFile ("2024").createDirectory());
+    ASSERT_TRUE (away.createDirectory());
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    { return ::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0; };
+    ASSERT_TRUE (link (away, watched.getChildFile ("escape")));
+    ASSERT_TRUE (link (watched.getChildFile ("2024"), watched.getChildFile ("current")));
+    ASSERT_TRUE (link (root.getChildFile ("lib"), root.getChildFile ("music")));
+    ASSERT_TRUE (link (away, root.getChildFile ("outside-link")));
+    // A music folder on another disk, linked from the home folder, holds a watched folder.
+    ASSERT_TRUE (root.getChildFile ("disk/Music/EDM").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("home").createDirectory());
+    ASSERT_TRUE (link (root.getChildFile ("disk/Music"), root.getChildFile ("home/Music")));
+    const std::vector<juce::File> roots { watched, root.getChildFile ("disk/Music/EDM") };
+
+    const struct
+    {
+        const char* path;
+        const char* refusedLink; // empty: written into
+        const char* written;
+    } cases[] = {
+        { "lib/Beats/escape", "lib/Beats/escape", "" },
+        { "lib/Beats/escape/made", "lib/Beats/escape", "" },
+        { "music/Beats/escape/made", "lib/Beats/escape", "" },
+        { "lib/Beats/current", "", "lib/Beats/2024" },
+        { "music/Beats/2024/new", "", "lib/Beats/2024/new" },
+        { "lib/Beats Export", "", "lib/Beats Export" },
+        { "outside-link/made", "", "away/made" },
+        { "home/Music/EDM Export", "", "disk/Music/EDM Export" },
+        { "home/Music/EDM/new", "", "disk/Music/EDM/new" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::File outDir;
+        juce::String error;
+        const auto ok = prepareOutDir (root.getChildFile (c.path).getFullPathName(), roots, outDir, error);
+        if (*c.refusedLink != 0)
+        {
+            EXPECT_FALSE (ok) << c.path;
+            EXPECT_TRUE (error.endsWith (c.refusedLink)) << c.path << ": " << error;
+            EXPECT_FALSE (away.getChildFile ("made").exists()) << c.path;
+        }
+        else
+        {
+            EXPECT_TRUE (ok) << c.path << ": " << error;
+            EXPECT_EQ (quillo::platform::resolvedPath (outDir), quillo::platform::resolvedPath (root.getChildFile (c.written)))
+                << c.path;
+        }
+    }
 }
 
 // Child side: prepareOutDir run as an unprivileged user on a folder it cannot write.
@@ -218,7 +276,7 @@ TEST (McpCoresChild, UnwritableOutDir)
     ASSERT_NE (::geteuid(), 0u);
     juce::File outDir;
     juce::String error;
-    EXPECT_FALSE (prepareOutDir (path, outDir, error));
+    EXPECT_FALSE (prepareOutDir (path, {}, outDir, error));
     EXPECT_EQ (error, "out_dir not writable: " + juce::String (path));
 }
 
