@@ -4,6 +4,7 @@
 #include "mcp/cores/DefinitionApply.h"
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 namespace quillo::mcp
 {
@@ -21,8 +22,13 @@ juce::var command (const juce::String& kind, const juce::String& value)
 
 juce::var makeBrowseShowCommand (const juce::var& arguments)
 {
-    const auto genre = arguments["genre"].isVoid() ? juce::String() : arguments["genre"].toString().trim();
-    const auto collection = arguments["collection"].isVoid() ? juce::String() : arguments["collection"].toString().trim();
+    const auto trimmedText = [&arguments] (const char* key)
+    {
+        const auto& value = argValue (arguments, key);
+        return value.isVoid() ? juce::String() : value.toString().trim();
+    };
+    const auto genre = trimmedText ("genre");
+    const auto collection = trimmedText ("collection");
     if (genre.isEmpty() == collection.isEmpty())
         return definitionFailure ("pass exactly one of genre or collection");
 

@@ -7,6 +7,7 @@
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 namespace quillo::mcp
 {
@@ -37,7 +38,7 @@ juce::var previewEntry (const QuilloDatabase& db, const FlexibleCollection& coll
 juce::var previewCollectionEdit (const juce::File& databaseFile, const juce::var& arguments)
 {
     const auto configured = loadConfiguredCollections();
-    const auto& changes = arguments["changes"];
+    const auto& changes = argValue (arguments, "changes");
     const auto changeSet = CollectionChangeSet::apply (configured, changes);
     if (changeSet.error.isNotEmpty())
         return definitionFailure (changeSet.error);

@@ -1,6 +1,7 @@
 #include "mcp/cores/DefinitionApply.h"
 
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 namespace quillo::mcp
 {
@@ -10,8 +11,8 @@ juce::var sendDefinitionApply (const juce::String& commandName, const juce::var&
 {
     auto command = result::object();
     result::put (command, "cmd", commandName);
-    result::put (command, "changes", arguments["changes"]);
-    result::put (command, "plan_id", arguments["plan_id"].toString());
+    result::put (command, "changes", argValue (arguments, "changes"));
+    result::put (command, "plan_id", argValue (arguments, "plan_id").toString());
 
     const auto reply = send ? send (command) : juce::var();
     if (reply["ok"].isBool() && (bool) reply["ok"])

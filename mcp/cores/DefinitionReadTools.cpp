@@ -9,6 +9,7 @@
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/GenreReassignStatus.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 #include <cmath>
 #include <map>
@@ -30,7 +31,7 @@ juce::var cannotOpen (const QuilloDatabase& db, const juce::File& databaseFile)
 // Integers and doubles (truncated) count; anything else gives the default.
 int boundedInt (const juce::var& arguments, const juce::Identifier& key, int defaultValue, int largest)
 {
-    const auto& value = arguments[key];
+    const auto& value = argValue (arguments, key.toString());
     juce::int64 number = 0;
     if (value.isInt() || value.isInt64())
         number = (juce::int64) value;
@@ -84,7 +85,7 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
 
     const auto minFiles = boundedInt (arguments, "min_files", 20, 1000000);
     const auto limit = boundedInt (arguments, "limit", 30, 200);
-    const bool includeCovered = (bool) arguments["include_covered"];
+    const bool includeCovered = (bool) argValue (arguments, "include_covered");
 
     std::map<juce::String, int> filesPerFolderName;
     db.streamParentFolderNames ([&filesPerFolderName] (const juce::String& name) { ++filesPerFolderName[name]; });
@@ -116,7 +117,7 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
 
 juce::var toolCollectionList (const juce::File& databaseFile, const juce::var& arguments)
 {
-    const bool withCounts = (bool) arguments["with_counts"];
+    const bool withCounts = (bool) argValue (arguments, "with_counts");
     QuilloDatabase db;
     if (withCounts && ! db.openReadOnly (databaseFile))
         return cannotOpen (db, databaseFile);

@@ -8,6 +8,7 @@
 #include "core/drummaps/DrumMapFromPresets.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 #include <algorithm>
 #include <vector>
@@ -167,7 +168,7 @@ juce::var toolDrummapCreate (const juce::File& drumMapFolder, const juce::var& a
     if (target == juce::File())
         return missing (targetName);
 
-    const auto& overwriteValue = arguments["overwrite"];
+    const auto& overwriteValue = argValue (arguments, "overwrite");
     if (! overwriteValue.isVoid() && ! overwriteValue.isBool())
         return error ("overwrite must be true or false");
     const bool overwrite = overwriteValue.isBool() && (bool) overwriteValue;

@@ -7,13 +7,14 @@
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/cores/GenreImpact.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 namespace quillo::mcp
 {
 juce::var previewGenreEdit (const juce::File& databaseFile, const juce::var& arguments)
 {
     const auto configured = loadConfiguredGenres();
-    const auto& changes = arguments["changes"];
+    const auto& changes = argValue (arguments, "changes");
     const auto changeSet = GenreChangeSet::apply (configured, changes);
     if (changeSet.error.isNotEmpty())
         return definitionFailure (changeSet.error);

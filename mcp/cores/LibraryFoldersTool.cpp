@@ -6,6 +6,7 @@
 #include "app/text/UnicodeNormalization.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/db/QuilloDatabase.h"
+#include "mcp/server/ToolArguments.h"
 
 #include <sqlite3.h>
 
@@ -249,7 +250,7 @@ juce::var listing (const QuilloDatabase& db, const std::vector<QuilloDatabase::W
 juce::var toolLibraryFolders (const juce::File& databaseFile, const juce::var& arguments)
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
-    const auto name = arguments.getProperty ("name", juce::var());
+    const auto name = argValue (arguments, "name");
     if (! name.isVoid() && ! name.isUndefined() && ! name.isString())
         return error ("name must be a string");
     const auto query = text::toPrecomposed (name.toString().trim());

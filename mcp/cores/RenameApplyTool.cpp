@@ -1,6 +1,7 @@
 #include "mcp/cores/RenameApplyTool.h"
 
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 namespace quillo::mcp
 {
@@ -106,16 +107,17 @@ PollClock PollClock::system()
 
 juce::var validateRenameApplyArgs (const juce::var& arguments)
 {
-    const auto& rows = arguments["rows"];
+    const auto& rows = argValue (arguments, "rows");
     if (! rows.isArray() || rows.size() < 1 || rows.size() > 50)
         return error ("rows must contain 1..50 files");
-    if (! isHexPlanId (arguments["plan_id"]))
+    if (! isHexPlanId (argValue (arguments, "plan_id")))
         return error ("plan_id must be 16 hex characters");
-    const auto& expected = arguments["expected_count"];
+    const auto& expected = argValue (arguments, "expected_count");
     if (! (expected.isInt() || expected.isInt64()) || (juce::int64) expected != rows.size())
         return error ("expected_count does not match rows");
     for (const auto& row : *rows.getArray())
-        if (row.getDynamicObject() == nullptr || row.isArray() || ! isNonEmptyString (row["path"]) || ! isNonEmptyString (row["new_name"]))
+        if (row.getDynamicObject() == nullptr || row.isArray() || ! isNonEmptyString (argValue (row, "path"))
+            || ! isNonEmptyString (argValue (row, "new_name")))
             return error ("each row needs a non-empty path and new_name");
     return {};
 }
@@ -127,9 +129,9 @@ juce::var toolRenameApply (const juce::var& arguments, const SendCommand& send, 
 
     auto command = object();
     put (command, "cmd", "rename_apply");
-    put (command, "rows", arguments["rows"]);
-    put (command, "plan_id", arguments["plan_id"]);
-    put (command, "expected_count", arguments["expected_count"]);
+    put (command, "rows", argValue (arguments, "rows"));
+    put (command, "plan_id", argValue (arguments, "plan_id"));
+    put (command, "expected_count", argValue (arguments, "expected_count"));
     return sendAndPoll (command, send, clock);
 }
 

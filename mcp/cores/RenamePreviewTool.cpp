@@ -11,6 +11,7 @@
 #include "library/rename/RenameFolderItems.h"
 #include "mcp/cores/LibraryPathLookup.h"
 #include "mcp/cores/ToolResultObject.h"
+#include "mcp/server/ToolArguments.h"
 
 #include <algorithm>
 #include <iterator>
@@ -81,11 +82,11 @@ QuilloRename::RenameSettings savedRules()
 
 juce::var toolRenamePreview (const juce::File& databaseFile, const juce::var& arguments)
 {
-    const auto& paths = arguments["paths"];
-    const auto& folder = arguments["folder"];
-    const auto& names = arguments["names"];
-    const auto& rules = arguments["rules"];
-    const auto given = [&arguments] (const char* key) { return arguments.hasProperty (key); };
+    const auto& paths = argValue (arguments, "paths");
+    const auto& folder = argValue (arguments, "folder");
+    const auto& names = argValue (arguments, "names");
+    const auto& rules = argValue (arguments, "rules");
+    const auto given = [&arguments] (const char* key) { return argHasKey (arguments, key); };
 
     if (given ("paths") == given ("folder"))
         return error ("provide exactly one of paths or folder");

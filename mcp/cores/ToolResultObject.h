@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mcp/server/ToolArguments.h"
+
 #include <juce_core/juce_core.h>
 
 // The result objects of the definition, rename and drum-map tools: a JSON object
@@ -27,7 +29,7 @@ inline juce::var error (const juce::String& text)
 // The trimmed text of a key, or empty when the value is not a string.
 inline juce::String stringArg (const juce::var& arguments, const juce::Identifier& key)
 {
-    const auto& value = arguments[key];
+    const auto& value = argValue (arguments, key.toString());
     return value.isString() ? value.toString().trim() : juce::String();
 }
 } // namespace quillo::mcp::result

@@ -8,12 +8,22 @@ namespace quillo::mcp
 {
 namespace
 {
-const juce::var* presentValue (const juce::var& arguments, const juce::String& key)
+thread_local ArgumentReadLog* listeningLog = nullptr;
+
+const juce::var* storedValue (const juce::var& arguments, const juce::String& key)
 {
     auto* object = arguments.getDynamicObject();
     if (object == nullptr)
         return nullptr;
-    auto* value = object->getProperties().getVarPointer (juce::Identifier (key));
+    const auto* value = object->getProperties().getVarPointer (juce::Identifier (key));
+    if (listeningLog != nullptr)
+        listeningLog->note (arguments, key, value);
+    return value;
+}
+
+const juce::var* presentValue (const juce::var& arguments, const juce::String& key)
+{
+    const auto* value = storedValue (arguments, key);
     if (value == nullptr || value->isVoid() || value->isUndefined())
         return nullptr;
     return value;
@@ -21,6 +31,18 @@ const juce::var* presentValue (const juce::var& arguments, const juce::String& k
 } // namespace
 
 bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
+
+const juce::var& argValue (const juce::var& arguments, const juce::String& key)
+{
+    static const juce::var absent;
+    const auto* value = key.isNotEmpty() ? storedValue (arguments, key) : nullptr;
+    return value != nullptr ? *value : absent;
+}
+
+bool argHasKey (const juce::var& arguments, const juce::String& key)
+{
+    return key.isNotEmpty() && storedValue (arguments, key) != nullptr;
+}
 
 bool argPresent (const juce::var& arguments, const juce::String& key)
 {
@@ -83,5 +105,39 @@ void requireOnlyKeys (const juce::var& value, std::initializer_list<const char*>
         if (! allowed)
             throw RpcError (invalidParams, "unknown " + label + " key '" + key + "'");
     }
+}
+
+ArgumentReadLog::ArgumentReadLog (const juce::var& argumentsToLog) : outer (listeningLog), arguments (argumentsToLog)
+{
+    if (auto* object = arguments.getDynamicObject())
+        paths.emplace (object, juce::String());
+    listeningLog = this;
+}
+
+ArgumentReadLog::~ArgumentReadLog()
+{
+    jassert (listeningLog == this);
+    listeningLog = outer;
+}
+
+void ArgumentReadLog::note (const juce::var& object, const juce::String& key, const juce::var* value)
+{
+    const auto found = paths.find (object.getDynamicObject());
+    if (found == paths.end())
+        return;
+    const auto path = found->second.isEmpty() ? key : found->second + "." + key;
+    keys.addIfNotAlreadyThere (path);
+    if (value != nullptr)
+        place (*value, path);
+}
+
+void ArgumentReadLog::place (const juce::var& value, const juce::String& path)
+{
+    if (auto* object = value.getDynamicObject())
+        paths.emplace (object, path);
+    else if (const auto* list = value.getArray())
+        for (const auto& element : *list)
+            if (auto* object = element.getDynamicObject())
+                paths.emplace (object, path + "[]");
 }
 } // namespace quillo::mcp

@@ -133,7 +133,7 @@ juce::StringArray parseAnalyzeSections (const juce::var& arguments)
 {
     if (! argPresent (arguments, "sections"))
         return { "summary" };
-    const auto list = arguments["sections"];
+    const auto list = argValue (arguments, "sections");
     if (! list.isArray())
         refuse ("argument 'sections' must be an array");
     juce::StringArray names;

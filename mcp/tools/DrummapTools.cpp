@@ -75,15 +75,15 @@ juce::var toolDrummapWrite (const juce::File& mappingFolder, const juce::var& ar
     const auto name = requireString (arguments, "name");
     if (! argPresent (arguments, "rows"))
         throw RpcError (invalidParams, "missing required argument 'rows'");
-    const auto rowsValue = arguments["rows"];
+    const auto rowsValue = argValue (arguments, "rows");
     if (! rowsValue.isArray())
         throw RpcError (invalidParams, "argument 'rows' must be an array");
     bool overwrite = false;
     if (argPresent (arguments, "overwrite"))
     {
-        if (! arguments["overwrite"].isBool())
+        if (! argValue (arguments, "overwrite").isBool())
             throw RpcError (invalidParams, "argument 'overwrite' must be a boolean");
-        overwrite = (bool) arguments["overwrite"];
+        overwrite = (bool) argValue (arguments, "overwrite");
     }
 
     std::vector<DrumMapProcessor::DrumMapRow> rows;

@@ -112,7 +112,7 @@ bool parseExportScanArg (const juce::var& arguments)
 {
     if (! argPresent (arguments, "scan"))
         return false;
-    const auto value = arguments.getProperty ("scan", {});
+    const auto value = argValue (arguments, "scan");
     if (! value.isBool())
         throw RpcError (invalidParams, "non-boolean argument 'scan'");
     return (bool) value;

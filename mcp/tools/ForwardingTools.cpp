@@ -37,7 +37,7 @@ juce::var refusal (const juce::String& text)
 
 bool readBool (const juce::var& arguments, const char* key)
 {
-    const auto value = arguments[key];
+    const auto value = argValue (arguments, key);
     if (! value.isBool())
         throw RpcError (invalidParams, juce::String ("argument '") + key + "' must be a boolean");
     return (bool) value;
@@ -380,7 +380,7 @@ juce::var toolAuditionSeek (const juce::var& arguments)
 {
     if (! argPresent (arguments, "pos"))
         throw RpcError (invalidParams, "missing required argument 'pos'");
-    const auto value = arguments["pos"];
+    const auto value = argValue (arguments, "pos");
     if (! (value.isInt() || value.isInt64() || value.isDouble()))
         throw RpcError (invalidParams, "non-numeric argument 'pos'");
     double pos = value.isInt64() ? (double) (juce::int64) value : (double) value;

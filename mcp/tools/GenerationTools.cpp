@@ -86,7 +86,7 @@ std::optional<uint32_t> parseRngSeedArg (const juce::var& arguments)
 {
     if (! argPresent (arguments, "rng_seed"))
         return 0u;
-    const auto value = arguments.getProperty ("rng_seed", {});
+    const auto value = argValue (arguments, "rng_seed");
     if (! isJsonNumber (value))
         throw RpcError (invalidParams, "non-integer argument 'rng_seed'");
     return parseSeedValue (numberOf (value));
@@ -98,7 +98,7 @@ bool parseOverwriteArg (const juce::var& arguments)
 {
     if (! argPresent (arguments, "overwrite"))
         return false;
-    const auto value = arguments.getProperty ("overwrite", {});
+    const auto value = argValue (arguments, "overwrite");
     if (! value.isBool())
         throw RpcError (invalidParams, "argument 'overwrite' must be a boolean");
     return (bool) value;
@@ -320,7 +320,7 @@ juce::String parseChordgenParams (const juce::var& arguments, const juce::String
 
     const auto oneOf = [&arguments] (const char* key, const juce::StringArray& allowed)
     {
-        const auto value = arguments.getProperty (key, {});
+        const auto value = argValue (arguments, key);
         return value.isString() && allowed.contains (value.toString(), false) ? value.toString() : juce::String();
     };
     const juce::StringArray rhythms { "follow", "2bar", "1bar", "halfbar", "block", "offbeat" };
@@ -349,7 +349,7 @@ std::optional<double> parseTemperatureArg (const juce::var& arguments, bool& inR
     inRange = true;
     if (! argPresent (arguments, "temperature"))
         return std::nullopt;
-    const auto value = arguments.getProperty ("temperature", {});
+    const auto value = argValue (arguments, "temperature");
     if (! isJsonNumber (value))
         throw RpcError (invalidParams, "non-number argument 'temperature'");
     const auto temperature = numberOf (value);

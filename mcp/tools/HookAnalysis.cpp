@@ -29,7 +29,7 @@ juce::StringArray parseHookSources (const juce::var& arguments)
         refuse ("pass exactly one of 'source_path' or 'source_paths'");
     if (single)
         return juce::StringArray (requireString (arguments, "source_path"));
-    const auto list = arguments["source_paths"];
+    const auto list = argValue (arguments, "source_paths");
     if (! list.isArray())
         refuse ("argument 'source_paths' must be an array");
     if (list.size() < 1 || list.size() > maxSources)

@@ -7,6 +7,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "mcp/server/McpErrors.h"
+#include "mcp/server/ToolArguments.h"
 #include "registry/RegistryFileCheck.h"
 #include "registry/RegistryLock.h"
 #include "registry/SessionRegistry.h"
@@ -81,7 +82,7 @@ void notifyLibraryEdit (QuilloDatabase& db, juce::DynamicObject& result)
 
 ResolvedLibraryPaths resolveLibraryPaths (const QuilloDatabase& db, const juce::var& arguments)
 {
-    const auto paths = arguments.getProperty ("paths", juce::var());
+    const auto paths = argValue (arguments, "paths");
     if (! paths.isArray())
         throw RpcError (invalidParams, "missing or non-array required argument 'paths'");
     const auto& list = *paths.getArray();

@@ -265,7 +265,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
         const auto folderText = requireString (arguments, "folder");
         if (folderText.isEmpty() || ! juce::File::isAbsolutePath (folderText))
             throw RpcError (invalidParams, "argument 'folder' must be a non-empty absolute path");
-        if (argPresent (arguments, "force") && ! arguments.getProperty ("force", {}).isBool())
+        if (argPresent (arguments, "force") && ! argValue (arguments, "force").isBool())
             throw RpcError (invalidParams, "non-boolean argument 'force'");
         folder = juce::File (folderText);
         if (! folder.isDirectory())
@@ -301,7 +301,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
         if (folderId <= 0)
             return makeLibraryEditError ("cannot register watched folder: " + path);
     }
-    const bool force = (bool) arguments.getProperty ("force", false);
+    const bool force = (bool) argValue (arguments, "force");
 
     // The drum folders and configured genres, as a Doruvu's scan classifies and genres.
     GenreManager genres;

@@ -143,7 +143,7 @@ TransformSpec parseTransform (const juce::var& arguments)
     TransformSpec spec;
     if (! argPresent (arguments, "transform"))
         return spec;
-    const auto transform = arguments.getProperty ("transform", {});
+    const auto transform = argValue (arguments, "transform");
     if (! isJsonObject (transform))
         throw RpcError (invalidParams, "argument 'transform' must be an object");
     if (argPresent (transform, "transpose"))
@@ -152,9 +152,9 @@ TransformSpec parseTransform (const juce::var& arguments)
         checkRange (spec.transpose, -60, 60, "transform.transpose out of range (-60..60)");
     }
     if (argPresent (transform, "keyshift"))
-        parseKeyShift (transform.getProperty ("keyshift", {}), spec);
+        parseKeyShift (argValue (transform, "keyshift"), spec);
     if (argPresent (transform, "groove"))
-        parseGroove (transform.getProperty ("groove", {}), spec);
+        parseGroove (argValue (transform, "groove"), spec);
     if (argPresent (transform, "drummap"))
         parseDrumMap (transform, spec);
     return spec;

@@ -36,7 +36,7 @@ bool optBoolean (const juce::var& arguments, const char* key, const juce::String
 {
     if (! argPresent (arguments, key))
         return false;
-    const auto value = arguments.getProperty (key, {});
+    const auto value = argValue (arguments, key);
     if (! value.isBool())
         throw ToolError (refusal);
     return (bool) value;
@@ -61,7 +61,7 @@ double barsArgument (const juce::var& arguments, const char* key)
 {
     if (! argPresent (arguments, key))
         return 0.0;
-    const auto value = arguments.getProperty (key, {});
+    const auto value = argValue (arguments, key);
     const bool number = value.isInt() || value.isInt64() || value.isDouble();
     const double bars = number ? (double) value : 0.0;
     if (! number || ! std::isfinite (bars) || bars <= 0.0)
@@ -148,7 +148,7 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     }
     if (argPresent (arguments, "time_signature"))
     {
-        const auto list = arguments.getProperty ("time_signature", {});
+        const auto list = argValue (arguments, "time_signature");
         if (! list.isArray())
             throw RpcError (invalidParams, "argument 'time_signature' must be an array of \"n/d\" strings");
         for (const auto& entry : *list.getArray())

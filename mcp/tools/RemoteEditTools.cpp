@@ -42,7 +42,7 @@ juce::var toolRenameWithMaster (const juce::var& arguments, bool undo)
 
 juce::var toolDefinitionEdit (const juce::var& arguments, const DefinitionPreview& preview, const DefinitionApplyStep& apply)
 {
-    if (! argPresent (arguments, "changes") || ! arguments["changes"].isArray())
+    if (! argPresent (arguments, "changes") || ! argValue (arguments, "changes").isArray())
         throw RpcError (invalidParams, "missing or non-array required argument 'changes'");
     if (optString (arguments, "plan_id").isEmpty())
         return preview (libraryDbFile(), arguments);

@@ -23,7 +23,7 @@ bool optBool (const juce::var& arguments, const juce::String& key, bool defaultV
 {
     if (! argPresent (arguments, key))
         return defaultValue;
-    const auto value = arguments.getProperty (key, {});
+    const auto value = argValue (arguments, key);
     if (! value.isBool())
         refuse ("argument '" + key + "' must be a boolean");
     return (bool) value;
@@ -33,7 +33,7 @@ int parseOutputChannel (const juce::var& arguments)
 {
     if (! argPresent (arguments, "output_channel"))
         return 0;
-    const auto value = arguments.getProperty ("output_channel", {});
+    const auto value = argValue (arguments, "output_channel");
     if (value.isString() && value.toString() == "auto")
         return 0;
     const auto channel = optInt (arguments, "output_channel", 0);
@@ -184,7 +184,7 @@ juce::var toolRhythmTransform (const juce::var& arguments)
     if (! prepareOutDir (requireString (arguments, "out_dir"), watchedFolderRoots (libraryDbFile()), job.outputFolder, error))
         refuse (error);
 
-    const auto transforms = arguments.getProperty ("transforms", {});
+    const auto transforms = argValue (arguments, "transforms");
     if (! transforms.isArray() || transforms.size() < 1 || transforms.size() > maxTransforms)
         refuse ("transforms must be an array of 1..32 entries");
     job.keepSource = optBool (arguments, "keep_source", true);
@@ -226,7 +226,7 @@ juce::var toolRhythmTransform (const juce::var& arguments)
     object->setProperty ("skipped", skipped);
     if (scan)
         object->setProperty ("scan", files.isEmpty() ? exportScanSkipped ("nothing_written")
-                                                     : scanExportFolder (arguments["out_dir"].toString()));
+                                                     : scanExportFolder (argValue (arguments, "out_dir").toString()));
     return juce::var (object);
 }
 } // namespace quillo::mcp

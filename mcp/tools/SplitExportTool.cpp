@@ -64,9 +64,9 @@ SplitRequest parseRequest (const juce::var& arguments)
                                       "voice_order must be bottom_up | top_down | pitch_range");
     if (argPresent (arguments, "dry_run"))
     {
-        if (! arguments["dry_run"].isBool())
+        if (! argValue (arguments, "dry_run").isBool())
             refuse ("non-boolean argument 'dry_run'");
-        request.dryRun = (bool) arguments["dry_run"];
+        request.dryRun = (bool) argValue (arguments, "dry_run");
     }
     return request;
 }

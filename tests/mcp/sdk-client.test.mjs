@@ -8,6 +8,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { AjvJsonSchemaValidator } from "@modelcontextprotocol/sdk/validation/ajv";
 import { writeDrumFile } from "./midi-fixtures.mjs";
 
 const program = process.env.QUILLO_MCP_PATH;
@@ -57,6 +58,43 @@ test("tools/list gives the 46 tools in order, ten annotated", async () => {
     assert.equal(tools[0].name, "library_query");
     assert.equal(tools[45].name, "list_masters");
     assert.equal(tools.filter((tool) => tool.annotations).length, 10);
+});
+
+// The arguments an AI client would check against the advertised schemas before it calls.
+const schemaCases = [
+    { tool: "library_scan", args: { folder: "/music/new", force: true }, valid: true },
+    { tool: "library_scan", args: { force: true }, valid: false },
+    { tool: "library_scan", args: { folder: 5 }, valid: false },
+    { tool: "library_query", args: { type: "drums", time_signature: ["3/4"], bars_min: 2.5, limit: 5, with_total: true }, valid: true },
+    { tool: "library_query", args: { type: "kick" }, valid: false },
+    { tool: "library_rate", args: { paths: ["/music/a.mid"], rating: 4 }, valid: true },
+    { tool: "library_rate", args: { paths: ["/music/a.mid"] }, valid: false },
+    { tool: "stack_clear", args: { scope: "row", row: 1 }, valid: true },
+    { tool: "stack_clear", args: { scope: "stop" }, valid: false },
+    { tool: "rename_apply", args: { rows: [{ path: "/music/a.mid", new_name: "b" }], plan_id: "0123456789abcdef", expected_count: 1 }, valid: true },
+    { tool: "rename_apply", args: { rows: [{ path: "/music/a.mid" }], plan_id: "0123456789abcdef", expected_count: 1 }, valid: false },
+    { tool: "library_export", args: { out_dir: "/out", transform: { keyshift: { algorithm: "quantize", targetRoot: 9, scaleType: "minor" } } }, valid: true },
+    { tool: "library_export", args: { out_dir: "/out", transform: { keyshift: { algorithm: "quantize" } } }, valid: false },
+    { tool: "rhythm_transform", args: { source_path: "/a.mid", out_dir: "/out", transforms: [{ rework: "half_time" }], output_channel: "auto" }, valid: true },
+    { tool: "rhythm_transform", args: { source_path: "/a.mid", out_dir: "/out", transforms: [{ rework: "half_time" }], output_channel: 10 }, valid: true },
+    { tool: "rhythm_transform", args: { source_path: "/a.mid", out_dir: "/out", transforms: [{ family: "x", pattern: "y", part: "bass" }] }, valid: false },
+];
+
+test("every advertised schema compiles and judges calls as the handlers do", async () => {
+    const { tools } = await client.listTools();
+    const validator = new AjvJsonSchemaValidator();
+    const check = new Map(tools.map((tool) => [tool.name, validator.getValidator(tool.inputSchema)]));
+    // Every default is a value its own argument accepts.
+    const defaults = (schema, path) => Object.entries(schema.properties ?? {}).flatMap(([key, entry]) => [
+        ...("default" in entry ? [[path + key, entry]] : []),
+        ...defaults(entry, path + key + "."),
+        ...defaults(entry.items ?? {}, path + key + "[]."),
+    ]);
+    for (const tool of tools)
+        for (const [path, entry] of defaults(tool.inputSchema, tool.name + " "))
+            assert.equal(validator.getValidator(entry)(entry.default).valid, true, path);
+    for (const { tool, args, valid } of schemaCases)
+        assert.equal(check.get(tool)(args).valid, valid, tool + " " + JSON.stringify(args));
 });
 
 test("drummap_analyze lists a drum file's notes", async () => {

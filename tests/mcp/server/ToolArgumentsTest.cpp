@@ -101,3 +101,50 @@ TEST (ToolArguments, RequireOnlyKeysNamesTheFirstStrangerInOrder)
     EXPECT_EQ (check (juce::var (juce::Array<juce::var>()), { "a" }), "argument must be an object");
     EXPECT_EQ (check (juce::var(), { "a" }), "argument must be an object");
 }
+
+TEST (ToolArguments, RawValueAndKeyTestKeepNullApartFromAbsent)
+{
+    juce::var value;
+    ASSERT_TRUE (juce::JSON::parse (R"({"n": null, "s": "x"})", value).wasOk());
+    EXPECT_TRUE (argHasKey (value, "n"));
+    EXPECT_FALSE (argPresent (value, "n"));
+    EXPECT_FALSE (argHasKey (value, "absent"));
+    EXPECT_EQ (argValue (value, "s").toString(), "x");
+    EXPECT_TRUE (argValue (value, "absent").isVoid());
+    EXPECT_TRUE (argValue (juce::var (juce::Array<juce::var> { 1 }), "s").isVoid());
+}
+
+TEST (ToolArguments, ReadLogNamesEveryKeyLookedAtWithItsPlaceInTheArguments)
+{
+    juce::var arguments;
+    ASSERT_TRUE (juce::JSON::parse (R"({"a": 1, "outer": {"inner": {"deep": true}}, "list": [{"x": 1}, {"x": 2, "y": 3}, 7]})",
+                                    arguments)
+                     .wasOk());
+    const auto elsewhere = argumentsWith (1);
+    juce::StringArray outerKeys;
+    {
+        ArgumentReadLog log (arguments);
+        optInt (arguments, "a", 0);
+        EXPECT_FALSE (argPresent (arguments, "missing")); // looked at, though absent
+        const auto& outer = argValue (arguments, "outer");
+        argPresent (argValue (outer, "inner"), "deep");
+        for (const auto& element : *argValue (arguments, "list").getArray())
+        {
+            optInt (element, "x", 0);
+            optInt (element, "y", 0);
+        }
+        optInt (arguments, "a", 0);   // once only
+        optInt (elsewhere, "k", 0);   // not part of the arguments
+        {
+            ArgumentReadLog inner (elsewhere);
+            optInt (elsewhere, "k", 0);
+            optString (arguments, "later");
+            EXPECT_EQ (inner.keysRead(), juce::StringArray ({ "k" }));
+        }
+        optString (arguments, "after");
+        outerKeys = log.keysRead();
+    }
+    EXPECT_EQ (outerKeys, juce::StringArray ({ "a", "missing", "outer", "outer.inner", "outer.inner.deep", "list", "list[].x",
+                                               "list[].y", "after" }));
+    optInt (arguments, "a", 0); // no log listens: nothing to report to
+}

@@ -1,0 +1,309 @@
+// The schemas tools/list advertises, held to what the handlers read: a table of
+// calls that together reach every argument of every tool runs through the
+// dispatcher while an ArgumentReadLog listens; each key read must be advertised
+// for that tool, and each advertised key must be read by some call. Keys the mcp
+// sources pass to a reader by name must be advertised by some tool.
+#include "app/platform/ProcessInfo.h"
+#include "core/rhythm/ReworkTransforms.h"
+#include "core/rhythm/RhythmStyleLibrary.h"
+#include "mcp/server/McpErrors.h"
+#include "mcp/server/ToolArguments.h"
+#include "mcp/tools/ToolDispatcher.h"
+#include "mcp/tools/ToolTable.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/master/loopback/LoopbackServerFixture.h"
+#include "tests/mcp/cores/CoreTestSupport.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+
+using namespace quillo::test;
+using namespace quillo::mcp;
+
+namespace
+{
+// The advertised schema of a logged path ("a", "a.b", "a[].b"), or void.
+juce::var advertisedEntry (juce::var schema, const juce::String& path)
+{
+    for (auto step : juce::StringArray::fromTokens (path, ".", ""))
+    {
+        const bool element = step.endsWith ("[]");
+        schema = schema["properties"][juce::Identifier (element ? step.dropLastCharacters (2) : step)];
+        if (element)
+            schema = schema["items"];
+        if (! isJsonObject (schema))
+            return {};
+    }
+    return schema;
+}
+
+// Every advertised path of the schema, nested properties included.
+void collectAdvertised (const juce::var& schema, const juce::String& prefix, juce::StringArray& paths)
+{
+    if (auto* properties = schema["properties"].getDynamicObject())
+        for (const auto& property : properties->getProperties())
+        {
+            const auto path = prefix + property.name.toString();
+            paths.add (path);
+            collectAdvertised (property.value, path + ".", paths);
+            collectAdvertised (property.value["items"], path + "[].", paths);
+        }
+}
+
+std::map<juce::String, juce::var> advertisedSchemas()
+{
+    std::map<juce::String, juce::var> schemas;
+    const auto tools = buildToolList();
+    for (const auto& tool : *tools.getArray())
+        schemas[tool["name"].toString()] = tool["inputSchema"];
+    return schemas;
+}
+
+struct Call
+{
+    const char* tool;
+    const char* arguments; // JSON; $-names are filled in by the fixture
+};
+
+// Together these reach every argument of every tool: a call reads its keys up to
+// the first refusal, so some tools need a second call past it.
+const Call callsWithoutDoruvu[] = {
+    { "library_query", "{}" },
+    { "library_similar", R"({"source_path": "$mid"})" },
+    { "midi_trigger", R"({"note": 200})" },
+    { "play_file", R"({"path": "$mid"})" },
+    { "set_output", R"({"mode": "gm"})" },
+    { "get_state", "{}" },
+    { "set_receiver", R"({"uuid": ""})" },
+    { "set_groove", R"({"swing": 10})" },
+    { "drummap_select", R"({"name": "Kit"})" },
+    { "groove_from_file", R"({"source_path": "$mid"})" },
+    { "set_keyshift", R"({"targetRoot": 2})" },
+    { "set_tempo", R"({"bpm": 120})" },
+    { "stack_launch", R"({"scope": "cell", "row": 0, "col": 0})" },
+    { "stack_clear", R"({"scope": "cell", "row": 0, "col": 0})" },
+    { "stack_load", R"({"path": "$mid"})" },
+    { "stack_chordfit", R"({"enabled": true})" },
+    { "stack_generate", R"({"seed_path": "$mid", "algorithm_id": "chordgen", "chord_rhythm": "block"})" },
+    { "variation_export", R"({"seed_path": "$mid", "algorithm_id": "drums_ai", "out_dir": "$out"})" },
+    { "rename_preview", "{}" },
+    { "library_export",
+      R"({"out_dir": "$out", "transform": {"transpose": 1, "keyshift": {"algorithm": "quantize", "targetRoot": 0,)"
+      R"( "scaleType": "major", "transposeScaleMode": "keep", "foreignNotesMode": "filter", "sourceRoot": 0},)"
+      R"( "groove": {"base": "eighth"}, "drummap": "Kit"}})" },
+    { "drummap_analyze", R"({"source_path": "$mid"})" },
+    { "drummap_write", R"({"name": "Written", "rows": [{"source_note": 36, "target_note": 38}]})" },
+    { "drummap_presets", "{}" },
+    { "drummap_create", R"({"source_preset": "Alpha_One", "target_preset": "Beta_Two"})" },
+    { "analyze_file", R"({"source_path": "$mid"})" },
+    { "hooks_find", R"({"source_path": "$mid"})" },
+    { "split_export", R"({"source_path": "$mid", "mode": "by_drum", "source_part": 0, "drum_map": "Kit", "out_dir": "$out"})" },
+    { "hooks_export", R"({"source_path": "$mid", "out_dir": "$out"})" },
+    { "library_stats", "{}" },
+    { "library_folders", "{}" },
+    { "library_scan", R"({"folder": "$folder"})" },
+    { "library_rate", R"({"rating": 3, "paths": ["$mid"]})" },
+    { "library_genre", R"({"operation": "clear", "paths": ["$mid"]})" },
+    { "library_genre", R"({"operation": "add", "genre": "no such genre"})" },
+    { "genre_list", "{}" },
+    { "genre_suggest", "{}" },
+    { "collection_list", "{}" },
+    { "genre_edit", R"({"changes": []})" },
+    { "browse_show", R"({"collection": "drums"})" },
+    { "collection_edit", R"({"changes": []})" },
+    { "audition_stop", "{}" },
+    { "audition_seek", R"({"pos": 0.5})" },
+    { "rhythm_catalog", "{}" },
+    { "rhythm_transform",
+      R"({"source_path": "$mid", "out_dir": "$out", "transforms": [{"family": "$family", "pattern": "$pattern", "part": "drums"},)"
+      R"( {"rework": "$rework"}]})" },
+    { "list_masters", "{}" },
+};
+
+// The rename tools read `target` only when exactly one Doruvu runs; "pid:0" names
+// none, so nothing is renamed.
+const Call callsWithOneDoruvu[] = {
+    { "rename_apply",
+      R"({"rows": [{"path": "$mid", "new_name": "x"}], "plan_id": "0123456789abcdef", "expected_count": 1, "target": "pid:0"})" },
+    { "rename_undo", R"({"target": "pid:0"})" },
+};
+
+class ToolSchemas : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto home = TestHome::folder();
+        folder = home.getChildFile ("schema-files");
+        midi = writeDrumGroove (folder.getChildFile ("Groove.mid"));
+        out = home.getChildFile ("schema-out");
+        runtime = home.getChildFile ("schema-runtime");
+        ASSERT_TRUE (runtime.createDirectory());
+        const auto mappings = home.getChildFile ("schema-maps");
+        ASSERT_TRUE (mappings.getChildFile ("presets").createDirectory());
+        ASSERT_TRUE (mappings.getChildFile ("Kit.csv").replaceWithText ("36,C1,Kick,38,D1,Snare,\n"));
+        for (const auto* name : { "Alpha_One", "Beta_Two" })
+            ASSERT_TRUE (mappings.getChildFile ("presets/" + juce::String (name) + ".csv").replaceWithText ("36,C1,Kick,36,C1,Kick,\n"));
+        const auto libraryFile = freshLibraryFile ("schema-library");
+        {
+            QuilloDatabase db;
+            ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+        }
+        environment.push_back (std::make_unique<ScopedEnv> ("QUILLO_MCP_DB", libraryFile.getFullPathName().toStdString()));
+        environment.push_back (std::make_unique<ScopedEnv> ("QUILLO_MCP_RUNTIME", runtime.getFullPathName().toStdString()));
+        environment.push_back (std::make_unique<ScopedEnv> ("QUILLO_MCP_DRUMMAP_DIR", mappings.getFullPathName().toStdString()));
+    }
+
+    juce::var arguments (const Call& call) const
+    {
+        const auto& family = RhythmStyleLibrary::allFamilies().front();
+        const auto text = juce::String (call.arguments)
+                              .replace ("$mid", midi.getFullPathName())
+                              .replace ("$out", out.getFullPathName())
+                              .replace ("$folder", folder.getFullPathName())
+                              .replace ("$family", family.id)
+                              .replace ("$pattern", family.patterns.front().id)
+                              .replace ("$rework", ReworkTransforms::allReworks().front().id);
+        const auto parsed = juce::JSON::parse (text);
+        EXPECT_TRUE (isJsonObject (parsed)) << call.arguments;
+        return parsed;
+    }
+
+    // Runs the call, whatever it answers, and gives the keys its handler read.
+    juce::StringArray keysRead (const Call& call) const
+    {
+        const auto args = arguments (call);
+        ArgumentReadLog log (args);
+        try
+        {
+            dispatchTool (call.tool, args);
+        }
+        catch (const RpcError&)
+        {
+        }
+        catch (const ToolError&)
+        {
+        }
+        return log.keysRead();
+    }
+
+    // Every call of both tables, with the keys each tool's calls read.
+    std::map<juce::String, juce::StringArray> readByTool()
+    {
+        std::map<juce::String, juce::StringArray> read;
+        for (const auto& call : callsWithoutDoruvu)
+            read[call.tool].addArray (keysRead (call));
+        const auto pid = (juce::int64) quillo::platform::currentProcessId();
+        const auto doruvu = startLoopbackServer ({}, "0123456789abcdef0123456789abcdef", pid, runtime);
+        for (const auto& call : callsWithOneDoruvu)
+            read[call.tool].addArray (keysRead (call));
+        for (auto& [tool, keys] : read)
+            keys.removeDuplicates (false);
+        return read;
+    }
+
+    juce::File folder, midi, out, runtime;
+    std::vector<std::unique_ptr<ScopedEnv>> environment;
+};
+} // namespace
+
+TEST_F (ToolSchemas, EveryArgumentAHandlerReadsIsAdvertisedAndEveryAdvertisedOneIsRead)
+{
+    const auto schemas = advertisedSchemas();
+    const auto read = readByTool();
+    for (const auto& [tool, schema] : schemas)
+    {
+        const auto found = read.find (tool);
+        ASSERT_NE (found, read.end()) << tool << " has no call in the table";
+        juce::StringArray unadvertised;
+        for (const auto& key : found->second)
+            if (! isJsonObject (advertisedEntry (schema, key)))
+                unadvertised.add (key);
+        EXPECT_TRUE (unadvertised.isEmpty()) << tool << " reads arguments its schema lacks: "
+                                             << unadvertised.joinIntoString (", ");
+
+        juce::StringArray advertised, unread;
+        collectAdvertised (schema, {}, advertised);
+        for (const auto& key : advertised)
+            if (! found->second.contains (key))
+                unread.add (key);
+        EXPECT_TRUE (unread.isEmpty()) << tool << " advertises arguments no call of the table read: "
+                                       << unread.joinIntoString (", ");
+    }
+}
+
+TEST_F (ToolSchemas, EveryAdvertisedArgumentHasATypeAndEveryRequiredOneIsAdvertised)
+{
+    // The names an object schema requires that it does not advertise.
+    const auto strayRequired = [] (const juce::var& objectSchema)
+    {
+        juce::StringArray stray;
+        if (const auto* required = objectSchema["required"].getArray())
+            for (const auto& name : *required)
+                if (! isJsonObject (objectSchema["properties"][juce::Identifier (name.toString())]))
+                    stray.add (name.toString());
+        return stray;
+    };
+    for (const auto& [tool, schema] : advertisedSchemas())
+    {
+        EXPECT_EQ (schema["type"].toString(), "object") << tool;
+        EXPECT_TRUE (strayRequired (schema).isEmpty()) << tool;
+        juce::StringArray advertised;
+        collectAdvertised (schema, {}, advertised);
+        for (const auto& path : advertised)
+        {
+            const auto entry = advertisedEntry (schema, path);
+            EXPECT_TRUE (entry["type"].isString() || entry["type"].isArray()) << tool << " " << path;
+            EXPECT_TRUE (strayRequired (entry).isEmpty()) << tool << " " << path;
+            EXPECT_TRUE (strayRequired (entry["items"]).isEmpty()) << tool << " " << path << "[]";
+        }
+    }
+}
+
+TEST (ToolSchemaSources, EveryKeyTheSourcesReadByNameIsAdvertised)
+{
+    juce::StringArray advertised;
+    for (const auto& [tool, schema] : advertisedSchemas())
+    {
+        juce::StringArray paths;
+        collectAdvertised (schema, {}, paths);
+        for (const auto& path : paths)
+            advertised.add (path.fromLastOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("[", false, false));
+    }
+
+    const std::regex readerCall (
+        R"re(\b(argPresent|argHasKey|argValue|requireString|optString|optInt|requireInt|stringArg)\s*\(\s*[A-Za-z_]\w*\s*,\s*"([^"]*)")re");
+    const std::regex onlyKeys (R"re(\brequireOnlyKeys\s*\(\s*[A-Za-z_]\w*\s*,\s*\{([^}]*)\})re");
+    const std::regex literal (R"re("([^"]*)")re");
+
+    const juce::File sources (juce::File (QUILLO_TEST_SOURCE_DIR).getChildFile ("mcp"));
+    juce::StringArray unadvertised;
+    int keys = 0;
+    for (const auto& file : sources.findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
+    {
+        const auto text = file.loadFileAsString().toStdString();
+        const auto where = file.getRelativePathFrom (sources) + ": ";
+        const auto check = [&] (const std::string& key)
+        {
+            ++keys;
+            if (! advertised.contains (juce::String (key)))
+                unadvertised.addIfNotAlreadyThere (where + key);
+        };
+        for (std::sregex_iterator it (text.begin(), text.end(), readerCall), end; it != end; ++it)
+            check ((*it)[2].str());
+        for (std::sregex_iterator it (text.begin(), text.end(), onlyKeys), end; it != end; ++it)
+        {
+            const auto list = (*it)[1].str();
+            for (std::sregex_iterator key (list.begin(), list.end(), literal), last; key != last; ++key)
+                check ((*key)[1].str());
+        }
+    }
+    EXPECT_GT (keys, 100) << "the scan found the readers' calls";
+    EXPECT_TRUE (unadvertised.isEmpty()) << "keys read by name that no tool advertises:\n  "
+                                         << unadvertised.joinIntoString ("\n  ");
+}
