@@ -3069,6 +3069,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
     {
         live.folderSelection = {};
+        live.selectedFileId = 0;
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     }
