@@ -292,8 +292,8 @@ void QuilloBrowseEditor::buildSidebar()
     });
     leftResizer->onDragStart = [this]
     {
-        dragStartValue = leftPanelWidth;
-        dragStartInspectorWidth = inspectorWidth;
+        dragStartValue = leftPanelLaidOutWidth;
+        dragStartInspectorWidth = inspectorLaidOutWidth;
     };
     leftResizer->onDrag = [this] (int dx)
     {
@@ -2439,6 +2439,7 @@ void QuilloBrowseEditor::layoutContent()
     const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawerCollapsed);
     inspectorLaidOutWidth = columns.mid;
     const int left = juce::jmin (columns.left, W);
+    leftPanelLaidOutWidth = left;
 
     layoutSidebar (left, headerH, bodyH);
     layoutMiddle (left, columns.mid, headerH, bodyH);

@@ -798,7 +798,8 @@ private:
     juce::String chordFitDrawerStatus() const;
     // The display holding the window's peer (by its centre, else the nearest); null without one.
     const juce::Displays::Display* displayUnderWindow() const;
-    // The inspector's width in the last layout: where a width drag starts.
+    // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
+    int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
