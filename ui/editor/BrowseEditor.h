@@ -624,6 +624,9 @@ public:
     void updateGroovePlayhead();
     void refreshGroovePreview();
     void setGrooveEnabled (bool on);
+    // The running audition restarts in place through the new groove (the drum mapping
+    // alone while the Drum Map panel's mapped preview plays).
+    void reAuditionAfterGrooveChange();
 
     //==== The selected file ========================================================
     // Hands the selected file to the inspector and the tool panels.

@@ -50,7 +50,7 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     auto config = processorRef.getGrooveConfig();
     config.enabled = on;
     processorRef.setGrooveConfig (config);
-    reAuditionAfterChordFitChange();
+    reAuditionAfterGrooveChange();
     if (groovePanel != nullptr)
     {
         groovePanel->enabled = on;
@@ -106,4 +106,10 @@ void QuilloBrowseEditor::updateGroovePlayhead()
         groovePanel->previewThumbnail.playheadFraction = fraction;
         groovePanel->previewThumbnail.repaint();
     }
+}
+
+void QuilloBrowseEditor::reAuditionAfterGrooveChange()
+{
+    // The same restart as the other tool changes, which keeps the mapped preview drum-map-only.
+    reAuditionAfterKeyShiftChange();
 }
