@@ -22,6 +22,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
@@ -1430,6 +1431,9 @@ void QuilloBrowseEditor::refreshFiles()
 {
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
+    // The rows are about to go: a comment being typed is stored first.
+    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
+        cell->saveNotes();
 
     if (live.similarityActive)
     {
