@@ -1431,6 +1431,7 @@ void QuilloBrowseEditor::refreshFiles()
 {
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
+    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
@@ -1764,6 +1765,7 @@ void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
 void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
 {
     live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
+    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = tab.randomSetActive;
@@ -2804,6 +2806,7 @@ void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const j
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    processorRef.activeSmartCollectionId = {};
     if (folderExportJob != nullptr)
         folderExportJob->cancelled = true;
     processorRef.onLoopRegionKeysMoved = nullptr;
