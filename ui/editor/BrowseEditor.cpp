@@ -1649,6 +1649,19 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
         live.folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
+    {
+        // The sidebar shows the new source; its own selection callbacks stay out of it.
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        collectionsModel->selectedRow = -1;
+        collectionsModel->selectSilently (-1);
+        folderTree->clearSelectedItems();
+        if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
+        {
+            node->setSelected (true, true, juce::dontSendNotification);
+            folderTree->scrollToKeepItemVisible (node);
+        }
+    }
+    updateLeftSelectionHighlights();
 
     live.selectedFileId = fileId;
     live.pendingRevealFileId = fileId;
@@ -1775,6 +1788,18 @@ void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
 
 void QuilloBrowseEditor::applyTabStateToUi()
 {
+    {
+        // The sidebar shows this tab's source, not the one left behind.
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+        collectionsModel->selectSilently (collectionsModel->selectedRow);
+        folderTree->clearSelectedItems();
+    }
+    refreshFolders (false);
+    folderRefresh->selectLiveSelectionRows();
+    refreshPinnedBrowseChips();
+    updateLeftSelectionHighlights();
+    updateLeftButtons();
     searchField.setText (live.search, juce::dontSendNotification);
     updateSearchControls();
     auto& header = fileTable->getHeader();
