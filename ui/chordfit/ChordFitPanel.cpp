@@ -204,6 +204,11 @@ void ChordFitPanel::stopReferenceAudition()
     if (! referencePlaying)
         return;
     processor.stopAudition();
+    endReferenceAudition();
+}
+
+void ChordFitPanel::endReferenceAudition()
+{
     referencePlaying = false;
     auditionSeenPlaying = false;
     referenceThumb.gutter.setPlaying (false);
@@ -366,6 +371,11 @@ void ChordFitPanel::restoreOnFirstActivation()
 void ChordFitPanel::stopPreviewAudition()
 {
     processor.stopAudition();
+    endPreviewAudition();
+}
+
+void ChordFitPanel::endPreviewAudition()
+{
     previewPlaying = false;
     auditionSeenPlaying = false;
     previewThumb.gutter.setPlaying (false);
@@ -596,6 +606,42 @@ bool ChordFitPanel::referenceExists() const
 void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
 {
     processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+}
+
+void ChordFitPanel::updatePlayhead()
+{
+    if (! referencePlaying && ! previewPlaying && ! bothPlaying)
+        return;
+    const auto state = processor.getAuditionState();
+    if (state.active)
+    {
+        auditionSeenPlaying = true;
+        const float position = state.progress < 0.0f ? -1.0f : juce::jmin (state.progress, 1.0f);
+        const double axis = state.lengthBeats > 0.0 ? state.lengthBeats : 0.0;
+        for (auto* thumb : { &referenceThumb, &previewThumb })
+        {
+            const bool plays = thumb == &referenceThumb ? referencePlaying || bothPlaying : previewPlaying || bothPlaying;
+            if (! plays)
+                continue;
+            thumb->gutter.setPlaying (true);
+            if (thumb->playheadFraction != position || thumb->playbackAxisBeats != axis)
+            {
+                thumb->playheadFraction = position;
+                thumb->playbackAxisBeats = axis;
+                thumb->repaint();
+            }
+        }
+        return;
+    }
+    if (! auditionSeenPlaying)
+        return; // still waiting for its launch
+    // The processor ended it (stopped elsewhere or replaced): nothing to stop there.
+    if (bothPlaying)
+        stopBothAudition();
+    else if (referencePlaying)
+        endReferenceAudition();
+    else
+        endPreviewAudition();
 }
 
 void ChordFitPanel::clickReferencePlay()
