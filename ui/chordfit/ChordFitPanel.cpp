@@ -6,6 +6,7 @@
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/chordfit/ChordFitPreview.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -605,7 +606,7 @@ bool ChordFitPanel::referenceExists() const
 
 void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
 {
-    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
 }
 
 void ChordFitPanel::updatePlayhead()

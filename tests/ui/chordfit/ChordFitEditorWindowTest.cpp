@@ -146,6 +146,34 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
     EXPECT_EQ (drawnColumn (thumb, rest), -1) << "the picture is back at rest";
 }
 
+TEST_F (ChordFitEditorWindow, WithDawSyncTheReferenceStartsOnTheNextBar)
+{
+    using namespace std::chrono_literals;
+    auto& panel = panelWithReference (true);
+    head.jumpTo (1.5);
+    render (2);
+    ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
+    panel.clickReferencePlay();
+    render (4);
+    auto state = processor->getAuditionState();
+    EXPECT_TRUE (state.launchArmed) << "waits for the bar";
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    panel.updatePlayhead();
+    EXPECT_TRUE (panel.referencePlaying) << "a waiting audition is not an ended one";
+
+    while (head.ppqPosition < 3.9)
+        render (1);
+    state = processor->getAuditionState();
+    EXPECT_TRUE (state.launchArmed);
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    while (head.ppqPosition < 4.3)
+        render (1);
+    state = processor->getAuditionState();
+    ASSERT_FALSE (state.launchArmed) << "started on the bar line";
+    ASSERT_TRUE (state.active);
+    EXPECT_NEAR (state.progress * state.lengthBeats, head.ppqPosition - 4.0, 0.1);
+}
+
 TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
 {
     const auto reference = triads ("last.mid");
