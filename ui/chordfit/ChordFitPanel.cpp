@@ -14,6 +14,8 @@
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
 
+#include <QuilloBinaryData.h>
+
 namespace
 {
 using quillo::ui::uiFont;
@@ -142,6 +144,10 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
             loadReference (path, true);
     };
     addChildComponent (recentDropdown);
+
+    nearestIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_nearest_png, QuilloBinaryData::chord_mode_nearest_pngSize);
+    scaleIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_scale_png, QuilloBinaryData::chord_mode_scale_pngSize);
+    rootIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_root_png, QuilloBinaryData::chord_mode_root_pngSize);
 
     auto config = copiedConfig();
     enabled = config.enabled;
