@@ -8,12 +8,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillo::test;
+using namespace quillo::ui;
 using namespace std::chrono_literals;
-using quillo::test::pumpMessagesUntil;
-using quillo::test::TestWindow;
-using quillo::ui::FolderTreeContext;
-using quillo::ui::FolderTreeNode;
-using quillo::ui::QuilloFolderTree;
 
 TEST (FolderTreeHoverWindow, TheMissingBadgeTakesItsHoverColoursUnderTheMouse)
 {
