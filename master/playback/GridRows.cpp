@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quillo::master
 {
@@ -68,6 +69,8 @@ void GridRows::reset()
     }
     for (auto& id : rowRestartSnapshotId)
         id.store (0);
+    for (auto& anchor : rowRestartAnchorPpq)
+        anchor.store (std::numeric_limits<double>::quiet_NaN());
     playingCellKey = {};
     internalClockFlagKnown = false;
     hostHeldCount = {};
@@ -163,7 +166,8 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
             GridCellScheduler::flushAllPending (buffer, 0, state);
             state.lastSeenSnapshotId = restartId;
             state.current = snapshot;
-            state.anchorPpq = std::max (position.getPpqPosition().orFallback (0.0), 0.0);
+            const double anchor = rowRestartAnchorPpq[(size_t) row].exchange (std::numeric_limits<double>::quiet_NaN());
+            state.anchorPpq = std::isnan (anchor) ? std::max (position.getPpqPosition().orFallback (0.0), 0.0) : anchor;
             state.hasCurrent = true;
             state.hasPending = false;
             state.startedAtTransportStart = false;

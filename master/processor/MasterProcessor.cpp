@@ -174,7 +174,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
         [this] { return library->getConnection(); },
         [this] (int64_t fileId) { library->trackPlayback (fileId); },
         [this] { return (int) getLiveReceiverChoices().size(); },
-        [] { return juce::String(); },               // the browsed collection comes with the editor
+        [this] { return activeSmartCollectionId; },
         [this] {
             juce::StringArray paths;
             for (const auto& path : library->libraryOpen().getDrumFolderPaths())

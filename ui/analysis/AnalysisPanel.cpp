@@ -42,6 +42,10 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettin
     thumbnail.showVelocityLane = true;
     thumbnail.velocityLaneHeight = 36;
     addAndMakeVisible (thumbnail);
+    // The file's own feel at full strength: nothing scales it here.
+    grooveStrip.timingPercent = 100;
+    grooveStrip.velocityPercent = 100;
+    addChildComponent (grooveStrip);
 
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Analysis, focusBeforeHelp);
 
@@ -226,7 +230,12 @@ void QuilloAnalysisPanel::updateGutter()
 
 void QuilloAnalysisPanel::updateGrooveStrip()
 {
-    // The groove profile strip belongs to the groove panel; its area stays reserved.
+    const bool shown = activeSubtab == 1 && hasFile && ! analysisPending && analysisValid && report.hasGroove;
+    if (shown)
+        grooveStrip.setTemplate (report.groove);
+    else
+        grooveStrip.clearTemplate();
+    grooveStrip.setVisible (shown);
 }
 
 void QuilloAnalysisPanel::applyChips()
@@ -400,6 +409,7 @@ void QuilloAnalysisPanel::resized()
     tabAreas[2] = tabStripArea.withX (tabAreas[1].getRight()).withRight (tabStripArea.getRight());
     contentArea = { 10, juce::jmin (y, bottom), innerW, juce::jmax (0, bottom - y) };
     grooveStripArea = contentArea.withHeight (juce::jmin (contentArea.getHeight(), 96));
+    grooveStrip.setBounds (grooveStripArea);
     if (similarViewport != nullptr)
         layoutSimilarContent();
 }

@@ -6,6 +6,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "ui/analysis/AnalysisExport.h"
 #include "ui/analysis/AnalysisJob.h"
+#include "ui/notes/GrooveProfileStrip.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -93,6 +94,7 @@ public:
     QuilloSettings& settings;
     ::NotePatternCache& patternCache;
     NoteThumbnailComponent thumbnail;
+    GrooveProfileStrip grooveStrip;
     int activeSubtab = 0;
     bool showChordFrames = true, colourByTrack = true, highlightOutOfScale = false;
     int hoveredChip = -1;

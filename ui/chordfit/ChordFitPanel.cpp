@@ -6,12 +6,15 @@
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/chordfit/ChordFitPreview.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
+
+#include <QuilloBinaryData.h>
 
 namespace
 {
@@ -142,6 +145,10 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
     };
     addChildComponent (recentDropdown);
 
+    nearestIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_nearest_png, QuilloBinaryData::chord_mode_nearest_pngSize);
+    scaleIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_scale_png, QuilloBinaryData::chord_mode_scale_pngSize);
+    rootIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_root_png, QuilloBinaryData::chord_mode_root_pngSize);
+
     auto config = copiedConfig();
     enabled = config.enabled;
     enableToggle.setOn (enabled, false);
@@ -204,6 +211,11 @@ void ChordFitPanel::stopReferenceAudition()
     if (! referencePlaying)
         return;
     processor.stopAudition();
+    endReferenceAudition();
+}
+
+void ChordFitPanel::endReferenceAudition()
+{
     referencePlaying = false;
     auditionSeenPlaying = false;
     referenceThumb.gutter.setPlaying (false);
@@ -366,6 +378,11 @@ void ChordFitPanel::restoreOnFirstActivation()
 void ChordFitPanel::stopPreviewAudition()
 {
     processor.stopAudition();
+    endPreviewAudition();
+}
+
+void ChordFitPanel::endPreviewAudition()
+{
     previewPlaying = false;
     auditionSeenPlaying = false;
     previewThumb.gutter.setPlaying (false);
@@ -595,7 +612,43 @@ bool ChordFitPanel::referenceExists() const
 
 void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
 {
-    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
+}
+
+void ChordFitPanel::updatePlayhead()
+{
+    if (! referencePlaying && ! previewPlaying && ! bothPlaying)
+        return;
+    const auto state = processor.getAuditionState();
+    if (state.active)
+    {
+        auditionSeenPlaying = true;
+        const float position = state.progress < 0.0f ? -1.0f : juce::jmin (state.progress, 1.0f);
+        const double axis = state.lengthBeats > 0.0 ? state.lengthBeats : 0.0;
+        for (auto* thumb : { &referenceThumb, &previewThumb })
+        {
+            const bool plays = thumb == &referenceThumb ? referencePlaying || bothPlaying : previewPlaying || bothPlaying;
+            if (! plays)
+                continue;
+            thumb->gutter.setPlaying (true);
+            if (thumb->playheadFraction != position || thumb->playbackAxisBeats != axis)
+            {
+                thumb->playheadFraction = position;
+                thumb->playbackAxisBeats = axis;
+                thumb->repaint();
+            }
+        }
+        return;
+    }
+    if (! auditionSeenPlaying)
+        return; // still waiting for its launch
+    // The processor ended it (stopped elsewhere or replaced): nothing to stop there.
+    if (bothPlaying)
+        stopBothAudition();
+    else if (referencePlaying)
+        endReferenceAudition();
+    else
+        endPreviewAudition();
 }
 
 void ChordFitPanel::clickReferencePlay()

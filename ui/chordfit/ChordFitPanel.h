@@ -77,6 +77,9 @@ public:
     void clickReferencePlay();
     void clickPreviewPlay();
     void clickPlayTogether();
+    // The window's 20 ms follow: the playing thumbnails show the audition's position,
+    // and an audition that ended elsewhere resets them.
+    void updatePlayhead();
 
     // Where the chooser opens; a test replaces it (the real one is asynchronous).
     std::function<void (std::function<void (const juce::File&)>)> chooseReferenceFile;
@@ -129,6 +132,9 @@ private:
     QuilloMasterProcessor::ChordFitConfig copiedConfig() const;
     void stopReferenceAudition();
     void stopPreviewAudition();
+    // A panel audition is over (stopped here or ended in the processor): the views rest.
+    void endReferenceAudition();
+    void endPreviewAudition();
     void clearPreview();
     // The working file of a stem in the preview folder, with old files purged and
     // the previous file of another name removed; none when the folder cannot be made.

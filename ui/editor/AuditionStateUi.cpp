@@ -8,6 +8,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/AuditionLines.h"
 #include "ui/galaxy/GalaxyRenderer.h"
@@ -210,6 +211,8 @@ void QuilloBrowseEditor::updatePlayhead()
     updateDetailOverlayPlayhead();
     if (variationsPanel != nullptr)
         variationsPanel->updatePlayhead();
+    if (chordFitPanel != nullptr)
+        chordFitPanel->updatePlayhead();
     if (splitPanel != nullptr)
         splitPanel->followAudition();
     if (autoSplitOverlay != nullptr)

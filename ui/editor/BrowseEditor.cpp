@@ -23,6 +23,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
@@ -293,8 +294,8 @@ void QuilloBrowseEditor::buildSidebar()
     });
     leftResizer->onDragStart = [this]
     {
-        dragStartValue = leftPanelWidth;
-        dragStartInspectorWidth = inspectorWidth;
+        dragStartValue = leftPanelLaidOutWidth;
+        dragStartInspectorWidth = inspectorLaidOutWidth;
     };
     leftResizer->onDrag = [this] (int dx)
     {
@@ -1431,6 +1432,10 @@ void QuilloBrowseEditor::refreshFiles()
 {
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
+    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
+    // The rows are about to go: a comment being typed is stored first.
+    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
+        cell->saveNotes();
 
     if (live.similarityActive)
     {
@@ -1645,6 +1650,19 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
         live.folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
+    {
+        // The sidebar shows the new source; its own selection callbacks stay out of it.
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        collectionsModel->selectedRow = -1;
+        collectionsModel->selectSilently (-1);
+        folderTree->clearSelectedItems();
+        if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
+        {
+            node->setSelected (true, true, juce::dontSendNotification);
+            folderTree->scrollToKeepItemVisible (node);
+        }
+    }
+    updateLeftSelectionHighlights();
 
     live.selectedFileId = fileId;
     live.pendingRevealFileId = fileId;
@@ -1761,6 +1779,7 @@ void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
 void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
 {
     live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
+    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = tab.randomSetActive;
@@ -1770,6 +1789,18 @@ void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
 
 void QuilloBrowseEditor::applyTabStateToUi()
 {
+    {
+        // The sidebar shows this tab's source, not the one left behind.
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
+        collectionsModel->selectSilently (collectionsModel->selectedRow);
+        folderTree->clearSelectedItems();
+    }
+    refreshFolders (false);
+    folderRefresh->selectLiveSelectionRows();
+    refreshPinnedBrowseChips();
+    updateLeftSelectionHighlights();
+    updateLeftButtons();
     searchField.setText (live.search, juce::dontSendNotification);
     updateSearchControls();
     auto& header = fileTable->getHeader();
@@ -2440,6 +2471,7 @@ void QuilloBrowseEditor::layoutContent()
     const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawerCollapsed);
     inspectorLaidOutWidth = columns.mid;
     const int left = juce::jmin (columns.left, W);
+    leftPanelLaidOutWidth = left;
 
     layoutSidebar (left, headerH, bodyH);
     layoutMiddle (left, columns.mid, headerH, bodyH);
@@ -2800,6 +2832,7 @@ void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const j
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    processorRef.activeSmartCollectionId = {};
     if (folderExportJob != nullptr)
         folderExportJob->cancelled = true;
     processorRef.onLoopRegionKeysMoved = nullptr;
@@ -3070,6 +3103,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
     {
         live.folderSelection = {};
+        live.selectedFileId = 0;
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     }

@@ -624,6 +624,9 @@ public:
     void updateGroovePlayhead();
     void refreshGroovePreview();
     void setGrooveEnabled (bool on);
+    // The running audition restarts in place through the new groove (the drum mapping
+    // alone while the Drum Map panel's mapped preview plays).
+    void reAuditionAfterGrooveChange();
 
     //==== The selected file ========================================================
     // Hands the selected file to the inspector and the tool panels.
@@ -798,7 +801,8 @@ private:
     juce::String chordFitDrawerStatus() const;
     // The display holding the window's peer (by its centre, else the nearest); null without one.
     const juce::Displays::Display* displayUnderWindow() const;
-    // The inspector's width in the last layout: where a width drag starts.
+    // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
+    int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);

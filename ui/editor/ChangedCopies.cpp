@@ -83,6 +83,7 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
         inputs.classification = record.midiClassification;
         inputs.fileName = juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : juce::String();
         inputs.inDrumFolder = processorRef.isInDrumFolder (path);
+        inputs.collection = processorRef.activeSmartCollectionId;
         spec.autoInstrument = inputs;
     }
 

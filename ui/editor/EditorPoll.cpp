@@ -80,7 +80,7 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
     {
         const auto state = processorRef.getAuditionState();
         if (state.playing && state.dbId > 0 && state.dbId == grooveReauditionFileId && state.dbId == live.selectedFileId)
-            reAuditionAfterChordFitChange();
+            reAuditionAfterGrooveChange();
     }
     // The background scan timer holds off while any tab's query runs.
     bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();

@@ -35,7 +35,12 @@ void QuilloBrowseEditor::wireGroovePanel()
             startOrStopAudition (live.selectedFileId);
     };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
-    { openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, false, std::nullopt); };
+    {
+        // The preview was drawn through the panel's chain: it holds the file's stored shift
+        // unless the drum mapping alone plays.
+        const bool shifted = mappedPreviewTransform().semitones == activeTransform().semitones;
+        openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, shifted, std::nullopt);
+    };
 
     wireGroovePresetMenu();
 
@@ -50,7 +55,7 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     auto config = processorRef.getGrooveConfig();
     config.enabled = on;
     processorRef.setGrooveConfig (config);
-    reAuditionAfterChordFitChange();
+    reAuditionAfterGrooveChange();
     if (groovePanel != nullptr)
     {
         groovePanel->enabled = on;
@@ -106,4 +111,10 @@ void QuilloBrowseEditor::updateGroovePlayhead()
         groovePanel->previewThumbnail.playheadFraction = fraction;
         groovePanel->previewThumbnail.repaint();
     }
+}
+
+void QuilloBrowseEditor::reAuditionAfterGrooveChange()
+{
+    // The same restart as the other tool changes, which keeps the mapped preview drum-map-only.
+    reAuditionAfterKeyShiftChange();
 }

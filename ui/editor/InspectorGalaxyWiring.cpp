@@ -61,6 +61,7 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
 
     live.selectedFileId = fileId;
     live.selectionFromGalaxy = true;
+    processorRef.getLibraryOperations().stampActivity();
     settings.setLastBrowseFileId (fileId);
     live.pendingRevealFileId = 0;
     const auto rows = liveModel != nullptr ? liveModel->viewportRowsForFileId (fileId) : std::vector<int> {};

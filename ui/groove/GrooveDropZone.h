@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/groove/GroovePanel.h"
-#include "ui/groove/GrooveProfileStrip.h"
+#include "ui/notes/GrooveProfileStrip.h"
 #include "ui/toolkit/AnimatedChevron.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

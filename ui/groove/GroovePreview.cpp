@@ -4,7 +4,7 @@
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/groove/GrooveFileRead.h"
-#include "ui/groove/GrooveProfileStrip.h"
+#include "ui/notes/GrooveProfileStrip.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/notes/MidiDragExport.h"
 

@@ -32,10 +32,12 @@ bool liesInRoot (const juce::String& path, const juce::Array<juce::File>& roots)
 QuilloFolderTree::QuilloFolderTree() : juce::TreeView ("Folders")
 {
     addChildComponent (dropOverlay);
+    addMouseListener (&missingChipHover, true);
 }
 
 QuilloFolderTree::~QuilloFolderTree()
 {
+    removeMouseListener (&missingChipHover);
     stopTimer();
 }
 
@@ -49,6 +51,25 @@ juce::File QuilloFolderTree::folderAtY (int y) const
     if (auto* node = dynamic_cast<FolderTreeNode*> (getItemAt (y)))
         return node->path;
     return {};
+}
+
+juce::Point<int> QuilloFolderTree::rowOrigin (juce::TreeViewItem& item) const
+{
+    auto* view = getViewport();
+    const auto scroll = view != nullptr ? view->getViewPosition() : juce::Point<int>();
+    return item.getItemPosition (false).getPosition() - scroll;
+}
+
+void QuilloFolderTree::updateMissingChipHover (juce::Point<int> position)
+{
+    juce::int64 hovered = 0;
+    if (auto* node = dynamic_cast<FolderTreeNode*> (getItemAt (position.y)))
+        if (node->isOnMissingBadge (position - rowOrigin (*node)))
+            hovered = node->folderId;
+    if (hovered == hoveredMissingChipId)
+        return;
+    hoveredMissingChipId = hovered;
+    repaint();
 }
 
 void QuilloFolderTree::mouseMove (const juce::MouseEvent&)

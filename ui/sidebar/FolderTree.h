@@ -46,6 +46,10 @@ public:
     bool isTrackingInternalDrag() const noexcept { return dragFeedbackActive; }
     // The folder of the row at a y in tree coordinates; empty below the last row.
     juce::File folderAtY (int y) const;
+    // Where a row's own coordinates start, in tree coordinates (indent and top, less the scroll).
+    juce::Point<int> rowOrigin (juce::TreeViewItem& item) const;
+    // The Missing badge under a point in tree coordinates becomes the hovered one.
+    void updateMissingChipHover (juce::Point<int> position);
 
     juce::int64 hoveredMissingChipId = 0;
     std::function<void (const juce::StringArray&, const juce::Array<juce::int64>&, const juce::File&, bool)> onImportMidiFiles;
@@ -66,8 +70,20 @@ public:
     juce::File draggedFolder;
 
 private:
+    // Rows live in the tree's viewport, so the hover is followed on every child.
+    struct MissingChipHoverListener : juce::MouseListener
+    {
+        explicit MissingChipHoverListener (QuilloFolderTree& t) : tree (t) {}
+        void mouseEnter (const juce::MouseEvent& e) override { mouseMove (e); }
+        void mouseMove (const juce::MouseEvent& e) override { tree.updateMissingChipHover (e.getEventRelativeTo (&tree).getPosition()); }
+        void mouseExit (const juce::MouseEvent&) override { tree.updateMissingChipHover ({ -1000000, -1000000 }); }
+        QuilloFolderTree& tree;
+    };
+
     void resetFeedback();
     void autoScrollAt (juce::Point<int> position);
     static juce::String describeFiles (const juce::StringArray& files);
+
+    MissingChipHoverListener missingChipHover { *this };
 };
 } // namespace quillo::ui

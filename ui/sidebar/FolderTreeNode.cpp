@@ -538,15 +538,10 @@ void FolderTreeNode::itemSelectionChanged (bool isNowSelected)
 
 juce::String FolderTreeNode::getTooltip()
 {
-    if (auto* tree = getOwnerView(); tree != nullptr && ! missingChipBounds.isEmpty() && ! isSubfolder && ! isOnline && folderId >= 1)
+    if (auto* tree = dynamic_cast<QuilloFolderTree*> (getOwnerView()))
     {
         const auto mouse = tree->getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
-        // The row's origin as the tree lays it out: indent and top, less the scroll.
-        const auto pos = getItemPosition (false);
-        auto* view = tree->getViewport();
-        const juce::Point<int> scroll = view != nullptr ? view->getViewPosition() : juce::Point<int>();
-        const auto rowOrigin = pos.getPosition() - scroll;
-        if (missingChipBounds.contains (mouse - rowOrigin))
+        if (isOnMissingBadge (mouse - tree->rowOrigin (*this)))
             return TRANS ("Find this folder again");
     }
     return path.getFullPathName();

@@ -310,6 +310,8 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 
 void FolderTreeRefresh::selectLiveSelectionRows()
 {
+    if (root == nullptr)
+        return;
     const ScopedRaise quiet (suppressSelectionCallbacks);
     bool first = true;
     for (const auto id : activeFolderSelection.folderIds)

@@ -64,6 +64,8 @@ public:
     static FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path);
 
     FolderTreeNode* rootNode() const;
+    // Selects the tree rows of the live folder selection, its callbacks silenced.
+    void selectLiveSelectionRows();
     static juce::String signatureOf (const WatchedFolders& folders);
 
     FolderTreeContext context;
@@ -84,7 +86,6 @@ private:
     void restoreSelectedFolders (const juce::Array<juce::File>& roots);
     void restoreLastCollection();
     void pruneSelection (const juce::Array<juce::File>& roots);
-    void selectLiveSelectionRows();
     void finish (int watchedFolders);
     void runPostedSelectionUpdate();
     juce::Array<juce::File> rootsOf (const WatchedFolders& folders) const;

@@ -39,4 +39,11 @@ bool followSave (std::vector<ActiveCollection>& active, const juce::String& init
         active.erase (std::remove_if (active.begin(), active.end(), isGoneSmart), active.end());
     return false;
 }
+
+juce::String browsedCollectionId (const std::vector<ActiveCollection>& active, bool similarityActive)
+{
+    if (similarityActive || active.size() != 1 || active.front().kind != smartCollectionKind)
+        return {};
+    return active.front().param;
+}
 } // namespace quillo::ui::SmartCollectionSources

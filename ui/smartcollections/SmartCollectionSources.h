@@ -22,4 +22,8 @@ juce::String initialEditorId (const juce::String& givenId, const std::vector<Act
 // saved collection became the only source (the folder selection must then go).
 bool followSave (std::vector<ActiveCollection>& active, const juce::String& initialId, bool createMode,
                  const juce::String& savedId, const std::function<bool (const juce::String&)>& exists);
+
+// The smart collection a list browses: the only active source when it is one and no
+// similarity list shows; else empty.
+juce::String browsedCollectionId (const std::vector<ActiveCollection>& active, bool similarityActive);
 } // namespace quillo::ui::SmartCollectionSources

@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/MessagePump.h"
@@ -174,3 +175,51 @@ TEST_F (AnalysisPanelWindow, AResultAfterThePanelIsGoneTouchesNothing)
     SUCCEED();
 }
 } // namespace
+
+namespace
+{
+// Pixels of the strip's step bars (any of its three colours at the bars' alpha over its fill).
+int stepBarPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const juce::Colour fill (0xff141416);
+    int count = 0;
+    for (const auto colour : { GrooveProfileStrip::kLate, GrooveProfileStrip::kEarly, GrooveProfileStrip::kNeutral })
+    {
+        const auto bar = fill.overlaidWith (juce::Colour (colour).withAlpha ((juce::uint8) 0xe6));
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                count += std::abs (p.getRed() - bar.getRed()) <= 3 && std::abs (p.getGreen() - bar.getGreen()) <= 3
+                                 && std::abs (p.getBlue() - bar.getBlue()) <= 3
+                             ? 1
+                             : 0;
+            }
+    }
+    return count;
+}
+} // namespace
+
+TEST_F (AnalysisPanelWindow, TheGrooveSubTabDrawsTheFilesGrooveProfile)
+{
+    const auto file = writeNotes ("groove.mid", 32);
+    panel->setActiveTab (true);
+    panel->setFile (recordFor (file, 4));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->analysisPending; }, std::chrono::milliseconds (20000)));
+    ASSERT_TRUE (panel->report.hasGroove);
+    EXPECT_FALSE (panel->grooveStrip.isVisible()) << "the Overview shows no strip";
+
+    window->click (panel->tabAreas[1].getCentre());
+    ASSERT_EQ (panel->activeSubtab, 1);
+    EXPECT_TRUE (panel->grooveStrip.isVisible());
+    EXPECT_EQ (panel->grooveStrip.getBounds(), panel->grooveStripArea);
+    EXPECT_EQ (panel->grooveStrip.timingPercent, 100);
+    EXPECT_EQ (panel->grooveStrip.velocityPercent, 100);
+    TestWindow::pump();
+    const auto image = window->snapshot();
+    EXPECT_EQ (image.getPixelAt (panel->grooveStripArea.getX() + 2, panel->grooveStripArea.getCentreY()), juce::Colour (0xff141416));
+    EXPECT_GT (stepBarPixels (image, panel->grooveStripArea), 100) << "the steps are drawn";
+
+    window->click (panel->tabAreas[0].getCentre());
+    EXPECT_FALSE (panel->grooveStrip.isVisible());
+}

@@ -242,6 +242,40 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, 5000ms));
 }
 
+TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    // A similarity list: a refresh puts its rows back at once, without an empty moment.
+    e.getLiveState().similarityActive = true;
+    e.getLiveState().similarityPreserveOrder = true;
+    e.getLiveState().similarityResultIds = { ids[0], ids[1] };
+    e.refreshFiles();
+    ASSERT_EQ (model->virtualRows.size(), 2u);
+    model->onDescriptionChanged (ids[0], "old words");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    auto& table = e.getFileTable();
+    table.getHeader().setColumnVisible (Cells::comments, true);
+    table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
+    table.updateContent();
+    auto* cell = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
+    ASSERT_NE (cell, nullptr);
+    ASSERT_EQ (cell->editor.getText(), "old words");
+
+    // A press on the cell's margin opens its editor; the user clears the comment.
+    window->click (e.getLocalPoint (cell, juce::Point<int> (1, 1)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 3000ms));
+    cell->editor.setText ({}, true);
+
+    e.refreshFiles();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->editor.getText(), "") << "the old comment came back";
+    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "");
+    EXPECT_EQ (model->rowAt (0)->description, "");
+}
+
 TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 {
     auto& e = open();

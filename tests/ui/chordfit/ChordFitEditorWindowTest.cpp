@@ -2,7 +2,10 @@
 
 #include "core/audition/TransformChain.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "master/processor/BlockClock.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/editor/DrawerTabStrip.h"
@@ -27,6 +30,44 @@ protected:
         const juce::ScopedLock held (processor->getProcessorLock());
         return processor->getChordFitConfig();
     }
+
+    // The panel shown in the drawer with a four-bar reference, over a host that plays.
+    ChordFitPanel& panelWithReference (bool dawSync)
+    {
+        auto& panel = *editor->getChordFitPanel();
+        panel.loadReference (triads ("reference.mid").getFullPathName(), false);
+        editor->getDrawerTabs().onSelect (4);
+        settings.setDawSyncEnabled (dawSync);
+        settings.setValue ("playbackQuantization", "bar");
+        processor->prepareToPlay (44100.0, 512);
+        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+        processor->refreshDawSyncMirrorsFromSettings();
+        processor->syncLaunchQuantizationFromSettings();
+        processor->setPlayHead (&head);
+        head.playing = true;
+        render (2);
+        return panel;
+    }
+
+    void render (int blocks) { quillo::test::runProcessorBlocks (*processor, head, blocks); }
+
+    // The middle of the picture's columns that differ from the resting picture; -1 for none.
+    static int drawnColumn (NoteThumbnailComponent& thumb, const juce::Image& rest)
+    {
+        const auto now = thumb.createComponentSnapshot (thumb.getLocalBounds());
+        int sum = 0, count = 0;
+        for (int x = 0; x < thumb.gutter.getX(); ++x)
+            for (int y = 0; y < now.getHeight(); ++y)
+                if (now.getPixelAt (x, y) != rest.getPixelAt (x, y))
+                {
+                    sum += x;
+                    ++count;
+                    break;
+                }
+        return count > 0 ? sum / count : -1;
+    }
+
+    quillo::test::ScriptedPlayHead head;
 };
 
 TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProcessor)
@@ -70,6 +111,67 @@ TEST_F (ChordFitEditorWindow, AChangeNeverRepublishesAPreviewAsLibraryFileZero)
     const auto after = processor->getAuditionState();
     EXPECT_EQ (after.dbId, playing.dbId);
     EXPECT_EQ (after.filePath, playing.filePath);
+}
+
+TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTheAuditionEnds)
+{
+    using namespace std::chrono_literals;
+    auto& panel = panelWithReference (false);
+    auto& thumb = panel.referenceThumb;
+    ASSERT_GT (thumb.gutter.getX(), 100);
+    const auto rest = thumb.createComponentSnapshot (thumb.getLocalBounds());
+
+    panel.clickReferencePlay();
+    render (40);
+    auto state = processor->getAuditionState();
+    ASSERT_TRUE (state.active);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction > 0.0f; }, 3000ms)) << "the window's poll moves it";
+    EXPECT_NEAR (thumb.playheadFraction, state.progress, 1e-4);
+    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, state.lengthBeats);
+    const int early = drawnColumn (thumb, rest);
+    EXPECT_GE (early, 0) << "a playhead is drawn";
+
+    render (150);
+    state = processor->getAuditionState();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction == state.progress; }, 3000ms));
+    EXPECT_GT (drawnColumn (thumb, rest), early + 10) << "it moved on with the host";
+
+    // Stopped elsewhere (the header's Stop All): the panel notices the end.
+    processor->stopAudition();
+    render (2);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.referencePlaying; }, 3000ms));
+    EXPECT_FALSE (panel.auditionSeenPlaying);
+    EXPECT_EQ (thumb.playheadFraction, -1.0f);
+    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, std::max (0.0, panel.referenceAxisBeats));
+    EXPECT_EQ (drawnColumn (thumb, rest), -1) << "the picture is back at rest";
+}
+
+TEST_F (ChordFitEditorWindow, WithDawSyncTheReferenceStartsOnTheNextBar)
+{
+    using namespace std::chrono_literals;
+    auto& panel = panelWithReference (true);
+    head.jumpTo (1.5);
+    render (2);
+    ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
+    panel.clickReferencePlay();
+    render (4);
+    auto state = processor->getAuditionState();
+    EXPECT_TRUE (state.launchArmed) << "waits for the bar";
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    panel.updatePlayhead();
+    EXPECT_TRUE (panel.referencePlaying) << "a waiting audition is not an ended one";
+
+    while (head.ppqPosition < 3.9)
+        render (1);
+    state = processor->getAuditionState();
+    EXPECT_TRUE (state.launchArmed);
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    while (head.ppqPosition < 4.3)
+        render (1);
+    state = processor->getAuditionState();
+    ASSERT_FALSE (state.launchArmed) << "started on the bar line";
+    ASSERT_TRUE (state.active);
+    EXPECT_NEAR (state.progress * state.lengthBeats, head.ppqPosition - 4.0, 0.1);
 }
 
 TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)

@@ -252,6 +252,30 @@ TEST_F (ChordFitPanelWindow, ACardClickWhileOffSwitchesOnOnceAndCommitsTheMode)
     EXPECT_EQ (window->colourAt ({ root.getCentreX(), root.getY() }), juce::Colour (0xffff8c00));
 }
 
+TEST_F (ChordFitPanelWindow, EachModeCardShowsItsIcon)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    window->click (panel->nearestCard.getCentre()); // on: no veil over the cards
+    TestWindow::pump();
+    const juce::Image* icons[] = { &panel->nearestIcon, &panel->scaleIcon, &panel->rootIcon };
+    const juce::Rectangle<int> cards[] = { panel->nearestCard, panel->scaleCard, panel->rootCard };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (icons[i]->isValid()) << i;
+        // The icon's square at the right end of the card's content, at most 26 pixels.
+        const auto content = cards[i].reduced (6, 4);
+        const int side = juce::jmin (content.getWidth() - 50, content.getHeight() - 8, 26);
+        ASSERT_GT (side, 15) << i;
+        const juce::Rectangle<int> square (content.getRight() - side, content.getCentreY() - side / 2, side, side);
+        int inked = 0;
+        for (int y = square.getY(); y < square.getBottom(); ++y)
+            for (int x = square.getX(); x < square.getRight(); ++x)
+                inked += window->colourAt ({ x, y }).getRed() > 0x60 ? 1 : 0;
+        EXPECT_GT (inked, 30) << "card " << i << " draws its picture";
+    }
+}
+
 TEST_F (ChordFitPanelWindow, LayoutKeepsCardsFortyFourHighAndHidesTheRecentToggleWhenNarrow)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();

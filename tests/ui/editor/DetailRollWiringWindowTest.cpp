@@ -3,6 +3,8 @@
 #include "app/activity/QuilloActivity.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/support/ScriptedPlayHead.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -212,5 +214,48 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
     editor->getMidiStackGrid()->refresh();
     editor->updatePlayhead();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
+}
+TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
+{
+    // One note a beat, 60 62 64 65, looping over one 4/4 bar on the host track.
+    const auto steps = dir.getChildFile ("steps.mid");
+    quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4)
+        .notes (0, { { 60, 0, 240 }, { 62, 480, 240 }, { 64, 960, 240 }, { 65, 1440, 240 } }).writeTo (steps);
+    processor->prepareToPlay (44100.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    quillo::test::ScriptedPlayHead head;
+    processor->setPlayHead (&head);
+    head.playing = true;
+    const auto firstNoteOver = [&] (int blocks)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.advance (512, 44100.0);
+            for (const auto meta : midi)
+                if (meta.getMessage().isNoteOn())
+                    return meta.getMessage().getNoteNumber();
+        }
+        return -1;
+    };
+    firstNoteOver (4);
+    ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, steps, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
+    editor->getMidiStackGrid()->refresh();
+    processor->playStackCell (0, 0);
+    ASSERT_EQ (firstNoteOver (200), 62) << "the row follows the host's bar: its second beat comes first";
+    ASSERT_TRUE (processor->getGridPlaybackInfo()[0].playing);
+
+    StackCellContext cell;
+    cell.filePath = steps.getFullPathName();
+    cell.axisBeats = 4.0;
+    auto& overlay = open (false, {}, cell);
+    firstNoteOver (6); // a little way into the beat: the host snapshot is fresh
+    overlay.onSeek (0.7);
+    EXPECT_EQ (firstNoteOver (30), 65) << "the loop goes on from beat 2.8 of 4: the fourth note comes next";
+    const auto info = processor->getGridPlaybackInfo()[0];
+    EXPECT_DOUBLE_EQ (info.playheadLoopLengthBeats, 4.0);
 }
 } // namespace

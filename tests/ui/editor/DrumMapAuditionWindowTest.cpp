@@ -8,6 +8,7 @@
 #include "core/audition/TransformChain.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <algorithm>
@@ -75,6 +76,36 @@ TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
     panel->onPlayOriginal();
     EXPECT_FALSE (editor->isDrumMapPreviewAudition());
     EXPECT_TRUE (within (notesHeard(), 60, 64));
+}
+
+TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
+{
+    processor->setDrumMapConfig (mapping (true));
+    // A stored shift a tritone up: through the whole chain no note lands on a mapped one.
+    ASSERT_TRUE (settleList());
+    editor->getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
+    ASSERT_EQ (editor->getLiveModel()->rowAt (0)->id, ids[0]);
+    editor->applySelectionEffect (ids[0]);
+    auto* panel = editor->getDrumMapPanel();
+    ASSERT_NE (panel, nullptr);
+    panel->onPlayMapping();
+    ASSERT_TRUE (within (notesHeard(), 36, 40));
+
+    editor->setGrooveEnabled (true);
+    EXPECT_EQ (sounding(), ids[0]);
+
+    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    auto heard = notesHeard();
+    EXPECT_TRUE (within (heard, 36, 40)) << "switching the groove on: " << (heard.empty() ? -1 : *heard.begin());
+
+    // A knob's edit restarts the clip from the window's tick.
+    auto* groove = editor->getGroovePanel();
+    ASSERT_NE (groove, nullptr);
+    const auto before = editor->getTransformChangeCounter();
+    groove->onChanged();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTransformChangeCounter() > before + 1; }, std::chrono::milliseconds (5000)));
+    heard = notesHeard();
+    EXPECT_TRUE (within (heard, 36, 40)) << "a groove edit: " << (heard.empty() ? -1 : *heard.begin());
 }
 
 TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)

@@ -77,6 +77,16 @@ TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
     EXPECT_NEAR (loop.end, 0.6, 1e-6);
 }
 
+TEST_F (InspectorGalaxyWindow, APickOnTheMapCountsAsUserActivity)
+{
+    // A user browsing only through the map holds off background maintenance too.
+    const auto before = processor->getLibraryOperations().getLastActivityMs();
+    ASSERT_TRUE (pumpMessagesUntil ([before] { return juce::Time::currentTimeMillis() > before; }, 2000ms));
+    const auto pickedAt = juce::Time::currentTimeMillis();
+    view().onFileActivated (ids[1]);
+    EXPECT_GE (processor->getLibraryOperations().getLastActivityMs(), pickedAt);
+}
+
 TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnTheInternalSynth)
 {
     auto& inspector = editor->getInspector();

@@ -173,6 +173,19 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
     EXPECT_EQ (QuilloSettings().getValue ("lastSmartCollectionId", {}).toString(), "new_collection_user_defined");
 }
 
+TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheSelectedFile)
+{
+    editor->getLiveState().selectedFileId = 42;
+    auto& e = open();
+    e.nameField.setText ("Kicks", false);
+    e.searchTerms = { "kick" };
+    e.useTermsToggle->setOn (true, false);
+    ASSERT_TRUE (e.handleSaveClicked (false));
+    ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
+    EXPECT_EQ (editor->getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
+}
+
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
 {
     auto& e = open ("bass");

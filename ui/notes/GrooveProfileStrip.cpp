@@ -1,4 +1,4 @@
-#include "ui/groove/GrooveProfileStrip.h"
+#include "ui/notes/GrooveProfileStrip.h"
 
 #include <cmath>
 

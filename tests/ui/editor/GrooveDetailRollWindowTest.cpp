@@ -1,0 +1,39 @@
+// The groove panel's detail piano roll knows that its preview already carries the
+// file's stored transposition (the preview was drawn through the file's chain).
+#include "tests/ui/editor/LibraryEditorFixture.h"
+
+#include "ui/groove/GroovePanel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class GrooveDetailRollWindow : public LibraryEditorFixture
+{
+};
+} // namespace
+
+TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
+{
+    ASSERT_TRUE (settleList());
+    auto* row = editor->getLiveModel()->mutableRowAt (0);
+    ASSERT_NE (row, nullptr);
+    row->octaveOffset = -1;
+    row->semitoneOffset = 2;
+    editor->applySelectionEffect (row->id);
+    auto* groove = editor->getGroovePanel();
+    ASSERT_NE (groove, nullptr);
+    ASSERT_TRUE (groove->onOpenDetail);
+
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 1.0, 50, 100, 0 });
+    groove->onOpenDetail (pattern, juce::File (row->filePath), "riff", {});
+    auto* overlay = editor->getDetailOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->octaveOffset, -1);
+    EXPECT_EQ (overlay->semitoneOffset, 2);
+    EXPECT_EQ (overlay->bakedSemitones, -10) << "the pattern is shown as drawn, not shifted again";
+    overlay->exitModalState (0);
+}
