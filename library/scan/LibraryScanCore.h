@@ -9,10 +9,11 @@
 
 #include <functional>
 
-// The synchronous scans of the tool program: plan, analyse one file after another and
-// write, all on the calling thread over the caller's connection. With a write gate the
-// records are written in batches while the analysis goes on, each through the gate;
-// without one in one batch at the end. No state between calls.
+// The synchronous scans of the tool program: plan, analyse the files on the scanner's
+// analysis threads and write on the calling thread over the caller's connection, all
+// within the call. With a write gate the records are written in batches while the
+// analysis goes on, each through the gate; without one in one batch at the end. The
+// cancel test is asked on the calling thread only. No state between calls.
 namespace LibraryScan
 {
 struct SyncScanResult
