@@ -71,6 +71,7 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
     result.libraryFull = counts.libraryFull;
     result.refused = counts.refused;
     result.notWritten = (int) (plan.newFiles.size() + plan.changedFiles.size()) - result.scanned - result.skipped;
+    result.refusedLinks = plan.refusedLinks;
     return result;
 }
 } // namespace
@@ -87,7 +88,7 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                const WriteGate& gate)
 {
-    const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel);
+    const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel, OutsideLinks::refuse);
     if (plan.cancelled)
         return {};
     if (plan.folderMissing)
@@ -106,7 +107,7 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
                                        const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                        const WriteGate& gate)
 {
-    auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {});
+    auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {}, OutsideLinks::refuse);
     if (plan.folderMissing)
     {
         SyncScanResult offline;
