@@ -346,6 +346,35 @@ TEST_F (GatedSyncScanLibrary, TheLastBatchDeletesOnlyRowsThatAreStillThereWithTh
                "a.mid,gone1.mid");
 }
 
+// The disk waits of a checkpoint come after the batch, when the other writers are in again:
+// the batch's own commit copies nothing into the database file.
+TEST_F (GatedSyncScanLibrary, ABatchNeverCopiesIntoTheDatabaseFileWhileItHoldsTheOtherWritersOff)
+{
+    writeFiles (600);
+    // A commit of more pages than this would checkpoint by itself.
+    ASSERT_TRUE (db.execute ("PRAGMA wal_autocheckpoint=10"));
+    std::vector<std::int64_t> grewDuring;
+    QuilloDatabase other;
+    ASSERT_TRUE (other.open (libraryFile));
+    const LibraryScan::WriteGate measured = [&] (const std::function<void()>& batch)
+    {
+        // Whatever the earlier batches left is copied first.
+        EXPECT_TRUE (other.execute ("PRAGMA wal_checkpoint(FULL)"));
+        const auto before = libraryFile.getSize();
+        batch();
+        grewDuring.push_back (libraryFile.getSize() - before);
+        return true;
+    };
+    const auto result = LibraryScan::scanFolderSync (db, root, folderId, false, {}, {}, {}, &rejects, measured);
+    EXPECT_EQ (result.added, 600);
+    ASSERT_GT (grewDuring.size(), 2u);
+    for (size_t i = 0; i < grewDuring.size(); ++i)
+        EXPECT_EQ (grewDuring[i], 0) << "batch " << i;
+    QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+    ASSERT_TRUE (pages.stepRow());
+    EXPECT_EQ (pages.columnInt (0), 10) << "the connection's own setting is put back";
+}
+
 TEST_F (GatedSyncScanLibrary, ARefusedBatchStopsTheScanAndKeepsWhatWasWritten)
 {
     writeFiles (300);
