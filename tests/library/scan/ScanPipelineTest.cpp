@@ -85,6 +85,15 @@ protected:
 
     void TearDown() override { scanner.reset(); }
 
+    // The library holds what a one-thread reference scan of the folder stores, in this many values.
+    void expectReferenceValues (size_t rows)
+    {
+        referenceScan (referenceDb, root, folderId);
+        const auto scanned = storedScanValues (libraryFile);
+        ASSERT_EQ (scanned.size(), rows);
+        EXPECT_EQ (scanned, storedScanValues (referenceFile));
+    }
+
     LibraryScanner::Completion scanFolder()
     {
         const auto before = completions.size();
@@ -108,10 +117,7 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
     EXPECT_TRUE (first.ok);
     EXPECT_EQ (first.added, 240);
     EXPECT_EQ (first.failed, 1);
-    referenceScan (referenceDb, root, folderId);
-    const auto scanned = storedScanValues (libraryFile);
-    ASSERT_EQ (scanned.size(), 3 * 240 + 1);
-    EXPECT_EQ (scanned, storedScanValues (referenceFile));
+    expectReferenceValues (3 * 240 + 1);
 
     // Changed and vanished files go through the update and delete paths of both.
     juce::Array<juce::File> files;
@@ -262,8 +268,5 @@ TEST_F (ScanPipelineLibrary, TheSynchronousScanStoresWhatAOneThreadReferenceStor
     EXPECT_EQ (first.added, 240);
     EXPECT_EQ (first.skipped, 1);
     EXPECT_EQ (first.corrupted, 1);
-    referenceScan (referenceDb, root, folderId);
-    const auto scanned = storedScanValues (libraryFile);
-    ASSERT_EQ (scanned.size(), 3 * 240 + 1);
-    EXPECT_EQ (scanned, storedScanValues (referenceFile));
+    expectReferenceValues (3 * 240 + 1);
 }
