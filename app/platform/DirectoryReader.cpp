@@ -2,6 +2,7 @@
 
 #include "app/text/Utf8Text.h"
 
+#include <cstdlib>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -63,6 +64,16 @@ std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened
     }
     ::closedir (dir);
     return entries;
+}
+
+std::string resolvedPath (const std::string& path)
+{
+    char* resolved = ::realpath (path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string result (resolved);
+    std::free (resolved);
+    return result;
 }
 
 juce::Array<juce::File> listFiles (const juce::File& folder, const juce::String& wildcard, bool recursive,

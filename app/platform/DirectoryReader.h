@@ -26,6 +26,10 @@ struct FolderEntry
 // The path is bytes too, so a folder whose own name is not valid UTF-8 can be read.
 std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened = nullptr);
 
+// The path with every symbolic link, "." and ".." resolved, as bytes; empty when some
+// part of it cannot be read (a missing target, a loop).
+std::string resolvedPath (const std::string& path);
+
 // The folder's files (links followed) whose names are valid UTF-8 and match the
 // wildcard, hidden ones included or not, below subfolders too when recursive
 // (each real folder once). Names that are not valid UTF-8 cannot be named as

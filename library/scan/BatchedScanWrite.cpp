@@ -26,6 +26,21 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
       gate (writeGate),
       batchSize (writeGate ? firstBatchSize : std::numeric_limits<int>::max())
 {
+    // A commit would otherwise checkpoint by itself, waiting for the disk while it holds
+    // the other writers off; each batch's checkpoint follows once they are let in again.
+    if (gate && db.isOpen())
+    {
+        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+        if (pages && pages.stepRow())
+            autoCheckpointPages = pages.columnInt (0);
+        db.execute ("PRAGMA wal_autocheckpoint=0");
+    }
+}
+
+BatchedScanWrite::~BatchedScanWrite()
+{
+    if (autoCheckpointPages > 0 && db.isOpen())
+        db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (autoCheckpointPages)).toRawUTF8());
 }
 
 void BatchedScanWrite::add (MidiFileWrite&& record, bool changed)

@@ -36,6 +36,9 @@ public:
 
     BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
                       const WriteGate& gate);
+    ~BatchedScanWrite();
+    BatchedScanWrite (const BatchedScanWrite&) = delete;
+    BatchedScanWrite& operator= (const BatchedScanWrite&) = delete;
 
     // Queues one analysed record (changed: of the plan's changed files); writes a batch
     // when enough are queued.
@@ -59,5 +62,6 @@ private:
     std::vector<MidiFileWrite> queuedNew, queuedChanged;
     int batchSize;
     Counts counts;
+    int autoCheckpointPages = 0; // the connection's own, put back at the end
 };
 } // namespace LibraryScan

@@ -20,8 +20,28 @@ struct PathHash
     std::size_t operator() (const juce::String& path) const noexcept { return (std::size_t) path.hashCode64(); }
 };
 
+// Leaves the rows below the links the walk did not follow out of the comparison.
+void leaveOutRowsBelowRefusedLinks (ScanPlan& plan, std::unordered_map<juce::String, StoredRow, PathHash>& rows)
+{
+    if (plan.refusedLinks.empty())
+        return;
+    juce::StringArray linkPaths;
+    for (const auto& link : plan.refusedLinks)
+        linkPaths.add (link.path);
+    juce::StringArray compared;
+    for (const auto& path : plan.existingPaths)
+    {
+        if (isUnderExcludedFolder (path, linkPaths))
+            rows.erase (path);
+        else
+            compared.add (path);
+    }
+    plan.existingPaths = compared;
+    plan.existingCount = compared.size();
+}
+
 ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
-                     bool force, const std::function<bool()>& shouldStop)
+                     bool force, const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
     auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
     ScanPlan plan;
@@ -65,7 +85,8 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
     bool walkCancelled = false;
-    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded, &plan.unnamable);
+    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded, &plan.unnamable, outsideLinks,
+                                         &plan.refusedLinks);
     if (walkCancelled)
     {
         plan.cancelled = true;
@@ -73,6 +94,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     }
     if (! wholeWatchedFolder)
         plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
+    leaveOutRowsBelowRefusedLinks (plan, rows);
 
     for (const auto& file : files)
     {
@@ -104,14 +126,14 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
 } // namespace
 
 ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
-                          const std::function<bool()>& shouldStop)
+                          const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
-    return planFolder (db, folder, folderId, true, force, shouldStop);
+    return planFolder (db, folder, folderId, true, force, shouldStop, outsideLinks);
 }
 
 ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
-                                 const std::function<bool()>& shouldStop)
+                                 const std::function<bool()>& shouldStop, OutsideLinks outsideLinks)
 {
-    return planFolder (db, folder, folderId, false, force, shouldStop);
+    return planFolder (db, folder, folderId, false, force, shouldStop, outsideLinks);
 }
 } // namespace LibraryScan

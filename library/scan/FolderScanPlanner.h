@@ -8,13 +8,16 @@
 namespace LibraryScan
 {
 // Compare a walk of the folder with its library rows; force puts every found file with a
-// row into changedFiles. The connection's thread (scanner worker or tool request thread).
+// row into changedFiles. Refusing outside links, the rows below a link that was not
+// followed are neither compared nor removed, as below an excluded folder. The
+// connection's thread (scanner worker or tool request thread).
 
 // Every row of the watched folder (full scans); leaves the timings 0.
 ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
-                          const std::function<bool()>& shouldStop);
+                          const std::function<bool()>& shouldStop, OutsideLinks outsideLinks = OutsideLinks::follow);
 
 // Only the rows in the sub-folder's path range that belong to folderId; fills the timings.
 ScanPlan computeSubtreeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
-                                 const std::function<bool()>& shouldStop);
+                                 const std::function<bool()>& shouldStop,
+                                 OutsideLinks outsideLinks = OutsideLinks::follow);
 } // namespace LibraryScan

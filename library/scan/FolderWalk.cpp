@@ -26,6 +26,14 @@ bool isUnderExcludedFolder (const juce::String& path, const juce::StringArray& e
 
 namespace
 {
+// One listed entry: its path as bytes and as shown, and whether it is a link itself.
+struct FolderEntryPath
+{
+    const std::string& raw;
+    const juce::String& shown;
+    bool isLink;
+};
+
 struct PendingFolder
 {
     std::string path; // raw bytes: a folder with a bad name is still walked for its rejects
@@ -36,11 +44,40 @@ juce::String shownPath (const std::string& path)
 {
     return quillo::text::escapeInvalidUtf8 (path);
 }
+
+// Tells the links whose targets lie outside one folder; lets every link through when
+// they are followed.
+class OutsideLinkTest
+{
+public:
+    OutsideLinkTest (const juce::String& rootPath, LibraryScan::OutsideLinks links)
+        : refusing (links == LibraryScan::OutsideLinks::refuse),
+          root (refusing ? quillo::platform::resolvedPath (rootPath.toStdString()) : std::string())
+    {
+    }
+
+    // The link's resolved target when it leaves the folder; empty otherwise. A broken
+    // link leads nowhere, so nothing outside is read through it.
+    std::string outsideTarget (const std::string& linkPath) const
+    {
+        if (! refusing)
+            return {};
+        auto target = quillo::platform::resolvedPath (linkPath);
+        const bool inside = target.empty() || root == "/" || target == root
+                            || (! root.empty() && target.compare (0, root.size() + 1, root + "/") == 0);
+        return inside ? std::string() : target;
+    }
+
+private:
+    const bool refusing;
+    const std::string root;
+};
 } // namespace
 
 std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                                           const juce::StringArray& excludedFolders,
-                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable)
+                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable,
+                                          LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused)
 {
     cancelled = false;
     const auto rootPath = root.getFullPathName();
@@ -58,6 +95,18 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
 
     std::vector<juce::File> found;
     std::vector<LibraryScan::CorruptedFileInfo> rejected;
+    std::vector<LibraryScan::RefusedLink> refusedLinks;
+    const OutsideLinkTest outside (rootPath, outsideLinks);
+    const auto refusedAsOutside = [&] (const FolderEntryPath& item)
+    {
+        if (! item.isLink)
+            return false;
+        const auto target = outside.outsideTarget (item.raw);
+        if (target.empty())
+            return false;
+        refusedLinks.push_back ({ item.shown, shownPath (target) });
+        return true;
+    };
     const auto rootIdentity = quillo::platform::identityOf (root);
     std::vector<PendingFolder> pending { { rootPath.toStdString(),
                                            { rootIdentity.ok ? rootIdentity.device : -1, rootIdentity.inode } } };
@@ -84,16 +133,17 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
             const auto rawPath = folder.path + (folder.path.back() == '/' ? "" : "/") + entry.name;
             const bool named = quillo::text::isValidUtf8 (rawPath.data(), rawPath.size());
             const auto path = shownPath (rawPath);
+            const FolderEntryPath item { rawPath, path, entry.isLink };
             if (entry.isDirectory)
             {
-                if (! LibraryScan::isUnderExcludedFolder (path, excludedFolders))
+                if (! LibraryScan::isUnderExcludedFolder (path, excludedFolders) && ! refusedAsOutside (item))
                     (entry.isLink ? linked : pending).push_back ({ rawPath, { entry.device, entry.inode } });
                 continue;
             }
             const juce::File file (path);
             // A writer's file in progress (or left by one that died) is no file of the library.
             if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._")
-                || quillo::TemporaryFiles::isTemporaryName (file.getFileName()))
+                || quillo::TemporaryFiles::isTemporaryName (file.getFileName()) || refusedAsOutside (item))
                 continue;
             if (named)
                 found.push_back (file);
@@ -103,5 +153,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
     }
     if (unnamable != nullptr)
         unnamable->insert (unnamable->end(), rejected.begin(), rejected.end());
+    if (refused != nullptr)
+        refused->insert (refused->end(), refusedLinks.begin(), refusedLinks.end());
     return found;
 }

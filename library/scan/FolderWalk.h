@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/scan/CorruptedFileInfo.h"
+#include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,9 +30,14 @@ extern const char* const unnamablePathReason;
 // reachable without a link is walked before any linked one, so its files keep
 // their real paths. A MIDI file whose path is not valid UTF-8 cannot be stored
 // and opened again: it goes to unnamable (when given; the path shown with its
-// bad bytes escaped, "caf\xE9.mid"), never into the list. The cancel predicate
-// is asked before every folder and every entry; a cancelled walk returns
-// nothing and sets cancelled. No state between calls; any thread.
+// bad bytes escaped, "caf\xE9.mid"), never into the list. Refusing outside
+// links, a link to a folder or a MIDI file whose target does not lie in the root
+// (links resolved on both sides) is neither walked nor listed but goes to refused
+// (when given). The cancel predicate is asked before every folder and every
+// entry; a cancelled walk returns nothing and sets cancelled. No state between
+// calls; any thread.
 std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                                           const juce::StringArray& excludedFolders,
-                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr);
+                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
+                                          LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
+                                          std::vector<LibraryScan::RefusedLink>* refused = nullptr);

@@ -1,35 +1,41 @@
 #include "library/scan/LibraryScanCore.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/scan/ScanAnalysis.h"
+#include "library/scan/ScanPipeline.h"
 
 namespace LibraryScan
 {
 namespace
 {
-// Builds the records of one list into the write; on a cancel the file at hand and the
-// rest count as skipped. Returns false when cancelled, or when the write stopped (the
-// rest is then not written).
-bool buildRecords (const std::vector<juce::File>& files, bool changed, const juce::File& root, std::int64_t folderId,
-                   const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& genreSnapshot,
-                   ScanRejectContext& rejects, const std::function<bool()>& shouldCancel, BatchedScanWrite& write,
-                   int& skipped)
+// Analyses one list on the analysis threads and queues each record into the write on
+// this thread, which writes its batches while the analysis goes on. On a cancel the files
+// not yet queued count as skipped. Returns false when cancelled, or when the write
+// stopped (the rest is then not written).
+bool buildRecords (const std::vector<juce::File>& files, bool changed, const RecordInputs& inputs,
+                   const std::function<bool()>& shouldCancel, BatchedScanWrite& write, int& skipped)
 {
-    for (size_t i = 0; i < files.size(); ++i)
+    if (! write.isWriting())
+        return false;
+    if (files.empty())
+        return true;
+    bool cancelled = false;
+    int queued = 0;
+    AnalysisPipeline pipeline;
+    pipeline.deliver = [&] (MidiFileWrite&& record)
     {
-        if (! write.isWriting())
-            return false;
-        if (shouldCancel && shouldCancel())
-        {
-            skipped += (int) (files.size() - i);
-            return false;
-        }
-        if (auto record = createWriteRecord (files[i], root, folderId, drumPathPrefixes, genreSnapshot, &rejects))
-            write.add (std::move (*record), changed);
-        else
-            ++skipped;
+        ++queued;
+        write.add (std::move (record), changed);
+    };
+    // The cancel test is asked on this thread only, as the callers expect.
+    pipeline.callerStop = [&] { return ! write.isWriting() || (cancelled = shouldCancel && shouldCancel()); };
+    const auto counts = analyseFilesParallel (files, inputs, foregroundAnalysisThreads(), pipeline);
+    if (cancelled)
+    {
+        skipped += (int) files.size() - queued;
+        return false;
     }
-    return true;
+    skipped += counts.failed;
+    return ! counts.stopped;
 }
 
 SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::File& root, std::int64_t folderId,
@@ -45,10 +51,9 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
     SyncScanResult result;
     BatchedScanWrite write (db, plan, folderId, shouldCancel, gate);
     int skipped = 0;
-    if (buildRecords (plan.newFiles, false, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel, write,
-                      skipped))
-        buildRecords (plan.changedFiles, true, root, folderId, drumPathPrefixes, genreSnapshot, rejects, shouldCancel,
-                      write, skipped);
+    const RecordInputs inputs { root, folderId, drumPathPrefixes, genreSnapshot, rejects };
+    if (buildRecords (plan.newFiles, false, inputs, shouldCancel, write, skipped))
+        buildRecords (plan.changedFiles, true, inputs, shouldCancel, write, skipped);
     // A cancelled scan writes nothing more: no queued record and no deletion. What earlier
     // batches wrote stays and is counted.
     const bool cancelled = shouldCancel && shouldCancel();
@@ -66,6 +71,7 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
     result.libraryFull = counts.libraryFull;
     result.refused = counts.refused;
     result.notWritten = (int) (plan.newFiles.size() + plan.changedFiles.size()) - result.scanned - result.skipped;
+    result.refusedLinks = plan.refusedLinks;
     return result;
 }
 } // namespace
@@ -82,7 +88,7 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                const WriteGate& gate)
 {
-    const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel);
+    const auto plan = computeScanPlan (db, folder, folderId, force, shouldCancel, OutsideLinks::refuse);
     if (plan.cancelled)
         return {};
     if (plan.folderMissing)
@@ -101,7 +107,7 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
                                        const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                        const WriteGate& gate)
 {
-    auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {});
+    auto plan = computeSubtreeScanPlan (db, subFolder, folderId, false, {}, OutsideLinks::refuse);
     if (plan.folderMissing)
     {
         SyncScanResult offline;

@@ -9,10 +9,14 @@
 
 #include <functional>
 
-// The synchronous scans of the tool program: plan, analyse one file after another and
-// write, all on the calling thread over the caller's connection. With a write gate the
-// records are written in batches while the analysis goes on, each through the gate;
-// without one in one batch at the end. No state between calls.
+// The synchronous scans of the tool program: plan, analyse the files on the scanner's
+// analysis threads and write on the calling thread over the caller's connection, all
+// within the call. With a write gate the records are written in batches while the
+// analysis goes on, each through the gate; without one in one batch at the end. The
+// cancel test is asked on the calling thread only. A caller of the tool program may name
+// any folder, so these scans follow no link out of the folder they scan: such links are
+// listed in the result, and the rows below them are left as they are. No state between
+// calls.
 namespace LibraryScan
 {
 struct SyncScanResult
@@ -28,6 +32,7 @@ struct SyncScanResult
     int notWritten = 0;       // files meant to be written that were not (a failed write, a full library, a refusal)
     bool libraryFull = false; // the library's disk was full: the scan stopped there
     bool refused = false;     // the write gate refused a batch: the scan stopped there
+    std::vector<RefusedLink> refusedLinks; // links out of the folder that were not followed, in walk order
 };
 
 // A missing folder is marked offline and logged; a cancelled plan writes nothing.

@@ -2,17 +2,13 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/scan/ScanPipeline.h"
 
 #include <optional>
 
 namespace
 {
 constexpr int optimizeLockTimeoutMs = 60000;
-
-int parseThreadCount()
-{
-    return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
-}
 
 int backgroundThreadCount()
 {
@@ -32,7 +28,7 @@ LibraryScanner::Completion completionFor (const LibraryScanner::ScanRequest& req
 
 LibraryScanner::LibraryScanner (const juce::File& file)
     : juce::Thread ("Quillo Library Scanner"), databaseFile (file), scannerConnection (file),
-      scannerDb (scannerConnection.database()), parseThreads (parseThreadCount()),
+      scannerDb (scannerConnection.database()), parseThreads (LibraryScan::foregroundAnalysisThreads()),
       backgroundThreads (backgroundThreadCount())
 {
 }

@@ -6,7 +6,6 @@
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderScanPlanner.h"
 #include "library/scan/LibraryScanCore.h"
-#include "library/scan/ScanAnalysis.h"
 #include "library/scan/ScanPipeline.h"
 #include "library/scan/ScanRejectContext.h"
 #include "library/scan/StreamedFolderWrite.h"
@@ -79,11 +78,6 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
         return 0;
     const int doneAtStart = done;
     LibraryScan::AnalysisPipeline pipeline;
-    pipeline.analyse = [&] (int index)
-    {
-        return LibraryScan::createWriteRecord (files[(size_t) index], root, folderId, drumPathPrefixes, snapshot,
-                                               &rejectContext);
-    };
     pipeline.onProcessed = [&] (int processed) { postProgress (doneAtStart + processed, total, ScanPhase::Parsing, false); };
     pipeline.deliver = [&] (MidiFileWrite&& record)
     {
@@ -93,8 +87,9 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
     };
     pipeline.stop = [this] { return stopRequested(); };
 
-    const auto counts = LibraryScan::runAnalysisPipeline ((int) files.size(), background ? backgroundThreads : parseThreads,
-                                                          pipeline);
+    const LibraryScan::RecordInputs inputs { root, folderId, drumPathPrefixes, snapshot, rejectContext };
+    const auto counts = LibraryScan::analyseFilesParallel (files, inputs, background ? backgroundThreads : parseThreads,
+                                                           pipeline);
     if (! counts.stopped)
         done += counts.processed;
     return counts.failed;

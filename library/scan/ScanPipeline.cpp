@@ -1,5 +1,7 @@
 #include "library/scan/ScanPipeline.h"
 
+#include "library/scan/ScanAnalysis.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -73,6 +75,11 @@ bool stopped (const AnalysisPipeline& pipeline)
 }
 } // namespace
 
+int foregroundAnalysisThreads()
+{
+    return juce::jmax (1, juce::SystemStats::getNumCpus() - 1);
+}
+
 PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPipeline& pipeline)
 {
     PipelineCounts counts;
@@ -81,6 +88,15 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
 
     RecordQueue queue;
     std::atomic<int> nextIndex { 0 }, failed { 0 }, processed { 0 };
+    // What the calling thread's own stop test said, for the analysis threads to see.
+    std::atomic<bool> callerStopped { false };
+    const auto analysisStopped = [&] { return callerStopped.load() || stopped (pipeline); };
+    const auto stoppedOnCaller = [&]
+    {
+        if (pipeline.callerStop && pipeline.callerStop())
+            callerStopped = true;
+        return analysisStopped();
+    };
     const int producers = juce::jlimit (1, fileCount, threads);
     std::vector<std::thread> workers;
     workers.reserve ((std::size_t) producers);
@@ -88,7 +104,7 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
         workers.emplace_back (
             [&]
             {
-                for (int index = nextIndex++; index < fileCount && ! stopped (pipeline); index = nextIndex++)
+                for (int index = nextIndex++; index < fileCount && ! analysisStopped(); index = nextIndex++)
                 {
                     auto record = pipeline.analyse (index);
                     if (! record)
@@ -104,12 +120,18 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
             });
 
     std::deque<MidiFileWrite> batch;
-    while (! (counts.stopped = stopped (pipeline)) && queue.take (batch, producers))
+    while (! (counts.stopped = stoppedOnCaller()) && queue.take (batch, producers))
     {
         for (auto& record : batch)
+        {
             if (pipeline.deliver)
                 pipeline.deliver (std::move (record));
+            if ((counts.stopped = stoppedOnCaller()))
+                break;
+        }
         batch.clear();
+        if (counts.stopped)
+            break;
     }
     if (counts.stopped)
         queue.abandon();
@@ -119,5 +141,16 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
     counts.failed = failed.load();
     counts.processed = processed.load();
     return counts;
+}
+
+PipelineCounts analyseFilesParallel (const std::vector<juce::File>& files, const RecordInputs& inputs, int threads,
+                                     AnalysisPipeline pipeline)
+{
+    pipeline.analyse = [&] (int index)
+    {
+        return createWriteRecord (files[(size_t) index], inputs.root, inputs.folderId, inputs.drumPathPrefixes,
+                                  inputs.genreSnapshot, &inputs.rejects);
+    };
+    return runAnalysisPipeline ((int) files.size(), threads, pipeline);
 }
 } // namespace LibraryScan

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "core/genres/GenreManager.h"
 #include "library/scan/MidiFileWrite.h"
+
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The analysis of a scan's files, pipelined with their write. A fixed set of threads
 // takes the next file index from one atomic counter (no job or lock per file) and hands
 // each finished record through a bounded queue to the calling thread, which owns the
 // connection and writes while the analysis goes on. Threads: the calling thread (the
-// scanner worker) runs deliver; the analysis threads run analyse and onProcessed.
+// scanner worker, or the tool program's request thread) runs deliver and callerStop; the
+// analysis threads run analyse and onProcessed.
 namespace LibraryScan
 {
+class ScanRejectContext;
+
 struct PipelineCounts
 {
     int failed = 0;    // files analysed without a record
@@ -30,9 +37,33 @@ struct AnalysisPipeline
     // Asked before each file and while the calling thread waits; true ends the run
     // within 50 ms, without delivering what was still queued.
     std::function<bool()> stop;
+    // Asked on the calling thread only, before it takes the next records and after each
+    // delivered one; true ends the run as stop does. For a stop test that is not safe to
+    // ask from other threads (may be empty).
+    std::function<bool()> callerStop;
 };
+
+// What the analysis of one folder's files reads besides the file itself. Every analysis
+// thread reads them at once: the lists are only read, the reject context locks for itself.
+struct RecordInputs
+{
+    const juce::File& root;
+    std::int64_t folderId;
+    const juce::StringArray& drumPathPrefixes;
+    const GenreManager::MatchSnapshot& genreSnapshot;
+    ScanRejectContext& rejects;
+};
+
+// The analysis threads of a scan that the user waits for: every processor but the one
+// the writer keeps busy.
+int foregroundAnalysisThreads();
 
 // Runs the analysis of fileCount files on at most threads threads and returns when every
 // thread has ended: no analysis outlives the call.
 PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPipeline& pipeline);
+
+// The pipeline over a folder's files, each analysed into its write record
+// (createWriteRecord); the pipeline's own analyse is replaced.
+PipelineCounts analyseFilesParallel (const std::vector<juce::File>& files, const RecordInputs& inputs, int threads,
+                                     AnalysisPipeline pipeline);
 } // namespace LibraryScan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/scan/CorruptedFileInfo.h"
+#include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,5 +26,6 @@ struct ScanPlan
     double dbQueryMs = 0.0;
     double walkMs = 0.0;
     std::vector<CorruptedFileInfo> unnamable; // found MIDI files whose path is not valid UTF-8: rejects, not rows
+    std::vector<RefusedLink> refusedLinks;    // links out of the folder not followed; rows below them left out
 };
 } // namespace LibraryScan

@@ -104,6 +104,7 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
     if (unverified)
         object->setProperty ("identity_unverified", true);
     object->setProperty ("counts", scanCountsObject (counts));
+    addRefusedLinks (*object, counts);
     return result;
 }
 } // namespace

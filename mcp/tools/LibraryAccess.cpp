@@ -187,4 +187,23 @@ juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts)
     object->setProperty ("corrupted", counts.corrupted);
     return juce::var (object);
 }
+
+void addRefusedLinks (juce::DynamicObject& result, const LibraryScan::SyncScanResult& counts)
+{
+    constexpr int maxListed = 50;
+    if (counts.refusedLinks.empty())
+        return;
+    juce::Array<juce::var> links;
+    for (const auto& link : counts.refusedLinks)
+    {
+        if (links.size() >= maxListed)
+            break;
+        auto* item = new juce::DynamicObject();
+        item->setProperty ("path", link.path);
+        item->setProperty ("target", link.target);
+        item->setProperty ("reason", "the link leads outside the scanned folder, so it was not followed");
+        links.add (juce::var (item));
+    }
+    result.setProperty ("refused_links", links);
+}
 } // namespace quillo::mcp

@@ -54,6 +54,10 @@ FlexibleCollection requireCollection (const juce::String& name, const QuilloData
 // {"scanned", "added", "updated", "removed", "skipped", "corrupted"} of a scan.
 juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts);
 
+// Adds "refused_links" when the scan did not follow links out of its folder: the first 50
+// as {"path", "target", "reason"}.
+void addRefusedLinks (juce::DynamicObject& result, const LibraryScan::SyncScanResult& counts);
+
 // The configured genres of the home folder's settings (the defaults when none are stored).
 void loadConfiguredGenres (GenreManager& genres);
 

@@ -346,6 +346,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
         result->setProperty ("identity_unverified", true);
     result->setProperty ("counts", scanCountsObject (counts));
     result->setProperty ("corrupted", corrupted);
+    addRefusedLinks (*result, counts);
     return juce::var (result);
 }
 } // namespace quillo::mcp

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using namespace std::chrono_literals;
 using quillo::test::McpChildProcess;
@@ -116,4 +117,40 @@ TEST (McpLibraryScanProcess, RatingsFromAnotherToolProgramGoThroughWhileAScanRun
     EXPECT_EQ (quillo::test::RawSqlite (library).queryInt ("SELECT COUNT(*) FROM midi_files"), files);
     EXPECT_EQ (scanner.finish(), std::optional<int> (0));
     EXPECT_EQ (rater.finish(), std::optional<int> (0));
+}
+
+// A folder link and a file link out of the scanned folder: neither is followed, nothing from
+// outside reaches the library, and the answer names both links and why.
+TEST (McpLibraryScanProcess, LinksOutOfTheScannedFolderAreRefusedWithTheReason)
+{
+    McpChildProcess mcp;
+    const auto music = mcp.home.getChildFile ("music");
+    const auto elsewhere = mcp.home.getChildFile ("private");
+    quillo::test::writeScanMidi (music.getChildFile ("own.mid"));
+    quillo::test::writeScanMidi (elsewhere.getChildFile ("secret.mid"));
+    quillo::test::writeScanMidi (elsewhere.getChildFile ("Deep/other.mid"));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (music.getChildFile ("Linked"), true));
+    ASSERT_TRUE (elsewhere.getChildFile ("Deep/other.mid").createSymbolicLink (music.getChildFile ("alias.mid"), true));
+    const auto library = mcp.home.getChildFile ("library/Quillo_Library.db");
+    ASSERT_TRUE (mcp.start ({ "QUILLO_MCP_DB=" + library.getFullPathName().toStdString() }));
+
+    const auto scanned = mcp.callTool ("library_scan", "{\"folder\": " + quoted (music) + "}");
+    EXPECT_EQ (scanned["ok"], juce::var (true)) << juce::JSON::toString (scanned);
+    EXPECT_EQ ((int) scanned["counts"]["added"], 1);
+    const auto* refused = scanned["refused_links"].getArray();
+    ASSERT_NE (refused, nullptr) << juce::JSON::toString (scanned);
+    std::map<juce::String, juce::String> targets;
+    for (const auto& link : *refused)
+    {
+        EXPECT_EQ (link["reason"].toString(), "the link leads outside the scanned folder, so it was not followed");
+        targets[link["path"].toString()] = link["target"].toString();
+    }
+    EXPECT_EQ (targets, (std::map<juce::String, juce::String> {
+                            { music.getChildFile ("Linked").getFullPathName(), elsewhere.getFullPathName() },
+                            { music.getChildFile ("alias.mid").getFullPathName(),
+                              elsewhere.getChildFile ("Deep/other.mid").getFullPathName() } }));
+    EXPECT_EQ (mcp.finish(), std::optional<int> (0));
+
+    EXPECT_EQ (quillo::test::RawSqlite (library).queryText ("SELECT group_concat(file_path, '|') FROM midi_files"),
+               music.getChildFile ("own.mid").getFullPathName());
 }

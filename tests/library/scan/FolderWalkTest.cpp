@@ -219,3 +219,70 @@ TEST (FolderWalk, RealFoldersWinOverLinksWhateverTheListingOrder)
     ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("Linked"), true));
     EXPECT_EQ (walk (root), (juce::StringArray { "Linked/x.mid" }));
 }
+
+// Kept inside its folder, the walk follows links within it and refuses every link whose
+// target lies elsewhere, a folder's or a MIDI file's, however the link is written.
+TEST (FolderWalk, AWalkKeptInsideItsFolderRefusesLinksThatLeaveIt)
+{
+    const auto outside = freshFolder ("walk-kept-outside");
+    touch (outside.getChildFile ("secret.mid"));
+    touch (outside.getChildFile ("Deep/deeper.mid"));
+    const auto sibling = freshFolder ("walk-kept-root-sibling"); // its name starts with the root's
+    touch (sibling.getChildFile ("near.mid"));
+    const auto root = freshFolder ("walk-kept-root");
+    touch (root.getChildFile ("own.mid"));
+    touch (root.getChildFile ("Real/inner.mid"));
+
+    struct Link
+    {
+        const char* at;       // below the root
+        juce::String target;  // as the link holds it
+        bool refused;
+    };
+    const auto relative = [] (const juce::File& to) { return "../../" + to.getFileName(); };
+    const Link links[] {
+        { "Sub/toOutside", outside.getFullPathName(), true },
+        { "Sub/toOutsideRelative", relative (outside), true },
+        { "Sub/toOutsideFile.mid", outside.getChildFile ("secret.mid").getFullPathName(), true },
+        { "Sub/toSibling", sibling.getFullPathName(), true },
+        { "Sub/toParent", root.getParentDirectory().getFullPathName(), true },
+        { "Sub/toReal", root.getChildFile ("Real").getFullPathName(), false },
+        { "Sub/toOwnFile.mid", "../own.mid", false },
+        { "Sub/toRoot", "..", false },
+        { "Sub/dangling.mid", "../gone.mid", false }, // leads nowhere: listed, the analysis rejects it
+    };
+    for (const auto& link : links)
+    {
+        const auto at = root.getChildFile (link.at);
+        at.getParentDirectory().createDirectory();
+        std::filesystem::create_symlink (link.target.toStdString(), at.getFullPathName().toStdString());
+    }
+
+    bool cancelled = true;
+    std::vector<LibraryScan::RefusedLink> refused;
+    juce::StringArray found;
+    for (const auto& file : collectMidiFiles (root, {}, cancelled, {}, nullptr, LibraryScan::OutsideLinks::refuse, &refused))
+        found.add (file.getRelativePathFrom (root));
+    found.sort (true);
+    EXPECT_FALSE (cancelled);
+    EXPECT_EQ (found, (juce::StringArray { "own.mid", "Real/inner.mid", "Sub/dangling.mid", "Sub/toOwnFile.mid" }));
+
+    juce::StringArray refusedPaths;
+    for (const auto& link : refused)
+    {
+        refusedPaths.add (link.path.fromFirstOccurrenceOf (root.getFullPathName() + "/", false, false));
+        EXPECT_TRUE (juce::File (link.target).exists()) << link.target;
+        EXPECT_FALSE (juce::File (link.target).isAChildOf (root)) << link.target;
+    }
+    refusedPaths.sort (true);
+    juce::StringArray expected;
+    for (const auto& link : links)
+        if (link.refused)
+            expected.add (link.at);
+    expected.sort (true);
+    EXPECT_EQ (refusedPaths, expected);
+
+    // Following them, as a Doruvu's scan does, the outside files are listed.
+    EXPECT_TRUE (walk (root).contains ("Sub/toOutside/secret.mid"));
+    EXPECT_TRUE (walk (root).contains ("Sub/toOutsideFile.mid"));
+}

@@ -183,6 +183,38 @@ TEST_F (SyncScanLibrary, CorruptedFilesAreSkippedCountedAndKeptInTheRejectContex
     EXPECT_EQ (corrupted[0].path, bad.getFullPathName());
 }
 
+// A caller of the tool program may name any folder: its scan follows no link out of it,
+// and what a Doruvu's scan took in through such a link stays as it is.
+TEST_F (SyncScanLibrary, ALinkOutOfTheFolderIsListedNotFollowedAndTheRowsBelowItStay)
+{
+    const auto outside = freshScanFolder ("Elsewhere");
+    const auto known = writeScanMidi (outside.getChildFile ("known.mid"));
+    writeScanMidi (outside.getChildFile ("new.mid"));
+    writeScanMidi (root.getChildFile ("own.mid"));
+    const auto link = root.getChildFile ("Linked");
+    ASSERT_TRUE (outside.createSymbolicLink (link, true));
+    const auto knownThroughLink = link.getChildFile (known.getFileName()).getFullPathName();
+    addFile (db, folderId, knownThroughLink);
+
+    const auto result = scan();
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.removed, 0);
+    ASSERT_EQ (result.refusedLinks.size(), 1u);
+    EXPECT_EQ (result.refusedLinks[0].path, link.getFullPathName());
+    EXPECT_EQ (juce::File (result.refusedLinks[0].target), outside);
+    EXPECT_EQ (text ("SELECT group_concat(file_path, '|') FROM (SELECT file_path FROM midi_files ORDER BY file_path)"),
+               knownThroughLink + "|" + root.getChildFile ("own.mid").getFullPathName());
+
+    // The add-only scan of a sub-folder refuses it the same way.
+    const auto sub = root.getChildFile ("Sub");
+    ASSERT_TRUE (sub.createDirectory());
+    ASSERT_TRUE (outside.createSymbolicLink (sub.getChildFile ("Again"), true));
+    const auto subScan = LibraryScan::scanSubtreeAddOnlySync (db, sub, root, folderId, {}, {}, nullptr);
+    EXPECT_EQ (subScan.added, 0);
+    ASSERT_EQ (subScan.refusedLinks.size(), 1u);
+    EXPECT_EQ (subScan.refusedLinks[0].path, sub.getChildFile ("Again").getFullPathName());
+}
+
 namespace
 {
 // A gate that lets every batch run after `beforeBatch` (another writer's turn between two
@@ -312,6 +344,35 @@ TEST_F (GatedSyncScanLibrary, TheLastBatchDeletesOnlyRowsThatAreStillThereWithTh
     EXPECT_EQ (gatedScan (removedMeanwhile).removed, 1);
     EXPECT_EQ (text ("SELECT group_concat(file_name, ',') FROM (SELECT file_name FROM midi_files ORDER BY file_name)"),
                "a.mid,gone1.mid");
+}
+
+// The disk waits of a checkpoint come after the batch, when the other writers are in again:
+// the batch's own commit copies nothing into the database file.
+TEST_F (GatedSyncScanLibrary, ABatchNeverCopiesIntoTheDatabaseFileWhileItHoldsTheOtherWritersOff)
+{
+    writeFiles (600);
+    // A commit of more pages than this would checkpoint by itself.
+    ASSERT_TRUE (db.execute ("PRAGMA wal_autocheckpoint=10"));
+    std::vector<std::int64_t> grewDuring;
+    QuilloDatabase other;
+    ASSERT_TRUE (other.open (libraryFile));
+    const LibraryScan::WriteGate measured = [&] (const std::function<void()>& batch)
+    {
+        // Whatever the earlier batches left is copied first.
+        EXPECT_TRUE (other.execute ("PRAGMA wal_checkpoint(FULL)"));
+        const auto before = libraryFile.getSize();
+        batch();
+        grewDuring.push_back (libraryFile.getSize() - before);
+        return true;
+    };
+    const auto result = LibraryScan::scanFolderSync (db, root, folderId, false, {}, {}, {}, &rejects, measured);
+    EXPECT_EQ (result.added, 600);
+    ASSERT_GT (grewDuring.size(), 2u);
+    for (size_t i = 0; i < grewDuring.size(); ++i)
+        EXPECT_EQ (grewDuring[i], 0) << "batch " << i;
+    QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+    ASSERT_TRUE (pages.stepRow());
+    EXPECT_EQ (pages.columnInt (0), 10) << "the connection's own setting is put back";
 }
 
 TEST_F (GatedSyncScanLibrary, ARefusedBatchStopsTheScanAndKeepsWhatWasWritten)

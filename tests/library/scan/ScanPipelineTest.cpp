@@ -1,5 +1,6 @@
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderScanPlanner.h"
+#include "library/scan/LibraryScanCore.h"
 #include "library/scan/LibraryScanner.h"
 #include "library/scan/ScanAnalysis.h"
 #include "library/scan/ScanPipeline.h"
@@ -84,6 +85,15 @@ protected:
 
     void TearDown() override { scanner.reset(); }
 
+    // The library holds what a one-thread reference scan of the folder stores, in this many values.
+    void expectReferenceValues (size_t rows)
+    {
+        referenceScan (referenceDb, root, folderId);
+        const auto scanned = storedScanValues (libraryFile);
+        ASSERT_EQ (scanned.size(), rows);
+        EXPECT_EQ (scanned, storedScanValues (referenceFile));
+    }
+
     LibraryScanner::Completion scanFolder()
     {
         const auto before = completions.size();
@@ -107,10 +117,7 @@ TEST_F (ScanPipelineLibrary, EveryStoredValueMatchesAOneThreadReferenceForNewCha
     EXPECT_TRUE (first.ok);
     EXPECT_EQ (first.added, 240);
     EXPECT_EQ (first.failed, 1);
-    referenceScan (referenceDb, root, folderId);
-    const auto scanned = storedScanValues (libraryFile);
-    ASSERT_EQ (scanned.size(), 3 * 240 + 1);
-    EXPECT_EQ (scanned, storedScanValues (referenceFile));
+    expectReferenceValues (3 * 240 + 1);
 
     // Changed and vanished files go through the update and delete paths of both.
     juce::Array<juce::File> files;
@@ -218,4 +225,48 @@ TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
     const int afterReturn = started.load();
     std::this_thread::sleep_for (20ms);
     EXPECT_EQ (started.load(), afterReturn);
+}
+
+TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsTheRun)
+{
+    std::atomic<int> started { 0 };
+    const auto caller = std::this_thread::get_id();
+    bool onCaller = true;
+    int delivered = 0;
+    LibraryScan::AnalysisPipeline pipeline;
+    pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
+    {
+        ++started;
+        std::this_thread::sleep_for (1ms);
+        return MidiFileWrite {};
+    };
+    pipeline.deliver = [&] (MidiFileWrite&&) { ++delivered; };
+    // Not safe to ask from another thread: it counts without a lock.
+    pipeline.callerStop = [&]
+    {
+        onCaller = onCaller && std::this_thread::get_id() == caller;
+        return delivered >= 50;
+    };
+    const auto counts = LibraryScan::runAnalysisPipeline (100000, 8, pipeline);
+    EXPECT_TRUE (counts.stopped);
+    EXPECT_TRUE (onCaller);
+    EXPECT_EQ (delivered, 50) << "nothing is delivered after the stop";
+    EXPECT_LT (started.load(), 2000);
+    const int afterReturn = started.load();
+    std::this_thread::sleep_for (20ms);
+    EXPECT_EQ (started.load(), afterReturn);
+}
+
+// The tool program's synchronous scan analyses on the same threads and stores exactly what
+// one thread analysing file after file would.
+TEST_F (ScanPipelineLibrary, TheSynchronousScanStoresWhatAOneThreadReferenceStores)
+{
+    writeVariedTree (root, 240, 7);
+    LibraryScan::ScanRejectContext rejects;
+    const auto first = LibraryScan::scanFolderSync (db, root, folderId, false, {}, LibraryScan::buildDrumPathPrefixes (db),
+                                                    {}, &rejects);
+    EXPECT_EQ (first.added, 240);
+    EXPECT_EQ (first.skipped, 1);
+    EXPECT_EQ (first.corrupted, 1);
+    expectReferenceValues (3 * 240 + 1);
 }
