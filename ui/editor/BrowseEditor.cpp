@@ -751,6 +751,8 @@ void QuilloBrowseEditor::buildCentre()
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();
+    // Both are borrowed by every tab's table model, made in activateRestoredTab below.
+    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     patternCache->onPatternReady = [this] { onPatternsReady(); };
     galaxyView = std::make_unique<GalaxyRenderer>();
@@ -871,7 +873,6 @@ void QuilloBrowseEditor::activateRestoredTab()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     inspector = std::make_unique<InspectorPanel>();
     inspector->setName ("Inspector");
     inspector->patternCache = patternCache.get();
@@ -1111,6 +1112,8 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
     resources.model = std::make_unique<FileTableModel>();
     resources.model->similarityScores = &live.similarityScores;
     resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
+    resources.model->patternCache = patternCache.get();
+    resources.model->loopRegions = loopRegionStore.get();
     wireTableModel (*resources.model, weak);
     return resources;
 }
