@@ -256,6 +256,7 @@ void QuilloBrowseEditor::buildSidebar()
     collectionsHeader->button->setButtonText (TRANS ("Genres"));
     collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader->button->setVisible (true);
+    collectionsHeader->button->onClick = [this] { showGenreEditor ({}); };
     collectionsHeader->onClick = toggle (true);
     collectionsHeader->setCollapsed (collectionsCollapsed, false);
     content->addAndMakeVisible (*collectionsHeader);
