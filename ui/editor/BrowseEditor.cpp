@@ -1402,6 +1402,24 @@ void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
         fileTable->repaint();
     for (const int row : rows)
         fileTable->repaintRow (row);
+
+    if (galaxyView != nullptr && galaxyCentre != nullptr && galaxyCentre->galaxyLoaded)
+    {
+        for (auto& point : galaxyView->points)
+            if (point.fileId == fileId)
+            {
+                point.rating = rating;
+                if (galaxyView->favouritesOnly)
+                    galaxyView->recomputePointVisibility();
+                galaxyView->repaint();
+                break;
+            }
+    }
+    if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+    {
+        inspector->rating = juce::jlimit (0, 5, rating);
+        inspector->repaint();
+    }
 }
 
 //==== Query building and refresh =================================================
