@@ -28,6 +28,10 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        // The window suites are laid out for the smallest comfortable size; a suite about
+        // the first window's own size removes these.
+        settings.setValue ("browseWindowW", 880);
+        settings.setValue ("browseWindowH", 620);
         processor = std::make_unique<QuilloMasterProcessor>();
     }
 
