@@ -203,12 +203,15 @@ juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::slotBounds (int i, Layo
         return { x0 + 2, 2, x1 - x0 - 4, juce::jmax (4, H) - 4 };
     }
 
-    const int w = usable / 5;
+    // The tool-header toggle sits at the strip's top left: the columns start right of it.
+    const int lead = juce::jmin (usable, 18);
+    const int cols = usable - lead;
+    const int w = cols / 5;
     const int k = i < 5 ? i : i - 5;
     const int rowTop = i < 5 ? 0 : H / 2;
     const int rowH = i < 5 ? H / 2 : H - H / 2;
-    const int width = juce::jmax (0, (k == 4 ? usable : (k + 1) * w) - k * w - 4);
-    return { 10 + k * w, rowTop + 4, width, juce::jmax (0, rowH - 8) };
+    const int width = juce::jmax (0, (k == 4 ? cols : (k + 1) * w) - k * w - 4);
+    return { 10 + lead + k * w, rowTop + 4, width, juce::jmax (0, rowH - 8) };
 }
 
 int QuilloBrowseEditor::DrawerTabStrip::posAtPoint (juce::Point<int> p) const

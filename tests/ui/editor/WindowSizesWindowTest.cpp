@@ -48,8 +48,16 @@ protected:
                     found.add ("cut button: \"" + styled->getButtonText() + "\" shows \"" + styled->shownText() + "\"");
         }
 
-        // Drawer tabs: each name whole in its tab, or no names at all.
+        // Drawer tabs: clear of the toggles over the strip, each name whole in its tab or no names at all.
         auto& strip = editor->getDrawerTabs();
+        for (auto* button : childrenOf<juce::Button> (*editor))
+            if (button->isShowing() && (button->getName() == "Tool header collapse" || button->getName() == "Tools collapse"))
+                for (int slot = 0; slot < 10; ++slot)
+                {
+                    const auto tab = editor->getLocalArea (&strip, strip.tabBounds (slot));
+                    if (! tab.isEmpty() && tab.intersects (editor->getLocalArea (button, button->getLocalBounds())))
+                        found.add (button->getName() + " covers drawer tab " + juce::String (slot));
+                }
         if (strip.isShowing() && strip.layout() == QuilloBrowseEditor::DrawerTabStrip::Layout::twoRows && strip.namesFitTabs())
         {
             const auto order = strip.order();
