@@ -1,0 +1,51 @@
+// The file table's rows, header, background and outline as a real window paints them.
+#include "tests/ui/editor/EditorWindowTest.h"
+#include "ui/browse/FileTableBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class FileTableLookWindow : public EditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        ASSERT_TRUE (folder.createDirectory());
+        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "a.mid", "b.mid" });
+    }
+};
+} // namespace
+
+TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInAThinOutline)
+{
+    auto& e = openWindow();
+    e.refreshFiles();
+    ASSERT_TRUE (settleList());
+    auto& table = e.getFileTable();
+    ASSERT_EQ (table.getNumRows(), 2);
+
+    const auto first = e.getLocalArea (&table, table.getRowPosition (0, true));
+    const auto second = e.getLocalArea (&table, table.getRowPosition (1, true));
+    EXPECT_EQ (first.getHeight(), 28);
+    EXPECT_EQ (second.getY() - first.getY(), 28);
+    const auto header = e.getLocalArea (&table.getHeader(), table.getHeader().getLocalBounds());
+    EXPECT_EQ (header.getHeight(), 22);
+
+    const auto box = e.getLocalArea (&table, table.getLocalBounds());
+    ASSERT_TRUE (e.getLocalBounds().contains (box));
+    // The outline on the box's left edge; the background just below the last row.
+    const int belowRows = second.getBottom() + 6;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt ({ box.getX(), belowRows }) == juce::Colour (0xff3a3a3a); }, 5000ms))
+        << window->colourAt ({ box.getX(), belowRows }).toDisplayString (true);
+    EXPECT_EQ (window->colourAt ({ box.getX() + 20, belowRows }), juce::Colour (0xff1a1a1a));
+}
