@@ -49,3 +49,20 @@ TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInATh
         << window->colourAt ({ box.getX(), belowRows }).toDisplayString (true);
     EXPECT_EQ (window->colourAt ({ box.getX() + 20, belowRows }), juce::Colour (0xff1a1a1a));
 }
+
+TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
+{
+    auto& e = openWindow();
+    e.refreshFiles();
+    ASSERT_TRUE (settleList());
+    auto& bar = e.getFileTable().getHorizontalScrollBar();
+    ASSERT_TRUE (bar.isShowing()); // the columns are wider than the middle column
+    const auto area = e.getLocalArea (&bar, bar.getLocalBounds());
+    // The thumb starts at the bar's left end.
+    const juce::Point<int> thumb { area.getX() + 12, area.getCentreY() };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt (thumb) != juce::Colour(); }, 5000ms));
+    const auto c = window->colourAt (thumb);
+    EXPECT_LE (juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) - juce::jmin (c.getRed(), c.getGreen(), c.getBlue()), 8)
+        << "a coloured thumb: " << c.toDisplayString (true);
+    EXPECT_GT (c.getBrightness(), 0.2f) << "no thumb drawn";
+}
