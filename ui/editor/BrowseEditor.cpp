@@ -462,7 +462,7 @@ void QuilloBrowseEditor::wireFolderTree()
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
-            fileCountLabel->setCountText (folders, TRANS (" folders"), true);
+            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
     };
     folderRefresh = std::make_unique<quillo::ui::FolderTreeRefresh> (*folderTree, settings, live.activeCollections, live.folderSelection,
                                                                      sidebarState->suppressSelectionCallbacks, std::move (hooks));
