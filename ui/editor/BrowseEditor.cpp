@@ -2353,6 +2353,13 @@ void QuilloBrowseEditor::applyScale (float scale)
     setResizeLimits (Ui::scaledCeil (Ui::kMinLogicalW, step), Ui::scaledCeil (Ui::kMinLogicalH, step), Ui::kMaxWindowSize, Ui::kMaxWindowSize);
     setResizable (true, true);
 
+    // A bigger step must not push the window past the screen, out of reach of this menu.
+    if (const auto room = windowRoomOnDisplay())
+    {
+        const auto fitted = Ui::logicalSizeFitting ({ logicalW, logicalH }, *room, step);
+        logicalW = fitted.x;
+        logicalH = fitted.y;
+    }
     setSize (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
     scaleBox.setSelectedId (index + 1, juce::dontSendNotification);
 

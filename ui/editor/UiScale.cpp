@@ -44,6 +44,12 @@ juce::Point<int> fittedDefaultSize (juce::Rectangle<int> userArea, float scale)
     return { fit (userArea.getWidth() - marginW, kDefaultLogicalW, kMinLogicalW), fit (userArea.getHeight() - marginH, kDefaultLogicalH, kMinLogicalH) };
 }
 
+juce::Point<int> logicalSizeFitting (juce::Point<int> logical, juce::Point<int> available, float step)
+{
+    const auto fit = [step] (int size, int room, int least) { return juce::jmax (least, juce::jmin (size, (int) std::floor (room / (double) step))); };
+    return { fit (logical.x, available.x, kMinLogicalW), fit (logical.y, available.y, kMinLogicalH) };
+}
+
 float overlayScaleFor (float w, float h, float uiScale)
 {
     return juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);

@@ -40,6 +40,10 @@ bool scaleStepFitsArea (float step, juce::Rectangle<int> userArea, juce::Point<i
 // is taken off, never below the smallest layout.
 juce::Point<int> fittedDefaultSize (juce::Rectangle<int> userArea, float scale);
 
+// The logical size shrunk so that the window it makes at the step fits the available
+// window pixels, never below the smallest layout.
+juce::Point<int> logicalSizeFitting (juce::Point<int> logical, juce::Point<int> available, float step);
+
 // Rounds to the nearest integer, halves away from zero.
 int roundHalfAway (double value);
 // The magnification of a full-window card over a window of w x h pixels: at least 1

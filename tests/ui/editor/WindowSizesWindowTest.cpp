@@ -131,3 +131,24 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             }
         }
 }
+
+TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfItsScaleBox)
+{
+    settings.setValue ("browseWindowW", 1400);
+    settings.setValue ("browseWindowH", 860);
+    auto& e = openWindow();
+    ASSERT_EQ (e.getWidth(), 1400);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+
+    // 125 % chosen in the header's scale box, as a person does.
+    auto& box = e.getScaleBox();
+    box.setSelectedId (3, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getUiScale() == 1.25f; }, 5000ms));
+    EXPECT_LE (e.getWidth(), screen.getWidth());
+    EXPECT_LE (e.getHeight(), screen.getHeight());
+    const auto boxArea = e.getLocalArea (&box, box.getLocalBounds());
+    EXPECT_TRUE (e.getLocalBounds().contains (boxArea) && screen.getWidth() >= boxArea.getRight()) << boxArea.toString();
+    EXPECT_TRUE (faults().isEmpty()) << faults().joinIntoString ("\n");
+}
