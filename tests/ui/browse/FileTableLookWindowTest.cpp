@@ -17,11 +17,7 @@ protected:
         EditorWindowTest::SetUp();
         if (! ready())
             return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        ASSERT_TRUE (folder.createDirectory());
-        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "a.mid", "b.mid" });
+        addMidiFolder ({ "a.mid", "b.mid" });
     }
 };
 } // namespace

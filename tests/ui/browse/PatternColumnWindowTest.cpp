@@ -21,14 +21,12 @@ protected:
         EditorWindowTest::SetUp();
         if (! ready())
             return;
+        const auto folderId = addMidiFolder ({ "a-notes.mid" });
+        // Listed in the library but gone from the disk: the cache finds no pattern.
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        ASSERT_TRUE (folder.createDirectory());
-        const auto folderId = addFolder (db, folder.getFullPathName());
-        addMidiFiles (db, folder, folderId, { "a-notes.mid" });
-        // Listed in the library but gone from the disk: the cache finds no pattern.
-        ids.push_back (addFile (db, folderId, folder.getChildFile ("b-gone.mid").getFullPathName()));
+        const auto gone = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi/b-gone.mid");
+        ids.push_back (addFile (db, folderId, gone.getFullPathName()));
     }
 
     // The cell of a row's Pattern column in the window's coordinates.
@@ -41,15 +39,7 @@ protected:
     // Pixels of the area far brighter than the table's dark greys: drawn notes.
     int notePixels (juce::Rectangle<int> area) const
     {
-        const auto shot = window->snapshot();
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = shot.getPixelAt (x, y);
-                count += juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) > 120 ? 1 : 0;
-            }
-        return count;
+        return countPixels (area, [] (juce::Colour c) { return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) > 120; });
     }
 };
 } // namespace

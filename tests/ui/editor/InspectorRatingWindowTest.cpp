@@ -19,25 +19,13 @@ protected:
         EditorWindowTest::SetUp();
         if (! ready())
             return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        ASSERT_TRUE (folder.createDirectory());
-        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "groove.mid" });
+        addMidiFolder ({ "groove.mid" });
     }
 
     // Pixels of the area painted in the filled stars' gold.
     int goldPixels (juce::Rectangle<int> area) const
     {
-        const auto shot = window->snapshot();
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto c = shot.getPixelAt (x, y);
-                count += c.getRed() > 200 && c.getGreen() > 170 && c.getBlue() < 60 ? 1 : 0;
-            }
-        return count;
+        return countPixels (area, [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 170 && c.getBlue() < 60; });
     }
 };
 } // namespace
