@@ -36,13 +36,18 @@ for name in "Kick 01" "Snare Roll" "Bass C" "Chords Am" "Lead Hook"; do
 done
 
 # The window's settings: a saved size, two browse tabs, and no update check
-# leaving the machine.
+# leaving the machine. QUILLO_SHOT_SIZE sets the saved size ("880x620"; default
+# 1180x720), or "first" for none, as a first window opens.
 data="$home/.local/share/Quillo"
 mkdir -p "$data"
+shot_size="${QUILLO_SHOT_SIZE:-1180x720}"
+saved_size=""
+if [ "$shot_size" != "first" ]; then
+    saved_size="\"browseWindowW\": ${shot_size%x*}, \"browseWindowH\": ${shot_size#*x},"
+fi
 cat > "$data/settings.json" <<JSON
 {
-  "browseWindowW": 1180,
-  "browseWindowH": 720,
+  $saved_size
   "uiScaleFactor": 1.0,
   "updateCheckUrl": "http://127.0.0.1:9/none",
   "browseTabs": [ { "kind": "all", "search": "" }, { "kind": "favorites", "search": "kick" } ],

@@ -8,9 +8,12 @@ namespace Cells = FileTableCells;
 
 FileTableBox::FileTableBox() : juce::TableListBox ("Files")
 {
-    setOutlineThickness (0);
     setMultipleSelectionEnabled (true);
-    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff141414));
+    setRowHeight (28);
+    setHeaderHeight (22);
+    setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff1a1a1a));
+    setColour (juce::ListBox::outlineColourId, juce::Colour (0xff3a3a3a));
+    setOutlineThickness (1);
 }
 
 bool FileTableBox::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,10 @@
 #include "ui/browse/FileTableModel.h"
 
+#include "core/audition/AuditionEngine.h"
 #include "ui/browse/FileTableCells.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <climits>
@@ -168,9 +172,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
             return;
         }
         case Cells::pattern:
-            // Thumbnails come from the pattern cache; without one the area stays empty.
-            if (patternCache != nullptr)
-                Cells::paintPatternPlaceholder (g, width, height);
+            paintPatternThumbnail (g, *r, width, height);
             if (randomSetActive)
                 Cells::paintTypeBadge (g, *r, r->id == randomSetReferenceId);
             return;
@@ -186,6 +188,31 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
     g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
     g.setFont (Cells::cellFont (columnId));
     g.drawText (text, textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+}
+
+void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& r, int width, int height)
+{
+    // Without a cache the area stays empty; a pattern still loading shows the frame.
+    if (patternCache == nullptr)
+        return;
+    patternCache->request (r.id, r.filePath, r.lastModified);
+    const auto* pattern = patternCache->getReady (r.id);
+    if (pattern == nullptr)
+    {
+        Cells::paintPatternPlaceholder (g, width, height);
+        if (r.id == missingFileId)
+            NoteThumbnailRenderer::paintMissingBadge (g, { 6, 6, juce::jmax (width - 12, 0), juce::jmax (height - 12, 0) });
+        return;
+    }
+    const auto loop = loopRegions != nullptr ? loopRegions->findRegion (r.filePath) : std::nullopt;
+    const bool showsPlayhead = r.id == playheadFileId && playheadFraction >= 0.0f;
+    const double axis = showsPlayhead ? playheadBeats
+                                      : AuditionEngine::displayAxisBeats (pattern->lastEventBeats, pattern->lastNoteEndBeats, pattern->beatsPerBar);
+    const juce::Rectangle<int> area (6, 3, juce::jmax (width - 12, 0), juce::jmax (height - 6, 0));
+    NoteThumbnailRenderer::paint (g, area, *pattern, NoteThumbnailRenderer::Style(), showsPlayhead ? playheadFraction : -1.0f, axis,
+                                  loop.has_value(), loop ? loop->start : 0.0f, loop ? loop->end : 1.0f, false, true);
+    if (r.id == missingFileId)
+        NoteThumbnailRenderer::paintMissingBadge (g, area);
 }
 
 void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent& e)

@@ -10,10 +10,11 @@
 #include <set>
 #include <vector>
 
+class NotePatternCache;
+
 namespace quillo::ui
 {
 class LoopRegionStore;
-class NotePatternCache;
 
 // The model behind the browse file table, one per browse tab. In paged mode it knows the
 // result's row count and keeps at most kFileTableMaxCachedPages pages of
@@ -103,7 +104,7 @@ public:
     std::function<void (int page)> onPageRequest;
     std::function<bool()> hasActiveTransform;
 
-    NotePatternCache* patternCache = nullptr; // none yet: the Pattern cell stays empty
+    ::NotePatternCache* patternCache = nullptr; // borrowed; none: the Pattern cell stays empty
     juce::TableHeaderComponent* header = nullptr;
     std::int64_t auditionFileId = -1;
     std::int64_t armedFileId = -1;
@@ -120,6 +121,7 @@ public:
     juce::WeakReference<juce::Component> editingNotesCell;
 
 private:
+    void paintPatternThumbnail (juce::Graphics&, const BrowseRow&, int width, int height);
     void stampPage (int page);
     void evictBeyondLimit();
 

@@ -217,6 +217,9 @@ DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : proce
     mappingMenuButton.onClick = [this] { showMappingMenu(); };
     saveAsButton.onClick = [this] { showSaveAsDialog(); };
     createButton.onClick = [this] { showCreateMappingDialog(); };
+    // A narrow drawer shows the plus alone; the tooltip still names it.
+    createButton.compactText = "+";
+    createButton.setTooltip (createButton.getButtonText());
 
     refreshFileList();
     pullFromProcessor();

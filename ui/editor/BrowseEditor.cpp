@@ -258,6 +258,7 @@ void QuilloBrowseEditor::buildSidebar()
     collectionsHeader->button->setButtonText (TRANS ("Genres"));
     collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader->button->setVisible (true);
+    collectionsHeader->button->onClick = [this] { showGenreEditor ({}); };
     collectionsHeader->onClick = toggle (true);
     collectionsHeader->setCollapsed (collectionsCollapsed, false);
     content->addAndMakeVisible (*collectionsHeader);
@@ -463,7 +464,7 @@ void QuilloBrowseEditor::wireFolderTree()
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
-            fileCountLabel->setCountText (folders, TRANS (" folders"), true);
+            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
     };
     folderRefresh = std::make_unique<quillo::ui::FolderTreeRefresh> (*folderTree, settings, live.activeCollections, live.folderSelection,
                                                                      sidebarState->suppressSelectionCallbacks, std::move (hooks));
@@ -753,6 +754,8 @@ void QuilloBrowseEditor::buildCentre()
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();
+    // Both are borrowed by every tab's table model, made in activateRestoredTab below.
+    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     patternCache->onPatternReady = [this] { onPatternsReady(); };
     galaxyView = std::make_unique<GalaxyRenderer>();
@@ -873,7 +876,6 @@ void QuilloBrowseEditor::activateRestoredTab()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     inspector = std::make_unique<InspectorPanel>();
     inspector->setName ("Inspector");
     inspector->patternCache = patternCache.get();
@@ -1113,6 +1115,8 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
     resources.model = std::make_unique<FileTableModel>();
     resources.model->similarityScores = &live.similarityScores;
     resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
+    resources.model->patternCache = patternCache.get();
+    resources.model->loopRegions = loopRegionStore.get();
     wireTableModel (*resources.model, weak);
     return resources;
 }
@@ -1400,6 +1404,24 @@ void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
         fileTable->repaint();
     for (const int row : rows)
         fileTable->repaintRow (row);
+
+    if (galaxyView != nullptr && galaxyCentre != nullptr && galaxyCentre->galaxyLoaded)
+    {
+        for (auto& point : galaxyView->points)
+            if (point.fileId == fileId)
+            {
+                point.rating = rating;
+                if (galaxyView->favouritesOnly)
+                    galaxyView->recomputePointVisibility();
+                galaxyView->repaint();
+                break;
+            }
+    }
+    if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+    {
+        inspector->rating = juce::jlimit (0, 5, rating);
+        inspector->repaint();
+    }
 }
 
 //==== Query building and refresh =================================================
@@ -2363,6 +2385,13 @@ void QuilloBrowseEditor::applyScale (float scale)
     setResizeLimits (Ui::scaledCeil (Ui::kMinLogicalW, step), Ui::scaledCeil (Ui::kMinLogicalH, step), Ui::kMaxWindowSize, Ui::kMaxWindowSize);
     setResizable (true, true);
 
+    // A bigger step must not push the window past the screen, out of reach of this menu.
+    if (const auto room = windowRoomOnDisplay())
+    {
+        const auto fitted = Ui::logicalSizeFitting ({ logicalW, logicalH }, *room, step);
+        logicalW = fitted.x;
+        logicalH = fitted.y;
+    }
     setSize (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
     scaleBox.setSelectedId (index + 1, juce::dontSendNotification);
 

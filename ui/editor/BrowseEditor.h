@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BrowseQueryEngine;
 class BrowseQueryService;
@@ -221,6 +222,10 @@ public:
     //==== Layout and scale ======================================================
     void applyScale (float scale);
     bool scaleStepFits (float step) const;
+    // The window pixels the display under the window leaves once its frame and the
+    // host's chrome are taken off; none when the window is on no display.
+    std::optional<juce::Point<int>> windowRoomOnDisplay() const;
+    std::pair<juce::Point<int>, juce::Point<int>> frameAndChrome() const;
     void reconcileLogicalSizeFromCurrentBounds (const juce::String& reason);
     void layoutContent();
     void updateLeftButtons();

@@ -4,6 +4,9 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolText.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using quillo::ui::ToolText;
@@ -200,12 +203,15 @@ juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::slotBounds (int i, Layo
         return { x0 + 2, 2, x1 - x0 - 4, juce::jmax (4, H) - 4 };
     }
 
-    const int w = usable / 5;
+    // The tool-header toggle sits at the strip's top left: the columns start right of it.
+    const int lead = juce::jmin (usable, 18);
+    const int cols = usable - lead;
+    const int w = cols / 5;
     const int k = i < 5 ? i : i - 5;
     const int rowTop = i < 5 ? 0 : H / 2;
     const int rowH = i < 5 ? H / 2 : H - H / 2;
-    const int width = juce::jmax (0, (k == 4 ? usable : (k + 1) * w) - k * w - 4);
-    return { 10 + k * w, rowTop + 4, width, juce::jmax (0, rowH - 8) };
+    const int width = juce::jmax (0, (k == 4 ? cols : (k + 1) * w) - k * w - 4);
+    return { 10 + lead + k * w, rowTop + 4, width, juce::jmax (0, rowH - 8) };
 }
 
 int QuilloBrowseEditor::DrawerTabStrip::posAtPoint (juce::Point<int> p) const
@@ -320,8 +326,23 @@ juce::String QuilloBrowseEditor::DrawerTabStrip::tooltipAt (juce::Point<int> p) 
     return text;
 }
 
+bool QuilloBrowseEditor::DrawerTabStrip::namesFitTabs() const
+{
+    if (layout() != Layout::twoRows)
+        return false;
+    int narrowest = std::numeric_limits<int>::max();
+    for (int slot = 0; slot < 10; ++slot)
+        narrowest = juce::jmin (narrowest, slotBounds (slot, Layout::twoRows).getWidth());
+    // Measured bold, as the active tab draws its name.
+    const auto font = quillo::ui::uiFont (13.0f, juce::Font::bold);
+    for (int tool = 0; tool < 10; ++tool)
+        if ((int) std::ceil (font.getStringWidthFloat (ToolText::name (tool))) > narrowest - 8)
+            return false;
+    return true;
+}
+
 void QuilloBrowseEditor::DrawerTabStrip::paintTab (juce::Graphics& g, juce::Rectangle<int> r, int tool, bool active,
-                                                   const juce::String& status, bool hovered, bool dragSource)
+                                                   const juce::String& status, bool hovered, bool dragSource, bool withName)
 {
     const float u = hovered ? 1.0f : (dimmed (tool) ? dimAlpha : 1.0f) * (dragSource ? dimAlpha : 1.0f);
     const auto rf = r.toFloat();
@@ -349,11 +370,14 @@ void QuilloBrowseEditor::DrawerTabStrip::paintTab (juce::Graphics& g, juce::Rect
     }
 
     const auto textAlpha = alphaOf (u * 255.0f);
-    const int nameH = juce::jmax (0, juce::jmin (r.getHeight() - 10, 18));
+    const int nameH = withName ? juce::jmax (0, juce::jmin (r.getHeight() - 10, 18)) : 0;
     const juce::Rectangle<int> nameArea (r.getX() + 4, r.getY() + 5, juce::jmax (0, r.getWidth() - 8), nameH);
-    g.setFont (quillo::ui::uiFont (13.0f, active ? juce::Font::bold : juce::Font::plain));
-    g.setColour (juce::Colour (active || hovered ? 0xffe8e8e8 : 0xff8a8a8a).withAlpha (textAlpha));
-    g.drawText (ToolText::name (tool), nameArea, juce::Justification::centredTop, true);
+    if (withName)
+    {
+        g.setFont (quillo::ui::uiFont (13.0f, active ? juce::Font::bold : juce::Font::plain));
+        g.setColour (juce::Colour (active || hovered ? 0xffe8e8e8 : 0xff8a8a8a).withAlpha (textAlpha));
+        g.drawText (ToolText::name (tool), nameArea, juce::Justification::centredTop, false);
+    }
 
     const int below = juce::jmax (0, r.getBottom() - nameArea.getBottom());
     const int statusH = juce::jmin (14, below);
@@ -414,13 +438,15 @@ void QuilloBrowseEditor::DrawerTabStrip::paint (juce::Graphics& g)
         return;
     }
 
+    const bool withNames = namesFitTabs();
     for (int slot = 0; slot < 10; ++slot)
     {
         const auto r = tabBounds (slot);
         if (r.isEmpty())
             continue;
         const int tool = ids[(size_t) slot];
-        paintTab (g, r, tool, tool == active, getStatusText (tool), slot == hoveredSlot && ! dragging, dragging && slot == pressedSlot);
+        paintTab (g, r, tool, tool == active, getStatusText (tool), slot == hoveredSlot && ! dragging, dragging && slot == pressedSlot,
+                  withNames);
     }
 
     if (dragging && juce::isPositiveAndBelow (dropSlot, 10))
@@ -435,7 +461,7 @@ void QuilloBrowseEditor::DrawerTabStrip::paint (juce::Graphics& g)
         juce::DropShadow (juce::Colour (0x73000000), 10, { 0, 3 }).drawForRectangle (g, floating);
         g.beginTransparencyLayer (0.9f);
         const int tool = ids[(size_t) pressedSlot];
-        paintTab (g, floating, tool, tool == active, getStatusText (tool), false, false);
+        paintTab (g, floating, tool, tool == active, getStatusText (tool), false, false, withNames);
         g.endTransparencyLayer();
     }
 }

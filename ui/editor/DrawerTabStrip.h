@@ -37,6 +37,9 @@ public:
     juce::String getStatusText (int tool) const;
     // The tooltip of the slot under a point: name, status (two rows only), category, description.
     juce::String tooltipAt (juce::Point<int> p) const;
+    // Whether the two-row tabs carry their names: only when every name fits the
+    // narrowest tab whole; otherwise every tab shows its icon alone (never a cut name).
+    bool namesFitTabs() const;
     // The order in use: the window's, or the default one; ids clamped into 0..9.
     std::array<int, 10> order() const;
 
@@ -69,5 +72,5 @@ private:
     const std::function<bool()>* enabledQuery (int tool) const;
     bool dimmed (int tool) const;
     void paintTab (juce::Graphics&, juce::Rectangle<int> bounds, int tool, bool active, const juce::String& status, bool hovered,
-                   bool dragSource);
+                   bool dragSource, bool withName);
 };

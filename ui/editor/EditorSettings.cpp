@@ -1,5 +1,7 @@
 #include "ui/editor/EditorSettings.h"
 
+#include "ui/editor/UiScale.h"
+
 namespace quillo::ui
 {
 namespace
@@ -27,6 +29,12 @@ struct Reader
             return fallback;
         const auto number = value->isDouble() ? (double) *value : (double) (juce::int64) *value;
         return (int) juce::jlimit ((double) lo, (double) hi, number);
+    }
+
+    bool isNumber (const char* key) const
+    {
+        const auto* value = find (key);
+        return value != nullptr && (value->isInt() || value->isInt64() || value->isDouble());
     }
 
     juce::String text (const char* key, const juce::String& fallback) const
@@ -85,8 +93,9 @@ EditorSettings EditorSettings::read (const juce::var& settingsObject)
     const Reader r { settingsObject };
     EditorSettings s;
     s.tooltipsEnabled = r.boolean ("tooltipsEnabled", true);
-    s.windowW = r.integer ("browseWindowW", 880, 720, 10000);
-    s.windowH = r.integer ("browseWindowH", 620, 460, 10000);
+    s.windowW = r.integer ("browseWindowW", Ui::kDefaultLogicalW, Ui::kMinLogicalW, Ui::kMaxWindowSize);
+    s.windowH = r.integer ("browseWindowH", Ui::kDefaultLogicalH, Ui::kMinLogicalH, Ui::kMaxWindowSize);
+    s.windowSizeStored = r.isNumber ("browseWindowW") && r.isNumber ("browseWindowH");
     s.leftPanelWidth = r.integer ("browseLeftPanelWidth", 184, 120, 2000);
     s.inspectorWidth = r.integer ("browseInspectorWidth", 400, 160, 1200);
     s.leftCollapsed = r.boolean ("browseLeftCollapsed", false);

@@ -16,8 +16,9 @@ struct EditorSettings
     static constexpr DrawerTabOrder defaultDrawerOrder { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
 
     bool tooltipsEnabled = true;
-    int windowW = 880;
-    int windowH = 620;
+    int windowW = 1400;
+    int windowH = 860;
+    bool windowSizeStored = false; // false: a first window, fitted to the screen
     int leftPanelWidth = 184;
     int inspectorWidth = 400;
     bool leftCollapsed = false;

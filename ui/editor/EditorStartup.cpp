@@ -6,6 +6,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/editor/ShellWidgets.h"
+#include "ui/editor/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/setup/StartupSetup.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
@@ -35,6 +36,14 @@ void QuilloBrowseEditor::finishStartup()
     startTimer (20);
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? quillo::json::finiteNumber (savedScale, 1.0) : 1.0;
+    const auto step = quillo::ui::Ui::snapScale ((float) juce::jlimit (0.5, 2.0, scale));
+    if (! startSettings.windowSizeStored)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        {
+            const auto fitted = quillo::ui::Ui::fittedDefaultSize (display->userArea, step);
+            logicalW = savedLogicalW = fitted.x;
+            logicalH = savedLogicalH = fitted.y;
+        }
     applyScale ((float) juce::jlimit (0.5, 2.0, scale));
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
     updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing

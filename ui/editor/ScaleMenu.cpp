@@ -33,13 +33,28 @@ bool QuilloBrowseEditor::scaleStepFits (float step) const
     const auto* display = displayUnderWindow();
     if (display == nullptr)
         return true;
-    auto* peer = getPeer();
+    const auto [frame, chrome] = frameAndChrome();
+    return Ui::scaleStepFitsArea (step, display->userArea, frame, chrome);
+}
+
+std::pair<juce::Point<int>, juce::Point<int>> QuilloBrowseEditor::frameAndChrome() const
+{
     juce::Point<int> frame;
-    if (const auto border = peer->getFrameSizeIfPresent())
-        frame = { border->getLeftAndRight(), border->getTopAndBottom() };
+    if (auto* peer = getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame = { border->getLeftAndRight(), border->getTopAndBottom() };
     const auto* top = getTopLevelComponent();
     const juce::Point<int> chrome (top->getWidth() - getWidth(), top->getHeight() - getHeight());
-    return Ui::scaleStepFitsArea (step, display->userArea, frame, chrome);
+    return { frame, chrome };
+}
+
+std::optional<juce::Point<int>> QuilloBrowseEditor::windowRoomOnDisplay() const
+{
+    const auto* display = displayUnderWindow();
+    if (display == nullptr)
+        return std::nullopt;
+    const auto [frame, chrome] = frameAndChrome();
+    return juce::Point<int> (display->userArea.getWidth() - frame.x - chrome.x, display->userArea.getHeight() - frame.y - chrome.y);
 }
 
 void QuilloBrowseEditor::refreshScaleBox()

@@ -35,6 +35,21 @@ bool scaleStepFitsArea (float step, juce::Rectangle<int> userArea, juce::Point<i
     return userArea.getWidth() - frame.x - chrome.x >= scaledCeil (kMinLogicalW, step)
            && userArea.getHeight() - frame.y - chrome.y >= scaledCeil (kMinLogicalH, step);
 }
+juce::Point<int> fittedDefaultSize (juce::Rectangle<int> userArea, float scale)
+{
+    // Frame and title bar, and a host's own bar above the editor (a standalone's options row).
+    constexpr int marginW = 48, marginH = 96;
+    const auto fit = [scale] (int available, int preferred, int least)
+    { return juce::jmax (least, juce::jmin (preferred, (int) std::floor ((available) / (double) scale))); };
+    return { fit (userArea.getWidth() - marginW, kDefaultLogicalW, kMinLogicalW), fit (userArea.getHeight() - marginH, kDefaultLogicalH, kMinLogicalH) };
+}
+
+juce::Point<int> logicalSizeFitting (juce::Point<int> logical, juce::Point<int> available, float step)
+{
+    const auto fit = [step] (int size, int room, int least) { return juce::jmax (least, juce::jmin (size, (int) std::floor (room / (double) step))); };
+    return { fit (logical.x, available.x, kMinLogicalW), fit (logical.y, available.y, kMinLogicalH) };
+}
+
 float overlayScaleFor (float w, float h, float uiScale)
 {
     return juce::jmin (juce::jmax (juce::jmin (h / 460.0f, w / 720.0f), 1.0f), uiScale);

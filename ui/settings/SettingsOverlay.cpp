@@ -51,7 +51,7 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
     addAndMakeVisible (*sidebar);
 
     viewport = std::make_unique<juce::Viewport> ("SettingsContent");
-    viewport->setScrollBarsShown (false, false, true, false);
+    viewport->setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (*viewport);
 
     for (int i = 0; i < kSettingsTabCount; ++i)

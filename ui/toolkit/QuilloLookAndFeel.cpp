@@ -24,6 +24,9 @@ QuilloLookAndFeel::QuilloLookAndFeel()
     setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff8a8a8a));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0x33ff8c00));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffe8e8e8));
+    // Scroll bars in the palette's greys, not the framework's blue.
+    setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff5a5a5a));
+    setColour (juce::ScrollBar::trackColourId, juce::Colour (0x00000000));
 }
 
 QuilloLookAndFeel::~QuilloLookAndFeel() = default;

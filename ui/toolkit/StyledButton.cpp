@@ -214,20 +214,12 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     }
 
-    const auto font = uiFont (13.0f, filled ? juce::Font::bold : juce::Font::plain);
-    const float p = juce::jmin (0.18f * wb, 10.0f);
-    int textX = juce::roundToInt (3.0f + p);
-    int tw = juce::roundToInt (juce::jmax (wb - 2.0f * p, 0.0f));
-    const int th = juce::roundToInt (hb);
-
-    if (iconPath != nullptr || iconImage.isValid())
+    const auto slots = textSlot();
+    const auto& font = slots.font;
+    if (slots.iconWidth > 0)
     {
-        const int slot = juce::jmin (tw, 18);
-        const int slotX = iconOnRight ? textX + tw - slot : textX;
-        if (! iconOnRight)
-            textX += slot;
-        tw -= slot;
-
+        const int slot = slots.iconWidth;
+        const int slotX = slots.iconX;
         const juce::Rectangle<float> iconBox (static_cast<float> (slotX) + static_cast<float> (slot - 18) / 2.0f,
                                               3.0f + (hb - 18.0f) / 2.0f, 18.0f, 18.0f);
         if (iconPath != nullptr)
@@ -253,7 +245,48 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.setFont (font);
     g.setColour (text);
-    g.drawText (fitText (getButtonText(), font, tw), textX, 3, tw, th, juce::Justification::centred, false);
+    g.drawText (shownText(), slots.x, 3, slots.width, slots.height, juce::Justification::centred, false);
+}
+
+StyledButton::TextSlot StyledButton::textSlotFor (int width) const
+{
+    const bool filled = selected || tier == Primary || tier == Danger;
+    const float wb = static_cast<float> (juce::jmax (width - 6, 0));
+    const float p = juce::jmin (0.18f * wb, 10.0f);
+    TextSlot slots;
+    slots.font = uiFont (13.0f, filled ? juce::Font::bold : juce::Font::plain);
+    slots.x = juce::roundToInt (3.0f + p);
+    slots.width = juce::roundToInt (juce::jmax (wb - 2.0f * p, 0.0f));
+    slots.height = juce::roundToInt (static_cast<float> (juce::jmax (getHeight() - 6, 0)));
+    if (iconPath != nullptr || iconImage.isValid())
+    {
+        slots.iconWidth = juce::jmin (slots.width, 18);
+        slots.iconX = iconOnRight ? slots.x + slots.width - slots.iconWidth : slots.x;
+        if (! iconOnRight)
+            slots.x += slots.iconWidth;
+        slots.width -= slots.iconWidth;
+    }
+    return slots;
+}
+
+juce::String StyledButton::shownText() const
+{
+    const auto slots = textSlot();
+    const auto text = getButtonText();
+    const auto fitted = fitText (text, slots.font, slots.width);
+    return fitted == text || compactText.isEmpty() ? fitted : fitText (compactText, slots.font, slots.width);
+}
+
+bool StyledButton::textFitsWidth (int width) const
+{
+    const auto slots = textSlotFor (width);
+    return std::ceil (slots.font.getStringWidthFloat (getButtonText())) <= (float) slots.width;
+}
+
+bool StyledButton::textIsCut() const
+{
+    const auto shown = shownText();
+    return shown != getButtonText() && shown != compactText;
 }
 
 PlayStyledButton::PlayStyledButton() : StyledButton ({}, Secondary) {}

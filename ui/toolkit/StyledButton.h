@@ -28,6 +28,25 @@ public:
     // else the longest prefix that fits with "...".
     static juce::String fitText (const juce::String& text, const juce::Font& font, int width);
 
+    // Where the face puts its icon and text: the font, the text area and the icon slot.
+    struct TextSlot
+    {
+        juce::Font font;
+        int x = 0, width = 0, height = 0;
+        int iconX = 0, iconWidth = 0; // iconWidth 0: no icon
+    };
+    TextSlot textSlot() const { return textSlotFor (getWidth()); }
+    TextSlot textSlotFor (int width) const;
+    // Whether the whole text would show at that width.
+    bool textFitsWidth (int width) const;
+    // The text as the face draws it now: the text when it fits, else the compact text
+    // when one is set, else the text shortened with "...".
+    juce::String shownText() const;
+    // True when the face shows a word shortened with "...".
+    bool textIsCut() const;
+    // An icon-like short form (for example "+") for a button too narrow for its text.
+    juce::String compactText;
+
     Tier tier;
     std::function<juce::Path (juce::Rectangle<float>)> iconPath;
     juce::Image iconImage;

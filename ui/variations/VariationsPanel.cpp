@@ -458,8 +458,12 @@ void VariationsPanel::updateFooterCounts()
     int s = 0;
     for (const auto& card : cards)
         s += card->isSelected ? 1 : 0;
+    const auto before = saveSelectedButton.getButtonText() + dragSelectedButton.getButtonText();
     setCaption (saveSelectedButton, juce::translate ("Save Selected") + " (" + juce::String (s) + ")");
     setCaption (dragSelectedButton, juce::translate ("Drag Selected") + " (" + juce::String (s) + ")");
+    // A longer count may no longer fit the footer's one row.
+    if (saveSelectedButton.getButtonText() + dragSelectedButton.getButtonText() != before)
+        resized();
     selectAllButton.setEnabled (! cards.empty());
     saveAllButton.setEnabled (! cards.empty());
     saveSelectedButton.setEnabled (s > 0);
@@ -1238,15 +1242,32 @@ void VariationsPanel::resized()
     y += hh;
 
     // Footer.
-    const int fh = std::min (r, compact ? 22 : 26);
+    // One row of four while every text fits its quarter, else two rows of two.
+    const int rowH = std::min (r, compact ? 22 : 26);
+    bool oneRow = true;
+    for (const StyledButton* b : { (const StyledButton*) &selectAllButton, (const StyledButton*) &saveSelectedButton,
+                                   (const StyledButton*) &saveAllButton, (const StyledButton*) &dragSelectedButton })
+        oneRow = oneRow && b->textFitsWidth (cw / 4);
+    const int fh = oneRow ? rowH : std::min (r, 2 * rowH);
     const int fy = y + (r - fh);
-    const int q = cw / 4;
-    selectAllButton.setBounds (m, fy, q, fh);
-    const int w2 = std::min (cw - q, q);
-    saveSelectedButton.setBounds (m + q, fy, w2, fh);
-    const int w3 = std::min (cw - q - w2, q);
-    saveAllButton.setBounds (m + q + w2, fy, w3, fh);
-    dragSelectedButton.setBounds (m + q + w2 + w3, fy, std::max (0, cw - q - w2 - w3), fh);
+    if (oneRow)
+    {
+        const int q = cw / 4;
+        selectAllButton.setBounds (m, fy, q, fh);
+        const int w2 = std::min (cw - q, q);
+        saveSelectedButton.setBounds (m + q, fy, w2, fh);
+        const int w3 = std::min (cw - q - w2, q);
+        saveAllButton.setBounds (m + q + w2, fy, w3, fh);
+        dragSelectedButton.setBounds (m + q + w2 + w3, fy, std::max (0, cw - q - w2 - w3), fh);
+    }
+    else
+    {
+        const int half = cw / 2, lower = fy + fh - rowH;
+        selectAllButton.setBounds (m, fy, half, rowH);
+        saveAllButton.setBounds (m + half, fy, cw - half, rowH);
+        saveSelectedButton.setBounds (m, lower, half, rowH);
+        dragSelectedButton.setBounds (m + half, lower, cw - half, rowH);
+    }
 
     const int above = r - fh;
     resultsViewport.setBounds (m, y, cw, std::max (0, above - std::min (above, 4)));

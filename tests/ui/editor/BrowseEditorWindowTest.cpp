@@ -179,7 +179,7 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
     for (int tool = 0; tool < 10; ++tool)
         EXPECT_TRUE (area (quillo::ui::ToolText::name (tool).toRawUTF8()).isEmpty());
     EXPECT_EQ (window->colourAt ({ 1190, 400 }), juce::Colour (0xff242424)) << "the rail";
-    EXPECT_EQ (window->colourAt ({ 1100, 400 }), surface);
+    EXPECT_EQ (window->colourAt ({ 1100, 400 }), windowBackground) << "the file table";
 }
 
 TEST_F (BrowseEditorWindow, SamePixelsAtEveryScale)

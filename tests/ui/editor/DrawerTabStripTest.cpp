@@ -107,25 +107,25 @@ TEST (DrawerTabStrip, ACollapsedPressSelectsThenOpens)
 TEST (DrawerTabStrip, DropSlotIsTheSlotUnderThePointElseTheNearest)
 {
     Strip strip;
-    strip.setSize (434, 186); // columns of 80, rows from y 4 and 97
+    strip.setSize (452, 186); // columns of 80 from x 28 (right of the tool-header toggle), rows from y 4 and 97
     const struct
     {
         juce::Point<float> p;
         int slot;
     } cases[] = {
-        { { 20, 20 }, 0 },    // inside slot 0
-        { { 20, 150 }, 5 },   // inside slot 5
-        { { 87, 20 }, 0 },    // the gap between slots 0 and 1, nearer to 0
-        { { 89, 20 }, 1 },    // the same gap, nearer to 1
+        { { 38, 20 }, 0 },    // inside slot 0
+        { { 38, 150 }, 5 },   // inside slot 5
+        { { 105, 20 }, 0 },   // the gap between slots 0 and 1, nearer to 0
+        { { 107, 20 }, 1 },   // the same gap, nearer to 1
         { { -50, 300 }, 5 },  // far below the left edge
         { { 500, 10 }, 4 },   // right of the strip
-        { { 88, 93 }, 0 },    // equally near slots 0, 1, 5 and 6: the lowest
+        { { 106, 93 }, 0 },   // equally near slots 0, 1, 5 and 6: the lowest
     };
     for (const auto& c : cases)
         EXPECT_EQ (strip.posForPoint (c.p), c.slot) << c.p.toString();
 
-    // Exactly between the centres of slots 0 and 1 (48 and 128): the lower slot wins.
-    EXPECT_EQ (strip.posForPoint ({ 88.0f, -200.0f }), 0);
+    // Exactly between the centres of slots 0 and 1 (66 and 146): the lower slot wins.
+    EXPECT_EQ (strip.posForPoint ({ 106.0f, -200.0f }), 0);
 }
 
 TEST (DrawerTabStrip, StatusTexts)

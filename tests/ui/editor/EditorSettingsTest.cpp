@@ -60,10 +60,12 @@ TEST (EditorSettings, MissingOrMistypedKeysGiveTheDefaults)
         EXPECT_EQ (s.leftPanelWidth, 184) << json;
         EXPECT_TRUE (s.tooltipsEnabled) << json;
         EXPECT_EQ (s.drawerTabOrder, EditorSettings::defaultDrawerOrder) << json;
-        EXPECT_EQ (s.windowW, 880) << json;
+        EXPECT_EQ (s.windowW, 1400) << json;
+        EXPECT_FALSE (s.windowSizeStored) << json;
         EXPECT_FALSE (s.drawerCollapsed) << json;
     }
-    EXPECT_EQ (EditorSettings::read (juce::var()).windowH, 620);
+    EXPECT_EQ (EditorSettings::read (juce::var()).windowH, 860);
+    EXPECT_TRUE (EditorSettings::read (settingsWith (R"({"browseWindowW": 900, "browseWindowH": 640})")).windowSizeStored);
 }
 
 TEST (EditorSettings, BothSectionsCollapsedOpensFolders)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -28,6 +29,10 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
+        // The window suites are laid out for the smallest comfortable size; a suite about
+        // the first window's own size removes these.
+        settings.setValue ("browseWindowW", 880);
+        settings.setValue ("browseWindowH", 620);
         processor = std::make_unique<QuilloMasterProcessor>();
     }
 
@@ -79,6 +84,30 @@ protected:
             ids.push_back (addFile (db, folderId, file.getFullPathName()));
             paths.add (file.getFullPathName());
         }
+    }
+
+    // A watched folder "midi" beside the library holding short real MIDI files of these
+    // names (see addMidiFiles); its id.
+    std::int64_t addMidiFolder (std::initializer_list<const char*> names)
+    {
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (processor->getDatabaseFile()));
+        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
+        EXPECT_TRUE (folder.createDirectory());
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        addMidiFiles (db, folder, folderId, names);
+        return folderId;
+    }
+
+    // How many pixels of the window's area, as painted now, the predicate accepts.
+    int countPixels (juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& accept) const
+    {
+        const auto shot = window->snapshot();
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += accept (shot.getPixelAt (x, y)) ? 1 : 0;
+        return count;
     }
 
     // A point of a child in the window's coordinates.

@@ -29,11 +29,12 @@ TEST (DrawerTabStrip, CollapsedColumnHitTest)
 TEST (DrawerTabStrip, OneRowOrTwoRowsWhenOpen)
 {
     Strip strip;
-    strip.setSize (434, 186); // usable 400
-    EXPECT_EQ (strip.tabBounds (0), juce::Rectangle<int> (10, 4, 76, 85));
-    EXPECT_EQ (strip.tabBounds (4), juce::Rectangle<int> (330, 4, 76, 85));
-    EXPECT_EQ (strip.tabBounds (5), juce::Rectangle<int> (10, 97, 76, 85));
-    EXPECT_EQ (strip.posAtPoint ({ 20, 150 }), 5);
+    strip.setSize (434, 186); // usable 400: lead 18 for the tool-header toggle, columns of 76
+    EXPECT_EQ (strip.tabBounds (0), juce::Rectangle<int> (28, 4, 72, 85));
+    EXPECT_EQ (strip.tabBounds (4), juce::Rectangle<int> (332, 4, 74, 85));
+    EXPECT_EQ (strip.tabBounds (5), juce::Rectangle<int> (28, 97, 72, 85));
+    EXPECT_EQ (strip.posAtPoint ({ 40, 150 }), 5);
+    EXPECT_EQ (strip.posAtPoint ({ 17, 15 }), -1); // under the toggle
 
     strip.setSize (434, 30); // one row: lead 18, cells of 38
     EXPECT_EQ (strip.tabBounds (0), juce::Rectangle<int> (28, 2, 34, 26));

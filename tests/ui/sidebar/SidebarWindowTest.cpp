@@ -11,6 +11,7 @@
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "registry/SessionRegistry.h"
+#include "ui/genres/GenreEditorPanel.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
@@ -94,9 +95,12 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     ASSERT_TRUE (collections.button->isVisible());
     EXPECT_EQ (collections.button->getButtonText(), "Genres");
 
-    // The button's press is the button's, not the header's.
+    // The button's press is the button's, not the header's: it opens the genre editor.
     window->click (at (*collections.button, collections.button->getLocalBounds().getCentre()));
     EXPECT_TRUE (e.getCollectionsList().isVisible());
+    ASSERT_TRUE (e.getGenreEditor() != nullptr && e.getGenreEditor()->isShowing());
+    window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getGenreEditor() == nullptr || ! e.getGenreEditor()->isShowing(); }, 5000ms));
 
     window->click (at (collections, { 30, collections.getHeight() / 2 }));
     EXPECT_FALSE (e.getCollectionsList().isVisible());

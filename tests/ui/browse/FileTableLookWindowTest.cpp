@@ -1,0 +1,64 @@
+// The file table's rows, header, background and outline as a real window paints them.
+#include "tests/ui/editor/EditorWindowTest.h"
+#include "ui/browse/FileTableBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class FileTableLookWindow : public EditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
+        addMidiFolder ({ "a.mid", "b.mid" });
+    }
+};
+} // namespace
+
+TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInAThinOutline)
+{
+    auto& e = openWindow();
+    e.refreshFiles();
+    ASSERT_TRUE (settleList());
+    auto& table = e.getFileTable();
+    ASSERT_EQ (table.getNumRows(), 2);
+
+    const auto first = e.getLocalArea (&table, table.getRowPosition (0, true));
+    const auto second = e.getLocalArea (&table, table.getRowPosition (1, true));
+    EXPECT_EQ (first.getHeight(), 28);
+    EXPECT_EQ (second.getY() - first.getY(), 28);
+    const auto header = e.getLocalArea (&table.getHeader(), table.getHeader().getLocalBounds());
+    EXPECT_EQ (header.getHeight(), 22);
+
+    const auto box = e.getLocalArea (&table, table.getLocalBounds());
+    ASSERT_TRUE (e.getLocalBounds().contains (box));
+    // The outline on the box's left edge; the background just below the last row.
+    const int belowRows = second.getBottom() + 6;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt ({ box.getX(), belowRows }) == juce::Colour (0xff3a3a3a); }, 5000ms))
+        << window->colourAt ({ box.getX(), belowRows }).toDisplayString (true);
+    EXPECT_EQ (window->colourAt ({ box.getX() + 20, belowRows }), juce::Colour (0xff1a1a1a));
+}
+
+TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
+{
+    auto& e = openWindow();
+    e.refreshFiles();
+    ASSERT_TRUE (settleList());
+    auto& bar = e.getFileTable().getHorizontalScrollBar();
+    ASSERT_TRUE (bar.isShowing()); // the columns are wider than the middle column
+    const auto area = e.getLocalArea (&bar, bar.getLocalBounds());
+    // The thumb starts at the bar's left end.
+    const juce::Point<int> thumb { area.getX() + 12, area.getCentreY() };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt (thumb) != juce::Colour(); }, 5000ms));
+    const auto c = window->colourAt (thumb);
+    EXPECT_LE (juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) - juce::jmin (c.getRed(), c.getGreen(), c.getBlue()), 8)
+        << "a coloured thumb: " << c.toDisplayString (true);
+    EXPECT_GT (c.getBrightness(), 0.2f) << "no thumb drawn";
+}
