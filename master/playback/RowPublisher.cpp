@@ -134,11 +134,10 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
     if (! locked)
         return false;
 
+    // The row's stream targets are gathered during the copies and swapped in whole
+    // after them: the audio thread keeps streaming to the old list meanwhile.
     const bool gridRow = row < RowSnapshots::numGridRows;
-    auto* targets = gridRow ? &owner.rows.streamTargets[(size_t) row] : nullptr;
-    if (targets != nullptr)
-        targets->count.store (0, std::memory_order_release);
-
+    std::array<uint64_t, RowSnapshots::maxStreamTargets> targets;
     bool anyTook = false;
     int filled = 0;
     for (const auto& receiver : receivers)
@@ -148,18 +147,21 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
         anyTook = registry.publishSnapshotIfMatches (receiver.slot, receiver.uuid, sessionId, row,
                                                      cursorFor (receiver.slot), copy)
                   || anyTook;
-        if (targets != nullptr && filled < RowSnapshots::maxStreamTargets)
-            targets->entries[(size_t) filled++].store (
-                quillo::registry::MidiStreamProducer::makeTargetWord (receiver.slot, registry.streamGeneration (receiver.slot)),
-                std::memory_order_release);
+        if (gridRow && filled < RowSnapshots::maxStreamTargets)
+            targets[(size_t) filled++] =
+                quillo::registry::MidiStreamProducer::makeTargetWord (receiver.slot, registry.streamGeneration (receiver.slot));
+        if (broadcastHook != nullptr)
+            broadcastHook (broadcastHookContext);
     }
-    if (targets != nullptr)
-    {
-        for (int i = filled; i < RowSnapshots::maxStreamTargets; ++i)
-            targets->entries[(size_t) i].store (RowSnapshots::noTarget, std::memory_order_release);
-        targets->count.store (filled, std::memory_order_release);
-    }
+    if (gridRow)
+        owner.rows.streamTargets[(size_t) row].write (targets.data(), filled);
     return anyTook;
+}
+
+void RowPublisher::setBroadcastHook (Hook hook, void* context) noexcept
+{
+    broadcastHook = hook;
+    broadcastHookContext = context;
 }
 
 quillo::registry::SnapshotProducerCursor& RowPublisher::cursorFor (int slot)

@@ -76,6 +76,11 @@ public:
     const CellSnapshot& lastPublished (int row) const { return (*lastPublishedSnapshots)[(size_t) row]; }
     bool rowTransportArmed (int row) const { return transportArmed[(size_t) row]; }
     const RowPlayhead& rowPlayhead (int row) const { return playheads[(size_t) row]; }
+    // Called after each Receiver's copy of a broadcast, so a test can run audio
+    // blocks while a broadcast is under way. Set it while no publish runs; none by default.
+    using Hook = void (*) (void* context);
+    void setBroadcastHook (Hook hook, void* context) noexcept;
+
     // Low half: the note count of the last over-long cell; high half: how many there were.
     uint64_t truncationReport() const noexcept { return truncation.load(); }
 
@@ -96,5 +101,7 @@ private:
     std::array<bool, RowSnapshots::numRows> transportArmed {};
     std::array<RowPlayhead, RowSnapshots::numGridRows> playheads {};
     quillo::registry::SnapshotProducerCursors cursors;
+    Hook broadcastHook = nullptr;
+    void* broadcastHookContext = nullptr;
 };
 } // namespace quillo::master

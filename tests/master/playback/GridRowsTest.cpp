@@ -99,11 +99,7 @@ struct Fixture
 
     void setTargets (int row, std::vector<uint64_t> targets)
     {
-        auto& list = rows->streamTargets[(size_t) row];
-        list.count.store (0);
-        for (size_t i = 0; i < targets.size(); ++i)
-            list.entries[i].store (targets[i]);
-        list.count.store ((int) targets.size());
+        rows->streamTargets[(size_t) row].write (targets.data(), (int) targets.size());
     }
 };
 
@@ -294,5 +290,29 @@ TEST (GridRowsTest, LosingTheRowFlushesTheReceiversHeldPitches)
     const auto& off = ring[6]; // channel 2: after its three controllers
     EXPECT_EQ (off.data[0], 0x81);
     EXPECT_EQ (off.data[1], 55);
+}
+// A restarting row waits for the block that restarts the internal clock, and then
+// starts there, its first note at the block's first sample.
+TEST (GridRowsTest, ARestartingRowWaitsForTheClocksRestart)
+{
+    Fixture f;
+    f.publish (0, { { 0.0, 0.1, 60 } });
+    f.grid->rowRestartSnapshotId[0] = f.nextId - 1;
+    GridRows::Block block;
+    block.numSamples = blockSize;
+    block.sampleRate = sampleRate;
+    block.internalClockPpq = 3.3;
+    f.grid->render (block, *f.rows, f.midi);
+    EXPECT_EQ (f.midi.getNumEvents(), 0) << "waits while the clock runs on";
+
+    block.internalClockPpq = 0.0;
+    block.internalClockRestarted = true;
+    f.midi.clear();
+    f.grid->render (block, *f.rows, f.midi);
+    const auto events = eventsOf (f.midi);
+    ASSERT_FALSE (events.empty());
+    EXPECT_EQ (events[0].sample, 0);
+    EXPECT_EQ (events[0].status, 0x90);
+    EXPECT_EQ (f.grid->rowRestartSnapshotId[0].load(), 0u);
 }
 } // namespace
