@@ -53,8 +53,13 @@ bool RowPublisher::publishForRow (int row)
 
 void RowPublisher::adjustForReaders (CellSnapshot& copy) const
 {
-    if (! owner.launchPending() && copy.launchPosition == 0.0 && copy.transportStart == 0)
+    if (copy.launchPosition != 0.0 || copy.transportStart != 0)
+        return;
+    if (! owner.launchPending())
         copy.playable = 0;
+    // An immediate snapshot belongs to the clock it is published on: on the internal
+    // clock the row reaches its Receivers as the stream, on the host's as this snapshot.
+    copy.launchOnHost = owner.internalClockActive() ? 0 : 1;
 }
 
 bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)

@@ -2,7 +2,8 @@
 // audio thread of its own, the Doruvu's grid row 0 routed to the Receiver. Every
 // note of a launch reaches the Receiver exactly once: whichever audio blocks run
 // between the steps of the launch (its rows' publishing, each Receiver's copy, the
-// internal clock's restart) and right after a state read.
+// internal clock's restart), right after a state read, and whichever of the two
+// hosts plays.
 #include "master/processor/MasterProcessor.h"
 
 #include "master/playback/GridPlayback.h"
@@ -244,4 +245,38 @@ TEST (ReceiverRowDelivery, APlayingRowStreamsOnWhileItsReceiversCopyALaunch)
     }
 }
 
+// Which side plays the row: the Doruvu's stream while its internal clock drives
+// the grid, the Receiver's own scheduler from the snapshot on the host clock, which
+// plays with the Receiver's own transport. Never both.
+class ReceiverRowDeliveryTransports : public ::testing::TestWithParam<std::tuple<bool, bool>>
+{
+};
+
+TEST_P (ReceiverRowDeliveryTransports, EachNoteOfALaunchPlaysOnceOnOneSide)
+{
+    const auto [doruvuPlays, receiverPlays] = GetParam();
+    Link link (doruvuPlays);
+    link.side.head.playing = receiverPlays;
+    // The Receiver's host keeps the Doruvu's position, as one DAW does.
+    link.side.head.ppqPosition = link.rig.head.ppqPosition;
+    // Only a Receiver's stopped host leaves a row on the host clock unplayed.
+    const int expected = doruvuPlays && ! receiverPlays ? 0 : 1;
+    for (int round = 0; round < 6; ++round)
+    {
+        Counts counts;
+        ASSERT_TRUE (link.launch (round % 2 == 0 ? -1 : round, round % 3 == 0, counts));
+        for (int i = 0; i < cellNotes; ++i)
+        {
+            EXPECT_EQ (counts.ons[(size_t) i], expected) << "round " << round << describe (counts);
+            EXPECT_EQ (counts.offs[(size_t) i], expected) << "round " << round << describe (counts);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (DoruvuAndReceiverHosts, ReceiverRowDeliveryTransports,
+                          ::testing::Combine (::testing::Bool(), ::testing::Bool()),
+                          [] (const auto& info) {
+                              return std::string (std::get<0> (info.param) ? "DoruvuPlays" : "DoruvuStopped")
+                                     + (std::get<1> (info.param) ? "ReceiverPlays" : "ReceiverStopped");
+                          });
 } // namespace
