@@ -340,6 +340,10 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
     // The chord-fit anchor of rows 1 and 3 comes with the transform settings; rows play unfitted.
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
+    // A restart the audio thread has not taken yet would start these rows before the
+    // last of them is published; this launch's own request replaces it.
+    if (restartClock)
+        context.clock.internalClockResetRequested = false;
     auto snapshot = std::make_unique<CellSnapshot>();
     for (int row = 0; row < 4; ++row)
     {

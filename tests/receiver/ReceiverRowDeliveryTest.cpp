@@ -7,6 +7,7 @@
 #include "master/processor/MasterProcessor.h"
 
 #include "master/playback/GridPlayback.h"
+#include "master/processor/BlockClock.h"
 #include "master/playback/RowPublisher.h"
 #include "receiver/ReceiverProcessor.h"
 #include "tests/master/playback/GridTestSupport.h"
@@ -115,7 +116,7 @@ public:
     // Launches cell (0, 0) with audio blocks at the launch steps `blockAtStep` picks
     // (-1: at every step), plays the bar that follows and counts what the Receiver
     // played of it. Returns false when the launch itself went wrong.
-    bool launch (int blockAtStep, bool afterStateRead, Counts& counts)
+    bool launch (int blockAtStep, bool afterStateRead, Counts& counts, bool restartLeftOver = false)
     {
         rig.processor->stopStack();
         lockStep (2);
@@ -124,6 +125,9 @@ public:
             juce::MemoryBlock state;
             rig.processor->getStateInformation (state);
         }
+        // A restart asked for just before (a follow step's) that no block took yet.
+        if (restartLeftOver)
+            rig.processor->getBlockClock().internalClockResetRequested = true;
         const auto firstNote = side.notes.size();
         stepsSeen = 0;
         stepToBlock = blockAtStep;
@@ -219,6 +223,20 @@ TEST (ReceiverRowDelivery, AnInternalClockLaunchArrivesWholeWhateverBlocksRunBet
                 EXPECT_EQ (counts.offs[(size_t) i], 1) << "a block at step " << step << describe (counts);
             }
         }
+}
+
+// A restart that no block took yet when the launch begins does not start the
+// launch's first rows before the last is published: the first note comes once.
+TEST (ReceiverRowDelivery, ALeftOverRestartDoesNotStartTheLaunchTwice)
+{
+    Link link (false);
+    Counts counts;
+    ASSERT_TRUE (link.launch (-1, false, counts, true));
+    for (int i = 0; i < cellNotes; ++i)
+    {
+        EXPECT_EQ (counts.ons[(size_t) i], 1) << describe (counts);
+        EXPECT_EQ (counts.offs[(size_t) i], 1) << describe (counts);
+    }
 }
 
 // A row that plays on while its Receivers take a new snapshot keeps streaming to
