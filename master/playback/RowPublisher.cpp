@@ -51,15 +51,16 @@ bool RowPublisher::publishForRow (int row)
     return publishLocallyAndBroadcast (row, *snapshot, nullptr);
 }
 
-void RowPublisher::adjustForReaders (CellSnapshot& copy) const
+void RowPublisher::adjustForReaders (int row, CellSnapshot& copy) const
 {
     if (copy.launchPosition != 0.0 || copy.transportStart != 0)
         return;
     if (! owner.launchPending())
         copy.playable = 0;
     // An immediate snapshot belongs to the clock it is published on: on the internal
-    // clock the row reaches its Receivers as the stream, on the host's as this snapshot.
-    copy.launchOnHost = owner.internalClockActive() ? 0 : 1;
+    // clock a grid row reaches its Receivers as the stream, on the host's as this
+    // snapshot. The other rows are never streamed: their Receivers always play them.
+    copy.launchOnHost = row < RowSnapshots::numGridRows && owner.internalClockActive() ? 0 : 1;
 }
 
 bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
@@ -71,7 +72,7 @@ bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snap
 
     auto copy = std::make_unique<CellSnapshot> (snapshot);
     const juce::ScopedLock held (owner.lock);
-    adjustForReaders (*copy);
+    adjustForReaders (row, *copy);
 
     auto& inbox = owner.rows.inboxes[(size_t) row];
     inbox.writeSlot() = *copy;
@@ -201,7 +202,7 @@ void RowPublisher::publishBaselines()
         buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, keys[(size_t) row],
                                row < RowSnapshots::numGridRows ? row : -1, {});
         const juce::ScopedLock held (owner.lock);
-        adjustForReaders (*snapshot);
+        adjustForReaders (row, *snapshot);
         owner.rows.inboxes[(size_t) row].write (*snapshot);
     }
 }

@@ -89,8 +89,8 @@ private:
     bool copyRowCell (int row, MidiStack::Cell& cell, uint64_t& cellKey, bool& muted) const;
     // The adjustment every reader gets: without a pending launch, an immediate
     // snapshot updates what the row holds but never makes it sound; an immediate
-    // snapshot takes the clock of the audio thread's last block.
-    void adjustForReaders (CellSnapshot& copy) const;
+    // snapshot of a grid row takes the clock of the audio thread's last block.
+    void adjustForReaders (int row, CellSnapshot& copy) const;
     void recordTotals (int row, const CellSnapshot& passed);
     void updatePlayhead (int row, const CellSnapshot& copy, const PlayheadPublish* playhead);
     bool broadcast (int row, const CellSnapshot& copy);

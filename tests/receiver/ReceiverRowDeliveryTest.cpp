@@ -291,6 +291,27 @@ TEST_P (ReceiverRowDeliveryTransports, EachNoteOfALaunchPlaysOnceOnOneSide)
     }
 }
 
+// A row beyond the grid is never streamed: its Receiver plays it from the
+// snapshot, also while the Doruvu runs its internal clock.
+TEST (ReceiverRowDelivery, ARowBeyondTheGridPlaysFromItsSnapshotOnTheInternalClock)
+{
+    Link link (false);
+    link.side.head.playing = true;
+    ASSERT_TRUE (link.rig.processor->setRowForReceiver (link.side.receiver.getReceiverUuid(), 4));
+    Counts counts;
+    ASSERT_TRUE (link.launch (-1, false, counts)); // the grid plays, so a launch scope is open
+    link.rig.putCell (1, 0, cellNotes); // a four-note file, as row 4's
+    const auto file = juce::File (link.rig.processor->getStackModel().getCell (1, 0).filePath);
+    const auto firstNote = link.side.notes.size();
+    link.rig.processor->loadMidiFileForRow (4, file, -1, 120, {});
+    ASSERT_NE (link.rig.published (4).playable, 0);
+    link.lockStep (200); // one bar
+    int ons = 0;
+    for (auto i = firstNote; i < link.side.notes.size(); ++i)
+        ons += link.side.notes[i].on ? 1 : 0;
+    EXPECT_EQ (ons, cellNotes) << "the Receiver's own scheduler plays row 4";
+}
+
 INSTANTIATE_TEST_SUITE_P (DoruvuAndReceiverHosts, ReceiverRowDeliveryTransports,
                           ::testing::Combine (::testing::Bool(), ::testing::Bool()),
                           [] (const auto& info) {
