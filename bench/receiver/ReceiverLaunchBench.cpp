@@ -6,47 +6,25 @@
 // Receiver's first note.
 #include "master/processor/MasterProcessor.h"
 
+#include "bench/master/BenchDoruvuFiles.h"
 #include "core/stack/MidiStackModel.h"
 #include "receiver/ReceiverProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace
 {
 constexpr int blockSamples = 480;
 constexpr double sampleRate = 48000.0;
 constexpr int cellNotes = 4; // pitches 60-63 on beats 0-3
+constexpr int firstPitch = 60;
 constexpr int barBlocks = (int) (4 * sampleRate / 2.0 / blockSamples); // 120 bpm
-
-juce::File writeCell (const juce::File& folder)
-{
-    juce::MidiMessageSequence track;
-    for (int i = 0; i < cellNotes; ++i)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 480.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 480.0 + 100.0);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-    file.addTrack (track);
-    const auto target = folder.getChildFile ("launch-cell.mid");
-    juce::FileOutputStream out (target);
-    out.setPosition (0);
-    out.truncate();
-    file.writeTo (out);
-    return target;
-}
 
 void ReceiverLaunchesInARow (benchmark::State& state)
 {
-    // A data folder of the benchmark's own, so no user's registry is touched.
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
-    setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = quillo::bench::makeBenchDataHome();
 
     {
         QuilloMasterProcessor doruvu;
@@ -56,7 +34,8 @@ void ReceiverLaunchesInARow (benchmark::State& state)
 
         MidiStack::Cell cell;
         cell.state = MidiStack::Cell::Filled;
-        cell.filePath = writeCell (home).getFullPathName();
+        cell.filePath = quillo::bench::writeNoteRun (home.getChildFile ("launch-cell.mid"), cellNotes, 480.0, 1, firstPitch - 36)
+                            .getFullPathName();
         cell.snappedTicks = 1920.0;
         cell.snappedBars = 1;
         {
@@ -81,9 +60,9 @@ void ReceiverLaunchesInARow (benchmark::State& state)
             for (const auto meta : receiverMidi)
             {
                 const auto m = meta.getMessage();
-                if (! m.isNoteOn() || m.getNoteNumber() < 60 || m.getNoteNumber() >= 60 + cellNotes)
+                if (! m.isNoteOn() || m.getNoteNumber() < firstPitch || m.getNoteNumber() >= firstPitch + cellNotes)
                     continue;
-                ++ons[(size_t) (m.getNoteNumber() - 60)];
+                ++ons[(size_t) (m.getNoteNumber() - firstPitch)];
                 if (firstNoteBlock < 0)
                     firstNoteBlock = block;
             }
