@@ -18,7 +18,14 @@ void ReceiverCellPlayer::prepare()
 
 void ReceiverCellPlayer::takeSnapshot (quillo::registry::RegistryFileLayout* file, int slot) noexcept
 {
-    consumer.takeNewest (file, slot);
+    if (! consumer.takeNewest (file, slot))
+        return;
+    // A row the Doruvu launched on its internal clock reaches this Receiver as its
+    // stream; playing the snapshot as well would play every note twice. It is kept
+    // silent, so it still ends what played before it.
+    auto& snapshot = consumer.current();
+    if (snapshot.launchOnHost == 0 && snapshot.transportStart == 0)
+        snapshot.muted = 1;
 }
 
 void ReceiverCellPlayer::schedule (const juce::AudioPlayHead::PositionInfo& position, int numSamples,

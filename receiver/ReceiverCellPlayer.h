@@ -24,7 +24,8 @@ public:
     // Forgets the snapshot and the scheduler's state.
     void prepare();
 
-    // The slot's newest snapshot, when one was published since the last block.
+    // The slot's newest snapshot, when one was published since the last block. One
+    // launched on the Doruvu's internal clock is taken muted: the stream plays it.
     void takeSnapshot (quillo::registry::RegistryFileLayout* file, int slot) noexcept;
 
     void schedule (const juce::AudioPlayHead::PositionInfo& position, int numSamples, double sampleRate,

@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/GridContext.h"
+#include "master/playback/GridRows.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/processor/BlockClock.h"
@@ -75,17 +76,27 @@ void GridPlayback::readySynth (bool resetSynth)
     context.synth.synthProgramsDirty = true;
 }
 
-bool GridPlayback::launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth)
+GridPlayback::Tail GridPlayback::launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth)
 {
     const bool internal = context.internalClock();
     // An unquantised launch on the internal clock starts a fresh timeline at 0.
     const bool restart = internal && ! quantisedOnInternal;
-    if (restart)
-        context.clock.internalClockResetRequested = true;
     follow.noteStackFollowUserLaunch (launchPpq, restart, column, row);
     if (context.outputIsSynth())
         readySynth (resetSynth);
-    return launchPpq == 0.0 && ! internal;
+    return { launchPpq == 0.0 && ! internal, restart };
+}
+
+void GridPlayback::setStepHook (StepHook hook, void* hookContext) noexcept
+{
+    stepHook = hook;
+    stepHookContext = hookContext;
+}
+
+void GridPlayback::stepDone() const
+{
+    if (stepHook != nullptr)
+        stepHook (stepHookContext);
 }
 
 double GridPlayback::playheadPosition (double launchPpq, bool publishPlayhead)
@@ -201,11 +212,12 @@ void GridPlayback::playStackCell (int row, int column)
 
     QuilloLog::write ("playStackCell row=" + juce::String (row) + " col=" + juce::String (column) + " launchPpq="
                       + juce::String (launchPpq, 3) + " additive=" + (additive ? "1" : "0") + " out=" + context.outputName());
-    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, column, additive ? row : -1, ! additive);
+    const auto tail = launchTail (launchPpq, quantisedOnInternal, column, additive ? row : -1, ! additive);
+    const bool publishPlayhead = tail.publishPlayhead;
 
     if (! additive)
     {
-        publishStackScene (scene, 0.0, launchPpq, publishPlayhead, -1);
+        publishScene (scene, 0.0, launchPpq, publishPlayhead, tail.restartClock);
         return;
     }
     auto snapshot = std::make_unique<CellSnapshot>();
@@ -222,6 +234,7 @@ void GridPlayback::playStackCell (int row, int column)
     {
         context.publish (row, *snapshot, nullptr);
     }
+    stepDone();
 }
 
 void GridPlayback::playStackColumn (int column)
@@ -274,8 +287,8 @@ void GridPlayback::playStackColumn (int column)
         participating << (taking ? "1" : "0");
     QuilloLog::write ("playStackColumn col=" + juce::String (column) + " sceneTicks=" + shortNumber (sceneTicks) + " launchPpq="
                       + juce::String (launchPpq, 3) + " out=" + context.outputName() + " participating=" + participating);
-    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, column, -1, true);
-    publishStackScene (scene, sceneTicks, launchPpq, publishPlayhead, column);
+    const auto tail = launchTail (launchPpq, quantisedOnInternal, column, -1, true);
+    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, tail.restartClock);
 }
 
 void GridPlayback::playStackAll()
@@ -312,15 +325,25 @@ void GridPlayback::playStackAll()
         const juce::ScopedLock held (context.lock);
         pending.scope = { 3, -1, -1, pending.scope.generation + 1 };
     }
-    const bool publishPlayhead = launchTail (launchPpq, quantisedOnInternal, -1, -1, true);
-    publishStackScene (scene, sceneTicks, launchPpq, publishPlayhead, -1);
+    const auto tail = launchTail (launchPpq, quantisedOnInternal, -1, -1, true);
+    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, tail.restartClock);
 }
 
 void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int)
 {
+    publishScene (scene, sceneTicks, launchPpq, publishPlayhead, false);
+}
+
+void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
+                                 bool restartClock)
+{
     // The chord-fit anchor of rows 1 and 3 comes with the transform settings; rows play unfitted.
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
+    // A restart the audio thread has not taken yet would start these rows before the
+    // last of them is published; this launch's own request replaces it.
+    if (restartClock)
+        context.clock.internalClockResetRequested = false;
     auto snapshot = std::make_unique<CellSnapshot>();
     for (int row = 0; row < 4; ++row)
     {
@@ -340,8 +363,17 @@ void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks,
         }
         snapshot->launchPosition = launchPpq;
         snapshot->launchOnHost = internal ? 0 : 1;
+        if (restartClock && scene.participating[(size_t) row])
+            context.rows.rowRestartSnapshotId[(size_t) row].store (snapshot->snapshotId, std::memory_order_release);
         const PlayheadPublish playhead { playheadLength, position, internal };
         context.publish (row, *snapshot, &playhead);
+        stepDone();
+    }
+    // Only now: a block that restarts the clock finds every row of the scene in its inbox.
+    if (restartClock)
+    {
+        context.clock.internalClockResetRequested = true;
+        stepDone();
     }
 }
 

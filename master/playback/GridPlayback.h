@@ -48,6 +48,12 @@ public:
     void publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                             int chordFitColumn);
 
+    // Called after each step a launch hands the audio thread (a row's snapshot
+    // published, the internal clock's restart requested), so a test can run blocks
+    // between them. Set it while no launch runs; none by default.
+    using StepHook = void (*) (void* context);
+    void setStepHook (StepHook hook, void* context) noexcept;
+
 private:
     struct Launch
     {
@@ -57,8 +63,17 @@ private:
 
     // The launch position, then the DAW-sync and internal-clock rules.
     double launchPositionFor (bool quantisedOnInternal);
-    // Restart request, follow re-anchor, synthesiser readiness; returns publishPlayhead.
-    bool launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
+    struct Tail
+    {
+        bool publishPlayhead = false;
+        bool restartClock = false; // requested once the launch's rows are published
+    };
+    // Follow re-anchor and synthesiser readiness; whether the launch restarts the internal clock.
+    Tail launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
+    // A launch's scene: with restartClock, each playing row restarts with the fresh
+    // timeline, and the clock's restart is requested after the last row is published.
+    void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, bool restartClock);
+    void stepDone() const;
     void readySynth (bool resetSynth);
     double playheadPosition (double launchPpq, bool publishPlayhead);
     GridScene activeVariationSceneLocked() const;
@@ -66,5 +81,7 @@ private:
     GridContext& context;
     PendingLaunches& pending;
     StackFollowEngine& follow;
+    StepHook stepHook = nullptr;
+    void* stepHookContext = nullptr;
 };
 } // namespace quillo::master

@@ -163,6 +163,10 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
         const auto restartId = rowRestartSnapshotId[(size_t) row].load (std::memory_order_acquire);
         if (restartId != 0 && restartId == snapshot.snapshotId)
         {
+            // The launch asks for the clock's restart after publishing: the row starts
+            // with the fresh timeline, whichever block its snapshot came in.
+            if (! block.internalClockRestarted)
+                continue;
             GridCellScheduler::flushAllPending (buffer, 0, state);
             state.lastSeenSnapshotId = restartId;
             state.current = snapshot;
@@ -431,9 +435,13 @@ void GridRows::routeRow (int row, const Block& block, RowSnapshots& rows, juce::
         }
         return;
     }
-    if (! block.internalClock)
+    const auto& state = *schedulerStates[(size_t) row];
+    const bool launchedOnHost = state.hasCurrent && state.current.launchOnHost != 0 && state.current.transportStart == 0;
+    if (! block.internalClock || launchedOnHost)
     {
-        // On the host clock each Receiver renders the row from its own snapshot.
+        // On the host clock each Receiver renders the row from its own snapshot, and
+        // so it does with a snapshot published on the host clock that came in as the
+        // clock stopped: one side plays a row, never both.
         cleanUpStreams (row, block.registry);
         return;
     }
@@ -453,14 +461,13 @@ void GridRows::streamRow (int row, const Block& block, RowSnapshots& rows)
     auto& active = activeRowStreamTargets[(size_t) row];
     auto& activeCount = activeRowStreamCount[(size_t) row];
 
-    const int count = std::clamp (published.count.load (std::memory_order_acquire), 0, RowSnapshots::maxStreamTargets);
-    bool changed = count != activeCount;
+    // A list being rewritten right now counts as unchanged: its old targets still get the block.
     std::array<uint64_t, RowSnapshots::maxStreamTargets> fresh;
-    for (int i = 0; i < count; ++i)
-    {
-        fresh[(size_t) i] = published.entries[(size_t) i].load (std::memory_order_acquire);
+    int count = 0;
+    const bool whole = published.read (fresh, count);
+    bool changed = whole && count != activeCount;
+    for (int i = 0; whole && i < count; ++i)
         changed = changed || fresh[(size_t) i] != active[(size_t) i];
-    }
     if (changed)
     {
         cleanUpStreams (row, block.registry);

@@ -51,10 +51,16 @@ bool RowPublisher::publishForRow (int row)
     return publishLocallyAndBroadcast (row, *snapshot, nullptr);
 }
 
-void RowPublisher::adjustForReaders (CellSnapshot& copy) const
+void RowPublisher::adjustForReaders (int row, CellSnapshot& copy) const
 {
-    if (! owner.launchPending() && copy.launchPosition == 0.0 && copy.transportStart == 0)
+    if (copy.launchPosition != 0.0 || copy.transportStart != 0)
+        return;
+    if (! owner.launchPending())
         copy.playable = 0;
+    // An immediate snapshot belongs to the clock it is published on: on the internal
+    // clock a grid row reaches its Receivers as the stream, on the host's as this
+    // snapshot. The other rows are never streamed: their Receivers always play them.
+    copy.launchOnHost = row < RowSnapshots::numGridRows && owner.internalClockActive() ? 0 : 1;
 }
 
 bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
@@ -66,7 +72,7 @@ bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snap
 
     auto copy = std::make_unique<CellSnapshot> (snapshot);
     const juce::ScopedLock held (owner.lock);
-    adjustForReaders (*copy);
+    adjustForReaders (row, *copy);
 
     auto& inbox = owner.rows.inboxes[(size_t) row];
     inbox.writeSlot() = *copy;
@@ -134,11 +140,10 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
     if (! locked)
         return false;
 
+    // The row's stream targets are gathered during the copies and swapped in whole
+    // after them: the audio thread keeps streaming to the old list meanwhile.
     const bool gridRow = row < RowSnapshots::numGridRows;
-    auto* targets = gridRow ? &owner.rows.streamTargets[(size_t) row] : nullptr;
-    if (targets != nullptr)
-        targets->count.store (0, std::memory_order_release);
-
+    std::array<uint64_t, RowSnapshots::maxStreamTargets> targets;
     bool anyTook = false;
     int filled = 0;
     for (const auto& receiver : receivers)
@@ -148,18 +153,21 @@ bool RowPublisher::broadcast (int row, const CellSnapshot& copy)
         anyTook = registry.publishSnapshotIfMatches (receiver.slot, receiver.uuid, sessionId, row,
                                                      cursorFor (receiver.slot), copy)
                   || anyTook;
-        if (targets != nullptr && filled < RowSnapshots::maxStreamTargets)
-            targets->entries[(size_t) filled++].store (
-                quillo::registry::MidiStreamProducer::makeTargetWord (receiver.slot, registry.streamGeneration (receiver.slot)),
-                std::memory_order_release);
+        if (gridRow && filled < RowSnapshots::maxStreamTargets)
+            targets[(size_t) filled++] =
+                quillo::registry::MidiStreamProducer::makeTargetWord (receiver.slot, registry.streamGeneration (receiver.slot));
+        if (broadcastHook != nullptr)
+            broadcastHook (broadcastHookContext);
     }
-    if (targets != nullptr)
-    {
-        for (int i = filled; i < RowSnapshots::maxStreamTargets; ++i)
-            targets->entries[(size_t) i].store (RowSnapshots::noTarget, std::memory_order_release);
-        targets->count.store (filled, std::memory_order_release);
-    }
+    if (gridRow)
+        owner.rows.streamTargets[(size_t) row].write (targets.data(), filled);
     return anyTook;
+}
+
+void RowPublisher::setBroadcastHook (Hook hook, void* context) noexcept
+{
+    broadcastHook = hook;
+    broadcastHookContext = context;
 }
 
 quillo::registry::SnapshotProducerCursor& RowPublisher::cursorFor (int slot)
@@ -194,7 +202,7 @@ void RowPublisher::publishBaselines()
         buildSnapshotFromCell (*snapshot, cell, nextSnapshotId(), {}, 0.0, keys[(size_t) row],
                                row < RowSnapshots::numGridRows ? row : -1, {});
         const juce::ScopedLock held (owner.lock);
-        adjustForReaders (*snapshot);
+        adjustForReaders (row, *snapshot);
         owner.rows.inboxes[(size_t) row].write (*snapshot);
     }
 }

@@ -76,6 +76,11 @@ public:
     const CellSnapshot& lastPublished (int row) const { return (*lastPublishedSnapshots)[(size_t) row]; }
     bool rowTransportArmed (int row) const { return transportArmed[(size_t) row]; }
     const RowPlayhead& rowPlayhead (int row) const { return playheads[(size_t) row]; }
+    // Called after each Receiver's copy of a broadcast, so a test can run audio
+    // blocks while a broadcast is under way. Set it while no publish runs; none by default.
+    using Hook = void (*) (void* context);
+    void setBroadcastHook (Hook hook, void* context) noexcept;
+
     // Low half: the note count of the last over-long cell; high half: how many there were.
     uint64_t truncationReport() const noexcept { return truncation.load(); }
 
@@ -83,8 +88,9 @@ private:
     // The cell a row plays, its key and mute, copied under the lock.
     bool copyRowCell (int row, MidiStack::Cell& cell, uint64_t& cellKey, bool& muted) const;
     // The adjustment every reader gets: without a pending launch, an immediate
-    // snapshot updates what the row holds but never makes it sound.
-    void adjustForReaders (CellSnapshot& copy) const;
+    // snapshot updates what the row holds but never makes it sound; an immediate
+    // snapshot of a grid row takes the clock of the audio thread's last block.
+    void adjustForReaders (int row, CellSnapshot& copy) const;
     void recordTotals (int row, const CellSnapshot& passed);
     void updatePlayhead (int row, const CellSnapshot& copy, const PlayheadPublish* playhead);
     bool broadcast (int row, const CellSnapshot& copy);
@@ -96,5 +102,7 @@ private:
     std::array<bool, RowSnapshots::numRows> transportArmed {};
     std::array<RowPlayhead, RowSnapshots::numGridRows> playheads {};
     quillo::registry::SnapshotProducerCursors cursors;
+    Hook broadcastHook = nullptr;
+    void* broadcastHookContext = nullptr;
 };
 } // namespace quillo::master

@@ -471,6 +471,7 @@ public:
     MidiStackModel& getStackModel() noexcept { return *stackModel; }
     MidiStack::Cell& headroomCell (int row);
     quillo::master::GridRows& getGridRows() noexcept { return *gridRows; }
+    quillo::master::GridPlayback& getGridPlayback() noexcept { return *gridPlayback; }
     quillo::master::BlockClock& getBlockClock() noexcept { return *blockClock; }
     // The preview Receiver's stream; output routing sets its target.
     quillo::master::AuditionStream& getAuditionStream() noexcept { return *auditionStream; }

@@ -25,6 +25,8 @@ public:
 
     // The copy to render: the empty snapshot until the first one is taken.
     const CellSnapshot& current() const noexcept { return copies[currentCopy]; }
+    // The same copy for the owner to adjust before it renders it.
+    CellSnapshot& current() noexcept { return copies[currentCopy]; }
 
     // The buffer this consumer owns (valid 0-2).
     uint32_t frontIndex() const noexcept { return front; }

@@ -243,6 +243,7 @@ TEST (ReceiverDiagnostics, StoppedCellNoteOffsPrecedeAStreamNoteOnAtOneSample)
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = 5;
     snapshot->playable = 1;
+    snapshot->launchOnHost = 1; // published on the host clock: the Receiver plays it
     snapshot->channel = 1;
     snapshot->loopLength = 4.0;
     snapshot->tempo = 120.0;

@@ -202,6 +202,27 @@ TEST (ReceiverEndToEnd, TheRoutedRowPlaysOnTheReceiversOwnHostClock)
     EXPECT_EQ (ons[1].sample, launchSample + secondNoteSample);
 }
 
+// The two hosts apart: the Doruvu's stopped, so it streams the row on its internal
+// clock, while the Receiver's plays. The stream plays the row, the snapshot does not
+// play it a second time.
+TEST (ReceiverEndToEnd, AStreamedRowPlaysOnceWhileTheReceiversOwnHostPlays)
+{
+    Link link;
+    ASSERT_TRUE (link.ready) << link.receiver.error();
+    link.receiver.playHead().playing = true;
+    link.lockStep (2, false);
+    const auto launched = juce::StringArray::fromTokens (juce::String (link.ask ("launch")), " ", "");
+    ASSERT_EQ (launched.size(), 3);
+    EXPECT_EQ (launched[2], "0") << "launched on the Doruvu's internal clock";
+    link.lockStep (30, false);
+
+    const auto ons = link.noteOns();
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0].note, 60);
+    EXPECT_EQ (ons[1].note, 64);
+    EXPECT_EQ (ons[1].sample - ons[0].sample, secondNoteSample);
+}
+
 // The Receiver's host stopped, or with no position at all: the ring still plays.
 class ReceiverEndToEndStream : public ::testing::TestWithParam<bool>
 {

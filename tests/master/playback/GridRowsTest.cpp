@@ -39,6 +39,7 @@ struct Fixture
     std::unique_ptr<GridRows> grid = std::make_unique<GridRows>();
     juce::MidiBuffer midi;
     uint64_t nextId = 1;
+    bool publishOnHost = true; // the clock a published snapshot belongs to
 
     Fixture() { grid->prepare (blockSize); }
 
@@ -53,7 +54,7 @@ struct Fixture
         s.channel = row + 1;
         s.program = program;
         s.loopLength = loop;
-        s.launchOnHost = 1;
+        s.launchOnHost = publishOnHost ? 1 : 0;
         s.noteCount = (int32_t) notes.size();
         for (size_t i = 0; i < notes.size(); ++i)
         {
@@ -99,11 +100,7 @@ struct Fixture
 
     void setTargets (int row, std::vector<uint64_t> targets)
     {
-        auto& list = rows->streamTargets[(size_t) row];
-        list.count.store (0);
-        for (size_t i = 0; i < targets.size(); ++i)
-            list.entries[i].store (targets[i]);
-        list.count.store ((int) targets.size());
+        rows->streamTargets[(size_t) row].write (targets.data(), (int) targets.size());
     }
 };
 
@@ -222,6 +219,7 @@ struct ReceiverFixture : Fixture
         first = quillo::test::claimAndAdopt (registry, "session", 1);
         second = quillo::test::claimAndAdopt (registry, "session", 1);
         f().grid->rowReceiverMirror[1] = true;
+        publishOnHost = false; // the stream's rows are published on the internal clock
     }
     Fixture& f() { return *this; }
     uint64_t target (const quillo::test::AdoptedReceiver& r)
@@ -294,5 +292,48 @@ TEST (GridRowsTest, LosingTheRowFlushesTheReceiversHeldPitches)
     const auto& off = ring[6]; // channel 2: after its three controllers
     EXPECT_EQ (off.data[0], 0x81);
     EXPECT_EQ (off.data[1], 55);
+}
+// A snapshot published on the host clock is the Receivers' to play, also when it
+// reaches the audio thread just as the host stopped: it is not streamed as well.
+TEST (GridRowsTest, ARowPublishedOnTheHostClockIsNotStreamed)
+{
+    ReceiverFixture r;
+    r.setTargets (1, { r.target (r.first) });
+    r.publishOnHost = true;
+    r.publish (1, { { 0.0, 0.001, 50 } });
+    r.internalBlock (0.0, &r.registry);
+    EXPECT_TRUE (ringOf (r.registry, r.first.slot).empty());
+    EXPECT_EQ (quillo::registry::atomicLoad (r.registry.layout()->receivers[r.first.slot].blockCounter), 0);
+
+    r.publishOnHost = false;
+    r.publish (1, { { 0.0, 0.001, 52 } });
+    r.internalBlock (4.0, &r.registry);
+    const auto ring = ringOf (r.registry, r.first.slot);
+    ASSERT_FALSE (ring.empty()) << "published on the internal clock, it streams";
+}
+
+// A restarting row waits for the block that restarts the internal clock, and then
+// starts there, its first note at the block's first sample.
+TEST (GridRowsTest, ARestartingRowWaitsForTheClocksRestart)
+{
+    Fixture f;
+    f.publish (0, { { 0.0, 0.1, 60 } });
+    f.grid->rowRestartSnapshotId[0] = f.nextId - 1;
+    GridRows::Block block;
+    block.numSamples = blockSize;
+    block.sampleRate = sampleRate;
+    block.internalClockPpq = 3.3;
+    f.grid->render (block, *f.rows, f.midi);
+    EXPECT_EQ (f.midi.getNumEvents(), 0) << "waits while the clock runs on";
+
+    block.internalClockPpq = 0.0;
+    block.internalClockRestarted = true;
+    f.midi.clear();
+    f.grid->render (block, *f.rows, f.midi);
+    const auto events = eventsOf (f.midi);
+    ASSERT_FALSE (events.empty());
+    EXPECT_EQ (events[0].sample, 0);
+    EXPECT_EQ (events[0].status, 0x90);
+    EXPECT_EQ (f.grid->rowRestartSnapshotId[0].load(), 0u);
 }
 } // namespace

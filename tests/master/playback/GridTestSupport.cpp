@@ -20,17 +20,13 @@ GridRig::GridRig (bool dawSync, bool autoFollow)
     processor = std::make_unique<QuilloMasterProcessor>();
     head.sampleRate = 48000.0;
     processor->prepareToPlay (48000.0, blockSize);
-    renderer = std::thread ([this] { renderLoop(); });
+    midi.ensureSize (65536);
+    renderer = std::make_unique<AudioThreadStandIn> ([this] { renderBlock(); });
 }
 
 GridRig::~GridRig()
 {
-    {
-        const std::lock_guard<std::mutex> held (mutex);
-        quit = true;
-    }
-    wake.notify_all();
-    renderer.join();
+    renderer.reset();
     // A readied synthesiser's warm-up gate is a message-loop timer: let it run out.
     if (processor->getSystemSynth().backend() != nullptr)
         pumpMessagesFor (std::chrono::milliseconds (200));
@@ -38,28 +34,13 @@ GridRig::~GridRig()
     processor.reset();
 }
 
-void GridRig::renderLoop()
+void GridRig::renderBlock()
 {
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (65536);
-    std::unique_lock<std::mutex> held (mutex);
-    for (;;)
-    {
-        wake.wait (held, [this] { return quit || blocksToRender > 0; });
-        if (quit)
-            return;
-        processor->setPlayHead (renderWithHost ? &head : nullptr);
-        while (blocksToRender > 0)
-        {
-            midi.clear();
-            processor->processBlock (audio, midi);
-            if (renderWithHost)
-                head.advance (blockSize, 48000.0);
-            --blocksToRender;
-        }
-        wake.notify_all();
-    }
+    processor->setPlayHead (renderWithHost ? &head : nullptr);
+    midi.clear();
+    processor->processBlock (audio, midi);
+    if (renderWithHost)
+        head.advance (blockSize, 48000.0);
 }
 
 void GridRig::putCell (int row, int column, int notes, int64_t dbId)
@@ -82,11 +63,8 @@ void GridRig::putCell (int row, int column, int notes, int64_t dbId)
 
 void GridRig::renderBlocks (int count, bool withHost)
 {
-    std::unique_lock<std::mutex> held (mutex);
-    renderWithHost = withHost;
-    blocksToRender = count;
-    wake.notify_all();
-    wake.wait (held, [this] { return blocksToRender == 0; });
+    renderWithHost = withHost; // read by the render thread once it is asked
+    renderer->renderBlocks (count);
 }
 
 void EventLog::onEvent (const ActivityEvent& event, juce::int64)

@@ -2,14 +2,12 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/support/AudioThreadStandIn.h"
 #include "tests/support/ScriptedPlayHead.h"
 
 #include <juce_core/juce_core.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace quillo::test
@@ -38,15 +36,13 @@ public:
     ScriptedPlayHead head;
 
 private:
-    void renderLoop();
+    void renderBlock();
 
-    // One render thread for the rig's life (the audio thread is one thread per prepare).
-    std::mutex mutex;
-    std::condition_variable wake;
-    int blocksToRender = 0;
+    juce::AudioBuffer<float> audio { 2, blockSize };
+    juce::MidiBuffer midi;
     bool renderWithHost = true;
-    bool quit = false;
-    std::thread renderer;
+    // One render thread for the rig's life (the audio thread is one thread per prepare).
+    std::unique_ptr<AudioThreadStandIn> renderer;
 };
 
 // Collects the activity events dispatched while it lives.
