@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace quillo::master
@@ -364,7 +365,12 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         snapshot->launchPosition = launchPpq;
         snapshot->launchOnHost = internal ? 0 : 1;
         if (restartClock && scene.participating[(size_t) row])
+        {
+            // A seek's anchor not yet taken would start this launch at the seek's place.
+            context.rows.rowRestartAnchorPpq[(size_t) row].store (std::numeric_limits<double>::quiet_NaN(),
+                                                                   std::memory_order_relaxed);
             context.rows.rowRestartSnapshotId[(size_t) row].store (snapshot->snapshotId, std::memory_order_release);
+        }
         const PlayheadPublish playhead { playheadLength, position, internal };
         context.publish (row, *snapshot, &playhead);
         stepDone();

@@ -163,9 +163,11 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
         const auto restartId = rowRestartSnapshotId[(size_t) row].load (std::memory_order_acquire);
         if (restartId != 0 && restartId == snapshot.snapshotId)
         {
-            // The launch asks for the clock's restart after publishing: the row starts
-            // with the fresh timeline, whichever block its snapshot came in.
-            if (! block.internalClockRestarted)
+            // A launch asks for the clock's restart after publishing: the row starts with
+            // the fresh timeline, whichever block its snapshot came in. A restart with its
+            // own anchor (a seek) starts in the block that meets it.
+            const bool anchored = ! std::isnan (rowRestartAnchorPpq[(size_t) row].load (std::memory_order_relaxed));
+            if (! anchored && ! block.internalClockRestarted)
                 continue;
             GridCellScheduler::flushAllPending (buffer, 0, state);
             state.lastSeenSnapshotId = restartId;

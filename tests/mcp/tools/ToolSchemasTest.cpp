@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
-#include <regex>
+#include <string>
+#include <vector>
 
 using namespace quillo::test;
 using namespace quillo::mcp;
@@ -265,6 +267,63 @@ TEST_F (ToolSchemas, EveryAdvertisedArgumentHasATypeAndEveryRequiredOneIsAdverti
     }
 }
 
+namespace
+{
+// Every call "name (identifier, X": with open '"' the quoted text X, with open '{'
+// the text of the brace list X. Plain text scanning: the sources are ours.
+std::vector<std::string> literalKeysOfCalls (const std::string& text, const std::string& name, char open)
+{
+    std::vector<std::string> found;
+    const auto isWord = [] (char c) { return std::isalnum ((unsigned char) c) || c == '_'; };
+    const auto skipSpace = [&text] (size_t at)
+    {
+        while (at < text.size() && std::isspace ((unsigned char) text[at]))
+            ++at;
+        return at;
+    };
+    for (auto at = text.find (name); at != std::string::npos; at = text.find (name, at + 1))
+    {
+        if (at > 0 && isWord (text[at - 1]))
+            continue;
+        auto i = skipSpace (at + name.size());
+        if (i >= text.size() || text[i] != '(')
+            continue;
+        i = skipSpace (i + 1);
+        const auto identifierStart = i;
+        while (i < text.size() && isWord (text[i]))
+            ++i;
+        if (i == identifierStart || std::isdigit ((unsigned char) text[identifierStart]))
+            continue;
+        i = skipSpace (i);
+        if (i >= text.size() || text[i] != ',')
+            continue;
+        i = skipSpace (i + 1);
+        if (i >= text.size() || text[i] != open)
+            continue;
+        const auto end = text.find (open == '"' ? '"' : '}', i + 1);
+        if (end == std::string::npos)
+            continue;
+        found.push_back (text.substr (i + 1, end - i - 1));
+    }
+    return found;
+}
+
+// The texts between pairs of double quotes.
+std::vector<std::string> quotedTexts (const std::string& list)
+{
+    std::vector<std::string> texts;
+    for (auto start = list.find ('"'); start != std::string::npos; start = list.find ('"', start + 1))
+    {
+        const auto end = list.find ('"', start + 1);
+        if (end == std::string::npos)
+            break;
+        texts.push_back (list.substr (start + 1, end - start - 1));
+        start = end;
+    }
+    return texts;
+}
+} // namespace
+
 TEST (ToolSchemaSources, EveryKeyTheSourcesReadByNameIsAdvertised)
 {
     juce::StringArray advertised;
@@ -275,11 +334,6 @@ TEST (ToolSchemaSources, EveryKeyTheSourcesReadByNameIsAdvertised)
         for (const auto& path : paths)
             advertised.add (path.fromLastOccurrenceOf (".", false, false).upToFirstOccurrenceOf ("[", false, false));
     }
-
-    const std::regex readerCall (
-        R"re(\b(argPresent|argHasKey|argValue|requireString|optString|optInt|requireInt|stringArg)\s*\(\s*[A-Za-z_]\w*\s*,\s*"([^"]*)")re");
-    const std::regex onlyKeys (R"re(\brequireOnlyKeys\s*\(\s*[A-Za-z_]\w*\s*,\s*\{([^}]*)\})re");
-    const std::regex literal (R"re("([^"]*)")re");
 
     const juce::File sources (juce::File (QUILLO_TEST_SOURCE_DIR).getChildFile ("mcp"));
     juce::StringArray unadvertised;
@@ -294,14 +348,13 @@ TEST (ToolSchemaSources, EveryKeyTheSourcesReadByNameIsAdvertised)
             if (! advertised.contains (juce::String (key)))
                 unadvertised.addIfNotAlreadyThere (where + key);
         };
-        for (std::sregex_iterator it (text.begin(), text.end(), readerCall), end; it != end; ++it)
-            check ((*it)[2].str());
-        for (std::sregex_iterator it (text.begin(), text.end(), onlyKeys), end; it != end; ++it)
-        {
-            const auto list = (*it)[1].str();
-            for (std::sregex_iterator key (list.begin(), list.end(), literal), last; key != last; ++key)
-                check ((*key)[1].str());
-        }
+        for (const auto* reader : { "argPresent", "argHasKey", "argValue", "requireString", "optString", "optInt", "requireInt",
+                                    "stringArg" })
+            for (const auto& key : literalKeysOfCalls (text, reader, '"'))
+                check (key);
+        for (const auto& list : literalKeysOfCalls (text, "requireOnlyKeys", '{'))
+            for (const auto& key : quotedTexts (list))
+                check (key);
     }
     EXPECT_GT (keys, 100) << "the scan found the readers' calls";
     EXPECT_TRUE (unadvertised.isEmpty()) << "keys read by name that no tool advertises:\n  "
