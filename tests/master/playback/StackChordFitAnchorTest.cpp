@@ -3,6 +3,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ MidiStack::Cell chordCell (const juce::String& name, std::vector<int> pitches, c
     for (int bar = 0; bar < 2; ++bar)
         for (const int pitch : pitches)
             notes.push_back ({ pitch, bar * 1920, 1900, 100 });
+    // In the test's own home: tests running in parallel write other notes under the same names.
     const auto file = MidiFileBuilder().ticksPerQuarter (480).notes (1, notes).writeTo (
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("anchor-" + name + ".mid"));
+        quillo::test::TestHome::folder().getChildFile ("anchor-" + name + ".mid"));
     MidiStack::Cell cell;
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();
