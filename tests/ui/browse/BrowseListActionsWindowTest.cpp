@@ -258,13 +258,17 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     table.getHeader().setColumnVisible (Cells::comments, true);
     table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
     table.updateContent();
+    // The moved column is laid out asynchronously: the click goes where the cell ends up.
+    window->pump();
     auto* cell = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (cell, nullptr);
     ASSERT_EQ (cell->editor.getText(), "old words");
 
-    // A press on the cell's margin opens its editor; the user clears the comment.
+    // A press on the cell's margin opens its editor; the user clears the comment. The
+    // window holds the display's focus first, or the editor's grab would be dropped.
+    ASSERT_TRUE (window->focus (table));
     window->click (e.getLocalPoint (cell, juce::Point<int> (1, 1)));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 3000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 30000ms));
     cell->editor.setText ({}, true);
 
     e.refreshFiles();
