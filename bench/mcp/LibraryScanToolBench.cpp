@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
@@ -74,9 +73,12 @@ double scannerScanSeconds()
     const auto start = Clock::now();
     {
         LibraryScanner scanner (database);
+        // The completion comes through the message loop; the scanner's end waits for its worker.
+        bool completed = false;
+        scanner.setOnComplete ([&completed] (const LibraryScanner::Completion&) { completed = true; });
         scanner.requestScanFolder (tree().root, folderId, false, LibraryScan::ScanOrigin::Foreground);
-        while (scanner.isWorkerActive())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        while (! completed)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
     const double seconds = secondsSince (start);
     return rowCount (database) == scannedFiles ? seconds : -1.0;

@@ -200,17 +200,42 @@ TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompl
     }
 }
 
+namespace
+{
+// Each analysis thread counts itself alive until it ends (its thread-local record goes
+// with it), so a count of 0 when the run returns means every thread has been joined.
+struct ThreadPresence
+{
+    std::atomic<int>* live = nullptr;
+    ~ThreadPresence()
+    {
+        if (live != nullptr)
+            --*live;
+    }
+};
+
+void countThisThreadAlive (std::atomic<int>& live)
+{
+    thread_local ThreadPresence presence;
+    if (presence.live == nullptr)
+    {
+        presence.live = &live;
+        ++live;
+    }
+}
+} // namespace
+
 TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
 {
-    std::atomic<int> running { 0 }, started { 0 };
+    std::atomic<int> running { 0 }, started { 0 }, liveThreads { 0 };
     std::atomic<bool> stop { false };
     LibraryScan::AnalysisPipeline pipeline;
     pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
     {
+        countThisThreadAlive (liveThreads);
         ++running;
         if (++started == 200)
             stop = true;
-        std::this_thread::sleep_for (1ms);
         --running;
         return MidiFileWrite {};
     };
@@ -222,22 +247,20 @@ TEST (ScanPipeline, AStopEndsTheRunAndNoAnalysisOutlivesIt)
     EXPECT_EQ (running.load(), 0);
     EXPECT_LT (started.load(), 1000);
     EXPECT_LE (delivered, counts.processed);
-    const int afterReturn = started.load();
-    std::this_thread::sleep_for (20ms);
-    EXPECT_EQ (started.load(), afterReturn);
+    EXPECT_EQ (liveThreads.load(), 0) << "an analysis thread outlived the run";
 }
 
 TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsTheRun)
 {
-    std::atomic<int> started { 0 };
+    std::atomic<int> started { 0 }, liveThreads { 0 };
     const auto caller = std::this_thread::get_id();
     bool onCaller = true;
     int delivered = 0;
     LibraryScan::AnalysisPipeline pipeline;
     pipeline.analyse = [&] (int) -> std::optional<MidiFileWrite>
     {
+        countThisThreadAlive (liveThreads);
         ++started;
-        std::this_thread::sleep_for (1ms);
         return MidiFileWrite {};
     };
     pipeline.deliver = [&] (MidiFileWrite&&) { ++delivered; };
@@ -252,9 +275,7 @@ TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsThe
     EXPECT_TRUE (onCaller);
     EXPECT_EQ (delivered, 50) << "nothing is delivered after the stop";
     EXPECT_LT (started.load(), 2000);
-    const int afterReturn = started.load();
-    std::this_thread::sleep_for (20ms);
-    EXPECT_EQ (started.load(), afterReturn);
+    EXPECT_EQ (liveThreads.load(), 0) << "an analysis thread outlived the run";
 }
 
 // The tool program's synchronous scan analyses on the same threads and stores exactly what
