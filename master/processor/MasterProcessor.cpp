@@ -1271,6 +1271,12 @@ void QuilloMasterProcessor::playStackAll() { gridPlayback->playStackAll(); }
 void QuilloMasterProcessor::stopStack() { gridPlayback->stopStack(); }
 void QuilloMasterProcessor::stopRow (int row) { gridPlayback->stopRow (row); }
 void QuilloMasterProcessor::stopStackColumn (int column) { gridPlayback->stopStackColumn (column); }
+bool QuilloMasterProcessor::restartStackCellAt (int row, int column, double fraction)
+{
+    if (row < 0 || row >= 4)
+        return false;
+    return gridPlayback->restartCellAt (row, column, fraction, getGridPlaybackInfo()[(size_t) row]);
+}
 void QuilloMasterProcessor::commitStackAllPlaybackStateNoPublish() { gridPlayback->commitStackAllPlaybackStateNoPublish(); }
 void QuilloMasterProcessor::clearStackCell (int row, int column) { gridEdits->clearStackCell (row, column); }
 void QuilloMasterProcessor::clearStackRow (int row) { gridEdits->clearStackRow (row); }

@@ -251,12 +251,9 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 {
-    const auto& info = in.playback;
-    if (! info.playing || info.playheadLoopLengthBeats <= 0.0 || info.launchPpq > in.transportPpq
-        || in.clockFlag != info.playheadInternalClock)
+    const double f = in.playback.loopFraction (in.transportPpq, in.clockFlag);
+    if (f < 0.0)
         return;
-    const double phase = std::fmod (std::max (in.transportPpq - info.playheadStartPpq, 0.0), info.playheadLoopLengthBeats);
-    const double f = juce::jlimit (0.0, 1.0, phase / info.playheadLoopLengthBeats);
     const double strength = in.cell.state == 3 || in.cell.fileMissing ? 0.6 : 1.0;
     const bool muted = in.rowState.effectivelyMuted;
     const double lineStrength = muted ? 0.5 : strength;
