@@ -373,6 +373,7 @@ void QuilloBrowseEditor::wireCollections()
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    hooks.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
     hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
@@ -2631,6 +2632,12 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     leftResizer->setVisible (true);
     leftResizer->setBounds (left - 3, headerH, 6, bodyH);
     layoutSidebarButtons (left, true);
+    // Without room in the header for its Genres button, the genre group's row carries it.
+    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel != nullptr && collectionsModel->genresPillShown != pill)
+    {
+        collectionsModel->genresPillShown = pill;
+        collectionsList->repaint();
+    }
     updateLeftSelectionHighlights();
 }
 
