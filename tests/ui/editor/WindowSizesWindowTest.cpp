@@ -98,12 +98,18 @@ protected:
         }
     }
 
-    // An empty grid cell that shows text shows its row's whole name.
+    // An empty grid cell that shows text shows its row's whole name; the set title shows at
+    // least its first word, or nothing.
     void addCutGridCellNames (juce::StringArray& found) const
     {
         auto* grid = editor->getMidiStackGrid();
         if (grid == nullptr || ! grid->isShowing())
             return;
+        const auto title = grid->shownSetTitle();
+        const auto titleFont = quillo::ui::uiFont (13.0f, juce::Font::bold);
+        if (titleFont.getStringWidthFloat (title.text) > (float) title.area.getWidth()
+            || (title.text.isNotEmpty() && ! title.text.startsWith (processor->getMidiStackSetName().upToFirstOccurrenceOf (" ", false, false))))
+            found.add ("cut set title: \"" + title.text + "\" in " + juce::String (title.area.getWidth()) + " px");
         const auto shot = grid->createComponentSnapshot (grid->getLocalBounds(), true, 1.0f);
         const auto font = quillo::ui::uiFont (12.0f);
         const auto geometry = grid->geometry();
