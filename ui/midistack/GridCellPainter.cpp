@@ -141,9 +141,15 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
     {
         g.setColour (atAlpha (kBorder, 0x80));
         drawDashedRect (g, insetHalf (area));
-        g.setColour (atAlpha (kTextMuted, 0x66));
-        g.setFont (uiFont (12.0f));
-        g.drawText (MidiStackModel::rowName (in.row), area, juce::Justification::centred, true);
+        // A narrow cell shows its dashed outline alone rather than a cut row name.
+        const auto name = MidiStackModel::rowName (in.row);
+        const auto font = uiFont (12.0f);
+        if (font.getStringWidthFloat (name) <= (float) area.getWidth() - 4.0f)
+        {
+            g.setColour (atAlpha (kTextMuted, 0x66));
+            g.setFont (font);
+            g.drawText (name, area, juce::Justification::centred, false);
+        }
         return;
     }
     if (cell.state == 3)
