@@ -5,8 +5,8 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
+#include "app/version/BuildInfo.h"
 #include "master/processor/MasterProcessor.h"
-#include "master/processor/ProductVersion.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/DiagnosticReport.h"
 #include "ui/settings/FeedbackDialog.h"
@@ -59,7 +59,7 @@ SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (
     };
     buttons[websiteButton]->onClick = [] { platform::openWithDesktop (contactPage); };
     buttons[writeButton]->onClick = [this] {
-        FeedbackDialog::show (this, quillo::master::productVersion, juce::SystemStats::getOperatingSystemName(),
+        FeedbackDialog::show (this, quillo::build::versionText(), juce::SystemStats::getOperatingSystemName(),
                               quillo::ai::wrapperName ((int) processor.wrapperType));
     };
 
