@@ -1,5 +1,6 @@
 #include "ui/browse/StatusBanner.h"
 
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -62,14 +63,14 @@ juce::String StatusBanner::neutralText (bool withSelection) const
     juce::String text;
     if (searchText.isNotEmpty())
     {
-        text << countText() << " " << TRANS ("results for") << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
+        text << quillo::ui::countText (total, countText(), "%d result for", "%d results for") << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
              << TRANS ("in") << " " << sourceTitle;
         if (global)
             text << " " << TRANS ("(global)");
     }
     else
     {
-        text << countText() << " " << TRANS ("files") << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
+        text << quillo::ui::countText (total, countText(), "%d file", "%d files") << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
     }
     if (counting)
         text << " " << TRANS ("(counting...)");
@@ -154,7 +155,8 @@ void StatusBanner::paint (juce::Graphics& g)
             paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
         const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 260);
         drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
-        auto count = countText() + " " + TRANS ("results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " " + TRANS ("global");
+        auto count = quillo::ui::countText (total, countText(), "%d result", "%d results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " "
+                     + TRANS ("global");
         if (counting)
             count << " " << TRANS ("(counting...)");
         drawLine (g, count, grey, { titleW + 10, 2, L - titleW, H });
@@ -175,7 +177,7 @@ void StatusBanner::paint (juce::Graphics& g)
     const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 245);
     drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " " + TRANS ("Random Set:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
 
-    const auto count = countText() + " " + TRANS ("results");
+    const auto count = quillo::ui::countText (total, countText(), "%d result", "%d results");
     const int countW = juce::jmin (textWidth (count) + 8, L - titleW);
     int cursor = titleW + 10;
     drawLine (g, count, grey, { cursor, 2, countW, H });

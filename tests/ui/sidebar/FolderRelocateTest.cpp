@@ -328,7 +328,7 @@ TEST_F (FolderRelocateTest, ClearingTheBoxMovesOnlyTheChosenFolder)
     ASSERT_TRUE (questionArrives (1));
     questions.asked.back().answerCheckbox (true, false);
     ASSERT_TRUE (pumpUntil ([&] { return ! receipts.isEmpty(); }));
-    EXPECT_EQ (receipts[0], "Moved folder, 1 files re-linked");
+    EXPECT_EQ (receipts[0], "Moved folder, 1 file re-linked");
     EXPECT_EQ (folderPath (b), oldRoot.getChildFile ("B").getFullPathName());
 }
 
