@@ -386,7 +386,7 @@ void FolderRelocator::confirmFolderRelocate (juce::int64 folderId, const juce::F
     for (const auto& f : fits)
         all.push_back ({ f.folderId, f.oldPath, f.newPath });
     questions.askWithCheckbox (title, body, RelocateTexts::relocateRunButtonText (k + 1, true), cancel,
-                               TRANS ("Also move the %d other folders").replace ("%d", juce::String (k)), true,
+                               countText (k, "Also move the %d other folder", "Also move the %d other folders"), true,
                                [k] (bool ticked) { return RelocateTexts::relocateRunButtonText (k + 1, ticked); },
                                [this, here, folderId, oldFolder, newFolder, all] (bool ok, bool ticked)
     {
