@@ -4,6 +4,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/keyshift/RootKeyStrip.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void drawBottomBarCount (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
 {
     g.setFont (uiFont (13.0f));
     g.setColour (withAlpha (0xffd3d3d3, 0x99));
-    g.drawText (TRANS ("%d files").replace ("%d", juce::String ((int) r.points.size())), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
+    g.drawText (quillo::ui::countText ((juce::int64) r.points.size(), "%d file", "%d files"), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
                 juce::Justification::centred, true);
     r.scopeChipClearArea = r.scopeChipArea = {};
 }
