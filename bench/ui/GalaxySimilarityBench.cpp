@@ -5,6 +5,7 @@
 // - "Find Similar" in the list (the fingerprint search, the list fetched, sorted and
 //   shown with the source selected) should stay under 100 ms.
 // Needs a display (xvfb-run).
+#include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace
 {
@@ -28,57 +28,11 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// A copy of the synthetic library in a data folder of its own, with a galaxy vector and a
-// fingerprint for every file; the other benchmarks keep a library without them.
-juce::File analysedDataFolder()
-{
-    static const juce::File folder = []
-    {
-        const auto& library = SyntheticLibrary::get();
-        if (! library.ready)
-            return juce::File();
-        const auto dataFolder = library.folder.getChildFile ("with-vectors"); // removed with the library
-        const auto copy = dataFolder.getChildFile (library.file.getRelativePathFrom (library.folder));
-        if (! copy.getParentDirectory().createDirectory() || ! library.file.copyFileTo (copy))
-            return juce::File();
-        QuilloDatabase db;
-        if (! db.open (copy) || ! db.execute ("BEGIN"))
-            return juce::File();
-        std::mt19937 random (7);
-        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-        std::uniform_int_distribution<int> step (-7, 7), degree (0, 11);
-        QuilloDatabase::GalaxyVectorRecord record;
-        record.version = 2;
-        record.vector.resize (58);
-        QuilloDatabase::GalaxyFingerprint print;
-        print.melodyIntervals.resize (32);
-        print.rhythmOnsets.resize (32);
-        print.chordDegrees.resize (8);
-        print.chordCount = 8;
-        for (juce::int64 id = 1; id <= SyntheticLibrary::files; ++id)
-        {
-            record.fileId = print.fileId = id;
-            for (auto& v : record.vector)
-                v = value (random);
-            for (auto& interval : print.melodyIntervals)
-                interval = (std::int8_t) step (random);
-            for (auto& onset : print.rhythmOnsets)
-                onset = 240.0f * (float) (1 + degree (random) % 4);
-            for (auto& d : print.chordDegrees)
-                d = (std::uint8_t) degree (random);
-            if (! db.storeGalaxyVector (record) || ! db.storeFingerprint (print))
-                return juce::File();
-        }
-        return db.execute ("COMMIT") ? dataFolder : juce::File();
-    }();
-    return folder;
-}
-
 // Runs body with a window on the analysed library, or marks the run skipped.
 template <typename Body>
 void withWindow (benchmark::State& state, Body&& body)
 {
-    const auto dataFolder = analysedDataFolder();
+    const auto dataFolder = quillo::bench::analysedDataFolder();
     if (dataFolder == juce::File())
         return state.SkipWithError ("no analysed library");
     const juce::String savedDataHome (std::getenv ("XDG_DATA_HOME"));
