@@ -40,9 +40,4 @@ void expectNothingHappensFor (std::chrono::milliseconds duration)
     pumpMessagesUntil ([] { return false; }, duration);
     drainQueuedMessages();
 }
-
-void pumpMessagesFor (std::chrono::milliseconds duration)
-{
-    expectNothingHappensFor (duration);
-}
 } // namespace quillo::test

@@ -18,7 +18,4 @@ void drainQueuedMessages();
 // Only for a test that shows something does NOT happen (a timer that must not fire,
 // a job that must not report): runs the loop for the given time, then drains it.
 void expectNothingHappensFor (std::chrono::milliseconds duration);
-
-// Runs the message loop for the given time, then handles what is still queued.
-void pumpMessagesFor (std::chrono::milliseconds duration);
 } // namespace quillo::test

@@ -129,12 +129,6 @@ bool TestWindow::focus (juce::Component& component)
     }, showDeadline);
 }
 
-void TestWindow::pump (std::chrono::milliseconds duration)
-{
-    pumpMessagesFor (duration);
-    pump();
-}
-
 void TestWindow::pump()
 {
     syncWithDisplay();

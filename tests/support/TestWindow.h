@@ -52,8 +52,6 @@ public:
     // handles what the painting queued. No time involved: a timer, a worker or a file
     // event the test needs is waited for with pumpMessagesUntil on its result.
     static void pump();
-    // Runs the message loop for a while, then settles the windows.
-    static void pump (std::chrono::milliseconds duration);
 
 private:
     void send (juce::Point<int> position, juce::ModifierKeys mods);
