@@ -10,11 +10,7 @@ if(NOT DEFINED SOURCE_DIR)
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuilloSourceLines.cmake")
-quillo_source_lines(calls count ROOT "${SOURCE_DIR}" FOLDERS tests
-                    PATTERN "(pumpMessagesFor|[^A-Za-z0-9_]pump[ \t]*\\([ \t]*[^) \t])")
-
-if(calls)
-    string(REPLACE ";" "\n  " text "${calls}")
-    message(FATAL_ERROR "Fixed-time waits in tests (wait with pumpMessagesUntil for the state checked next):\n  ${text}")
-endif()
-message(STATUS "${count} test files wait for conditions, not for a time")
+quillo_forbid_source_lines(ROOT "${SOURCE_DIR}" FOLDERS tests
+                           PATTERN "(pumpMessagesFor|[^A-Za-z0-9_]pump[ \t]*\\([ \t]*[^) \t])"
+                           FAILURE "Fixed-time waits in tests (wait with pumpMessagesUntil for the state checked next)"
+                           SUCCESS "test files wait for conditions, not for a time")
