@@ -9,11 +9,7 @@ if(NOT DEFINED SOURCE_DIR)
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuilloSourceLines.cmake")
-quillo_source_lines(calls count ROOT "${SOURCE_DIR}" FOLDERS app core library registry master ui receiver mcp
-                    PATTERN "JSON::(parse|fromString)[ \t]*\\(")
-
-if(calls)
-    string(REPLACE ";" "\n  " text "${calls}")
-    message(FATAL_ERROR "Calls of the framework's JSON parser instead of quillo::json::parse:\n  ${text}")
-endif()
-message(STATUS "${count} files read JSON only through quillo::json")
+quillo_forbid_source_lines(ROOT "${SOURCE_DIR}" FOLDERS app core library registry master ui receiver mcp
+                           PATTERN "JSON::(parse|fromString)[ \t]*\\("
+                           FAILURE "Calls of the framework's JSON parser instead of quillo::json::parse"
+                           SUCCESS "files read JSON only through quillo::json")

@@ -1,5 +1,5 @@
 # The shared scan of the source-rule scripts (QuilloWindowThreads.cmake,
-# QuilloOneJsonReader.cmake), in script mode.
+# QuilloOneJsonReader.cmake, QuilloTestWaits.cmake), in script mode.
 #
 #   quillo_source_lines(<lines> <file count> ROOT <repository> FOLDERS <folder>... PATTERN <regex>)
 #
@@ -28,4 +28,18 @@ function(quillo_source_lines lines count)
     endforeach()
     set(${lines} "${found}" PARENT_SCOPE)
     set(${count} "${files_read}" PARENT_SCOPE)
+endfunction()
+
+# A rule that no line may match: fails with the lines found after FAILURE, else
+# reports the number of files read before SUCCESS.
+#
+#   quillo_forbid_source_lines(ROOT <repository> FOLDERS <folder>... PATTERN <regex> FAILURE <text> SUCCESS <text>)
+function(quillo_forbid_source_lines)
+    cmake_parse_arguments(ARG "" "ROOT;PATTERN;FAILURE;SUCCESS" "FOLDERS" ${ARGN})
+    quillo_source_lines(found count ROOT "${ARG_ROOT}" FOLDERS ${ARG_FOLDERS} PATTERN "${ARG_PATTERN}")
+    if(found)
+        string(REPLACE ";" "\n  " text "${found}")
+        message(FATAL_ERROR "${ARG_FAILURE}:\n  ${text}")
+    endif()
+    message(STATUS "${count} ${ARG_SUCCESS}")
 endfunction()

@@ -38,16 +38,14 @@ TEST (DoruvuRemoteChain, AnSdkClientLoadsACellOfTheHostedDoruvuAndReadsItBackInI
     // test runner's summary ends with its "# todo" line.
     std::string output;
     bool summaryRead = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (180);
-    while (! summaryRead && std::chrono::steady_clock::now() < deadline)
-    {
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (10));
+    quillo::test::pumpMessagesUntil ([&] {
         while (const auto line = node.readLine (std::chrono::milliseconds (5)))
         {
             output += *line + "\n";
             summaryRead = summaryRead || line->rfind ("# todo", 0) == 0;
         }
-    }
+        return summaryRead;
+    }, std::chrono::seconds (180));
     const auto exitCode = node.waitForExit (std::chrono::seconds (10));
     ASSERT_TRUE (summaryRead) << output;
     ASSERT_TRUE (exitCode.has_value()) << output;

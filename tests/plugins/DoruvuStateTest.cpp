@@ -36,7 +36,7 @@ TEST (DoruvuStateTest, TheStateRoundTripsThroughTheVst3Chunk)
     EXPECT_NE (componentState (restoring.getState()), block); // another session id
 
     restoring.setState (state);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (300));
+    quillo::test::pumpMessagesUntil ([&] { return componentState (restoring.getState()) == block; }, std::chrono::seconds (20));
     EXPECT_EQ (componentState (restoring.getState()), block);
     restoring.processBlocks (4); // the restored rows play on
 }

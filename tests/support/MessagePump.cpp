@@ -2,7 +2,12 @@
 
 #include <juce_events/juce_events.h>
 
-#include <memory>
+namespace juce
+{
+// The framework's own step of its loop (declared the same way by its plug-in
+// wrappers): handles what is ready and returns false when nothing was.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace quillo::test
 {
@@ -22,14 +27,15 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, std::chrono::mil
 
 void drainQueuedMessages()
 {
-    // Messages are delivered in order: once this one arrives, every message queued
-    // before it has been handled, however slowly the machine runs.
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    pumpMessagesUntil ([delivered] { return *delivered; }, std::chrono::seconds (60));
+    juce::MessageManager::getInstance();
+    // A bound only a message that keeps queuing itself reaches.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
 }
 
-void pumpMessagesFor (std::chrono::milliseconds duration)
+void expectNothingHappensFor (std::chrono::milliseconds duration)
 {
     pumpMessagesUntil ([] { return false; }, duration);
     drainQueuedMessages();

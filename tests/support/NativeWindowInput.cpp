@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace quillo::test
@@ -91,5 +92,29 @@ bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position)
     }
     XSync (d, False);
     return true;
+}
+
+// Once the framework has read an event the server sends it now, it has read every
+// event the server sent it before: a focus change made for one of its earlier
+// requests sits otherwise in Xlib's queue until more arrives on the connection.
+void syncWithDisplay()
+{
+    if (juce::ComponentPeer::getNumPeers() == 0)
+        return;
+    static Display* const display = XOpenDisplay (nullptr); // ours, for the life of the test program
+    if (display == nullptr)
+        return;
+    auto* peer = juce::ComponentPeer::getPeer (0);
+    // A round trip on the framework's connection first: it sends what it has buffered.
+    peer->isFocused();
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) reinterpret_cast<std::uintptr_t> (peer->getNativeHandle());
+    event.xclient.message_type = XInternAtom (display, "QUILLO_TEST_SYNC", False);
+    event.xclient.format = 32;
+    // No event mask: the server hands it to the window's own client.
+    XSendEvent (display, event.xclient.window, False, 0, &event);
+    XSync (display, False);
 }
 } // namespace quillo::test

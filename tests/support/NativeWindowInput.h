@@ -15,4 +15,8 @@ juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position);
 // A left-button press and release sent to the deepest child window under the
 // position, as the X server would deliver them; false when there is no window.
 bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position);
+
+// Once this returns, the next handling of the framework's messages reads every event
+// the X server has sent its windows so far (TestWindow::pump).
+void syncWithDisplay();
 } // namespace quillo::test

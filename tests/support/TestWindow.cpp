@@ -1,11 +1,17 @@
 #include "tests/support/TestWindow.h"
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/NativeWindowInput.h"
 
 #include <cstdlib>
 
 namespace quillo::test
 {
+namespace
+{
+constexpr auto showDeadline = std::chrono::seconds (20);
+} // namespace
+
 bool TestWindow::displayAvailable()
 {
     const char* display = std::getenv ("DISPLAY");
@@ -23,17 +29,17 @@ TestWindow::TestWindow (juce::Component& c, int width, int height) : content (c)
     pumpMessagesUntil ([this] {
         content.toFront (true);
         return content.isShowing() && peer().isFocused();
-    }, std::chrono::milliseconds (3000));
-    // Each raise above queues a focus-in; a late one hands the focus back to the
-    // content and would undo a test's first grab.
-    pump (std::chrono::milliseconds (150));
+    }, showDeadline);
+    // Each raise above queues a focus-in; one handled after a test's first grab would
+    // hand the focus back to the content, so all are handled here.
+    pump();
     eventTime = juce::Time::currentTimeMillis();
 }
 
 TestWindow::~TestWindow()
 {
     content.removeFromDesktop();
-    pump (std::chrono::milliseconds (10));
+    pump();
 }
 
 juce::ComponentPeer& TestWindow::peer() const
@@ -60,7 +66,9 @@ void TestWindow::takeFocusBack()
         pumpMessagesUntil ([this] {
             content.toFront (true);
             return peer().isFocused();
-        }, std::chrono::milliseconds (2000));
+        }, showDeadline);
+    // The focus-in the raise brought, handled before the event that follows.
+    pump();
 }
 
 void TestWindow::send (juce::Point<int> position, juce::ModifierKeys mods)
@@ -75,7 +83,7 @@ void TestWindow::send (juce::Point<int> position, juce::ModifierKeys mods)
 void TestWindow::moveMouse (juce::Point<int> position)
 {
     send (position, juce::ModifierKeys());
-    pump (std::chrono::milliseconds (5));
+    pump();
 }
 
 void TestWindow::mouseDown (juce::Point<int> position, juce::ModifierKeys buttons)
@@ -112,20 +120,21 @@ bool TestWindow::press (const juce::KeyPress& key)
 
 bool TestWindow::focus (juce::Component& component)
 {
-    // Held across a short pump, so a focus event still queued cannot take it back.
+    // Checked after every queued focus event is handled, so none can take it back.
     return pumpMessagesUntil ([&] {
         takeFocusBack();
         component.grabKeyboardFocus();
-        pump (std::chrono::milliseconds (20));
+        pump();
         return component.hasKeyboardFocus (false);
-    }, std::chrono::milliseconds (2000));
+    }, showDeadline);
 }
 
-void TestWindow::pump (std::chrono::milliseconds duration)
+void TestWindow::pump()
 {
-    pumpMessagesFor (duration);
-    // Repaints wait for the peers' own timer, which a loaded machine delays past any
-    // fixed time: paint what is pending, then handle what the painting queued.
+    syncWithDisplay();
+    drainQueuedMessages();
+    // Repaints wait for the peers' own timer: paint what is pending, then handle what
+    // the painting queued.
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i))
             peer->performAnyPendingRepaintsNow();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+
 // A window test needs a display (each test process starts its own X server, tests/support/OwnDisplay.h);
 // without one it is skipped, since opening a window with no display crashes.
 #define QUILLO_SKIP_WITHOUT_DISPLAY()                                                \
@@ -46,9 +47,11 @@ public:
     // (a grab in a window without it is dropped); false when it never takes it.
     bool focus (juce::Component& component);
 
-    // Runs the message loop for a while (asynchronous updates, modal callbacks), then
-    // paints what is pending and handles what is still queued.
-    static void pump (std::chrono::milliseconds duration = std::chrono::milliseconds (30));
+    // Settles the windows: handles every queued message (asynchronous updates, modal
+    // callbacks) and every event the X server has sent, paints what is pending and
+    // handles what the painting queued. No time involved: a timer, a worker or a file
+    // event the test needs is waited for with pumpMessagesUntil on its result.
+    static void pump();
 
 private:
     void send (juce::Point<int> position, juce::ModifierKeys mods);

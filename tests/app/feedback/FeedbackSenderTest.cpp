@@ -161,7 +161,7 @@ TEST (FeedbackSender, ASecondSendOrTheDestructorAbortsTheRunningOneSilently)
         ASSERT_TRUE (server.waitForRequests (3, patience));
     }
     EXPECT_TRUE (server.waitForHeldClosedByClient (2, patience));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    quillo::test::drainQueuedMessages(); // what the sender posted before it ended
 
     ASSERT_EQ (results.size(), 1u);
     EXPECT_TRUE (results[0].success);

@@ -92,7 +92,7 @@ TEST (RequestWorker, AStoppedJobDeliversNothing)
     worker.wait();
     ASSERT_TRUE (posted);
     worker.stop(); // after posting, before the message thread ran the delivery
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (delivered, 0);
 
     worker.start ([&] (const quillo::net::CancelFlag& cancel, HttpRequest&)

@@ -104,7 +104,8 @@ TEST (UpdateChecker, ASecondCheckCancelsTheFirstAndOnlyItsAnswerArrives)
     EXPECT_TRUE (server.waitForHeldClosedByClient (1, patience)) << "the first request was aborted";
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! results.empty(); }, patience));
     server.releaseHeld();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    // The aborted request's answer, were it read, arrives in this time.
+    quillo::test::expectNothingHappensFor (std::chrono::milliseconds (50));
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0].latestVersion, "2.3.5");
 }
@@ -121,7 +122,7 @@ TEST (UpdateChecker, DestroyingTheCheckerMidRequestAbortsItWithoutACallback)
     checker.reset();
 
     EXPECT_TRUE (server.waitForHeldClosedByClient (1, patience));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    quillo::test::drainQueuedMessages(); // what the checker posted before it ended
     EXPECT_FALSE (called);
 }
 

@@ -206,7 +206,12 @@ c.execute("ROLLBACK")
     ASSERT_EQ (holder.readLine (std::chrono::seconds (30)), std::optional<std::string> ("locked"));
 
     engine->requestPage (0);
-    pumpMessagesFor (std::chrono::milliseconds (300)); // the page job is in SQLite's busy wait by now
+    // Once running, the page job is in SQLite's busy wait: the holder keeps the lock.
+    auto& pagePool = service->getPagePool();
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        auto* job = pagePool.getNumJobs() > 0 ? pagePool.getJob (0) : nullptr;
+        return job != nullptr && job->isRunning();
+    }, std::chrono::seconds (20)));
     engine->closeTab();
     service->getPagePool().removeAllJobs (true, -1);
 

@@ -237,7 +237,8 @@ TEST_F (BrowseQueryEngineTest, APassWithItsResultIsNoLongerBusy)
         events.order.clear();
         engine->startQuery (idList ? idListQuery ("file000") : BrowseQuery(), {}, false);
         ASSERT_TRUE (waitIdle (*engine, events, idList ? 1 : 2));
-        pumpMessagesFor (std::chrono::milliseconds (2 * BrowseQueryEngine::busyDelayMs));
+        // A late busy signal would come from its timer within this time.
+        expectNothingHappensFor (std::chrono::milliseconds (2 * BrowseQueryEngine::busyDelayMs));
         // A slow pass may be busy before its result, never after it.
         const auto afterResult = events.order.joinIntoString (",").fromFirstOccurrenceOf ("result", true, false);
         EXPECT_EQ (afterResult, "result,idle") << (idList ? "id list" : "row window");

@@ -176,7 +176,7 @@ TEST_F (ScannerLibrary, ACancelStopsOnlyTheJobRunningAtThatMoment)
 
     // The queued job of the same folder starts after the cancel and is not stopped by it.
     ASSERT_TRUE (started.wait (10000));
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
     EXPECT_EQ (completions.size(), 1u);
     EXPECT_EQ (scanner->getCurrentRequestId(), later);
     release.signal();
@@ -193,7 +193,7 @@ TEST_F (ScannerLibrary, DestructionDuringAScanDeliversNothingMore)
     ASSERT_TRUE (started.wait (10000));
     ScopedLogCapture log;
     scanner.reset();
-    pumpMessagesFor (50ms);
+    drainQueuedMessages(); // what the scanner posted before it ended
     EXPECT_TRUE (completions.empty());
     EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner parsePool drain took "), 1);
     EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner thread join took "), 1);

@@ -56,7 +56,7 @@ protected:
     }
     juce::StringArray takeFired()
     {
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
         auto out = fired;
         fired.clear();
         return out;
@@ -161,7 +161,7 @@ protected:
         a.startLearning (type, row, col);
         clockMs += 100;
         noteOn (a, note, channel);
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
     static bool holds (const MidiInputAdapter& a, const Key& key, Action type, int row, int col)
     {
@@ -227,7 +227,7 @@ TEST_F (MidiLearnTest, TheSameTargetTwiceLeavesOneMappingAndStaleResultsAreDropp
     clockMs += 100;
     noteOn (a, 72, 2);
     a.cancelLearning();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (a.getBadgeForTarget (Action::prevFile, -1, -1), "");
     EXPECT_TRUE (takeFired().isEmpty()) << "a captured control runs no action";
 }
@@ -240,7 +240,7 @@ TEST_F (MidiLearnTest, LearningUnderAUserPresetRewritesItsFile)
     clockMs += 100;
     a.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (3, 21, 10));
     a.handleIncomingMidiMessage (nullptr, juce::MidiMessage::controllerEvent (3, 21, 11));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+    quillo::test::drainQueuedMessages();
     EXPECT_FALSE (a.modified);
     EXPECT_EQ (a.getBadgeForTarget (Action::rowMute, 2, -1), "CC21 left ch3");
     const auto presetText = a.getUserPresetFile ("T").loadFileAsString();

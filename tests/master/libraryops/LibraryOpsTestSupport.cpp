@@ -99,7 +99,7 @@ void LibraryOpsTest::prepareOpen()
 void LibraryOpsTest::settle()
 {
     EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (30000));
-    pumpMessagesFor (std::chrono::milliseconds (60));
+    drainQueuedMessages();
 }
 
 bool LibraryOpsTest::pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout)

@@ -52,7 +52,7 @@ TEST (ProcessorLibraryOperationsTest, TheLastDoruvuWaitsForItsLibraryWorkers)
     processor.reset();
     EXPECT_TRUE (finished->load()) << "the worker still ran the module's code after its last processor went";
     EXPECT_EQ (LibraryWorkers::live(), 0);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages(); // the report the worker posted
     EXPECT_FALSE (reported);
 }
 
@@ -68,7 +68,7 @@ TEST (ProcessorLibraryOperationsTest, AQueuedCompletionFindsTheProcessorGoneAndD
     processor->getLibraryOperations().resetFilesTranspose ({ 999 }, true, [&changes] (int) { ++changes; });
     ASSERT_TRUE (LibraryWorkers::waitForAll (30000));
     processor.reset();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages(); // the completions the workers posted
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (saved, 0);
 }

@@ -94,7 +94,7 @@ TEST (LoopbackServerLifecycleTest, DestroyingWithAHandOffPendingSendsNothingAndR
     const auto reply = client.get();
     EXPECT_FALSE (reply.replied);
     EXPECT_TRUE (reply.closed);
-    quillo::test::pumpMessagesFor (200ms);
+    quillo::test::drainQueuedMessages(); // a hand-off queued before the server ended
     EXPECT_EQ (handlerRuns.load(), 0);
     EXPECT_FALSE (file.exists());
 }
@@ -151,9 +151,9 @@ TEST (LoopbackServerLifecycleTest, AHungUpClientDoesNotKillTheHost)
     struct sigaction previous {};
     ASSERT_EQ (sigaction (SIGPIPE, &defaultAction, &previous), 0);
 
-    std::atomic<bool> clientGone { false };
+    std::atomic<bool> clientGone { false }, handled { false };
     LoopbackCommandServer::Dispatches dispatches;
-    dispatches.getState = [&clientGone] {
+    dispatches.getState = [&clientGone, &handled] {
         while (! clientGone.load())
             std::this_thread::sleep_for (5ms);
         std::this_thread::sleep_for (100ms);
@@ -162,6 +162,7 @@ TEST (LoopbackServerLifecycleTest, AHungUpClientDoesNotKillTheHost)
         RemoteAuditionResult r;
         r.ok = true;
         r.state = juce::var (state);
+        handled = true;
         return r;
     };
     auto server = quillo::test::startLoopbackServer (std::move (dispatches));
@@ -177,7 +178,8 @@ TEST (LoopbackServerLifecycleTest, AHungUpClientDoesNotKillTheHost)
     });
     quillo::test::pumpMessagesUntil ([&] { return clientGone.load(); }, 5s);
     client.join();
-    quillo::test::pumpMessagesFor (300ms);
+    // The command has been handled: its reply goes to the hung-up client.
+    quillo::test::pumpMessagesUntil ([&] { return handled.load(); }, 20s);
 
     const auto reply = quillo::test::exchangeWhilePumping (port, R"({"cmd":"ping"})");
     EXPECT_TRUE (reply.replied);

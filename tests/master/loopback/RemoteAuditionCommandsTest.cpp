@@ -181,7 +181,9 @@ TEST_F (RemoteAuditionCommandsTest, TriggersReachTheControllerInputAsLearnedNote
 
     EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":0,"noteOn":false)"), ok);
     EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":4,"velocity":100,"noteOn":true)"), ok);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    // Time for a wrong action to arrive; it also takes the learned note past its 50 ms
+    // debounce, so its next press counts.
+    quillo::test::expectNothingHappensFor (std::chrono::milliseconds (100));
     EXPECT_TRUE (actions.isEmpty()) << "note-offs and other channels fire nothing";
 
     EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":100,"noteOn":true)"), ok);

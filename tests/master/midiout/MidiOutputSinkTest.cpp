@@ -129,8 +129,9 @@ TEST_F (SinkFixture, EntriesOfAnotherEpochAreSkipped)
     enqueueNote (61);
     engine().activeEpoch = epoch;
     enqueueNote (62);
-    ASSERT_TRUE (waitFor ([&] { return world->notesSent() >= 1; }));
-    quillo::test::pumpMessagesFor (50ms);
+    // The worker takes the entries in order: once the second is sent, the first was handled.
+    ASSERT_TRUE (waitFor ([&] { return world->count ([] (const auto& m) { return m.isNoteOn() && m.getNoteNumber() == 62; }) >= 1; }));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (world->notesSent(), 1);
     EXPECT_EQ (world->count ([] (const auto& m) { return m.isNoteOn() && m.getNoteNumber() == 62; }), 1);
 }
@@ -229,7 +230,8 @@ TEST_F (SinkFixture, OfflineRenderingQueuesNothingAndSilencesTheDeviceOnce)
     for (int i = 0; i < 10; ++i)
         enqueueNote();
     ASSERT_TRUE (waitFor ([&] { return world->allNotesOffSent() == cleanUpsBefore + 16; }));
-    quillo::test::pumpMessagesFor (50ms);
+    // A note that slipped past the offline state would be sent within this time.
+    quillo::test::expectNothingHappensFor (50ms);
     EXPECT_EQ (world->notesSent(), 0);
     EXPECT_EQ (world->allNotesOffSent(), cleanUpsBefore + 16);
 }
@@ -237,7 +239,7 @@ TEST_F (SinkFixture, OfflineRenderingQueuesNothingAndSilencesTheDeviceOnce)
 TEST_F (SinkFixture, PanicWithoutASelectionDoesNothing)
 {
     sink->panic();
-    quillo::test::pumpMessagesFor (20ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_FALSE (engine().isThreadRunning());
     EXPECT_TRUE (world->opened.empty());
 }
@@ -278,7 +280,7 @@ TEST (MidiServiceBootstrapTest, TwoProcessorsPostOneCallAndTheLastToGoResets)
     // A call posted for a run that ended does nothing.
     MidiServiceBootstrap::registerInstance();
     MidiServiceBootstrap::unregisterInstance();
-    quillo::test::pumpMessagesFor (20ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (MidiServiceBootstrap::state(), MidiServiceBootstrap::idle);
 }
 } // namespace

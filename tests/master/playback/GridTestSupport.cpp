@@ -29,7 +29,7 @@ GridRig::~GridRig()
     renderer.reset();
     // A readied synthesiser's warm-up gate is a message-loop timer: let it run out.
     if (processor->getSystemSynth().backend() != nullptr)
-        pumpMessagesFor (std::chrono::milliseconds (200));
+        pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, std::chrono::seconds (20));
     processor->setPlayHead (nullptr);
     processor.reset();
 }

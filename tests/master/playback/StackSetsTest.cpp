@@ -192,7 +192,8 @@ TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
     juce::MemoryBlock emptyGridState;
     {
         QuilloMasterProcessor fresh;
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (300));
+        quillo::test::pumpMessagesUntil ([&] { return fresh.getStackModel().getCell (0, 0).filePath.isNotEmpty(); },
+                                         std::chrono::seconds (20));
         EXPECT_EQ (fresh.getStackModel().getCell (0, 0).filePath, file.getFullPathName());
         const juce::ScopedLock held (fresh.getProcessorLock());
         fresh.getStackModel().clearCell (0, 0);
@@ -205,6 +206,8 @@ TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
 
     QuilloMasterProcessor restored;
     restored.setStateInformation (emptyGridState.getData(), (int) emptyGridState.getSize());
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (300));
+    // The start-up load is a posted call; the restore publishes through the loop too.
+    quillo::test::drainQueuedMessages();
+    quillo::test::pumpMessagesUntil ([&] { return ! restored.isRestorePublishPending(); }, std::chrono::seconds (20));
     EXPECT_TRUE (restored.getStackModel().getCell (0, 0).filePath.isEmpty());
 }

@@ -51,10 +51,16 @@ TEST (ControllerOwnershipTest, TheTrimmedTokenMustMatchExactlyAndAForeignOneIsNe
 class StartupUpdateCheckTest : public ::testing::Test
 {
 protected:
-    bool settle (QuilloMasterProcessor& processor, std::size_t requests)
+    // Until the server has the requests and the processor what it shows of the answer;
+    // without that (a result that shows nothing) it is given the time to show it.
+    bool settle (QuilloMasterProcessor& processor, std::size_t requests, const std::function<bool()>& answered = {})
     {
-        return quillo::test::pumpMessagesUntil ([&] { return server.requests().size() >= requests; }, std::chrono::seconds (20))
-               && (quillo::test::pumpMessagesFor (std::chrono::milliseconds (200)), true) && processor.getName().isNotEmpty();
+        if (! quillo::test::pumpMessagesUntil ([&] { return server.requests().size() >= requests; }, std::chrono::seconds (20)))
+            return false;
+        if (answered)
+            return quillo::test::pumpMessagesUntil (answered, std::chrono::seconds (20)) && processor.getName().isNotEmpty();
+        quillo::test::expectNothingHappensFor (std::chrono::milliseconds (200));
+        return processor.getName().isNotEmpty();
     }
 
     std::string body = R"({"version": "9.1.0"})";
@@ -71,7 +77,7 @@ TEST_F (StartupUpdateCheckTest, RunsOnceAndKeepsANewerVersion)
     processor.onUpdateAvailable = [&shown] { ++shown; };
     processor.startStartupUpdateCheckOnce();
     processor.startStartupUpdateCheckOnce();
-    ASSERT_TRUE (settle (processor, 1));
+    ASSERT_TRUE (settle (processor, 1, [&] { return shown > 0; }));
     EXPECT_EQ (server.requests().size(), 1u);
     EXPECT_EQ (processor.getAvailableUpdateVersion(), "9.1.0");
     EXPECT_EQ (shown, 1);
@@ -93,7 +99,7 @@ TEST_F (StartupUpdateCheckTest, HonoursTheDismissedVersionAndLogsErrors)
     body = "";
     QuilloMasterProcessor processor;
     processor.startStartupUpdateCheckOnce();
-    ASSERT_TRUE (settle (processor, 2));
+    ASSERT_TRUE (settle (processor, 2, [&] { return log.contains (juce::String ("Update check failed: ") + UpdateChecker::emptyResponse); }));
     EXPECT_TRUE (log.contains (juce::String ("Update check failed: ") + UpdateChecker::emptyResponse));
     EXPECT_EQ (processor.getAvailableUpdateVersion(), "");
 }

@@ -116,7 +116,7 @@ TEST (MasterProcessorTest, ConstructedOffTheMessageThreadOpensTheDatabaseOnlyWhe
     const auto flag = early->shutdownFlagShare();
     early.reset();
     EXPECT_TRUE (flag->load());
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (200));
+    quillo::test::drainQueuedMessages(); // the call runs and finds it
 }
 
 TEST (MasterProcessorTest, PrepareHoldsOneSlotAndDestructionFreesIt)

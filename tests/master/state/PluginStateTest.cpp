@@ -515,7 +515,7 @@ TEST (PluginStateTest, OnlyTheLatestOfTwoRestoresRunsItsFollowUp)
     restore (processor, blockOf (first));
     restore (processor, blockOf (second));
     ASSERT_TRUE (processor.isRestorePublishPending());
-    quillo::test::pumpMessagesFor (300ms);
+    quillo::test::pumpMessagesUntil ([&] { return ! processor.isRestorePublishPending(); }, std::chrono::seconds (20));
     EXPECT_FALSE (processor.isRestorePublishPending());
     // The first state's cell must not come back into the second state's grid.
     EXPECT_EQ (cellAt (processor, 1, 0).state, MidiStack::Cell::Empty);
@@ -556,7 +556,7 @@ TEST (PluginStateTest, AnotherSessionIdMovesTheMasterSlotToIt)
                    SessionRegistry::SlotCheck::ours);
         processor.releaseResources();
     }
-    quillo::test::pumpMessagesFor (200ms); // the synthesiser's posted readying
+    quillo::test::drainQueuedMessages(); // the synthesiser's posted readying
 }
 
 TEST (PluginStateTest, DestroyingTheProcessorBeforeTheFollowUpRunsIsSafe)
@@ -565,6 +565,6 @@ TEST (PluginStateTest, DestroyingTheProcessorBeforeTheFollowUpRunsIsSafe)
         QuilloMasterProcessor processor;
         restore (processor, blockOf (rootOf (12)));
     }
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
 }
 } // namespace

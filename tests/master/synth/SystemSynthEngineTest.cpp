@@ -181,7 +181,8 @@ TEST_F (SynthFixture, DeferredNotesBeyondTheListAreDroppedTogether)
 TEST_F (SynthFixture, AReleaseBeforeTheGateFiresLeavesTheGateWithoutEffect)
 {
     engine.releaseResources();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (250));
+    // The gate's timer (100 ms) would have fired within this time.
+    quillo::test::expectNothingHappensFor (std::chrono::milliseconds (250));
     EXPECT_FALSE (engine.isReady());
     EXPECT_EQ (engine.backend(), nullptr);
 }

@@ -124,7 +124,7 @@ TEST_F (AboutCheck, ClosingMidCheckPostsNothing)
     ASSERT_TRUE (held.waitForRequests (1, 5000ms));
     box.reset(); // joins the worker; nothing may reach the freed box
     held.releaseHeld();
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
 }
 
 TEST (AboutKeys, EscapeAloneClosesOnlyWhenModal)

@@ -108,7 +108,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
             card()->getChangelogButton().triggerClick();
         else
             EXPECT_TRUE (card()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-        window->pump (60ms);
+        window->pump();
 
         if (way == changelog)
         {
@@ -117,7 +117,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
             EXPECT_TRUE (opened[0].endsWith ("/changelog.txt") || opened[0].contains ("changelog"));
             // Not dismissed: put it away for the next round.
             card()->getNotNowButton().triggerClick();
-            window->pump (60ms);
+            window->pump();
             continue;
         }
         EXPECT_EQ (card(), nullptr);
@@ -134,7 +134,7 @@ TEST_F (UpdateNoticeWindow, ADismissalDuringTeardownTouchesNothing)
     card()->getNotNowButton().onClick(); // posts the card's release
     window.reset();
     editor.reset(); // before the posted release runs
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (dismissed(), "2.4.0");
 }
 

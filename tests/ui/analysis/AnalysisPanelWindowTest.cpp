@@ -114,7 +114,7 @@ TEST_F (AnalysisPanelWindow, AResultForAnEarlierFileIsDropped)
     EXPECT_TRUE (panel->analysisPending);
     release.signal();
     ASSERT_TRUE (waitForResult());
-    TestWindow::pump (std::chrono::milliseconds (50));
+    TestWindow::pump();
     EXPECT_TRUE (panel->analysisValid);
     EXPECT_EQ (panel->report.totalNotes, 20);
     EXPECT_EQ (panel->fileRecord.id, 2);
@@ -171,7 +171,7 @@ TEST_F (AnalysisPanelWindow, AResultAfterThePanelIsGoneTouchesNothing)
     release.signal();
     window.reset();
     panel.reset(); // waits for the running job; its posted result finds the flag set
-    TestWindow::pump (std::chrono::milliseconds (100));
+    TestWindow::pump();
     SUCCEED();
 }
 } // namespace

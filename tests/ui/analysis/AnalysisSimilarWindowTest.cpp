@@ -195,8 +195,9 @@ TEST_F (AnalysisSimilarWindow, AResultAfterAFileChangeIsDropped)
     EXPECT_TRUE (panel->similarLoading);
     panel->setFile ({});
     EXPECT_FALSE (panel->similarLoading);
-    for (int i = 0; i < 60; ++i)
-        TestWindow::pump (std::chrono::milliseconds (10));
+    // The search's result, posted when its job ends, is handled before the checks.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return panel->similarPool.getNumJobs() == 0; }, std::chrono::seconds (20)));
+    TestWindow::pump();
     EXPECT_FALSE (panel->similarLoaded);
     EXPECT_TRUE (panel->similarRows.empty());
 }

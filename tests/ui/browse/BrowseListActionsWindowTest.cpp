@@ -208,7 +208,7 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     for (const auto& key : { juce::KeyPress ('6'), juce::KeyPress ('9'), juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, 0),
                              juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
         EXPECT_FALSE (window->press (key)) << key.getTextDescription();
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
     EXPECT_EQ (storedRating (ids[0]), 3);
 }
 
@@ -326,9 +326,9 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     // Escape on the open menu writes nothing.
     model->onShowTypeMenu();
     EXPECT_TRUE (e.getTypeMenuTargets().empty());
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_FALSE (e.isTypeWritePending());
 
     // Bass for both, then "None (-)" for one: an empty list.
@@ -399,7 +399,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     window->mouseUp (at + juce::Point<int> (12, 0));
     // The image flies back on the desktop's animator; it must be gone before the display is.
     EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000ms));
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
 }
 
 TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)

@@ -136,7 +136,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     e.closeTab (1);
     EXPECT_EQ (e.getTabs().size(), 1u);
     EXPECT_EQ (e.getActiveTabIndex(), 0);
-    pumpMessagesFor (300ms);
+    drainQueuedMessages();
     EXPECT_EQ (e.getLiveModel()->totalRows, 1200);
     e.closeTab (0);
     EXPECT_EQ (e.getTabs().size(), 1u);
@@ -200,7 +200,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     type (e, "zzz-none");
     e.getSearchField().onReturnKey();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 0; }, 180000ms));
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_FALSE (e.getAllFilesButton().isVisible());
 
     // Escape clears; a cleared text is not stored.

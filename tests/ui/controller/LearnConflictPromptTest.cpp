@@ -60,7 +60,7 @@ protected:
     {
         prompt.reset();
         window.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 
     // Asks; the answer lands in the returned slot.
@@ -147,6 +147,6 @@ TEST_F (LearnConflictPromptWindow, AClosedWindowNeverAnswers)
     auto answer = ask();
     closed->store (true);
     prompt.reset(); // the window's teardown deletes the alert
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
     EXPECT_FALSE (answer->has_value());
 }

@@ -103,7 +103,7 @@ TEST_F (LearnPillsOverlayTest, ClicksArmCancelAndExitLearn)
     // A learned binding shows as a badge without its channel part.
     click (overlay, overlay.getPills()[0].bounds.getCentre());
     adapter->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (4, 36, (juce::uint8) 90));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (overlay.getArmedIndex(), -1);
     EXPECT_EQ (overlay.getPills()[0].badge, "C1");
 

@@ -75,7 +75,7 @@ protected:
             if (b->getButtonText() == buttonText)
             {
                 b->triggerClick();
-                TestWindow::pump (std::chrono::milliseconds (60));
+                TestWindow::pump();
                 return;
             }
         FAIL() << "no button " << buttonText;

@@ -5,6 +5,7 @@
 #include "core/drummaps/DrumMapFileOps.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/core/LogLines.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
 
@@ -18,6 +19,7 @@
 namespace
 {
 using namespace quillo::ui;
+using quillo::test::pumpMessagesUntil;
 using quillo::test::TestWindow;
 using Row = DrumMapProcessor::DrumMapRow;
 
@@ -266,12 +268,14 @@ TEST_F (DrumMapPanelWindow, NarrowPanelsSqueezeTheTopRow)
 TEST_F (DrumMapPanelWindow, StoresTheTableLayoutOnceAfterABurstAndAtTeardown)
 {
     open();
-    TestWindow::pump (std::chrono::milliseconds (600));
+    // The layout is stored by the panel's quiet-period timer.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel->isTimerRunning(); }, std::chrono::seconds (20)));
     settings.setBrowseDrumMapTableLayout ("");
     auto& header = panel->table.getHeader();
     header.setColumnWidth (2, 180);
     header.setColumnWidth (2, 190);
-    TestWindow::pump (std::chrono::milliseconds (600));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return settings.getValue ("browseDrumMapTableLayout", "").toString().isNotEmpty(); },
+                                    std::chrono::seconds (20)));
     const auto saved = settings.getValue ("browseDrumMapTableLayout", "").toString();
     EXPECT_EQ (saved, header.toString());
 
@@ -295,7 +299,7 @@ TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
     open (1400, 560);
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
-    TestWindow::pump (std::chrono::milliseconds (100));
+    TestWindow::pump();
     EXPECT_EQ (commits, 0); // the construction sort commits nothing
 
     const juce::uint32 expected[] = { 0xffff0000, 0xffffff00, 0xffffff00, 0xff008000 };
@@ -346,7 +350,7 @@ TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
     writeMapping ("Kit.csv", { { 38, "Snare", 40, "", "" }, { 36, "kick", 35, "", "" } });
     settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
     open();
-    TestWindow::pump (std::chrono::milliseconds (100));
+    TestWindow::pump();
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
     EXPECT_EQ (panel->rows[0].sourceNote, 36);
@@ -360,13 +364,13 @@ TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
     EXPECT_EQ (processor->getDrumMapConfig().data->rows[0].comment, "left soft");
 
     panel->table.getHeader().setSortColumnId (2, false);
-    TestWindow::pump (std::chrono::milliseconds (100));
+    TestWindow::pump();
     EXPECT_EQ (commits, 2);
     EXPECT_EQ (panel->rows[0].sourceInst, "Snare");
 
     // A keyless sort column comes back as column 1 on the next build.
     panel->table.getHeader().setSortColumnId (10, true);
-    TestWindow::pump (std::chrono::milliseconds (100));
+    TestWindow::pump();
     EXPECT_EQ (commits, 3);
     window.reset();
     panel.reset();

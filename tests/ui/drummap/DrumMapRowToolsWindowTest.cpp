@@ -111,7 +111,8 @@ TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
     window.reset();
     panel.reset();
     EXPECT_EQ (processor->previewOverflowCount(), 3);
-    TestWindow::pump (std::chrono::milliseconds (700));
+    // The note-offs' own timers (500 ms) fire within this time.
+    quillo::test::expectNothingHappensFor (std::chrono::milliseconds (700));
     EXPECT_EQ (processor->previewOverflowCount(), 3); // the late callbacks do nothing
 }
 
@@ -152,7 +153,7 @@ TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecon
     EXPECT_EQ (later, (std::vector<std::array<int, 3>> { { 0x89, 38, 0 } }));
     EXPECT_GE (at - start, 480u);
     EXPECT_TRUE (panel->soundingPreviewNotes.empty());
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (600));
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (takeFromRing (*processor).empty()) << "notes outside 0-127 queue nothing, then or later";
 }
 

@@ -41,7 +41,7 @@ protected:
     {
         editor.reset();
         processor.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 
     void set (const char* key, const juce::var& value) { settings.setValue (key, value); }
@@ -242,7 +242,7 @@ TEST_F (BrowseEditorWindow, NothingReachesAClosedWindow)
     editor.reset();
     EXPECT_TRUE (closed->load());
     // Posted calls run now, against a window that is gone (ASan sees any touch).
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
 
     EXPECT_FALSE (processor->onUpdateAvailable);
     EXPECT_FALSE (processor->onHostTransportStart);

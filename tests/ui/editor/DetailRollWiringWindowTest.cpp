@@ -51,7 +51,7 @@ protected:
         // The window's own first query of the empty library lands before the rows go in.
         ASSERT_TRUE (quillo::test::pumpMessagesUntil (
             [this] { return editor->getLiveEngine() == nullptr || ! editor->getLiveEngine()->isRunning(); }, 20s));
-        quillo::test::pumpMessagesFor (50ms);
+        quillo::test::drainQueuedMessages();
         for (int i = 0; i < 2; ++i)
         {
             files[i] = dir.getChildFile (i == 0 ? "first.mid" : "second.mid");
@@ -112,7 +112,7 @@ TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
     // Snap and zoom-group choices are kept in the settings file.
     overlay.snapButton->triggerClick();
     overlay.zoomGroupToggleButton->triggerClick();
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     QuilloSettings settings;
     EXPECT_FALSE ((bool) settings.getValue ("pianoRollSnapEnabled", true));
     EXPECT_FALSE ((bool) settings.getValue ("pianoRollZoomGroupVisible", true));
@@ -207,7 +207,7 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
     cell.axisBeats = 8.0;
     open (false, {}, cell);
     editor->updatePlayhead();
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_NE (editor->getDetailOverlay(), nullptr); // the cell still holds the file
 
     processor->clearStackCell (0, 0);

@@ -35,7 +35,7 @@ protected:
         window.reset();
         editor.reset();
         processor.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 
     void set (const char* key, const juce::var& value) { settings.setValue (key, value); }

@@ -148,7 +148,7 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
     EXPECT_EQ (e.getSettingsOverlay(), nullptr);
     modal.exitModalState (0);
     e.getContent().removeChildComponent (&modal);
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_NE (e.getSettingsOverlay(), nullptr);

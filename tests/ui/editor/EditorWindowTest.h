@@ -44,7 +44,7 @@ protected:
         if (processor != nullptr)
             processor->setPlayHead (nullptr);
         processor.reset();
-        pumpMessagesFor (std::chrono::milliseconds (20));
+        drainQueuedMessages();
     }
 
     // False once the base set-up skipped or failed: the suite's set-up stops there.

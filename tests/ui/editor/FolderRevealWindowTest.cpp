@@ -36,7 +36,7 @@ protected:
     QuilloBrowseEditor& openWithClock()
     {
         auto& e = openWindow();
-        e.pollClock = [this] { return now; };
+        e.pollClock = [this] { ++clockReads; return now; };
         settleList();
         return e;
     }
@@ -45,7 +45,7 @@ protected:
     void scanFinished (bool completed)
     {
         processor->getLibraryOperations().callbacks().onFolderScanFinished (folderId, completed, true);
-        TestWindow::pump (60ms);
+        TestWindow::pump();
     }
 
     quillo::ui::FolderTreeNode* copiedNode() const
@@ -64,6 +64,7 @@ protected:
     juce::File music, copied;
     std::int64_t folderId = 0;
     double now = 1000.0;
+    int clockReads = 0; // by the window's poll
 };
 
 TEST_F (FolderRevealWindow, ACopiedFolderIsRevealedAndHighlightedUntilTheDeadline)
@@ -86,12 +87,13 @@ TEST_F (FolderRevealWindow, ACopiedFolderIsRevealedAndHighlightedUntilTheDeadlin
     EXPECT_GT (lit.getRed(), lit.getBlue() + 20) << "the row is tinted orange";
 
     now = 3499.0;
-    TestWindow::pump (60ms);
+    const int reads = clockReads;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clockReads > reads; }, 20s)) << "a poll at this time";
     EXPECT_EQ (reveal.highlightPath(), copied.getFullPathName());
 
     now = 3500.0;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return reveal.highlightPath().isEmpty(); }, 2s));
-    TestWindow::pump (60ms);
+    TestWindow::pump();
     const auto plain = copiedRowColour();
     EXPECT_LT (std::abs (plain.getRed() - plain.getBlue()), 8) << "the tint is gone";
 }
@@ -246,7 +248,7 @@ TEST_F (LastBrowseFileWindow, ASimilarityListSelectsNothing)
     ASSERT_TRUE (e.getLiveState().similarityActive);
     EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->getNumRows() == 3 && ! e.getLiveEngine()->isRunning(); }, 10s));
-    TestWindow::pump (100ms);
+    TestWindow::pump();
     EXPECT_EQ (e.getFileTable().getNumSelectedRows(), 0);
     EXPECT_NE (e.getLiveState().selectedFileId, ids[2]);
 }

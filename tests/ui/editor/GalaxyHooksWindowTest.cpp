@@ -247,7 +247,8 @@ TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
     const ScopedLogCapture log;
     editor->findSimilarInGalaxy (ids[7]);
     editor->setActiveCenterTab (0);
-    pumpMessagesFor (300ms);
+    // The search of 30 vectors and its posted answer end well within this time.
+    expectNothingHappensFor (std::chrono::milliseconds (300));
     EXPECT_EQ (log.countContaining ("[Galaxy] Similarity highlight:"), 0);
     EXPECT_FALSE (view().similarActive);
 }

@@ -139,7 +139,7 @@ TEST_F (HeaderBarWindow, StopAllWithoutADeviceLogsNoneAndRaisesThePanics)
     processor->getGridRows().hostPanicRequested.store (false);
     processor->synthPanicRequested.store (false);
     editor->getStopAllButton().onClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
     EXPECT_TRUE (processor->synthPanicRequested.load());
     EXPECT_EQ (editor->getCurrentAuditionFileId(), -1);
@@ -195,7 +195,7 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
 {
     editor->getHelpButton().triggerClick();
     editor->getHelpButton().triggerClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     auto* first = editor->getHelpOverlay();
     ASSERT_NE (first, nullptr);
     int overlays = 0;
@@ -205,14 +205,14 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
     first->onClose();
     EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getHelpOverlay() == nullptr; }, 2000ms));
     editor->getHelpButton().triggerClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_NE (editor->getHelpOverlay(), nullptr);
 }
 
 TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
 {
     window->click (centreOf (editor->getAboutButton()));
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     auto* top = editor->getTopLevelComponent();
     quillo::ui::AboutOverlay* box = nullptr;
     for (auto* child : top->getChildren())
@@ -223,5 +223,5 @@ TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
     EXPECT_EQ (box->getVersionLine().getText().isNotEmpty(), true);
     EXPECT_TRUE (box->isCurrentlyModal());
     box->exitModalState (0);
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
 }

@@ -84,7 +84,7 @@ protected:
         window.reset();
         parent.reset();
         processor.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 
     std::vector<quillo::ui::QuilloMessageDialog*> dialogs()

@@ -57,8 +57,16 @@ protected:
     int rows() const { return editor->getLiveModel() != nullptr ? editor->getLiveModel()->getNumRows() : 0; }
     bool engineBusy() const { return editor->getLiveEngine() != nullptr && editor->getLiveEngine()->isRunning(); }
     int generation() const { return editor->getLiveEngine()->getGeneration(); }
-    // Long enough for several slow ticks and a finished query.
-    void settle() { pumpMessagesFor (300ms); pumpMessagesUntil ([this] { return ! engineBusy(); }, 5s); }
+    std::uint32_t libraryCounter() const
+    {
+        auto* registry = processor->getSessionRegistry();
+        return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
+    }
+    // Until the window's poll has seen the library's change counter and the reload it started has ended.
+    void settle()
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getLastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
+    }
 
     int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
 
@@ -84,7 +92,8 @@ TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerCh
     other.notifyLibraryChanged();
     settle();
     EXPECT_EQ (generation(), before + 2);
-    settle();
+    // The poll ticks every 20 ms: many of them, and a reload they started, in this time.
+    expectNothingHappensFor (300ms);
     EXPECT_EQ (generation(), before + 2) << "no change, no reload";
 
     // A write of this processor reaches the window once.

@@ -118,7 +118,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     editor->refreshFiles();
     EXPECT_EQ (shownIds(), ids);
     editor->getFileTable().getHeader().setSortColumnId (5, true);
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (shownIds(), ids);
     EXPECT_EQ (live.similarityResultIds, ids);
 

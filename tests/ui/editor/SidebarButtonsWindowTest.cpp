@@ -94,11 +94,11 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     auto& chooser = *questions;
     e.setFolderQuestions (std::move (questions));
     e.getFolderAddButton().triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);
     EXPECT_FALSE (e.getFolderAddButton().isEnabled());
     e.getFolderAddButton().triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);
     ASSERT_TRUE (chooser.pending);
     chooser.pending (juce::File());
@@ -125,7 +125,7 @@ TEST_F (SidebarButtonsWindow, TheFooterCancelStopsTheScanAndTheBackfill)
     open.backfillProgress->cancelRequested.store (false);
     EventLog events;
     editor->getScanCancelButton().triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_TRUE (open.backfillProgress->cancelRequested.load());
     ASSERT_EQ (events.count ("scan.cancel"), 1);
     const juce::ScopedLock hold (events.lock);

@@ -98,7 +98,7 @@ TEST_F (FeedbackOverlaysWindow, ASecondMessageReplacesTheFirstAndSurvivesItsCall
     juce::Component::SafePointer<juce::Component> first (editor->getMessageOverlay());
     editor->showMessageOverlay ("Second", "two");
     EXPECT_EQ (first, nullptr);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (60));
+    quillo::test::drainQueuedMessages();
     ASSERT_NE (editor->getMessageOverlay(), nullptr);
     EXPECT_EQ (editor->getMessageOverlay()->title, "Second");
 }
@@ -153,7 +153,7 @@ TEST_F (FeedbackOverlaysWindow, ClosingTheWindowWithCardsOpenRunsNoCallback)
     auto onConfirm = editor->getConfirmOverlay()->onConfirm;
     window.reset();
     editor.reset();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (60));
+    quillo::test::drainQueuedMessages();
     onConfirm(); // a late confirm finds the window gone
     EXPECT_EQ (confirmed, 0);
 }

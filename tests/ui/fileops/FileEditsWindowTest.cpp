@@ -88,7 +88,7 @@ TEST_F (BulkTransposeWindow, NinetyNineFilesRunAtOnceAndAHundredAskFirst)
                "Reset the octave of 100 files to 0?|Quillo changes the stored pitch of 100 files. Playback and drag use the new value.\n\n"
                "The MIDI files themselves stay unchanged.");
     quillo::test::answerNewestDialog (*editor, "Cancel");
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (200));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (octaveOf (ids[0]), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F (FileDeleteWindow, ConfirmDeletesFromDiskAndLibraryAndAFileAlreadyGoneIsD
     EXPECT_FALSE (dir.getChildFile ("a.mid").exists());
     EXPECT_FALSE (rowExists (library, items[0].dbId));
     EXPECT_FALSE (rowExists (library, items[1].dbId));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (editor->getMessageOverlay(), nullptr);
 }
 

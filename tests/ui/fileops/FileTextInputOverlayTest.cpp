@@ -128,7 +128,7 @@ TEST_F (FileTextInputWindow, OneCardAtATimeAndReturnSubmitsWhatWasTyped)
     // The selected text is replaced by what is typed; modified Return is not the card's.
     for (const char* c : { "K", "i", "c", "k" })
         window->press (juce::KeyPress (c[0], juce::ModifierKeys(), (juce::juce_wchar) c[0]));
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (card->textEditor.getText(), "Kick");
     EXPECT_FALSE (card->keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
@@ -166,7 +166,7 @@ TEST_F (FileTextInputWindow, ClosingTheWindowWithTheCardOpenRunsNoHandler)
     auto submit = editor->getFileTextInputOverlay()->onSubmit;
     window.reset();
     editor.reset();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (60));
+    quillo::test::drainQueuedMessages();
     submit ("late");
     EXPECT_TRUE (accepted.isEmpty());
 }

@@ -235,7 +235,7 @@ TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
     window->click (centreOf (card->cancelButton));
     quillo::test::pumpMessagesUntil ([this] { return editor->getFileTypeOverlay() == nullptr; }, std::chrono::milliseconds (2000));
     EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (typesOf (ids[0]), "drums");
     EXPECT_EQ (typesOf (ids[1]), "drums;melody");
 }
@@ -263,6 +263,6 @@ TEST_F (FileTypeWindow, AnApplyAfterTheWindowClosedWritesNothing)
     window.reset();
     editor.reset();
     apply (result);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (200));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (typesOf (ids[0]), "drums");
 }

@@ -235,12 +235,12 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
 
         answer = root.getChildFile ("sub");
         overlay->choose.triggerClick();
-        pumpMessagesFor (20ms);
+        drainQueuedMessages();
         EXPECT_EQ (overlay->errorText, "Choose a folder outside of the exported folder.");
         EXPECT_FALSE (overlay->start.isEnabled());
         answer = target;
         overlay->choose.triggerClick();
-        pumpMessagesFor (20ms);
+        drainQueuedMessages();
         ASSERT_TRUE (overlay->start.isEnabled());
         overlay->start.triggerClick();
         ASSERT_TRUE (pumpMessagesUntil ([overlay] { return overlay->state == quillo::ui::FolderExportOverlay::finished; }, 60000ms));

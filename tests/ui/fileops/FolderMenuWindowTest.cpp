@@ -66,7 +66,7 @@ protected:
     {
         editor->refreshFolders (true);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return rootCount() == count; }, 5000ms));
-        pumpMessagesFor (60ms);
+        drainQueuedMessages();
     }
 
     int rootCount() const
@@ -117,7 +117,7 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     ASSERT_TRUE (library.setWatchedFolderOnline (goneId, false));
     showRoots (2);
     editor->repaint();
-    pumpMessagesFor (80ms);
+    drainQueuedMessages();
 
     auto& tree = editor->getFolderTree();
     auto* missing = row (1);
@@ -130,19 +130,19 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
 
     // A click on the name selects and does not relocate.
     window->click (onRow ({ 30, 10 }));
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_EQ (choosers, 0);
     EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0) << "no menu for a plain click";
 
     // Command-click keeps selecting here; only the popup button opens the menu.
     window->click (onRow ({ 30, 10 }), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
-    pumpMessagesFor (60ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0);
     window->click (onRow ({ 30, 10 }), juce::ModifierKeys::rightButtonModifier);
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_GT (editor->getLastFolderMenu().getNumItems(), 5);
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessagesFor (60ms);
+    drainQueuedMessages();
 
     window->click (onRow (missing->missingChipBounds.getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return choosers == 1; }, 12000ms)) << "the volume search ends in the chooser";
@@ -153,7 +153,7 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     // The same click on an online root does nothing.
     auto* online = row (0);
     window->click (editor->getLocalPoint (&tree, online->getItemPosition (false).getPosition() + missing->missingChipBounds.getCentre()));
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_EQ (choosers, 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     editor->folderMenuChosen (Id::setType, snapshot);
     EXPECT_EQ (editor->getConfirmOverlay(), card);
     card->cancelButton.triggerClick();
-    pumpMessagesFor (200ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
     EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
     EXPECT_EQ (filesWithGenre (genre), 50) << "Cancel writes nothing";
@@ -258,14 +258,14 @@ TEST_F (FolderMenuWindow, EscapePinsNothingAndLaterPinsOnce)
     editor->showPinFolderToGenreOverlay (folder, "Other");
     EXPECT_EQ (editor->getPinFolderToGenreOverlay(), card) << "one card at a time";
     EXPECT_TRUE (card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    pumpMessagesFor (100ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
     EXPECT_EQ (pinned(), 0);
 
     editor->showPinFolderToGenreOverlay (folder, genre);
     ASSERT_NE (editor->getPinFolderToGenreOverlay(), nullptr);
     editor->getPinFolderToGenreOverlay()->laterButton.triggerClick();
-    pumpMessagesFor (200ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
     EXPECT_EQ (pinned(), 1);
 }
@@ -318,7 +318,7 @@ TEST_F (FolderMenuWindow, ANonAsciiPathGoesThroughTheClipboardExactly)
     auto snapshot = editor->folderMenuSnapshotFor (*row (0));
     snapshot.path = juce::String (juce::CharPointer_UTF8 ("/music/K\xc3\xb6rper \xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0"));
     editor->folderMenuChosen (Id::copyPath, snapshot);
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), snapshot.path);
 }
 

@@ -45,7 +45,7 @@ TEST (PinFolderToGenreOverlay, CardAndButtonGeometry)
     overlay.onLater = [&] { ++later2; };
     overlay.applyNowButton.triggerClick();
     overlay.laterButton.triggerClick();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (40));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (applied, 1);
     EXPECT_EQ (later2, 1);
     EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));

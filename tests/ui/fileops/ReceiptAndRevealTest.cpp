@@ -63,7 +63,7 @@ TEST_F (ReceiptWindow, TheBannerShowsTheReceiptUntilThePollClearsIt)
     EXPECT_TRUE (footer.rightTextFullWidth);
 
     clock.now += 7999;
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (60));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (footer.rightText, "Copied 12 files to Drums");
     clock.now += 1;
     quillo::test::pumpMessagesUntil ([&] { return footer.rightText.isEmpty(); }, std::chrono::milliseconds (2000));

@@ -30,7 +30,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-using quillo::test::pumpMessagesFor;
+using quillo::test::drainQueuedMessages;
 using quillo::test::pumpMessagesUntil;
 using quillo::ui::GenreEditorPanel;
 using quillo::ui::QuilloMessageDialog;
@@ -87,7 +87,7 @@ protected:
         window.reset();
         editor.reset();
         processor.reset();
-        pumpMessagesFor (20ms);
+        drainQueuedMessages();
     }
 
     juce::String path (const juce::String& relative) const { return library.getChildFile (relative).getFullPathName(); }
@@ -95,7 +95,7 @@ protected:
     GenreEditorPanel& open (const juce::String& name = {})
     {
         editor->showGenreEditor (name);
-        pumpMessagesFor (30ms);
+        drainQueuedMessages();
         return *editor->getGenreEditor();
     }
 
@@ -106,13 +106,13 @@ protected:
     void select (GenreEditorPanel& panel, int row)
     {
         panel.genreList.selectRow (row);
-        pumpMessagesFor (10ms);
+        drainQueuedMessages();
     }
 
     bool closed() { return pumpMessagesUntil ([this] { return editor->getGenreEditor() == nullptr; }, 2000ms); }
     bool stillOpen()
     {
-        pumpMessagesFor (80ms);
+        drainQueuedMessages();
         return editor->getGenreEditor() != nullptr;
     }
 
@@ -120,7 +120,7 @@ protected:
     void typeName (GenreEditorPanel& panel, const juce::String& text)
     {
         panel.nameEditor.setText (text, true);
-        pumpMessagesFor (20ms);
+        drainQueuedMessages();
     }
 
     juce::File library;
@@ -164,7 +164,7 @@ TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsD
         select (panel, 0);
         select (panel, 1);
         edit (panel);
-        pumpMessagesFor (20ms);
+        drainQueuedMessages();
         EXPECT_TRUE (panel.hasUnsavedChanges) << name;
         EXPECT_TRUE (panel.saveButton.isEnabled()) << name;
     }
@@ -266,7 +266,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     auto& panel = open ("House");
     typeName (panel, "Techno");
     panel.handleSaveClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Validation Error|Duplicate genre name: Techno");
     answer ("OK");
     EXPECT_TRUE (panel.hasUnsavedChanges);
@@ -276,7 +276,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     const auto journal = quillo::master::GenreRedetectWorker::journalFile().getFile();
     ASSERT_TRUE (journal.getChildFile ("keep").create()) << "a journal that cannot be written";
     panel.handleSaveClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
     answer ("OK");
     EXPECT_TRUE (panel.hasUnsavedChanges);
@@ -286,7 +286,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
 
     // Save in the close prompt: a refused save keeps the editor open with its edits.
     panel.handleCloseClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Unsaved Changes|You have unsaved changes. Save before closing?");
     answer ("Save");
     EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
@@ -301,7 +301,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
         auto& panel = open();
         typeName (panel, "Chill");
         panel.handleCloseClicked();
-        pumpMessagesFor (30ms);
+        drainQueuedMessages();
         return panel;
     };
 
@@ -311,13 +311,13 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     EXPECT_TRUE (stillOpen());
     auto& again = *editor->getGenreEditor();
     again.handleCloseClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_TRUE (stillOpen());
     again.handleCloseClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     answer ("Discard");
     EXPECT_TRUE (closed());
     EXPECT_EQ (processor->openDefinitionEditors, 0);
@@ -331,7 +331,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     answer ("OK");
     EXPECT_TRUE (stillOpen());
     editor->getGenreEditor()->handleCloseClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     answer ("Discard");
     ASSERT_TRUE (closed());
 
@@ -371,7 +371,7 @@ TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatM
     panel.fileCountByGenre["House"] = 12;
     typeName (panel, "Renamed");
     panel.handleDeleteClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"House\"?\n12 files are tagged with this genre. Their genre tags will be cleared on Save.");
     answer ("Cancel");
     EXPECT_EQ (panel.workingGenres.size(), 3u);
@@ -387,7 +387,7 @@ TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatM
 
     // Last: nothing selected, the fields cleared.
     panel.handleDeleteClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Techno\"?\n3 files are tagged with this genre. Their genre tags will be cleared on Save.");
     answer ("Delete");
     EXPECT_EQ (panel.selectedIndex, -1);
@@ -396,7 +396,7 @@ TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatM
     // The only genre.
     select (panel, 0);
     panel.handleDeleteClicked();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Ambient\"?") << "no files, one line";
     answer ("Delete");
     EXPECT_TRUE (panel.workingGenres.empty());
@@ -441,13 +441,13 @@ TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChe
     for (const auto& [text, shown] : refusals)
     {
         panel.addPinnedFolder (text);
-        pumpMessagesFor (30ms);
+        drainQueuedMessages();
         EXPECT_EQ (dialogText(), shown);
         answer ("OK");
     }
     ASSERT_TRUE (processor->getLibraryOperations().getConnection()->execute ("UPDATE watched_folders SET enabled = 0"));
     panel.addPinnedFolder (path ("House"));
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "No Library Folders|No library folders are configured. Add a folder in the main menu first.");
     answer ("OK");
     EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
@@ -478,12 +478,12 @@ TEST_F (GenreEditorWindow, BrowseStartsInTheMusicFolderThenInTheLastPicksParent)
 
     pick = juce::File(); // cancelled
     panel.browseFolderButton.triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     pick = library.getChildFile ("House").getChildFile ("Deep");
     panel.browseFolderButton.triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     panel.browseFolderButton.triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     ASSERT_EQ (starts.size(), 3u);
     EXPECT_EQ (starts[0], PathProvider::getMusicFolder());
     EXPECT_EQ (starts[1], PathProvider::getMusicFolder());
@@ -567,7 +567,7 @@ TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
 {
     auto& panel = open ("Ambient");
     panel.testButton.triggerClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Test Results|No keywords or pinned folders defined for \"Ambient\".");
     answer ("OK");
 
@@ -586,7 +586,7 @@ TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr) << "the run's result is dropped with the editor";
 }
 
@@ -624,7 +624,7 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
     EXPECT_EQ (cardNamed (*panel.wizardPanel, "Dance/EDM")->fileCount, 3) << "the Techno folder";
 
     panel.wizardPanel->backButton->triggerClick();
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_FALSE (panel.wizardShowing);
     EXPECT_FALSE (panel.wizardButton->selected);
     const int generation = panel.wizardGeneration->load();
@@ -640,7 +640,7 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
 }
 
 TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCounts)
@@ -698,7 +698,7 @@ TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
     wizard.recomputeFilteredIndices();
     EXPECT_TRUE (wizard.filteredIndices.empty()) << "hidden by the threshold, still created";
     wizard.addButton->triggerClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Genre Wizard|1 genres created, 1 existing (keywords merged)");
     answer ("OK");
     EXPECT_FALSE (panel.wizardShowing);
@@ -715,7 +715,7 @@ TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
     for (auto& card : wizard.cards)
         card.selected = false;
     wizard.addButton->triggerClick();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_TRUE (panel.hasUnsavedChanges);
 }
@@ -895,7 +895,7 @@ TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEdi
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
-    pumpMessagesFor (50ms);
+    drainQueuedMessages();
 }
 
 TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)

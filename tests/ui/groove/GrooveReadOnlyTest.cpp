@@ -35,7 +35,7 @@ TEST (GrooveReadOnlyChild, ADonorIntoAReadOnlyGroovesFolder)
     EXPECT_FALSE (processor.getGrooveConfig().enabled) << "nothing is applied";
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
     grooves.setReadOnly (false);
     donor.getParentDirectory().deleteRecursively();
 }

@@ -32,7 +32,7 @@ protected:
     {
         editor->showDawSetupCallout();
         editor->showDawSetupCallout();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+        quillo::test::drainQueuedMessages();
         return editor->getDawSetupPanel();
     }
 
@@ -81,7 +81,7 @@ TEST_F (HeaderOutputWindow, OneCalloutAtATimeAndItsHeightLimit)
         EXPECT_EQ (panel->getWidth(), 700) << height;
         window.reset();
         editor.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 }
 
@@ -125,14 +125,14 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
     editor.reset();
     follow (! before);
     EXPECT_EQ (processor->isDawSyncEnabled(), before);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    quillo::test::drainQueuedMessages();
 }
 
 TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
 {
     auto& e = open (1200, 700);
     e.getHelpButton().triggerClick();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     auto* overlay = e.getHelpOverlay();
     ASSERT_NE (overlay, nullptr);
     e.showHelp();

@@ -158,7 +158,7 @@ TEST_F (HooksPanelWindow, ResultsForAnEarlierFileAreDropped)
     panel->setFile (recordFor (fileB));
     release.signal();
     ASSERT_TRUE (waitForResult());
-    TestWindow::pump (std::chrono::milliseconds (50));
+    TestWindow::pump();
     ASSERT_NE (panel->cachedSource, nullptr);
     EXPECT_EQ (panel->cachedSource->notes.size(), 16u) << "four bars of four notes";
     EXPECT_TRUE (panel->sourceKey.startsWith (fileB.getFullPathName()));

@@ -28,7 +28,7 @@ protected:
     {
         juce::PopupMenu::dismissAllActiveMenus();
         window.reset();
-        quillo::test::pumpMessagesFor (20ms);
+        quillo::test::drainQueuedMessages();
     }
 
     juce::Point<int> chipCentre() const { return panel.speedChip.getBounds().getCentre(); }
@@ -48,9 +48,9 @@ TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupCl
     EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
 
     window->click (chipCentre(), juce::ModifierKeys::rightButtonModifier);
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (speeds.size(), 5u) << "neither a right-click nor a dismissed menu changes the speed";
     EXPECT_EQ (panel.speedIndex, 2);
 

@@ -691,7 +691,7 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
     load (1, 0);
     processor->setRowGmTarget (1);
     g.refresh();
-    TestWindow::pump (60ms);
+    TestWindow::pump();
 
     // Row 1 plays on the synthesiser: its Synth segment is the orange one, Track is grey.
     const auto segments = g.getRowOutputSegments (1);
@@ -749,7 +749,7 @@ TEST_F (MidiStackGridInteractionWindow, AnswersAfterTheGridIsGoneDoNothing)
     for (auto* b : childrenOf<quillo::ui::StyledButton> (*dialog))
         if (b->getButtonText() == "Generate")
             b->triggerClick();
-    TestWindow::pump (60ms);
+    TestWindow::pump();
     EXPECT_EQ (mark.count ("Grid: row variations requested"), 0);
     EXPECT_TRUE (GridRowRouting::routedReceiver (processor->getRoutingSnapshot(), 1).isEmpty());
 }

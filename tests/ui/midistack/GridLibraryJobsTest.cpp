@@ -4,6 +4,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
@@ -224,7 +225,7 @@ TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
     grid->suggestionRotationPick = [] (int) { return 2; };
     grid->autoFillColumn (1);
     ASSERT_TRUE (fillDone (1));
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
     const auto& entry = grid->suggestionEntries[0][1];
     ASSERT_EQ (entry.suggestions.size(), 3u);
     EXPECT_EQ (entry.suggestions.front().id, base[2].id) << "the second fill's rotation";
@@ -234,7 +235,8 @@ TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
     grid->autoFillColumn (1);
     grid->clearTransientState();
     EXPECT_FALSE (grid->columnFillBusy[1]);
-    quillo::test::pumpMessagesFor (200ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     grid->refresh();
     EXPECT_EQ (cell (0, 1).state, Cell::Empty);
 }
@@ -304,7 +306,7 @@ TEST_F (GridLibraryJobs, SimilarAnswersForAChangedCellOrAResetEntryAreDropped)
         grid->advanceSimilarCell (1, 0);
         EXPECT_EQ (grid->similarEntries[1][0].generation, 3);
         ASSERT_TRUE (similarDone (1, 0));
-        quillo::test::pumpMessagesFor (100ms);
+        quillo::test::drainQueuedMessages();
         int answers = 0;
         for (const auto& line : log.lines())
             answers += line.startsWith ("Grid similar: candidates") ? 1 : 0;
@@ -349,7 +351,8 @@ TEST_F (GridLibraryJobs, DestroyingTheGridMidJobDeliversNothing)
     grid->autoFillColumn (1);
     grid->advanceSimilarCell (1, 0);
     grid.reset();
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     const auto after = processor->getMidiStackGridSnapshot();
     EXPECT_EQ (after.cells[0][1].state, Cell::Empty);
     EXPECT_EQ (after.cells[1][0].dbId, source);

@@ -23,7 +23,7 @@ struct GridRig
         grid.reset();
         cache.reset();
         processor.reset();
-        pumpMessagesFor (std::chrono::milliseconds (50));
+        drainQueuedMessages();
     }
 
     std::unique_ptr<QuilloMasterProcessor> processor = std::make_unique<QuilloMasterProcessor>();

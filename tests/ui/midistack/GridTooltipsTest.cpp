@@ -61,7 +61,7 @@ TEST_F (MidiStackGridTooltipsWindow, AnEmptyGridKeepsOnlyItsControlTexts)
 
     // Through the pointer itself.
     juce::Desktop::setMousePosition (grid->localPointToGlobal (geo.followArrowBounds().getCentre()));
-    quillo::test::TestWindow::pump (30ms);
+    quillo::test::TestWindow::pump();
     EXPECT_EQ (grid->getTooltip(), "Choose mode and bars");
 
     grid->followChosen (2);

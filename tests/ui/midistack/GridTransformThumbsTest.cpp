@@ -4,6 +4,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -103,7 +104,8 @@ TEST_F (GridTransformThumbsFlow, BothOffGiveNoWorkerAndRowsTakeTheirTransforms)
     cache->clear();
     grid->refresh();
     keyShift (false);
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (grid->getTransformThumbnail (2, 0), nullptr);
     EXPECT_EQ (grid->getTransformThumbnail (1, 0), nullptr);
 }
@@ -138,5 +140,6 @@ TEST_F (GridTransformThumbsFlow, DestroyingTheGridMidRunDeliversNothing)
     processor->setStackChordFitEnabled (true);
     grid->refresh();
     grid.reset();
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
 }

@@ -3,6 +3,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/core/algorithms/ScriptedAlgorithm.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -101,7 +102,8 @@ TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
     grid->startRowVariations (1);
     EXPECT_EQ (grid->rowVariationRuns[1], 1);
     EXPECT_FALSE (grid->getStackUndoSnapshot().has_value());
-    quillo::test::pumpMessagesFor (100ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     grid->refresh();
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ (cell (c).state, Cell::Empty);
@@ -159,7 +161,8 @@ TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
     const auto second = Service::makeCellSeed (Service::rowSeedForRun (1), 1);
     EXPECT_EQ (info (1).seed, second);
     heldSeed = 0;
-    quillo::test::pumpMessagesFor (200ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (info (1).seed, second);
 
     // Two quick re-rolls keep the second one, seed + 2.
@@ -168,7 +171,8 @@ TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
     grid->rerollCell (1, 1);
     ASSERT_TRUE (waitFor ([&] { return pitchOf (1) == pitchForSeed (second + 2); }));
     heldSeed = 0;
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     grid->refresh();
     EXPECT_EQ (pitchOf (1), pitchForSeed (second + 2));
     EXPECT_EQ (info (1).seed, second + 2);
@@ -184,7 +188,8 @@ TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
     grid->rerollCell (1, 3);
     ASSERT_TRUE (waitFor ([&] { return pitchOf (3) == pitchForSeed (11); }));
     heldSeed = 0;
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     grid->refresh();
     EXPECT_EQ (pitchOf (1), 70);
     EXPECT_EQ (pitchOf (2), 71);
@@ -199,7 +204,8 @@ TEST_F (GridVariationJobs, DestroyingTheGridWhileJobsRunDeliversNothing)
     grid->rerollCell (1, 0);
     grid.reset();
     heldSeed = 0;
-    quillo::test::pumpMessagesFor (500ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     const auto after = processor->getMidiStackGridSnapshot();
     EXPECT_EQ (after.cells[1][1].state, Cell::Empty);
     EXPECT_EQ (NotePatternExtractor::extract (juce::File (after.cells[1][0].filePath)).lowestPitch, 40);

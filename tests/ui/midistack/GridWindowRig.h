@@ -46,7 +46,7 @@ protected:
         grid.reset();
         cache.reset();
         processor.reset();
-        pumpMessagesFor (std::chrono::milliseconds (20));
+        drainQueuedMessages();
     }
 
     virtual bool opensAtSetUp() const { return true; }
@@ -99,7 +99,7 @@ protected:
             if (b->getButtonText() == button)
             {
                 b->triggerClick();
-                TestWindow::pump (std::chrono::milliseconds (60));
+                TestWindow::pump();
                 return;
             }
         FAIL() << "no button " << button;

@@ -64,7 +64,7 @@ protected:
         grid.reset();
         cache.reset();
         processor.reset();
-        quillo::test::pumpMessagesFor (20ms);
+        quillo::test::drainQueuedMessages();
     }
 
     MidiStackGridComponent& open (int w, int h)
@@ -98,7 +98,7 @@ TEST_F (MidiStackGridWindow, UnchangedRefreshesRequestNothingAndACacheClearReque
 
     g.refresh();
     g.refresh();
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (extractions.load(), 1);
 
     cache->clear();
@@ -343,7 +343,7 @@ TEST_F (MidiStackGridWindow, CellStatesAtPixels)
         processor->getStackModel().setCellTotalNotes (0, 1, 4096);
     }
     g.refresh();
-    TestWindow::pump (100ms);
+    TestWindow::pump();
 
     const auto loaded = g.geometry().cell (0, 1);
     const auto body = window->colourAt ({ loaded.getX() + 2, loaded.getCentreY() });

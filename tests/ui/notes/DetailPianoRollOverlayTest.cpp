@@ -2,6 +2,7 @@
 
 #include "ui/notes/ExternalFileDrag.h"
 
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
@@ -173,7 +174,7 @@ TEST_F (DetailPianoRollOverlayTest, InitialScrollWaitsForARealSize)
 {
     make (patternSpanning (36, 72));
     overlay->setSize (120, 800);
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (overlay->initialScrollPending) << "under 125 px there is no roll";
     overlay->setSize (1200, 800);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->initialScrollPending; }, 5s));
@@ -332,7 +333,8 @@ TEST_F (DetailPianoRollOverlayTest, DragFileFollowsTheLastLoopAndTheSignature)
     quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 480 } }).writeTo (source);
     overlay->setLoopRegion (0.25, 0.75, true);
     overlay.reset();
-    quillo::test::pumpMessagesFor (100ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
 }
 TEST_F (DetailPianoRollOverlayTest, RenderingAt1200By800)
 {

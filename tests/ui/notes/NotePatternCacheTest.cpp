@@ -82,7 +82,8 @@ TEST_F (NotePatternCacheTest, TwoRequestsPostOneJob)
     extractor.release();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (7) != nullptr; }, 10s));
     cache->request (7, "/x/notes1.mid", 100);
-    quillo::test::pumpMessagesFor (50ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (extractor.calls.load(), 1);
     EXPECT_EQ (readyCalls, 1);
     EXPECT_EQ (cache->getReady (7)->notes[0].pitch, 61);
@@ -93,7 +94,8 @@ TEST_F (NotePatternCacheTest, IdZeroOrEmptyPathIsIgnored)
     auto cache = makeCache();
     cache->request (0, "/x/notes1.mid", 1);
     cache->request (3, "", 1);
-    quillo::test::pumpMessagesFor (50ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (extractor.calls.load(), 0);
     EXPECT_EQ (cache->getReady (0), nullptr);
 }
@@ -108,7 +110,8 @@ TEST_F (NotePatternCacheTest, NewStampDropsTheOldResult)
     extractor.release();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (5) != nullptr; }, 10s));
     EXPECT_EQ (cache->getReady (5)->notes[0].pitch, 62);
-    quillo::test::pumpMessagesFor (50ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (cache->getReady (5)->notes[0].pitch, 62);
     EXPECT_EQ (extractor.calls.load(), 2);
 }
@@ -134,7 +137,8 @@ TEST_F (NotePatternCacheTest, NonMidiFileEndsEmptyAndIsNotAskedAgain)
     EXPECT_EQ (cache.getReady (2)->notes[0].pitch, 64);
 
     cache.request (1, text.getFullPathName(), 10);
-    quillo::test::pumpMessagesFor (100ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (ready, 2); // state 3 is remembered: no second job
     folder.deleteRecursively();
 }
@@ -153,7 +157,8 @@ TEST_F (NotePatternCacheTest, ClearDropsResultsInFlight)
     EXPECT_EQ (cache->getEntryState (9), 0);
     extractor.release();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 0; }, 10s));
-    quillo::test::pumpMessagesFor (100ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (cache->getReady (9), nullptr);
     EXPECT_EQ (readyCalls, 0);
 
@@ -177,7 +182,7 @@ TEST_F (NotePatternCacheTest, DestructionLeavesAStalledReadBehind)
 
     extractor.release();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return PatternWorker::liveThreads() == before; }, 10s));
-    quillo::test::pumpMessagesFor (50ms); // its completion finds the cache destroyed
+    quillo::test::drainQueuedMessages(); // its completion finds the cache destroyed
     EXPECT_EQ (readyCalls, 0);
     EXPECT_EQ (extractor.calls.load(), 1);
 }

@@ -21,14 +21,14 @@ void type (juce::TextEditor& editor, const juce::String& text)
 {
     editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });
     editor.insertTextAtCaret (text);
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
 }
 
 void clear (juce::TextEditor& editor)
 {
     editor.selectAll();
     editor.insertTextAtCaret ({});
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
 }
 
 bool stemChipOn (const BatchRenameCards& cards)

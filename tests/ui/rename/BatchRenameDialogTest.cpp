@@ -1,6 +1,7 @@
 #include "ui/rename/BatchRenameDialog.h"
 
 #include "core/rename/RenameSettingsJson.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
 
@@ -192,7 +193,7 @@ TEST (BatchRenameDialog, NothingToRenameAndSelections)
     s.setInputs (in);
     EXPECT_EQ (s.selectSureButton.getButtonText(), "Only sure ones (" + juce::String (s.sureCount) + ")");
     s.invertButton.triggerClick();
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
     EXPECT_FALSE (s.inputs.inputs[0].included);
     EXPECT_FALSE (s.inputs.inputs[2].included); // read-only rows keep their flag
 }
@@ -231,7 +232,7 @@ TEST (BatchRenameDialog, ManyInputsRecomputeAfterQuiet)
         else
         {
             EXPECT_EQ (d.preview.rows[0].newName, before);
-            TestWindow::pump (std::chrono::milliseconds (400));
+            quillo::test::pumpMessagesUntil ([&] { return d.preview.rows[0].newName == "My Ideas 001.mid"; }, std::chrono::seconds (20));
             EXPECT_EQ (d.preview.rows[0].newName, "My Ideas 001.mid");
         }
     }
@@ -391,7 +392,7 @@ TEST (BatchRenameDialogWindow, RenameWhileARecomputeWaitsUsesTheSettingsOnScreen
     clickCard (d, 1);
     ASSERT_TRUE (d.isTimerRunning());
     d.renameButton.triggerClick(); // before the quiet period ends
-    TestWindow::pump (std::chrono::milliseconds (10));
+    TestWindow::pump();
     window.press (juce::KeyPress (juce::KeyPress::returnKey));
     TestWindow::pump();
     ASSERT_EQ (sent.size(), 301u);

@@ -17,20 +17,20 @@ void type (juce::TextEditor& editor, const juce::String& text)
 {
     editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });
     editor.insertTextAtCaret (text);
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
 }
 
 void replaceText (juce::TextEditor& editor, const juce::String& text)
 {
     editor.selectAll();
     editor.insertTextAtCaret (text);
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
 }
 
 void click (juce::Button& button)
 {
     button.triggerClick();
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
 }
 
 juce::String json (const RenameSettings& s)
@@ -74,7 +74,7 @@ TEST (BatchRenameRules, LoadingFiresNothingAndReadsBackTheSameSettings)
     s.writeUnsure = true;
     s.infoOrder = { InfoPart::genre, InfoPart::stem, InfoPart::oldName, InfoPart::type, InfoPart::bpm, InfoPart::key, InfoPart::bars, InfoPart::folder };
     rules.setSettings (s, "Name from metadata");
-    TestWindow::pump (std::chrono::milliseconds (5));
+    TestWindow::pump();
     EXPECT_EQ (fired, 0);
     EXPECT_EQ (rules.noteText, "Started from \"Name from metadata\". Rules run from top to bottom.");
     EXPECT_EQ (rules.chipRow.chips[0].part, InfoPart::genre);

@@ -79,7 +79,7 @@ TEST (BatchRenameUnsureSwitch, ClickSwitchesTheHintAndNotifiesOnce)
     EXPECT_EQ (inkBelow (sw, lastOffLine), 0);
 
     sw.toggle.triggerClick();
-    quillo::test::TestWindow::pump (std::chrono::milliseconds (5));
+    quillo::test::TestWindow::pump();
     EXPECT_EQ (changes, 1);
     EXPECT_TRUE (sw.toggle.getToggleState());
     EXPECT_GT (inkBelow (sw, lastOffLine), 0);

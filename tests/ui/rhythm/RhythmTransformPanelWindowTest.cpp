@@ -280,7 +280,7 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
     }
     EXPECT_EQ (panel->pendingRecomputes.size(), 1u) << "a burst is one pending entry";
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
-    TestWindow::pump (100ms);
+    TestWindow::pump();
     EXPECT_TRUE (folderOfRun.getChildFile ("simplify_preview.mid").existsAsFile());
     EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_preview.mid");
 
@@ -288,7 +288,7 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
     panel->commitAmount (row->rowKey());
     const int sequence = row->data.pendingSequence;
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
-    TestWindow::pump (100ms);
+    TestWindow::pump();
     EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_" + juce::String (sequence) + ".mid");
     const auto stored = QuilloSettings().getValue ("rhythmAmounts", {});
     EXPECT_EQ ((int) stored.getProperty ("simplify", -1), 10);
@@ -476,7 +476,7 @@ TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAud
     const auto settle = [this]
     {
         return quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms)
-               && (TestWindow::pump (100ms), renderBlocks(), true);
+               && (TestWindow::pump(), renderBlocks(), true);
     };
     row->data.amount = 30;
     panel->queueRecompute (row->rowKey(), true);

@@ -43,7 +43,7 @@ TEST_F (McpPromptOverlayWindow, IdeasOpenOnTheFirstAndCopyShowsCopiedForAWhile)
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
     window->pump();
     EXPECT_EQ (overlay, nullptr);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (1700));
+    quillo::test::drainQueuedMessages();
 }
 
 TEST_F (McpPromptOverlayWindow, SingleFormSubtitleAndClosing)

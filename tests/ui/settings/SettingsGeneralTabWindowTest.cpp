@@ -46,7 +46,7 @@ protected:
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
             modal->exitModalState (0);
-            quillo::test::pumpMessagesFor (20ms);
+            quillo::test::drainQueuedMessages();
         }
         page.reset();
         EditorWindowFixture::TearDown();

@@ -73,7 +73,7 @@ TEST_F (SettingsLibraryTabWindow, ChangesWriteAtOnceAndResetRestoresTheDefaults)
     for (auto* toggle : { page.countsToggle.get(), page.emptyToggle.get(), page.scanToggle.get() })
     {
         toggle->triggerClick();
-        quillo::test::pumpMessagesFor (20ms);
+        quillo::test::drainQueuedMessages();
     }
     EXPECT_EQ (stored ("showSubfolderCounts"), juce::var (false));
     page.duplicateBox->setSelectedId (3, juce::sendNotificationSync);

@@ -114,11 +114,11 @@ TEST (LegacyImportProgressOverlay, CancelCallsTheCallbackWhenSet)
 {
     LegacyImportProgressOverlay overlay;
     overlay.getCancelButton().triggerClick();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+    quillo::test::drainQueuedMessages();
     int calls = 0;
     overlay.onCancel = [&calls] { ++calls; };
     overlay.getCancelButton().triggerClick();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (calls, 1);
     EXPECT_EQ (overlay.getCancelButton().getName(), "legacyImportCancel");
 }

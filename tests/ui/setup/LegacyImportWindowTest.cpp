@@ -182,7 +182,7 @@ TEST_F (LegacyImportWindow, ClosingMidImportHandsTheLibraryAndTokenBack)
     editor.reset();
     EXPECT_NE (connection(), nullptr);
     EXPECT_NE (processor->getLibraryOperations().libraryOpen().getScanner(), nullptr);
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
     const auto text = log->text();
     EXPECT_TRUE (text.contains ("legacy import: finished (overwrite=0)"));
     EXPECT_EQ (maintenanceHolder(), heldWhenRecomputeQueued (text));

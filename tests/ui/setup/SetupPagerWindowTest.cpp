@@ -166,7 +166,7 @@ TEST_F (SetupPagerWindow, ClosingTheWindowWhileThePagerWaitsReleasesTheClaim)
     ASSERT_NE (pager(), nullptr);
     window.reset();
     editor.reset();
-    quillo::test::pumpMessagesFor (50ms);
+    quillo::test::drainQueuedMessages();
     // The next window may claim the flow again.
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
     window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());

@@ -352,6 +352,6 @@ TEST (CollectionCounts, ClosingDuringAPassAppliesNothing)
     rig.counts->requestCountRefresh();
     rig.gone->store (true);
     rig.counts.reset(); // waits for the pass
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (100));
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (rig.state.collectionCountCache.empty());
 }

@@ -13,7 +13,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-using quillo::test::pumpMessagesFor;
+using quillo::test::drainQueuedMessages;
 
 class CollectionEditingWindow : public quillo::test::EditorWindowFixture
 {
@@ -32,7 +32,7 @@ protected:
         auto* overlay = editor->getConfirmOverlay();
         ASSERT_NE (overlay, nullptr);
         overlay->confirmButton.triggerClick();
-        pumpMessagesFor (30ms);
+        drainQueuedMessages();
     }
 
     quillo::test::ActivityCapture activity;
@@ -87,7 +87,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     EXPECT_EQ (card->errorLabel.getText(), "Genre already exists.");
     card->nameField.setText ("  Renamed Genre  ");
     card->submit();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
     ASSERT_EQ (live.activeCollections.size(), 1u);
     EXPECT_EQ (live.activeCollections[0].param, "Renamed Genre");
@@ -115,7 +115,7 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     EXPECT_EQ (editor->getCollectionRenameOverlay(), card) << "one rename card at a time";
     card->nameField.setText ("Gamma");
     card->submit();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     ASSERT_NE (manager().getCollection ("user_a"), nullptr);
     EXPECT_EQ (manager().getCollection ("user_a")->name, "Gamma");
     EXPECT_EQ (editor->getLiveState().activeCollections[0].param, "user_a");
@@ -126,7 +126,7 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     ASSERT_NE (card, nullptr);
     card->nameField.setText ("Back");
     card->submit();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
     EXPECT_FALSE (activity.lines().contains ("collection.rename kind=smart name=Back"));
 }
@@ -138,13 +138,13 @@ TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUn
     const auto activeBefore = editor->getLiveState().activeCollections;
     // The "Recent" row, by the right button.
     window->click (editor->getLocalPoint (&list, juce::Point<int> (40, 1 + 2 * 21 + 10)), juce::ModifierKeys::rightButtonModifier);
-    pumpMessagesFor (60ms);
+    drainQueuedMessages();
     EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before) << "a menu window opened";
     EXPECT_EQ (editor->getLiveState().activeCollections, activeBefore) << "a menu never activates its row";
 
     window.reset();
     editor.reset();
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessagesFor (60ms);
+    drainQueuedMessages();
     SUCCEED() << "the late menu found the window gone";
 }

@@ -55,7 +55,7 @@ protected:
         // A finished drag fades its image out in a desktop window of its own: gone before the display.
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
         window.reset();
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
 
     // The middle of a row, in the window (the list's outline is one pixel).
@@ -123,13 +123,13 @@ TEST_F (CollectionsListWindow, DraggingAGroupHeaderReordersTheGroups)
     for (int y = rowCentre (6).y; y >= 3; y -= 6)
     {
         window->mouseDrag ({ 60, y });
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (5));
+        quillo::test::drainQueuedMessages();
     }
     EXPECT_EQ (host.list.dropIndex, 0) << "over the fixed rows counts as the top";
     const auto line = window->snapshot().getPixelAt (100, 1 + 4 * 21 - 1);
     EXPECT_EQ (line, juce::Colour (0xffff8c00)) << "the insertion line sits above the first header";
     window->mouseUp ({ 60, 3 });
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (CollectionsListModel::groupOrderText (model->groupOrder), "genre,key,tempo,flexible");
     EXPECT_EQ (model->entries[4].label, "By Genre");
     EXPECT_EQ (host.list.dropIndex, -1);

@@ -350,7 +350,7 @@ TEST_F (FolderRelocateTest, AForeignFolderOffersOnlyAnotherChoice)
     EXPECT_EQ (questions.choosersOpened, 1) << "the chooser opens again";
     questions.choose ({});
     EXPECT_FALSE (relocator->isChooserOpen());
-    pumpMessagesFor (std::chrono::milliseconds (50));
+    drainQueuedMessages();
     EXPECT_EQ (questions.asked.size(), 1u) << "a cancelled chooser shows nothing";
     EXPECT_EQ (folderPath (id), oldFolder.getFullPathName());
 }
@@ -361,7 +361,7 @@ TEST_F (FolderRelocateTest, ChoosingTheOldFolderItselfShowsNothing)
     relocator->beginFolderRelocate (folderId, oldFolder, false);
     EXPECT_EQ (questions.chooserStart, oldFolder.getParentDirectory());
     questions.choose (oldFolder);
-    pumpMessagesFor (std::chrono::milliseconds (50));
+    drainQueuedMessages();
     EXPECT_TRUE (questions.asked.empty());
     EXPECT_TRUE (probeSamples.isEmpty());
     relocator->beginFolderRelocate (0, oldFolder, false);
@@ -450,7 +450,7 @@ TEST_F (FolderRelocateTest, OneVolumeIsProposedTwoAskAndALateAnswerIsIgnored)
     ASSERT_TRUE (pumpUntil ([&] { return questions.choosersOpened == 3; }));
     questions.choose ({});
     relocator->applyRelocateVolumeCandidate (thirdId, third, generation, mounts.getChildFile ("New").getFullPathName());
-    pumpMessagesFor (std::chrono::milliseconds (50));
+    drainQueuedMessages();
     EXPECT_EQ (questions.asked.size(), 1u) << "no probe and no dialog for the late answer";
 }
 
@@ -463,6 +463,6 @@ TEST_F (FolderRelocateTest, AnAnswerAfterTheWindowClosedDoesNothing)
     relocator->proposeFolderRelocate (id, oldFolder, moved, false);
     gone->store (true);
     settle();
-    pumpMessagesFor (std::chrono::milliseconds (50));
+    drainQueuedMessages();
     EXPECT_TRUE (questions.asked.empty());
 }

@@ -46,7 +46,7 @@ struct DropFixture
         { imports.push_back ({ p, ids, t, m }); };
         tree.onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copies.emplace_back (s, t); };
         window = std::make_unique<TestWindow> (tree, 240, 200);
-        quillo::test::pumpMessagesFor (std::chrono::milliseconds (20));
+        quillo::test::drainQueuedMessages();
     }
     ~DropFixture()
     {
@@ -218,7 +218,7 @@ TEST (FolderTreeDropWindow, TheHintBoxShowsBelowFewRowsAndHidesDuringADrag)
     QUILLO_SKIP_WITHOUT_DISPLAY();
     DropFixture f;
     f.tree.repaint();
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     // The box spans x 8 .. 232 from y 42 + 8; its dashed outline crosses x 120 at y 50.
     const auto hasOutline = [&]
     {
@@ -231,6 +231,6 @@ TEST (FolderTreeDropWindow, TheHintBoxShowsBelowFewRowsAndHidesDuringADrag)
     };
     EXPECT_TRUE (hasOutline());
     f.tree.fileDragEnter ({ f.base.getChildFile ("x.mid").getFullPathName() }, 10, 190);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     EXPECT_FALSE (hasOutline()) << "hidden during a drag";
 }

@@ -196,7 +196,7 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     f.refresh->scheduleFolderTreeSelectionUpdate (false);
     f.row (1)->setSelected (true, false, juce::dontSendNotification);
     f.refresh->scheduleFolderTreeSelectionUpdate (true);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (50));
+    quillo::test::drainQueuedMessages();
 
     EXPECT_EQ (f.fileRefreshes, 1);
     EXPECT_EQ (f.folders.folderIds, std::vector<juce::int64> ({ f.one, f.two }));
@@ -208,7 +208,7 @@ TEST (FolderTreeRefresh, ABurstOfSelectionChangesAppliesOnce)
     // Once the window is going, a posted update does nothing.
     f.refresh->scheduleFolderTreeSelectionUpdate (false);
     f.refresh->context.editorGoneFlag->store (true);
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (30));
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (f.fileRefreshes, 1);
 }
 

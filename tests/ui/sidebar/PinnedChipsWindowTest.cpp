@@ -54,7 +54,7 @@ protected:
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
         pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
         pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, 5000ms);
-        pumpMessagesFor (50ms);
+        drainQueuedMessages();
         return *editor;
     }
 
@@ -67,7 +67,7 @@ protected:
             if (hit.pinned && hit.index >= 0 && bar.pinnedChips[(size_t) hit.index].label == label)
             {
                 window->click (editor->getLocalPoint (&bar, hit.bounds.getCentre().translated (-8, 0)));
-                pumpMessagesFor (30ms);
+                drainQueuedMessages();
                 return;
             }
         ADD_FAILURE() << "no chip " << label;
@@ -136,7 +136,7 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
 
     e.getLiveState().folderSelection.setSingleRoot (drums);
     e.showPinMenu();
-    pumpMessagesFor (30ms);
+    drainQueuedMessages();
     juce::StringArray top;
     for (juce::PopupMenu::MenuItemIterator it (e.getLastPinMenu()); it.next();)
         top.add (it.getItem().text);

@@ -150,7 +150,7 @@ TEST (RootPresence, RootsThatAreNotCheckedAndLateResults)
     EXPECT_FALSE (rig.presence->rootPresenceInFlight);
     EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("Root presence check timed out, retrying on the next folder refresh"));
     rig.presence->applyPresenceResults (generation, { { 2, rig.path (1), false } });
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (200));
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (rig.row (1).isOnline);
     EXPECT_TRUE (rig.writes.empty());
 
@@ -246,7 +246,7 @@ TEST (RootPresence, TheWakeUpListingIsReaped)
     const auto missing = quillo::test::freshFolder ("presence-reap").getChildFile ("no share").getFullPathName();
     ASSERT_TRUE (quillo::platform::AutomountLauncher::launch (missing));
     // No child of this process is left a zombie once the listing ended.
-    quillo::test::pumpMessagesFor (std::chrono::milliseconds (500));
+    quillo::test::drainQueuedMessages();
     const auto zombies = []
     {
         int found = 0;

@@ -20,7 +20,7 @@
 namespace
 {
 using namespace std::chrono_literals;
-using quillo::test::pumpMessagesFor;
+using quillo::test::drainQueuedMessages;
 using quillo::test::pumpMessagesUntil;
 using quillo::ui::QuilloMessageDialog;
 using quillo::ui::SmartCollectionEditorModal;
@@ -48,7 +48,7 @@ protected:
     SmartCollectionEditorModal& open (const juce::String& id = {})
     {
         editor->showSmartCollectionEditor (id);
-        pumpMessagesFor (30ms);
+        drainQueuedMessages();
         return *editor->getSmartCollectionEditor();
     }
 
@@ -273,7 +273,7 @@ TEST_F (SmartCollectionEditorWindow, TermEntrySanitisesTrimsAndStopsAtTwenty)
                juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1"));
 
     e.termField.setText ("x:y", true);
-    pumpMessagesFor (20ms);
+    drainQueuedMessages();
     EXPECT_EQ (e.termField.getText(), "xy") << "removed while typing";
     e.addSearchTerm ("  Kick  ");
     e.addSearchTerm ("KICK");
@@ -327,7 +327,7 @@ TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)
     e.handleTestClicked();
     e.handleCloseClicked();
     ASSERT_TRUE (closed());
-    pumpMessagesFor (300ms);
+    drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (processor->openDefinitionEditors, 0);
 }

@@ -3,6 +3,7 @@
 #include "app/paths/PathProvider.h"
 #include "ui/split/SplitPreviewChain.h"
 #include "ui/notes/ExternalFileDrag.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -135,7 +136,8 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
     panel->setVisible (false);
     const auto other = channels (2);
     panel->setFile (record (other, 7));
-    quillo::test::pumpMessagesFor (200ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
     EXPECT_FALSE (panel->sourceAnalyzed);
     panel->setVisible (true);
@@ -252,7 +254,7 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     panel->transformPill.applyOn = true;
     panel->redrawAfterChainChange();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pool->getNumJobs() == 0; }, 3000ms));
-    TestWindow::pump (100ms);
+    TestWindow::pump();
     EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
 
     panel->transformPill.applyOn = false;
@@ -280,7 +282,8 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
     panel->redrawAfterChainChange();
     window.reset();
     panel.reset();
-    quillo::test::pumpMessagesFor (200ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
 }
 
 TEST_F (SplitPanelWindow, AModeTabSwitchesOnlyWhenReleasedInside)

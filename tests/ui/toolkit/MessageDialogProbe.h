@@ -40,7 +40,7 @@ inline void answerNewestDialog (juce::Component& window, const juce::String& but
         if (button->getButtonText() == buttonText)
         {
             button->triggerClick();
-            pumpMessagesFor (std::chrono::milliseconds (60));
+            drainQueuedMessages();
             return;
         }
     FAIL() << "no button " << buttonText;

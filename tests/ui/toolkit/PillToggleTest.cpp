@@ -23,7 +23,7 @@ TEST (PillToggle, SetOnNeverNotifiesAClickDoes)
         EXPECT_TRUE (notified.empty()) << style;
 
         toggle.triggerClick();
-        quillo::test::TestWindow::pump (std::chrono::milliseconds (5));
+        quillo::test::TestWindow::pump();
         ASSERT_EQ (notified.size(), 1u) << style;
         EXPECT_FALSE (notified[0]);
         EXPECT_FALSE (toggle.getToggleState());
@@ -50,7 +50,7 @@ TEST (PillToggle, ChipClickMovesAtOnce)
     PillToggle chip ("Drums", PillToggle::Chip);
     chip.setSize (80, 24);
     chip.triggerClick();
-    quillo::test::TestWindow::pump (std::chrono::milliseconds (5));
+    quillo::test::TestWindow::pump();
     EXPECT_TRUE (chip.getToggleState());
     EXPECT_EQ (chip.position, 1.0f);
     EXPECT_EQ (chip.pulse, 0.0f);

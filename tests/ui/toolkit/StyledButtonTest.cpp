@@ -1,5 +1,6 @@
 #include "ui/toolkit/StyledButton.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -115,7 +116,7 @@ TEST (StyledButton, DisabledClickNeitherFlashesNorStartsTheTimer)
 
     panel.setEnabled (true);
     button.triggerClick();
-    quillo::test::TestWindow::pump (std::chrono::milliseconds (1));
+    quillo::test::TestWindow::pump();
     EXPECT_EQ (clicks, 1);
     EXPECT_GT (button.pressFlash, 0.0f);
 }
@@ -124,11 +125,9 @@ TEST (StyledButton, FlashFadesAndStops)
 {
     StyledButton button ("OK", StyledButton::Secondary);
     button.triggerClick();
-    quillo::test::TestWindow::pump (std::chrono::milliseconds (1));
+    quillo::test::TestWindow::pump();
     ASSERT_GT (button.pressFlash, 0.0f);
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (button.pressFlash > 0.0f && juce::Time::getMillisecondCounter() < deadline)
-        quillo::test::TestWindow::pump (std::chrono::milliseconds (20));
+    quillo::test::pumpMessagesUntil ([&] { return button.pressFlash <= 0.0f; }, std::chrono::seconds (20));
     EXPECT_EQ (button.pressFlash, 0.0f);
 }
 

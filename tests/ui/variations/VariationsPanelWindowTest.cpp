@@ -3,6 +3,7 @@
 // the footer's drag, the help card and a playing card heard through the GM synth.
 #include "ui/variations/VariationsPanel.h"
 
+#include "master/libraryops/LibraryWorkers.h"
 #include "master/audition/AuditionController.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
@@ -139,7 +140,7 @@ TEST_F (VariationsPanelWindow, ANewSourceDuringARunDropsTheOldCards)
     EXPECT_EQ (panel->generateButton.getButtonText(), "GENERATE");
     EXPECT_TRUE (panel->generateButton.isEnabled());
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle(); }, 20000ms));
-    quillo::test::pumpMessagesFor (200ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_TRUE (panel->cards.empty());
 }
 
@@ -149,7 +150,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     panel->setFile (record (chords ("Low.mid", 30), 1), {});
     panel->setFile (record (chords ("High.mid", 80), 2), {});
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->sourcePattern.lowestPitch, 80);
 
     // Recycling A then B before A's notes arrive shows B only.
@@ -159,7 +160,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     panel->recycleCard (*panel->cards[0]);
     panel->recycleCard (*panel->cards[1]);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
-    quillo::test::pumpMessagesFor (100ms);
+    quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->sourcePattern.lowestPitch, 90);
     EXPECT_FALSE (panel->cards[0]->isRecycledSource);
     EXPECT_TRUE (panel->cards[1]->isRecycledSource);
@@ -171,7 +172,8 @@ TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
     panel->setVisible (false);
     panel->setFile (record (chords ("Pads.mid"), 3), {});
     EXPECT_TRUE (panel->sourcePatternPending);
-    quillo::test::pumpMessagesFor (100ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
     panel->setVisible (true);
     EXPECT_FALSE (panel->sourcePatternPending);
@@ -189,7 +191,8 @@ TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
     panel->generate();
     window.reset();
     panel.reset();
-    quillo::test::pumpMessagesFor (300ms);
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
     SUCCEED();
 }
 
