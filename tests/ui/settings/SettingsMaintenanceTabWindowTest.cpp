@@ -1,6 +1,10 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "library/scan/LibraryScanner.h"
+#include "master/libraryops/LibraryOpen.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
@@ -77,6 +81,12 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
         {
             EXPECT_TRUE (activity.lines().contains (c.event)) << activity.lines().joinIntoString (",");
         }
+        // What the confirmation handed over runs to its end before the next case, so
+        // its completion is never taken for something a cancel did.
+        auto* scanner = processor->getLibraryOperations().libraryOpen().getScanner();
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([scanner] { return scanner == nullptr || ! scanner->isThreadRunning(); },
+                                                      std::chrono::seconds (20)));
+        window->pump();
     }
     EXPECT_TRUE (page->getResetDescription().isEmpty());
 }
