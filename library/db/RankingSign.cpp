@@ -6,6 +6,10 @@
 
 RankingSign RankingSign::of (sqlite3* connection)
 {
+    // The index holds a transaction's changes apart until it commits, so inside a write
+    // the records do not tell what this connection's reads see.
+    if (connection == nullptr || sqlite3_txn_state (connection, nullptr) == SQLITE_TXN_WRITE)
+        return {};
     // FTS5 keeps the totals at id 1 and the structure at id 10 of its data table.
     QuilloDatabase::Statement records (connection, "SELECT id, block FROM midi_files_fts_data WHERE id IN (1, 10) ORDER BY id");
     if (! records)

@@ -14,7 +14,7 @@ struct RankingSign
 {
     std::string records; // empty: unknown
 
-    // Unknown when the records cannot be read.
+    // Unknown when the records cannot be read, and inside a write of this connection.
     static RankingSign of (sqlite3* connection);
 
     bool isKnown() const noexcept { return ! records.empty(); }

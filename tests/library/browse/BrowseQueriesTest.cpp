@@ -897,6 +897,38 @@ TEST (BrowseRankedLists, LibrariesWithEqualIndexRecordsKeepTheirOwnLists)
         }
 }
 
+// A writer that ranks inside its own open write sees the file it has not committed yet;
+// another connection does not. After a rollback, a committed file that leaves the index's
+// records as the rolled-back one left them is listed as it is, not as the list read
+// inside the write had it.
+TEST (BrowseRankedLists, AListReadInsideAWriteIsNeverAnyoneElses)
+{
+    QuilloDatabase writer;
+    ASSERT_TRUE (writer.open (quillo::test::freshLibraryFile ("ranked-lists-writer")));
+    const auto folder = quillo::test::addFolder (writer, "/lib");
+    const auto first = quillo::test::addFile (writer, folder, "/lib/a groove.mid");
+    BrowseQuery query;
+    query.text = "groove";
+    QuilloDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (writer.getDatabaseFile()));
+    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+
+    ASSERT_TRUE (writer.execute ("BEGIN"));
+    const auto rolledBack = quillo::test::addFile (writer, folder, "/lib/0 groove.mid"); // sorts first
+    EXPECT_EQ (writer.browseMidiFileIds (query), (std::vector<std::int64_t> { rolledBack, first }));
+    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+    ASSERT_TRUE (writer.execute ("ROLLBACK"));
+
+    const auto second = quillo::test::addFile (writer, folder, "/lib/b groove.mid"); // the same id, sorts last
+    ASSERT_EQ (second, rolledBack);
+    const std::vector<std::int64_t> expected { first, second };
+    EXPECT_EQ (writer.browseMidiFileIds (query), expected);
+    QuilloDatabase later;
+    ASSERT_TRUE (later.openReadOnly (writer.getDatabaseFile()));
+    EXPECT_EQ (later.browseMidiFileIds (query), expected);
+    EXPECT_EQ (reader.browseMidiFileIds (query), expected);
+}
+
 // Full-text reads on a connection without a ranked list of its match: the count and the
 // ranked ids are the statements' own answers whether the match is common (read through
 // the match's ids or the files meeting the other conditions) or rare, with and without
