@@ -1,6 +1,7 @@
 // From starting a file-list query to its first page on the message thread, for a
 // 100,000-file library: with an empty id-list cache and with the list cached, on a new
-// service and on one kept across passes as a browse window keeps it.
+// service and on one kept across passes as a browse window keeps it, and the first search
+// after the window opens.
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -108,16 +109,22 @@ LibraryBrowse::BrowseQuery coldQuery (std::int64_t kind)
     return query;
 }
 
-// Each of the four queries, one pass per run, 50 runs.
-void fourQueriesFiftyRuns (benchmark::internal::Benchmark* b)
+// Cases first to last, one pass per run, 50 runs.
+void fiftyRunsOfCases (benchmark::internal::Benchmark* b, int last)
 {
-    b->DenseRange (0, 3)
+    b->DenseRange (0, last)
         ->Iterations (1)
         ->Repetitions (50)
         ->ReportAggregatesOnly (true)
         ->ComputeStatistics ("p99", percentile99)
         ->Unit (benchmark::kMillisecond)
         ->UseRealTime();
+}
+
+// Each of the four queries.
+void fourQueriesFiftyRuns (benchmark::internal::Benchmark* b)
+{
+    fiftyRunsOfCases (b, 3);
 }
 
 // A fresh service each run: the first page after opening the library.
@@ -156,6 +163,38 @@ void BM_BrowseFirstPageWarm (benchmark::State& state)
             return state.SkipWithError ("no first page");
 }
 BENCHMARK (BM_BrowseFirstPageWarm)->Apply (fourQueriesFiftyRuns);
+
+// The first search after the window opens: its service is made and warms up as the window
+// does, the tab lists the library by name, and a common full-text term is typed at once
+// (0: the cold case, no time to warm up) or 300 ms later (1).
+void BM_BrowseFirstSearchAfterOpening (benchmark::State& state)
+{
+    if (! SyntheticLibrary::get().ready)
+        return state.SkipWithError ("library not built");
+    const bool typedLater = state.range (0) == 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto opened = juce::Time::getMillisecondCounterHiRes();
+        auto service = std::make_unique<BrowseQueryService>();
+        service->warmUp (SyntheticLibrary::get().file);
+        FirstPageWait listing (*service, 0);
+        listing.engine->startQuery (coldQuery (1), {}, false);
+        runUntil ([&] { return listing.finished(); });
+        if (typedLater)
+            runUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - opened >= 300.0; });
+        FirstPageWait search (*service, 1);
+        state.ResumeTiming();
+        search.engine->startQuery (coldQuery (3), {}, false);
+        runUntil ([&] { return search.finished(); });
+        state.PauseTiming();
+        if (! listing.done || ! search.done)
+            return state.SkipWithError ("no first page");
+        service.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_BrowseFirstSearchAfterOpening)->Apply ([] (benchmark::internal::Benchmark* b) { fiftyRunsOfCases (b, 1); });
 
 void BM_BrowseFirstPageCached (benchmark::State& state)
 {

@@ -149,7 +149,7 @@ void BrowseQueryEngine::dispatch()
     startTimer (busyDelayMs);
 
     job->scanning = host.scanning();
-    service->getQueryPool().addJob ([job] { job->run(); });
+    service->addQueryJob ([job] { job->run(); });
 }
 
 void BrowseQueryEngine::deliverResult (int g, QueryResult result)

@@ -1,10 +1,14 @@
 #include "library/browse/BrowseQueryService.h"
 
+#include "library/db/QuilloDatabase.h"
+
 
 BrowseQueryService::BrowseQueryService() = default;
 
 BrowseQueryService::~BrowseQueryService()
 {
+    if (warmUpCancel != nullptr)
+        warmUpCancel->store (true);
     queryPool.removeAllJobs (true, 2000);
     // A pass that outlasted the wait keeps its own connection until it ends.
     workerConnections->clear();
@@ -29,4 +33,22 @@ LibraryConnectionSlot::Use BrowseQueryService::getPageConnection (const juce::Fi
         pageConnection = std::make_unique<LibraryConnectionSlot> (databaseFile);
     }
     return LibraryConnectionSlot::Use (*pageConnection, pageCancel);
+}
+
+void BrowseQueryService::warmUp (const juce::File& databaseFile, BrowseWarmUpJob::Step step)
+{
+    if (warmUpCancel != nullptr)
+        warmUpCancel->store (true);
+    if (! step)
+        step = [] (QuilloDatabase& db) { return db.warmRankingReads(); };
+    warmUpCancel = std::make_shared<std::atomic<bool>> (false);
+    workerConnections->openAhead (databaseFile);
+    queryPool.addJob (new BrowseWarmUpJob (workerConnections, databaseFile, warmUpCancel, std::move (step)), true);
+}
+
+void BrowseQueryService::addQueryJob (std::function<void()> pass)
+{
+    queryPool.addJob (std::move (pass));
+    if (warmUpCancel != nullptr && queryPool.getNumJobs() > queryPool.getNumThreads())
+        warmUpCancel->store (true);
 }

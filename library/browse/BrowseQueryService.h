@@ -2,11 +2,13 @@
 
 #include "app/threads/ThreadRole.h"
 #include "library/browse/BrowseIdCache.h"
+#include "library/browse/BrowseWarmUpJob.h"
 #include "library/browse/BrowseWorkerConnections.h"
 #include "library/db/LibraryConnectionSlot.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 // The shared back end of every file-list query of one browse window: a query pool of two
@@ -18,7 +20,7 @@ class BrowseQueryService
 {
 public:
     BrowseQueryService();
-    // Stops the query pool (2000 ms) and lets go of its connections, then stops the page
+    // Cancels the warm-up, stops the query pool (2000 ms) and lets go of its connections, then stops the page
     // pool (without limit), then closes the page connection and frees the cache.
     ~BrowseQueryService();
 
@@ -40,6 +42,16 @@ public:
     // The query workers' kept connections, for the jobs of the query pool to hold.
     std::shared_ptr<BrowseWorkerConnections> getWorkerConnections() const { return workerConnections; }
 
+    // Opens a read-only connection on the library for the first pass and, on a query
+    // worker, warms it and every other read-only connection no pass holds with `step`
+    // (by default what ranking a search reads). A pass that asks for the connection being
+    // warmed, or for a worker while none is free, cancels the warm-up; so does stopping
+    // the query pool. Message thread.
+    void warmUp (const juce::File& databaseFile, BrowseWarmUpJob::Step step = {});
+    // Runs a pass on the query pool, cancelling the warm-up when the pass would wait for
+    // its worker.
+    void addQueryJob (std::function<void()> pass);
+
     juce::ThreadPool& getQueryPool() noexcept { return queryPool; }
     // Once both pools are drained: lets go of every kept connection (the file is about
     // to be replaced); the next page or query opens afresh.
@@ -50,6 +62,7 @@ private:
     juce::ThreadPool queryPool { 2 };
     juce::ThreadPool pagePool { 1 };
     std::shared_ptr<BrowseWorkerConnections> workerConnections = std::make_shared<BrowseWorkerConnections>();
+    BrowseWarmUpJob::Flag warmUpCancel;
     std::unique_ptr<LibraryConnectionSlot> pageConnection;
     BrowseIdCache idCache;
     quillo::ThreadRole pageWorker { "the browse page pool" }; // its one thread takes it on the first page

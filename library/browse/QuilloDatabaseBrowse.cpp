@@ -523,25 +523,50 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const
     return result;
 }
 
+namespace
+{
+// The connection's ranked lists, shared with this process's other connections on the file
+// it opened when that file could be told apart.
+RankedMatchCache& rankedMatchesOf (std::unique_ptr<RankedMatchCache>& cache, bool identityKnown, std::int64_t device,
+                                   std::uint64_t inode)
+{
+    if (cache == nullptr)
+        cache = identityKnown ? std::make_unique<RankedMatchCache> (RankedMatchCache::FileKey { device, inode })
+                              : std::make_unique<RankedMatchCache>();
+    return *cache;
+}
+} // namespace
+
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatchIds (const juce::String& match) const
 {
-    if (rankedMatchCache == nullptr)
-        return nullptr;
-    return rankedMatchCache->find (match, LibraryChangeStamp::of (db));
+    return rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode).find (match, RankingSign::of (db));
+}
+
+bool QuilloDatabase::warmRankingReads() const
+{
+    if (db == nullptr || isCancelled())
+        return false;
+    const SharedRead shared (db);
+    const auto sign = RankingSign::of (db);
+    auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
+    auto reads = cache.findLibraryReads (sign);
+    if (! shared.ok() || ! sign.isKnown() || ! FullTextRank::readLibraryReads (db, reads) || isCancelled())
+        return false;
+    cache.storeLibraryReads (sign, std::move (reads));
+    return true;
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                                   const char* prepareFailedPrefix,
                                                                                   const char* stepFailedPrefix, size_t needed) const
 {
-    if (rankedMatchCache == nullptr)
-        rankedMatchCache = std::make_unique<RankedMatchCache>();
+    auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
     const bool bare = BrowseRun::searchIsOnlyCondition (query, idParts);
-    // Taken before the read: a change made meanwhile leaves the kept list behind it.
-    const auto stamp = LibraryChangeStamp::of (db);
-    auto whole = rankedMatchCache->find (idParts.fullTextMatch, stamp);
-    // One state of the library for the reads below that lead to one answer.
+    // One state of the library for the reads below that lead to one answer, and for the
+    // sign that the lists kept of them are found by.
     const SharedRead shared (db);
+    const auto stamp = RankingSign::of (db);
+    auto whole = cache.find (idParts.fullTextMatch, stamp);
     bool rankWhole = bare;
     if (whole == nullptr && ! bare && shared.ok())
         if (auto narrowed = rankedAmongMeetingIds (*this, query, idParts, rankWhole))
@@ -551,12 +576,12 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     if (whole == nullptr && rankWhole)
     {
         std::vector<std::int64_t> ids;
-        auto kept = rankedMatchCache->findLibraryReads (stamp);
+        auto kept = cache.findLibraryReads (stamp);
         if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept))
         {
-            rankedMatchCache->storeLibraryReads (stamp, std::move (kept));
+            cache.storeLibraryReads (stamp, std::move (kept));
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
-            rankedMatchCache->store (idParts.fullTextMatch, stamp, whole);
+            cache.store (idParts.fullTextMatch, stamp, whole);
         }
     }
     if (whole != nullptr)
@@ -572,6 +597,6 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
         return nullptr;
     auto read = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
     if (bare)
-        rankedMatchCache->store (idParts.fullTextMatch, stamp, read);
+        cache.store (idParts.fullTextMatch, stamp, read);
     return read;
 }

@@ -314,6 +314,17 @@ bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
     return rc == SQLITE_DONE;
 }
 
+// Every file's id in name order (without case, then id); none when the walk fails.
+FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
+{
+    Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
+    std::vector<std::int64_t> order;
+    order.reserve ((size_t) std::max<sqlite3_int64> (0, rowCount));
+    if (! walk || ! readIds (walk, order))
+        return nullptr;
+    return std::make_shared<const std::vector<std::int64_t>> (std::move (order));
+}
+
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
 bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
@@ -321,7 +332,6 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
 {
     ordered.clear();
     ordered.reserve (hits.size());
-    std::vector<std::int64_t> order;
     // Many hits: one walk of the name index (or of the kept one) beats looking each file up.
     if ((sqlite3_int64) hits.size() * 10 >= rowCount)
     {
@@ -330,16 +340,16 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
             collectHits (**nameOrder, hits, ordered);
             return true;
         }
-        Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
-        order.reserve ((size_t) rowCount);
-        if (! walk || ! readIds (walk, order))
+        auto order = readNameOrder (db, rowCount);
+        if (order == nullptr)
             return false;
-        collectHits (order, hits, ordered);
+        collectHits (*order, hits, ordered);
         if (nameOrder != nullptr)
-            *nameOrder = std::make_shared<const std::vector<std::int64_t>> (std::move (order));
+            *nameOrder = std::move (order);
         return true;
     }
 
+    std::vector<std::int64_t> order;
     const auto idList = idJsonArray (idsOf (hits));
     Statement lookup (db, "SELECT m.id FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
                           " ORDER BY m.file_name COLLATE NOCASE, m.id");
@@ -359,6 +369,23 @@ bool install (sqlite3* connection)
 {
     auto* api = connection != nullptr ? fts5Of (connection) : nullptr;
     return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
+}
+
+bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
+{
+    if (reads.tokenCounts == nullptr)
+    {
+        // The table's own columns, as FTS5 counts them for the stored sizes.
+        Statement columns (connection, "SELECT * FROM midi_files_fts LIMIT 0");
+        if (! columns)
+            return false;
+        reads.tokenCounts = readAllTokenCounts (connection, sqlite3_column_count (columns.get()), 0);
+        if (reads.tokenCounts == nullptr)
+            return false;
+    }
+    if (reads.nameOrder == nullptr)
+        reads.nameOrder = readNameOrder (connection, (sqlite3_int64) reads.tokenCounts->size());
+    return reads.nameOrder != nullptr;
 }
 
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)

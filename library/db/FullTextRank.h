@@ -32,6 +32,11 @@ struct LibraryReads
 // Installs the rank function on a connection; false when the connection has no FTS5.
 bool install (sqlite3* connection);
 
+// Reads what `reads` lacks of what ranking a common match reads whole, so that the next
+// ranked read on this state of the library starts with it; false when a read failed or
+// was interrupted (what was read stays in `reads`).
+bool readLibraryReads (sqlite3* connection, LibraryReads& reads);
+
 // The ids of the files that match, in ranked order; false (ids empty) when this read
 // cannot tell that order: the table ranks by a setting of its own, the rank function is
 // not installed, a statement failed (a malformed match, for one) or a rank is not a

@@ -1,47 +1,97 @@
 #include "library/db/RankedMatchCache.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
 
-RankedMatchCache::Ids RankedMatchCache::find (const juce::String& match, const LibraryChangeStamp& stamp)
+struct RankedMatchCache::Shared
 {
-    if (! stamp.isKnown())
+    struct Entry
+    {
+        juce::String match;
+        RankingSign sign;
+        Ids ids;
+        std::uint64_t lastUse = 0;
+    };
+
+    mutable std::mutex lock;
+    std::vector<Entry> entries;
+    std::uint64_t useClock = 0;
+    RankingSign libraryReadsSign;
+    FullTextRank::LibraryReads libraryReads;
+};
+
+std::shared_ptr<RankedMatchCache::Shared> RankedMatchCache::sharedFor (FileKey file)
+{
+    static std::mutex lock;
+    static std::map<std::pair<std::int64_t, std::uint64_t>, std::weak_ptr<RankedMatchCache::Shared>> files;
+    const std::lock_guard<std::mutex> guard (lock);
+    for (auto it = files.begin(); it != files.end();)
+        it = it->second.expired() ? files.erase (it) : std::next (it);
+    auto& slot = files[{ file.device, file.inode }];
+    auto found = slot.lock();
+    if (found == nullptr)
+    {
+        found = std::make_shared<Shared>();
+        slot = found;
+    }
+    return found;
+}
+
+RankedMatchCache::RankedMatchCache() : shared (std::make_shared<Shared>()) {}
+
+RankedMatchCache::RankedMatchCache (FileKey file) : shared (sharedFor (file)) {}
+
+RankedMatchCache::~RankedMatchCache() = default;
+
+RankedMatchCache::Ids RankedMatchCache::find (const juce::String& match, const RankingSign& sign)
+{
+    if (! sign.isKnown())
         return nullptr;
-    const auto entry = std::find_if (entries.begin(), entries.end(), [&match] (const Entry& e) { return e.match == match; });
-    if (entry == entries.end() || entry->stamp != stamp)
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    auto& entries = shared->entries;
+    const auto entry = std::find_if (entries.begin(), entries.end(), [&match] (const Shared::Entry& e) { return e.match == match; });
+    if (entry == entries.end() || entry->sign != sign)
         return nullptr;
-    entry->lastUse = ++useClock;
+    entry->lastUse = ++shared->useClock;
     return entry->ids;
 }
 
-void RankedMatchCache::store (const juce::String& match, const LibraryChangeStamp& stamp, Ids ids)
+void RankedMatchCache::store (const juce::String& match, const RankingSign& sign, Ids ids)
 {
-    if (! stamp.isKnown() || ids == nullptr)
+    if (! sign.isKnown() || ids == nullptr)
         return;
-    // Lists read before the last change are of no use any more.
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    auto& entries = shared->entries;
+    // Lists read at another sign are of no use any more.
     entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [&] (const Entry& e) { return e.match == match || e.stamp != stamp; }),
+                                   [&] (const Shared::Entry& e) { return e.match == match || e.sign != sign; }),
                    entries.end());
     if (entries.size() >= maxEntries)
         entries.erase (std::min_element (entries.begin(), entries.end(),
-                                         [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
-    entries.push_back ({ match, stamp, std::move (ids), ++useClock });
+                                         [] (const Shared::Entry& a, const Shared::Entry& b) { return a.lastUse < b.lastUse; }));
+    entries.push_back ({ match, sign, std::move (ids), ++shared->useClock });
 }
 
-FullTextRank::LibraryReads RankedMatchCache::findLibraryReads (const LibraryChangeStamp& stamp) const
+FullTextRank::LibraryReads RankedMatchCache::findLibraryReads (const RankingSign& sign) const
 {
-    return stamp.isKnown() && stamp == libraryReadsStamp ? libraryReads : FullTextRank::LibraryReads();
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    return sign.isKnown() && sign == shared->libraryReadsSign ? shared->libraryReads : FullTextRank::LibraryReads();
 }
 
-void RankedMatchCache::storeLibraryReads (const LibraryChangeStamp& stamp, FullTextRank::LibraryReads reads)
+void RankedMatchCache::storeLibraryReads (const RankingSign& sign, FullTextRank::LibraryReads reads)
 {
-    const bool known = stamp.isKnown();
-    libraryReadsStamp = known ? stamp : LibraryChangeStamp();
-    libraryReads = known ? std::move (reads) : FullTextRank::LibraryReads();
+    const bool known = sign.isKnown();
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    shared->libraryReadsSign = known ? sign : RankingSign();
+    shared->libraryReads = known ? std::move (reads) : FullTextRank::LibraryReads();
 }
 
 void RankedMatchCache::clear() noexcept
 {
-    entries.clear();
-    libraryReadsStamp = {};
-    libraryReads = {};
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    shared->entries.clear();
+    shared->libraryReadsSign = {};
+    shared->libraryReads = {};
 }

@@ -144,6 +144,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
     rememberRemoteChangeCounters();
 
     queryService = std::make_unique<BrowseQueryService>();
+    // Read ahead of the user's first search, while the window comes up.
+    queryService->warmUp (processorRef.getDatabaseFile());
     restoreBrowseTabs();
     QuilloLocalisation::installForWindow();
 

@@ -37,6 +37,15 @@ struct BrowseQueries : ::testing::Test
         }
     }
 
+    // The query's ids as its ranked statement orders them.
+    std::vector<std::int64_t> statementOrder (const BrowseQuery& query)
+    {
+        const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
+        std::vector<std::int64_t> ids;
+        EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
+        return ids;
+    }
+
     juce::StringArray names (const std::vector<QuilloDatabase::BrowseRow>& rows)
     {
         juce::StringArray result;
@@ -733,12 +742,7 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
 {
     ColumnFilterState keyC;
     keyC.key.roots = { 0 };
-    auto sqlOrder = [this] (const BrowseQuery& query) {
-        const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
-        std::vector<std::int64_t> ids;
-        EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
-        return ids;
-    };
+    auto sqlOrder = [this] (const BrowseQuery& query) { return statementOrder (query); };
     // "mid" matches most files, so its counts narrow the kept list too.
     for (const char* text : { "kick", "drums OR bass", "loop", "mid" })
         for (int narrowing = 0; narrowing < 8; ++narrowing)
@@ -782,12 +786,7 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
     fill.bind (1, library.mainFolder);
     fill.bind (2, library.subFolder);
     ASSERT_TRUE (fill.stepDone());
-    auto sqlOrder = [this] (const BrowseQuery& query) {
-        const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
-        std::vector<std::int64_t> ids;
-        EXPECT_TRUE (BrowseRun::readIds (db, query, parts, "", "", ids));
-        return ids;
-    };
+    auto sqlOrder = [this] (const BrowseQuery& query) { return statementOrder (query); };
     ASSERT_EQ (db.browseMidiFileIds (searchFor ("groove")).size(), 2400u);
     for (int narrowing = 0; narrowing < 3; ++narrowing)
     {
@@ -814,6 +813,120 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
         }
         EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << narrowing;
     }
+}
+
+// A connection that read ahead what ranking reads of the whole library ranks a common
+// match as the statement does, and so does a connection opened later, which finds the
+// lists the first one kept; after another connection's writes (a rating, which leaves
+// every ranked list as it was, then a rename, a removal and an addition of files of the
+// match) both rank as the statement then does. A read-ahead stopped by the cancel flag
+// says so.
+TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheStatement)
+{
+    // 300 more files of the match, ranked apart by the length of their descriptions.
+    QuilloDatabase::Statement fill (db.connection(),
+                                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
+                                    " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, description)"
+                                    " SELECT 'groove ' || (i * 7 % 300), '/lib/Main/w/' || i || '.mid', ?1, 'w/' || i || '.mid', 1,"
+                                    "   substr('a b c d e', 1, 2 * (i % 5)) FROM n");
+    fill.bind (1, library.mainFolder);
+    ASSERT_TRUE (fill.stepDone());
+
+    QuilloDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (db.getDatabaseFile()));
+    const std::atomic<bool> cancelled { true };
+    reader.setCancelFlag (&cancelled);
+    EXPECT_FALSE (reader.warmRankingReads());
+    reader.setCancelFlag (nullptr);
+    ASSERT_TRUE (reader.warmRankingReads());
+
+    const char* const writes[] = {
+        nullptr,
+        "UPDATE midi_files SET rating = 4 WHERE file_path = '/lib/Main/w/7.mid'",
+        "UPDATE midi_files SET file_name = 'a groove' WHERE file_path = '/lib/Main/w/299.mid'",
+        "DELETE FROM midi_files WHERE file_path = '/lib/Main/w/1.mid'",
+        "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+        " SELECT '0 groove', '/lib/Main/w/new.mid', watched_folder_id, 'w/new.mid', 1 FROM midi_files"
+        " WHERE file_path = '/lib/Main/w/0.mid'",
+    };
+    for (const auto* write : writes)
+    {
+        SCOPED_TRACE (write != nullptr ? write : "as read ahead");
+        if (write != nullptr)
+        {
+            ASSERT_TRUE (db.execute (write));
+        }
+        const auto query = searchFor ("groove");
+        const auto expected = statementOrder (query);
+        ASSERT_GE (expected.size(), 299u);
+        EXPECT_EQ (reader.browseMidiFileIds (query), expected);
+        QuilloDatabase later;
+        ASSERT_TRUE (later.openReadOnly (db.getDatabaseFile()));
+        EXPECT_EQ (later.browseMidiFileIds (query), expected);
+    }
+}
+
+// Two library files whose full-text records are byte for byte the same (the same number
+// of files, names and tokens) but whose names sort the other way: each connection ranks
+// its own file's order, never a list kept on the other file.
+TEST (BrowseRankedLists, LibrariesWithEqualIndexRecordsKeepTheirOwnLists)
+{
+    const juce::StringArray names[] = { { "b groove.mid", "a groove.mid" }, { "a groove.mid", "b groove.mid" } };
+    QuilloDatabase libraries[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE (libraries[i].open (quillo::test::freshLibraryFile ("ranked-lists-" + juce::String (i))));
+        const auto folder = quillo::test::addFolder (libraries[i], "/lib");
+        for (const auto& name : names[i])
+            ASSERT_GT (quillo::test::addFile (libraries[i], folder, "/lib/" + name), 0);
+    }
+    ASSERT_EQ (quillo::test::queryColumn (libraries[0], "SELECT hex(block) FROM midi_files_fts_data WHERE id IN (1, 10) ORDER BY id"),
+               quillo::test::queryColumn (libraries[1], "SELECT hex(block) FROM midi_files_fts_data WHERE id IN (1, 10) ORDER BY id"));
+
+    BrowseQuery query;
+    query.text = "groove";
+    const std::vector<std::int64_t> expected[] = { { 2, 1 }, { 1, 2 } };
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE (juce::String (round) + " " + juce::String (i));
+            QuilloDatabase reader;
+            ASSERT_TRUE (reader.openReadOnly (libraries[i].getDatabaseFile()));
+            EXPECT_EQ (reader.browseMidiFileIds (query), expected[i]);
+            EXPECT_EQ (libraries[i].browseMidiFileIds (query), expected[i]);
+        }
+}
+
+// A writer that ranks inside its own open write sees the file it has not committed yet;
+// another connection does not. After a rollback, a committed file that leaves the index's
+// records as the rolled-back one left them is listed as it is, not as the list read
+// inside the write had it.
+TEST (BrowseRankedLists, AListReadInsideAWriteIsNeverAnyoneElses)
+{
+    QuilloDatabase writer;
+    ASSERT_TRUE (writer.open (quillo::test::freshLibraryFile ("ranked-lists-writer")));
+    const auto folder = quillo::test::addFolder (writer, "/lib");
+    const auto first = quillo::test::addFile (writer, folder, "/lib/a groove.mid");
+    BrowseQuery query;
+    query.text = "groove";
+    QuilloDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (writer.getDatabaseFile()));
+    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+
+    ASSERT_TRUE (writer.execute ("BEGIN"));
+    const auto rolledBack = quillo::test::addFile (writer, folder, "/lib/0 groove.mid"); // sorts first
+    EXPECT_EQ (writer.browseMidiFileIds (query), (std::vector<std::int64_t> { rolledBack, first }));
+    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+    ASSERT_TRUE (writer.execute ("ROLLBACK"));
+
+    const auto second = quillo::test::addFile (writer, folder, "/lib/b groove.mid"); // the same id, sorts last
+    ASSERT_EQ (second, rolledBack);
+    const std::vector<std::int64_t> expected { first, second };
+    EXPECT_EQ (writer.browseMidiFileIds (query), expected);
+    QuilloDatabase later;
+    ASSERT_TRUE (later.openReadOnly (writer.getDatabaseFile()));
+    EXPECT_EQ (later.browseMidiFileIds (query), expected);
+    EXPECT_EQ (reader.browseMidiFileIds (query), expected);
 }
 
 // Full-text reads on a connection without a ranked list of its match: the count and the

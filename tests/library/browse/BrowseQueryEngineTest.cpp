@@ -1,9 +1,13 @@
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/QuilloDatabaseBrowseReader.h"
 
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/MessagePump.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace quillo::test
@@ -334,6 +338,96 @@ TEST_F (BrowseQueryEngineTest, ImportInProgressDispatchesNothing)
     importing->store (false);
     engine.dispatch();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return events.idle == 1; }, guardTimeout));
+}
+
+// A warm-up whose every connection reads until it is interrupted, so a pass or a close
+// that waited for it would wait for ever.
+struct EndlessWarmUp
+{
+    std::atomic<int> started { 0 }, ended { 0 };
+
+    static BrowseWarmUpJob::Step stepOf (const std::shared_ptr<EndlessWarmUp>& state)
+    {
+        return [state] (QuilloDatabase& db)
+        {
+            ++state->started;
+            QuilloDatabase::Statement endless (db.connection(),
+                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n");
+            const bool interrupted = endless && endless.step() == SQLITE_INTERRUPT;
+            ++state->ended;
+            return ! interrupted;
+        };
+    }
+};
+
+std::vector<std::int64_t> idsOf (const BrowseQueryEngine::Rows& rows)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& row : rows)
+        ids.push_back (row.id);
+    return ids;
+}
+
+// While the warm-up holds one worker and a pass the other, a second tab's pass finds no
+// free worker and cancels the warm-up; it then reads on the connection the warm-up left,
+// and every pass answers with the rows the library's own read gives.
+TEST_F (BrowseQueryEngineTest, PassesDuringTheWarmUpAreServedAtOnceAndAsWithoutIt)
+{
+    addFiles (40);
+    const auto warmUp = std::make_shared<EndlessWarmUp>();
+    service->warmUp (libraryFile, EndlessWarmUp::stepOf (warmUp));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return warmUp->started.load() == 1; }, guardTimeout));
+
+    const ScopedLogCapture log;
+    BrowseEngineEvents slowEvents, events;
+    auto slowTab = makeEngine (slowEvents);
+    startSlow (*slowTab, log, false);
+    EXPECT_EQ (warmUp->ended.load(), 0) << "a free worker was left for the first pass";
+
+    auto tab = makeEngine (events, std::make_shared<QuilloDatabaseBrowseReader>());
+    BrowseQuery byName, search;
+    search.text = "file001";
+    int idle = 0;
+    for (const auto& query : { search, byName })
+    {
+        SCOPED_TRACE (query.text);
+        ASSERT_TRUE (runToIdle (*tab, events, query, ++idle));
+        EXPECT_EQ (warmUp->ended.load(), 1) << "cancelled, not waited for\n" << log.lines().joinIntoString ("\n");
+        const auto expected = idsOf (db->browseMidiFiles (query));
+        ASSERT_FALSE (expected.empty());
+        EXPECT_EQ (events.results.back().total, (std::int64_t) expected.size());
+        EXPECT_EQ (idsOf (events.results.back().rows), expected);
+    }
+    EXPECT_EQ (events.results.front().rows.size(), 10u);
+    slowTab->closeTab();
+    drain(); // the slow pass logs until it ends
+}
+
+// However the query workers are stopped, the warm-up is cancelled and has ended when the
+// stop returns: no read and no thread of it is left.
+TEST_F (BrowseQueryEngineTest, StoppingTheWorkersCancelsTheWarmUpAndWaitsForIt)
+{
+    addFiles (5);
+    const std::pair<const char*, std::function<bool (std::unique_ptr<BrowseQueryService>&)>> stops[] = {
+        { "the service goes", [] (std::unique_ptr<BrowseQueryService>& s) { s.reset(); return true; } },
+        // What closing the window and an import's swap do before anything else.
+        { "the query pool is stopped", [] (std::unique_ptr<BrowseQueryService>& s) { return s->getQueryPool().removeAllJobs (true, 2000); } },
+    };
+    for (const auto& [name, stop] : stops)
+    {
+        SCOPED_TRACE (name);
+        service = std::make_unique<BrowseQueryService>();
+        const auto warmUp = std::make_shared<EndlessWarmUp>();
+        service->warmUp (libraryFile, EndlessWarmUp::stepOf (warmUp));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return warmUp->started.load() == 1; }, guardTimeout));
+        EXPECT_TRUE (stop (service));
+        EXPECT_EQ (warmUp->ended.load(), 1);
+        if (service != nullptr)
+        {
+            EXPECT_EQ (service->getQueryPool().getNumJobs(), 0);
+        }
+    }
+    service = std::make_unique<BrowseQueryService>();
 }
 } // namespace
 } // namespace quillo::test

@@ -10,6 +10,7 @@
 #include <future>
 #include <utility>
 #include <thread>
+#include <vector>
 
 namespace quillo::test
 {
@@ -131,6 +132,46 @@ TEST (BrowseQueryServiceTest, WorkerConnectionsArePerThreadAccessAndFile)
     EXPECT_NE (b, a);
     EXPECT_TRUE (b->isOn (second));
     EXPECT_EQ (connections.forThisThread (second, Access::readOnly), b);
+}
+
+// The connection opened ahead goes to the first worker without one, unless the warm-up is
+// at work on it; the warm-up takes only connections no pass holds, and a pass asking for
+// the one it is at work on raises its cancel flag.
+TEST (BrowseQueryServiceTest, WarmUpTakesIdleConnectionsAndGivesThemUpToPasses)
+{
+    using Access = LibraryConnectionSlot::Access;
+    const auto file = freshLibraryFile ("browse-workers-warm");
+    BrowseWorkerConnections connections;
+    connections.openAhead (file);
+    std::vector<const LibraryConnectionSlot*> done;
+    auto cancel = std::make_shared<std::atomic<bool>> (false);
+
+    const auto ahead = connections.startWarming (file, done, cancel);
+    ASSERT_NE (ahead, nullptr);
+    EXPECT_EQ (ahead->getAccess(), Access::readOnly);
+    done.push_back (ahead.get());
+    auto own = connections.forThisThread (file, Access::readOnly);
+    EXPECT_NE (own, ahead) << "not the one being warmed";
+    EXPECT_FALSE (cancel->load());
+    connections.finishWarming();
+
+    EXPECT_EQ (connections.startWarming (file, done, cancel), nullptr) << "a pass holds the thread's connection";
+    const auto* ownSlot = own.get();
+    own = nullptr;
+    const auto idle = connections.startWarming (file, done, cancel);
+    EXPECT_EQ (idle.get(), ownSlot);
+    EXPECT_EQ (connections.forThisThread (file, Access::readOnly).get(), ownSlot);
+    EXPECT_TRUE (cancel->load()) << "the pass asked for the connection being warmed";
+    connections.finishWarming();
+    done.push_back (ownSlot);
+    EXPECT_EQ (connections.startWarming (file, done, cancel), nullptr) << "each connection once";
+
+    BrowseWorkerConnections::Slot otherThreads;
+    std::thread ([&] { otherThreads = connections.forThisThread (file, Access::readOnly); }).join();
+    EXPECT_EQ (otherThreads, ahead) << "the warmed connection goes to the next worker without one";
+    BrowseWorkerConnections::Slot writing;
+    std::thread ([&] { writing = connections.forThisThread (file, Access::readWrite); }).join();
+    EXPECT_NE (writing, ahead);
 }
 
 TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)

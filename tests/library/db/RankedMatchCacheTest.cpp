@@ -9,24 +9,26 @@ RankedMatchCache::Ids listOf (std::vector<std::int64_t> ids)
     return std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
 }
 
-constexpr LibraryChangeStamp at (std::int64_t version, std::int64_t changes = 0)
+// The sign of the index's records as they stood after that many writes of the index and
+// of the connection's own.
+RankingSign at (std::int64_t version, std::int64_t changes = 0)
 {
-    return { version, changes };
+    return { std::to_string (version) + "/" + std::to_string (changes) };
 }
 } // namespace
 
-TEST (RankedMatchCache, AListAnswersOnlyAtTheStampItWasReadAt)
+TEST (RankedMatchCache, AListAnswersOnlyAtTheSignItWasReadAt)
 {
     RankedMatchCache cache;
     const auto kick = listOf ({ 3, 1, 2 });
     cache.store ("\"kick\"*", at (5), kick);
     EXPECT_EQ (cache.find ("\"kick\"*", at (5)), kick);
     EXPECT_EQ (cache.find ("\"kick\"", at (5)), nullptr);
-    EXPECT_EQ (cache.find ("\"kick\"*", at (6)), nullptr);    // another connection committed
-    EXPECT_EQ (cache.find ("\"kick\"*", at (5, 1)), nullptr); // this connection wrote
-    EXPECT_EQ (cache.find ("\"kick\"*", {}), nullptr);        // the version could not be read
+    EXPECT_EQ (cache.find ("\"kick\"*", at (6)), nullptr);    // another connection changed the index
+    EXPECT_EQ (cache.find ("\"kick\"*", at (5, 1)), nullptr); // this connection changed it
+    EXPECT_EQ (cache.find ("\"kick\"*", {}), nullptr);        // the records could not be read
 
-    // Nothing is kept at an unknown stamp; a list read later drops the ones read before.
+    // Nothing is kept at an unknown sign; a list read later drops the ones read before.
     cache.store ("\"bass\"*", {}, listOf ({ 7 }));
     EXPECT_EQ (cache.find ("\"bass\"*", {}), nullptr);
     const auto bass = listOf ({ 7 });
