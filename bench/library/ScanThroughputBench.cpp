@@ -2,7 +2,9 @@
 // 50,000 small MIDI files, and of an unchanged rescan of 100,000, through the scanner
 // worker as the application runs it. Each cold scan also measures, on the same tree in
 // the same run, how fast one thread reads every file from the page cache (the read limit)
-// and reads and parses every file, and prints the scan's ratio to the read limit.
+// and reads and parses every file, and prints the scan's ratio to the read limit. The
+// scale benchmark shows how the cold scan, the unchanged rescan and the scan's memory grow
+// from 10,000 to 1,000,000 files.
 #include "app/log/QuilloLog.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "library/db/QuilloDatabase.h"
@@ -14,10 +16,12 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -257,4 +261,126 @@ void BM_ScanUnchangedRescan (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ScanUnchangedRescan)->Arg (100000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+} // namespace
+
+namespace
+{
+// The process's resident memory in MiB: now, or its peak since the last reset (Linux).
+double residentMiB (const char* field)
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf (juce::String (field) + ":", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue() / 1024.0; // kB
+}
+
+void resetPeakResident()
+{
+    juce::File ("/proc/self/clear_refs").replaceWithText ("5");
+}
+
+// The highest heap (anonymous) resident memory seen while it lives, sampled every 20 ms:
+// the peak above also counts the library file's pages read through the memory map.
+class HeapPeakSampler
+{
+public:
+    HeapPeakSampler()
+        : sampler ([this]
+                   {
+                       std::unique_lock<std::mutex> lock (mutex);
+                       do
+                           peak = juce::jmax (peak, residentMiB ("RssAnon"));
+                       while (! stopped.wait_for (lock, std::chrono::milliseconds (20), [this] { return done; }));
+                   })
+    {
+    }
+
+    ~HeapPeakSampler() { stop(); }
+
+    double stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+        stopped.notify_all();
+        if (sampler.joinable())
+            sampler.join();
+        return peak;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    double peak = 0;
+    std::thread sampler;
+};
+
+// The figures of the smallest size, for each larger one to be shown against.
+struct ScaleFigures
+{
+    double coldFilesPerSecond = 0, rescanSeconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0;
+};
+
+const char* metOrNot (bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+// A cold scan with full analysis (empty library) of a generated tree, then an unchanged
+// rescan of it, with the resident memory the scan added at its peak; each size prints its
+// figures beside the smallest size's. The million-file size runs when
+// QUILLO_BENCH_MILLION_FILES is set (its tree takes a few GB of the temporary folder).
+void BM_ScanScale (benchmark::State& state)
+{
+    static ScaleFigures smallest;
+    const int files = (int) state.range (0);
+    ScanLogEcho echo;
+    for (auto _ : state)
+    {
+        // Each size's tree is removed before the next is made.
+        const GeneratedMidiTree tree (files);
+        BenchLibrary library (tree, "scale");
+        const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon");
+        resetPeakResident();
+        double cold = 0, rescan = 0, heapGrowth = 0;
+        {
+            HeapPeakSampler heap;
+            LibraryScanner scanner (library.databaseFile);
+            cold = scanSeconds (scanner, tree, library.folderId);
+            heapGrowth = heap.stop() - heapBefore;
+        }
+        const double peakGrowth = residentMiB ("VmHWM") - residentBefore;
+        {
+            LibraryScanner scanner (library.databaseFile);
+            rescan = scanSeconds (scanner, tree, library.folderId);
+        }
+        state.SetIterationTime (cold);
+        const ScaleFigures figures { files / cold, rescan, peakGrowth, heapGrowth };
+        if (smallest.coldFilesPerSecond == 0)
+            smallest = figures;
+        state.counters["cold_files_per_s"] = figures.coldFilesPerSecond;
+        state.counters["rescan_s"] = rescan;
+        state.counters["scan_peak_rss_growth_mib"] = peakGrowth;
+        state.counters["scan_peak_heap_growth_mib"] = heapGrowth;
+        state.counters["rss_before_mib"] = residentBefore;
+        state.counters["rows"] = library.rowCount();
+        std::fprintf (stderr,
+                      "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s), unchanged rescan %.2f s"
+                      " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f)\n",
+                      files, figures.coldFilesPerSecond, figures.coldFilesPerSecond / smallest.coldFilesPerSecond,
+                      metOrNot (figures.coldFilesPerSecond >= 12000), rescan, rescan / smallest.rescanSeconds,
+                      files >= 1000000 ? (rescan < 15.0 ? ": met" : ": NOT met") : "", peakGrowth,
+                      peakGrowth / juce::jmax (1.0, smallest.peakGrowthMiB), heapGrowth,
+                      heapGrowth / juce::jmax (1.0, smallest.heapGrowthMiB));
+    }
+}
+
+void scaleSizes (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg (10000)->Arg (100000);
+    if (std::getenv ("QUILLO_BENCH_MILLION_FILES") != nullptr)
+        benchmark->Arg (1000000);
+}
+BENCHMARK (BM_ScanScale)->Apply (scaleSizes)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace

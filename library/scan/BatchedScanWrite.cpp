@@ -2,6 +2,8 @@
 
 #include "library/scan/ScanResultWriter.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace LibraryScan
@@ -14,7 +16,15 @@ namespace
 constexpr double batchTargetMs = 100.0;
 constexpr int firstBatchSize = 64;
 constexpr int smallestBatch = 8;
-constexpr int largestBatch = 256;
+constexpr int largestBatch = 4096;
+
+// Keeps the number of pages in the log after each commit, in place of the checkpoint a
+// commit would start by itself.
+int noteLogPages (void* pages, sqlite3*, const char*, int logPages)
+{
+    *static_cast<int*> (pages) = logPages;
+    return SQLITE_OK;
+}
 } // namespace
 
 BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
@@ -33,14 +43,18 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
         QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
         if (pages && pages.stepRow())
             autoCheckpointPages = pages.columnInt (0);
-        db.execute ("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook (db.connection(), noteLogPages, &logPages);
+        hookedLog = true;
     }
 }
 
 BatchedScanWrite::~BatchedScanWrite()
 {
-    if (autoCheckpointPages > 0 && db.isOpen())
-        db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (autoCheckpointPages)).toRawUTF8());
+    if (! hookedLog || ! db.isOpen())
+        return;
+    sqlite3_wal_hook (db.connection(), nullptr, nullptr);
+    // The pragma puts the connection's own checkpointing back.
+    db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (autoCheckpointPages)).toRawUTF8());
 }
 
 void BatchedScanWrite::add (MidiFileWrite&& record, bool changed)
@@ -66,8 +80,13 @@ void BatchedScanWrite::flush (bool last)
             batch();
         else if (! gate (batch))
             counts.refused = true;
-        if (! counts.refused && db.isOpen())
+        // As often as the connection would have checkpointed by itself: each checkpoint
+        // copies the pages every batch touches again (the indexes) and waits for the disk.
+        if (! counts.refused && db.isOpen() && (last || ! hookedLog || logPages >= autoCheckpointPages))
+        {
             db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
+            logPages = 0;
+        }
     }
     queuedNew.clear();
     queuedChanged.clear();
@@ -75,15 +94,16 @@ void BatchedScanWrite::flush (bool last)
 
 bool BatchedScanWrite::hasRow (const juce::String& path, bool inThisFolder)
 {
-    QuilloDatabase::Statement query (db.connection(), inThisFolder
-                                                          ? "SELECT 1 FROM midi_files WHERE file_path = ?1 AND watched_folder_id = ?2"
-                                                          : "SELECT 1 FROM midi_files WHERE file_path = ?1");
-    if (! query)
+    auto* query = db.reusableStatement (inThisFolder ? "SELECT 1 FROM midi_files WHERE file_path = ?1 AND watched_folder_id = ?2"
+                                                     : "SELECT 1 FROM midi_files WHERE file_path = ?1");
+    if (query == nullptr)
         return ! inThisFolder; // unknown: an upsert counts as an update, a row is not deleted
-    query.bind (1, path);
+    query->bind (1, path);
     if (inThisFolder)
-        query.bind (2, folderId);
-    return query.stepRow();
+        query->bind (2, folderId);
+    const bool found = query->stepRow();
+    query->resetAndClear(); // a kept statement must not hold its read open
+    return found;
 }
 
 void BatchedScanWrite::writeQueued (bool last)

@@ -63,5 +63,7 @@ private:
     int batchSize;
     Counts counts;
     int autoCheckpointPages = 0; // the connection's own, put back at the end
+    int logPages = 0;            // in the log after the last commit
+    bool hookedLog = false;
 };
 } // namespace LibraryScan

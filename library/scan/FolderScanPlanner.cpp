@@ -56,7 +56,6 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
     // Hashed: a rescan looks up every file of a large library here.
     std::unordered_map<juce::String, StoredRow, PathHash> rows;
-    rows.reserve (4096);
     bool queryCancelled = false;
     const auto stored = wholeWatchedFolder ? db.getFilesForFolder (folderId, shouldStop, &queryCancelled)
                                            : db.getFilesUnderPath (folderId, path, shouldStop, &queryCancelled);
@@ -65,6 +64,9 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         plan.cancelled = true;
         return plan;
     }
+    // Sized once: a library of a million rows would otherwise be rehashed and copied over and over.
+    rows.reserve (stored.size());
+    plan.existingPaths.ensureStorageAllocated ((int) stored.size());
     for (const auto& row : stored)
     {
         if (stopped())

@@ -166,13 +166,21 @@ public:
     void lowerGalaxyCount (int removedRows);
 
     // Analyses the files on the parse threads (the background ones when background),
-    // appending one record per analysed file to out in completion order and handing each
-    // to written (may be empty) as it arrives; the files without a record. Worker.
+    // handing each record to written (may be empty) as it arrives and appending it to out,
+    // in completion order, when written says to keep it (or is empty); returns the files
+    // without a record. Worker.
     int parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
                             const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& snapshot,
                             std::vector<MidiFileWrite>& out, int& done, int total, bool background,
                             LibraryScan::ScanRejectContext& rejectContext,
-                            const std::function<void (const MidiFileWrite&)>& written = {});
+                            const std::function<bool (const MidiFileWrite&)>& written = {});
+    // A folder write's records of its new and changed files made again from the files,
+    // for a write that has to start over without the records it let go; false when
+    // stopped. The lists of files outlive it. Worker.
+    std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
+    analysisAgain (const std::vector<juce::File>& newFiles, const std::vector<juce::File>& changedFiles,
+                   const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
+                   const GenreManager::MatchSnapshot& snapshot, bool background);
 
     // Size of the database file with its "-wal" and "-shm" siblings.
     static std::int64_t databaseBytes (const juce::File& databaseFile);

@@ -71,7 +71,7 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
                                         const GenreManager::MatchSnapshot& snapshot, std::vector<MidiFileWrite>& out,
                                         int& done, int total, bool background,
                                         LibraryScan::ScanRejectContext& rejectContext,
-                                        const std::function<void (const MidiFileWrite&)>& written)
+                                        const std::function<bool (const MidiFileWrite&)>& written)
 {
     worker.assertCurrentThread();
     if (files.empty())
@@ -81,9 +81,8 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
     pipeline.onProcessed = [&] (int processed) { postProgress (doneAtStart + processed, total, ScanPhase::Parsing, false); };
     pipeline.deliver = [&] (MidiFileWrite&& record)
     {
-        out.push_back (std::move (record));
-        if (written)
-            written (out.back());
+        if (! written || written (record))
+            out.push_back (std::move (record));
     };
     pipeline.stop = [this] { return stopRequested(); };
 
@@ -93,6 +92,25 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
     if (! counts.stopped)
         done += counts.processed;
     return counts.failed;
+}
+
+std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
+LibraryScanner::analysisAgain (const std::vector<juce::File>& newFiles, const std::vector<juce::File>& changedFiles,
+                               const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
+                               const GenreManager::MatchSnapshot& snapshot, bool background)
+{
+    return [this, &newFiles, &changedFiles, root, folderId, &drumPathPrefixes, &snapshot,
+            background] (std::vector<MidiFileWrite>& newWrites, std::vector<MidiFileWrite>& changedWrites)
+    {
+        // The first analysis recorded the rejects already.
+        LibraryScan::ScanRejectContext rejectContext;
+        int done = 0;
+        const int total = (int) (newFiles.size() + changedFiles.size());
+        parseFilesParallel (newFiles, root, folderId, drumPathPrefixes, snapshot, newWrites, done, total, background, rejectContext);
+        parseFilesParallel (changedFiles, root, folderId, drumPathPrefixes, snapshot, changedWrites, done, total, background,
+                            rejectContext);
+        return ! stopRequested();
+    };
 }
 
 LibraryScan::ApplyResult LibraryScanner::retryFailedWrites (const std::vector<LibraryScan::FailedWrite>& failedWrites)
@@ -138,27 +156,29 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const int total = (int) (plan.newFiles.size() + plan.changedFiles.size());
     int done = 0;
     const bool background = request.origin == LibraryScan::ScanOrigin::Background;
+    // Only the records the write asks for are kept (an unstreamed write's, or those after
+    // its streamed attempt failed).
     std::vector<MidiFileWrite> newWrites, changedWrites;
-    newWrites.reserve (plan.newFiles.size());
-    changedWrites.reserve (plan.changedFiles.size());
     // The records are written while the analysis goes on; a stop rolls the folder back.
     LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
     int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
     failed += parseFilesParallel (plan.newFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   newWrites, done, total, background, inputs.rejects,
-                                  [&write] (const MidiFileWrite& record) { write.write (record, false); });
+                                  [&write] (const MidiFileWrite& record) { return write.write (record, false); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     failed += parseFilesParallel (plan.changedFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   changedWrites, done, total, background, inputs.rejects,
-                                  [&write] (const MidiFileWrite& record) { write.write (record, true); });
+                                  [&write] (const MidiFileWrite& record) { return write.write (record, true); });
     if (stopRequested())
         return withOutcome (Outcome::Cancelled);
     const double parseMs = juce::Time::getMillisecondCounterHiRes() - parseStart;
 
     std::vector<LibraryScan::FailedWrite> failedWrites;
     LibraryScan::ApplyTiming timing;
-    const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, &timing);
+    const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, &timing,
+                                       analysisAgain (plan.newFiles, plan.changedFiles, root, request.folderId,
+                                                      inputs.drumPathPrefixes, inputs.snapshot, background));
     auto result = withOutcome (Outcome::Done);
     addCounts (result, applied);
     result.failed = failed;
@@ -239,21 +259,21 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         }
         const double start = juce::Time::getMillisecondCounterHiRes();
         const juce::File root (folder.folderPath);
-        std::vector<MidiFileWrite> newWrites, changedWrites;
-        newWrites.reserve (plan.newFiles.size());
-        changedWrites.reserve (plan.changedFiles.size());
+        std::vector<MidiFileWrite> newWrites, changedWrites; // what the write asks to keep
         LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
         int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
         failed += parseFilesParallel (plan.newFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
                                       done, total, false, inputs.rejects,
-                                      [&write] (const MidiFileWrite& record) { write.write (record, false); });
+                                      [&write] (const MidiFileWrite& record) { return write.write (record, false); });
         failed += parseFilesParallel (plan.changedFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot,
                                       changedWrites, done, total, false, inputs.rejects,
-                                      [&write] (const MidiFileWrite& record) { write.write (record, true); });
+                                      [&write] (const MidiFileWrite& record) { return write.write (record, true); });
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
 
-        const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr);
+        const auto applied = write.finish (newWrites, changedWrites, &failedWrites, stop, nullptr,
+                                           analysisAgain (plan.newFiles, plan.changedFiles, root, folder.id,
+                                                          inputs.drumPathPrefixes, inputs.snapshot, false));
         lowerGalaxyCount (applied.removed);
         const auto found = (int) (plan.newFiles.size() + plan.changedFiles.size() + plan.unnamable.size()) + plan.unchangedCount;
         QuilloLog::write ("scan '" + root.getFileName() + "': " + juce::String (found) + " files, "

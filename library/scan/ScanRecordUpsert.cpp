@@ -35,10 +35,9 @@ constexpr const char* upsertSql =
     " THEN 'manual' ELSE excluded.classification_source END,"
     " instruments_data = excluded.instruments_data,"
     " genre = CASE WHEN midi_files.genre_source = 'manual' THEN midi_files.genre ELSE excluded.genre END,"
-    " genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END";
-
-constexpr const char* readBackSql = "SELECT id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')"
-                                   " FROM midi_files WHERE file_path = ?1 LIMIT 1";
+    " genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END"
+    // The stored row's id and sources, without looking the row up again.
+    " RETURNING id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')";
 
 std::int64_t wallClockMs()
 {
@@ -52,6 +51,8 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
     if (! db.isOpen() || record.filePath.isEmpty())
         return false;
 
+    std::int64_t fileId = 0;
+    bool manual = false;
     {
         auto* statement = db.reusableStatement (upsertSql);
         if (statement == nullptr)
@@ -80,30 +81,15 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
         upsert.bind (18, record.keySource);
         upsert.bind (19, record.classificationSource);
         upsert.bind (20, record.keyUnsure ? 1 : 0);
-        if (! upsert.stepDone())
+        if (! upsert.stepRow())
         {
+            // Not reset here: the caller reads the connection's error (a full disk).
             QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
             return false;
         }
-    }
-
-    std::int64_t fileId = 0;
-    bool manual = false;
-    {
-        auto* statement = db.reusableStatement (readBackSql);
-        if (statement == nullptr)
-            return false;
-        auto& readBack = *statement;
-        readBack.bind (1, record.filePath);
-        const bool found = readBack.stepRow();
-        if (found)
-        {
-            fileId = readBack.columnInt64 (0);
-            manual = readBack.columnText (1) == "manual" || readBack.columnText (2) == "manual";
-        }
-        readBack.resetAndClear(); // a kept statement must not hold its read open
-        if (! found)
-            return false;
+        fileId = upsert.columnInt64 (0);
+        manual = upsert.columnText (1) == "manual" || upsert.columnText (2) == "manual";
+        upsert.resetAndClear(); // a kept statement must not hold its write open
     }
     if (fileId < 1)
         return false;

@@ -50,26 +50,33 @@ void StreamedFolderWrite::rollBack()
     open = false;
 }
 
-void StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
+bool StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
 {
-    if (failed || isUnderExcludedFolder (record.filePath, excluded))
-        return;
-    const double start = nowMs();
-    if (begin() && upsertAndStoreFingerprint (db, record))
-        ++(changed ? updated : added);
-    else
+    if (failed)
+        return true;
+    if (! isUnderExcludedFolder (record.filePath, excluded))
     {
-        libraryFull = open && attemptOf (db, false) == WriteAttempt::noRoom;
-        rollBack();
-        failed = true;
+        const double start = nowMs();
+        if (begin() && upsertAndStoreFingerprint (db, record))
+            ++(changed ? updated : added);
+        else
+        {
+            libraryFull = open && attemptOf (db, false) == WriteAttempt::noRoom;
+            rollBack();
+            failed = true;
+        }
+        writeMs += nowMs() - start;
     }
-    writeMs += nowMs() - start;
+    if (failed)
+        return true;
+    ++letGo;
+    return false;
 }
 
-ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& newWrites,
-                                         const std::vector<MidiFileWrite>& changedWrites,
+ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptNew,
+                                         const std::vector<MidiFileWrite>& keptChanged,
                                          std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
-                                         ApplyTiming* timing)
+                                         ApplyTiming* timing, const RecordSource& recordsAgain)
 {
     const double start = nowMs();
     int removed = 0;
@@ -98,6 +105,13 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& newWr
         return result;
     }
 
+    // The rolled-back attempt took records with it that the caller let go.
+    std::vector<MidiFileWrite> newAgain, changedAgain;
+    const bool again = letGo > 0 && recordsAgain;
+    if (again && ! recordsAgain (newAgain, changedAgain))
+        return {};
+    const auto& newWrites = again ? newAgain : keptNew;
+    const auto& changedWrites = again ? changedAgain : keptChanged;
     if (! streamed)
         return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing);
 

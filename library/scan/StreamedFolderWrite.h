@@ -8,6 +8,7 @@
 #include "library/scan/ScanPlan.h"
 #include "library/scan/ScanWriteSteps.h"
 
+#include <functional>
 #include <vector>
 
 namespace LibraryScan
@@ -17,11 +18,13 @@ namespace LibraryScan
 // is upserted as it arrives (new files first, then changed ones, each in completion
 // order). finish adds the plan's deletions and the folder's file count and commits, so
 // the folder is still written in one transaction; when any step of the attempt failed it
-// hands both lists to applyScanResults (its batch attempts and per-record fallback). A
-// stopped scan abandons it, which rolls the folder back: nothing is written. Unstreamed
-// (background scans, whose few analysis threads would hold the write lock for long),
-// write is ignored and finish is applyScanResults. Scanner worker thread, over its own
-// connection.
+// hands both lists to applyScanResults (its batch attempts and per-record fallback). The
+// caller keeps only the records write asks it to keep, so a large folder's records are not
+// all held at once; when the fallback needs records it let go, they are made again from
+// the files. A stopped scan abandons it, which rolls the folder back: nothing is written.
+// Unstreamed (background scans, whose few analysis threads would hold the write lock for
+// long), write keeps every record and finish is applyScanResults. Scanner worker thread,
+// over its own connection.
 class StreamedFolderWrite
 {
 public:
@@ -31,11 +34,20 @@ public:
     StreamedFolderWrite (const StreamedFolderWrite&) = delete;
     StreamedFolderWrite& operator= (const StreamedFolderWrite&) = delete;
 
-    // Upserts one record of the new-files list (changed false) or the changed-files list.
-    void write (const MidiFileWrite& record, bool changed);
-    // Ends the folder's write; the lists hold every record given to write.
+    // Fills both lists with the records of the folder's new and changed files again, from
+    // the files; false when stopped.
+    using RecordSource = std::function<bool (std::vector<MidiFileWrite>& newWrites, std::vector<MidiFileWrite>& changedWrites)>;
+
+    // Upserts one record of the new-files list (changed false) or the changed-files list;
+    // true when the caller is to keep it in its list for finish (the write is unstreamed,
+    // or its streamed attempt failed).
+    bool write (const MidiFileWrite& record, bool changed);
+    // Ends the folder's write. The lists hold the records write asked to keep; when the
+    // fallback needs records it let go, recordsAgain gives all of them (empty: the lists
+    // hold every record given to write).
     ApplyResult finish (const std::vector<MidiFileWrite>& newWrites, const std::vector<MidiFileWrite>& changedWrites,
-                        std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel, ApplyTiming* timing);
+                        std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel, ApplyTiming* timing,
+                        const RecordSource& recordsAgain = {});
     // Rolls back what was written.
     void abandon();
 
@@ -55,6 +67,7 @@ private:
     bool failed = false;
     bool libraryFull = false; // a streamed record found no room
     int added = 0, updated = 0;
+    int letGo = 0; // records the caller was not asked to keep
     double writeMs = 0.0;
 };
 } // namespace LibraryScan

@@ -375,6 +375,44 @@ TEST_F (GatedSyncScanLibrary, ABatchNeverCopiesIntoTheDatabaseFileWhileItHoldsTh
     EXPECT_EQ (pages.columnInt (0), 10) << "the connection's own setting is put back";
 }
 
+// Each checkpoint copies the pages every batch touches again and waits for the disk, so
+// the batches checkpoint as seldom as the connection would by itself: once the log holds
+// its number of pages, and at the end.
+TEST_F (GatedSyncScanLibrary, TheBatchesCheckpointOnlyOnceTheLogHoldsTheConnectionsNumberOfPages)
+{
+    writeFiles (600);
+    struct Case
+    {
+        int logPages;
+        bool copiedBetweenBatches;
+    };
+    for (const auto& checkpointCase : { Case { 100000, false }, Case { 10, true } })
+    {
+        SCOPED_TRACE (checkpointCase.logPages);
+        // A fresh library each time, so that a copied page grows the file.
+        db.close();
+        libraryFile = freshLibraryFile ("syncscan-checkpoint-" + juce::String (checkpointCase.logPages));
+        ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+        folderId = addFolder (db, root.getFullPathName());
+        ASSERT_TRUE (db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (checkpointCase.logPages)).toRawUTF8()));
+        const auto sizeBefore = libraryFile.getSize();
+        std::vector<std::int64_t> sizes;
+        CountingGate gate;
+        gate.beforeBatch = [&] (int) { sizes.push_back (libraryFile.getSize()); };
+        EXPECT_EQ (gatedScan (gate).added, 600);
+        ASSERT_GT (sizes.size(), 2u);
+        // Only the last batch may grow the file before the next is offered: it had to grow.
+        bool copied = false;
+        for (size_t i = 1; i < sizes.size(); ++i)
+            copied = copied || sizes[i] != sizes[0];
+        EXPECT_EQ (copied, checkpointCase.copiedBetweenBatches);
+        EXPECT_GT (libraryFile.getSize(), sizeBefore) << "the scan ends with a checkpoint";
+        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+        ASSERT_TRUE (pages.stepRow());
+        EXPECT_EQ (pages.columnInt (0), checkpointCase.logPages) << "the connection's own setting is put back";
+    }
+}
+
 TEST_F (GatedSyncScanLibrary, ARefusedBatchStopsTheScanAndKeepsWhatWasWritten)
 {
     writeFiles (300);

@@ -279,15 +279,50 @@ TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsThe
 }
 
 // The tool program's synchronous scan analyses on the same threads and stores exactly what
-// one thread analysing file after file would.
+// one thread analysing file after file would, written in one batch or in gated batches
+// that grow and shrink with the time each takes.
 TEST_F (ScanPipelineLibrary, TheSynchronousScanStoresWhatAOneThreadReferenceStores)
 {
-    writeVariedTree (root, 240, 7);
-    LibraryScan::ScanRejectContext rejects;
-    const auto first = LibraryScan::scanFolderSync (db, root, folderId, false, {}, LibraryScan::buildDrumPathPrefixes (db),
-                                                    {}, &rejects);
-    EXPECT_EQ (first.added, 240);
-    EXPECT_EQ (first.skipped, 1);
-    EXPECT_EQ (first.corrupted, 1);
-    expectReferenceValues (3 * 240 + 1);
+    writeVariedTree (root, 600, 7);
+    referenceScan (referenceDb, root, folderId);
+    struct Case
+    {
+        const char* name;
+        bool gated;
+    };
+    for (const auto& scanCase : { Case { "one batch", false }, Case { "gated batches", true } })
+    {
+        SCOPED_TRACE (scanCase.name);
+        const auto caseFile = freshLibraryFile (juce::String ("pipeline-") + (scanCase.gated ? "gated" : "whole"));
+        QuilloDatabase caseDb;
+        ASSERT_TRUE (caseDb.open (caseFile));
+        ASSERT_EQ (addFolder (caseDb, root.getFullPathName()), folderId);
+        int batches = 0;
+        const LibraryScan::WriteGate gate = [&batches] (const std::function<void()>& batch)
+        {
+            ++batches;
+            batch();
+            return true;
+        };
+        LibraryScan::ScanRejectContext rejects;
+        const auto first = LibraryScan::scanFolderSync (caseDb, root, folderId, false, {}, LibraryScan::buildDrumPathPrefixes (caseDb),
+                                                        {}, &rejects, scanCase.gated ? gate : LibraryScan::WriteGate {});
+        EXPECT_EQ (first.added, 600);
+        EXPECT_EQ (first.skipped, 1);
+        EXPECT_EQ (first.corrupted, 1);
+        if (scanCase.gated)
+        {
+            EXPECT_GT (batches, 2);
+        }
+        const auto scanned = storedScanValues (caseFile);
+        EXPECT_EQ (scanned.size(), 3u * 600u + 1u);
+        EXPECT_EQ (scanned, storedScanValues (referenceFile));
+        EXPECT_EQ (schemaText (caseFile), schemaText (referenceFile));
+        // Every row is found by its words, as the reference's are.
+        const juce::String matched = "SELECT group_concat(file_path, '|') FROM (SELECT m.file_path FROM midi_files_fts"
+                                     " JOIN midi_files m ON m.id = midi_files_fts.rowid WHERE midi_files_fts MATCH 'chords'"
+                                     " ORDER BY m.file_path)";
+        EXPECT_EQ (RawSqlite (caseFile).queryText (matched), RawSqlite (referenceFile).queryText (matched));
+        EXPECT_EQ (RawSqlite (caseFile).queryInt ("SELECT COUNT(*) FROM midi_files_fts"), 600);
+    }
 }
