@@ -164,23 +164,28 @@ StackChordFitAnchorData GridContext::resolveStackChordFitData (bool columnScope,
     return result;
 }
 
-MidiStackBuilder::ChordFitParams GridContext::computeStackChordFitParamsForRow (int row) const
+MidiStackBuilder::ChordFitParams GridContext::chordFitParamsFor (int row, const StackChordFitAnchorData& anchor)
 {
     MidiStackBuilder::ChordFitParams params;
-    if (row != 1 && row != 3)
+    if ((row != 1 && row != 3) || ! anchor.found || anchor.chords == nullptr || anchor.chords->chords.empty()
+        || anchor.anchorRow == row)
         return params;
+    params.enabled = true;
+    params.anchorRow = anchor.anchorRow;
+    params.data = anchor.chords;
+    return params;
+}
+
+MidiStackBuilder::ChordFitParams GridContext::computeStackChordFitParamsForRow (int row) const
+{
+    if (row != 1 && row != 3)
+        return {};
     {
         const juce::ScopedLock held (lock);
         if (! stackChordFitEnabled)
-            return params;
+            return {};
     }
-    const auto data = resolveStackChordFitData (false, -1);
-    if (! data.found || data.chords == nullptr || data.chords->chords.empty() || data.anchorRow == row)
-        return params;
-    params.enabled = true;
-    params.anchorRow = data.anchorRow;
-    params.data = data.chords;
-    return params;
+    return chordFitParamsFor (row, resolveStackChordFitData (false, -1));
 }
 
 double GridContext::computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const
@@ -193,10 +198,11 @@ double GridContext::computeSceneTicks (const std::array<MidiStack::Cell, 4>& cel
 }
 
 void GridContext::buildRowSnapshot (CellSnapshot& snapshot, int row, int column, const MidiStack::Cell& cell, bool muted,
-                                    double lengthOverrideTicks)
+                                    double lengthOverrideTicks, const StackChordFitAnchorData* anchor)
 {
     buildSnapshotFromCell (snapshot, cell, nextSnapshotId(), computeStackKeyShiftParamsForRow (row, cell), lengthOverrideTicks,
-                           (uint64_t) (row * 4 + column + 1), row, computeStackChordFitParamsForRow (row));
+                           (uint64_t) (row * 4 + column + 1), row,
+                           anchor != nullptr ? chordFitParamsFor (row, *anchor) : computeStackChordFitParamsForRow (row));
     snapshot.muted = muted ? 1 : 0;
 }
 

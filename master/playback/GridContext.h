@@ -101,8 +101,11 @@ struct GridContext
 
     // The cell's own key is the source; the drum row is never shifted.
     KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const;
-    // Only the bass and melody rows are fitted, never to themselves.
+    // Only the bass and melody rows are fitted, never to themselves; the anchor is
+    // found among the active variations.
     MidiStackBuilder::ChordFitParams computeStackChordFitParamsForRow (int row) const;
+    // The same rule against an anchor already resolved.
+    static MidiStackBuilder::ChordFitParams chordFitParamsFor (int row, const StackChordFitAnchorData& anchor);
     // The anchor in the launched column for a column launch, else in the active variations.
     AnchorResolution chordFitAnchorLocked (bool columnScope, int column) const;
     // Reads the anchor's file with the lock released.
@@ -114,8 +117,10 @@ struct GridContext
     // fit, the cell id and the row's effective mute; launch position 0. Lock held.
     void buildRowSnapshotLocked (CellSnapshot& snapshot, int row, int column, const MidiStack::Cell& cell,
                                  double lengthOverrideTicks = 0.0);
-    // Same, for a cell the caller copied; `muted` is the row's effective mute.
+    // Same, for a cell the caller copied; `muted` is the row's effective mute. With
+    // `anchor` the row is fitted to that resolved anchor (a column launch's), else to
+    // the one among the active variations.
     void buildRowSnapshot (CellSnapshot& snapshot, int row, int column, const MidiStack::Cell& cell, bool muted,
-                           double lengthOverrideTicks = 0.0);
+                           double lengthOverrideTicks = 0.0, const StackChordFitAnchorData* anchor = nullptr);
 };
 } // namespace quillo::master

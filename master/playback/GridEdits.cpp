@@ -343,6 +343,8 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
         participating[row] = plans[row].cell.state != MidiStack::Cell::Empty;
     }
     const double sceneTicks = scope.kind == 2 || scope.kind == 3 ? context.computeSceneTicks (targets, participating) : 0.0;
+    const bool columnScope = scope.kind == 2;
+    const auto anchor = context.resolveStackChordFitData (columnScope, columnScope ? scope.column : -1);
 
     auto snapshots = std::make_unique<std::array<CellSnapshot, 4>>();
     auto baselines = std::make_unique<std::array<CellSnapshot, 4>>();
@@ -353,7 +355,7 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
             continue;
         auto& snapshot = (*snapshots)[(size_t) row];
         if (participating[(size_t) row])
-            context.buildRowSnapshot (snapshot, row, plan.target, plan.cell, plan.muted, sceneTicks);
+            context.buildRowSnapshot (snapshot, row, plan.target, plan.cell, plan.muted, sceneTicks, &anchor);
         else
         {
             snapshot = emptyCellSnapshot();
@@ -366,7 +368,7 @@ void GridEdits::setStackChordFitAnchorRow (int anchorRow)
         {
             auto& baseline = (*baselines)[(size_t) row];
             if (plan.baselineColumn >= 0)
-                context.buildRowSnapshot (baseline, row, plan.baselineColumn, plan.baselineCell, plan.muted);
+                context.buildRowSnapshot (baseline, row, plan.baselineColumn, plan.baselineCell, plan.muted, 0.0, &anchor);
             else
             {
                 baseline = emptyCellSnapshot();

@@ -219,7 +219,7 @@ void GridPlayback::playStackCell (int row, int column)
 
     if (! additive)
     {
-        publishScene (scene, 0.0, launchPpq, publishPlayhead, tail.restartClock);
+        publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock);
         return;
     }
     auto snapshot = std::make_unique<CellSnapshot>();
@@ -290,7 +290,7 @@ void GridPlayback::playStackColumn (int column)
     QuilloLog::write ("playStackColumn col=" + juce::String (column) + " sceneTicks=" + shortNumber (sceneTicks) + " launchPpq="
                       + juce::String (launchPpq, 3) + " out=" + context.outputName() + " participating=" + participating);
     const auto tail = launchTail (launchPpq, quantisedOnInternal, column, -1, true);
-    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, tail.restartClock);
+    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, column, tail.restartClock);
 }
 
 void GridPlayback::playStackAll()
@@ -328,18 +328,23 @@ void GridPlayback::playStackAll()
         pending.scope = { 3, -1, -1, pending.scope.generation + 1 };
     }
     const auto tail = launchTail (launchPpq, quantisedOnInternal, -1, -1, true);
-    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, tail.restartClock);
+    publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, -1, tail.restartClock);
 }
 
-void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int)
+void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
+                                      int chordFitColumn)
 {
-    publishScene (scene, sceneTicks, launchPpq, publishPlayhead, false);
+    publishScene (scene, sceneTicks, launchPpq, publishPlayhead, chordFitColumn, false);
 }
 
 void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
-                                 bool restartClock)
+                                 int chordFitColumn, bool restartClock)
 {
-    // The chord-fit anchor of rows 1 and 3 comes with the transform settings; rows play unfitted.
+    // Only the bass and melody rows are fitted; a column launch fits them to the
+    // anchor in that column, the one that sounds with them.
+    StackChordFitAnchorData anchor;
+    if (scene.participating[1] || scene.participating[3])
+        anchor = context.resolveStackChordFitData (chordFitColumn >= 0, chordFitColumn);
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
     // A restart the audio thread has not taken yet would start these rows before the
@@ -354,7 +359,7 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         {
             const auto& cell = scene.cells[(size_t) row];
             const int column = (int) ((scene.cellIds[(size_t) row] - 1) % 4);
-            context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks);
+            context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
             snapshot->cellKey = scene.cellIds[(size_t) row];
             playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
         }

@@ -78,7 +78,8 @@ private:
     Tail launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
     // A launch's scene: with restartClock, each playing row restarts with the fresh
     // timeline, and the clock's restart is requested after the last row is published.
-    void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, bool restartClock);
+    void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int chordFitColumn,
+                       bool restartClock);
     void stepDone() const;
     void readySynth (bool resetSynth);
     double playheadPosition (double launchPpq, bool publishPlayhead);

@@ -229,23 +229,26 @@ void AuditionReceiverLink::stopReceiverLocalAudition()
 void AuditionReceiverLink::followTick (bool activationAllowed)
 {
     auto* registry = owner.registry.get();
+    if (registry == nullptr)
+        return;
+    // A tick settles an outstanding stop or activates a staged command, never both:
+    // staging a command drops any outstanding stop, so the two never wait together.
     if (pendingStopCommandGen != 0)
     {
-        const bool acknowledged = registry != nullptr
-                                  && registry->loadedAuditionGeneration (pendingStopTarget.slot) == pendingStopCommandGen;
+        const bool acknowledged = registry->loadedAuditionGeneration (pendingStopTarget.slot) == pendingStopCommandGen;
         const bool targetGone = ! (auditionStreamTargetNow() == pendingStopTarget);
         if (acknowledged || targetGone)
         {
             QuilloLog::write ("[REC-DIAG][LOCAL-TX] engaged-cleared stopGen=" + juce::String ((juce::int64) pendingStopCommandGen)
                               + " acked=" + (acknowledged ? "1" : "0") + " targetGone=" + (targetGone ? "1" : "0"));
             clearPendingStop();
-            if (localAuditionCommandGen == 0)
-                localAuditionActive = false;
+            localAuditionActive = false;
         }
+        return;
     }
 
     const auto staged = localAuditionCommandGen;
-    if (staged == 0 || registry == nullptr || ! activationAllowed)
+    if (staged == 0 || ! activationAllowed)
         return;
     const int slot = localAuditionTarget.slot;
     if (registry->activatedAuditionGeneration (slot) == staged || registry->loadedAuditionGeneration (slot) != staged)

@@ -89,9 +89,10 @@ public:
     void recordStagedAudition (uint64_t commandGeneration, SlotTarget target, const juce::String& receiverUuid,
                                const juce::String& sessionId, const juce::File& commandFile, int launchMode);
 
-    // The transport-follow step: activates a staged command once the Receiver has
-    // loaded it (when `activationAllowed`), and closes a pending stop once the
-    // Receiver acknowledged it or the audition stream target moved away from it.
+    // The transport-follow step, only with a registry handle: closes a pending stop
+    // once the Receiver acknowledged it or the audition stream target moved away
+    // from it (the engaged flag clears); without a pending stop, activates a staged
+    // command once the Receiver has loaded it (when `activationAllowed`).
     void followTick (bool activationAllowed);
 
     //==== Audition Receiver (processor lock) ===================================

@@ -1,11 +1,15 @@
 // The grid's key shift per row and cell, and the chord-fit anchor the bass and
 // melody rows are fitted to.
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/RowPublisher.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -227,6 +231,41 @@ TEST (StackChordFitAnchorTest, ChosenAnchorWithAnEmptyCellFallsBackToTheAutomati
     const auto nothing = empty.processor.resolveStackChordFitAnchor (false, -1);
     EXPECT_FALSE (nothing.found);
     EXPECT_EQ (nothing.row, 3);
+}
+
+std::set<int> publishedPitches (QuilloMasterProcessor& processor, int row)
+{
+    const auto& snapshot = processor.getRowPublisher().lastPublished (row);
+    std::set<int> pitches;
+    for (int i = 0; i < snapshot.noteCount; ++i)
+        pitches.insert (snapshot.notes[i].note);
+    return pitches;
+}
+
+TEST (StackChordFitAnchorTest, AColumnLaunchFitsToTheAnchorInTheLaunchedColumn)
+{
+    // The harmony row's active cell lies outside the launched column and stays silent:
+    // the melody, launched in column 0, is the anchor there and is not fitted at all.
+    struct Case
+    {
+        const char* what;
+        std::function<void (QuilloMasterProcessor&)> change;
+    };
+    const Case cases[] = {
+        { "the launch", [] (QuilloMasterProcessor&) {} },
+        { "an anchor change while the column plays", [] (QuilloMasterProcessor& p) { p.setStackChordFitAnchorRow (2); } },
+    };
+    for (const auto& c : cases)
+    {
+        AnchorRig rig;
+        rig.put (1, 0, chordCell ("bass-c", { 36 }));
+        rig.put (3, 0, chordCell ("melody-ceg", { 60, 64, 67 }));
+        rig.put (2, 1, chordCell ("harmony-fac", { 53, 57, 60 }));
+        rig.processor.playStackColumn (0);
+        c.change (rig.processor);
+        EXPECT_EQ (publishedPitches (rig.processor, 3), (std::set<int> { 60, 64, 67 })) << c.what;
+        EXPECT_EQ (publishedPitches (rig.processor, 2), std::set<int> {}) << c.what;
+    }
 }
 
 TEST (StackChordFitAnchorTest, AnchorOfOctavesAndUnisonsFitsNoRow)
