@@ -65,6 +65,40 @@ TEST (PlatformDirectoryReader, HandsOverRawNamesAndWhatEachEntryIs)
     EXPECT_FALSE (opened);
 }
 
+TEST (PlatformDirectoryReader, AVisitTellsEachEntrysKindAsTheFullListingDoesAndStopsWhenAsked)
+{
+    const auto folder = freshFolder ("reader-visit");
+    touchRaw (folder, "caf\xE9.mid");
+    touchRaw (folder, "plain.mid");
+    folder.getChildFile ("Sub").createDirectory();
+    ASSERT_TRUE (folder.getChildFile ("Sub").createSymbolicLink (folder.getChildFile ("toSub"), true));
+    ASSERT_TRUE (folder.getChildFile ("plain.mid").createSymbolicLink (folder.getChildFile ("toPlain.mid"), true));
+    ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), true));
+
+    const auto path = folder.getFullPathName().toStdString();
+    const auto listed = quillo::platform::readFolder (path);
+    std::vector<quillo::platform::FolderEntry> visited;
+    bool opened = false;
+    quillo::platform::visitFolder (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
+    EXPECT_TRUE (opened);
+    ASSERT_EQ (visited.size(), listed.size());
+    for (const auto& e : listed)
+    {
+        const auto* v = find (visited, e.name);
+        ASSERT_NE (v, nullptr) << e.name;
+        EXPECT_EQ (v->isLink, e.isLink) << e.name;
+        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
+        EXPECT_EQ (v->statusKnown, e.statusKnown) << e.name;
+    }
+
+    int seen = 0;
+    quillo::platform::visitFolder (path, [&] (const auto&) { return ++seen < 2; });
+    EXPECT_EQ (seen, 2);
+
+    quillo::platform::visitFolder (folder.getChildFile ("absent").getFullPathName().toStdString(), [] (const auto&) { return true; }, &opened);
+    EXPECT_FALSE (opened);
+}
+
 TEST (PlatformDirectoryReader, FileListsLeaveOutAndCountNamesTheyCannotHold)
 {
     const auto folder = freshFolder ("reader-list");
