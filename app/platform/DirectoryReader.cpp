@@ -30,16 +30,16 @@ std::pair<std::int64_t, std::uint64_t> identityOf (const juce::File& folder)
         return { -1, 0 };
     return { (std::int64_t) info.st_dev, (std::uint64_t) info.st_ino };
 }
-} // namespace
 
-std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened)
+// Lists the folder, handing each entry to the visitor; with identity every entry is
+// looked up for its device and inode, else only those whose kind the listing lacks.
+void walkFolder (const std::string& folderPath, bool identity, const std::function<bool (FolderEntry&)>& visitor, bool* opened)
 {
-    std::vector<FolderEntry> entries;
     DIR* dir = ::opendir (folderPath.c_str());
     if (opened != nullptr)
         *opened = dir != nullptr;
     if (dir == nullptr)
-        return entries;
+        return;
 
     while (const auto* raw = ::readdir (dir))
     {
@@ -48,22 +48,47 @@ std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened
             continue;
         FolderEntry entry;
         entry.name = name;
-        const auto path = folderPath + (! folderPath.empty() && folderPath.back() == '/' ? "" : "/") + name;
+        const auto path = [&] { return folderPath + (! folderPath.empty() && folderPath.back() == '/' ? "" : "/") + name; };
         if (raw->d_type == DT_UNKNOWN)
         {
             struct stat info {};
-            entry.isLink = ::lstat (path.c_str(), &info) == 0 && S_ISLNK (info.st_mode);
+            entry.isLink = ::lstat (path().c_str(), &info) == 0 && S_ISLNK (info.st_mode);
         }
         else
         {
             entry.isLink = raw->d_type == DT_LNK;
         }
-        // The device and inode let a walk meet each real folder once.
-        readStatus (path, entry);
-        entries.push_back (std::move (entry));
+        if (identity || entry.isLink || raw->d_type == DT_UNKNOWN)
+        {
+            // The device and inode let a walk meet each real folder once.
+            readStatus (path(), entry);
+        }
+        else
+        {
+            entry.statusKnown = true;
+            entry.isDirectory = raw->d_type == DT_DIR;
+        }
+        if (! visitor (entry))
+            break;
     }
     ::closedir (dir);
+}
+} // namespace
+
+std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened)
+{
+    std::vector<FolderEntry> entries;
+    walkFolder (folderPath, true, [&entries] (FolderEntry& entry)
+                {
+                    entries.push_back (std::move (entry));
+                    return true;
+                }, opened);
     return entries;
+}
+
+void visitFolder (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor, bool* opened)
+{
+    walkFolder (folderPath, false, [&visitor] (FolderEntry& entry) { return visitor (entry); }, opened);
 }
 
 std::string resolvedPath (const std::string& path)

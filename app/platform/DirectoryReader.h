@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct FolderEntry
 // folder could be read at all.
 // The path is bytes too, so a folder whose own name is not valid UTF-8 can be read.
 std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened = nullptr);
+
+// The folder's entries in listing order, each handed to the visitor until it answers
+// false. Entries carry their kind but no device or inode: an entry is looked at on the
+// disk only when the listing does not say what it is or it is a link (followed), so a
+// folder of many entries costs one read rather than one per entry.
+void visitFolder (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor, bool* opened = nullptr);
 
 // The path with every symbolic link, "." and ".." resolved, as bytes; empty when some
 // part of it cannot be read (a missing target, a loop).

@@ -7,6 +7,7 @@
 #include "library/browse/SuggestionRecordFromRow.h"
 
 #include <sqlite3.h>
+#include <string>
 
 namespace
 {
@@ -74,35 +75,40 @@ int QuilloDatabase::getReadyTableCount() const
 
 QuilloDatabase::FileRecord QuilloDatabase::getMidiFileById (std::int64_t id) const
 {
+    // Prepared once per connection: callers resolve files one by one in loops, where
+    // preparing this text again cost more than the read itself.
+    static const std::string sql = std::string (recordColumns)
+                                   + ", COALESCE(file_size, 0), COALESCE(last_modified, 0),"
+                                     " COALESCE((SELECT is_online FROM watched_folders WHERE id = midi_files.watched_folder_id), 1),"
+                                     " (COALESCE((SELECT is_drum FROM watched_folders WHERE id = midi_files.watched_folder_id), 0) = 1"
+                                     " OR EXISTS(SELECT 1 FROM drum_subfolder_paths d"
+                                     " WHERE substr(midi_files.file_path,1,length(d.subfolder_path)+1) = d.subfolder_path||'/')),"
+                                     " COALESCE(key_unsure, 0), COALESCE(octave_offset, 0), COALESCE(semitone_offset, 0)"
+                                     " FROM midi_files WHERE id = ?1 LIMIT 1";
     FileRecord record;
-    const auto sql = juce::String (recordColumns)
-                     + ", COALESCE(file_size, 0), COALESCE(last_modified, 0),"
-                       " COALESCE((SELECT is_online FROM watched_folders WHERE id = midi_files.watched_folder_id), 1),"
-                       " (COALESCE((SELECT is_drum FROM watched_folders WHERE id = midi_files.watched_folder_id), 0) = 1"
-                       " OR EXISTS(SELECT 1 FROM drum_subfolder_paths d"
-                       " WHERE substr(midi_files.file_path,1,length(d.subfolder_path)+1) = d.subfolder_path||'/')),"
-                       " COALESCE(key_unsure, 0), COALESCE(octave_offset, 0), COALESCE(semitone_offset, 0)"
-                       " FROM midi_files WHERE id = ?1 LIMIT 1";
-    Statement query (db, sql.toRawUTF8());
-    if (! query)
+    auto* query = reusableStatement (sql.c_str());
+    if (query == nullptr)
         return record;
-    query.bind (1, id);
-    const int rc = query.step();
+    query->bind (1, id);
+    const int rc = query->step();
     if (rc != SQLITE_ROW)
     {
+        query->resetAndClear();
         QuilloLog::write ("getMidiFileById miss: id=" + juce::String (id) + " rc=" + juce::String (rc) + " extRc="
                           + juce::String (sqlite3_extended_errcode (db)) + " autocommit=" + juce::String (sqlite3_get_autocommit (db))
                           + " err=" + lastError());
         return record;
     }
-    readRecordColumns (query, record);
-    record.fileSize = query.columnInt64 (12);
-    record.lastModified = query.columnInt64 (13);
-    record.folderOnline = query.columnInt (14) != 0;
-    record.isDrum = query.columnInt (15) != 0;
-    record.keyUnsure = query.columnInt (16) != 0;
-    record.octaveOffset = query.columnInt (17);
-    record.semitoneOffset = query.columnInt (18);
+    readRecordColumns (*query, record);
+    record.fileSize = query->columnInt64 (12);
+    record.lastModified = query->columnInt64 (13);
+    record.folderOnline = query->columnInt (14) != 0;
+    record.isDrum = query->columnInt (15) != 0;
+    record.keyUnsure = query->columnInt (16) != 0;
+    record.octaveOffset = query->columnInt (17);
+    record.semitoneOffset = query->columnInt (18);
+    // A kept statement left on its row would hold the connection's read snapshot open.
+    query->resetAndClear();
     return record;
 }
 

@@ -21,7 +21,7 @@ void PreparedStatementCache::clear() noexcept
     statements.clear();
 }
 
-QuilloDatabase::Statement* QuilloDatabase::reusableStatement (const char* sql)
+QuilloDatabase::Statement* QuilloDatabase::reusableStatement (const char* sql) const
 {
     if (db == nullptr)
         return nullptr;

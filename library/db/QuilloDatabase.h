@@ -305,10 +305,11 @@ public:
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
     // Why the last open failed; empty after a successful open.
     const juce::String& getOpenError() const noexcept { return openError; }
-    // A statement for a write repeated once per file of a long job, prepared once and kept
-    // until close; reset with its bindings cleared. sql must be a string literal (its
-    // address is the key). Null when it does not prepare.
-    Statement* reusableStatement (const char* sql);
+    // A statement for a write or read repeated once per file of a long job, prepared once
+    // and kept until close; reset with its bindings cleared. sql must stay at its address
+    // until close (a string literal or a static text; the address is the key). Null when
+    // it does not prepare.
+    Statement* reusableStatement (const char* sql) const;
     bool areExcludedSubfoldersAvailable() const noexcept { return excludedSubfoldersAvailable; }
 
     bool execute (const char* sql);
@@ -759,7 +760,7 @@ private:
     mutable const KeyFilterState* activeKeyFilter = nullptr;
     const std::atomic<bool>* cancelFlag = nullptr;
     int maintenanceLockTimeoutMs = 60000;
-    std::unique_ptr<PreparedStatementCache> statementCache;
+    mutable std::unique_ptr<PreparedStatementCache> statementCache;
     // Browse reads are const yet keep the distinct column values they list here.
     mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
     mutable std::unique_ptr<RankedMatchCache> rankedMatchCache;

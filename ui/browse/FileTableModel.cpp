@@ -155,7 +155,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         requestPageForRow (row);
         g.setColour (juce::Colour (0xa68a8a8a));
         g.setFont (uiFont (11.0f));
-        g.drawText (juce::String::fromUTF8 ("\xe2\x80\xa6"), textArea, juce::Justification::centredLeft, false);
+        cellTexts.drawText (g, juce::String::fromUTF8 ("\xe2\x80\xa6"), textArea, juce::Justification::centredLeft, false);
         return;
     }
 
@@ -187,7 +187,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         return;
     g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
     g.setFont (Cells::cellFont (columnId));
-    g.drawText (text, textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+    cellTexts.drawText (g, text, textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
 }
 
 void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& r, int width, int height)

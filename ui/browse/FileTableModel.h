@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/records/BrowseRow.h"
+#include "ui/toolkit/TextArrangementCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -124,6 +125,8 @@ private:
     void paintPatternThumbnail (juce::Graphics&, const BrowseRow&, int width, int height);
     void stampPage (int page);
     void evictBeyondLimit();
+
+    TextArrangementCache cellTexts; // the visible cells' texts, laid out once
 
     JUCE_DECLARE_NON_COPYABLE (FileTableModel)
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace GalaxySpatialIndex
 {
@@ -22,6 +24,36 @@ std::uint64_t stackKey (float x, float y)
         return b;
     };
     return ((std::uint64_t) bits (x) << 32) | bits (y);
+}
+struct Keyed
+{
+    std::uint64_t key;
+    int index;
+};
+
+// Orders by key, then index, for a list built in ascending index order: a stable radix
+// sort of the keys, 16 bits a pass, which a layout of 100,000 points sorts several times
+// faster than a comparison sort.
+void sortByKeyThenIndex (std::vector<Keyed>& keyed)
+{
+    constexpr int bits = 16;
+    constexpr size_t buckets = size_t { 1 } << bits;
+    std::vector<Keyed> other (keyed.size());
+    std::vector<std::uint32_t> counts (buckets);
+    for (int shift = 0; shift < 64; shift += bits)
+    {
+        std::fill (counts.begin(), counts.end(), 0u);
+        for (const auto& k : keyed)
+            ++counts[(size_t) (k.key >> shift) & (buckets - 1)];
+        if (counts[(size_t) (keyed.empty() ? 0 : (keyed.front().key >> shift) & (buckets - 1))] == keyed.size())
+            continue; // every key has the same digit here: the order stays
+        std::uint32_t total = 0;
+        for (auto& c : counts)
+            total += std::exchange (c, total);
+        for (const auto& k : keyed)
+            other[counts[(size_t) (k.key >> shift) & (buckets - 1)]++] = k;
+        keyed.swap (other);
+    }
 }
 } // namespace
 
@@ -46,18 +78,12 @@ void groupStacks (const std::vector<GalaxyPointData>& points, std::vector<Galaxy
 
     // Sorting the keyed points puts each stack's members side by side, in point order,
     // without a tree node per point.
-    struct Keyed
-    {
-        std::uint64_t key;
-        int index;
-    };
     std::vector<Keyed> keyed;
     keyed.reserve (points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (std::isfinite (points[i].x) && std::isfinite (points[i].y))
             keyed.push_back ({ stackKey (points[i].x, points[i].y), (int) i });
-    std::sort (keyed.begin(), keyed.end(),
-               [] (const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    sortByKeyThenIndex (keyed);
 
     // Each run of equal keys is a stack; stacks are numbered in the order of their first
     // points, found by walking the points in order.

@@ -45,22 +45,21 @@ Listing listFolder (const juce::File& folder, bool stopAtFirstHit)
     Listing out;
     const auto parent = folder.getFullPathName();
     bool opened = false;
-    for (const auto& entry : quillo::platform::readFolder (parent.toStdString(), &opened))
+    quillo::platform::visitFolder (parent.toStdString(), [&] (const quillo::platform::FolderEntry& entry)
     {
         if (! juce::CharPointer_UTF8::isValidString (entry.name.data(), (int) entry.name.size()))
         {
             QuilloLog::write ("ui-folder: entry with a name that is not valid UTF-8 left out in '" + parent
                               + "': " + quillo::text::escapeInvalidUtf8 (entry.name));
-            continue;
+            return true;
         }
         const auto name = juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size());
         if (entry.statusKnown && entry.isDirectory)
             out.folders.add (folder.getChildFile (name));
         else if (isMidiName (name))
             out.hasMidiFile = true;
-        if (stopAtFirstHit && (out.hasMidiFile || ! out.folders.isEmpty()))
-            break;
-    }
+        return ! (stopAtFirstHit && (out.hasMidiFile || ! out.folders.isEmpty()));
+    }, &opened);
     return out;
 }
 
@@ -69,8 +68,15 @@ void eraseSameOrBelow (Map& map, const juce::String& base);
 
 void sortByName (juce::Array<juce::File>& folders)
 {
-    std::stable_sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getFileName().compareIgnoreCase (b.getFileName()) < 0; });
+    // Each name taken once: a thousand subfolders would cut each path apart ~20,000 times.
+    std::vector<std::pair<juce::String, juce::File>> named;
+    named.reserve ((size_t) folders.size());
+    for (const auto& f : folders)
+        named.emplace_back (f.getFileName(), f);
+    std::stable_sort (named.begin(), named.end(), [] (const auto& a, const auto& b) { return a.first.compareIgnoreCase (b.first) < 0; });
+    folders.clearQuick();
+    for (auto& n : named)
+        folders.add (std::move (n.second));
 }
 } // namespace
 

@@ -7,6 +7,18 @@
 
 namespace quillo::ui
 {
+namespace
+{
+// Whole pixels that a filled rounded rectangle covers fully, with a pixel to spare
+// inside its straight edges and away from its corners.
+juce::Rectangle<int> coveredByFace (juce::Rectangle<float> face, float corner)
+{
+    const int left = (int) std::ceil (face.getX() + corner) + 1, right = (int) std::floor (face.getRight() - corner) - 1;
+    const int top = (int) std::ceil (face.getY()) + 1, bottom = (int) std::floor (face.getBottom()) - 1;
+    return right > left && bottom > top ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
+}
+} // namespace
+
 StyledButton::StyledButton (const juce::String& text, Tier t) : juce::Button (text), tier (t)
 {
     setButtonText (text);
@@ -163,6 +175,10 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     {
         if (enabled)
         {
+            // The face is opaque: the shadow shows only around it, so its middle is not filled.
+            juce::Graphics::ScopedSaveState rim (g);
+            if (const auto covered = coveredByFace (face, 5.0f); ! covered.isEmpty())
+                g.excludeClipRegion (covered);
             g.setColour (juce::Colour (0x4c000000));
             g.fillRoundedRectangle (face.translated (0.0f, 1.0f), 5.0f);
         }
@@ -245,7 +261,7 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.setFont (font);
     g.setColour (text);
-    g.drawText (shownText(), slots.x, 3, slots.width, slots.height, juce::Justification::centred, false);
+    faceTexts.drawText (g, shownText(), juce::Rectangle<int> (slots.x, 3, slots.width, slots.height), juce::Justification::centred, false);
 }
 
 StyledButton::TextSlot StyledButton::textSlotFor (int width) const
@@ -273,8 +289,16 @@ juce::String StyledButton::shownText() const
 {
     const auto slots = textSlot();
     const auto text = getButtonText();
+    auto& c = shownTextCache;
+    if (c.width == slots.width && c.text == text && c.compact == compactText && c.font == slots.font)
+        return c.shown;
     const auto fitted = fitText (text, slots.font, slots.width);
-    return fitted == text || compactText.isEmpty() ? fitted : fitText (compactText, slots.font, slots.width);
+    c.shown = fitted == text || compactText.isEmpty() ? fitted : fitText (compactText, slots.font, slots.width);
+    c.text = text;
+    c.compact = compactText;
+    c.font = slots.font;
+    c.width = slots.width;
+    return c.shown;
 }
 
 bool StyledButton::textFitsWidth (int width) const

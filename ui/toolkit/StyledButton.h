@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/TextArrangementCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -63,6 +65,16 @@ protected:
 
 private:
     void timerCallback() override;
+
+    // The shortened text for the inputs it was measured with, kept between paints.
+    struct ShownText
+    {
+        juce::String text, compact, shown;
+        juce::Font font;
+        int width = -1;
+    };
+    mutable ShownText shownTextCache;
+    TextArrangementCache faceTexts { 8 };
 };
 
 // A play triangle, or a stop square while its row plays; built Secondary with no text.

@@ -18,6 +18,20 @@ void touchRaw (const juce::File& folder, const std::string& name)
     std::ofstream (folder.getFullPathName().toStdString() + "/" + name) << "x";
 }
 
+// Files with and without valid names, a folder, links to both and a dangling link.
+juce::File folderOfEveryKind (const char* name)
+{
+    const auto folder = freshFolder (name);
+    touchRaw (folder, "Am\xC0\x80 Bass.mid");
+    touchRaw (folder, "caf\xE9.mid");
+    touchRaw (folder, "plain.mid");
+    folder.getChildFile ("Sub").createDirectory();
+    const bool linked = folder.getChildFile ("Sub").createSymbolicLink (folder.getChildFile ("toSub"), true)
+                        && folder.getChildFile ("plain.mid").createSymbolicLink (folder.getChildFile ("toPlain.mid"), true)
+                        && folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), true);
+    return linked ? folder : juce::File();
+}
+
 const quillo::platform::FolderEntry* find (const std::vector<quillo::platform::FolderEntry>& entries, const std::string& name)
 {
     const auto found = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
@@ -27,14 +41,8 @@ const quillo::platform::FolderEntry* find (const std::vector<quillo::platform::F
 
 TEST (PlatformDirectoryReader, HandsOverRawNamesAndWhatEachEntryIs)
 {
-    const auto folder = freshFolder ("reader");
-    touchRaw (folder, "Am\xC0\x80 Bass.mid");
-    touchRaw (folder, "caf\xE9.mid");
-    touchRaw (folder, "plain.mid");
-    folder.getChildFile ("Sub").createDirectory();
-    ASSERT_TRUE (folder.getChildFile ("Sub").createSymbolicLink (folder.getChildFile ("toSub"), true));
-    ASSERT_TRUE (folder.getChildFile ("plain.mid").createSymbolicLink (folder.getChildFile ("toPlain.mid"), true));
-    ASSERT_TRUE (folder.getChildFile ("gone").createSymbolicLink (folder.getChildFile ("dangling"), true));
+    const auto folder = folderOfEveryKind ("reader");
+    ASSERT_TRUE (folder.isDirectory());
 
     bool opened = false;
     const auto entries = quillo::platform::readFolder (folder.getFullPathName().toStdString(), &opened);
@@ -62,6 +70,35 @@ TEST (PlatformDirectoryReader, HandsOverRawNamesAndWhatEachEntryIs)
     EXPECT_EQ (find (entries, "Sub")->inode, find (entries, "toSub")->inode);
 
     quillo::platform::readFolder (folder.getChildFile ("absent").getFullPathName().toStdString(), &opened);
+    EXPECT_FALSE (opened);
+}
+
+TEST (PlatformDirectoryReader, AVisitTellsEachEntrysKindAsTheFullListingDoesAndStopsWhenAsked)
+{
+    const auto folder = folderOfEveryKind ("reader-visit");
+    ASSERT_TRUE (folder.isDirectory());
+
+    const auto path = folder.getFullPathName().toStdString();
+    const auto listed = quillo::platform::readFolder (path);
+    std::vector<quillo::platform::FolderEntry> visited;
+    bool opened = false;
+    quillo::platform::visitFolder (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
+    EXPECT_TRUE (opened);
+    ASSERT_EQ (visited.size(), listed.size());
+    for (const auto& e : listed)
+    {
+        const auto* v = find (visited, e.name);
+        ASSERT_NE (v, nullptr) << e.name;
+        EXPECT_EQ (v->isLink, e.isLink) << e.name;
+        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
+        EXPECT_EQ (v->statusKnown, e.statusKnown) << e.name;
+    }
+
+    int seen = 0;
+    quillo::platform::visitFolder (path, [&] (const auto&) { return ++seen < 2; });
+    EXPECT_EQ (seen, 2);
+
+    quillo::platform::visitFolder (folder.getChildFile ("absent").getFullPathName().toStdString(), [] (const auto&) { return true; }, &opened);
     EXPECT_FALSE (opened);
 }
 

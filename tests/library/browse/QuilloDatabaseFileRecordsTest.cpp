@@ -68,6 +68,24 @@ TEST_F (FileRecords, ById)
     EXPECT_FALSE (QuilloDatabase().getMidiFileById (ids[0]).found);
 }
 
+// Reads by id repeat on one kept statement: each read must see what other
+// connections wrote since, and leave no snapshot behind for the connection's other reads.
+TEST_F (FileRecords, ByIdSeesLaterWritesOfOtherConnections)
+{
+    quillo::test::RawSqlite raw (db.getDatabaseFile());
+    for (const char* key : { "D", "E minor", "F" })
+    {
+        EXPECT_NE (db.getMidiFileById (ids[0]).key, key);
+        ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = '" + juce::String (key) + "' WHERE file_path = '/A/B/one.mid'"));
+        EXPECT_EQ (db.getMidiFileByPath ("/A/B/one.mid").key, key);
+        EXPECT_EQ (db.getMidiFileById (ids[0]).key, key);
+        EXPECT_EQ (db.getMidiFileById (ids[1]).key, "C");
+    }
+    EXPECT_FALSE (db.getMidiFileById (4242).found);
+    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = 'G' WHERE file_path = '/A/B/one.mid'"));
+    EXPECT_EQ (db.getMidiFileByPath ("/A/B/one.mid").key, "G");
+}
+
 TEST_F (FileRecords, ByPathAndAll)
 {
     const auto record = db.getMidiFileByPath ("/A/B/one.mid");

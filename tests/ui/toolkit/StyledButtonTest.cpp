@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using quillo::ui::StyledButton;
 
 namespace
@@ -54,6 +57,51 @@ TEST (StyledButton, TextFittingTable)
         EXPECT_LE (width (prefix) + ellipsis, 80);
         EXPECT_GT (width (text.substring (0, prefix.length() + 1)) + ellipsis, 80);
     }
+}
+
+// The shortened text is kept between paints: each of its inputs changes it.
+TEST (StyledButton, ShownTextFollowsItsTextCompactTextWidthAndFont)
+{
+    StyledButton button ("Send the selected variations to MidiStack", StyledButton::Secondary);
+    button.setSize (96, 32);
+    const auto wide = [] (StyledButton& b) { b.setSize (600, 32); };
+    const auto first = button.shownText();
+    EXPECT_TRUE (first.endsWith ("...")) << first;
+    EXPECT_EQ (button.shownText(), first);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void (StyledButton&)> change;
+        std::function<bool (const juce::String&)> shows;
+    };
+    const Step steps[] {
+        { "compact text", [] (StyledButton& b) { b.compactText = "Send"; }, [] (const juce::String& s) { return s == "Send"; } },
+        { "text", [] (StyledButton& b) { b.setButtonText ("OK"); }, [] (const juce::String& s) { return s == "OK"; } },
+        { "long text", [] (StyledButton& b) { b.setButtonText ("Export every pattern of this folder"); },
+          [] (const juce::String& s) { return s == "Send"; } },
+        { "no compact text", [] (StyledButton& b) { b.compactText.clear(); }, [] (const juce::String& s) { return s.endsWith ("..."); } },
+        { "width", wide, [] (const juce::String& s) { return s == "Export every pattern of this folder"; } },
+    };
+    for (const auto& step : steps)
+    {
+        step.change (button);
+        const auto shown = button.shownText();
+        EXPECT_TRUE (step.shows (shown)) << step.what << ": " << shown;
+        EXPECT_EQ (shown, button.shownText()) << step.what;
+    }
+
+    // A filled tier's bold text is wider: where the plain text just fits, the bold one is cut.
+    const juce::String text ("Export every pattern of this folder");
+    int width = 40;
+    button.setSize (width, 32);
+    for (button.tier = StyledButton::Secondary; width < 800 && button.shownText() != text; ++width)
+        button.setSize (width, 32);
+    ASSERT_EQ (button.shownText(), text);
+    button.tier = StyledButton::Primary;
+    const auto bold = button.shownText();
+    EXPECT_NE (bold, text);
+    EXPECT_EQ (bold, StyledButton::fitText (text, button.textSlot().font, button.textSlot().width));
 }
 
 TEST (StyledButton, TinyButtonHasNoFaceButKeepsItsText)

@@ -1,0 +1,107 @@
+#include "ui/toolkit/TextArrangementCache.h"
+
+#include "ui/toolkit/QuilloFonts.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::TextArrangementCache;
+
+namespace
+{
+struct Case
+{
+    juce::String text;
+    float height;
+    int style;
+    juce::Rectangle<float> area;
+    juce::Justification justification;
+    bool ellipses;
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+template <typename Draw>
+juce::Image picture (const Case& c, juce::Point<int> origin, Draw&& draw)
+{
+    juce::Image image (juce::Image::ARGB, 240, 60, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff202020));
+    g.setOrigin (origin);
+    g.setFont (quillo::ui::uiFont (c.height, c.style));
+    g.setColour (juce::Colour (0xffe8e8e8));
+    draw (g, c);
+    return image;
+}
+
+const Case cases[] {
+    { "Bass groove 07", 13.0f, juce::Font::plain, { 6.0f, 0.0f, 180.0f, 26.0f }, juce::Justification::centredLeft, true },
+    { "A name far too long for the cell it is shown in", 11.0f, juce::Font::plain, { 6.0f, 0.0f, 90.0f, 26.0f },
+      juce::Justification::centredLeft, true },
+    { "A name far too long for the cell it is shown in", 11.0f, juce::Font::plain, { 6.0f, 0.0f, 90.0f, 26.0f },
+      juce::Justification::centredLeft, false },
+    { "Send to MidiStack", 13.0f, juce::Font::bold, { 13.0f, 3.0f, 70.0f, 26.0f }, juce::Justification::centred, false },
+    { "120", 11.0f, juce::Font::plain, { 6.5f, 0.25f, 40.0f, 20.0f }, juce::Justification::centredRight, true },
+    { juce::String::fromUTF8 ("\xe2\x80\xa6"), 11.0f, juce::Font::plain, { 6.0f, 0.0f, 30.0f, 26.0f }, juce::Justification::centredLeft, false },
+};
+} // namespace
+
+// A text laid out once and drawn again from the cache lands on the framework's pixels,
+// wherever the graphics' origin is.
+TEST (TextArrangementCache, DrawsWhatTheFrameworkDrawsFirstAndAgain)
+{
+    TextArrangementCache cache;
+    for (const auto& c : cases)
+        for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (17, 23) })
+        {
+            const auto expected = picture (c, origin, [] (juce::Graphics& g, const Case& k)
+                                           { g.drawText (k.text, k.area, k.justification, k.ellipses); });
+            for (int round = 0; round < 2; ++round)
+            {
+                const auto drawn = picture (c, origin, [&cache] (juce::Graphics& g, const Case& k)
+                                            { cache.drawText (g, k.text, k.area, k.justification, k.ellipses); });
+                EXPECT_TRUE (samePixels (drawn, expected)) << c.text << " round " << round << " origin " << origin.toString();
+            }
+        }
+    EXPECT_EQ (cache.size(), std::size (cases));
+}
+
+// Each input of the layout is part of its key: changing one changes the picture.
+TEST (TextArrangementCache, ThePictureFollowsTextFontAreaAndShortening)
+{
+    TextArrangementCache cache (3); // small, so it also empties itself while drawing
+    const Case base = cases[1];
+    auto changed = [] (Case c, auto&& edit)
+    {
+        edit (c);
+        return c;
+    };
+    const Case variants[] {
+        base,
+        changed (base, [] (Case& c) { c.text = "One name far too long for the cell it is shown in"; }),
+        changed (base, [] (Case& c) { c.height = 12.0f; }),
+        changed (base, [] (Case& c) { c.style = juce::Font::bold; }),
+        changed (base, [] (Case& c) { c.area = c.area.withWidth (120.0f); }),
+        changed (base, [] (Case& c) { c.ellipses = false; }),
+        changed (base, [] (Case& c) { c.justification = juce::Justification::centredRight; }),
+    };
+    auto viaCache = [&cache] (juce::Graphics& g, const Case& k) { cache.drawText (g, k.text, k.area, k.justification, k.ellipses); };
+    const auto first = picture (variants[0], {}, viaCache);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 1; i < std::size (variants); ++i)
+        {
+            const auto& v = variants[i];
+            const auto drawn = picture (v, {}, viaCache);
+            EXPECT_FALSE (samePixels (drawn, first)) << i;
+            EXPECT_TRUE (samePixels (drawn, picture (v, {}, [] (juce::Graphics& g, const Case& k)
+                                                     { g.drawText (k.text, k.area, k.justification, k.ellipses); })))
+                << i;
+        }
+    EXPECT_LE (cache.size(), 3u);
+}
