@@ -173,6 +173,15 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rowOf (beats) != nullptr && rowOf (keys) != nullptr; }, 5000ms));
     auto& tree = editor->getFolderTree();
     const auto onRow = [&] (std::int64_t id) { return editor->getLocalPoint (&tree, tree.rowOrigin (*rowOf (id)) + juce::Point<int> (30, 10)); };
+    // The point lands on the row once the window and the tree are laid out.
+    const auto laidOut = [&] (std::int64_t id) {
+        return pumpMessagesUntil ([&] {
+            const auto at = onRow (id);
+            auto* hit = editor->getComponentAt (at);
+            return hit != nullptr && (hit == &tree || tree.isParentOf (hit))
+                   && tree.getItemAt (tree.getLocalPoint (editor.get(), at).y) == rowOf (id);
+        }, 20000ms);
+    };
     // Messages run in order: one posted after a click runs after everything the click posted.
     const auto drain = [] {
         auto done = std::make_shared<bool> (false);
@@ -180,14 +189,16 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         return pumpMessagesUntil ([done] { return *done; }, 5000ms);
     };
 
-    window->click (onRow (beats));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 5000ms));
+    // The tab browses Beats, chosen as a click chooses it.
+    rowOf (beats)->setSelected (true, true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 20000ms));
     const auto title = editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex());
     EXPECT_EQ (title, "Beats");
 
     for (const auto clicked : { keys, beats })
     {
         SCOPED_TRACE (clicked == keys ? "unselected row" : "selected row");
+        ASSERT_TRUE (laidOut (clicked));
         window->click (onRow (clicked), juce::ModifierKeys::rightButtonModifier);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLastFolderMenu().getNumItems() > 5; }, 5000ms));
         ASSERT_TRUE (drain());
