@@ -141,8 +141,11 @@ void QuilloDatabase::close()
     if (db == nullptr)
         return;
 
+    // An empty partial index has no statistics row, so optimize takes the table for
+    // never analysed and would scan it whole on every close; a bounded sample is
+    // what optimize needs.
     if (sqlite3_db_readonly (db, "main") == 0)
-        sqlite3_exec (db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        sqlite3_exec (db, "PRAGMA analysis_limit=400; PRAGMA optimize", nullptr, nullptr, nullptr);
     if (statementCache != nullptr)
         statementCache->clear();
     distinctValueCache.reset();
