@@ -1,6 +1,7 @@
 // From starting a file-list query to its first page on the message thread, for a
 // 100,000-file library: with an empty id-list cache and with the list cached, on a new
 // service and on one kept across passes as a browse window keeps it.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -113,7 +114,7 @@ void fourQueriesFiftyRuns (benchmark::internal::Benchmark* b)
 {
     b->DenseRange (0, 3)
         ->Iterations (1)
-        ->Repetitions (50)
+        ->Repetitions (quillo::bench::smokeRuns (50))
         ->ReportAggregatesOnly (true)
         ->ComputeStatistics ("p99", percentile99)
         ->Unit (benchmark::kMillisecond)

@@ -37,11 +37,16 @@ bool SyntheticLibrary::openConnection (QuilloDatabase& db)
     return get().ready && db.open (get().file);
 }
 
+void SyntheticLibrary::useAsDataFolder() const
+{
+    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+}
+
 SyntheticLibrary::SyntheticLibrary()
 {
     // A private data folder, so a run never touches a user's files or log.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-synthetic", {}, false);
-    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    useAsDataFolder();
     // Where every job of the processor looks for the library.
     file = PathProvider::forUser().getDatabaseFile();
 

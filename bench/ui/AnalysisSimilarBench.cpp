@@ -1,6 +1,7 @@
 // The analysis tool's similar-files job for one file of the 100,000-file synthetic
 // library, on a connection of its own as the panel opens it: the duplicate query
 // alone, then the whole job (duplicates and fingerprint search). Single runs.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -27,7 +28,7 @@ void BM_AnalysisDuplicates (benchmark::State& state)
 }
 BENCHMARK (BM_AnalysisDuplicates)
     ->Iterations (1)
-    ->Repetitions (30)
+    ->Repetitions (quillo::bench::smokeRuns (30))
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
 
@@ -42,7 +43,7 @@ void BM_AnalysisSimilarJob (benchmark::State& state)
 }
 BENCHMARK (BM_AnalysisSimilarJob)
     ->Iterations (1)
-    ->Repetitions (10)
+    ->Repetitions (quillo::bench::smokeRuns (10))
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
 } // namespace

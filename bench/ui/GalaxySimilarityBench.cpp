@@ -3,6 +3,7 @@
 // index built, the source found and the search posted) should stay under 400 ms.
 // The neighbour search itself runs on the galaxy pool and is not counted. Needs a
 // display (xvfb-run).
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -109,5 +110,5 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
     }
     ::setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
 }
-BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (quillo::bench::smokeRuns (5))->Unit (benchmark::kMillisecond);
 } // namespace
