@@ -14,7 +14,8 @@ import json
 import re
 import sys
 
-RUN_PARTS = re.compile(r"^(iterations|repeats|min_time|min_warmup_time|threads):|^(manual|real|process)_time$")
+from bench_goals import RUN_PARTS
+
 NUMBER = re.compile(r"^(?:[A-Za-z_]\w*:)?(-?\d+)$")
 
 
