@@ -24,7 +24,7 @@ inline double percentile99 (const std::vector<double>& samples)
 // benchmark's thread.
 struct SyntheticLibrary
 {
-    static constexpr int files = 100000;
+    static const int files; // 100,000, fewer in a smoke run
 
     static const SyntheticLibrary& get();
     // Opens a connection on the built library; false when it was not built or did not open.
