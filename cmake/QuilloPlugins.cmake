@@ -82,12 +82,12 @@ juce_add_plugin(QuilloReceiverInstrument
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 foreach(target QuilloDoruvu QuilloDoruvuMidiFx)
-    quillo_plugin_common(${target} "${CMAKE_SOURCE_DIR}/master/plugin/DoruvuPluginEntry.cpp")
+    quillo_plugin_common(${target} "${CMAKE_SOURCE_DIR}/plugins/DoruvuPluginEntry.cpp")
     target_link_libraries(${target} PUBLIC quillo_ui quillo_resources)
 endforeach()
 
 foreach(target QuilloReceiver QuilloReceiverInstrument)
-    quillo_plugin_common(${target} "${CMAKE_SOURCE_DIR}/receiver/plugin/ReceiverPluginEntry.cpp")
+    quillo_plugin_common(${target} "${CMAKE_SOURCE_DIR}/plugins/ReceiverPluginEntry.cpp")
     target_link_libraries(${target} PUBLIC quillo_receiver quillo_resources)
 endforeach()
 

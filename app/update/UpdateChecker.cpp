@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr int runningMajor = quillo::build::versionMajor;
-constexpr int runningMinor = quillo::build::versionMinor;
-constexpr int runningPatch = quillo::build::versionPatch;
-
 // The leading decimal number of a part (blanks and a sign allowed), 0 without
 // digits; saturates instead of overflowing.
 int leadingNumber (const juce::String& part)
@@ -98,11 +94,12 @@ bool UpdateChecker::isNewerVersion (const juce::String& version)
     const auto major = leadingNumber (parts[0]);
     const auto minor = leadingNumber (parts[1]);
     const auto patch = parts.size() > 2 ? leadingNumber (parts[2]) : 0;
+    const int runningMajor = quillo::build::versionMajor(), runningMinor = quillo::build::versionMinor();
     if (major != runningMajor)
         return major > runningMajor;
     if (minor != runningMinor)
         return minor > runningMinor;
-    return patch > runningPatch;
+    return patch > quillo::build::versionPatch();
 }
 
 juce::String UpdateChecker::updateCheckUrl()

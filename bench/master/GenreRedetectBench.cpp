@@ -35,7 +35,12 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     int passRows = 0;
     double longestBatchMs = 0.0, batchStart = 0.0;
     GenreRedetectJob::Hooks hooks;
-    hooks.loadGenreSnapshot = [&snapshot] { return snapshot; };
+    // A batch is timed from the pass's start: the connection's open before it is not a batch.
+    hooks.loadGenreSnapshot = [&snapshot, &batchStart]
+    {
+        batchStart = juce::Time::getMillisecondCounterHiRes();
+        return snapshot;
+    };
     hooks.onProgress = [&] (int processed, int) {
         const double at = juce::Time::getMillisecondCounterHiRes();
         longestBatchMs = juce::jmax (longestBatchMs, at - batchStart);
@@ -49,7 +54,6 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
         journal.write ({});
         passRows = 0;
         state.ResumeTiming();
-        batchStart = juce::Time::getMillisecondCounterHiRes();
         if (GenreRedetectJob::run (SyntheticLibrary::get().file, journal, hooks) != GenreRedetectJob::done)
             state.SkipWithError ("the pass did not finish");
         rows += passRows;
@@ -59,5 +63,6 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter ((double) rows, benchmark::Counter::kIsRate);
     state.counters["longest_batch_ms"] = longestBatchMs;
 }
-BENCHMARK (BM_GenreRedetect_FullPass)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
+// Rows per second of wall time: the pass waits on its commits and checkpoints too.
+BENCHMARK (BM_GenreRedetect_FullPass)->Iterations (quillo::bench::smokeRuns (3))->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

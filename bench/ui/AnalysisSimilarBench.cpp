@@ -1,7 +1,9 @@
 // The analysis tool's similar-files job for one file of the 100,000-file synthetic
 // library, on a connection of its own as the panel opens it: the duplicate query
-// alone, then the whole job (duplicates and fingerprint search). Single runs.
+// alone, then the whole job (duplicates and fingerprint search) on the copy where every
+// file has its fingerprint, so the search scores its candidates. Single runs.
 #include "bench/BenchRuns.h"
+#include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -34,12 +36,15 @@ BENCHMARK (BM_AnalysisDuplicates)
 
 void BM_AnalysisSimilarJob (benchmark::State& state)
 {
-    const auto& library = SyntheticLibrary::get();
-    if (! library.ready)
-        return state.SkipWithError ("could not build the library");
+    const auto file = quillo::bench::analysedLibraryFile();
+    if (file == juce::File())
+        return state.SkipWithError ("could not build the analysed library");
     std::atomic<bool> cancel { false };
+    size_t similar = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (quillo::ui::runSimilarSearch (library.file, SyntheticLibrary::files / 2, 0, 1, cancel));
+        similar = quillo::ui::runSimilarSearch (file, SyntheticLibrary::files / 2, 0, 1, cancel).similar.size();
+    if (similar == 0)
+        state.SkipWithError ("the search found nothing similar");
 }
 BENCHMARK (BM_AnalysisSimilarJob)
     ->Iterations (1)

@@ -23,7 +23,9 @@ namespace quillo
 // read: snapshotId, cellKey, playable, muted, transportStart, program, channel,
 // loopLength, transpose, tempo, launchPosition, launchOnHost (the clock a launch
 // position is measured on: set for the host's, clear for the internal clock),
-// noteCount and notes (start, length, note, velocity, channel).
+// realign, anchorPosition and realignOnHost (a restart of the loop from that
+// timeline position, on the clock the flag names), noteCount and notes (start,
+// length, note, velocity, channel).
 //
 // Threads: only the audio thread that owns a State calls these (the Doruvu's for
 // its four grid rows, a Receiver's for its row). No lock, no allocation beyond the
@@ -111,6 +113,7 @@ struct CellScheduler
 
     static bool audible (const Snapshot& s) noexcept { return s.playable != 0 && s.muted == 0; }
     static bool launchesOnInternalClock (const Snapshot& s) noexcept { return s.launchOnHost == 0; }
+    static bool realignsOnInternalClock (const Snapshot& s) noexcept { return s.realignOnHost == 0; }
     static int noteCountOf (const Snapshot& s) noexcept { return std::clamp ((int) s.noteCount, 0, maxNotes); }
 };
 } // namespace quillo

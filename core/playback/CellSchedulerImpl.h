@@ -32,7 +32,10 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
     state.lastClockDomain = internalClock;
     state.clockDomainKnown = true;
 
-    if (incoming.snapshotId != 0 && incoming.snapshotId != state.lastSeenSnapshotId)
+    // A realigning snapshot belongs to one clock: it waits, untaken, while the other runs.
+    const bool realignWaits = incoming.realign != 0 && incoming.transportStart == 0
+                              && realignsOnInternalClock (incoming) != internalClock;
+    if (incoming.snapshotId != 0 && incoming.snapshotId != state.lastSeenSnapshotId && ! realignWaits)
     {
         state.lastSeenSnapshotId = incoming.snapshotId;
         if (incoming.transportStart != 0)
@@ -48,7 +51,23 @@ void CellScheduler<Snapshot, emptySnapshot>::schedule (const Snapshot& incoming,
             const double launch = incoming.launchPosition;
             const bool sameCellAsCurrent = state.hasCurrent && incoming.cellKey != 0
                                            && incoming.cellKey == state.current.cellKey;
-            if (launch == 0.0 && sameCellAsCurrent)
+            if (incoming.realign != 0)
+            {
+                // The loop starts again from the anchor (a seek). The same cell at the
+                // same anchor is an edit in phase: nothing is cut.
+                const bool inPhase = sameCellAsCurrent && state.anchorPpq == incoming.anchorPosition;
+                if (! inPhase)
+                {
+                    flushAllPending (out, 0, state);
+                    if (state.sounding)
+                        emitOutgoingPitchTombstone (out, state.current, incoming, 0, tombstones);
+                }
+                state.current = incoming;
+                state.anchorPpq = incoming.anchorPosition;
+                state.hasCurrent = true;
+                state.hasPending = false;
+            }
+            else if (launch == 0.0 && sameCellAsCurrent)
             {
                 // An edit of the playing cell: new notes, same phase, nothing flushed.
                 state.current = incoming;

@@ -2,6 +2,7 @@
 
 #include "app/text/CaseMapping.h"
 
+#include <unordered_map>
 
 namespace QuilloRename
 {
@@ -96,8 +97,33 @@ juce::String planStatusCode (PlanStatus status)
     return "unknown";
 }
 
+namespace
+{
+    // An absolute path juce::File keeps exactly as written (no "//", no "./" or "../",
+    // no trailing "/"): its folder and name are read off it without parsing it again.
+    bool isPlainAbsolutePath (const juce::String& path)
+    {
+        const char* c = path.toRawUTF8();
+        if (*c != '/')
+            return false;
+        char previous = 0;
+        for (; *c != 0; ++c)
+        {
+            if (*c == '/' && (previous == '/' || previous == '.'))
+                return false;
+            previous = *c;
+        }
+        return previous != '/';
+    }
+} // namespace
+
 juce::String parentFolderOf (const juce::String& path)
 {
+    if (isPlainAbsolutePath (path))
+    {
+        const auto lastSlash = path.lastIndexOfChar ('/');
+        return lastSlash > 0 ? path.substring (0, lastSlash) : juce::String ("/");
+    }
     if (juce::File::isAbsolutePath (path))
         return juce::File (path).getParentDirectory().getFullPathName();
     return path.upToLastOccurrenceOf ("/", false, false);
@@ -105,6 +131,8 @@ juce::String parentFolderOf (const juce::String& path)
 
 juce::String fileNameOf (const juce::String& path)
 {
+    if (isPlainAbsolutePath (path))
+        return path.substring (path.lastIndexOfChar ('/') + 1);
     if (juce::File::isAbsolutePath (path))
         return juce::File (path).getFileName();
     return path.fromLastOccurrenceOf ("/", false, false);
@@ -132,7 +160,7 @@ PlanCheckResult checkRenamePlan (const std::vector<PlanEntry>& entries, const Na
         result.entries[i].status = firstStatus (entries[i], facts[i]);
 
     // Names wanted twice in one folder, letter case ignored.
-    std::map<juce::String, std::vector<size_t>> wanted;
+    std::unordered_map<juce::String, std::vector<size_t>> wanted;
     for (size_t i = 0; i < entries.size(); ++i)
         if (facts[i].changes)
             wanted[folderKey (facts[i].folder, facts[i].newLower)].push_back (i);
@@ -144,11 +172,11 @@ PlanCheckResult checkRenamePlan (const std::vector<PlanEntry>& entries, const Na
 
     // Names taken now. Counting the holders of a name (rather than asking whether one
     // exists) keeps two files that differ only in case on a case-sensitive volume apart.
-    std::map<juce::String, int> holders;
+    std::unordered_map<juce::String, int> holders;
     for (const auto& [folder, names] : namesByFolder)
         for (const auto& name : names)
             ++holders[folderKey (folder, quillo::text::toLowerCase (name))];
-    std::map<juce::String, int> leaving;
+    std::unordered_map<juce::String, int> leaving;
     for (const auto& f : facts)
         if (f.changes)
             ++leaving[folderKey (f.folder, f.oldLower)];

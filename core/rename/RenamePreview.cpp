@@ -3,7 +3,7 @@
 #include "app/text/CaseMapping.h"
 #include "core/rename/RenameRules.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace QuilloRename
 {
@@ -11,7 +11,7 @@ std::vector<std::int32_t> numberIndices (const std::vector<PreviewInput>& inputs
 {
     std::vector<std::int32_t> indices;
     indices.reserve (inputs.size());
-    std::map<juce::String, std::int32_t> perFolder;
+    std::unordered_map<juce::String, std::int32_t> perFolder;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         if (settings.numberingPerFolder)

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace QuilloRename
 {
@@ -19,6 +20,11 @@ namespace
     bool isNameSeparator (char32_t c)
     {
         return c == U' ' || c == U'-' || c == U'_';
+    }
+
+    bool isForbiddenInName (char32_t c)
+    {
+        return c < 32 || std::u32string_view (U"<>:\"/\\|?*").find (c) != std::u32string_view::npos;
     }
 
     juce::StringArray classificationTokens (const FileFacts& facts)
@@ -284,7 +290,7 @@ juce::String sanitizeStem (juce::String text)
     std::u32string result;
     for (auto c : UnicodeText::toCodePoints (text))
     {
-        if (c < 32 || juce::String ("<>:\"/\\|?*").containsChar ((juce::juce_wchar) c))
+        if (isForbiddenInName (c))
             c = U'_';
         if (isNameSeparator (c) && ! result.empty() && result.back() == c)
             continue;

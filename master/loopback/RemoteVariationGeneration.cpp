@@ -1,8 +1,8 @@
 #include "master/loopback/RemoteVariationGeneration.h"
 
+#include "app/version/BuildInfo.h"
 #include "core/algorithms/AlgorithmManager.h"
 #include "core/algorithms/MasterAlgorithmFactory.h"
-#include "master/processor/ProductVersion.h"
 
 namespace quillo::loopback
 {
@@ -27,7 +27,7 @@ juce::var parametersOf (const Server::GenerateRequest& request)
 Server::GenerateResult generateRemoteVariations (const Server::GenerateRequest& request, const AlgorithmRegistryFactory& makeRegistry)
 {
     Server::GenerateResult result;
-    result.algorithmVersion = quillo::master::productVersion;
+    result.algorithmVersion = quillo::build::versionText();
 
     const auto registry = makeRegistry ? makeRegistry() : nullptr;
     if (registry == nullptr || ! registry->hasAlgorithm (request.algorithmId))

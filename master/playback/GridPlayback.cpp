@@ -6,13 +6,14 @@
 #include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PendingLaunches.h"
+#include "master/playback/RowPublisher.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/processor/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 namespace quillo::master
@@ -365,12 +366,7 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         snapshot->launchPosition = launchPpq;
         snapshot->launchOnHost = internal ? 0 : 1;
         if (restartClock && scene.participating[(size_t) row])
-        {
-            // A seek's anchor not yet taken would start this launch at the seek's place.
-            context.rows.rowRestartAnchorPpq[(size_t) row].store (std::numeric_limits<double>::quiet_NaN(),
-                                                                   std::memory_order_relaxed);
             context.rows.rowRestartSnapshotId[(size_t) row].store (snapshot->snapshotId, std::memory_order_release);
-        }
         const PlayheadPublish playhead { playheadLength, position, internal };
         context.publish (row, *snapshot, &playhead);
         stepDone();
@@ -438,6 +434,38 @@ void GridPlayback::stopRow (int row)
     context.publish (row, *snapshot, nullptr);
     const juce::ScopedLock held (context.lock);
     pending.resetScopeIfSilentLocked();
+}
+
+bool GridPlayback::restartCellAt (int row, int column, double fraction, const RowPlayhead& playhead)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (row) || ! validIndex (column) || ! std::isfinite (fraction))
+        return false;
+    const auto host = context.clock.newestHostTransport();
+    const double length = playhead.playheadLoopLengthBeats;
+    if (! host.playing || ! host.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > host.ppq
+        || playhead.playheadInternalClock != host.internalClock)
+        return false;
+    auto copy = std::make_unique<CellSnapshot>();
+    {
+        const juce::ScopedLock held (context.lock);
+        const auto& running = context.published (row);
+        const bool thisCell = context.stack.getCell (row, column).state == 1
+                              && running.cellKey == (uint64_t) (row * 4 + column + 1) && running.playable != 0
+                              && running.launchPosition >= 0.0;
+        if (! thisCell)
+            return false;
+        *copy = running;
+    }
+    const double start = host.ppq - std::clamp (fraction, 0.0, 1.0) * length;
+    copy->snapshotId = context.nextSnapshotId();
+    copy->launchPosition = 0.0;
+    copy->transportStart = 0;
+    copy->realign = 1;
+    copy->anchorPosition = start;
+    copy->realignOnHost = playhead.playheadInternalClock ? 0 : 1;
+    const PlayheadPublish restarted { length, start, playhead.playheadInternalClock };
+    return context.publish (row, *copy, &restarted);
 }
 
 void GridPlayback::stopStackColumn (int column)

@@ -10,6 +10,7 @@
 namespace quillo::master
 {
 struct GridContext;
+struct RowPlayhead;
 class PendingLaunches;
 class StackFollowEngine;
 
@@ -44,6 +45,11 @@ public:
     void stopStack();
     void stopRow (int row);
     void stopStackColumn (int column);
+    // The row's running clip of this cell starts again so that the host's beat falls
+    // on `fraction` of its loop (a seek), here and in the row's Receivers. Nothing
+    // while the host stands, the row plays another cell or its clip runs on the other
+    // clock. `playhead` is the row's entry of the grid's playback info.
+    bool restartCellAt (int row, int column, double fraction, const RowPlayhead& playhead);
     void commitStackAllPlaybackStateNoPublish();
     void publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                             int chordFitColumn);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace quillo::master
 {
@@ -69,8 +68,6 @@ void GridRows::reset()
     }
     for (auto& id : rowRestartSnapshotId)
         id.store (0);
-    for (auto& anchor : rowRestartAnchorPpq)
-        anchor.store (std::numeric_limits<double>::quiet_NaN());
     playingCellKey = {};
     internalClockFlagKnown = false;
     hostHeldCount = {};
@@ -164,16 +161,13 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
         if (restartId != 0 && restartId == snapshot.snapshotId)
         {
             // A launch asks for the clock's restart after publishing: the row starts with
-            // the fresh timeline, whichever block its snapshot came in. A restart with its
-            // own anchor (a seek) starts in the block that meets it.
-            const bool anchored = ! std::isnan (rowRestartAnchorPpq[(size_t) row].load (std::memory_order_relaxed));
-            if (! anchored && ! block.internalClockRestarted)
+            // the fresh timeline, whichever block its snapshot came in.
+            if (! block.internalClockRestarted)
                 continue;
             GridCellScheduler::flushAllPending (buffer, 0, state);
             state.lastSeenSnapshotId = restartId;
             state.current = snapshot;
-            const double anchor = rowRestartAnchorPpq[(size_t) row].exchange (std::numeric_limits<double>::quiet_NaN());
-            state.anchorPpq = std::isnan (anchor) ? std::max (position.getPpqPosition().orFallback (0.0), 0.0) : anchor;
+            state.anchorPpq = std::max (position.getPpqPosition().orFallback (0.0), 0.0);
             state.hasCurrent = true;
             state.hasPending = false;
             state.startedAtTransportStart = false;

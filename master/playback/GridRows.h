@@ -84,9 +84,6 @@ public:
     std::array<std::atomic<bool>, numGridRows> rowGmFlushPending {};
     // A snapshot that restarts its row's loop; it waits for a block that restarted the internal clock.
     std::array<std::atomic<uint64_t>, numGridRows> rowRestartSnapshotId {};
-    // Where the restarted loop begins, in beats; NaN restarts it at the current position.
-    // Written before the restart id (which publishes it).
-    std::array<std::atomic<double>, numGridRows> rowRestartAnchorPpq {};
     std::atomic<bool> hostPanicRequested { false };
 
     //==== Read by the message thread ===========================================

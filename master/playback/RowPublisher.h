@@ -7,7 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <functional>
 #include <set>
@@ -36,6 +38,17 @@ struct RowPlayhead
     double playheadStartPpq = 0.0;
     bool playheadInternalClock = false;
     uint64_t snapshotId = 0;
+
+    // Where the row's loop is at `transportPpq`, 0..1; -1 while it does not play
+    // there: stopped, not launched yet, no loop length, or scheduled on the other
+    // clock than `internalClock` names.
+    double loopFraction (double transportPpq, bool internalClock) const noexcept
+    {
+        if (! playing || playheadLoopLengthBeats <= 0.0 || launchPpq > transportPpq || internalClock != playheadInternalClock)
+            return -1.0;
+        const double phase = std::fmod (std::max (transportPpq - playheadStartPpq, 0.0), playheadLoopLengthBeats);
+        return std::clamp (phase / playheadLoopLengthBeats, 0.0, 1.0);
+    }
 };
 
 // Hands a row's snapshot to the Doruvu's audio thread (the row's inbox) and to

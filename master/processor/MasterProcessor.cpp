@@ -50,7 +50,6 @@
 #include "master/processor/HostKey.h"
 #include "master/processor/ProcessorIdentity.h"
 #include "master/processor/ProcessorTimers.h"
-#include "master/processor/ProductVersion.h"
 #include "master/rename/McpRenameJobs.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/routing/MasterConflictWarning.h"
@@ -201,7 +200,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
                                      [this] { return genres->getMatchSnapshot(); },
                                      [this] (const std::vector<juce::String>& paths) { flexibleCollections->setDrumFolderPaths (paths); },
                                      [this] { backgroundScanTimer->startTimer (1000); },
-                                     juce::String (quillo::master::productVersion) + " (" + quillo::build::sourceDescription() + ")",
+                                     quillo::build::versionText() + " (" + quillo::build::sourceDescription() + ")",
                                      juce::PluginHostType().getHostDescription(),
                                      juce::AudioProcessor::getWrapperTypeDescription (wrapperType),
                                      {},
@@ -249,7 +248,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     QuilloLog::write ("QuilloMasterProcessor ctor: session=" + sessionId);
     const juce::String wrapper = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
     QuilloActivity::setSourceTag (wrapper + "/" + sessionId.substring (0, 8));
-    UsageMetrics::initOnce (quillo::master::productVersion, quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
+    UsageMetrics::initOnce (quillo::build::versionText(), quillo::platform::operatingSystemText(), wrapper, quillo::master::hostKeyOf (host));
 
     createMidiInputAdapter();
 
@@ -1271,6 +1270,12 @@ void QuilloMasterProcessor::playStackAll() { gridPlayback->playStackAll(); }
 void QuilloMasterProcessor::stopStack() { gridPlayback->stopStack(); }
 void QuilloMasterProcessor::stopRow (int row) { gridPlayback->stopRow (row); }
 void QuilloMasterProcessor::stopStackColumn (int column) { gridPlayback->stopStackColumn (column); }
+bool QuilloMasterProcessor::restartStackCellAt (int row, int column, double fraction)
+{
+    if (row < 0 || row >= 4)
+        return false;
+    return gridPlayback->restartCellAt (row, column, fraction, getGridPlaybackInfo()[(size_t) row]);
+}
 void QuilloMasterProcessor::commitStackAllPlaybackStateNoPublish() { gridPlayback->commitStackAllPlaybackStateNoPublish(); }
 void QuilloMasterProcessor::clearStackCell (int row, int column) { gridEdits->clearStackCell (row, column); }
 void QuilloMasterProcessor::clearStackRow (int row) { gridEdits->clearStackRow (row); }

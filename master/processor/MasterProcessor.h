@@ -213,6 +213,7 @@ public:
     void stopStack();
     void stopRow (int row);
     void stopStackColumn (int column);
+    bool restartStackCellAt (int row, int column, double fraction);
     void commitStackAllPlaybackStateNoPublish();
     void clearStackCell (int row, int column);
     void clearStackRow (int row);

@@ -9,6 +9,7 @@
 #include "app/text/CaseMapping.h"
 #include "app/text/Utf8Text.h"
 #include "app/usage/UsageMetrics.h"
+#include "app/version/BuildInfo.h"
 #include "mcp/cores/WorkDirScavenger.h"
 #include "mcp/server/AiClientStamps.h"
 #include "mcp/server/McpActivityBeat.h"
@@ -207,7 +208,7 @@ juce::var McpServer::handleInitialize (const juce::var& params)
     objectOf (capabilities).setProperty ("tools", makeObj());
     auto info = makeObj();
     objectOf (info).setProperty ("name", serverName);
-    objectOf (info).setProperty ("version", serverVersion);
+    objectOf (info).setProperty ("version", quillo::build::versionNumbers());
 
     auto result = makeObj();
     objectOf (result).setProperty ("protocolVersion", chosen);
@@ -284,7 +285,7 @@ int runToolProgram()
     juce::ScopedJuceInitialiser_GUI framework;
     platform::ignoreBrokenPipe();
     scavengeStaleWorkDirs (platform::mcpGenWorkRoot(), 3600000);
-    std::fprintf (stderr, "[QuilloMCP] %s ready (stdio MCP)\n", serverVersion);
+    std::fprintf (stderr, "[QuilloMCP] %s ready (stdio MCP)\n", quillo::build::versionNumbers().toRawUTF8());
 
     std::ios::sync_with_stdio (false);
     McpServer server (PathProvider::defaultDataFolder());

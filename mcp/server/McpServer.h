@@ -11,7 +11,6 @@ namespace quillo::mcp
 class McpActivityBeat;
 
 inline constexpr const char* serverName = "quillo";
-inline constexpr const char* serverVersion = "2.3.1";
 
 // The Model Context Protocol side of the tool program: one JSON-RPC message per
 // line in, at most one reply per line out. Everything runs on the request

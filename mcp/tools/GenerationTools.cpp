@@ -2,6 +2,7 @@
 #include "mcp/tools/MasterForwarding.h"
 
 #include "app/platform/McpWorkRoot.h"
+#include "app/version/BuildInfo.h"
 #include "mcp/cores/FileExportUtil.h"
 #include "mcp/cores/ToolResultObject.h"
 #include "mcp/cores/VariationExportCore.h"
@@ -459,7 +460,7 @@ juce::var toolStackGenerate (const juce::var& arguments)
     const PlacementCallback place = [&] (const juce::File& file, bool hasRow, int atRow, bool hasColumn, int atColumn)
     { return placeOnDoruvu (*master, seedRecord, overwrite, deadlineMs, file, hasRow, atRow, hasColumn, atColumn); };
 
-    return stackResult (runStackGenerate (args, place, serverVersion, generate));
+    return stackResult (runStackGenerate (args, place, quillo::build::versionNumbers(), generate));
 }
 
 juce::var toolVariationExport (const juce::var& arguments)
@@ -507,6 +508,6 @@ juce::var toolVariationExport (const juce::var& arguments)
             return sendGenerateVariations (*master, snapshot, id, rngSeed, maxRemoteVariants, checks.temperature, runFolder,
                                            true, deadlineMs);
         };
-    return exportResult (runVariationExport (args, serverVersion, generate), scan);
+    return exportResult (runVariationExport (args, quillo::build::versionNumbers(), generate), scan);
 }
 } // namespace quillo::mcp

@@ -1,5 +1,6 @@
-// Each built plug-in bundle loads through JUCE's VST3 hosting, shows its name and
-// buses, runs blocks under a moving transport and survives a state round trip.
+// Each built plug-in bundle loads through JUCE's VST3 hosting, shows its name, version
+// and buses, runs blocks under a moving transport and survives a state round trip.
+#include "app/version/BuildInfo.h"
 #include "tests/support/PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ TEST_P (PluginLoadTest, LoadsProcessesAndRoundTripsState)
     EXPECT_EQ (host.description().name, juce::String (c.name));
     EXPECT_EQ (host.description().isInstrument, c.isInstrument);
     EXPECT_EQ (plugin->getName(), juce::String (c.name));
+    // The host lists the version the windows and reports name.
+    EXPECT_EQ (host.description().version, quillo::build::versionNumbers());
 
     // No input bus; one stereo output bus.
     EXPECT_EQ (plugin->getBusCount (true), 0);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -310,6 +311,39 @@ TEST (ReceiverRowDelivery, ARowBeyondTheGridPlaysFromItsSnapshotOnTheInternalClo
     for (auto i = firstNote; i < link.side.notes.size(); ++i)
         ons += link.side.notes[i].on ? 1 : 0;
     EXPECT_EQ (ons, cellNotes) << "the Receiver's own scheduler plays row 4";
+}
+
+// A seek in a playing cell restarts its loop at the new place in the Receiver too:
+// on the host clock the Receiver plays the row from the snapshot, so the snapshot
+// carries where the loop's beat 0 now lies.
+TEST (ReceiverRowDelivery, ASeekRestartsTheRowsLoopThereInItsReceiver)
+{
+    Link link (true);
+    link.side.head.playing = true;
+    link.side.head.ppqPosition = link.rig.head.ppqPosition;
+    Counts counts;
+    ASSERT_TRUE (link.launch (-1, false, counts));
+    link.lockStep (8);
+    const auto info = link.rig.processor->getGridPlaybackInfo()[0];
+    ASSERT_TRUE (info.playing);
+    ASSERT_FALSE (info.playheadInternalClock);
+    // Half a loop away from where the row plays now, between two notes.
+    const double now = link.rig.head.ppqPosition;
+    const double phase = std::fmod (now - info.playheadStartPpq, (double) cellNotes);
+    const double fraction = std::fmod (std::floor (phase) + 2.5, (double) cellNotes) / cellNotes;
+    const auto firstNote = link.side.notes.size();
+    ASSERT_TRUE (link.rig.processor->restartStackCellAt (0, 0, fraction));
+    EXPECT_EQ (link.rig.published (0).realign, 1);
+    link.lockStep ((int) (cellNotes / beatsPerBlock)); // one loop
+    const auto played = link.countsSince (firstNote);
+    int first = -1;
+    for (auto i = firstNote; i < link.side.notes.size() && first < 0; ++i)
+        if (link.side.notes[i].on)
+            first = link.side.notes[i].pitch;
+    const int expected = firstPitch + ((int) std::floor (phase) + 3) % cellNotes;
+    EXPECT_EQ (first, expected) << "the loop goes on from the seek's place, not its old phase";
+    for (int i = 0; i < cellNotes; ++i)
+        EXPECT_EQ (played.ons[(size_t) i], 1) << describe (played);
 }
 
 INSTANTIATE_TEST_SUITE_P (DoruvuAndReceiverHosts, ReceiverRowDeliveryTransports,

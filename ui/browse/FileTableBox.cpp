@@ -1,6 +1,7 @@
 #include "ui/browse/FileTableBox.h"
 
 #include "ui/browse/FileTableCells.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 
 namespace quillo::ui
 {
@@ -44,7 +45,8 @@ const Column columns[] = {
     { Cells::name, "Name", 108, 70, 10000, V | R | M | C | S },
     { Cells::octave, "Octave", 58, 52, 80, V | R | M | C },
     { Cells::semitone, "Semitone", 58, 52, 80, V | R | M | C },
-    { Cells::rating, "Rating", 48, 46, 120, V | R | M | C | S },
+    // Wide enough for five stars a person can tell apart.
+    { Cells::rating, "Rating", 104, 46, 120, V | R | M | C | S },
     { Cells::key, "Key", 52, 40, 120, V | R | M | C | S },
     { Cells::tempo, "Tempo", 44, 40, 120, V | R | M | C | S },
     { Cells::bars, "Bars", 38, 36, 90, V | R | M | C | S },
@@ -70,7 +72,9 @@ void addColumns (juce::TableHeaderComponent& header)
     for (const auto& c : columns)
     {
         const juce::String title = c.title[0] == 0 ? juce::String() : TRANS (c.title);
-        header.addColumn (title, c.id, c.width, c.minimum, c.maximum, c.flags);
+        // At first a title reads whole, also beside its funnel and a sort arrow, in any language.
+        const int whole = QuilloLookAndFeel::widthForWholeTitle (title, c.id, (c.flags & S) != 0);
+        header.addColumn (title, c.id, juce::jlimit (c.width, juce::jmax (c.width, c.maximum), whole), c.minimum, c.maximum, c.flags);
     }
     header.setStretchToFitActive (false);
     header.setSortColumnId (Cells::name, true);

@@ -1,5 +1,6 @@
 #include "ui/browse/StatusBanner.h"
 
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -62,14 +63,14 @@ juce::String StatusBanner::neutralText (bool withSelection) const
     juce::String text;
     if (searchText.isNotEmpty())
     {
-        text << countText() << " " << TRANS ("results for") << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
+        text << quillo::ui::countText (total, countText(), "%d result for", "%d results for") << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
              << TRANS ("in") << " " << sourceTitle;
         if (global)
             text << " " << TRANS ("(global)");
     }
     else
     {
-        text << countText() << " " << TRANS ("files") << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
+        text << quillo::ui::countText (total, countText(), "%d file", "%d files") << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
     }
     if (counting)
         text << " " << TRANS ("(counting...)");
@@ -109,6 +110,7 @@ void StatusBanner::paint (juce::Graphics& g)
 {
     clearButtonArea = {};
     rerollButtonArea = {};
+    countTextArea = {};
     const auto inner = getLocalBounds().reduced (2);
     if (inner.getWidth() < 1 || inner.getHeight() < 1)
         return;
@@ -152,12 +154,15 @@ void StatusBanner::paint (juce::Graphics& g)
         clearButtonArea = { rightX, 2, juce::jmin (Q, 82), H };
         if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
             paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
-        const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 260);
-        drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
-        auto count = countText() + " " + TRANS ("results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " " + TRANS ("global");
+        auto count = quillo::ui::countText (total, countText(), "%d result", "%d results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " "
+                     + TRANS ("global");
         if (counting)
             count << " " << TRANS ("(counting...)");
-        drawLine (g, count, grey, { titleW + 10, 2, L - titleW, H });
+        // The count keeps its width; the reference name, which shortens well, gives way.
+        const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 260, juce::jmax (0, L - textWidth (count) - 10));
+        drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
+        countTextArea = { titleW + 10, 2, L - titleW, H };
+        drawLine (g, count, grey, countTextArea);
         return;
     }
 
@@ -172,13 +177,15 @@ void StatusBanner::paint (juce::Graphics& g)
     if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
         paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
 
-    const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 245);
+    const auto count = quillo::ui::countText (total, countText(), "%d result", "%d results");
+    // As for a similarity list: the count keeps its width, the reference name gives way.
+    const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 245, juce::jmax (0, L - textWidth (count) - 18));
     drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " " + TRANS ("Random Set:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
 
-    const auto count = countText() + " " + TRANS ("results");
     const int countW = juce::jmin (textWidth (count) + 8, L - titleW);
     int cursor = titleW + 10;
-    drawLine (g, count, grey, { cursor, 2, countW, H });
+    countTextArea = { cursor, 2, countW, H };
+    drawLine (g, count, grey, countTextArea);
     cursor += countW;
     int left = L - titleW - countW;
 

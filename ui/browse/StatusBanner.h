@@ -56,6 +56,8 @@ public:
     std::vector<Chip> chips;
     juce::Rectangle<int> clearButtonArea;
     juce::Rectangle<int> rerollButtonArea;
+    // Where the last paint put a list's result count (empty when neutral).
+    juce::Rectangle<int> countTextArea;
     int hoveredButton = 0;
 
 private:

@@ -6,6 +6,7 @@
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
+#include "ui/editor/ContentOverlays.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -372,6 +373,7 @@ void QuilloBrowseEditor::wireCollections()
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    hooks.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
     hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
@@ -1908,6 +1910,8 @@ void QuilloBrowseEditor::buildSearchRow()
     searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
     searchField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
     searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
+    // The indent holds the magnifier the content paints over the field.
+    searchField.setIndents (24, searchField.getTopIndent());
     searchField.onTextChange = [this]
     {
         processorRef.getLibraryOperations().stampActivity();
@@ -2040,6 +2044,36 @@ void QuilloBrowseEditor::layoutSearchRowIcons()
         searchClearButton.toFront (false);
     if (icons.historyShown)
         searchHistoryButton.toFront (false);
+}
+
+void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
+{
+    namespace Overlays = quillo::ui::ContentOverlays;
+    if (helpOverlay == nullptr)
+    {
+        if (searchField.isVisible())
+            Overlays::paintMagnifier (g, searchField.getBounds());
+        const bool clearShown = searchClearButton.isVisible() && ! searchClearButton.getBounds().isEmpty();
+        Overlays::paintSearchButtonsFrame (g, searchHistoryButton.getBounds(), clearShown ? searchClearButton.getBounds() : juce::Rectangle<int>());
+    }
+    welcomeWasShown = welcomeShown();
+    if (welcomeWasShown)
+        Overlays::paintWelcome (g, fileTable->getBounds());
+}
+
+bool QuilloBrowseEditor::welcomeShown() const
+{
+    quillo::ui::ContentOverlays::WelcomeInputs in;
+    in.listView = centerTab == 0;
+    in.tableVisible = fileTable != nullptr && fileTable->isVisible();
+    in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
+    in.noWatchedFolders = folderRefresh != nullptr && folderRefresh->noWatchedFolders;
+    in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
+    in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
+    in.emptyStateShown = noResultsLabel.isVisible();
+    in.helpOpen = helpOverlay != nullptr;
+    in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
+    return quillo::ui::ContentOverlays::welcomeShown (in);
 }
 
 void QuilloBrowseEditor::updateNoHitsOffer()
@@ -2506,7 +2540,6 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
-    updateHelpRegions (W, headerH, left, columns.mid, bodyH);
 
     for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &toolHeaderToggle,
                      (juce::Component*) &drawerToggle, (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
@@ -2517,6 +2550,8 @@ void QuilloBrowseEditor::layoutContent()
         legacyImportOverlay->setBounds (getLocalBounds());
         legacyImportOverlay->toFront (false);
     }
+    // Last, so an open help layer veils the toggles and handles raised above.
+    updateHelpRegions (W, headerH, left, columns.mid, bodyH);
 }
 
 void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
@@ -2597,6 +2632,12 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     leftResizer->setVisible (true);
     leftResizer->setBounds (left - 3, headerH, 6, bodyH);
     layoutSidebarButtons (left, true);
+    // Without room in the header for its Genres button, the genre group's row carries it.
+    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel != nullptr && collectionsModel->genresPillShown != pill)
+    {
+        collectionsModel->genresPillShown = pill;
+        collectionsList->repaint();
+    }
     updateLeftSelectionHighlights();
 }
 

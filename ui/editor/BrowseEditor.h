@@ -349,6 +349,9 @@ public:
     //==== Search row and status ===================================================
     void updateSearchControls();
     void layoutSearchRowIcons();
+    // The magnifier, the search buttons' frame and the welcome text over the content.
+    void paintOverContent (juce::Graphics&);
+    bool welcomeShown() const;
     void clearSearch();
     void addSearchToHistory (const juce::String& text);
     void updateNoHitsOffer();
@@ -1180,6 +1183,8 @@ private:
     uint32_t seenKeyShiftChanges = 0;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;
+    // Whether the welcome text was painted; the poll repaints when that changes.
+    bool welcomeWasShown = false;
     uint32_t seenTruncationSequence = 0;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;

@@ -71,6 +71,7 @@ Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, 
         auto tab = std::make_shared<TabState>();
         if (const auto collection = collectionFromSaved (s, smartCollections))
             tab->activeCollections.push_back (*collection);
+        tab->folderSelection = s.folderSelection;
         tab->search = s.search;
         tab->sortColumnId = s.sortColumnId;
         tab->sortForwards = s.sortForwards;

@@ -8,7 +8,6 @@
 #include "master/audition/AuditionController.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/GridRows.h"
-#include "master/playback/RowPublisher.h"
 #include "master/processor/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
@@ -54,39 +53,6 @@ void refreshTempo (DetailPianoRollOverlay& overlay, double tempo)
 bool existingFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-// A seek in a grid cell's roll: the row's running clip of that cell starts again so that
-// the host's beat falls on the fraction. Nothing while the host stands, the row plays
-// another cell or its clip runs on the other clock.
-void restartGridCellAt (QuilloMasterProcessor& processor, const StackCellContext& cell, double norm)
-{
-    const auto info = processor.getGridPlaybackInfo()[(size_t) cell.row];
-    const auto host = processor.getBlockClock().newestHostTransport();
-    const double length = info.playheadLoopLengthBeats;
-    if (! host.playing || ! host.hasPpq || ! info.playing || ! (length > 0.0) || info.playheadStartPpq > host.ppq
-        || info.playheadInternalClock != host.internalClock)
-        return;
-    const double start = host.ppq - juce::jlimit (0.0, 1.0, norm) * length;
-    auto copy = std::make_unique<CellSnapshot>();
-    {
-        const juce::ScopedLock lock (processor.getProcessorLock());
-        const auto& running = processor.getRowPublisher().lastPublished (cell.row);
-        const bool thisCell = processor.getStackModel().getCell (cell.row, cell.column).state == 1
-                              && running.cellKey == (uint64_t) (cell.row * 4 + cell.column + 1) && running.playable != 0
-                              && running.launchPosition >= 0.0;
-        if (! thisCell)
-            return;
-        *copy = running;
-        copy->snapshotId = processor.getRowPublisher().nextSnapshotId();
-        copy->launchPosition = 0.0;
-        copy->transportStart = 0;
-    }
-    auto& rows = processor.getGridRows();
-    rows.rowRestartAnchorPpq[(size_t) cell.row].store (start, std::memory_order_relaxed);
-    rows.rowRestartSnapshotId[(size_t) cell.row].store (copy->snapshotId, std::memory_order_release);
-    const quillo::master::PlayheadPublish playhead { length, start, info.playheadInternalClock };
-    processor.publishLocallyAndBroadcast (cell.row, *copy, &playhead);
 }
 } // namespace
 
@@ -497,7 +463,7 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             const auto& held = midiStackGrid->getSnapshot().cells[(size_t) cell->row][(size_t) cell->column];
             if (! held.isFilled() || held.filePath != cell->filePath)
                 return;
-            restartGridCellAt (processorRef, *cell, norm);
+            processorRef.restartStackCellAt (cell->row, cell->column, norm);
             updatePlayhead();
             return;
         }
@@ -630,6 +596,14 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
             overlay->exitModalState (0);
             return;
         }
+        // The cell's own loop, while its row plays this column.
+        const auto info = processorRef.getGridPlaybackInfo()[(size_t) cell.row];
+        const bool playsHere = midiStackGrid->getSnapshot().rows[(size_t) cell.row].liveColumn == cell.column;
+        const double f = playsHere ? info.loopFraction (processorRef.getBlockClock().clockPpq.load(),
+                                                        processorRef.getGridRows().internalClockActive())
+                                   : -1.0;
+        overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
+        return;
     }
     const auto state = processorRef.getAuditionState();
     const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()

@@ -282,9 +282,18 @@ void QuilloBrowseEditor::layoutHeader (int W, int headerH)
     const int pickerX = x;
     const auto picker = take (juce::jmax (66, pickerTextW) + 50, 24, controlY, controlH);
     bar.picker.setBounds (picker);
-    bar.previewLabel.setBounds (pickerX, 2, juce::jmax (0, juce::jmin (juce::jmax (160, picker.getWidth()), right - pickerX)), captionH);
+    // The caption line has only the picker below it, so the caption may run on above the
+    // controls to the picker's right and show its whole text.
+    const auto& caption = bar.previewLabel;
+    const int captionTextW = (int) std::ceil (caption.getFont().getStringWidthFloat (caption.getText())) + caption.getBorderSize().getLeftAndRight();
+    const int captionW = juce::jmax (0, juce::jmin (juce::jmax (160, picker.getWidth(), captionTextW), right - pickerX));
+    bar.previewLabel.setBounds (pickerX, 2, captionW, captionH);
     gap (12);
-    secondSeparator->setBounds (take (1, 32, 0, headerH));
+    auto separatorLine = take (1, 32, 0, headerH);
+    // Under a caption that runs on, the separator starts below the caption line.
+    if (separatorLine.getX() < pickerX + captionW && separatorLine.getY() < 2 + captionH)
+        separatorLine.setTop (juce::jmin (separatorLine.getBottom(), 2 + captionH + 2));
+    secondSeparator->setBounds (separatorLine);
     gap (12);
     const bool icon = bar.dawSetupButton.iconImage.isValid() || bar.dawSetupButton.iconPath != nullptr;
     const int dawW = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (bar.dawSetupButton.getButtonText())) + 40 + (icon ? 18 : 0);

@@ -9,6 +9,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
 #include "ui/about/UpdateNotice.h"
+#include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/drummap/DrumMapPanel.h"
@@ -242,6 +243,8 @@ void QuilloBrowseEditor::timerCallback()
     }
     updateNotices();
     updateStatusFooter();
+    if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
+        content->repaint (fileTable->getBounds());
 
     if (pollDiagnostics != nullptr)
         if (const auto line = pollDiagnostics->noteHostTempo (processorRef.getBlockClock().lastHostBpm.load()); line.isNotEmpty())

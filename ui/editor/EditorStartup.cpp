@@ -65,9 +65,9 @@ void QuilloBrowseEditor::runFirstRefreshes()
     }
     if (tabsFromSaved)
     {
-        // The folder tree exists now, so folder tabs get their names.
+        // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
         for (auto& tab : tabs)
-            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), false, watchedFolderRead());
+            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolderRead());
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.

@@ -10,6 +10,7 @@
 #include "ui/fileops/KeyInput.h"
 #include "ui/fileops/FileTempoInput.h"
 #include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/toolkit/CountText.h"
 
 namespace
 {
@@ -120,9 +121,8 @@ void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items)
             if (failed <= 0)
                 return;
             QuilloLog::write ("Change MIDI file tempo failed: " + firstFailedPath + " - " + firstError);
-            safe->showMessageOverlay (TRANS ("Change BPM Failed"), TRANS ("Could not change the tempo in %d of %d files.")
-                                                                      .replaceFirstOccurrenceOf ("%d", juce::String (failed))
-                                                                      .replaceFirstOccurrenceOf ("%d", juce::String (total)));
+            safe->showMessageOverlay (TRANS ("Change BPM Failed"), quillo::ui::countOfText (failed, total, "Could not change the tempo in %d of %n file.",
+                                                                                              "Could not change the tempo in %d of %n files."));
         });
     });
 }

@@ -10,6 +10,7 @@
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/toolkit/CountText.h"
 
 #include <algorithm>
 
@@ -166,8 +167,9 @@ juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& f
             mode = "ready";
             prep.consumed = true;
             files.add (prep.outputFolder.getFullPathName());
-            notice = TRANS ("Dragging %d changed files. Their names show the change, e.g. _B_to_C.")
-                         .replace ("%d", juce::String (prep.processed.load() - prep.skipped.load()));
+            notice = quillo::ui::countText (prep.processed.load() - prep.skipped.load(),
+                                            "Dragging %d changed file. Its name shows the change, e.g. _B_to_C.",
+                                            "Dragging %d changed files. Their names show the change, e.g. _B_to_C.");
             if (prep.skipped.load() > 0)
                 notice << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (prep.skipped.load()));
         }
@@ -180,9 +182,8 @@ juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& f
     else
     {
         mode = "waiting";
-        notice = TRANS ("Still preparing: %d of %d files. Drag the folder again in a moment.")
-                     .replaceFirstOccurrenceOf ("%d", juce::String (done))
-                     .replaceFirstOccurrenceOf ("%d", juce::String (total));
+        notice = quillo::ui::countOfText (done, total, "Still preparing: %d of %n file. Drag the folder again in a moment.",
+                                          "Still preparing: %d of %n files. Drag the folder again in a moment.");
     }
     const auto ms = folderDragPreparer != nullptr ? juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - folderDragPreparer->startMs) : 0;
     QuilloLog::write ("Folder drag out: mode=" + mode + " done=" + juce::String (done) + " total=" + juce::String (total)

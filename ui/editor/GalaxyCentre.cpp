@@ -5,6 +5,7 @@
 #include "core/genres/GenreManager.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
+#include "ui/toolkit/CountText.h"
 
 GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, juce::ThreadPool& pool, std::function<juce::File()> databaseFileOf,
                             std::shared_ptr<std::atomic<bool>> closing)
@@ -81,7 +82,7 @@ void GalaxyCentre::loadGalaxyLayout()
     {
         if (view == nullptr)
             return;
-        view->emptyMessage = TRANS ("Preparing %d files...").replace ("%d", juce::String (n));
+        view->emptyMessage = quillo::ui::countText (n, "Preparing %d file...", "Preparing %d files...");
         view->repaint();
     };
     job.sink.progress = [view] (int percent, int i, int n)

@@ -15,6 +15,11 @@ void QuilloBrowseEditor::ContentComp::resized()
     editor.layoutContent();
 }
 
+void QuilloBrowseEditor::ContentComp::paintOverChildren (juce::Graphics& g)
+{
+    editor.paintOverContent (g);
+}
+
 //==============================================================================
 QuilloBrowseEditor::Panel::Panel()
 {

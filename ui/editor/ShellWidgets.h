@@ -14,6 +14,7 @@ class QuilloBrowseEditor::ContentComp : public juce::Component
 public:
     explicit ContentComp (QuilloBrowseEditor& owner);
     void resized() override;
+    void paintOverChildren (juce::Graphics&) override;
 
 private:
     QuilloBrowseEditor& editor;

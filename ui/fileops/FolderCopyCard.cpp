@@ -1,5 +1,6 @@
 #include "ui/fileops/FolderCopyCard.h"
 
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 namespace quillo::ui
@@ -23,9 +24,7 @@ FolderCopyCard::~FolderCopyCard()
 
 juce::String FolderCopyCard::progressText() const
 {
-    return juce::translate ("Copying %d of %d files...")
-        .replaceFirstOccurrenceOf ("%d", juce::String (copiedCount))
-        .replaceFirstOccurrenceOf ("%d", juce::String (totalCount));
+    return countOfText (copiedCount, totalCount, "Copying %d of %n file...", "Copying %d of %n files...");
 }
 
 void FolderCopyCard::paint (juce::Graphics& g)

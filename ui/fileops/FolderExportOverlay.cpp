@@ -1,5 +1,6 @@
 #include "ui/fileops/FolderExportOverlay.h"
 
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -212,7 +213,7 @@ void FolderExportOverlay::paint (juce::Graphics& g)
             g.setColour (juce::Colour (0xffff8c00));
             g.fillRoundedRectangle ((float) x + 1, (float) y + 61, juce::jmax (0.0f, (float) (innerW - 2) * fraction), 10.0f, 2.0f);
         }
-        line (TRANS ("%d of %d files").replaceFirstOccurrenceOf ("%d", juce::String (progressDone)).replaceFirstOccurrenceOf ("%d", juce::String (progressTotal)),
+        line (countOfText (progressDone, progressTotal, "%d of %n file", "%d of %n files"),
               y + 80, 20, 13.0f, textColour);
     }
     else

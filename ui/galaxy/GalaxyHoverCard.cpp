@@ -91,6 +91,8 @@ void paint (juce::Graphics& g, juce::Point<int> anchor, int W, int H, const Cont
     }
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xb2));
     g.setFont (quillo::ui::uiFont (10.5f));
-    g.drawText (TRANS ("Drag selected to DAW | Right-click for actions"), x + 8, y + h - 16, 204, 14, juce::Justification::centredLeft, true);
+    // Slightly narrowed rather than cut: the hint is a full sentence only when whole.
+    g.drawFittedText (TRANS ("Drag selected to DAW | Right-click for actions"), x + 8, y + h - 16, 204, 14, juce::Justification::centredLeft, 1,
+                      0.8f);
 }
 } // namespace GalaxyHoverCard

@@ -4,6 +4,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/keyshift/RootKeyStrip.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void drawBottomBarCount (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
 {
     g.setFont (uiFont (13.0f));
     g.setColour (withAlpha (0xffd3d3d3, 0x99));
-    g.drawText (TRANS ("%d files").replace ("%d", juce::String ((int) r.points.size())), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
+    g.drawText (quillo::ui::countText ((juce::int64) r.points.size(), "%d file", "%d files"), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
                 juce::Justification::centred, true);
     r.scopeChipClearArea = r.scopeChipArea = {};
 }
@@ -148,11 +149,10 @@ void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
     r.filterToggleArea = { 10, 8, width, 26 };
 }
 
-void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, int W)
+float categoryFontSize (int available)
 {
-    const int available = W - 130;
     float size = 13.0f;
-    auto total = [&] (float fontSize)
+    auto total = [] (float fontSize)
     {
         const auto font = uiFont (fontSize);
         int sum = 0;
@@ -162,13 +162,12 @@ void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, int W)
     };
     while (size > 10.0f && total (size) > available)
         size -= 0.5f;
-    const auto font = uiFont (size);
-    const int spare = juce::jmax (0, available - total (size)) / 8;
-    int rowWidth = 8 * spare;
-    for (const auto& item : LEGEND_ITEMS)
-        rowWidth += textWidth (font, item.name) + 23;
-    int x = juce::jmax (120, (W - rowWidth + 120) / 2);
+    return size;
+}
 
+void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, const PanelLayout& layout)
+{
+    const auto font = uiFont (layout.categoryFontSize);
     g.setFont (font);
     r.legendRowAreas.clear();
     const bool anySelected = r.typeFilter >= 0;
@@ -176,26 +175,27 @@ void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, int W)
     {
         const juce::String name (LEGEND_ITEMS[(size_t) i].name);
         const int w = textWidth (font, name);
-        const int itemWidth = w + 23 + spare;
+        const int itemWidth = w + 23 + layout.categorySpare;
+        const int x = layout.categoryOrigins[(size_t) i].x, top = layout.categoryOrigins[(size_t) i].y;
         const auto colour = r.categoryColours[(size_t) i];
         g.setColour (withAlpha (colour, anySelected && i != r.typeFilter ? 0x4c : 0xff));
-        g.fillEllipse ((float) x, 13.0f, 10.0f, 10.0f);
+        g.fillEllipse ((float) x, (float) top + 5.0f, 10.0f, 10.0f);
         if (i == r.typeFilter)
         {
             g.setColour (withAlpha (0xffffffff, 0xcc));
-            g.drawEllipse ((float) x - 1.0f, 12.0f, 12.0f, 12.0f, 1.5f);
+            g.drawEllipse ((float) x - 1.0f, (float) top + 4.0f, 12.0f, 12.0f, 1.5f);
             g.setColour (withAlpha (0xffffffff, 0xe6));
         }
         else
             g.setColour (withAlpha (i == r.hoveredLegendRow ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
-        g.drawText (name, juce::Rectangle<float> ((float) x + 13.0f, 10.0f, (float) w + 4.0f, 18.0f), juce::Justification::centredLeft, true);
+        g.drawText (name, juce::Rectangle<float> ((float) x + 13.0f, (float) top + 2.0f, (float) w + 4.0f, 18.0f), juce::Justification::centredLeft,
+                    true);
         if (i == r.hoveredLegendRow)
         {
             g.setColour (withAlpha (colour, 0x99));
-            g.fillRect (x + 13, 27, w, 1);
+            g.fillRect (x + 13, top + 19, w, 1);
         }
-        r.legendRowAreas.push_back ({ x - 2, 8, itemWidth, 22 });
-        x += itemWidth;
+        r.legendRowAreas.push_back ({ x - 2, top, itemWidth, 22 });
     }
 }
 
@@ -210,7 +210,12 @@ void drawStar (juce::Graphics& g, float cx, float cy, bool filled, juce::Colour 
         g.strokePath (star, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W)
+int keyboardWidth (int W)
+{
+    return W < 540 ? 180 : juce::jmin (240, W / 3);
+}
+
+void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W, const PanelLayout& layout)
 {
     r.keyModeAreas.clear();
     r.tempoPresetAreas.clear();
@@ -219,50 +224,49 @@ void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W)
     r.clearFiltersArea = r.favouritesToggleArea = {};
     const auto font = uiFont (12.0f);
 
-    const int K = W < 540 ? 180 : juce::jmin (240, W / 3);
-    const int s = textWidth (font, "Slow"), m = textWidth (font, "Mid"), f = textWidth (font, "Fast"), v = textWidth (font, "Fav");
-    const int rowWidth = K + s + m + f + v + 210;
-    const int X = juce::jmax (120, (W - rowWidth) / 2);
+    const int K = keyboardWidth (W);
+    const int v = textWidth (font, "Fav");
+    const int X = layout.keyboardX, Y = layout.keyboardY, TY = layout.tempoY;
 
     const int k = K / 7;
-    const auto strip = RootKeyStrip::makeLayout (X, 32, 7 * k, 38);
+    const auto strip = RootKeyStrip::makeLayout (X, Y, 7 * k, 38);
     r.keyboardArea = strip.bounds;
     RootKeyStrip::paint (g, strip, r.keyFilter, r.hoveredPianoKey, filterAccent, false, 10.0f, false);
     r.pianoKeyAreas.assign (strip.keys.begin(), strip.keys.end());
 
     const int modeX = X + K + 10;
-    drawFilterChip (g, modeX, 32, 44, 17, "min", r.keyModeFilter == 1, r.hoveredKeyMode == 0, r.keyFilter == -1, filterAccent, std::nullopt);
-    drawFilterChip (g, modeX, 52, 44, 17, "maj", r.keyModeFilter == 2, r.hoveredKeyMode == 1, r.keyFilter == -1, filterAccent, std::nullopt);
-    r.keyModeAreas = { { modeX, 32, 44, 17 }, { modeX, 52, 44, 17 } };
+    drawFilterChip (g, modeX, Y, 44, 17, "min", r.keyModeFilter == 1, r.hoveredKeyMode == 0, r.keyFilter == -1, filterAccent, std::nullopt);
+    drawFilterChip (g, modeX, Y + 20, 44, 17, "maj", r.keyModeFilter == 2, r.hoveredKeyMode == 1, r.keyFilter == -1, filterAccent, std::nullopt);
+    r.keyModeAreas = { { modeX, Y, 44, 17 }, { modeX, Y + 20, 44, 17 } };
 
-    int tx = X + K + 84;
-    const int widths[3] = { s + 24, m + 24, f + 24 };
+    int tx = layout.tempoX;
+    const int widths[3] = { textWidth (font, "Slow") + 24, textWidth (font, "Mid") + 24, textWidth (font, "Fast") + 24 };
     for (int t = 0; t < 3; ++t)
     {
-        drawFilterChip (g, tx, 39, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.tempoFilter == t, r.hoveredTempoPreset == t,
+        drawFilterChip (g, tx, TY, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.tempoFilter == t, r.hoveredTempoPreset == t,
                         r.tempoFilter >= 0 && r.tempoFilter != t, filterAccent, std::nullopt);
-        r.tempoPresetAreas.push_back ({ tx, 39, widths[t], 24 });
+        r.tempoPresetAreas.push_back ({ tx, TY, widths[t], 24 });
         tx += widths[t] + 4;
     }
     const int E = r.tempoPresetAreas.back().getRight();
 
     g.setColour (withAlpha (0xffffffff, 0x14));
-    g.drawLine ((float) E + 7.0f, 42.0f, (float) E + 7.0f, 60.0f, 1.0f);
+    g.drawLine ((float) E + 7.0f, (float) TY + 3.0f, (float) E + 7.0f, (float) TY + 21.0f, 1.0f);
 
     const int F = E + 16;
-    drawFilterChip (g, F, 39, v + 30, 24, {}, r.favouritesOnly, r.favouritesToggleHovered, false, juce::Colour (0xffffd700), std::nullopt);
-    drawStar (g, (float) F + 12.0f, 51.0f, r.favouritesOnly,
+    drawFilterChip (g, F, TY, v + 30, 24, {}, r.favouritesOnly, r.favouritesToggleHovered, false, juce::Colour (0xffffd700), std::nullopt);
+    drawStar (g, (float) F + 12.0f, (float) TY + 12.0f, r.favouritesOnly,
               juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffd700 : 0xff888888));
     g.setFont (font);
     g.setColour (juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffffff : 0xcccccccc));
-    g.drawText (TRANS ("Fav"), F + 20, 39, v + 2, 24, juce::Justification::centredLeft, true);
-    r.favouritesToggleArea = { F, 39, v + 30, 24 };
+    g.drawText (TRANS ("Fav"), F + 20, TY, v + 2, 24, juce::Justification::centredLeft, true);
+    r.favouritesToggleArea = { F, TY, v + 30, 24 };
 
     int rightEdge = W - 10;
     if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
     {
-        drawFilterChip (g, W - 58, 39, 48, 24, "Clear", false, r.clearFiltersHovered, false, filterAccent, std::nullopt);
-        r.clearFiltersArea = { W - 58, 39, 48, 24 };
+        drawFilterChip (g, W - 58, TY, 48, 24, "Clear", false, r.clearFiltersHovered, false, filterAccent, std::nullopt);
+        r.clearFiltersArea = { W - 58, TY, 48, 24 };
         rightEdge = W - 66;
     }
     if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.typeFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
@@ -272,13 +276,12 @@ void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W)
         const int c = textWidth (countFont, text);
         g.setFont (countFont);
         g.setColour (filterAccent);
-        g.drawText (text, rightEdge - (c + 6), 39, c + 6, 24, juce::Justification::centredRight, true);
+        g.drawText (text, rightEdge - (c + 6), TY, c + 6, 24, juce::Justification::centredRight, true);
     }
 }
 
-void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vector<GenreRow>& rows)
+void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vector<GenreRow>& rows, int y)
 {
-    int y = 75;
     int index = 0;
     for (const auto& row : rows)
     {
@@ -445,12 +448,87 @@ void draw (GalaxyRenderer& r, juce::Graphics& g)
     }
 
     const auto rows = packGenreRows (uiFont (11.0f), r.allGenres, W - 20);
+    const auto layout = panelLayout (W, (int) rows.size());
     g.setColour (juce::Colour (panelFill));
-    g.fillRect (0, 0, W, 75 + 26 * (int) rows.size());
+    g.fillRect (0, 0, W, layout.height);
 
-    drawCategoryRow (r, g, W);
-    drawSecondRow (r, g, W);
-    drawGenreChips (r, g, W, rows);
+    drawCategoryRow (r, g, layout);
+    drawSecondRow (r, g, W, layout);
+    drawGenreChips (r, g, W, rows, layout.genreY);
     drawDrumKindList (r, g);
+}
+
+PanelLayout panelLayout (int W, int genreRows)
+{
+    PanelLayout layout;
+    // Categories: one line centred within x 120 .. W when it fits at the smallest size,
+    // else lines as full as fit, the first right of the "Filters" button.
+    const int available = W - 130;
+    layout.categoryFontSize = categoryFontSize (available);
+    const auto font = uiFont (layout.categoryFontSize);
+    int total = -10;
+    for (const auto& item : LEGEND_ITEMS)
+        total += textWidth (font, item.name) + 23;
+    if (total <= available || W < 160)
+    {
+        layout.categorySpare = juce::jmax (0, available - total) / 8;
+        int x = juce::jmax (120, (W - (total + 10 + 8 * layout.categorySpare) + 120) / 2);
+        for (const auto& item : LEGEND_ITEMS)
+        {
+            layout.categoryOrigins.push_back ({ x, 8 });
+            x += textWidth (font, item.name) + 23 + layout.categorySpare;
+        }
+    }
+    else
+    {
+        int x = 120, top = 8;
+        for (const auto& item : LEGEND_ITEMS)
+        {
+            const int itemWidth = textWidth (font, item.name) + 23;
+            if (x + itemWidth - 10 > W - 10 && x > (top == 8 ? 120 : 10))
+            {
+                x = 10;
+                top += 22;
+            }
+            layout.categoryOrigins.push_back ({ x, top });
+            x += itemWidth;
+        }
+        layout.categoryExtra = top - 8;
+    }
+
+    // Keyboard and modes, then tempo presets, separator and favourites.
+    const int dy = layout.categoryExtra;
+    const auto chipFont = uiFont (12.0f);
+    const int K = keyboardWidth (W);
+    const int presets = textWidth (chipFont, "Slow") + textWidth (chipFont, "Mid") + textWidth (chipFont, "Fast") + textWidth (chipFont, "Fav") + 126;
+    const int left = dy > 0 ? 10 : 120;
+    const int rowWidth = K + 84 + presets;
+    layout.keyboardY = 32 + dy;
+    if (juce::jmax (left, (W - rowWidth) / 2) + rowWidth <= W - 10 || W < 160)
+    {
+        layout.keyboardX = juce::jmax (left, (W - rowWidth) / 2);
+        layout.tempoX = layout.keyboardX + K + 84;
+        layout.tempoY = 39 + dy;
+    }
+    else
+    {
+        // Left-aligned, so the count and "Clear" at the right end stay clear of the chips.
+        layout.secondRowWrapped = true;
+        layout.keyboardX = left;
+        layout.tempoX = 10;
+        layout.tempoY = 39 + dy + 40;
+    }
+    const int extra = dy + (layout.secondRowWrapped ? 40 : 0);
+    layout.genreY = 75 + extra;
+    layout.height = 75 + extra + 26 * genreRows;
+    return layout;
+}
+
+int panelHeight (const GalaxyRenderer& r)
+{
+    if (! r.filterPanelVisible)
+        return 0;
+    const int W = r.getWidth();
+    return panelLayout (W, (int) packGenreRows (uiFont (11.0f), r.allGenres, W - 20).size()).height;
 }
 } // namespace GalaxyLegend

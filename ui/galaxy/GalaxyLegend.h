@@ -38,4 +38,26 @@ struct GenreRow
 std::vector<GenreRow> packGenreRows (const juce::Font& font, const std::vector<juce::String>& genres, int maxWidth);
 
 int textWidth (const juce::Font& font, const juce::String& text);
+
+// Where the open panel's rows go at a width: the categories on one line right of the
+// "Filters" button where they fit, else wrapped onto further lines; the tempo and
+// favourites chips beside the keyboard where they fit, else on a line of their own.
+struct PanelLayout
+{
+    float categoryFontSize = 13.0f;
+    int categorySpare = 0;
+    std::vector<juce::Point<int>> categoryOrigins; // per category: x, line top
+    int categoryExtra = 0;                         // height added by wrapped lines
+    bool secondRowWrapped = false;
+    int keyboardX = 0, keyboardY = 32;
+    int tempoX = 0, tempoY = 39;
+    int genreY = 75;
+    int height = 75; // the panel's background
+};
+PanelLayout panelLayout (int width, int genreRows);
+
+// The height the open panel covers at the top of the view; 0 while it is closed.
+int panelHeight (const GalaxyRenderer& renderer);
+// The bar along the bottom edge.
+inline constexpr int bottomBarHeight = 36;
 } // namespace GalaxyLegend

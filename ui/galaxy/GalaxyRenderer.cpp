@@ -87,7 +87,14 @@ GalaxyRenderer::~GalaxyRenderer()
 
 GalaxyViewTransform GalaxyRenderer::viewTransform() const
 {
-    return { getWidth(), getHeight(), zoom, pan };
+    GalaxyViewTransform view { getWidth(), getHeight(), zoom, pan };
+    // The points keep clear of the bottom bar and of the filter panel, as far as a
+    // 40-pixel band is left for them.
+    constexpr float band = 40.0f;
+    const float room = view.innerHeight() - band;
+    view.bottomInset = room >= (float) GalaxyLegend::bottomBarHeight ? (float) GalaxyLegend::bottomBarHeight : 0.0f;
+    view.topInset = juce::jlimit (0.0f, juce::jmax (0.0f, room - view.bottomInset), (float) GalaxyLegend::panelHeight (*this));
+    return view;
 }
 
 juce::Point<float> GalaxyRenderer::worldToScreen (juce::Point<float> world) const

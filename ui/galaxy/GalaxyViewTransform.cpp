@@ -2,28 +2,28 @@
 
 juce::Point<float> GalaxyViewTransform::worldToScreen (juce::Point<float> world) const
 {
-    return { margin + (world.x - pan.x) * zoom * innerWidth(), margin + (world.y - pan.y) * zoom * innerHeight() };
+    return { margin + (world.x - pan.x) * zoom * innerWidth(), innerTop() + (world.y - pan.y) * zoom * innerHeight() };
 }
 
 juce::Point<float> GalaxyViewTransform::screenToWorld (juce::Point<float> screen) const
 {
     if (! innerUsable() || ! (zoom > 0.0f))
         return {};
-    return { pan.x + (screen.x - margin) / (innerWidth() * zoom), pan.y + (screen.y - margin) / (innerHeight() * zoom) };
+    return { pan.x + (screen.x - margin) / (innerWidth() * zoom), pan.y + (screen.y - innerTop()) / (innerHeight() * zoom) };
 }
 
 juce::Point<float> GalaxyViewTransform::visibleMin() const
 {
     if (! innerUsable() || ! (zoom > 0.0f))
         return {};
-    return pan + juce::Point<float> (-margin / (zoom * innerWidth()), -margin / (zoom * innerHeight()));
+    return pan + juce::Point<float> (-margin / (zoom * innerWidth()), -innerTop() / (zoom * innerHeight()));
 }
 
 juce::Point<float> GalaxyViewTransform::visibleMax() const
 {
     if (! innerUsable() || ! (zoom > 0.0f))
         return {};
-    return pan + juce::Point<float> (((float) width - margin) / (zoom * innerWidth()), ((float) height - margin) / (zoom * innerHeight()));
+    return pan + juce::Point<float> (((float) width - margin) / (zoom * innerWidth()), ((float) height - innerTop()) / (zoom * innerHeight()));
 }
 
 juce::Rectangle<float> GalaxyViewTransform::visibleWorld() const
@@ -37,7 +37,7 @@ void GalaxyViewTransform::zoomAbout (juce::Point<float> screen, float newZoom)
     zoom = juce::jlimit (minZoom, maxZoom, newZoom);
     if (! innerUsable())
         return;
-    pan = { world.x - (screen.x - margin) / (innerWidth() * zoom), world.y - (screen.y - margin) / (innerHeight() * zoom) };
+    pan = { world.x - (screen.x - margin) / (innerWidth() * zoom), world.y - (screen.y - innerTop()) / (innerHeight() * zoom) };
 }
 
 void GalaxyViewTransform::dragFrom (juce::Point<float> startPan, juce::Point<float> delta)

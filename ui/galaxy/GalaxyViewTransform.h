@@ -3,7 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The galaxy's mapping between world units and component pixels: the world at
-// `pan` sits at the inner area's top-left corner (a 20 px margin on every side),
+// `pan` sits at the inner area's top-left corner (a 20 px margin on every side,
+// inside what the panels over the top and bottom edges cover),
 // and at zoom 1 the unit square fills the inner area, each axis scaled on its
 // own. A value; any thread.
 struct GalaxyViewTransform
@@ -16,9 +17,13 @@ struct GalaxyViewTransform
     int height = 0;
     float zoom = 1.0f;
     juce::Point<float> pan;
+    // Pixels above and below the margins that panels over the view cover.
+    float topInset = 0.0f;
+    float bottomInset = 0.0f;
 
     float innerWidth() const { return (float) width - 2.0f * margin; }
-    float innerHeight() const { return (float) height - 2.0f * margin; }
+    float innerHeight() const { return (float) height - 2.0f * margin - topInset - bottomInset; }
+    float innerTop() const { return margin + topInset; }
     bool innerUsable() const { return innerWidth() > 0.0f && innerHeight() > 0.0f; }
 
     juce::Point<float> worldToScreen (juce::Point<float> world) const;

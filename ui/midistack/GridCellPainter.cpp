@@ -141,9 +141,15 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
     {
         g.setColour (atAlpha (kBorder, 0x80));
         drawDashedRect (g, insetHalf (area));
-        g.setColour (atAlpha (kTextMuted, 0x66));
-        g.setFont (uiFont (12.0f));
-        g.drawText (MidiStackModel::rowName (in.row), area, juce::Justification::centred, true);
+        // A narrow cell shows its dashed outline alone rather than a cut row name.
+        const auto name = MidiStackModel::rowName (in.row);
+        const auto font = uiFont (12.0f);
+        if (font.getStringWidthFloat (name) <= (float) area.getWidth() - 4.0f)
+        {
+            g.setColour (atAlpha (kTextMuted, 0x66));
+            g.setFont (font);
+            g.drawText (name, area, juce::Justification::centred, false);
+        }
         return;
     }
     if (cell.state == 3)
@@ -251,12 +257,9 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 
 void drawCellPlayhead (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 {
-    const auto& info = in.playback;
-    if (! info.playing || info.playheadLoopLengthBeats <= 0.0 || info.launchPpq > in.transportPpq
-        || in.clockFlag != info.playheadInternalClock)
+    const double f = in.playback.loopFraction (in.transportPpq, in.clockFlag);
+    if (f < 0.0)
         return;
-    const double phase = std::fmod (std::max (in.transportPpq - info.playheadStartPpq, 0.0), info.playheadLoopLengthBeats);
-    const double f = juce::jlimit (0.0, 1.0, phase / info.playheadLoopLengthBeats);
     const double strength = in.cell.state == 3 || in.cell.fileMissing ? 0.6 : 1.0;
     const bool muted = in.rowState.effectivelyMuted;
     const double lineStrength = muted ? 0.5 : strength;

@@ -791,22 +791,48 @@ void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeom
     }
 }
 
-void MidiStackGridComponent::paintTitle (juce::Graphics& g, const GridGeometry& geo)
+MidiStackGridComponent::ShownTitle MidiStackGridComponent::shownSetTitle() const
 {
     auto name = processor.getMidiStackSetName();
     if (name.isEmpty())
         name = TRANS ("(please give the baby a name)");
-    const bool modified = processor.isMidiStackSetModified();
-    if (modified)
+    ShownTitle shown;
+    shown.modified = processor.isMidiStackSetModified();
+    if (shown.modified)
         name << " *";
     const int x0 = learnModeOn() ? getExitLearnPillBounds().getRight() + 10 : getSetMenuButtonBounds().getRight() + 8;
-    const auto& limiter = keyShiftButton.isVisible() ? (juce::Component&) keyShiftButton
-                          : chordFitButton.isVisible() ? (juce::Component&) chordFitButton
-                                                       : (juce::Component&) midiControllerButton;
+    const auto& limiter = keyShiftButton.isVisible() ? (const juce::Component&) keyShiftButton
+                          : chordFitButton.isVisible() ? (const juce::Component&) chordFitButton
+                                                       : (const juce::Component&) midiControllerButton;
     const int limit = limiter.getX() - 10;
-    g.setColour (modified ? juce::Colour (0xffe0a040) : GridPalette::kTextSecondary);
+    shown.area = { x0, 4, std::max (limit, x0) - x0, geometry().toolbarH() };
+    shown.text = titleThatFits (name, uiFont (13.0f, juce::Font::bold), shown.area.getWidth());
+    return shown;
+}
+
+juce::String MidiStackGridComponent::titleThatFits (const juce::String& title, const juce::Font& font, int room)
+{
+    if (font.getStringWidthFloat (title) <= (float) room)
+        return title;
+    // A title cut inside its first word tells nothing.
+    const auto firstWord = title.trim().upToFirstOccurrenceOf (" ", false, false);
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    if (font.getStringWidthFloat (firstWord + ellipsis) > (float) room)
+        return {};
+    auto shown = title.trimEnd();
+    while (shown.length() > firstWord.length() && font.getStringWidthFloat (shown.trimEnd() + ellipsis) > (float) room)
+        shown = shown.dropLastCharacters (1);
+    return shown.trimEnd() == title.trimEnd() ? title : shown.trimEnd() + ellipsis;
+}
+
+void MidiStackGridComponent::paintTitle (juce::Graphics& g, const GridGeometry&)
+{
+    const auto shown = shownSetTitle();
+    if (shown.text.isEmpty())
+        return;
+    g.setColour (shown.modified ? juce::Colour (0xffe0a040) : GridPalette::kTextSecondary);
     g.setFont (uiFont (13.0f, juce::Font::bold));
-    g.drawText (name, x0, 4, std::max (limit, x0) - x0, geo.toolbarH(), juce::Justification::centredLeft, true);
+    g.drawText (shown.text, shown.area, juce::Justification::centredLeft, false);
 }
 
 void MidiStackGridComponent::paintCornerBar (juce::Graphics& g, const GridGeometry& geo)

@@ -304,6 +304,17 @@ public:
     std::array<int, 4> columnFillGeneration {};
     std::array<bool, 4> columnFillBusy {};
 
+    // The set title as the toolbar draws it: whole, shortened after at least its first
+    // word, or nothing where not even that fits.
+    struct ShownTitle
+    {
+        juce::String text;
+        juce::Rectangle<int> area;
+        bool modified = false;
+    };
+    ShownTitle shownSetTitle() const;
+    static juce::String titleThatFits (const juce::String& title, const juce::Font& font, int room);
+
 private:
     bool learnModeOn() const;
     bool stackChordFitOn() const;

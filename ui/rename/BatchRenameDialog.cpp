@@ -2,6 +2,7 @@
 
 #include "core/rename/RenameRules.h"
 #include "core/rename/RenameSettingsJson.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -241,7 +242,7 @@ void BatchRenameDialog::recomputePreview()
     sureCount = QuilloRename::countSureRows (inputs.inputs, preview);
     notesCount = QuilloRename::countRowsWithNotes (preview);
     updateSelectBar();
-    summaryText = juce::translate ("%r of %n files will be renamed")
+    summaryText = juce::translate (fileCount == 1 ? "%r of %n file will be renamed" : "%r of %n files will be renamed")
                       .replace ("%r", juce::String (preview.renameCount))
                       .replace ("%n", juce::String (fileCount));
     if (preview.conflictCount == 0)
@@ -424,7 +425,7 @@ void BatchRenameDialog::startRename()
     state = State::renaming;
     renameTotal = (int) items.size();
     renameDone = 0;
-    summaryText = juce::translate ("Renaming... %d of %n files").replace ("%d", "0").replace ("%n", juce::String (renameTotal));
+    summaryText = countOfText (0, renameTotal, "Renaming... %d of %n file", "Renaming... %d of %n files");
     detailText = {};
     updateButtons();
     repaint();
@@ -435,7 +436,7 @@ void BatchRenameDialog::startRename()
 void BatchRenameDialog::showProgress (int done, int total)
 {
     renameDone = done;
-    summaryText = juce::translate ("Renaming... %d of %n files").replace ("%d", juce::String (done)).replace ("%n", juce::String (total));
+    summaryText = countOfText (done, total, "Renaming... %d of %n file", "Renaming... %d of %n files");
     repaint();
 }
 
@@ -445,9 +446,9 @@ void BatchRenameDialog::showFinished (const BatchRenameRunner::Result& result)
     renameDone = (int) std::count_if (result.entries.begin(), result.entries.end(),
                                       [] (const BatchRenameRunner::EntryResult& e) { return e.state == EntryState::renamed; });
     detailColour = grey;
-    const auto fill = [this] (const juce::String& text)
+    const auto fill = [this] (const char* oneWhole, const char* manyWhole)
     {
-        return juce::translate (text).replace ("%d", juce::String (renameDone)).replace ("%n", juce::String (renameTotal));
+        return countOfText (renameDone, renameTotal, oneWhole, manyWhole);
     };
     if (result.error == "busy")
     {
@@ -456,18 +457,18 @@ void BatchRenameDialog::showFinished (const BatchRenameRunner::Result& result)
     }
     else if (result.error.isNotEmpty())
     {
-        summaryText = fill ("Renaming stopped with an error. %d of %n files renamed.");
+        summaryText = fill ("Renaming stopped with an error. %d of %n file renamed.", "Renaming stopped with an error. %d of %n files renamed.");
         detailText = juce::translate ("Details are in the log.");
         detailColour = red;
     }
     else if (renameDone < renameTotal)
     {
-        summaryText = fill ("Stopped. %d of %n files renamed.");
+        summaryText = fill ("Stopped. %d of %n file renamed.", "Stopped. %d of %n files renamed.");
         detailText = juce::translate ("The rest keep their old names.");
     }
     else
     {
-        summaryText = fill ("%d of %n files renamed.");
+        summaryText = fill ("%d of %n file renamed.", "%d of %n files renamed.");
         detailText = juce::translate ("The files now have their new names on disk.");
     }
     state = State::finished;
@@ -814,7 +815,7 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.drawText (juce::translate ("Select:"), bar.getX() + 14, bar.getY(), 80, 32, juce::Justification::centredLeft, true);
         const auto e = invertButton.getRight();
         if (bar.getHeight() <= 32 && notesCount > 0 && e + 10 < bar.getRight() - 40)
-            g.drawText (juce::translate ("%d files have remarks").replace ("%d", juce::String (notesCount)), e + 10, bar.getY(),
+            g.drawText (countText (notesCount, "%d file has remarks", "%d files have remarks"), e + 10, bar.getY(),
                         bar.getRight() - e - 24, 32, juce::Justification::centredRight, true);
     }
 

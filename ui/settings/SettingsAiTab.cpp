@@ -3,9 +3,9 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/version/BuildInfo.h"
 #include "master/loopback/LoopbackCommandServer.h"
 #include "master/processor/MasterProcessor.h"
-#include "master/processor/ProductVersion.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/AiConnect.h"
 #include "ui/settings/FeedbackDialog.h"
@@ -67,7 +67,7 @@ SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : dataFolder (PathProvid
     feedbackButton = std::make_unique<StyledButton> (TRANS ("Send feedback"), StyledButton::Secondary);
     feedbackButton->setSize (settingsButtonWidth (feedbackButton->getButtonText()), kSettingsButtonHeight);
     feedbackButton->onClick = [this] {
-        FeedbackDialog::show (this, quillo::master::productVersion, systemName(),
+        FeedbackDialog::show (this, quillo::build::versionText(), systemName(),
                               quillo::ai::wrapperName ((int) processor.wrapperType));
     };
     stillStuckRow = makeSettingRow (TRANS ("Still stuck?"), TRANS ("Send us a message. The log helps us find the problem."),

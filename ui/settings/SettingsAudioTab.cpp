@@ -13,6 +13,11 @@ SettingsAudioTab::SettingsAudioTab (QuilloMasterProcessor& p) : processor (p)
     volumeSlider->setRange (0.0, 1.0, 0.01);
     volumeSlider->setValue (processor.getSynthMasterVolume(), juce::dontSendNotification);
     volumeSlider->setSize (260, 26);
+    // The framework's bar is dark blue on the page's grey with a text-box outline: the
+    // level is filled in the accent over a trough the page paints (see paint).
+    volumeSlider->setColour (juce::Slider::trackColourId, juce::Colour (0xffff8c00));
+    volumeSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe8e8e8));
+    volumeSlider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     volumeSlider->onValueChange = [this] { processor.setSynthMasterVolume ((float) volumeSlider->getValue()); };
 
     testButton = std::make_unique<StyledButton> (TRANS ("Play"), StyledButton::Secondary);
@@ -90,5 +95,11 @@ void SettingsAudioTab::paint (juce::Graphics& g)
                                TRANS ("Audio device, internal synth volumes, and quick output tests."));
     SettingsLayout::drawSectionHeader (g, volumeHeader, TRANS ("Volume"));
     SettingsLayout::drawSectionHeader (g, testHeader, TRANS ("Test"));
+    // The bar's trough: the framework paints only the filled part of a bar slider.
+    const auto trough = getLocalArea (volumeSlider.get(), volumeSlider->getLocalBounds()).toFloat();
+    g.setColour (juce::Colour (0xff141414));
+    g.fillRect (trough);
+    g.setColour (juce::Colour (0xff3a3a3a));
+    g.drawRect (trough.expanded (1.0f), 1.0f);
 }
 } // namespace quillo::ui

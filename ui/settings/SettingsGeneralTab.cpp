@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsGeneralTab.h"
 
+#include "app/language/QuilloLocalisation.h"
 #include "app/legacy/LegacyPluginDetector.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/about/AboutOverlay.h"
@@ -96,7 +97,9 @@ void SettingsGeneralTab::setupComponents()
     noteLabel->setFont (uiFont (13.0f));
     noteLabel->setColour (juce::Label::textColourId, juce::Colour (0xff888888));
     noteLabel->setJustificationType (juce::Justification::topLeft);
-    addAndMakeVisible (*noteLabel);
+    // Kept out of sight: reopening the window is no choice in the Standalone, so the page
+    // says "restart" once, in the row and in the dialog, and keeps the note's place.
+    addChildComponent (*noteLabel);
 
     const std::pair<const char*, const char*> switchTexts[] = {
         { "Search while typing", "Update the list on every keystroke. Off = search on Enter." },
@@ -172,9 +175,28 @@ void SettingsGeneralTab::chooseLanguage (const juce::String& code)
 void SettingsGeneralTab::updateLangSelection()
 {
     const auto stored = QuilloSettings().getUiLanguage();
+    bool changed = false;
     for (size_t i = 0; i < languageButtons.size(); ++i)
         if (auto& button = *languageButtons[i]; button.selected != (languageCodes[i] == stored))
+        {
             button.setSelected (languageCodes[i] == stored);
+            changed = true;
+        }
+    if (changed)
+        repaint(); // the ring of the language in use comes and goes with the highlight
+}
+
+StyledButton* SettingsGeneralTab::languageInUseButton() const
+{
+    // With no stored choice ("auto") no button is highlighted; the ring names the
+    // language the window shows.
+    for (const auto& button : languageButtons)
+        if (button->selected)
+            return nullptr;
+    for (size_t i = 0; i < languageButtons.size(); ++i)
+        if (languageCodes[i] == QuilloLocalisation::activeUiLanguage())
+            return languageButtons[i].get();
+    return nullptr;
 }
 
 void SettingsGeneralTab::load()
@@ -246,5 +268,10 @@ void SettingsGeneralTab::paint (juce::Graphics& g)
     const int w = juce::jmax (0, getWidth() - 64);
     SettingsLayout::drawTitle (g, { 32, 18, w, 56 }, TRANS ("General"), TRANS ("Interface language and shared settings."));
     SettingsLayout::drawSectionHeader (g, { 32, 18 + 32 + 24 + 6, w, 28 }, TRANS ("Settings"));
+    if (const auto* inUse = languageInUseButton())
+    {
+        g.setColour (juce::Colour (0xffff8c00));
+        g.drawRoundedRectangle (inUse->getBounds().toFloat().expanded (2.0f), 5.0f, 1.5f);
+    }
 }
 } // namespace quillo::ui

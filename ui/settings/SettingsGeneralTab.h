@@ -54,6 +54,8 @@ private:
     void setupComponents();
     void updateLangSelection();
     void chooseLanguage (const juce::String& code);
+    // The button of the language the window shows while none is chosen; null otherwise.
+    StyledButton* languageInUseButton() const;
 
     QuilloMasterProcessor& processor;
     std::function<void()> onClose;

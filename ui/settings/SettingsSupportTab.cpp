@@ -5,12 +5,13 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
+#include "app/version/BuildInfo.h"
 #include "master/processor/MasterProcessor.h"
-#include "master/processor/ProductVersion.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/DiagnosticReport.h"
 #include "ui/settings/FeedbackDialog.h"
 #include "ui/toolkit/PillToggle.h"
+#include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
@@ -36,7 +37,7 @@ SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (
     {
         const auto text = juce::translate (texts[i]);
         buttons[(size_t) i] = std::make_unique<StyledButton> (text, i == reportButton ? StyledButton::Primary : StyledButton::Secondary);
-        buttons[(size_t) i]->setSize (settingsButtonWidth (text), kSettingsButtonHeight);
+        buttons[(size_t) i]->setSize (settingsButtonWidthFor (*buttons[(size_t) i]), kSettingsButtonHeight);
     }
 
     buttons[logButton]->onClick = [this] { openFile (this, QuilloLog::getLogFile(), TRANS ("Log file")); };
@@ -58,7 +59,7 @@ SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (
     };
     buttons[websiteButton]->onClick = [] { platform::openWithDesktop (contactPage); };
     buttons[writeButton]->onClick = [this] {
-        FeedbackDialog::show (this, quillo::master::productVersion, juce::SystemStats::getOperatingSystemName(),
+        FeedbackDialog::show (this, quillo::build::versionText(), juce::SystemStats::getOperatingSystemName(),
                               quillo::ai::wrapperName ((int) processor.wrapperType));
     };
 
@@ -71,7 +72,8 @@ SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (
     // The link goes through the desktop opener like every other address.
     emailLink = std::make_unique<juce::HyperlinkButton> (supportEmail, juce::URL());
     emailLink->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xff00b4d8));
-    emailLink->setJustificationType (juce::Justification::centredLeft);
+    // The framework's link font grows with the link's height and would cut the address.
+    emailLink->setFont (uiFont (14.0f), false, juce::Justification::centredLeft);
     emailLink->onClick = [] { platform::openWithDesktop (juce::String ("mailto:") + supportEmail); };
     const int copyWidth = juce::jmax (settingsButtonWidth (TRANS ("Copy")), settingsButtonWidth (TRANS ("Copied")));
     emailControl = std::make_unique<juce::Component>();

@@ -48,6 +48,15 @@ int settingsButtonWidth (const juce::String& text)
     return juce::jmax (36, textWidth (uiFont (13.0f), text)) + 28;
 }
 
+int settingsButtonWidthFor (const StyledButton& button)
+{
+    const int plain = settingsButtonWidth (button.getButtonText());
+    for (int width = plain; width < plain + 64; ++width)
+        if (button.textFitsWidth (width))
+            return width;
+    return plain + 64;
+}
+
 void flashCopied (StyledButton& button, const juce::String& restoreText)
 {
     const auto copied = TRANS ("Copied");

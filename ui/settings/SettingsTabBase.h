@@ -100,5 +100,8 @@ void dispatchSettingsEvent (const juce::String& name, const juce::String& messag
 
 // A settings button's width for its text: the 13 pt text width, at least 36, plus 28.
 int settingsButtonWidth (const juce::String& text);
+// settingsButtonWidth of the button's text, widened where its face needs more: a filled
+// button draws its text bold, wider than the plain text the rule measures.
+int settingsButtonWidthFor (const StyledButton& button);
 inline constexpr int kSettingsButtonHeight = 28;
 } // namespace quillo::ui

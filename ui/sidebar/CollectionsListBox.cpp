@@ -131,10 +131,10 @@ void CollectionsListBox::updatePillHover (const juce::MouseEvent& e)
     if (juce::isPositiveAndBelow (row, (int) collections->entries.size()))
     {
         const auto& entry = collections->entries[(size_t) row];
-        if (entry.type == CollectionsListModel::EntryType::Header && entry.group == CollectionsListModel::Group::Key)
+        if (entry.type == CollectionsListModel::EntryType::Header)
         {
             const auto rowArea = getRowPosition (row, true);
-            pill = CollectionsListModel::pillAt (p - rowArea.getPosition(), rowArea.getWidth(), rowArea.getHeight());
+            pill = collections->headerPillAt (entry.group, p - rowArea.getPosition(), rowArea.getWidth(), rowArea.getHeight());
         }
     }
     if (pill != collections->hoveredPill)

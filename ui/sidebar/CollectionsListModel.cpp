@@ -233,18 +233,38 @@ int CollectionsListModel::pillAt (juce::Point<int> p, int w, int h)
     return 0;
 }
 
+int CollectionsListModel::headerPillAt (Group group, juce::Point<int> p, int w, int h) const
+{
+    if (group == Group::Key)
+        return pillAt (p, w, h);
+    if (group == Group::Genre && genresPillShown && genresPillBounds (w, h).contains (p))
+        return 3;
+    return 0;
+}
+
+juce::Rectangle<int> CollectionsListModel::genresPillBounds (int w, int h)
+{
+    const int width = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (TRANS ("Genres"))) + 16;
+    return { w - 9 - width, (h - 16) / 2, width, 16 };
+}
+
 void CollectionsListModel::paintKeyModePill (juce::Graphics& g, juce::Point<int> tl, const juce::String& text, bool on, bool hovered) const
 {
-    const float x = (float) tl.x, y = (float) tl.y;
+    paintHeaderPill (g, { tl.x, tl.y, 30, 16 }, text, on, hovered);
+}
+
+void CollectionsListModel::paintHeaderPill (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool on, bool hovered)
+{
+    const float x = (float) area.getX(), y = (float) area.getY(), w = (float) area.getWidth();
     const juce::uint32 top = on ? (hovered ? 0xffffad4a : 0xffffa12e) : (hovered ? 0xff4c4c4c : 0xff2c2c2c);
     const juce::uint32 bottom = on ? (hovered ? 0xffff9b23 : 0xffff8c00) : (hovered ? 0xff404040 : 0xff262626);
     g.setGradientFill (juce::ColourGradient (juce::Colour (top), x, y, juce::Colour (bottom), x, y + 16.0f, false));
-    g.fillRoundedRectangle (x, y, 30.0f, 16.0f, 8.0f);
+    g.fillRoundedRectangle (x, y, w, 16.0f, 8.0f);
     g.setColour (juce::Colour (on ? 0xffa85c00 : 0xff1c1c1c));
-    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, 29.0f, 15.0f, 8.0f, 1.0f);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, w - 1.0f, 15.0f, 8.0f, 1.0f);
     g.setColour (juce::Colour (on ? 0xff241200 : 0xffcccccc));
     g.setFont (uiFont (11.0f, on ? juce::Font::bold : juce::Font::plain));
-    g.drawText (text, tl.x, tl.y, 30, 16, juce::Justification::centred, false);
+    g.drawText (text, area, juce::Justification::centred, false);
 }
 
 void CollectionsListModel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool rowIsSelected)
@@ -275,6 +295,12 @@ void CollectionsListModel::paintListBoxItem (int row, juce::Graphics& g, int w, 
             paintKeyModePill (g, { w - 39, (h - 16) / 2 }, "min", state.keyShowMinor, hoveredPill == 2);
             x = juce::jmin (w, 86) - 77;
             W = juce::jmax (w, 86) - 86;
+        }
+        else if (e.group == Group::Genre && genresPillShown)
+        {
+            const auto pill = genresPillBounds (w, h);
+            paintHeaderPill (g, pill, TRANS ("Genres"), false, hoveredPill == 3);
+            W = juce::jmax (0, pill.getX() - 4 - x);
         }
         g.setFont (leftSectionTitleFont().withHeight (10.0f));
         g.setColour (juce::Colour (0xff8a8a8a));
@@ -350,10 +376,17 @@ void CollectionsListModel::listBoxItemClicked (int row, const juce::MouseEvent& 
     }
     if (e.type == EntryType::Header)
     {
-        if (e.group == Group::Key && event.eventComponent != nullptr)
+        if (event.eventComponent != nullptr)
         {
             const auto* rowComp = event.eventComponent;
-            const int pill = pillAt (event.getPosition(), rowComp->getWidth(), rowComp->getHeight());
+            const int pill = headerPillAt (e.group, event.getPosition(), rowComp->getWidth(), rowComp->getHeight());
+            if (pill == 3)
+            {
+                if (hooks.showGenreEditor)
+                    hooks.showGenreEditor ({});
+                restoreSelectedRow();
+                return;
+            }
             if (pill != 0)
             {
                 if (hooks.toggleKeyMode)

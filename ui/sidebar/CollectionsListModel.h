@@ -73,6 +73,7 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
     void paintKeyModePill (juce::Graphics&, juce::Point<int> topLeft, const juce::String& text, bool on, bool hovered) const;
+    static void paintHeaderPill (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, bool on, bool hovered);
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
@@ -83,6 +84,14 @@ public:
 
     // The pill under a point of a "By Key" header row of the given size: 0 none, 1 "maj", 2 "min".
     static int pillAt (juce::Point<int> p, int rowWidth, int rowHeight);
+    // The pill under a point of a group's header row: the key rows' as above, 3 the genre editor's.
+    int headerPillAt (Group group, juce::Point<int> p, int rowWidth, int rowHeight) const;
+    // The "Genres" pill at the right of the "By Genre" header row.
+    static juce::Rectangle<int> genresPillBounds (int rowWidth, int rowHeight);
+
+    // Set while the section header has no room for its Genres button: the "By Genre"
+    // row then carries the way to the genre editor.
+    bool genresPillShown = false;
 
     SidebarState& state;
     Hooks hooks;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"
+#include "ui/toolkit/CountText.h"
 
 namespace quillo::ui
 {
@@ -59,8 +60,7 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
         return;
     }
     const auto changes = changeNames (*items);
-    auto message = TRANS ("Copy %d files from %s to %s?")
-                       .replace ("%d", juce::String (n))
+    auto message = countText (n, "Copy %d file from %s to %s?", "Copy %d files from %s to %s?")
                        .replaceFirstOccurrenceOf ("%s", shortName (source.getFileName()))
                        .replaceFirstOccurrenceOf ("%s", shortName (target.getFileName()));
     if (! changes.isEmpty())

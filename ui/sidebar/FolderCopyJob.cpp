@@ -2,6 +2,7 @@
 
 #include "app/paths/BulkExportPaths.h"
 #include "app/platform/FileSystem.h"
+#include "ui/toolkit/CountText.h"
 
 namespace quillo::ui
 {
@@ -76,7 +77,7 @@ juce::String BulkExportJob::receiptText() const
     const int n = (int) items.size();
     juce::String text;
     if (cancelled)
-        text = TRANS ("Copy stopped: %d of %d files copied").replaceFirstOccurrenceOf ("%d", juce::String (copiedCount)).replaceFirstOccurrenceOf ("%d", juce::String (n));
+        text = countOfText (copiedCount, n, "Copy stopped: %d of %n file copied", "Copy stopped: %d of %n files copied");
     else if (copiedCount == 1)
         text = TRANS ("Copied folder with %d MIDI file").replace ("%d", "1");
     else if (copiedCount > 1)

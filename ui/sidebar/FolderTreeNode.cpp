@@ -536,6 +536,18 @@ void FolderTreeNode::itemSelectionChanged (bool isNowSelected)
     editor.scheduleFolderTreeSelectionUpdate (juce::ModifierKeys::currentModifiers.isCommandDown());
 }
 
+bool FolderTreeNode::canBeSelected() const
+{
+    // The tree selects a row on any press before the row hears of the click; the
+    // selection would become the tab's browse source and replace what it shows.
+    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto* view = getOwnerView();
+    const auto* under = mouse.getComponentUnderMouse();
+    const bool popupPressHere = mouse.getCurrentModifiers().isPopupMenu() && view != nullptr && under != nullptr
+                                && (under == view || view->isParentOf (under));
+    return ! popupPressHere;
+}
+
 juce::String FolderTreeNode::getTooltip()
 {
     if (auto* tree = dynamic_cast<QuilloFolderTree*> (getOwnerView()))

@@ -74,6 +74,8 @@ public:
     int getItemHeight() const override { return 21; }
     void paintItem (juce::Graphics&, int width, int height) override;
     void itemSelectionChanged (bool isNowSelected) override;
+    // Not while the popup button presses on this tree: that click opens the row's menu only.
+    bool canBeSelected() const override;
     juce::String getTooltip() override;
     void itemClicked (const juce::MouseEvent&) override;
     void itemDoubleClicked (const juce::MouseEvent&) override;

@@ -140,7 +140,19 @@ void SectionHeader::resized()
     if (T < 28)
         B = 62;
     B = juce::jmin (B, W);
+    // The title reads whole first; a button it has no room beside gives way.
+    const int titleRoom = juce::jmax (getWidth() - juce::jmin (getWidth(), 18) - 6, 0) - (rightReserve >= 5 ? rightReserve : 4) - (juce::jmax (B, 4) - 4);
+    if (leftSectionTitleFont().getStringWidthFloat (title.toUpperCase()) > (float) titleRoom)
+    {
+        button->setBounds ({});
+        return;
+    }
     button->setBounds (W - B + 2, 3, juce::jmax (B, 4) - 4, H);
+}
+
+bool SectionHeader::buttonShown() const
+{
+    return button->isVisible() && ! button->getBounds().isEmpty();
 }
 
 //==============================================================================

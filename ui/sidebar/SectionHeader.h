@@ -25,6 +25,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The button has a place beside the whole title.
+    bool buttonShown() const;
 
     // Animated (260 ms) only after a first value; otherwise set at once.
     void setSummaryCount (int count, bool animate);

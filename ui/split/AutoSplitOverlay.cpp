@@ -2,6 +2,7 @@
 
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -206,9 +207,8 @@ AutoSplitOverlay::AutoSplitOverlay (QuilloMasterProcessor& p, const QuilloDataba
         row->playButton.setEnabled (partFileUsable ((int) i));
         row->nameLabel.setText (part.name, juce::dontSendNotification);
         row->nameLabel.setColour (juce::Label::textColourId, juce::Colour (0x73e8e8e8));
-        row->detailLabel.setText (TRANS ("Ch %d, %d notes")
-                                      .replaceFirstOccurrenceOf ("%d", juce::String (part.channel))
-                                      .replaceFirstOccurrenceOf ("%d", juce::String (part.noteCount)),
+        row->detailLabel.setText (TRANS ("Ch %d").replace ("%d", juce::String (part.channel)) + ", "
+                                      + quillo::ui::countText (part.noteCount, "%d note", "%d notes"),
                                   juce::dontSendNotification);
         row->detailLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
         row->thumbnail.file = part.file;
@@ -425,9 +425,7 @@ void AutoSplitOverlay::updateRoles()
 void AutoSplitOverlay::updateFooter()
 {
     const int n = (int) std::count_if (rows.begin(), rows.end(), [] (int r) { return r >= 0; });
-    footerText = TRANS ("%d of %d tracks will be sent")
-                     .replaceFirstOccurrenceOf ("%d", juce::String (n))
-                     .replaceFirstOccurrenceOf ("%d", juce::String ((int) parts.size()));
+    footerText = quillo::ui::countOfText (n, (juce::int64) parts.size(), "%d of %n track will be sent", "%d of %n tracks will be sent");
     sendButton.setEnabled (n > 0);
     repaint();
 }

@@ -9,6 +9,7 @@
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/split/SplitPreviewChain.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/FeatureIcons.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -685,8 +686,7 @@ void SplitPanel::runExtractIfNeeded()
         scheduleOriginalThumb();
     }
 
-    statusLabel.setText (count == 0 ? TRANS ("No parts found")
-                                    : juce::String ((int) count) + " " + TRANS ("parts extracted"),
+    statusLabel.setText (count == 0 ? TRANS ("No parts found") : quillo::ui::countText ((juce::int64) count, "%d part extracted", "%d parts extracted"),
                          juce::dontSendNotification);
 }
 

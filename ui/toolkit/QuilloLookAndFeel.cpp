@@ -2,6 +2,8 @@
 
 #include "ui/toolkit/QuilloFonts.h"
 
+#include <cmath>
+
 namespace quillo::ui
 {
 QuilloLookAndFeel::QuilloLookAndFeel()
@@ -63,6 +65,16 @@ void QuilloLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::Tabl
         g.fillRect (*it, 2, 1, juce::jmax (0, h - 4));
 }
 
+int QuilloLookAndFeel::titleMargins (bool funnel, bool sorted)
+{
+    return 4 + (sorted ? 16 : 0) + (funnel ? 20 : 0);
+}
+
+int QuilloLookAndFeel::widthForWholeTitle (const juce::String& title, int columnId, bool sorted)
+{
+    return (int) std::ceil (tableHeaderFont().getStringWidthFloat (title)) + titleMargins (showsFilterFunnel (columnId), sorted);
+}
+
 void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,
                                                const juce::String& columnName, int columnId, int w, int h,
                                                bool, bool, int columnFlags)
@@ -71,7 +83,7 @@ void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
     const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
     const bool sorted = sortedForwards || (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
 
-    const int tw = w - 4 - (sorted ? 16 : 0) - (funnel ? 20 : 0);
+    const int tw = w - titleMargins (funnel, sorted);
     const int band = h - headerBottomInset - 4;
 
     g.setColour (juce::Colour (0xffe8e8e8));

@@ -35,5 +35,9 @@ public:
 
     // The columns that can be filtered show a funnel, whatever the table.
     static bool showsFilterFunnel (int columnId);
+    // The part of a column its title leaves to the margin, the funnel and the sort arrow.
+    static int titleMargins (bool funnel, bool sorted);
+    // The narrowest column of the file table that shows the whole title beside its marks.
+    static int widthForWholeTitle (const juce::String& title, int columnId, bool sorted);
 };
 } // namespace quillo::ui

@@ -138,6 +138,59 @@ TEST (CellSchedulerTest, EditOfThePlayingCellKeepsItsPhaseWithoutAFlush)
     EXPECT_EQ (switched.front().sample, 0);
 }
 
+// A realigning snapshot (a seek) starts the loop again from its anchor, on its own
+// clock only; the same cell at the same anchor goes on in phase.
+TEST (CellSchedulerTest, RealignStartsTheLoopFromItsAnchorOnItsOwnClock)
+{
+    struct Case
+    {
+        const char* name;
+        bool realign;
+        bool onHost;
+        uint64_t cellKey;
+        double anchor;
+        int firstPitch; // the first note-on after the snapshot came
+        bool cut;       // the note sounding then ends at once
+    };
+    // Four notes, one a beat (pitches 60-63), looping over 4 beats from beat 0; the
+    // snapshot comes at beat 9.1, while the note of beat 9 sounds (to 9.5).
+    const Case cases[] = {
+        { "a seek to 0.7 of the loop", true, true, 5, 6.3, 63, true }, // beat 9.3 is the loop's beat 3
+        { "a plain edit keeps the phase", false, true, 5, 6.3, 62, false }, // beat 10
+        { "the same anchor again", true, true, 5, 0.0, 62, false },
+        { "another cell from its anchor", true, true, 6, 8.8, 61, true }, // beat 9.8 is its beat 1
+        { "on the other clock it waits", true, false, 5, 6.3, 62, false },
+    };
+    const std::vector<std::pair<double, double>> beats { { 0.0, 0.5 }, { 1.0, 0.5 }, { 2.0, 0.5 }, { 3.0, 0.5 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Row row;
+        auto cell = snapshot (1, 5, beats);
+        ASSERT_EQ (count (row.block (*cell, 9.0), 0x90), 1);
+        auto seek = snapshot (2, c.cellKey, beats);
+        seek->realign = c.realign ? 1 : 0;
+        seek->realignOnHost = c.onHost ? 1 : 0;
+        seek->anchorPosition = c.anchor;
+        const auto arrival = row.block (*seek, 9.1);
+        EXPECT_EQ (std::any_of (arrival.begin(), arrival.end(), [] (const Event& e) { return (e.status & 0xf0) == 0x80 && e.sample == 0; }),
+                   c.cut);
+        int first = -1;
+        for (double ppq = 9.12; ppq < 11.0 && first < 0; ppq += beatsPerBlock)
+            for (const auto& e : row.block (*seek, ppq))
+                if (first < 0 && (e.status & 0xf0) == 0x90 && e.data2 > 0)
+                    first = e.data1;
+        EXPECT_EQ (first, c.firstPitch);
+        if (! c.onHost)
+        {
+            EXPECT_EQ (row.state->current.snapshotId, 1u) << "untaken while the host's clock runs";
+            row.block (*seek, 0.0, true, true); // the internal clock takes over
+            EXPECT_EQ (row.state->current.snapshotId, 2u);
+            EXPECT_DOUBLE_EQ (row.state->anchorPpq, 6.3);
+        }
+    }
+}
+
 TEST (CellSchedulerTest, TransportStartArmFiresOncePerRunOfTheTransport)
 {
     Row row;

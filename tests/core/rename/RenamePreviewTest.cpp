@@ -131,6 +131,23 @@ TEST (RenamePlanCheck, ConflictTextsAndCodes)
     EXPECT_TRUE (isConflict (PlanStatus::NameExists));
 }
 
+
+// Names taken on disk are looked up under the folder as juce::File writes it, so every
+// way of writing a path splits as juce::File splits it.
+TEST (RenamePlanCheck, FolderAndNameSplitAsTheFileClassDoes)
+{
+    const char* const paths[] = { "/m/x/a.mid", "/a.mid", "/m//x/a.mid", "/m/./x/a.mid", "/m/y/../x/a.mid", "/m/x/a.mid/",
+                                  "/m/x./a.mid", "/m/.x/a.mid", "/m/x/.mid", "/m/ü x/ä.mid", "~/m/a.mid", "/" };
+    for (const auto* text : paths)
+    {
+        const juce::String path = juce::CharPointer_UTF8 (text);
+        const juce::File file (path);
+        EXPECT_EQ (parentFolderOf (path), file.getParentDirectory().getFullPathName()) << text;
+        EXPECT_EQ (fileNameOf (path), file.getFileName()) << text;
+    }
+    EXPECT_EQ (parentFolderOf ("m/x/a.mid"), "m/x");
+    EXPECT_EQ (fileNameOf ("a.mid"), "a.mid");
+}
 TEST (RenamePreview, NumberingSeparatesEqualRuleNames)
 {
     const std::vector<PreviewInput> inputs { inputFor (1, "/m/x/one.mid"), inputFor (2, "/m/x/two.mid") };

@@ -62,3 +62,35 @@ TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
         << "a coloured thumb: " << c.toDisplayString (true);
     EXPECT_GT (c.getBrightness(), 0.2f) << "no thumb drawn";
 }
+
+// A new table shows a rating as five stars a person can count.
+TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
+{
+    auto& e = openWindow();
+    e.refreshFiles();
+    ASSERT_TRUE (settleList());
+    // The first row as the library reports it rated five.
+    auto& page = e.getLiveModel()->pages.at (0);
+    ASSERT_FALSE (page.empty());
+    page.front().rating = 5;
+    const int row = 0;
+    const int rating = 8;
+    const int width = e.getFileTable().getHeader().getColumnWidth (rating);
+
+    juce::Image cell (juce::Image::ARGB, width, 28, true);
+    {
+        juce::Graphics g (cell);
+        e.getLiveModel()->paintCell (g, row, rating, width, 28, false);
+    }
+    const auto gold = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 160 && c.getBlue() < 90 && c.getAlpha() > 128; };
+    // Each fifth of the band between the 8-pixel margins holds a filled star.
+    const int band = width - 16;
+    for (int star = 0; star < 5; ++star)
+    {
+        int pixels = 0;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 8 + star * band / 5; x < 8 + (star + 1) * band / 5; ++x)
+                pixels += gold (cell.getPixelAt (x, y)) ? 1 : 0;
+        EXPECT_GE (pixels, 12) << "star " << star << " in a " << width << "-pixel column";
+    }
+}

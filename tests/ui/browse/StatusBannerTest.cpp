@@ -1,4 +1,6 @@
 #include "ui/browse/StatusBanner.h"
+#include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SharedPainters.h"
 
 #include <gtest/gtest.h>
 
@@ -100,5 +102,28 @@ TEST (StatusBanner, EachModePaintsItsOwnFrame)
             EXPECT_NEAR (inside.getRed(), juce::Colour (c.frame).getRed(), 8) << c.mode; // premultiplied at a low alpha
             EXPECT_NEAR (inside.getBlue(), juce::Colour (c.frame).getBlue(), 8) << c.mode;
         }
+    }
+}
+
+// At the width the banner has in the smallest comfortable window, the count of a
+// similarity list or random set shows whole; a long reference name gives way instead.
+TEST (StatusBanner, AListsCountShowsWholeAtTheSmallestWindow)
+{
+    for (const int mode : { 1, 2 })
+    {
+        SCOPED_TRACE (mode);
+        StatusBanner b;
+        b.setBounds (0, 0, 396, 26);
+        b.mode = mode;
+        b.total = 200;
+        b.referenceTitle = "A rather long reference file name.mid";
+        juce::Image image (juce::Image::ARGB, 396, 26, true);
+        {
+            juce::Graphics g (image);
+            b.paint (g);
+        }
+        const auto count = mode == 1 ? juce::String::fromUTF8 ("200 results \xc2\xb7 global") : juce::String ("200 results");
+        EXPECT_GE (b.countTextArea.getWidth(), quillo::ui::textWidth (quillo::ui::uiFont (11.0f), count)) << b.countTextArea.toString();
+        EXPECT_LE (b.countTextArea.getRight(), b.clearButtonArea.getX()) << "left of the buttons";
     }
 }

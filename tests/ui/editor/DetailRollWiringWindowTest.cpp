@@ -253,9 +253,18 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     cell.axisBeats = 4.0;
     auto& overlay = open (false, {}, cell);
     firstNoteOver (6); // a little way into the beat: the host snapshot is fresh
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.playheadNorm >= 0.0f; }, 20s))
+        << "the roll shows where the playing cell's loop is";
+    EXPECT_DOUBLE_EQ (overlay.auditionAxisBeats, 4.0);
     overlay.onSeek (0.7);
+    EXPECT_NEAR (overlay.playheadNorm, 0.7, 0.01) << "the playhead moves to the seek at once";
     EXPECT_EQ (firstNoteOver (30), 65) << "the loop goes on from beat 2.8 of 4: the fourth note comes next";
     const auto info = processor->getGridPlaybackInfo()[0];
     EXPECT_DOUBLE_EQ (info.playheadLoopLengthBeats, 4.0);
+
+    processor->stopStack();
+    firstNoteOver (2);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.playheadNorm < 0.0f; }, 20s))
+        << "no playhead once the row stops";
 }
 } // namespace

@@ -43,7 +43,9 @@ TEST_F (HeaderBarWindow, TheVersionLabelAndTheSeparators)
     {
         auto& separator = editor->getHeaderSeparator (i);
         EXPECT_EQ (separator.getWidth(), 1) << i;
-        EXPECT_EQ (separator.getHeight(), 32) << i;
+        // The second one starts below the output caption where the caption runs on above it.
+        EXPECT_EQ (separator.getBottom(), 41) << i;
+        EXPECT_EQ (separator.getHeight(), i == 0 ? 32 : 41 - 18) << i;
         bool self = true, children = true;
         separator.getInterceptsMouseClicks (self, children);
         EXPECT_FALSE (self) << i;

@@ -1,12 +1,16 @@
 // The window at the sizes a person gives it: a first window opens at a size where every
 // area has room, fitted to the screen, and from the smallest comfortable size up to a
-// full-HD screen, at 100 % and 125 %, no drawer tab or button shows a cut text and no
-// control lies outside the window.
+// full-HD screen, at 100 % and 125 %, no drawer tab, button, column title or grid cell
+// shows a cut text and no control lies outside the window.
+#include "core/stack/MidiStackModel.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/editor/EditorWindowTest.h"
+#include "ui/browse/FileTableBox.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/UiScale.h"
+#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
 
@@ -69,7 +73,60 @@ protected:
                     found.add ("cut drawer tab: " + name);
             }
         }
+        addCutColumnTitles (found);
+        addCutGridCellNames (found);
         return found;
+    }
+
+    // Every shown column of the file table reads its whole title beside its funnel and sort arrow.
+    void addCutColumnTitles (juce::StringArray& found) const
+    {
+        auto& table = editor->getFileTable();
+        if (! table.isShowing())
+            return;
+        using LookAndFeel = quillo::ui::QuilloLookAndFeel;
+        auto& header = table.getHeader();
+        const auto font = quillo::ui::tableHeaderFont();
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex (i, true);
+            const auto title = header.getColumnName (id);
+            const bool sorted = header.getSortColumnId() == id;
+            const int room = header.getColumnWidth (id) - LookAndFeel::titleMargins (LookAndFeel::showsFilterFunnel (id), sorted);
+            if (font.getStringWidthFloat (title) > (float) room)
+                found.add ("cut column title: \"" + title + "\" in " + juce::String (header.getColumnWidth (id)) + " px");
+        }
+    }
+
+    // An empty grid cell that shows text shows its row's whole name; the set title shows at
+    // least its first word, or nothing.
+    void addCutGridCellNames (juce::StringArray& found) const
+    {
+        auto* grid = editor->getMidiStackGrid();
+        if (grid == nullptr || ! grid->isShowing())
+            return;
+        const auto title = grid->shownSetTitle();
+        const auto titleFont = quillo::ui::uiFont (13.0f, juce::Font::bold);
+        if (titleFont.getStringWidthFloat (title.text) > (float) title.area.getWidth()
+            || (title.text.isNotEmpty() && ! title.text.startsWith (processor->getMidiStackSetName().upToFirstOccurrenceOf (" ", false, false))))
+            found.add ("cut set title: \"" + title.text + "\" in " + juce::String (title.area.getWidth()) + " px");
+        const auto shot = grid->createComponentSnapshot (grid->getLocalBounds(), true, 1.0f);
+        const auto font = quillo::ui::uiFont (12.0f);
+        const auto geometry = grid->geometry();
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto cell = geometry.cell (row, 0);
+            if (cell.getWidth() < 8 || cell.getHeight() < 8)
+                continue;
+            const auto background = shot.getPixelAt (cell.getX() + 3, cell.getCentreY());
+            int text = 0;
+            for (int y = cell.getCentreY() - 5; y <= cell.getCentreY() + 5; ++y)
+                for (int x = cell.getX() + 3; x < cell.getRight() - 3; ++x)
+                    text += std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.05f ? 1 : 0;
+            const auto name = MidiStackModel::rowName (row);
+            if (text > 0 && font.getStringWidthFloat (name) > (float) cell.getWidth() - 4.0f)
+                found.add ("cut grid cell name: " + name + " in " + juce::String (cell.getWidth()) + " px");
+        }
     }
 
     bool showAt (int w, int h, float scale)
@@ -120,6 +177,8 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             const int h = juce::jmax (size.y, quillo::ui::Ui::scaledCeil (quillo::ui::Ui::kComfortableLogicalH, scale));
             SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + " at " + juce::String (scale));
             ASSERT_TRUE (showAt (w, h, scale));
+            // Sorted by name, then by a column that also shows a filter funnel.
+            editor->getFileTable().getHeader().setSortColumnId (scale == 1.0f ? 2 : 5, true);
             // Every tool of the drawer in turn, as a person would click through them.
             auto& strip = editor->getDrawerTabs();
             for (int tool = 0; tool < 10; ++tool)

@@ -221,7 +221,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() != nullptr; }, std::chrono::milliseconds (5000));
     ASSERT_NE (editor->getMessageOverlay(), nullptr);
     EXPECT_EQ (editor->getMessageOverlay()->title, "Change BPM Failed");
-    EXPECT_EQ (editor->getMessageOverlay()->message, "Could not change the tempo in 1 of 1 files.");
+    EXPECT_EQ (editor->getMessageOverlay()->message, "Could not change the tempo in 1 of 1 file.");
     editor->showFileBpmInput ({ item });
     ASSERT_NE (editor->getFileTextInputOverlay(), nullptr);
     EXPECT_TRUE (editor->getFileTextInputOverlay()->checkbox.getToggleState());

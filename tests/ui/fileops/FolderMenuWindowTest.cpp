@@ -7,6 +7,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/browse/BrowseTabStrip.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
 #include "ui/sidebar/FolderQuestions.h"
@@ -154,6 +155,49 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     window->click (editor->getLocalPoint (&tree, online->getItemPosition (false).getPosition() + missing->missingChipBounds.getCentre()));
     pumpMessagesFor (100ms);
     EXPECT_EQ (choosers, 1);
+}
+
+// The menu of a right-clicked row leaves the tab's source and the tree's selection as
+// they were, for a selected row and an unselected one alike.
+TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
+{
+    ASSERT_TRUE (base.getChildFile ("Keys").createDirectory());
+    const auto keys = addFolder (library, base.getChildFile ("Keys").getFullPathName(), "Keys");
+    editor->refreshFolders (true);
+    const auto rowOf = [&] (std::int64_t id) -> quillo::ui::FolderTreeNode* {
+        for (int i = 0; i < rootCount(); ++i)
+            if (row (i)->folderId == id)
+                return row (i);
+        return nullptr;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rowOf (beats) != nullptr && rowOf (keys) != nullptr; }, 5000ms));
+    auto& tree = editor->getFolderTree();
+    const auto onRow = [&] (std::int64_t id) { return editor->getLocalPoint (&tree, tree.rowOrigin (*rowOf (id)) + juce::Point<int> (30, 10)); };
+    // Messages run in order: one posted after a click runs after everything the click posted.
+    const auto drain = [] {
+        auto done = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([done] { *done = true; });
+        return pumpMessagesUntil ([done] { return *done; }, 5000ms);
+    };
+
+    window->click (onRow (beats));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 5000ms));
+    const auto title = editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex());
+    EXPECT_EQ (title, "Beats");
+
+    for (const auto clicked : { keys, beats })
+    {
+        SCOPED_TRACE (clicked == keys ? "unselected row" : "selected row");
+        window->click (onRow (clicked), juce::ModifierKeys::rightButtonModifier);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLastFolderMenu().getNumItems() > 5; }, 5000ms));
+        ASSERT_TRUE (drain());
+        EXPECT_EQ (editor->getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
+        EXPECT_TRUE (rowOf (beats)->isSelected());
+        EXPECT_FALSE (rowOf (keys)->isSelected());
+        EXPECT_EQ (editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex()), title);
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (drain());
+    }
 }
 
 TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothing)

@@ -79,15 +79,17 @@ TEST (GalaxyDrawing, PulseRingSwingsWithThePhase)
     GalaxyRenderer r;
     r.setSize (1200, 800);
     r.setPoints ({ point (1, 0.5f, 0.5f) });
-    const auto background = paintInto (r).getPixelAt (609, 400);
+    // 9 pixels right of the point.
+    const auto ring = r.worldToScreen ({ 0.5f, 0.5f }).roundToInt() + juce::Point<int> (9, 0);
+    const auto background = paintInto (r).getPixelAt (ring.x, ring.y);
     r.playingFileId = 1;
     r.playPulsePhase = juce::MathConstants<float>::halfPi; // radius 9
-    EXPECT_NE (paintInto (r).getPixelAt (609, 400), background);
+    EXPECT_NE (paintInto (r).getPixelAt (ring.x, ring.y), background);
     r.playPulsePhase = -juce::MathConstants<float>::halfPi; // radius 3
-    EXPECT_EQ (paintInto (r).getPixelAt (609, 400), background);
+    EXPECT_EQ (paintInto (r).getPixelAt (ring.x, ring.y), background);
     r.playingFileId = 77; // not among the points: no ring
     r.playPulsePhase = juce::MathConstants<float>::halfPi;
-    EXPECT_EQ (paintInto (r).getPixelAt (609, 400), background);
+    EXPECT_EQ (paintInto (r).getPixelAt (ring.x, ring.y), background);
 }
 
 TEST (GalaxyDrawing, ComputingBarOverTheEmptyState)

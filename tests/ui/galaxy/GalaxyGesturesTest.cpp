@@ -276,9 +276,13 @@ TEST (GalaxyGestures, TheDeepZoomLineNeedsZoomAbove150AndAnIdDivisibleByFive)
         GalaxyRenderer r;
         r.setSize (800, 600);
         r.setPoints ({ point (c.id, 0.5f, 0.5f) });
-        r.zoom = c.zoom;
-        r.pan = { 0.5f - 380.0f / (760.0f * c.zoom), 0.5f - 280.0f / (560.0f * c.zoom) }; // the point at the centre
-        r.mouseMove (mouseEventAt (r, { 400.0f, 300.0f }));
+        // Zoomed in about the point, which stays where it was.
+        const auto at = r.worldToScreen ({ 0.5f, 0.5f });
+        auto view = r.viewTransform();
+        view.zoomAbout (at, c.zoom);
+        r.zoom = view.zoom;
+        r.pan = view.pan;
+        r.mouseMove (mouseEventAt (r, at));
         ASSERT_EQ (r.hoveredFileId, c.id);
         for (int tick = 0; tick < 4; ++tick)
             r.timerCallback();

@@ -25,7 +25,7 @@ TEST (GalaxyRenderer, SignedZerosShareAStackAndNaNJoinsNone)
     EXPECT_EQ (r.fileIndex.at (7), 5) << "a repeated id: the last wins";
     EXPECT_EQ (r.visiblePointCount, 6);
     EXPECT_EQ (r.fileAtPoint (r.worldToScreen ({ 0.25f, 0.25f })), 7);
-    EXPECT_EQ (r.stackAtPoint ({ 20.0f, 20.0f }), 0);
+    EXPECT_EQ (r.stackAtPoint (r.worldToScreen ({ 0.0f, 0.0f })), 0);
 }
 
 TEST (GalaxyRenderer, SetPointsResetsFiltersButKeepsTheView)
@@ -70,31 +70,36 @@ TEST (GalaxyRenderer, PickRadiusInBothViews)
     GalaxyRenderer r;
     r.setSize (1200, 800);
     r.setPoints ({ point (1, 0.5f, 0.5f) });
-    EXPECT_EQ (r.stackAtPoint ({ 609.0f, 400.0f }), 0);
-    EXPECT_EQ (r.stackAtPoint ({ 611.0f, 400.0f }), -1);
-    EXPECT_EQ (r.fileAtPoint ({ 600.0f, 409.0f }), 1);
-    auto result = r.filesAtPoint ({ 601.0f, 401.0f });
+    // Offsets from where the point is drawn.
+    const auto c = r.worldToScreen ({ 0.5f, 0.5f });
+    const auto at = [c] (float dx, float dy) { return c + juce::Point<float> (dx, dy); };
+    EXPECT_EQ (r.stackAtPoint (at (9.0f, 0.0f)), 0);
+    EXPECT_EQ (r.stackAtPoint (at (11.0f, 0.0f)), -1);
+    EXPECT_EQ (r.fileAtPoint (at (0.0f, 9.0f)), 1);
+    auto result = r.filesAtPoint (at (1.0f, 1.0f));
     EXPECT_EQ (result.stackIndex, 0);
     EXPECT_EQ (result.fileIds, (std::vector<juce::int64> { 1 }));
-    EXPECT_EQ (result.anchor, juce::Point<int> (600, 400));
+    EXPECT_EQ (result.anchor, c.roundToInt());
 
     r.setViewMode (GalaxyRenderer::ViewMode::Grid);
-    // At zoom 10 (the point kept at the centre) grid cells of 1/200 are 58 x 38 px:
+    // At zoom 10 (the point kept where it is) grid cells of 1/200 are 58 px wide:
     // radius 29, well inside the 3 x 3 picking cells around the pointer.
-    r.zoom = 10.0f;
-    r.pan = { 0.5f - 580.0f / (1160.0f * 10.0f), 0.5f - 380.0f / (760.0f * 10.0f) };
+    auto view = r.viewTransform();
+    view.zoomAbout (c, 10.0f);
+    r.zoom = view.zoom;
+    r.pan = view.pan;
     r.gridSize = 200;
-    EXPECT_EQ (r.fileAtPoint ({ 628.0f, 400.0f }), 1);
-    EXPECT_EQ (r.fileAtPoint ({ 630.0f, 400.0f }), -1);
+    EXPECT_EQ (r.fileAtPoint (at (28.0f, 0.0f)), 1);
+    EXPECT_EQ (r.fileAtPoint (at (30.0f, 0.0f)), -1);
     r.gridSize = 10000;
-    EXPECT_EQ (r.fileAtPoint ({ 609.0f, 400.0f }), 1);
-    EXPECT_EQ (r.fileAtPoint ({ 611.0f, 400.0f }), -1);
-    result = r.filesAtPoint ({ 605.0f, 400.0f });
+    EXPECT_EQ (r.fileAtPoint (at (9.0f, 0.0f)), 1);
+    EXPECT_EQ (r.fileAtPoint (at (11.0f, 0.0f)), -1);
+    result = r.filesAtPoint (at (5.0f, 0.0f));
     EXPECT_EQ (result.stackIndex, -1);
-    EXPECT_EQ (result.anchor, juce::Point<int> (600, 400));
+    EXPECT_EQ (result.anchor, c.roundToInt());
 
     r.points[0].dimmed = true;
-    EXPECT_EQ (r.fileAtPoint ({ 600.0f, 400.0f }), -1) << "a dimmed point is never picked";
+    EXPECT_EQ (r.fileAtPoint (c), -1) << "a dimmed point is never picked";
 }
 
 TEST (GalaxyRenderer, WorldAndScreenRoundTripAndZoomKeepsThePointerPoint)
@@ -147,7 +152,9 @@ TEST (GalaxyRenderer, StackBadgeCountsTheFilesTheViewShows)
     r.setPoints (points);
     r.setFilterPanelVisible (false);
     r.hoveredFileId = 1;
-    const juce::Point<int> inBadge (606, 389), background (700, 300);
+    // The badge sits up and right of the stack's point.
+    const auto c = r.worldToScreen ({ 0.5f, 0.5f }).roundToInt();
+    const juce::Point<int> inBadge (c.x + 6, c.y - 11), background (c.x + 100, c.y - 100);
 
     auto image = paintInto (r);
     EXPECT_NE (image.getPixelAt (inBadge.x, inBadge.y), image.getPixelAt (background.x, background.y)) << "five files: a badge";

@@ -382,3 +382,27 @@ TEST_F (MidiStackGridWindow, CellStatesAtPixels)
     }
 }
 } // namespace
+
+// A set title that does not fit is shortened after its first word at the earliest, or left out.
+TEST (GridSetTitle, WholeShortenedAfterItsFirstWordOrNothing)
+{
+    const auto font = quillo::ui::uiFont (13.0f, juce::Font::bold);
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto width = [&font] (const juce::String& s) { return (int) std::ceil (font.getStringWidthFloat (s)); };
+    struct Case
+    {
+        juce::String title;
+        int room;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "Untitled Set", width ("Untitled Set"), "Untitled Set" },
+        { "Untitled Set", width ("Untitled S" + ellipsis), "Untitled S" + ellipsis },
+        { "Untitled Set", width ("Untitled" + ellipsis), "Untitled" + ellipsis },
+        { "Untitled Set", width ("Untitled" + ellipsis) - 1, {} },
+        { "Groove", width ("Groove") - 1, {} },
+        { "Untitled Set *", width ("Untitled Set *"), "Untitled Set *" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (MidiStackGridComponent::titleThatFits (c.title, font, c.room), c.shown) << c.title << " in " << c.room;
+}

@@ -304,7 +304,7 @@ TEST_F (FolderRelocateTest, ASecondFolderMovedAlikeIsOfferedAndBothMove)
     EXPECT_EQ (probeSamples, juce::StringArray (juce::String (a) + ":20", juce::String (b) + ":5"));
     EXPECT_EQ (q.kind, "checkbox");
     EXPECT_EQ (q.title, "Change location - A");
-    EXPECT_EQ (q.buttons, juce::StringArray ({ "Move 2 folders", "Cancel", "Also move the 1 other folders", "ticked" }));
+    EXPECT_EQ (q.buttons, juce::StringArray ({ "Move 2 folders", "Cancel", "Also move the 1 other folder", "ticked" }));
     EXPECT_EQ (q.confirmTextForBox (false), "Change location");
     EXPECT_TRUE (q.text.contains ("Shared path change:\n" + oldRoot.getFullPathName() + " -> " + newRoot.getFullPathName()));
     EXPECT_TRUE (q.text.contains ("These other missing folders fit the same path change:\nB (2/2)\n"));
@@ -328,7 +328,7 @@ TEST_F (FolderRelocateTest, ClearingTheBoxMovesOnlyTheChosenFolder)
     ASSERT_TRUE (questionArrives (1));
     questions.asked.back().answerCheckbox (true, false);
     ASSERT_TRUE (pumpUntil ([&] { return ! receipts.isEmpty(); }));
-    EXPECT_EQ (receipts[0], "Moved folder, 1 files re-linked");
+    EXPECT_EQ (receipts[0], "Moved folder, 1 file re-linked");
     EXPECT_EQ (folderPath (b), oldRoot.getChildFile ("B").getFullPathName());
 }
 

@@ -89,6 +89,8 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
 
 TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
 {
+    // Wide enough for the Genres button beside the whole title.
+    settings.setValue ("browseLeftPanelWidth", 300);
     auto& e = open();
     auto& collections = e.getCollectionsHeader();
     auto& folders = e.getFoldersHeader();

@@ -94,6 +94,20 @@ TEST_F (SplitPanelWindow, TheFirstFileChoosesModeAndSourcePart)
     EXPECT_EQ (panel->sourcePartBox.getSelectedId(), 2); // the most notes off channel 10
 }
 
+TEST_F (SplitPanelWindow, TheStatusCountsPartsInAgreement)
+{
+    struct Case { int parts; const char* status; };
+    for (const auto c : { Case { 1, "1 part extracted" }, Case { 2, "2 parts extracted" } })
+    {
+        SCOPED_TRACE (c.parts);
+        window.reset();
+        open();
+        panel->setFile (record (channels (c.parts)));
+        ASSERT_TRUE (waitForExtraction());
+        EXPECT_EQ (panel->statusLabel.getText(), c.status);
+    }
+}
+
 TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
 {
     open();
