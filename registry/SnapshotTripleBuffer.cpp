@@ -21,8 +21,7 @@ bool SnapshotTripleBuffer::publish (ReceiverSlot& slot, SnapshotProducerCursor& 
     sanitiseCellSnapshot (scratch);
 
     // Such a consumer must see the owner change's generation once it sees these words.
-    std::atomic_thread_fence (std::memory_order_release);
-    atomicCopy (slot.snapshots[cursor.index], scratch);
+    atomicCopyReleasing (slot.snapshots[cursor.index], scratch);
 
     const auto generation = atomicLoad (slot.streamGeneration);
     const auto old = atomicExchange (slot.snapshotIndexWord, SnapshotIndexWord::make (cursor.index, true, generation));
@@ -38,8 +37,9 @@ uint32_t SnapshotTripleBuffer::handOver (ReceiverSlot& slot, Pending pending) no
     const uint32_t resetting = (atomicLoad (slot.streamGeneration) + 1) | 1u;
     // 0 means "no generation" to every reader, so the wrap skips it.
     const uint32_t settled = resetting + 1 != 0 ? resetting + 1 : 2;
+    // The buffers' words are stored releasing: a consumer that reads one of them then
+    // reads this generation, or a later one, afterwards.
     atomicStore (slot.streamGeneration, resetting);
-    std::atomic_thread_fence (std::memory_order_release);
 
     const auto& empty = emptyCellSnapshot();
     const auto word = atomicLoad (slot.snapshotIndexWord);
@@ -47,10 +47,10 @@ uint32_t SnapshotTripleBuffer::handOver (ReceiverSlot& slot, Pending pending) no
     const bool keepMiddle = pending == Pending::keep && SnapshotIndexWord::isFresh (word) && middle != 3;
 
     if (keepMiddle && middle != 2)
-        atomicCopy (slot.snapshots[2], slot.snapshots[middle]);
+        atomicCopyReleasing (slot.snapshots[2], slot.snapshots[middle]);
     for (int i = 0; i < 3; ++i)
         if (! (keepMiddle && i == 2))
-            atomicCopy (slot.snapshots[i], empty);
+            atomicCopyReleasing (slot.snapshots[i], empty);
 
     // The new generation goes into the word too, so a consumer's swap prepared
     // against the old word fails.

@@ -91,13 +91,14 @@ void fullLayout (benchmark::State& state)
     state.counters["trustworthiness"] = trustworthiness (rows, positionsOf (points));
 
     const auto reference = UmapReference::run (rows, GalaxyVectorWeights::vectorSize, UmapEmbedding::defaultEpochCount (groups.size()));
-    if (reference.seconds > 0.0)
+    if (reference.measured)
     {
         state.counters["reference seconds"] = reference.seconds;
         state.counters["ratio"] = seconds / reference.seconds;
-    }
-    if (reference.measured)
         state.counters["reference trustworthiness"] = trustworthiness (rows, reference.embedding);
+    }
+    else if (! reference.switchedOff)
+        return state.SkipWithError (reference.note.toRawUTF8());
     state.SetLabel (reference.note.toStdString());
 }
 

@@ -2,26 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
 #include <vector>
 
 namespace quillo::bench
 {
-// The reference figures for the galaxy layout: umap-learn 0.5.3 run as a black box by
-// bench/core/umap_reference.py on the same prepared vectors and settings, when a Python
-// with umap-learn is on this machine (QUILLO_BENCH_UMAP_REFERENCE=off skips it); else the
-// figures recorded on the development machine. The benchmark's thread.
+// The reference figures for the galaxy layout: umap-learn run as a black box by
+// bench/core/umap_reference.py on the same prepared vectors and settings, in the same run
+// (QUILLO_BENCH_UMAP_REFERENCE=off skips it, for runs that only check the benchmarks
+// work). Without a Python with umap-learn it fails, and note says why: figures of
+// another machine or build compare with nothing. The benchmark's thread.
 struct UmapReference
 {
     bool measured = false;
+    bool switchedOff = false;
     double seconds = 0.0;
     std::vector<float> embedding; // 2 floats per row when measured
     juce::String note;
 
     // rows: count rows of dims floats, row-major.
     static UmapReference run (const std::vector<float>& rows, int dims, int epochs);
-
-    // The figure recorded for a point count that was measured, if any.
-    static std::optional<double> recordedSeconds (int count);
 };
 } // namespace quillo::bench

@@ -1,5 +1,6 @@
 // Batch rename: a 2,000-file batch (files per second, syncs per file) and the journal
 // repair of one 200-file block in a 50,000-file folder, as the library open runs it.
+#include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 
@@ -80,7 +81,7 @@ BENCHMARK (batchOf2000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseReal
 
 void repairOf200In50000 (benchmark::State& state)
 {
-    RenameBenchFolder bench (50000);
+    RenameBenchFolder bench (quillo::bench::smokeSized (50000, 1000));
     const auto items = bench.items (200);
     // A run cut off after block 1's final marker: every file at its temporary name.
     bench.journals().createDirectory();

@@ -5,6 +5,7 @@
 // "AfterWrite" cases on a kept connection after another connection's write (a rating).
 // The kept connection runs the bare full-text term before the term with a key filter,
 // as a user adds a filter to a search.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/browse/BrowseRunContext.h"
@@ -48,7 +49,7 @@ void singleRuns (benchmark::internal::Benchmark* benchmark)
 {
     benchmark->DenseRange (0, caseCount - 1)
         ->Iterations (1)
-        ->Repetitions (runs)
+        ->Repetitions (quillo::bench::smokeRuns (runs))
         ->ReportAggregatesOnly (true)
         ->ComputeStatistics ("p99", percentile99)
         ->Unit (benchmark::kMillisecond);
@@ -238,7 +239,7 @@ void BM_BrowseNewTermKept (benchmark::State& state)
     }
     state.counters["rows"] = (double) answered;
 }
-BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (runs)->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (runs))->ReportAggregatesOnly (true)->ComputeStatistics ("p99", percentile99)->Unit (benchmark::kMillisecond);
 
 // One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)

@@ -1,7 +1,12 @@
 // From starting a file-list query to its first page on the message thread, for a
 // 100,000-file library: with an empty id-list cache and with the list cached, on a new
+<<<<<<< HEAD
 // service and on one kept across passes as a browse window keeps it, and the first search
 // after the window opens.
+=======
+// service and on one kept across passes as a browse window keeps it.
+#include "bench/BenchRuns.h"
+>>>>>>> benchinfra
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -114,7 +119,7 @@ void fiftyRunsOfCases (benchmark::internal::Benchmark* b, int last)
 {
     b->DenseRange (0, last)
         ->Iterations (1)
-        ->Repetitions (50)
+        ->Repetitions (quillo::bench::smokeRuns (50))
         ->ReportAggregatesOnly (true)
         ->ComputeStatistics ("p99", percentile99)
         ->Unit (benchmark::kMillisecond)

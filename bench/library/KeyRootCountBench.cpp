@@ -1,6 +1,7 @@
 // The tool program's reads of the 100,000-file synthetic library, each over a read-only
 // connection of its own: drum-excluded key root and mode counts, and library_folders by
 // name. Median and 99th percentile of single runs.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -27,7 +28,7 @@ void BM_KeyRootCountsExcludingDrums (benchmark::State& state)
 }
 BENCHMARK (BM_KeyRootCountsExcludingDrums)
     ->Iterations (1)
-    ->Repetitions (100)
+    ->Repetitions (quillo::bench::smokeRuns (100))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
@@ -53,13 +54,13 @@ void BM_LibraryFoldersByName (benchmark::State& state, const char* name)
 }
 BENCHMARK_CAPTURE (BM_LibraryFoldersByName, exact, "42")
     ->Iterations (1)
-    ->Repetitions (100)
+    ->Repetitions (quillo::bench::smokeRuns (100))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (BM_LibraryFoldersByName, partial, "7")
     ->Iterations (1)
-    ->Repetitions (100)
+    ->Repetitions (quillo::bench::smokeRuns (100))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

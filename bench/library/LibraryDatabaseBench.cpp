@@ -1,4 +1,5 @@
 // Batch writes and the open of a 100,000-file synthetic library.
+#include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr int libraryFiles = 100000;
+const int libraryFiles = quillo::bench::smokeSized (100000, 2000);
 
 // A private folder for the library and the log, so a run never touches a user's files.
 struct BenchLibrary

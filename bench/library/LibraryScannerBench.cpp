@@ -1,6 +1,7 @@
 // Files per second of a full library scan through the scanner worker: 20,000 generated
 // MIDI files into an empty library, then a rescan with nothing changed. The galaxy layout
 // that ends a full scan is left out (it has a bench of its own).
+#include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/LibraryScanner.h"
 
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr int scanBenchFiles = 20000;
+const int scanBenchFiles = quillo::bench::smokeSized (20000, 500);
 
 void writeGeneratedFile (const juce::File& target, juce::Random& random)
 {

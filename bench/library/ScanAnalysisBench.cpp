@@ -1,5 +1,6 @@
 // Files analysed per second by the one-file scan analysis: on one thread, and on
 // a plain pool of the scanner's parse-pool size, over 2,000 generated files.
+#include "bench/BenchRuns.h"
 #include "library/scan/ScanAnalysis.h"
 #include "library/scan/ScanRejectContext.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr int corpusFiles = 2000;
+const int corpusFiles = quillo::bench::smokeSized (2000, 200);
 
 // Mostly small loops, some full parts, a few long songs; every fourth file has drums.
 juce::MidiFile generatedFile (juce::Random& random, int index)
@@ -117,7 +118,7 @@ void BM_ScanAnalysisOneThread (benchmark::State& state)
     }
     reportFiles (state, corpus);
 }
-BENCHMARK (BM_ScanAnalysisOneThread)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_ScanAnalysisOneThread)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (quillo::bench::smokeRuns (3));
 
 // A plain pool of max(1, N - 1) threads, the size of the scanner's parse pool.
 void BM_ScanAnalysisParsePool (benchmark::State& state)
@@ -148,5 +149,5 @@ void BM_ScanAnalysisParsePool (benchmark::State& state)
     state.counters["threads"] = threads;
     reportFiles (state, corpus);
 }
-BENCHMARK (BM_ScanAnalysisParsePool)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_ScanAnalysisParsePool)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (quillo::bench::smokeRuns (3));
 } // namespace

@@ -2,9 +2,14 @@
 // 50,000 small MIDI files, and of an unchanged rescan of 100,000, through the scanner
 // worker as the application runs it. Each cold scan also measures, on the same tree in
 // the same run, how fast one thread reads every file from the page cache (the read limit)
+<<<<<<< HEAD
 // and reads and parses every file, and prints the scan's ratio to the read limit. The
 // scale benchmark shows how the cold scan, the unchanged rescan and the scan's memory grow
 // from 10,000 to 1,000,000 files.
+=======
+// and reads and parses every file, and prints the scan's ratio to the read limit.
+#include "bench/BenchRuns.h"
+>>>>>>> benchinfra
 #include "app/log/QuilloLog.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "library/db/QuilloDatabase.h"
@@ -157,7 +162,7 @@ void BM_ScanColdFolder (benchmark::State& state)
     }
     state.counters["cores"] = cores;
 }
-BENCHMARK (BM_ScanColdFolder)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_ScanColdFolder)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (3))->UseManualTime()->Unit (benchmark::kSecond);
 
 // The writer alone: records of analysed files stored one after another into an empty
 // library through the folder write the scan's writer thread uses, in one transaction
@@ -218,7 +223,7 @@ void BM_ScanWriteRecords (benchmark::State& state)
         timeFolderWrite (state, db, library.folderId, plan, writes);
     }
 }
-BENCHMARK (BM_ScanWriteRecords)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_ScanWriteRecords)->Arg (3000)->Arg (50000)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (3))->UseManualTime()->Unit (benchmark::kSecond);
 
 // The writer alone for a folder of new files smaller than the library it joins (50,000
 // rows): the indexes stay, each row is inserted into them.
@@ -237,7 +242,7 @@ void BM_ScanWriteRecordsIntoLibrary (benchmark::State& state)
         timeFolderWrite (state, db, library.folderId, plan, writes);
     }
 }
-BENCHMARK (BM_ScanWriteRecordsIntoLibrary)->Args ({ 50000, 2000 })->Args ({ 50000, 100 })->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_ScanWriteRecordsIntoLibrary)->Args ({ quillo::bench::smokeSized (50000, 1000), 2000 })->Args ({ quillo::bench::smokeSized (50000, 1000), 100 })->Iterations (1)->Repetitions (quillo::bench::smokeRuns (3))->UseManualTime()->Unit (benchmark::kSecond);
 
 void BM_ScanUnchangedRescan (benchmark::State& state)
 {
@@ -260,7 +265,7 @@ void BM_ScanUnchangedRescan (benchmark::State& state)
         state.counters["rows"] = library->rowCount();
     }
 }
-BENCHMARK (BM_ScanUnchangedRescan)->Arg (100000)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_ScanUnchangedRescan)->Arg (quillo::bench::smokeSized (100000, 1000))->Iterations (1)->Repetitions (quillo::bench::smokeRuns (3))->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace
 
 namespace

@@ -1,5 +1,7 @@
 #include "bench/library/SyntheticLibrary.h"
 
+#include "bench/BenchRuns.h"
+
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -12,7 +14,7 @@ namespace
 // One statement writes every row; the values cycle with different periods so that
 // filters and sorts meet realistic mixes.
 const char* const fillSql
-    = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999),"
+    = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?2),"
       " f(i, name) AS (SELECT i, (CASE i % 7 WHEN 0 THEN 'Kick' WHEN 1 THEN 'Bass' WHEN 2 THEN 'Lead' WHEN 3 THEN 'Pad'"
       "   WHEN 4 THEN 'Chords' WHEN 5 THEN 'Arp' ELSE 'Groove' END) || ' ' || (i * 7919 % 100000) || '.mid' FROM n)"
       " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, key, tempo, duration,"
@@ -32,16 +34,23 @@ const char* const fillSql
       " FROM f";
 } // namespace
 
+const int SyntheticLibrary::files = smokeSized (100000, 5000);
+
 bool SyntheticLibrary::openConnection (QuilloDatabase& db)
 {
     return get().ready && db.open (get().file);
+}
+
+void SyntheticLibrary::useAsDataFolder() const
+{
+    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
 }
 
 SyntheticLibrary::SyntheticLibrary()
 {
     // A private data folder, so a run never touches a user's files or log.
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-synthetic", {}, false);
-    ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    useAsDataFolder();
     // Where every job of the processor looks for the library.
     file = PathProvider::forUser().getDatabaseFile();
 
@@ -51,6 +60,7 @@ SyntheticLibrary::SyntheticLibrary()
     QuilloDatabase::Statement fill (db.connection(), fillSql);
     watchedFolderId = db.upsertWatchedFolder ("/bench/Library", "Library", false);
     fill.bind (1, watchedFolderId);
+    fill.bind (2, files - 1);
     ready = fill.stepDone() && db.execute ("ANALYZE");
 }
 

@@ -24,11 +24,14 @@ inline double percentile99 (const std::vector<double>& samples)
 // benchmark's thread.
 struct SyntheticLibrary
 {
-    static constexpr int files = 100000;
+    static const int files; // 100,000, fewer in a smoke run
 
     static const SyntheticLibrary& get();
     // Opens a connection on the built library; false when it was not built or did not open.
     static bool openConnection (QuilloDatabase& db);
+    // Points the data folder (XDG_DATA_HOME) back at this library, for the jobs that find it
+    // there, after another benchmark's fixture moved it.
+    void useAsDataFolder() const;
 
     juce::File folder;
     juce::File file;

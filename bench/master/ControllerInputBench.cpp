@@ -1,6 +1,7 @@
 // The controller input under a flood: 10,000 messages (pads of the largest
 // built-in preset, knob turns, note-offs) through the input callback with its
 // trigger look-up. Goal: under 2 µs per message.
+#include "bench/BenchRuns.h"
 #include "master/controller/MidiInputAdapter.h"
 
 #include <benchmark/benchmark.h>
@@ -51,5 +52,5 @@ void BM_ControllerInput_Flood (benchmark::State& state)
     }
     owner.dataFolder.deleteRecursively();
 }
-BENCHMARK (BM_ControllerInput_Flood)->Unit (benchmark::kMillisecond)->Iterations (50);
+BENCHMARK (BM_ControllerInput_Flood)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (50));
 } // namespace

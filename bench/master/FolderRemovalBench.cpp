@@ -1,6 +1,7 @@
 // Removing a watched folder of 100,000 library files on the message thread, through
 // the processor's removal on its own connection: each run removes a fresh copy of
 // the synthetic library's one folder.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -63,5 +64,5 @@ void BM_RemoveWatchedFolder100k (benchmark::State& state)
     for (const auto* suffix : { "", "-wal", "-shm" })
         juce::File (copy.getFullPathName() + suffix).deleteFile();
 }
-BENCHMARK (BM_RemoveWatchedFolder100k)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RemoveWatchedFolder100k)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,5 +1,6 @@
 // A full genre re-detection pass over the 100,000-file synthetic library: rows per
 // second, and the longest batch (its read, matching and write transaction together).
+#include "bench/BenchRuns.h"
 #include "app/paths/PathProvider.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
@@ -63,5 +64,5 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     state.counters["longest_batch_ms"] = longestBatchMs;
 }
 // Rows per second of wall time: the pass waits on its commits and checkpoints too.
-BENCHMARK (BM_GenreRedetect_FullPass)->Iterations (3)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_GenreRedetect_FullPass)->Iterations (quillo::bench::smokeRuns (3))->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

@@ -2,6 +2,7 @@
 // (connection, caches, scanner, the two workers launched), and the backfill's stages
 // in rows per second: the genre stage over rows that lack a genre, the rhythm stage
 // over uncompressed onset rows, the time-signature stage over real files on disk.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/DatabaseOpenBackfill.h"
@@ -37,7 +38,10 @@ void runStage (benchmark::State& state, QuilloDatabase& db, const char* resetSql
 
 void BM_LibraryOpen_MessageThread (benchmark::State& state)
 {
-    if (! SyntheticLibrary::get().ready)
+    // The library opens from the data folder, which earlier benchmarks may have moved.
+    const auto& synthetic = SyntheticLibrary::get();
+    synthetic.useAsDataFolder();
+    if (! synthetic.ready)
     {
         state.SkipWithError ("synthetic library not built");
         return;
@@ -57,7 +61,7 @@ void BM_LibraryOpen_MessageThread (benchmark::State& state)
         LibraryWorkers::waitForAll (120000);
     }
 }
-BENCHMARK (BM_LibraryOpen_MessageThread)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LibraryOpen_MessageThread)->UseManualTime()->Iterations (quillo::bench::smokeRuns (10))->Unit (benchmark::kMillisecond);
 
 void BM_Backfill_GenreStage (benchmark::State& state)
 {
@@ -78,7 +82,7 @@ void BM_Backfill_GenreStage (benchmark::State& state)
     db.execute ("UPDATE midi_files SET genre = (SELECT genre FROM saved_genres s WHERE s.id = midi_files.id), "
                 "genre_source = (SELECT genre_source FROM saved_genres s WHERE s.id = midi_files.id) WHERE id % 4 = 0");
 }
-BENCHMARK (BM_Backfill_GenreStage)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Backfill_GenreStage)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
 
 void BM_Backfill_RhythmStage (benchmark::State& state)
 {
@@ -94,7 +98,7 @@ void BM_Backfill_RhythmStage (benchmark::State& state)
               [&] { return db.backfillRhythmCodec ({}, {}); });
     db.execute ("DELETE FROM midi_fingerprints");
 }
-BENCHMARK (BM_Backfill_RhythmStage)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Backfill_RhythmStage)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
 
 void BM_Backfill_TimeSignatureStage (benchmark::State& state)
 {
@@ -143,5 +147,5 @@ void BM_Backfill_TimeSignatureStage (benchmark::State& state)
     db.execute ("COMMIT");
     runStage (state, db, "UPDATE midi_files SET time_signature = NULL", [&] { return db.backfillTimeSignatures ({}, {}); });
 }
-BENCHMARK (BM_Backfill_TimeSignatureStage)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Backfill_TimeSignatureStage)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
 } // namespace

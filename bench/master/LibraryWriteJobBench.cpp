@@ -2,6 +2,7 @@
 // job from the call to its callback on the message thread (a thread, a connection
 // with every open step, one statement, the posted completion), and one 10,000-id
 // transposition in rows per second.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
@@ -37,10 +38,12 @@ void reportPercentiles (benchmark::State& state, std::vector<double> times)
     state.counters["p99_ms"] = times[std::min (times.size() - 1, times.size() * 99 / 100)];
 }
 
-// The synthetic library is built first: it points the data folder at itself.
+// The jobs find the library in the data folder, which earlier benchmarks may have moved.
 bool libraryReady (benchmark::State& state)
 {
-    if (SyntheticLibrary::get().ready)
+    const auto& library = SyntheticLibrary::get();
+    library.useAsDataFolder();
+    if (library.ready)
         return true;
     state.SkipWithError ("synthetic library not built");
     return false;
@@ -76,7 +79,7 @@ void BM_LibraryWriteJob_EndToEnd (benchmark::State& state)
     }
     reportPercentiles (state, std::move (times));
 }
-BENCHMARK (BM_LibraryWriteJob_EndToEnd)->UseManualTime()->Iterations (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LibraryWriteJob_EndToEnd)->UseManualTime()->Iterations (quillo::bench::smokeRuns (200))->Unit (benchmark::kMillisecond);
 
 void BM_LibraryTransposition_10000Ids (benchmark::State& state)
 {
@@ -112,5 +115,5 @@ void BM_LibraryTransposition_10000Ids (benchmark::State& state)
     }
     state.SetItemsProcessed (rows);
 }
-BENCHMARK (BM_LibraryTransposition_10000Ids)->UseManualTime()->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LibraryTransposition_10000Ids)->UseManualTime()->Iterations (quillo::bench::smokeRuns (20))->Unit (benchmark::kMillisecond);
 } // namespace

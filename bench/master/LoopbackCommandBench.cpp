@@ -2,6 +2,7 @@
 // the client's connect to the whole reply, with the message loop otherwise idle
 // (target: median under 2 ms). The client runs on its own thread and times each
 // round trip; this thread is the message thread and pumps.
+#include "bench/BenchRuns.h"
 #include "master/loopback/LoopbackCommandServer.h"
 
 #include "app/net/LoopbackFrame.h"
@@ -129,4 +130,4 @@ void BM_LoopbackAuthedCommand (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_LoopbackAuthedCommand)->Iterations (2000)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoopbackAuthedCommand)->Iterations (quillo::bench::smokeRuns (2000))->UseManualTime()->Unit (benchmark::kMillisecond);

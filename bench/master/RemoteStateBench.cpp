@@ -2,6 +2,7 @@
 // loopback server, the hand-off and the processor's state document, with the whole
 // grid loaded and 128 live Receivers of this Doruvu (target: under 50 ms). The tool
 // runs on its own thread; this thread is the message thread and pumps.
+#include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
 
 #include "app/paths/PathProvider.h"
@@ -107,4 +108,4 @@ void RemoteGetStateFullGrid (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (RemoteGetStateFullGrid)->Iterations (200)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (RemoteGetStateFullGrid)->Iterations (quillo::bench::smokeRuns (200))->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The built-in General MIDI synthesiser: the SoundFont load at the first readying in a
 // process against a later re-prepare, and the FluidSynth render of one 512-sample
 // block at 48 kHz with about 64 voices sounding, against the block's duration.
+#include "bench/BenchRuns.h"
 #include "master/synth/SynthBackend.h"
 #include "master/synth/SystemSynthEngine.h"
 
@@ -103,5 +104,5 @@ void SynthRenderSixtyFourVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (SynthFirstReadyLoadsTheSoundFont)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (SynthRePrepare)->Iterations (20)->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (SynthRenderSixtyFourVoices)->Iterations (4000);
+BENCHMARK (SynthRePrepare)->Iterations (quillo::bench::smokeRuns (20))->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (SynthRenderSixtyFourVoices)->Iterations (quillo::bench::smokeRuns (4000));

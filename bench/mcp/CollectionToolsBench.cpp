@@ -3,6 +3,7 @@
 // built-in collections and six of the user's own. Each runs on a library whose stored
 // collection membership is absent (as after scans by the tool program alone) and on one
 // where a window has built it.
+#include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
@@ -170,7 +171,7 @@ BENCHMARK (BM_CollectionListWithCounts)
     ->Arg (0)
     ->Arg (1)
     ->Iterations (1)
-    ->Repetitions (30)
+    ->Repetitions (quillo::bench::smokeRuns (30))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
@@ -209,7 +210,7 @@ BENCHMARK (BM_LibraryQueryCollection)
     ->ArgNames ({ "stored", "collection", "total" })
     ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 }, { 0, 1 } })
     ->Iterations (1)
-    ->Repetitions (30)
+    ->Repetitions (quillo::bench::smokeRuns (30))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

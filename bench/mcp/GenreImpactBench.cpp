@@ -1,6 +1,7 @@
 // The genre_edit preview on a 250,000-file library: settings read, change list
 // applied, every row streamed in three batches, the genre matching of each batch
 // on all hardware threads, the tally on the calling thread.
+#include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/GenreEditTool.h"
@@ -68,5 +69,5 @@ void GenreEditPreview250k (benchmark::State& state)
         benchmark::DoNotOptimize (preview);
     }
 }
-BENCHMARK (GenreEditPreview250k)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (GenreEditPreview250k)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (quillo::bench::smokeRuns (3));
 } // namespace

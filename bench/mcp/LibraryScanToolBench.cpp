@@ -2,6 +2,7 @@
 // once through the tool program's library_scan and once through the scanner worker as
 // the application runs it, in the same run on the same tree; the tool's time over the
 // scanner's is the ratio.
+#include "bench/BenchRuns.h"
 #include "bench/library/GeneratedMidiTree.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -18,7 +19,7 @@ namespace
 using quillo::bench::GeneratedMidiTree;
 using Clock = std::chrono::steady_clock;
 
-constexpr int scannedFiles = 10000;
+const int scannedFiles = quillo::bench::smokeSized (10000, 500);
 
 const GeneratedMidiTree& tree()
 {
@@ -100,5 +101,5 @@ void BM_LibraryScanToolAgainstScanner (benchmark::State& state)
     state.counters["scanner_files_per_s"] = scannedFiles / scanner;
     state.counters["tool_over_scanner"] = tool / scanner;
 }
-BENCHMARK (BM_LibraryScanToolAgainstScanner)->Iterations (1)->Repetitions (3)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_LibraryScanToolAgainstScanner)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (3))->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace

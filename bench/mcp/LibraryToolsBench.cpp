@@ -1,5 +1,6 @@
 // library_query's first page and library_export of 200 transposed files through the tool
 // handlers, on a copy of the 100,000-file synthetic library that also holds 200 real files.
+#include "bench/BenchRuns.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "bench/library/SyntheticLibrary.h"
 
@@ -79,7 +80,7 @@ void BM_LibraryQueryFirstPage (benchmark::State& state)
 }
 BENCHMARK (BM_LibraryQueryFirstPage)
     ->Iterations (1)
-    ->Repetitions (50)
+    ->Repetitions (quillo::bench::smokeRuns (50))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
@@ -107,5 +108,5 @@ void BM_LibraryExportTransposed (benchmark::State& state)
     if (! ok)
         state.SkipWithError ("library_export did not create every file");
 }
-BENCHMARK (BM_LibraryExportTransposed)->Iterations (1)->Repetitions (5)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LibraryExportTransposed)->Iterations (1)->Repetitions (quillo::bench::smokeRuns (5))->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

@@ -4,6 +4,7 @@
 // stopped), plays the bar and stops it. Reported: notes lost and notes doubled
 // through the Receiver (both must stay 0), and the blocks from the launch to the
 // Receiver's first note.
+#include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
 
 #include "bench/master/BenchDoruvuFiles.h"
@@ -98,4 +99,4 @@ void ReceiverLaunchesInARow (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (ReceiverLaunchesInARow)->Unit (benchmark::kMillisecond)->Iterations (50);
+BENCHMARK (ReceiverLaunchesInARow)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (50));

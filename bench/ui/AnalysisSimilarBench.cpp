@@ -2,6 +2,7 @@
 // library, on a connection of its own as the panel opens it: the duplicate query
 // alone, then the whole job (duplicates and fingerprint search) on the copy where every
 // file has its fingerprint, so the search scores its candidates. Single runs.
+#include "bench/BenchRuns.h"
 #include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
@@ -29,7 +30,7 @@ void BM_AnalysisDuplicates (benchmark::State& state)
 }
 BENCHMARK (BM_AnalysisDuplicates)
     ->Iterations (1)
-    ->Repetitions (30)
+    ->Repetitions (quillo::bench::smokeRuns (30))
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
 
@@ -47,7 +48,7 @@ void BM_AnalysisSimilarJob (benchmark::State& state)
 }
 BENCHMARK (BM_AnalysisSimilarJob)
     ->Iterations (1)
-    ->Repetitions (10)
+    ->Repetitions (quillo::bench::smokeRuns (10))
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -3,6 +3,7 @@
 // line) should stay under 300 ms, the teardown with idle pools under 100 ms. One
 // processor with the library open serves every window of a benchmark; the counters
 // give the median, 99th percentile and worst run. Needs a display (xvfb-run).
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -56,7 +57,10 @@ void writeSettings()
 // null when there is no library.
 std::unique_ptr<QuilloMasterProcessor> openProcessor (benchmark::State& state)
 {
-    if (! SyntheticLibrary::get().ready)
+    // The library opens from the data folder, which earlier benchmarks may have moved.
+    const auto& library = SyntheticLibrary::get();
+    library.useAsDataFolder();
+    if (! library.ready)
     {
         state.SkipWithError ("synthetic library not built");
         return nullptr;
@@ -111,7 +115,7 @@ void BM_BrowseEditor_Construct (benchmark::State& state)
     reportSpread (state, samples);
     pump (50);
 }
-BENCHMARK (BM_BrowseEditor_Construct)->Iterations (runs)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BrowseEditor_Construct)->Iterations (quillo::bench::smokeRuns (runs))->UseManualTime()->Unit (benchmark::kMillisecond);
 
 void BM_BrowseEditor_Teardown (benchmark::State& state)
 {
@@ -131,5 +135,5 @@ void BM_BrowseEditor_Teardown (benchmark::State& state)
     reportSpread (state, samples);
     pump (50);
 }
-BENCHMARK (BM_BrowseEditor_Teardown)->Iterations (runs)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BrowseEditor_Teardown)->Iterations (quillo::bench::smokeRuns (runs))->UseManualTime()->Unit (benchmark::kMillisecond);
 } // namespace

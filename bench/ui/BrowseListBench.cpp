@@ -1,6 +1,7 @@
 // The browse list over the 100,000-file library: from starting a query to the first
 // painted page (cold and with the id list cached), one paint of 30 visible rows (goal:
 // under 2 ms) and the memory a tab's model holds with its 40 cached pages.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
@@ -114,7 +115,7 @@ void BM_BrowseListFirstPaintedPageCold (benchmark::State& state)
 }
 BENCHMARK (BM_BrowseListFirstPaintedPageCold)
     ->Iterations (1)
-    ->Repetitions (20)
+    ->Repetitions (quillo::bench::smokeRuns (20))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 // source read, fitted on a four-bar reference and drawn into a note pattern
 // should stay under 50 ms. The work the refresh does, without a window (the
 // panel refreshes only while it shows, and a bench has no X error handler).
+#include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/chordfit/ChordFitPreview.h"
 
@@ -55,5 +56,5 @@ void refreshPreviewOfALargeSource (benchmark::State& state)
     state.counters["notes"] = (double) count;
     folder.deleteRecursively();
 }
-BENCHMARK (refreshPreviewOfALargeSource)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (refreshPreviewOfALargeSource)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (10));
 } // namespace

@@ -1,6 +1,7 @@
 // The sidebar's collection count pass on the 100,000-file synthetic library: a full pass
 // over every domain (with the seven default smart collections), and the time from raising
 // the cancel flag to the pass having stopped.
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
@@ -46,7 +47,7 @@ void BM_CollectionCountPassFull (benchmark::State& state)
 }
 BENCHMARK (BM_CollectionCountPassFull)
     ->Iterations (1)
-    ->Repetitions (10)
+    ->Repetitions (quillo::bench::smokeRuns (10))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);
@@ -73,7 +74,7 @@ void BM_CollectionCountPassCancel (benchmark::State& state)
 }
 BENCHMARK (BM_CollectionCountPassCancel)
     ->Iterations (1)
-    ->Repetitions (20)
+    ->Repetitions (quillo::bench::smokeRuns (20))
     ->UseManualTime()
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)

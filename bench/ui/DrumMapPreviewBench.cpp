@@ -2,6 +2,7 @@
 // file: read, mapped, drawn into two patterns and analysed into the table's steps.
 // Goal: under 50 ms for a newly inspected file. The panel refreshes only while it
 // shows, so it sits in a window of its own: needs a display (xvfb-run).
+#include "bench/BenchRuns.h"
 #include "bench/master/BenchDoruvuFiles.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -93,7 +94,7 @@ void drumMapRefreshPreviewNewFile (benchmark::State& state)
     }
     home.deleteRecursively();
 }
-BENCHMARK (drumMapRefreshPreviewNewFile)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (drumMapRefreshPreviewNewFile)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (20));
 
 // The same file again after a mapping change: no read, the rest as above.
 void drumMapRefreshPreviewSameFile (benchmark::State& state)
@@ -118,5 +119,5 @@ void drumMapRefreshPreviewSameFile (benchmark::State& state)
     }
     home.deleteRecursively();
 }
-BENCHMARK (drumMapRefreshPreviewSameFile)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (drumMapRefreshPreviewSameFile)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (20));
 } // namespace

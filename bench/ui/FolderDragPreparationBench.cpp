@@ -3,6 +3,7 @@
 // longest later timer slice (goal: under 8 ms), and the files per second until the
 // worker has rendered the whole mirrored copy. Its own data folder under the
 // temporary folder; needs a display only for JUCE's fonts (xvfb-run).
+#include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -137,4 +138,4 @@ void BM_FolderDragPreparation (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_FolderDragPreparation)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_FolderDragPreparation)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (3));

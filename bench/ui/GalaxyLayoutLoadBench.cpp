@@ -1,5 +1,6 @@
 // Loading a 100,000-point galaxy layout: the background job from its start to the
 // loaded hand-over, and the message thread's install of the result (under 50 ms).
+#include "bench/BenchRuns.h"
 #include "ui/editor/GalaxyLayoutLoad.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
@@ -55,7 +56,7 @@ void BM_GalaxyLayoutLoadJob (benchmark::State& state)
         points = runLoad().points.size();
     state.counters["points"] = (double) points;
 }
-BENCHMARK (BM_GalaxyLayoutLoadJob)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_GalaxyLayoutLoadJob)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (3));
 
 void BM_GalaxyLayoutInstall (benchmark::State& state)
 {
@@ -78,5 +79,5 @@ void BM_GalaxyLayoutInstall (benchmark::State& state)
     }
     state.counters["points"] = (double) renderer.points.size();
 }
-BENCHMARK (BM_GalaxyLayoutInstall)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_GalaxyLayoutInstall)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (5));
 } // namespace

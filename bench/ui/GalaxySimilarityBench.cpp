@@ -5,6 +5,7 @@
 // - "Find Similar" in the list (the fingerprint search, the list fetched, sorted and
 //   shown with the source selected) should stay under 100 ms.
 // Needs a display (xvfb-run).
+#include "bench/BenchRuns.h"
 #include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
@@ -85,7 +86,7 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
             state.SkipWithError ("the index was not built from every vector");
     });
 }
-BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (quillo::bench::smokeRuns (5))->Unit (benchmark::kMillisecond);
 
 void BM_FindSimilarInList (benchmark::State& state)
 {
@@ -104,7 +105,7 @@ void BM_FindSimilarInList (benchmark::State& state)
 }
 BENCHMARK (BM_FindSimilarInList)
     ->Iterations (1)
-    ->Repetitions (30)
+    ->Repetitions (quillo::bench::smokeRuns (30))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Selecting, in the genre editor, a genre that tags every file of a 200,000-file library:
 // the row's counts and the matching-folders preview run on the message thread and
 // should stay under 200 ms. The library lives in a private data folder of its own.
+#include "bench/BenchRuns.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/genres/GenreManager.h"
@@ -95,5 +96,5 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
     processor.reset();
     quillo::master::LibraryWorkers::waitForAll (60000);
 }
-BENCHMARK (BM_GenreEditor_SelectGenreTaggingEveryFile)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_GenreEditor_SelectGenreTaggingEveryFile)->UseManualTime()->Iterations (quillo::bench::smokeRuns (10))->Unit (benchmark::kMillisecond);
 } // namespace

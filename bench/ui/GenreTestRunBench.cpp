@@ -1,6 +1,7 @@
 // The genre editor's scans over a 1,000,000-file library: the Test in files per second
 // (the paging worker with its matching pool should count at least 100,000 files a
 // second), and the wizard's folder scan (under 3 s).
+#include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/genres/GenreFolderScan.h"
 #include "ui/genres/GenreTestRun.h"
@@ -9,6 +10,8 @@
 
 namespace
 {
+const int libraryFiles = quillo::bench::smokeSized (1000000, 10000);
+
 // A library of 1,000,000 files in 6 x 997 folders; an empty file name when it could not be built.
 juce::File makeMillionFileLibrary (const juce::File& folder)
 {
@@ -18,12 +21,13 @@ juce::File makeMillionFileLibrary (const juce::File& folder)
         return {};
     QuilloDatabase::Statement fill (
         db.connection(),
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?2)"
         " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
         " SELECT 'Loop ' || i || '.mid', '/bench/Lib/' || (CASE i % 6 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Techno Tools'"
         " WHEN 2 THEN 'Disco Edits' WHEN 3 THEN 'Hip Hop' WHEN 4 THEN 'Ambient' ELSE 'Misc' END) || '/Pack ' || (i % 997)"
         " || '/Loop ' || i || '.mid', ?1, 'Loop ' || i || '.mid', 1 FROM n");
     fill.bind (1, db.upsertWatchedFolder ("/bench/Lib", "Lib", false));
+    fill.bind (2, libraryFiles - 1);
     return fill.stepDone() ? file : juce::File();
 }
 
@@ -62,13 +66,13 @@ void BM_GenreTestRun_MillionFiles (benchmark::State& state)
             state.SkipWithError ("the run did not finish");
             break;
         }
-        files += 1000000;
+        files += libraryFiles;
         benchmark::DoNotOptimize (totals->assigned);
     }
     state.counters["files_per_s"] = benchmark::Counter ((double) files, benchmark::Counter::kIsRate);
     folder.deleteRecursively();
 }
-BENCHMARK (BM_GenreTestRun_MillionFiles)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_GenreTestRun_MillionFiles)->Iterations (quillo::bench::smokeRuns (2))->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // The wizard's folder scan of the same library: under 3 s, keeping one count per distinct folder name.
 void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
@@ -85,7 +89,7 @@ void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
     for (auto _ : state)
     {
         const auto result = quillo::ui::GenreFolderScan::scan (file);
-        if (result.totalFiles != 1000000)
+        if (result.totalFiles != libraryFiles)
         {
             state.SkipWithError ("the scan did not see every file");
             break;
@@ -95,5 +99,5 @@ void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
     state.counters["folder_names"] = (double) names;
     folder.deleteRecursively();
 }
-BENCHMARK (BM_GenreWizardScan_MillionFiles)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_GenreWizardScan_MillionFiles)->Iterations (quillo::bench::smokeRuns (2))->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

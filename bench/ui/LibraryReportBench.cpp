@@ -1,5 +1,6 @@
 // On the 100,000-file synthetic library: the library report from its figures to the
 // written page (goal under 2 s), and one smart collection's Test count (goal under 500 ms).
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "ui/report/LibraryReportGenerator.h"
@@ -29,7 +30,7 @@ void BM_LibraryReport_WrittenFile (benchmark::State& state)
     }
     folder.deleteRecursively();
 }
-BENCHMARK (BM_LibraryReport_WrittenFile)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_LibraryReport_WrittenFile)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (3));
 
 void BM_SmartCollection_TestCount (benchmark::State& state)
 {
@@ -51,5 +52,5 @@ void BM_SmartCollection_TestCount (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (quillo::ui::SmartCollectionEditorModal::countMatches (library.file, collection, &cancel));
 }
-BENCHMARK (BM_SmartCollection_TestCount)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_SmartCollection_TestCount)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (5));
 } // namespace

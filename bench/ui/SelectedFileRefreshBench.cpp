@@ -1,6 +1,7 @@
 // One selection change on the message thread: the record read, the inspector's refresh
 // (its range job only queued) and ten panels that take the file, alternating between
 // two 5,000-note files of a real library. Goal: under 2 ms.
+#include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/browse/FileTableModel.h"
@@ -91,5 +92,5 @@ void BM_SelectedFileRefresh (benchmark::State& state)
     }
     home.deleteRecursively();
 }
-BENCHMARK (BM_SelectedFileRefresh)->Unit (benchmark::kMicrosecond)->Iterations (200);
+BENCHMARK (BM_SelectedFileRefresh)->Unit (benchmark::kMicrosecond)->Iterations (quillo::bench::smokeRuns (200));
 } // namespace

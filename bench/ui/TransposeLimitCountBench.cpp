@@ -1,5 +1,6 @@
 // The at-limit count that the bulk transpose question runs on the message thread, for
 // 10,000 selected files of the 100,000-file synthetic library (goal: under 20 ms).
+#include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -27,8 +28,8 @@ void BM_TransposeLimitCount10k (benchmark::State& state)
     benchmark::DoNotOptimize (count);
 }
 BENCHMARK (BM_TransposeLimitCount10k)
-    ->Iterations (5)
-    ->Repetitions (10)
+    ->Iterations (quillo::bench::smokeRuns (5))
+    ->Repetitions (quillo::bench::smokeRuns (10))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

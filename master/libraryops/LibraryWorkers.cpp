@@ -58,7 +58,18 @@ bool LibraryWorkers::launchAt (juce::Thread::Priority priority, std::function<vo
 {
     auto token = std::make_shared<LiveWorker>();
     ++census().launched;
-    return juce::Thread::launch (priority, [token, work = std::move (work)] { work(); });
+    // The framework's launch still holds the new thread's own lock after starting it: a
+    // job that ended at once would delete the thread, lock and all, under it. The job
+    // waits until the launch has returned.
+    auto launched = std::make_shared<juce::WaitableEvent> (true);
+    if (! juce::Thread::launch (priority, [token, launched, work = std::move (work)]
+                                {
+                                    launched->wait (-1);
+                                    work();
+                                }))
+        return false;
+    launched->signal();
+    return true;
 }
 
 struct LibraryWorkers::Lane::State

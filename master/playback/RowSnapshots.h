@@ -42,10 +42,10 @@ struct RowSnapshots
             n = n < 0 ? 0 : (n > maxStreamTargets ? maxStreamTargets : n);
             const auto opened = sequence.load (std::memory_order_relaxed) + 1;
             sequence.store (opened, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_release);
+            // Releasing stores: a reader that loads any of them then sees the odd word.
             for (int i = 0; i < maxStreamTargets; ++i)
-                entries[(size_t) i].store (i < n ? targets[i] : noTarget, std::memory_order_relaxed);
-            count.store (n, std::memory_order_relaxed);
+                entries[(size_t) i].store (i < n ? targets[i] : noTarget, std::memory_order_release);
+            count.store (n, std::memory_order_release);
             sequence.store (opened + 1, std::memory_order_release);
         }
 
@@ -55,11 +55,11 @@ struct RowSnapshots
             const auto before = sequence.load (std::memory_order_acquire);
             if ((before & 1u) != 0)
                 return false;
-            n = count.load (std::memory_order_relaxed);
+            // Acquiring loads, so the check below sees a rewrite any of them overlapped.
+            n = count.load (std::memory_order_acquire);
             n = n < 0 ? 0 : (n > maxStreamTargets ? maxStreamTargets : n);
             for (int i = 0; i < n; ++i)
-                out[(size_t) i] = entries[(size_t) i].load (std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_acquire);
+                out[(size_t) i] = entries[(size_t) i].load (std::memory_order_acquire);
             return sequence.load (std::memory_order_relaxed) == before;
         }
     };

@@ -57,10 +57,10 @@ bool SnapshotConsumer::takeNewest (RegistryFileLayout* file, int slotIndex) noex
         return false;
     front = SnapshotIndexWord::middle (word);
 
+    // Acquiring loads: a word an owner change stored means its generation is read below.
     auto& copy = copies[1 - currentCopy];
-    atomicCopy (copy, shared.snapshots[front]);
+    atomicCopyAcquiring (copy, shared.snapshots[front]);
 
-    std::atomic_thread_fence (std::memory_order_acquire);
     if (atomicLoad (shared.streamGeneration, std::memory_order_relaxed) != seen)
         return false; // the slot changed hands during the copy, which may be torn
 

@@ -1,13 +1,17 @@
 // The module's workers: a lane runs its work at most its width at a time, in the order
-// it was added, counted by the unload wait, and an emptied lane keeps no worker.
+// it was added, counted by the unload wait, and an emptied lane keeps no worker; a job
+// that ends at once leaves its launch alone (ThreadSanitizer sees a worker destroyed
+// while its start still holds the worker's lock).
 #include "master/libraryops/LibraryWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -83,5 +87,26 @@ TEST (LibraryWorkersLane, RunsAtMostItsWidthAtATimeInTheOrderOfAdding)
         EXPECT_TRUE (LibraryWorkers::waitForAll (10000)) << "an emptied lane keeps no worker";
         EXPECT_EQ (lane.getNumJobs(), 0);
     }
+}
+
+TEST (LibraryWorkers, JobsThatEndAtOnceEndAfterTheirLaunch)
+{
+    // Launches from more threads than there are cores, so a launch is often preempted
+    // right after its worker started.
+    std::atomic<int> ran { 0 }, refused { 0 };
+    constexpr int launchers = 32, jobsEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < launchers; ++t)
+        threads.emplace_back ([&]
+        {
+            for (int i = 0; i < jobsEach; ++i)
+                if (! LibraryWorkers::launchAt (juce::Thread::Priority::normal, [&ran] { ++ran; }))
+                    ++refused;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE (LibraryWorkers::waitForAll (60000));
+    EXPECT_EQ (refused.load(), 0);
+    EXPECT_EQ (ran.load(), launchers * jobsEach);
 }
 } // namespace

@@ -1,0 +1,22 @@
+#include "bench/BenchRuns.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace quillo::bench
+{
+bool isSmokeRun()
+{
+    // Read at registration too, before main runs.
+    static const bool smoke = []
+    {
+        const char* value = std::getenv ("QUILLO_BENCH_SMOKE");
+        return value != nullptr && std::strcmp (value, "1") == 0;
+    }();
+    return smoke;
+}
+
+int smokeRuns (int runs) { return isSmokeRun() ? 1 : runs; }
+
+int smokeSized (int full, int small) { return isSmokeRun() ? small : full; }
+} // namespace quillo::bench

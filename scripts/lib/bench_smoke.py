@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The smoke run's choice of benchmarks and its verdict. Both read the benchmark
+program's --benchmark_list_tests output on standard input.
+
+bench_smoke.py filter          prints a --benchmark_filter value that picks each benchmark
+                               once, with its smallest arguments: of the instances that
+                               differ only in numbers (sizes, cases), the one with the
+                               smallest; instances named apart by text (captures,
+                               templates) each run
+bench_smoke.py check RESULTS   exits 1 when a chosen benchmark reported an error or is
+                               missing from RESULTS (the program's JSON output)
+"""
+import json
+import re
+import sys
+
+from bench_goals import RUN_PARTS
+
+NUMBER = re.compile(r"^(?:[A-Za-z_]\w*:)?(-?\d+)$")
+
+
+def split(name):
+    """(what the instance is, its numbers)"""
+    what, numbers = [], []
+    for part in name.split("/"):
+        if RUN_PARTS.match(part):
+            continue
+        match = NUMBER.match(part)
+        if match and what:
+            numbers.append(int(match.group(1)))
+            what.append(part.split(":")[0] + ":" if ":" in part else "#")
+        else:
+            what.append(part)
+    return "/".join(what), numbers
+
+
+def escape(name):
+    # The program's filter is a POSIX extended regular expression.
+    return re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", name)
+
+
+def chosen(lines):
+    smallest = {}
+    for line in lines:
+        name = line.strip()
+        if not name:
+            continue
+        what, numbers = split(name)
+        if what not in smallest or numbers < smallest[what][0]:
+            smallest[what] = (numbers, name)
+    return sorted(name for _, name in smallest.values())
+
+
+def check(names, results_path):
+    with open(results_path, encoding="utf-8") as results:
+        entries = json.load(results).get("benchmarks", [])
+    ran = {e.get("run_name", e.get("name")) for e in entries}
+    failed = 0
+    for entry in entries:
+        if entry.get("error_occurred"):
+            failed += 1
+            print(f"FAILED  {entry.get('name')}: {entry.get('error_message', '')}")
+    missing = [name for name in names if name not in ran]
+    for name in missing:
+        print(f"MISSING {name}")
+    print(f"Benchmarks run once: {len(names) - len(missing) - failed} passed, {failed} failed, {len(missing)} missing")
+    return 1 if failed or missing else 0
+
+
+def main(argv):
+    names = chosen(sys.stdin)
+    if not names:
+        print("no benchmarks listed", file=sys.stderr)
+        return 1
+    if argv[1:] == ["filter"]:
+        print("^(" + "|".join(escape(name) for name in names) + ")$")
+        return 0
+    if len(argv) == 3 and argv[1] == "check":
+        return check(names, argv[2])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
