@@ -1,12 +1,8 @@
 // From starting a file-list query to its first page on the message thread, for a
 // 100,000-file library: with an empty id-list cache and with the list cached, on a new
-<<<<<<< HEAD
 // service and on one kept across passes as a browse window keeps it, and the first search
 // after the window opens.
-=======
-// service and on one kept across passes as a browse window keeps it.
 #include "bench/BenchRuns.h"
->>>>>>> benchinfra
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"

@@ -2,14 +2,10 @@
 // 50,000 small MIDI files, and of an unchanged rescan of 100,000, through the scanner
 // worker as the application runs it. Each cold scan also measures, on the same tree in
 // the same run, how fast one thread reads every file from the page cache (the read limit)
-<<<<<<< HEAD
 // and reads and parses every file, and prints the scan's ratio to the read limit. The
 // scale benchmark shows how the cold scan, the unchanged rescan and the scan's memory grow
 // from 10,000 to 1,000,000 files.
-=======
-// and reads and parses every file, and prints the scan's ratio to the read limit.
 #include "bench/BenchRuns.h"
->>>>>>> benchinfra
 #include "app/log/QuilloLog.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "library/db/QuilloDatabase.h"
