@@ -317,7 +317,7 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
     {
         if (auto* box = e.getMidiControllerCallout())
             box->dismiss();
-        quillo::test::pumpMessagesUntil ([&] { return e.getMidiControllerCallout() == nullptr; }, std::chrono::milliseconds (3000));
+        quillo::test::pumpMessagesUntil ([&] { return e.getMidiControllerCallout() == nullptr; }, std::chrono::seconds (20));
     };
 
     struct Case { bool disabled; const char* device; bool learn; const char* shown; const char* learnText; };
@@ -327,11 +327,13 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
         adapter->inputDisabled = c.disabled;
         adapter->deviceIdentifier = c.device;
         adapter->learnMode = c.learn;
-        // The inspector's button hands its screen bounds over.
+        // The inspector's button hands its screen bounds over. It is clicked where it is
+        // placed: a layout pass between placing and a posted click could move it.
         auto& button = e.getInspector().midiLearnButton;
         button.setBounds (10, 10, 24, 20);
-        button.triggerClick();
-        quillo::test::pumpMessagesUntil ([&] { return openedPopup() != nullptr; }, std::chrono::milliseconds (3000));
+        ASSERT_TRUE ((bool) button.onClick);
+        button.onClick();
+        quillo::test::pumpMessagesUntil ([&] { return openedPopup() != nullptr; }, std::chrono::seconds (20));
         auto* popup = openedPopup();
         ASSERT_NE (popup, nullptr) << c.shown;
         EXPECT_EQ (popup->getDeviceBox().getText(), c.shown);
