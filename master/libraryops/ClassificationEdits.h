@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/ClassificationWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <juce_core/juce_core.h>
@@ -11,7 +12,7 @@
 namespace quillo::master
 {
 // A file's new `midi_classification` text (";"-separated type names; empty clears).
-using TypeEdit = std::pair<std::int64_t, juce::String>;
+using TypeEdit = ClassificationWrites::TypeEdit;
 
 // How library files are classified: keys typed or detected afresh, the types chosen
 // per file, and the genres tagged by hand. Each change marks the file's galaxy data

@@ -1,6 +1,7 @@
 #include "master/libraryops/DatabaseOpenBackfill.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/AutoGenreRows.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
@@ -13,62 +14,6 @@ namespace quillo::master::DatabaseOpenBackfill
 {
 namespace
 {
-struct Row
-{
-    std::int64_t id = 0;
-    juce::String path;
-};
-
-// One batch of the genre stage: updated rows, or -1 when the stage must end.
-int genreBatch (QuilloDatabase& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft)
-{
-    std::vector<Row> rows;
-    {
-        QuilloDatabase::Statement select (db.connection(),
-                                          "SELECT id, file_path FROM midi_files WHERE genre IS NULL "
-                                          "AND (genre_source IS NULL OR genre_source <> 'manual') LIMIT ?");
-        if (! select)
-            return -1;
-        select.bind (1, batchSize);
-        while (select.stepRow())
-        {
-            auto path = select.columnText (1);
-            if (path.isNotEmpty())
-                rows.push_back ({ select.columnInt64 (0), std::move (path) });
-        }
-    }
-    noneLeft = rows.empty();
-    if (noneLeft || ! db.execute ("BEGIN IMMEDIATE"))
-        return -1;
-
-    QuilloDatabase::Statement update (db.connection(),
-                                      "UPDATE midi_files SET genre = ?, genre_source = 'auto' WHERE id = ? "
-                                      "AND (genre_source IS NULL OR genre_source <> 'manual')");
-    QuilloDatabase::Statement changes (db.connection(), "SELECT changes()");
-    if (! update || ! changes)
-    {
-        db.execute ("ROLLBACK");
-        return -1;
-    }
-    int updated = 0;
-    for (const auto& row : rows)
-    {
-        update.bind (1, GenreManager::matchGenre (row.path, genres));
-        update.bind (2, row.id);
-        update.step();
-        update.resetAndClear();
-        if (changes.stepRow())
-            updated += changes.columnInt (0);
-        changes.reset();
-    }
-    if (! db.execute ("COMMIT"))
-    {
-        db.execute ("ROLLBACK");
-        return 0;
-    }
-    return updated;
-}
-
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -84,7 +29,7 @@ int backfillGenres (QuilloDatabase& db, const GenreManager::MatchSnapshot& genre
         if (stopped && stopped())
             return count;
         bool noneLeft = false;
-        const int updated = genreBatch (db, genres, batchSize, noneLeft);
+        const int updated = AutoGenreRows::fillUnsetBatch (db, genres, batchSize, noneLeft);
         if (noneLeft && count > 0)
             QuilloLog::write ("Genre backfill complete: " + juce::String (count) + " files updated");
         // A batch that updated nothing would be selected again as it is: stop there.

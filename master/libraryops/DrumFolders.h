@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QuilloDatabase;
 
 namespace quillo::master
 {
@@ -25,13 +28,9 @@ public:
     std::vector<std::int64_t> getFileIdsUnderPath (const juce::String& folderPath) const;
 
 private:
-    enum class Success
-    {
-        completed,
-        changedRows
-    };
-    void start (const char* member, const juce::String& words, const char* sql, std::int64_t id, juce::var value,
-                Success success);
+    // The write runs on the worker's connection; true when it counts as a change.
+    using Write = std::function<bool (QuilloDatabase&)>;
+    void start (const char* member, const juce::String& words, std::int64_t id, Write write);
 
     LibraryJobContext& context;
     LibraryOpen& open;

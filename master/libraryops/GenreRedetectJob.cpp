@@ -2,10 +2,9 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/genres/GenreRedetectLock.h"
+#include "library/db/AutoGenreRows.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
-
-#include <sqlite3.h>
 
 #include <cmath>
 #include <optional>
@@ -13,14 +12,6 @@
 
 namespace
 {
-struct GenreRow
-{
-    std::int64_t id = 0;
-    juce::String filePath;
-    juce::String genre;
-    bool isAuto = false;
-};
-
 enum class PassEnd
 {
     complete,
@@ -87,103 +78,19 @@ void reportProgress (const GenreRedetectJournalFile& journal, const GenreRedetec
         hooks.onProgress (processed, total);
 }
 
-bool readBatch (QuilloDatabase& db, std::int64_t cursor, std::vector<GenreRow>& rows)
-{
-    QuilloDatabase::Statement read (db.connection(), "SELECT id, file_path, genre, genre_source FROM midi_files"
-                                                     " WHERE id > ?1 AND (genre_source != 'manual' OR genre_source IS NULL)"
-                                                     " ORDER BY id LIMIT ?2");
-    if (! read)
-    {
-        QuilloLog::write ("Genre re-detection: read prepare failed: " + db.lastError());
-        return false;
-    }
-    read.bind (1, cursor);
-    read.bind (2, GenreRedetectJob::passBatchRows);
-    int rc = 0;
-    while ((rc = read.step()) == SQLITE_ROW)
-    {
-        GenreRow row;
-        row.id = read.columnInt64 (0);
-        row.filePath = read.columnText (1);
-        row.genre = read.columnText (2);
-        row.isAuto = ! read.isNull (2) && read.columnText (3) == "auto";
-        rows.push_back (std::move (row));
-    }
-    if (rc != SQLITE_DONE)
-    {
-        QuilloLog::write ("Genre re-detection: read failed: " + db.lastError());
-        return false;
-    }
-    return true;
-}
-
-struct BatchTimes
-{
-    double lockMs = 0.0, writeMs = 0.0;
-};
-
-// One short write transaction per batch with changes; the rows changed, or -1.
-int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times)
-{
-    const double beforeBegin = juce::Time::getMillisecondCounterHiRes();
-    if (! db.execute ("BEGIN IMMEDIATE"))
-        return -1;
-    const double afterBegin = juce::Time::getMillisecondCounterHiRes();
-    times.lockMs = afterBegin - beforeBegin;
-
-    auto rollBack = [&db] (const char* words) {
-        QuilloLog::write (juce::String (words) + db.lastError());
-        db.execute ("ROLLBACK");
-        return -1;
-    };
-    int changed = 0;
-    {
-        // A row set by hand between the read and this write keeps its genre.
-        QuilloDatabase::Statement write (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'auto'"
-                                                          " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')");
-        if (! write)
-            return rollBack ("Genre re-detection: write prepare failed: ");
-        for (const auto& [id, genre] : updates)
-        {
-            write.bind (1, genre);
-            write.bind (2, id);
-            if (! write.stepDone())
-            {
-                write.reset();
-                return rollBack ("Genre re-detection: write failed: ");
-            }
-            changed += sqlite3_changes (db.connection());
-            write.resetAndClear();
-        }
-    }
-    if (! db.execute ("COMMIT"))
-    {
-        db.execute ("ROLLBACK");
-        return -1;
-    }
-    times.writeMs = juce::Time::getMillisecondCounterHiRes() - afterBegin;
-    return changed;
-}
-
 PassEnd runPass (QuilloDatabase& db, const GenreRedetectJournalFile& journal, const GenreRedetectJob::Hooks& hooks,
                  juce::int64 startRevision)
 {
     const auto snapshot = hooks.loadGenreSnapshot();
 
-    int total = 0;
-    {
-        QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre_source != 'manual' OR genre_source IS NULL");
-        if (! count || ! count.stepRow())
-        {
-            QuilloLog::write ("Genre re-detection: count failed: " + db.lastError());
-            return PassEnd::interrupted;
-        }
-        total = count.columnInt (0);
-    }
+    const auto counted = AutoGenreRows::count (db);
+    if (! counted.has_value())
+        return PassEnd::interrupted;
+    const int total = *counted;
 
     std::int64_t cursor = 0;
     int checked = 0, changed = 0;
-    std::vector<GenreRow> rows;
+    std::vector<AutoGenreRows::Row> rows;
     std::vector<std::pair<std::int64_t, juce::String>> updates;
     for (;;)
     {
@@ -194,7 +101,7 @@ PassEnd runPass (QuilloDatabase& db, const GenreRedetectJournalFile& journal, co
 
         const double blockStart = juce::Time::getMillisecondCounterHiRes();
         rows.clear();
-        if (! readBatch (db, cursor, rows))
+        if (! AutoGenreRows::readBatch (db, cursor, GenreRedetectJob::passBatchRows, rows))
             return PassEnd::interrupted;
         if (rows.empty())
             break;
@@ -211,10 +118,10 @@ PassEnd runPass (QuilloDatabase& db, const GenreRedetectJournalFile& journal, co
         }
         const double readEnd = juce::Time::getMillisecondCounterHiRes();
 
-        BatchTimes times;
+        AutoGenreRows::BatchTimes times;
         if (! updates.empty())
         {
-            const int written = writeBatch (db, updates, times);
+            const int written = AutoGenreRows::writeBatch (db, updates, times);
             if (written < 0)
                 return PassEnd::interrupted;
             changed += written;

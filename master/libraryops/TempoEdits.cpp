@@ -2,26 +2,14 @@
 
 #include "app/platform/FileIdentity.h"
 #include "core/midi/MidiFileTempoWriter.h"
+#include "library/db/FileRowCheck.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
-
-#include <sqlite3.h>
 
 namespace quillo::master
 {
 namespace
 {
-// True when the row exists, and when the check itself fails (the write then counts as failed).
-bool hasRow (QuilloDatabase& db, std::int64_t id)
-{
-    QuilloDatabase::Statement query (db.connection(), "SELECT 1 FROM midi_files WHERE id = ?1");
-    if (! query)
-        return true;
-    query.bind (1, id);
-    const int rc = query.step();
-    return rc != SQLITE_DONE;
-}
-
 struct TempoReport
 {
     int failed = 0;
@@ -90,7 +78,7 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
                         continue;
                     }
                     // Only an id without a row stays silent; a failed write is reported.
-                    if (! hasRow (*db, id))
+                    if (! FileRowCheck::mayExist (*db, id))
                         continue;
                     // The write's statement is gone by now, so SQLite's own text is too.
                     outcome.message = "Could not write to the Quillo database.";

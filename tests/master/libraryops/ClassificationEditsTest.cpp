@@ -5,8 +5,10 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -214,4 +216,28 @@ TEST_F (ClassificationEditsTest, ARefusedKeyWriteIsReportedApartFromIdsWithoutAR
     EXPECT_EQ (changes, 0);
     result = waitFor ([&] (auto done) { edits().updateFileKeyBatch ({ 999 }, "C major", done); });
     EXPECT_EQ (result, Result (true, ""));
+}
+
+// A genre write the library refuses is reported as a refused key write is; ids without a
+// row stay silent.
+TEST_F (ClassificationEditsTest, ARefusedGenreWriteIsReportedApartFromIdsWithoutARow)
+{
+    const auto a = addLibraryFile ("a.mid");
+    const auto b = addLibraryFile ("b.mid");
+    ASSERT_TRUE (setup.execute ("CREATE TRIGGER refuse_genre BEFORE UPDATE OF genre ON midi_files BEGIN SELECT RAISE(ABORT, 'genre refused'); END"));
+    using Start = std::function<void (quillo::master::LibraryJob::EditDone)>;
+    const std::vector<std::pair<const char*, Start>> cases = {
+        { "toggle on one file", [&] (auto done) { edits().setFilesGenre ({ a }, "House", done); } },
+        { "add to several files", [&] (auto done) { edits().setFilesGenre ({ a, b }, "House", done); } },
+        { "clear", [&] (auto done) { edits().clearFilesGenre ({ 999, a, b }, done); } },
+    };
+    for (const auto& [name, start] : cases)
+    {
+        const auto result = waitFor (start);
+        EXPECT_FALSE (result.first) << name;
+        EXPECT_TRUE (result.second.contains ("genre refused")) << name << ": " << result.second;
+    }
+    EXPECT_EQ (column ("genre", a) + "/" + column ("genre", b), "<null>/<null>");
+    EXPECT_EQ (changes, 0);
+    EXPECT_EQ (waitFor ([&] (auto done) { edits().clearFilesGenre ({ 999 }, done); }), Result (true, ""));
 }

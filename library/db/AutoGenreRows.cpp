@@ -1,0 +1,140 @@
+#include "library/db/AutoGenreRows.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <sqlite3.h>
+
+namespace AutoGenreRows
+{
+std::optional<int> count (QuilloDatabase& db)
+{
+    QuilloDatabase::Statement count (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE genre_source != 'manual' OR genre_source IS NULL");
+    if (! count || ! count.stepRow())
+    {
+        QuilloLog::write ("Genre re-detection: count failed: " + db.lastError());
+        return std::nullopt;
+    }
+    return count.columnInt (0);
+}
+
+bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<Row>& rows)
+{
+    QuilloDatabase::Statement read (db.connection(), "SELECT id, file_path, genre, genre_source FROM midi_files"
+                                                     " WHERE id > ?1 AND (genre_source != 'manual' OR genre_source IS NULL)"
+                                                     " ORDER BY id LIMIT ?2");
+    if (! read)
+    {
+        QuilloLog::write ("Genre re-detection: read prepare failed: " + db.lastError());
+        return false;
+    }
+    read.bind (1, cursor);
+    read.bind (2, limit);
+    int rc = 0;
+    while ((rc = read.step()) == SQLITE_ROW)
+    {
+        Row row;
+        row.id = read.columnInt64 (0);
+        row.filePath = read.columnText (1);
+        row.genre = read.columnText (2);
+        row.isAuto = ! read.isNull (2) && read.columnText (3) == "auto";
+        rows.push_back (std::move (row));
+    }
+    if (rc != SQLITE_DONE)
+    {
+        QuilloLog::write ("Genre re-detection: read failed: " + db.lastError());
+        return false;
+    }
+    return true;
+}
+
+int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times)
+{
+    const double beforeBegin = juce::Time::getMillisecondCounterHiRes();
+    if (! db.execute ("BEGIN IMMEDIATE"))
+        return -1;
+    const double afterBegin = juce::Time::getMillisecondCounterHiRes();
+    times.lockMs = afterBegin - beforeBegin;
+
+    auto rollBack = [&db] (const char* words) {
+        QuilloLog::write (juce::String (words) + db.lastError());
+        db.execute ("ROLLBACK");
+        return -1;
+    };
+    int changed = 0;
+    {
+        QuilloDatabase::Statement write (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'auto'"
+                                                          " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')");
+        if (! write)
+            return rollBack ("Genre re-detection: write prepare failed: ");
+        for (const auto& [id, genre] : updates)
+        {
+            write.bind (1, genre);
+            write.bind (2, id);
+            if (! write.stepDone())
+            {
+                write.reset();
+                return rollBack ("Genre re-detection: write failed: ");
+            }
+            changed += sqlite3_changes (db.connection());
+            write.resetAndClear();
+        }
+    }
+    if (! db.execute ("COMMIT"))
+    {
+        db.execute ("ROLLBACK");
+        return -1;
+    }
+    times.writeMs = juce::Time::getMillisecondCounterHiRes() - afterBegin;
+    return changed;
+}
+
+int fillUnsetBatch (QuilloDatabase& db, const GenreManager::MatchSnapshot& genres, int batchSize, bool& noneLeft)
+{
+    std::vector<std::pair<std::int64_t, juce::String>> rows;
+    {
+        QuilloDatabase::Statement select (db.connection(),
+                                          "SELECT id, file_path FROM midi_files WHERE genre IS NULL "
+                                          "AND (genre_source IS NULL OR genre_source <> 'manual') LIMIT ?");
+        if (! select)
+            return -1;
+        select.bind (1, batchSize);
+        while (select.stepRow())
+        {
+            auto path = select.columnText (1);
+            if (path.isNotEmpty())
+                rows.emplace_back (select.columnInt64 (0), std::move (path));
+        }
+    }
+    noneLeft = rows.empty();
+    if (noneLeft || ! db.execute ("BEGIN IMMEDIATE"))
+        return -1;
+
+    QuilloDatabase::Statement update (db.connection(),
+                                      "UPDATE midi_files SET genre = ?, genre_source = 'auto' WHERE id = ? "
+                                      "AND (genre_source IS NULL OR genre_source <> 'manual')");
+    QuilloDatabase::Statement changes (db.connection(), "SELECT changes()");
+    if (! update || ! changes)
+    {
+        db.execute ("ROLLBACK");
+        return -1;
+    }
+    int updated = 0;
+    for (const auto& row : rows)
+    {
+        update.bind (1, GenreManager::matchGenre (row.second, genres));
+        update.bind (2, row.first);
+        update.step();
+        update.resetAndClear();
+        if (changes.stepRow())
+            updated += changes.columnInt (0);
+        changes.reset();
+    }
+    if (! db.execute ("COMMIT"))
+    {
+        db.execute ("ROLLBACK");
+        return 0;
+    }
+    return updated;
+}
+} // namespace AutoGenreRows
