@@ -4,11 +4,9 @@
 #include "app/text/TextContains.h"
 #include "app/text/TypedName.h"
 #include "app/text/UnicodeNormalization.h"
-#include "library/browse/BrowseSqlSupport.h"
+#include "library/browse/PathsUnderFolder.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/server/ToolArguments.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -114,61 +112,41 @@ private:
 };
 
 // Counts the query's hits among the folders of the paths under one watched folder.
-// False when the statement does not prepare or stepping fails.
-bool scanUnderFolder (sqlite3* connection, const QuilloDatabase::WatchedFolder& folder, const juce::String& query,
+// False when the library read fails.
+bool scanUnderFolder (const QuilloDatabase& db, const QuilloDatabase::WatchedFolder& folder, const juce::String& query,
                       NameMatcher& matcher, HitMap& hits, bool& exactFound)
 {
     const auto prefix = rootPrefix (folder.folderPath);
-    const auto upper = folderPathPrefixUpperUtf8 (prefix);
-    const bool ascii = isAscii (query);
-    juce::String sql ("SELECT file_path FROM midi_files WHERE file_path >= ?1 AND file_path < ?2");
-    // LIKE folds ASCII only: other queries are matched by name below alone.
-    if (ascii)
-        sql << " AND file_path LIKE ?3 ESCAPE '\\'";
-
-    sqlite3_stmt* statement = nullptr;
-    if (connection == nullptr || sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr) != SQLITE_OK)
-    {
-        sqlite3_finalize (statement);
-        return false;
-    }
     const std::string prefixBytes = prefix.toStdString();
-    sqlite3_bind_text (statement, 1, prefixBytes.c_str(), (int) prefixBytes.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text (statement, 2, upper.toRawUTF8(), -1, SQLITE_TRANSIENT);
-    if (ascii)
-        sqlite3_bind_text (statement, 3, likeContainsPattern (query).toRawUTF8(), -1, SQLITE_TRANSIENT);
-
     const auto libraryFolder = folder.folderPath;
-    int status = SQLITE_ROW;
-    while ((status = sqlite3_step (statement)) == SQLITE_ROW)
-    {
-        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
-        const auto length = (size_t) sqlite3_column_bytes (statement, 0);
-        if (text == nullptr || length < prefixBytes.size())
-            continue;
-        // Every piece before the last separator is a folder; the rest is the file name.
-        size_t pieceStart = prefixBytes.size();
-        for (size_t i = pieceStart; i < length; ++i)
+    // LIKE folds ASCII only: other queries are matched by name below alone.
+    return PathsUnderFolder::stream (
+        db, prefix, isAscii (query) ? query : juce::String(),
+        [&] (const char* text, size_t length)
         {
-            if (text[i] != '/')
-                continue;
-            if (i > pieceStart)
+            if (length < prefixBytes.size())
+                return;
+            // Every piece before the last separator is a folder; the rest is the file name.
+            size_t pieceStart = prefixBytes.size();
+            for (size_t i = pieceStart; i < length; ++i)
             {
-                const auto match = matcher.cached (text + pieceStart, i - pieceStart);
-                if (match != NameMatcher::none)
+                if (text[i] != '/')
+                    continue;
+                if (i > pieceStart)
                 {
-                    auto& hit = hits[juce::String::fromUTF8 (text, (int) i)];
-                    hit.name = juce::String::fromUTF8 (text + pieceStart, (int) (i - pieceStart));
-                    hit.libraryFolder = libraryFolder;
-                    ++hit.fileCount;
-                    exactFound = exactFound || match == NameMatcher::exact;
+                    const auto match = matcher.cached (text + pieceStart, i - pieceStart);
+                    if (match != NameMatcher::none)
+                    {
+                        auto& hit = hits[juce::String::fromUTF8 (text, (int) i)];
+                        hit.name = juce::String::fromUTF8 (text + pieceStart, (int) (i - pieceStart));
+                        hit.libraryFolder = libraryFolder;
+                        ++hit.fileCount;
+                        exactFound = exactFound || match == NameMatcher::exact;
+                    }
                 }
+                pieceStart = i + 1;
             }
-            pieceStart = i + 1;
-        }
-    }
-    sqlite3_finalize (statement);
-    return status == SQLITE_DONE;
+        });
 }
 
 // Is the folder covered by another watched folder's scan: one strictly above it, or one
@@ -282,24 +260,20 @@ juce::var toolLibraryFolders (const juce::File& databaseFile, const juce::var& a
 
     bool ok = true;
     int skipped = 0;
-    db.withReadConnection (
-        [&] (sqlite3* connection)
+    const auto order = smallestFirst (folders);
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const auto& folder = *order[i];
+        if (coveredByAnother (folder, order, i))
+            continue;
+        if (exactFound)
         {
-            const auto order = smallestFirst (folders);
-            for (size_t i = 0; i < order.size(); ++i)
-            {
-                const auto& folder = *order[i];
-                if (coveredByAnother (folder, order, i))
-                    continue;
-                if (exactFound)
-                {
-                    ++skipped;
-                    continue;
-                }
-                if (! scanUnderFolder (connection, folder, query, matcher, hits, exactFound))
-                    ok = false;
-            }
-        });
+            ++skipped;
+            continue;
+        }
+        if (! scanUnderFolder (db, folder, query, matcher, hits, exactFound))
+            ok = false;
+    }
     if (! ok)
         return error ("library read failed");
 

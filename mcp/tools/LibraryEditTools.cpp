@@ -5,6 +5,7 @@
 #include "app/text/CaseMapping.h"
 #include "core/genres/GenreManager.h"
 #include "core/genres/GenreUtils.h"
+#include "library/db/LibraryTagStates.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"
@@ -13,8 +14,6 @@
 #include "mcp/server/ToolArguments.h"
 #include "mcp/tools/LibraryAccess.h"
 #include "mcp/tools/ScanBatchLock.h"
-
-#include <sqlite3.h>
 
 namespace quillo::mcp
 {
@@ -90,46 +89,6 @@ juce::var writeFailedError (const QuilloDatabase& db, const juce::String& text)
     return makeLibraryEditError (cause.isNotEmpty() ? text + ": " + cause : text);
 }
 } // namespace
-
-bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states)
-{
-    bool ok = true;
-    db.withReadConnection (
-        [&] (sqlite3* connection)
-        {
-            sqlite3_stmt* statement = nullptr;
-            if (connection == nullptr
-                || sqlite3_prepare_v2 (connection,
-                                       "SELECT id, COALESCE(rating, 0), COALESCE(genre, ''), COALESCE(genre_source, 'auto')"
-                                       " FROM midi_files WHERE id = ?1",
-                                       -1, &statement, nullptr)
-                       != SQLITE_OK)
-            {
-                ok = false;
-                sqlite3_finalize (statement);
-                return;
-            }
-            for (const auto id : ids)
-            {
-                sqlite3_reset (statement);
-                sqlite3_bind_int64 (statement, 1, id);
-                const auto step = sqlite3_step (statement);
-                if (step == SQLITE_ROW)
-                {
-                    const auto text = [statement] (int column)
-                    { return juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, column)); };
-                    states.push_back ({ sqlite3_column_int64 (statement, 0), sqlite3_column_int (statement, 1), text (2), text (3) });
-                }
-                else if (step != SQLITE_DONE)
-                {
-                    ok = false;
-                    break;
-                }
-            }
-            sqlite3_finalize (statement);
-        });
-    return ok;
-}
 
 juce::var toolLibraryRate (const juce::var& arguments)
 {

@@ -13,17 +13,6 @@
 // something. Request thread.
 namespace quillo::mcp
 {
-struct LibraryTagState
-{
-    std::int64_t id = 0;
-    int rating = 0;
-    juce::String genre;             // ";"-separated; empty when none
-    juce::String genreSource = "auto";
-};
-
-// One state per id that has a row, in id order; false when a read fails.
-bool readLibraryTagStates (const QuilloDatabase& db, const std::vector<std::int64_t>& ids, std::vector<LibraryTagState>& states);
-
 juce::var toolLibraryRate (const juce::var& arguments);
 juce::var toolLibraryGenre (const juce::var& arguments);
 juce::var toolLibraryScan (const juce::var& arguments);

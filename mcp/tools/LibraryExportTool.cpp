@@ -3,6 +3,7 @@
 #include "app/platform/McpWorkRoot.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "core/theory/KeyShiftProcessor.h"
+#include "library/browse/LibraryExportRows.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/DrumMapPresetTools.h"
 #include "mcp/cores/LibraryExportCore.h"
@@ -12,11 +13,7 @@
 #include "mcp/tools/ExportFolderScan.h"
 #include "mcp/tools/LibraryAccess.h"
 
-#include <sqlite3.h>
-
-#include <optional>
 #include <set>
-#include <unordered_set>
 
 namespace quillo::mcp
 {
@@ -32,20 +29,10 @@ struct ExportFailure
 
 [[noreturn]] void refuse (const juce::String& text) { throw ExportFailure { text }; }
 
-struct Selection
+struct Selection : LibraryExportSelection
 {
-    int limit = 10;
-    std::optional<int> tempoMin, tempoMax;
-    juce::String keyContains, nameContains;
-    int minNotes = 0;
-    juce::String folderPrefix; // ends with "/" when set
     juce::String collection;
     bool hasCollection = false;
-};
-
-struct Row
-{
-    juce::String fileName, filePath, key;
 };
 
 void checkRange (int value, int low, int high, const juce::String& text)
@@ -202,91 +189,12 @@ std::set<std::int64_t> collectionMembers (const juce::File& databaseFile, const 
     return { ids->begin(), ids->end() };
 }
 
-// SQLite reads "?", "#" and "%" in a URI file name as its own syntax: escape them so any
-// library path names that file.
-juce::String uriFileName (const juce::String& path)
+std::vector<LibraryExportRow> selectRows (const juce::File& databaseFile, const Selection& selection, const std::set<std::int64_t>* members)
 {
-    return "file:" + path.replace ("%", "%25").replace ("?", "%3f").replace ("#", "%23") + "?mode=ro";
-}
-
-std::vector<Row> selectRows (const juce::File& databaseFile, const Selection& selection, const std::set<std::int64_t>* members)
-{
-    juce::StringArray conditions;
-    if (selection.tempoMin)
-        conditions.add ("tempo >= ?");
-    if (selection.tempoMax)
-        conditions.add ("tempo <= ?");
-    if (selection.keyContains.isNotEmpty())
-        conditions.add ("key LIKE ?");
-    if (selection.minNotes != 0)
-        conditions.add ("note_count >= ?");
-    if (selection.nameContains.isNotEmpty())
-        conditions.add ("file_name LIKE ? ESCAPE '\\'");
-    if (selection.folderPrefix.isNotEmpty())
-        conditions.add ("file_path >= ? AND file_path < ?");
-    juce::String sql ("SELECT file_name, file_path, key, id FROM midi_files");
-    if (! conditions.isEmpty())
-        sql << " WHERE " << conditions.joinIntoString (" AND ");
-    sql << " ORDER BY file_path";
-    if (members == nullptr)
-        sql << " LIMIT ?";
-
-    const auto path = databaseFile.getFullPathName();
-    sqlite3* connection = nullptr;
-    const auto opened = sqlite3_open_v2 (uriFileName (path).toRawUTF8(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const std::unique_ptr<sqlite3, decltype (&sqlite3_close)> closer (connection, &sqlite3_close);
-    if (opened != SQLITE_OK)
-        refuse ("cannot open library database (" + path + "): "
-                + (connection != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (connection)) : juce::String ("out of memory")));
-    sqlite3_busy_timeout (connection, 5000);
-    const auto sqliteError = [connection] { return "query failed: " + juce::String::fromUTF8 (sqlite3_errmsg (connection)); };
-
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &raw, nullptr) != SQLITE_OK)
-        refuse (sqliteError());
-    const std::unique_ptr<sqlite3_stmt, decltype (&sqlite3_finalize)> statement (raw, &sqlite3_finalize);
-
-    int index = 0;
-    const auto bindText = [&] (const juce::String& text)
-    { sqlite3_bind_text (raw, ++index, text.toRawUTF8(), -1, SQLITE_TRANSIENT); };
-    if (selection.tempoMin)
-        sqlite3_bind_int (raw, ++index, *selection.tempoMin);
-    if (selection.tempoMax)
-        sqlite3_bind_int (raw, ++index, *selection.tempoMax);
-    if (selection.keyContains.isNotEmpty())
-        bindText ("%" + selection.keyContains + "%"); // a pattern: "%" and "_" stay wildcards
-    if (selection.minNotes != 0)
-        sqlite3_bind_int (raw, ++index, selection.minNotes);
-    if (selection.nameContains.isNotEmpty())
-        bindText ("%" + escapeLike (selection.nameContains) + "%");
-    if (selection.folderPrefix.isNotEmpty())
-    {
-        bindText (selection.folderPrefix);
-        bindText (selection.folderPrefix.dropLastCharacters (1) + "0");
-    }
-    if (members == nullptr)
-        sqlite3_bind_int (raw, ++index, selection.limit);
-
-    std::vector<Row> rows;
-    std::unordered_set<juce::String> seen;
-    for (;;)
-    {
-        const auto step = sqlite3_step (raw);
-        if (step == SQLITE_DONE)
-            break;
-        if (step != SQLITE_ROW)
-            refuse (sqliteError());
-        const auto text = [raw] (int column) { return juce::String::fromUTF8 ((const char*) sqlite3_column_text (raw, column)); };
-        if (members != nullptr && members->count (sqlite3_column_int64 (raw, 3)) == 0)
-            continue;
-        Row row { text (0), text (1), text (2) };
-        if (row.filePath.isEmpty() || ! seen.insert (row.filePath).second)
-            continue;
-        rows.push_back (row);
-        if (members != nullptr && (int) rows.size() >= selection.limit)
-            break;
-    }
-    return rows;
+    auto selected = selectLibraryExportRows (databaseFile, selection, members);
+    if (selected.error.isNotEmpty())
+        refuse (selected.error);
+    return std::move (selected.rows);
 }
 
 juce::var skippedEntry (const juce::String& sourcePath, const juce::String& reason, const juce::String& detail)
