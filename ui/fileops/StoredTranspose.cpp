@@ -1,8 +1,6 @@
 #include "ui/fileops/StoredTranspose.h"
 
-#include "library/db/QuilloDatabase.h"
-
-#include <sqlite3.h>
+#include "library/db/TransposeLimitCount.h"
 
 #include <algorithm>
 
@@ -40,28 +38,10 @@ std::vector<std::int64_t> validFileIds (std::vector<std::int64_t> ids)
 
 int countFilesAtTransposeLimit (QuilloDatabase& db, const std::vector<std::int64_t>& ids, TransposeAction action)
 {
-    if (! isTransposeStep (action) || db.connection() == nullptr)
+    if (! isTransposeStep (action))
         return 0;
-    const bool octave = isOctaveAction (action);
-    const int limit = octave ? octaveOffsetLimit : semitoneOffsetLimit;
     const bool up = transposeOctaveDelta (action) + transposeSemitoneDelta (action) > 0;
-    const juce::String condition = juce::String (") AND COALESCE(") + (octave ? "octave_offset" : "semitone_offset") + ", 0) "
-                                   + (up ? ">= " : "<= -") + juce::String (limit);
-    constexpr size_t chunkSize = 500;
-    int count = 0;
-    for (size_t start = 0; start < ids.size(); start += chunkSize)
-    {
-        // Only integers go into the text, so nothing needs binding.
-        juce::String sql ("SELECT COUNT(*) FROM midi_files WHERE id IN (");
-        const size_t end = std::min (ids.size(), start + chunkSize);
-        for (size_t i = start; i < end; ++i)
-            sql << (i == start ? "" : ",") << juce::String ((juce::int64) ids[i]);
-        sql << condition;
-        QuilloDatabase::Statement statement (db.connection(), sql.toRawUTF8());
-        if (statement && statement.stepRow())
-            count += sqlite3_column_int (statement.get(), 0);
-    }
-    return count;
+    return TransposeLimitCount::count (db, ids, isOctaveAction (action), up);
 }
 
 BulkTransposeQuestion describeBulkTranspose (int count, TransposeAction action, const juce::String& folderName, int atLimit)

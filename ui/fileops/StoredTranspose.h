@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/db/TransposeLimitCount.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -25,8 +27,8 @@ enum class TransposeAction
 };
 
 constexpr int transposeMenuBaseId = 100000;
-constexpr int octaveOffsetLimit = 4;
-constexpr int semitoneOffsetLimit = 11;
+constexpr int octaveOffsetLimit = TransposeLimitCount::octaveOffsetLimit;
+constexpr int semitoneOffsetLimit = TransposeLimitCount::semitoneOffsetLimit;
 
 juce::String transposeActionName (TransposeAction action); // untranslated
 int transposeOctaveDelta (TransposeAction action);

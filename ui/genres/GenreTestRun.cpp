@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/text/CaseMapping.h"
+#include "library/db/FilePathPages.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryWorkers.h"
 
@@ -53,19 +54,8 @@ std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, boo
         if (cancelled (input))
             return std::nullopt;
         page.clear();
-        {
-            QuilloDatabase::Statement query (db.connection(), "SELECT id, file_path FROM midi_files WHERE id > ?1 ORDER BY id LIMIT ?2");
-            if (! query)
-                break;
-            query.bind (1, lastId);
-            query.bind (2, pageSize);
-            while (query.stepRow())
-            {
-                auto path = query.columnText (1);
-                if (path.isNotEmpty())
-                    page.emplace_back (query.columnInt64 (0), std::move (path));
-            }
-        }
+        if (! FilePathPages::read (db, lastId, pageSize, page))
+            break;
         if (page.empty())
             break;
         lastId = page.back().first;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/db/LibraryStatistics.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -11,28 +13,9 @@
 // the page builder on the same thread. Plain values.
 namespace quillo::report
 {
-struct LabelCount
-{
-    juce::String label; // as the query gave it; NULL and empty text become ""
-    std::int64_t count = 0;
-};
-
-struct SubfolderNode
-{
-    juce::String name;
-    std::int64_t total = 0, drums = 0, melody = 0, chord = 0, noGenre = 0, darkMatter = 0;
-    std::map<juce::String, SubfolderNode> children; // code-point order
-};
-
-struct FolderStat
-{
-    juce::String displayName;
-    juce::String folderPath;
-    std::int64_t folderId = 0;
-    std::int64_t total = 0;
-    double drumsPct = 0, melodyPct = 0, chordPct = 0, noGenrePct = 0, darkMatterPct = 0;
-    SubfolderNode node; // its children are the first-level subfolders
-};
+using LibraryStatistics::FolderStat;
+using LibraryStatistics::LabelCount;
+using LibraryStatistics::SubfolderNode;
 
 struct ReportData
 {
