@@ -675,7 +675,7 @@ private:
     // A smart collection's count from its stored rows when their token is the expected one.
     std::optional<int> membershipDirectCount (const juce::String& collectionId, const juce::String& expectedToken);
 
-    // Open steps 2 to 20.
+    // The schema steps of the open, in the order it runs them after configuring the connection.
     bool ensureFtsShape();
     bool createSchema();
     bool ensureFtsTriggers();

@@ -112,7 +112,7 @@ void RoutingDiagram::draw (juce::Graphics& g, juce::Rectangle<int> area)
     const juce::String brainName ("Quillo Doruvu");
     const auto brainCaption = juce::translate ("the brain");
 
-    // 1. The Doruvu box.
+    // The Doruvu box.
     const int brainW = juce::jmax (textWidth (diagramFont (14.0f, true), brainName) + 28, textWidth (diagramFont (11.0f, false), brainCaption));
     g.setColour (boxFill);
     g.fillRoundedRectangle (juce::Rectangle<int> (left, top + 106, brainW, 32).toFloat(), 5.0f);
@@ -124,10 +124,10 @@ void RoutingDiagram::draw (juce::Graphics& g, juce::Rectangle<int> area)
     g.setFont (diagramFont (11.0f, false));
     g.drawText (brainCaption, left, top + 140, brainW, 14, juce::Justification::centred, false);
 
-    // 2. Columns.
+    // Column positions.
     const int bx = left + brainW, gx = bx + 18, gw = right - gx, ax = bx + 30, nx = bx + 76, nw = right - nx;
 
-    // 3. Group headers; 4. accent bars.
+    // Group headers and accent bars.
     drawGroupHeader (g, gx, top, gw, false, juce::translate ("Standalone"), juce::translate ("Play your whole library without opening a DAW"));
     drawGroupHeader (g, gx, top + 109, gw, true, juce::translate ("In your DAW"),
                      juce::translate ("In sync with your DAW when enabled - pick one or combine"));
@@ -136,20 +136,20 @@ void RoutingDiagram::draw (juce::Graphics& g, juce::Rectangle<int> area)
     g.setColour (orange);
     g.fillRect (gx, top + 145, 2, 116);
 
-    // 5. The fork.
+    // The fork.
     g.setColour (line);
     hLine (g, bx, bx + 10, top + 103);
     vLine (g, bx + 10, top + 97, top + 145);
     hLine (g, bx + 10, gx, top + 97);
     hLine (g, bx + 10, gx, top + 145);
 
-    // 6. Flow rows.
+    // Flow rows.
     const juce::String midi ("MIDI");
     auto box = drawFlowBox (g, drawArrow (g, ax, top + 46, {}) + 2, top + 46, juce::translate ("built-in GM sound"), green, green, false);
 
     box = drawFlowBox (g, drawArrow (g, ax, top + 73, midi) + 2, top + 73, juce::translate ("Receiver in a DAW"), line, lightText, false);
     {
-        // 7. The pill after it.
+        // The pill after it.
         const auto font = diagramFont (11.0f, false);
         const auto pillText = juce::translate ("no DAW sync");
         const juce::Rectangle<float> pill ((float) box.getRight() + 8.0f, (float) (top + 73 - 9), (float) (textWidth (font, pillText) + 18), 18.0f);
@@ -170,7 +170,7 @@ void RoutingDiagram::draw (juce::Graphics& g, juce::Rectangle<int> area)
     box = drawFlowBox (g, drawArrow (g, ax, top + 251, midi) + 2, top + 251, "Quillo Receiver", line, lightText, false);
     drawFlowBox (g, drawArrow (g, box.getRight() + 4, top + 251, {}) + 2, top + 251, juce::translate ("another track"), line, grey, true);
 
-    // 8. Notes.
+    // Notes.
     drawNote (g, nx, top + 83, nw, juce::translate ("Only while a Receiver is running."), grey);
     drawNote (g, nx, top + 165, nw, juce::translate ("Silent if an instrument follows it in the chain."), amber);
     drawNote (g, nx, top + 206, nw, juce::translate ("Optional: a MIDI channel filter device in front of it picks one row."), grey);

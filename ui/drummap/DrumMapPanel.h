@@ -156,7 +156,7 @@ public:
     // "DrumMap_YYYYMMDD_HHMMSS.csv" for the time.
     static juce::String defaultSaveName (juce::Time now);
 
-    // 1. Editor callbacks.
+    // The editor's callbacks.
     std::function<void()> onMappingCommitted;
     std::function<void (bool)> onEnableToggled;
     std::function<void()> onPlayOriginal, onPlayMapping;
@@ -166,13 +166,13 @@ public:
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool mapped)> onOpenDetail;
     std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
 
-    // 3.
+    // Not owned; both outlive the panel.
     QuilloMasterProcessor& processor;
     QuilloSettings& settings;
-    // 4-5.
+    // The mapping box's look, and the key picker while it is open.
     DrumMapComboLookAndFeel comboLookAndFeel;
     juce::Component::SafePointer<juce::CallOutBox> pickerCallOut;
-    // 6-19.
+    // The panel's controls.
     StyledButton createButton { juce::translate ("+ Create New Mapping"), StyledButton::Primary };
     StyledButton helpButton { "?", StyledButton::Quiet };
     HelpCardOverlay helpCard;
@@ -190,12 +190,12 @@ public:
     SequencerStrip sequencerStrip;
     NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
     juce::Label statusLabel;
-    // 20-23.
+    // The mapping being edited: its rows, the mappings on disk, its name and whether it is on.
     std::vector<Row> rows;
     juce::Array<juce::File> mappingFiles;
     juce::String currentMappingName;
     bool enabled = false;
-    // 24. Preview state: the table's used keys and steps, the source pattern.
+    // Preview state: the table's used keys and steps, the source pattern.
     std::set<int> usedSourceKeys;
     std::map<int, std::array<juce::uint8, 32>> sequencerSteps;
     double sequencerAxisBeats = 0.0;
@@ -221,7 +221,9 @@ public:
     // Row tools: the last per-note drag file, and one-shots still waiting for their note-off.
     juce::File lastNoteDragFile;
     std::multiset<int> soundingPreviewNotes;
-    // 25-28.
+    // A preview asked for while hidden, the sort the header reports while the panel is
+    // built (it commits nothing), the arrow between the thumbnails, and the flag posted
+    // calls check once the panel is gone.
     bool previewPending = false;
     bool constructing = true;
     juce::Rectangle<int> arrowArea;

@@ -348,7 +348,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight(), m = overviewLeft();
     const float fm = (float) m;
 
-    // 1-4. The overview strip, its ticks, the selection bar and the window marker.
+    // The overview strip, its ticks, the selection bar and the window marker.
     g.setColour (juce::Colour (0xff0c0c0c));
     g.fillRoundedRectangle ((float) m, 5.0f, 860.0f, 30.0f, 3.0f);
     g.setColour (juce::Colour (0xff3a3a3a));
@@ -374,7 +374,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (draggingOverview ? 0xffffc266 : 0xffff8c00));
     g.drawRoundedRectangle (marker, 3.0f, draggingOverview ? 3.0f : 2.0f);
 
-    // 5. Octave labels.
+    // Octave labels.
     g.setColour (juce::Colour (0xff808080));
     g.setFont (uiFont (9.0f));
     for (int i = 0; i <= 10; ++i)
@@ -383,7 +383,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
         g.drawText ("C" + juce::String (i - 2), t - 12, 36, 24, 13, juce::Justification::centred, false);
     }
 
-    // 6. The scroll buttons.
+    // The scroll buttons.
     for (const auto& [area, sign] : { std::pair { juce::Rectangle<float> ((float) (m - 30), 5.0f, 22.0f, 30.0f), "<" },
                                       std::pair { juce::Rectangle<float> ((float) (m + 868), 5.0f, 22.0f, 30.0f), ">" } })
     {
@@ -396,7 +396,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
         g.drawText (sign, area, juce::Justification::centred, false);
     }
 
-    // 7. The None key.
+    // The None key.
     g.setColour (juce::Colour (selectedNote < 0 ? 0xffff8c00 : 0xff444444));
     g.fillRect (5, 70, 32, 185);
     g.setColour (juce::Colours::white);
@@ -404,7 +404,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
     g.setFont (uiFont (14.0f));
     g.drawText ("-", 5, 70, 32, 185, juce::Justification::centred, false);
 
-    // 8. The keyboard through its window.
+    // The keyboard through its window.
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (windowX, windowY, viewWidth, 201);
@@ -423,7 +423,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
     if (rows == nullptr)
         return;
 
-    // 9. The legend, centred.
+    // The legend, centred.
     static const char* labels[] = { "Kick", "Snare", "Hi-Hat", "Tom", "Cymbal", "Other" };
     const auto legendFont = uiFont (10.0f);
     int total = 0;
@@ -444,7 +444,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
         x += widths[i] + 33;
     }
 
-    // 10. The footer.
+    // The footer.
     if (! prevButton->isVisible() && ! nextButton->isVisible())
         return;
     if (hoverNote >= 0 && hoverNote <= 127)

@@ -871,10 +871,10 @@ private:
     juce::DocumentWindow* hostDocumentWindow() const;
     bool hostIsFullScreen() const;
 
-    // 2. The processor; it outlives the window.
+    // The processor; it outlives the window.
     QuilloMasterProcessor& processorRef;
 
-    // 3. Look and settings.
+    // Look and settings.
     quillo::ui::QuilloLookAndFeel lookAndFeel;
     QuilloSettings settings;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
@@ -888,10 +888,10 @@ private:
     juce::WeakReference<juce::Component> keyListenerTarget;
     quillo::ui::EditorSettings startSettings;
 
-    // 4. The content.
+    // The content.
     std::unique_ptr<ContentComp> content;
 
-    // 5. Header.
+    // Header.
     std::unique_ptr<IconPlateButton> aboutButton;
     std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
     juce::Label versionLabel;
@@ -917,7 +917,7 @@ private:
     void buildOutputBar();
     void pushDawSetupState();
 
-    // 6. Sidebar. The scroll watcher first: the lists it watches tell it when they go.
+    // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
     std::unique_ptr<SectionHeader> collectionsHeader;
     std::unique_ptr<quillo::ui::PinnedBrowseChipsBar> pinnedChips;
@@ -965,7 +965,7 @@ private:
     std::uint32_t lastSeenLibraryCounter = 0;
     bool sidebarSawLibraryOpen = false;
 
-    // 7. Search and centre.
+    // Search and centre.
     SearchClearLnF searchClearLnF; // before the button that uses it
     juce::TextEditor searchField { "Search" };
     juce::TextButton searchClearButton { "x" };
@@ -979,12 +979,12 @@ private:
     int centerTab = 0;
     juce::String galaxyViewMode;
 
-    // 8. Three one-thread pools.
+    // Three one-thread pools.
     juce::ThreadPool galaxyLoadPool { 1 };
     juce::ThreadPool galaxyScopePool { 1 };
     juce::ThreadPool detailPool { 1 };
 
-    // 9. The file table, the loading label and the edits the library has not confirmed yet.
+    // The file table, the loading label and the edits the library has not confirmed yet.
     std::unique_ptr<FileTableBox> fileTable;
     std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<quillo::ui::ColumnFilterControl> columnFilterControl;
@@ -1002,7 +1002,7 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
     std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
 
-    // 11. Query machinery.
+    // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
     std::shared_ptr<std::atomic<bool>> liveCancel = std::make_shared<std::atomic<bool>> (false);
     // The smart collections as stored when the window opened (the processor keeps its own).
@@ -1015,15 +1015,15 @@ private:
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;
 
-    // 12. Galaxy scope passes.
+    // Galaxy scope passes.
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
     void buildGalaxyScope();
     std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
 
-    // 13. The closed flag: false until the destructor's first step.
+    // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    // 14. Legacy import.
+    // Legacy import.
     juce::ThreadPool legacyImportPool { 1 };
     std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> legacyImportOverlay;
@@ -1031,7 +1031,7 @@ private:
     std::unique_ptr<quillo::ui::LegacyImportFlow> legacyImportFlow;
 
 
-    // 17. Right side.
+    // Right side.
     int inspectorWidth = 400;
     bool inspectorCollapsed = false;
     std::unique_ptr<LoopRegionStore> loopRegionStore;
@@ -1063,7 +1063,7 @@ private:
     bool toolHeaderCollapsed = false;
     quillo::ui::ChevronToggleButton toolHeaderToggle { "Tool header collapse", quillo::ui::AnimatedChevron::Up };
 
-    // 18. Drawer and tools.
+    // Drawer and tools.
     int activeDrawerTab = 0;
     std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
     bool drawerCollapsed = false;
@@ -1104,7 +1104,7 @@ private:
     // The groove panel's preset menu.
     std::unique_ptr<quillo::ui::GroovePresetMenu> groovePresetMenu;
 
-    // 19. The status footer.
+    // The status footer.
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
 
@@ -1118,7 +1118,7 @@ private:
     void layoutSidebarButtons (int left, bool expanded);
     void buildLastClickArea();
 
-    // 20. Modal cards, one slot each.
+    // Modal cards, one slot each.
     std::unique_ptr<MessageOverlay> messageOverlay;
     std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
     std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;

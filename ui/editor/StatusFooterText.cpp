@@ -50,7 +50,7 @@ bool StatusFooterText::differsFrom (const juce::String& shownLeft, const juce::S
 
 StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPhaseTiming& timing)
 {
-    // 1. What plays.
+    // What plays.
     juce::String playing;
     int cellBars = 0;
     for (int r = 0; r < 4; ++r)
@@ -75,7 +75,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
             playing = juce::translate ("Waiting for the next bar");
     }
 
-    // 2. The Receiver warning.
+    // The Receiver warning.
     juce::String receiver;
     if (in.previewIsReceiver)
     {
@@ -87,7 +87,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
             receiver = juce::translate ("Receiver is offline");
     }
 
-    // 3. Background work.
+    // Background work.
     juce::String status, longStatus;
     double fraction = -1.0;
     const auto elapsedText = [&] (std::uint32_t elapsed)
@@ -164,7 +164,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
         status = juce::translate ("Ready");
     }
 
-    // 4. The selection against the playing cell.
+    // The selection against the playing cell.
     juce::String lengthHint;
     if (in.inspectedBars > 0.0 && cellBars > 0)
     {
@@ -175,7 +175,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
                              .replace ("{cell}", juce::String (cellBars));
     }
 
-    // 5. The idle message.
+    // The idle message.
     if (playing.isEmpty() && ! in.scan.running && ! in.backfill.running)
     {
         juce::String message;
@@ -187,7 +187,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
             status = message;
     }
 
-    // 6. and 7. Playing first, the Receiver warning before everything.
+    // Playing first, the Receiver warning before everything.
     if (playing.isNotEmpty())
     {
         if (lengthHint.isNotEmpty())
@@ -201,7 +201,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
     if (receiver.isNotEmpty())
         status = playing.isNotEmpty() ? receiver + sep + status : receiver;
 
-    // 8. The notice.
+    // The notice.
     StatusFooterText out;
     if (in.missingFilePath.isNotEmpty())
         out.right = juce::translate ("File not found: %s").replace ("%s", in.missingFilePath);
@@ -212,7 +212,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
     else
         out.right = in.transientNotice;
 
-    // 9. Modifier tips.
+    // Modifier tips.
     juce::StringArray tips;
     if (in.shiftHeld)
     {

@@ -1184,7 +1184,7 @@ void SplitPanel::resized()
     const int pad = pick (12, 20), B = pick (6, 10), gap = pick (4, 6), rowH = pick (20, 24);
     const int t = std::max (0, w - pad);
 
-    // 1. The top region.
+    // The top region.
     const int base = pick (58, 72);
     int desired = base;
     if (mode == SplitMode::ByDrum)
@@ -1200,7 +1200,7 @@ void SplitPanel::resized()
     modeControlsLabel.setVisible (false);
     helpButton.setBounds (std::max (w, 28) - 28, 6, 22, 22);
 
-    // 4. First row: pill, status, tabs.
+    // First row: pill, status, tabs.
     const int r = std::min (u, rowH);
     int a = t - std::min (t, 34);
     const auto pillFont = uiFont (11.0f);
