@@ -4,7 +4,7 @@
 #include "master/processor/MasterProcessor.h"
 
 #include "core/stack/MidiStackModel.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/AuditionStream.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 
 #include <juce_events/juce_events.h>

@@ -2,7 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "master/libraryops/WatchedFolders.h"
-#include "master/processor/GenerationsManager.h"
+#include "master/transforms/GenerationsManager.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,10 +3,10 @@
 #include "core/analysis/KeyRootParser.h"
 #include "core/stack/MidiStackModel.h"
 #include "core/theory/PitchClassName.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridRows.h"
-#include "master/processor/BlockClock.h"
-#include "master/processor/ToolConfigurations.h"
+#include "master/transforms/ToolConfigurations.h"
 
 namespace quillo::master
 {

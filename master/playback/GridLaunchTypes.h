@@ -1,6 +1,6 @@
 #pragma once
 
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "registry/CellSnapshot.h"
 
 #include <array>

@@ -3,12 +3,12 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/playback/RowPublisher.h"
 #include "master/playback/StackFollowEngine.h"
-#include "master/processor/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 
 #include <algorithm>

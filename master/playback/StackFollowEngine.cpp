@@ -2,9 +2,9 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/PendingLaunches.h"
-#include "master/processor/BlockClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "master/playback/TransportFollow.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/PendingLaunches.h"
-#include "master/processor/BlockClock.h"
 #include "registry/CellSnapshot.h"
 
 #include "core/stack/MidiStackModel.h"

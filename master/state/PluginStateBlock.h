@@ -2,8 +2,8 @@
 
 #include "core/stack/MidiStackCell.h"
 #include "core/stack/MidiStackModel.h"
-#include "master/processor/ToolConfigurations.h"
 #include "master/routing/ReceiverRoutes.h"
+#include "master/transforms/ToolConfigurations.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

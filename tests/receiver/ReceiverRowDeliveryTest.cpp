@@ -6,8 +6,8 @@
 // hosts plays.
 #include "master/processor/MasterProcessor.h"
 
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridPlayback.h"
-#include "master/processor/BlockClock.h"
 #include "master/playback/RowPublisher.h"
 #include "receiver/ReceiverProcessor.h"
 #include "tests/master/playback/GridTestSupport.h"

@@ -3,7 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"

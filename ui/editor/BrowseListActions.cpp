@@ -5,6 +5,7 @@
 #include "ui/notes/BrowserLaunchMode.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/BlockClock.h"
 #include "ui/sidebar/FolderTree.h"
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/AuditionEngine.h"
@@ -14,7 +15,6 @@
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/BlockStatus.h"
-#include "master/processor/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/browse/FileDragOut.h"

@@ -4,7 +4,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "master/audition/AuditionController.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/inspector/SelectedFileModel.h"
 

@@ -6,7 +6,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
-#include "master/audition/ToolPanelLaunch.h"
+#include "master/processor/ToolPanelLaunch.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"

@@ -1,6 +1,6 @@
 #include "ui/keyshift/KeyShiftBadge.h"
 
-#include "master/processor/ToolConfigurations.h"
+#include "master/transforms/ToolConfigurations.h"
 #include "ui/keyshift/KeyShiftTables.h"
 
 namespace quillo::ui

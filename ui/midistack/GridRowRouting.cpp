@@ -2,8 +2,8 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "core/midi/GmNames.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/RowPublisher.h"
-#include "master/processor/BlockClock.h"
 #include "ui/midistack/GridPalette.h"
 #include "ui/toolkit/FeatureIcons.h"
 

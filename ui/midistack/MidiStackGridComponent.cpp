@@ -1,6 +1,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridLearnOverlay.h"
@@ -20,7 +21,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/fileops/Reveal.h"
-#include "master/processor/BlockClock.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridPalette.h"
 #include "ui/toolkit/FeatureIcons.h"

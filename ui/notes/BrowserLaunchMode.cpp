@@ -1,7 +1,7 @@
 #include "ui/notes/BrowserLaunchMode.h"
 
+#include "master/playback/BlockClock.h"
 #include "master/playback/BlockStatus.h"
-#include "master/processor/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 
 AuditionLaunchMode browserAuditionLaunchMode (QuilloMasterProcessor& processor)

@@ -8,12 +8,12 @@
 #include "core/audition/TransformChain.h"
 #include "core/rhythm/RhythmStyleLibrary.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/processor/ToolPanelLaunch.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/rhythm/RhythmPanelState.h"
 #include "ui/rhythm/RhythmRow.h"
 #include "ui/rhythm/RhythmSessionFolders.h"
 #include "ui/rhythm/RhythmStackSend.h"
-#include "master/audition/ToolPanelLaunch.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 

@@ -7,7 +7,7 @@
 #include "core/audition/TransformChain.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/AuditionStream.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"

@@ -2,8 +2,8 @@
 // names ("_1", "_2", ...), ".mid" in any case dropped once, AI files rewritten with
 // track names, and the library asked to watch the generations root.
 #include "app/paths/PathProvider.h"
-#include "master/processor/GenerationsManager.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/transforms/GenerationsManager.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"

@@ -1,7 +1,7 @@
 // Playing and stopping the grid on a prepared Doruvu with blocks on a render thread:
 // fresh and additive cell launches, columns, DAW sync off, stops and play records.
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridPlayback.h"
-#include "master/processor/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"

@@ -5,10 +5,10 @@
 
 #include "core/audition/AuditionEngine.h"
 #include "master/playback/AuditionStream.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridCellScheduler.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowSnapshots.h"
-#include "master/processor/BlockClock.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"

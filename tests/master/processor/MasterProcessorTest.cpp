@@ -4,8 +4,8 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
-#include "master/processor/BlockClock.h"
 #include "registry/RegistryAtomics.h"
 #include "registry/SessionRegistry.h"
 #include "tests/registry/RegistryTestSupport.h"

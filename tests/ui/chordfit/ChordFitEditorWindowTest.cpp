@@ -1,8 +1,8 @@
 #include "ui/chordfit/ChordFitPanel.h"
 
 #include "core/audition/TransformChain.h"
+#include "master/playback/BlockClock.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
-#include "master/processor/BlockClock.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/ProcessorBlocks.h"
 #include "tests/support/ScriptedPlayHead.h"

@@ -1,6 +1,6 @@
 #include "ui/hooks/HookLoopSuggestion.h"
 
-#include "master/audition/ToolPanelLaunch.h"
+#include "master/processor/ToolPanelLaunch.h"
 #include "ui/hooks/HookCard.h"
 
 #include <gtest/gtest.h>

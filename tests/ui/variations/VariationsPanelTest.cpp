@@ -2,11 +2,11 @@
 // the cards built from results, the result actions and the panel's layout.
 #include "ui/variations/VariationsPanel.h"
 
+#include "master/playback/BlockClock.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
 #include "ui/variations/VariationResultFiles.h"
 #include "master/playback/BlockStatus.h"
-#include "master/processor/BlockClock.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"

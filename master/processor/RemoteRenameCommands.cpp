@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteRenameCommands.h"
+#include "master/processor/RemoteRenameCommands.h"
 
 #include "master/processor/MasterProcessor.h"
 #include "master/rename/McpRenameJobs.h"

@@ -3,7 +3,7 @@
 // are found by name and reported changed only when they are, and a donor file
 // becomes a user groove whose length is told in bars of the base grid.
 #include "app/paths/PathProvider.h"
-#include "master/processor/ToolConfigurations.h"
+#include "master/transforms/ToolConfigurations.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/MidiFileBuilder.h"

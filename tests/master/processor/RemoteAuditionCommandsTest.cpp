@@ -4,7 +4,7 @@
 #include "master/audition/AuditionController.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/loopback/LoopbackCommandServer.h"
-#include "master/loopback/RemoteAuditionCommands.h"
+#include "master/processor/RemoteAuditionCommands.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "registry/SessionRegistry.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"

@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteStateDocument.h"
+#include "master/processor/RemoteStateDocument.h"
 
 #include "core/stack/MidiStackModel.h"
 #include "master/audition/AuditionController.h"

@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteAuditionCommands.h"
+#include "master/processor/RemoteAuditionCommands.h"
 
 #include "master/controller/MidiInputAdapter.h"
 

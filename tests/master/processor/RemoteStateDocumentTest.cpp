@@ -2,9 +2,9 @@
 // their documented order, cells that list their details only when loaded, the
 // audition tempo and where it comes from, and the groove grid by name.
 #include "core/stack/MidiStackModel.h"
-#include "master/processor/BlockClock.h"
-#include "master/processor/ToolConfigurations.h"
+#include "master/playback/BlockClock.h"
 #include "master/state/PluginStateIds.h"
+#include "master/transforms/ToolConfigurations.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 

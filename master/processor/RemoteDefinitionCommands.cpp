@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteDefinitionCommands.h"
+#include "master/processor/RemoteDefinitionCommands.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"

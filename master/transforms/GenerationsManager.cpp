@@ -1,4 +1,4 @@
-#include "master/processor/GenerationsManager.h"
+#include "master/transforms/GenerationsManager.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/TemporaryFiles.h"

@@ -1,4 +1,4 @@
-#include "master/state/PluginStateStore.h"
+#include "master/processor/PluginStateStore.h"
 
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
@@ -12,11 +12,11 @@
 #include "master/playback/RowPublisher.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/processor/MasterProcessor.h"
-#include "master/processor/ToolConfigurations.h"
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/routing/ReceiverRoutes.h"
 #include "master/state/PluginStateBlock.h"
 #include "master/synth/SystemSynthEngine.h"
+#include "master/transforms/ToolConfigurations.h"
 #include "registry/MasterRegistration.h"
 #include "registry/SessionRegistry.h"
 

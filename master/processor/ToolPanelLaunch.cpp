@@ -1,7 +1,7 @@
-#include "master/audition/ToolPanelLaunch.h"
+#include "master/processor/ToolPanelLaunch.h"
 
+#include "master/playback/BlockClock.h"
 #include "master/playback/BlockStatus.h"
-#include "master/processor/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 
 namespace quillo::master

@@ -1,4 +1,4 @@
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 
 #include <cmath>
 

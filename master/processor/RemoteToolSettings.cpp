@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteToolSettings.h"
+#include "master/processor/RemoteToolSettings.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"

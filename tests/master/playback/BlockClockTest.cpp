@@ -1,6 +1,6 @@
 // The Doruvu's block clock: tempo fallbacks, restarts of the host transport and the
 // internal clock that drives the grid while the host is stopped.
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The four tool records: what the setters store, when the grid is refreshed, and the
 // transform parameters made from them.
-#include "master/processor/ToolConfigurations.h"
+#include "master/transforms/ToolConfigurations.h"
 
 #include "core/chords/ChordMappingMode.h"
 

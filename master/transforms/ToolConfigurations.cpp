@@ -1,4 +1,4 @@
-#include "master/processor/ToolConfigurations.h"
+#include "master/transforms/ToolConfigurations.h"
 
 #include "core/chords/ChordFitProcessor.h"
 

@@ -1,4 +1,4 @@
-#include "master/loopback/RemoteGridCommands.h"
+#include "master/processor/RemoteGridCommands.h"
 
 #include "master/processor/MasterProcessor.h"
 
