@@ -44,11 +44,11 @@ public:
         bool refused = false;     // the gate refused a batch: nothing more was written
     };
 
-    BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
-                      const WriteGate& gate);
-
     // The most records one batch writes.
     static constexpr int largestBatch = 4096;
+
+    BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
+                      const WriteGate& gate);
     ~BatchedScanWrite();
     BatchedScanWrite (const BatchedScanWrite&) = delete;
     BatchedScanWrite& operator= (const BatchedScanWrite&) = delete;
