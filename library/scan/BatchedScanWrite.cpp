@@ -1,5 +1,6 @@
 #include "library/scan/BatchedScanWrite.h"
 
+#include "library/db/SchemaSetAside.h"
 #include "library/scan/ScanResultWriter.h"
 
 #include <sqlite3.h>
@@ -10,13 +11,12 @@ namespace LibraryScan
 {
 namespace
 {
-// A batch holds the other writers off for about this long; its size follows the time the
-// last one took. Smaller batches cost the scan more (each commit writes the indexes and
-// the full-text segments again).
+// A batch that keeps the indexes holds the other writers off for about this long; its size
+// follows the time the last one took. Smaller batches cost the scan more (each commit
+// writes the indexes and the full-text segments again).
 constexpr double batchTargetMs = 100.0;
 constexpr int firstBatchSize = 64;
 constexpr int smallestBatch = 8;
-constexpr int largestBatch = 4096;
 
 // Keeps the number of pages in the log after each commit, in place of the checkpoint a
 // commit would start by itself.
@@ -27,6 +27,18 @@ int noteLogPages (void* pages, sqlite3*, const char*, int logPages)
 }
 } // namespace
 
+int nextWriteBatchSize (int size, double tookMs, std::int64_t libraryRows, std::int64_t newFilesLeft)
+{
+    if (libraryRows <= BatchedScanWrite::largestBatch && newFilesLeft >= libraryRows
+        && SchemaSetAside::worthSettingIndexesAside (libraryRows, libraryRows))
+        return (int) libraryRows;
+    if (tookMs > batchTargetMs)
+        return juce::jmax (smallestBatch, size / 2);
+    if (tookMs < batchTargetMs / 2)
+        return juce::jmin (BatchedScanWrite::largestBatch, size * 2);
+    return size;
+}
+
 BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& scanPlan, std::int64_t watchedFolderId,
                                     const StopTest& stop, const WriteGate& writeGate)
     : db (database),
@@ -34,7 +46,8 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
       folderId (watchedFolderId),
       shouldCancel (stop),
       gate (writeGate),
-      batchSize (writeGate ? firstBatchSize : std::numeric_limits<int>::max())
+      batchSize (writeGate ? firstBatchSize : std::numeric_limits<int>::max()),
+      newFilesLeft ((std::int64_t) scanPlan.newFiles.size())
 {
     // A commit would otherwise checkpoint by itself, waiting for the disk while it holds
     // the other writers off; each batch's checkpoint follows once they are let in again.
@@ -45,6 +58,9 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
             autoCheckpointPages = pages.columnInt (0);
         sqlite3_wal_hook (db.connection(), noteLogPages, &logPages);
         hookedLog = true;
+        QuilloDatabase::Statement rows (db.connection(), "SELECT COUNT(*) FROM midi_files");
+        if (rows && rows.stepRow())
+            libraryRows = rows.columnInt64 (0);
     }
 }
 
@@ -61,6 +77,8 @@ void BatchedScanWrite::add (MidiFileWrite&& record, bool changed)
 {
     if (! isWriting())
         return;
+    if (! changed)
+        --newFilesLeft;
     (changed ? queuedChanged : queuedNew).push_back (std::move (record));
     if ((int) (queuedNew.size() + queuedChanged.size()) >= batchSize)
         flush (false);
@@ -144,10 +162,8 @@ void BatchedScanWrite::writeQueued (bool last)
 
     if (! gate)
         return;
-    const double tookMs = juce::Time::getMillisecondCounterHiRes() - start;
-    if (tookMs > batchTargetMs)
-        batchSize = juce::jmax (smallestBatch, batchSize / 2);
-    else if (tookMs < batchTargetMs / 2)
-        batchSize = juce::jmin (largestBatch, batchSize * 2);
+    // Other writers' rows are not counted: the batch itself decides what it sets aside.
+    libraryRows += applied.added;
+    batchSize = nextWriteBatchSize (batchSize, juce::Time::getMillisecondCounterHiRes() - start, libraryRows, newFilesLeft);
 }
 } // namespace LibraryScan

@@ -16,6 +16,16 @@ namespace LibraryScan
 // just runs.
 using WriteGate = std::function<bool (const std::function<void()>& batch)>;
 
+// The size of a gated scan's next write batch, after one of `size` records took tookMs, with
+// about libraryRows rows in the library now and newFilesLeft of the plan's new files not
+// yet queued. A batch of at least as many new records as the library holds sets
+// midi_files' indexes aside and builds them again at its end, so it takes about as long as
+// building them over the whole library, whatever its size; a smaller one keeps every index
+// current row by row, about three times the cost per row. So while the library is small
+// enough and the new files left fill such a batch, the next batch is as large as the
+// library (it doubles it); otherwise its size follows the time the last one took.
+int nextWriteBatchSize (int size, double tookMs, std::int64_t libraryRows, std::int64_t newFilesLeft);
+
 // A synchronous scan's writes, one gated batch after another while the analysis goes on,
 // so other writers wait for one batch instead of the whole scan. With no gate everything
 // is written in one batch at the end. A batch looks again, under the gate, at what may have
@@ -33,6 +43,9 @@ public:
         bool libraryFull = false; // the library's disk was full: nothing more was written
         bool refused = false;     // the gate refused a batch: nothing more was written
     };
+
+    // The most records one batch writes.
+    static constexpr int largestBatch = 4096;
 
     BatchedScanWrite (QuilloDatabase& db, const ScanPlan& plan, std::int64_t folderId, const StopTest& shouldCancel,
                       const WriteGate& gate);
@@ -61,6 +74,8 @@ private:
     const WriteGate& gate;
     std::vector<MidiFileWrite> queuedNew, queuedChanged;
     int batchSize;
+    std::int64_t libraryRows = 0; // at the start, with the rows the batches added since
+    std::int64_t newFilesLeft = 0; // the plan's new files not yet queued
     Counts counts;
     int autoCheckpointPages = 0; // the connection's own, put back at the end
     int logPages = 0;            // in the log after the last commit

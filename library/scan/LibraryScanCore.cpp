@@ -28,6 +28,8 @@ bool buildRecords (const std::vector<juce::File>& files, bool changed, const Rec
     };
     // The cancel test is asked on this thread only, as the callers expect.
     pipeline.callerStop = [&] { return ! write.isWriting() || (cancelled = shouldCancel && shouldCancel()); };
+    // While this thread writes a batch, the analysis goes on into the queue.
+    pipeline.queueCapacity = (std::size_t) BatchedScanWrite::largestBatch;
     const auto counts = analyseFilesParallel (files, inputs, foregroundAnalysisThreads(), pipeline);
     if (cancelled)
     {

@@ -14,17 +14,16 @@ namespace LibraryScan
 {
 namespace
 {
-// Enough records to keep the writer busy through a slow file, few enough to bound memory.
-constexpr std::size_t queueCapacity = 512;
-
 class RecordQueue
 {
 public:
+    explicit RecordQueue (std::size_t recordCapacity) : capacity (juce::jmax ((std::size_t) 1, recordCapacity)) {}
+
     // Blocks while full; false when the run was abandoned.
     bool push (MidiFileWrite&& record)
     {
         std::unique_lock<std::mutex> lock (mutex);
-        notFull.wait (lock, [this] { return abandoned || records.size() < queueCapacity; });
+        notFull.wait (lock, [this] { return abandoned || records.size() < capacity; });
         if (abandoned)
             return false;
         records.push_back (std::move (record));
@@ -62,6 +61,7 @@ public:
     }
 
 private:
+    const std::size_t capacity;
     std::mutex mutex;
     std::condition_variable notEmpty, notFull;
     std::deque<MidiFileWrite> records;
@@ -86,7 +86,7 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
     if (fileCount <= 0)
         return counts;
 
-    RecordQueue queue;
+    RecordQueue queue (pipeline.queueCapacity);
     std::atomic<int> nextIndex { 0 }, failed { 0 }, processed { 0 };
     // What the calling thread's own stop test said, for the analysis threads to see.
     std::atomic<bool> callerStopped { false };

@@ -41,6 +41,9 @@ struct AnalysisPipeline
     // delivered one; true ends the run as stop does. For a stop test that is not safe to
     // ask from other threads (may be empty).
     std::function<bool()> callerStop;
+    // The records the analysis threads may have finished ahead of the calling thread; more
+    // makes them wait. A caller that writes in long batches keeps them going meanwhile.
+    std::size_t queueCapacity = 512;
 };
 
 // What the analysis of one folder's files reads besides the file itself. Every analysis

@@ -277,6 +277,35 @@ TEST_F (GatedSyncScanLibrary, WritesInBatchesThatOtherWritersSeeOneByOne)
     EXPECT_EQ (number ("SELECT file_count FROM watched_folders WHERE id = " + juce::String (folderId)), 300);
 }
 
+// A batch that sets the indexes aside takes about as long as building them over the whole
+// library, so its time must not shrink the next one below the library's size: a smaller
+// batch keeps every index current row by row.
+TEST (GatedScanBatchSize, GrowsWithTheLibraryWhileItSetsTheIndexesAsideElseFollowsTheTime)
+{
+    struct Case
+    {
+        const char* name;
+        int size;
+        double tookMs;
+        std::int64_t libraryRows, newFilesLeft;
+        int expected;
+    };
+    const Case cases[] = {
+        { "slow batch that set the indexes aside", 320, 400.0, 640, 9000, 640 },
+        { "fast batch, library worth doubling", 640, 10.0, 1280, 9000, 1280 },
+        { "library as large as the largest batch", 2048, 900.0, 4096, 5000, 4096 },
+        { "library past the largest batch: slow halves", 2048, 900.0, 4097, 5000, 1024 },
+        { "too few new files left to double it", 320, 400.0, 640, 639, 160 },
+        { "library too small to set aside: slow halves", 128, 150.0, 192, 9000, 64 },
+        { "library too small: fast doubles", 64, 10.0, 64, 9000, 128 },
+        { "keeping the indexes: within the target stays", 256, 75.0, 9000, 0, 256 },
+        { "keeping the indexes: never below the smallest", 8, 500.0, 9000, 0, 8 },
+        { "keeping the indexes: never above the largest", 4096, 1.0, 9000, 0, 4096 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (LibraryScan::nextWriteBatchSize (c.size, c.tookMs, c.libraryRows, c.newFilesLeft), c.expected) << c.name;
+}
+
 // A batch rename moves a file and its row after the forced rescan analysed the old name,
 // before the batch that holds it is written.
 TEST_F (GatedSyncScanLibrary, AFileRenamedBetweenBatchesIsNotAddedTwiceAndKeepsItsRating)

@@ -278,6 +278,45 @@ TEST (ScanPipeline, TheCallersOwnStopTestIsAskedOnTheCallingThreadOnlyAndEndsThe
     EXPECT_EQ (liveThreads.load(), 0) << "an analysis thread outlived the run";
 }
 
+// A caller that writes a long batch keeps the analysis going: while it holds the first
+// record, the analysis threads finish as many records as the queue holds, not a fixed few.
+TEST (ScanPipeline, WhileTheCallerHoldsARecordTheAnalysisFillsTheWholeQueue)
+{
+    constexpr int files = 900, capacity = 700;
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (! condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return condition();
+    };
+    std::atomic<int> processed { 0 };
+    std::atomic<bool> holding { false };
+    LibraryScan::AnalysisPipeline pipeline;
+    pipeline.queueCapacity = capacity;
+    // Only the first record is ready before the caller holds it, so it takes that one alone.
+    pipeline.analyse = [&] (int index) -> std::optional<MidiFileWrite>
+    {
+        if (index > 0)
+            waitFor ([&] { return holding.load(); });
+        return MidiFileWrite {};
+    };
+    pipeline.onProcessed = [&] (int count) { processed = count; };
+    bool queueFilled = false;
+    int delivered = 0;
+    pipeline.deliver = [&] (MidiFileWrite&&)
+    {
+        if (delivered++ > 0)
+            return;
+        holding = true;
+        queueFilled = waitFor ([&] { return processed.load() > capacity; });
+    };
+    const auto counts = LibraryScan::runAnalysisPipeline (files, 2, pipeline);
+    EXPECT_TRUE (queueFilled) << "the analysis stopped at " << processed.load() << " records";
+    EXPECT_EQ (delivered, files);
+    EXPECT_FALSE (counts.stopped);
+}
+
 // The tool program's synchronous scan analyses on the same threads and stores exactly what
 // one thread analysing file after file would, written in one batch or in gated batches
 // that grow and shrink with the time each takes.
