@@ -1203,7 +1203,7 @@ void SplitPanel::resized()
     juce::StringArray tabCaptions;
     for (const auto& tab : modeTabs)
         tabCaptions.add (tab->caption);
-    const bool tabsOwnRow = ! SplitLayout::modeTabsFit (a, tabCaptions) && SplitLayout::modeTabsFit (t, tabCaptions);
+    const bool tabsOwnRow = ! SplitLayout::modeTabsFit (a, tabCaptions);
     const int tabsRowH = tabsOwnRow ? rowH + gap : 0;
 
     // 1. The top region.
