@@ -20,12 +20,15 @@
 #include "ui/split/SplitLooks.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/SettingRow.h"
+#include "ui/toolkit/TextWrap.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -44,7 +47,7 @@ protected:
         addMidiFolder ({ "Lead C# minor.mid", "Pad F# min.mid", "Bass E.mid" });
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const char* const facts[][2] = { { "C# minor", "Country/Folk" }, { "F# min (A maj)", "Folk Lieder" }, { "E major", "Soundtrack" } };
+        const char* const facts[][2] = { { "C# minor", "Country/Folk" }, { "F# min (A maj)", "Folk Lieder Archive" }, { "E major", "Soundtrack" } };
         for (size_t i = 0; i < ids.size(); ++i)
         {
             QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, genre = ?2 WHERE id = ?3");
@@ -151,9 +154,28 @@ protected:
             if (shown == nullptr)
                 continue;
             for (auto* row : childrenOf<quillo::ui::SettingRow> (*shown))
-                if (row->isVisible() && row->getHeight() > 0 && row->description.isNotEmpty()
-                    && row->descriptionLines (row->getWidth(), row->getHeight()).isEmpty())
-                    found.add ("cut settings row: \"" + row->description + "\" in " + row->getBounds().toString());
+            {
+                if (! row->isVisible() || row->getHeight() <= 0 || row->description.isEmpty())
+                    continue;
+                // Wider than its line, the description shows on the lines below as well.
+                const int room = row->getWidth() - 8 - (row->control != nullptr ? row->control->getWidth() + 12 : 0);
+                const auto font = quillo::ui::uiFont (14.0f);
+                const auto lines = quillo::ui::wrapWhole (row->description, font, room, 100);
+                if (font.getStringWidthFloat (row->description) <= (float) room)
+                    continue;
+                const auto shot = row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f);
+                const int lineHeight = (int) std::ceil (font.getHeight());
+                for (int line = 1; line < juce::jmax (2, lines.size()); ++line)
+                {
+                    int ink = 0;
+                    for (int y = 30 + line * lineHeight + 2; y < 30 + (line + 1) * lineHeight - 2 && y < row->getHeight() - 1; ++y)
+                        for (int x = 4; x < 4 + room; ++x)
+                            ink += shot.getPixelAt (x, y).getAlpha() > 0x40 ? 1 : 0;
+                    if (ink < 10)
+                        found.add ("cut settings row: \"" + row->description + "\" shows no line " + juce::String (line + 1) + " in "
+                                   + row->getBounds().toString());
+                }
+            }
         }
         return found;
     }
