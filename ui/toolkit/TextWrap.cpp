@@ -6,23 +6,23 @@ namespace
 {
     // Words with the blank or "/" that ends them kept at their end, so joining them
     // gives the text back.
-    juce::StringArray breakPieces (const juce::String& text)
+    juce::StringArray breakWords (const juce::String& text)
     {
-        juce::StringArray pieces;
-        juce::String piece;
+        juce::StringArray words;
+        juce::String word;
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const auto c = *p;
-            piece += juce::String::charToString (c);
+            word += juce::String::charToString (c);
             if (c == ' ' || c == '/')
             {
-                pieces.add (piece);
-                piece.clear();
+                words.add (word);
+                word.clear();
             }
         }
-        if (piece.isNotEmpty())
-            pieces.add (piece);
-        return pieces;
+        if (word.isNotEmpty())
+            words.add (word);
+        return words;
     }
 
     bool fits (const juce::Font& font, const juce::String& line, int width)
@@ -37,15 +37,15 @@ juce::StringArray wrapWhole (const juce::String& text, const juce::Font& font, i
     if (text.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
     juce::String line;
-    for (const auto& piece : breakPieces (text))
+    for (const auto& word : breakWords (text))
     {
-        if (line.isEmpty() || fits (font, line + piece, width))
+        if (line.isEmpty() || fits (font, line + word, width))
         {
-            line += piece;
+            line += word;
             continue;
         }
         lines.add (line.trimEnd());
-        line = piece;
+        line = word;
     }
     lines.add (line.trimEnd());
     for (const auto& shown : lines)
