@@ -99,6 +99,9 @@ public:
     bool showChordFrames = true, colourByTrack = true, highlightOutOfScale = false;
     int hoveredChip = -1;
     std::array<juce::Rectangle<int>, 3> chipAreas;
+    // False while the chips need the title's room; the drawer's tab names the panel then.
+    bool titleShown = true;
+    static const char* chipName (int index);
     juce::Rectangle<int> copyButtonArea;
     bool copyHovered = false;
     bool showCopied = false;

@@ -1,8 +1,11 @@
 #include "ui/browse/FileTableCells.h"
 
+#include "core/analysis/KeyDisplayHelper.h"
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/SongClassification.h"
+#include "library/records/KeyRootMatch.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/TextWrap.h"
 
 #include <cmath>
 
@@ -87,6 +90,42 @@ bool cellTextTruncates (int columnId)
 juce::Font cellFont (int columnId)
 {
     return uiFont (columnId == name ? 13.0f : 11.0f);
+}
+
+namespace
+{
+    // A key by its root, minor with "m" ("C#m"), and a second key in parentheses the same way.
+    juce::String keyByRoot (const juce::String& key)
+    {
+        const int open = key.indexOfChar ('(');
+        if (open <= 0)
+            return KeyRootMatch::normalizeKeySignature (key);
+        const auto second = key.substring (open + 1).trimEnd().trimCharactersAtEnd (")").trim();
+        const auto first = KeyRootMatch::normalizeKeySignature (key.substring (0, open));
+        return second.isEmpty() ? first : first + " (" + KeyRootMatch::normalizeKeySignature (second) + ")";
+    }
+} // namespace
+
+juce::StringArray shownCellLines (int columnId, const juce::String& text, int width, int height)
+{
+    if (columnId != key && columnId != genre)
+        return { text };
+    const auto font = cellFont (columnId);
+    const auto fitsOneLine = [&] (const juce::String& t) { return font.getStringWidthFloat (t) <= (float) width; };
+    if (fitsOneLine (text))
+        return { text };
+    if (columnId == key)
+        for (const auto& shorter : { KeyDisplayHelper::shortenKey (text), keyByRoot (text) })
+            if (fitsOneLine (shorter))
+                return { shorter };
+    if (columnId == genre)
+    {
+        const int lineHeight = juce::roundToInt (std::ceil (font.getHeight()));
+        const auto lines = wrapWhole (text, font, width, lineHeight > 0 ? height / lineHeight : 0);
+        if (! lines.isEmpty())
+            return lines;
+    }
+    return { text };
 }
 
 juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const LibraryBrowse::BrowseRow* loaded, std::int64_t referenceId)

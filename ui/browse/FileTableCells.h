@@ -31,6 +31,12 @@ juce::String cellText (const LibraryBrowse::BrowseRow& row, int columnId, bool s
 juce::String autoSizeText (const LibraryBrowse::BrowseRow& row, int columnId);
 bool cellTextTruncates (int columnId);
 juce::Font cellFont (int columnId);
+// The lines a text cell shows in a text area of that size, so that a person reads the
+// Key or Genre whole: the text on one line where it fits; a key in its short form
+// ("C# min"), then by root ("C#m"); a genre broken onto the lines the row's height
+// holds. Otherwise, and in other columns, the text alone, drawn by the column's own
+// rule (cut, or shortened with an ellipsis).
+juce::StringArray shownCellLines (int columnId, const juce::String& text, int width, int height);
 
 juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const LibraryBrowse::BrowseRow* loaded,
                             std::int64_t referenceId);

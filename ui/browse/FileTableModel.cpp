@@ -6,6 +6,7 @@
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/TextWrap.h"
 
 #include <climits>
 #include <cmath>
@@ -187,7 +188,11 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         return;
     g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
     g.setFont (Cells::cellFont (columnId));
-    cellTexts.drawText (g, text, textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+    const auto lines = Cells::shownCellLines (columnId, text, textArea.getWidth(), textArea.getHeight());
+    if (lines.size() > 1)
+        drawLines (g, lines, textArea, juce::Justification::centredLeft);
+    else
+        cellTexts.drawText (g, lines[0], textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
 }
 
 void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& r, int width, int height)

@@ -11,10 +11,14 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/TextWrap.h"
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
 
 #include <QuilloBinaryData.h>
+
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -134,6 +138,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
     playTogetherButton.setButtonText (TRANS ("Play Together"));
     playTogetherButton.onClick = [this] { clickPlayTogether(); };
     recentToggle.setButtonText (TRANS ("Recent reference files") + " v");
+    recentToggle.compactText = "v";
     recentToggle.onClick = [this] { recentDropdown.setVisible (! recentDropdown.isVisible()); };
     for (auto* b : { &browseButton, &useSelectedButton, &playTogetherButton, &recentToggle })
         addAndMakeVisible (*b);
@@ -809,6 +814,64 @@ void ChordFitPanel::paint (juce::Graphics& g)
                       mappingMode == modeCards[i].mode);
 }
 
+ChordFitPanel::ModeCardLayout ChordFitPanel::modeCardLayout (juce::Rectangle<int> r, const juce::String& title, bool hasIcon)
+{
+    const auto content = r.reduced (6, 4);
+    const int cw = juce::jmax (0, content.getWidth());
+    const int ch = juce::jmax (0, content.getHeight());
+    const int middle = content.getY() + ch / 2;
+    // Texts are shrunk to fit down to this horizontal scale.
+    constexpr float squeeze = 0.7f;
+    const float titleWidth = uiFont (11.0f, juce::Font::bold).getStringWidthFloat (title) * squeeze;
+
+    const auto withText = [&] (int iconSize) -> std::optional<ModeCardLayout>
+    {
+        ModeCardLayout layout;
+        int textWidth = cw;
+        if (iconSize > 0)
+        {
+            layout.icon = { content.getRight() - iconSize, content.getCentreY() - iconSize / 2, iconSize, iconSize };
+            textWidth = cw - iconSize - juce::jmin (cw - iconSize, 6);
+        }
+        if (titleWidth > (float) textWidth)
+            return std::nullopt;
+        if (ch > 33 && textWidth > 55)
+        {
+            layout.title = { content.getX(), middle - 16, textWidth, 16 };
+            layout.subtitle = { content.getX(), middle + 2, textWidth, 14 };
+        }
+        else
+        {
+            layout.title = { content.getX(), content.getY(), textWidth, ch };
+        }
+        return layout;
+    };
+
+    int s = hasIcon ? juce::jmin (cw - 50, ch - 8) : 0;
+    s = s > 15 ? juce::jmin (s, 26) : 0;
+    if (const auto beside = withText (s))
+        return *beside;
+    if (const auto alone = withText (0))
+        return *alone;
+    ModeCardLayout iconOnly;
+    const int size = juce::jmax (0, juce::jmin (cw, ch - 8, 26));
+    if (hasIcon)
+        iconOnly.icon = juce::Rectangle<int> (size, size).withCentre (content.getCentre());
+    return iconOnly;
+}
+
+juce::StringArray ChordFitPanel::modeCardTexts (int index) const
+{
+    const auto& card = modeCards[juce::jlimit (0, 2, index)];
+    return { TRANS (card.title), TRANS (card.subtitle) };
+}
+
+juce::Rectangle<int> ChordFitPanel::modeCardArea (int index) const
+{
+    const juce::Rectangle<int> cards[] = { nearestCard, scaleCard, rootCard };
+    return cards[juce::jlimit (0, 2, index)];
+}
+
 void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title,
                                   const juce::String& subtitle, const juce::Image& icon, bool selected)
 {
@@ -818,36 +881,23 @@ void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, con
     g.setColour (juce::Colour (selected ? 0xffff8c00 : 0xff3a3a3a));
     g.drawRoundedRectangle (rf.reduced (0.5f), 5.0f, selected ? 1.6f : 1.0f);
 
-    const auto content = r.reduced (6, 4);
-    const int cw = juce::jmax (0, content.getWidth());
-    const int ch = juce::jmax (0, content.getHeight());
-    int textWidth = cw;
-    if (icon.isValid())
+    const auto layout = modeCardLayout (r, title, icon.isValid());
+    if (! layout.icon.isEmpty())
     {
-        int s = juce::jmin (cw - 50, ch - 8);
-        if (s > 15)
-        {
-            s = juce::jmin (s, 26);
-            const juce::Rectangle<int> square (content.getRight() - s, content.getCentreY() - s / 2, s, s);
-            g.setOpacity (selected ? 1.0f : 0.82f);
-            g.drawImage (icon, square.toFloat(), juce::RectanglePlacement::centred);
-            g.setOpacity (1.0f);
-            textWidth = cw - s - juce::jmin (cw - s, 6);
-        }
+        g.setOpacity (selected ? 1.0f : 0.82f);
+        g.drawImage (icon, layout.icon.toFloat(), juce::RectanglePlacement::centred);
+        g.setOpacity (1.0f);
     }
     g.setColour (juce::Colour (selected ? 0xffe8e8e8 : 0xff8a8a8a));
-    const int middle = content.getY() + ch / 2;
-    if (ch > 33 && textWidth > 55)
+    if (! layout.title.isEmpty())
     {
         g.setFont (uiFont (11.0f, juce::Font::bold));
-        g.drawFittedText (title, { content.getX(), middle - 16, textWidth, 16 }, juce::Justification::centredLeft, 1, 0.7f);
-        g.setFont (uiFont (11.0f));
-        g.drawFittedText (subtitle, { content.getX(), middle + 2, textWidth, 14 }, juce::Justification::centredLeft, 1, 0.7f);
+        g.drawFittedText (title, layout.title, juce::Justification::centredLeft, 1, 0.7f);
     }
-    else
+    if (! layout.subtitle.isEmpty())
     {
-        g.setFont (uiFont (11.0f, juce::Font::bold));
-        g.drawFittedText (title, { content.getX(), content.getY(), textWidth, ch }, juce::Justification::centredLeft, 1, 0.7f);
+        g.setFont (uiFont (11.0f));
+        g.drawFittedText (subtitle, layout.subtitle, juce::Justification::centredLeft, 1, 0.7f);
     }
 }
 
@@ -878,7 +928,12 @@ void ChordFitPanel::resized()
     take (32);
     {
         const auto [top, got] = take (16);
-        const int rw = juce::jmin (juce::jmax (cw - 70, 0), cw, 220);
+        // The title stays whole: a hidden recent toggle leaves it the row, a shown one
+        // gives way down to its chevron.
+        int rw = recentToggle.isVisible() ? juce::jmin (juce::jmax (cw - 70, 0), cw, 220) : 0;
+        const int titleWidth = quillo::ui::textWidth (titleLabel.getFont(), titleLabel.getText());
+        if (rw > 0 && cw - rw - juce::jmin (cw - rw, 6) < titleWidth)
+            rw = juce::jmax (0, cw - titleWidth - 6);
         recentToggle.setBounds (10 + cw - rw, top, rw, got);
         titleLabel.setBounds (10, top, cw - rw - juce::jmin (cw - rw, 6), got);
     }
@@ -893,10 +948,13 @@ void ChordFitPanel::resized()
     }
     take (5);
     {
-        const auto [top, got] = take (16);
+        // The drop hint shows whole, on as many lines as it needs beside the name.
         const int hw = juce::jmin (cw / 2, 260);
+        const auto hintFont = dropHintLabel.getFont();
+        const int lines = juce::jmax (1, quillo::ui::wrapWhole (dropHintLabel.getText(), hintFont, hw, 3).size());
+        const auto [top, got] = take (juce::jmax (16, lines * juce::roundToInt (std::ceil (hintFont.getHeight()))));
         dropHintLabel.setBounds (10 + cw - hw, top, hw, got);
-        referenceNameLabel.setBounds (10, top, cw - hw - juce::jmin (cw - hw, 8), got);
+        referenceNameLabel.setBounds (10, top, cw - hw - juce::jmin (cw - hw, 8), juce::jmin (got, 16));
     }
     take (8);
     {

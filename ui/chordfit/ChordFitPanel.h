@@ -56,6 +56,18 @@ public:
     void drawModeCard (juce::Graphics&, juce::Rectangle<int> r, const juce::String& title, const juce::String& subtitle,
                        const juce::Image& icon, bool selected);
 
+    // Where a mode card puts its icon, title and subtitle (empty areas are not drawn). The
+    // icon gives way when the title would not show whole beside it, and the card shows
+    // the icon alone when the title does not fit even then.
+    struct ModeCardLayout
+    {
+        juce::Rectangle<int> icon, title, subtitle;
+    };
+    static ModeCardLayout modeCardLayout (juce::Rectangle<int> r, const juce::String& title, bool hasIcon);
+    // The card's title, subtitle and area, 0 nearest, 1 scale, 2 root, as painted.
+    juce::StringArray modeCardTexts (int index) const;
+    juce::Rectangle<int> modeCardArea (int index) const;
+
     // "transform.chordfit.enable", the same from the editor's switch and a card click.
     static void dispatchEnableEvent (bool on);
 

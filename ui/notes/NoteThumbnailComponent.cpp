@@ -6,6 +6,9 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/TextWrap.h"
+
+#include <cmath>
 
 namespace
 {
@@ -115,6 +118,22 @@ void NoteThumbnailComponent::resized()
     gutter.setBounds (geo.picture, 0, std::min (getWidth(), gutterWidth), getHeight());
 }
 
+juce::StringArray NoteThumbnailComponent::placeholderLines() const
+{
+    if (hasPattern)
+        return {};
+    juce::String text;
+    if (file.getFullPathName().isEmpty())
+        text = TRANS ("No file selected");
+    else if (fileMissing)
+        text = TRANS ("File not found");
+    else if (! hideLoadingText)
+        text = TRANS ("Pattern loading");
+    // Whole words on the lines the picture holds, or nothing where even one word is too wide.
+    const auto font = quillo::ui::uiFont (11.0f);
+    return quillo::ui::wrapWhole (text, font, geometry().picture, (int) ((float) getHeight() / std::ceil (font.getHeight())));
+}
+
 void NoteThumbnailComponent::paint (juce::Graphics& g)
 {
     const auto geo = geometry();
@@ -169,19 +188,9 @@ void NoteThumbnailComponent::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff3a3a3a));
         g.drawRoundedRectangle (picture.toFloat().reduced (0.5f), 2.0f, 1.0f);
 
-        juce::String text;
-        if (file.getFullPathName().isEmpty())
-            text = TRANS ("No file selected");
-        else if (fileMissing)
-            text = TRANS ("File not found");
-        else if (! hideLoadingText)
-            text = TRANS ("Pattern loading");
-        if (text.isNotEmpty())
-        {
-            g.setColour (juce::Colour (0xff8a8a8a));
-            g.setFont (quillo::ui::uiFont (11.0f));
-            g.drawText (text, picture, juce::Justification::centred, false);
-        }
+        g.setColour (juce::Colour (0xff8a8a8a));
+        g.setFont (quillo::ui::uiFont (11.0f));
+        quillo::ui::drawLines (g, placeholderLines(), picture, juce::Justification::centred);
     }
 
     if (dropHighlight)

@@ -103,6 +103,9 @@ public:
     bool loopDragged = false;
     bool clickPending = false;
 
+    // The text of a thumbnail without a pattern, as drawn: its lines.
+    juce::StringArray placeholderLines() const;
+
 private:
     struct Geometry
     {

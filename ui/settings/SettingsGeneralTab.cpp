@@ -229,7 +229,14 @@ void SettingsGeneralTab::resetToDefaults()
 
 int SettingsGeneralTab::getContentHeight() const
 {
-    return overviewRow != nullptr ? 652 : 592;
+    // Rows whose descriptions wrap at this width add their extra height.
+    const int rowWidth = juce::jmax (0, getWidth() - 64);
+    int extra = 0;
+    for (auto* row : { languageRow.get(), switchRows[0].get(), switchRows[1].get(), switchRows[2].get(), manualRow.get(), aboutRow.get(),
+                       overviewRow.get() })
+        if (row != nullptr)
+            extra += row->heightFor (rowWidth) - SettingRow::kHeight;
+    return (overviewRow != nullptr ? 652 : 592) + extra;
 }
 
 void SettingsGeneralTab::resized()
@@ -237,7 +244,8 @@ void SettingsGeneralTab::resized()
     const int w = getWidth();
     SettingsColumn column (w, getHeight(), 18, 18);
     column.take (32 + 24 + 6 + 28 + 6);
-    languageRow->setBounds (column.take (60));
+    const int rowWidth = juce::jmax (0, w - 64);
+    languageRow->setBounds (column.take (languageRow->heightFor (rowWidth)));
     column.take (6);
 
     const int blockTop = column.top();
@@ -259,7 +267,7 @@ void SettingsGeneralTab::resized()
     column.take (6);
     for (auto* row : { switchRows[0].get(), switchRows[1].get(), switchRows[2].get(), manualRow.get(), aboutRow.get(), overviewRow.get() })
         if (row != nullptr)
-            row->setBounds (column.take (60));
+            row->setBounds (column.take (row->heightFor (rowWidth)));
 }
 
 void SettingsGeneralTab::paint (juce::Graphics& g)

@@ -140,6 +140,16 @@ void SettingsSupportTab::writePreview()
         QuilloMessageDialog::show (this, TRANS ("Error"), TRANS ("Could not write usage data preview."), nullptr);
 }
 
+int SettingsSupportTab::getContentHeight() const
+{
+    // Rows whose descriptions wrap at this width add their extra height.
+    int extra = 0;
+    for (size_t s = 0; s < 3; ++s)
+        for (int i = 0; i < kSections[s].count; ++i)
+            extra += rows[(size_t) (kSections[s].first + i)]->heightFor (juce::jmax (0, getWidth() - 64)) - SettingRow::kHeight;
+    return 832 + extra;
+}
+
 void SettingsSupportTab::resized()
 {
     SettingsColumn column (getWidth(), getHeight(), 18, 18);
@@ -154,7 +164,10 @@ void SettingsSupportTab::resized()
         headers[s] = column.take (28);
         column.take (6);
         for (int i = 0; i < kSections[s].count; ++i)
-            rows[(size_t) (kSections[s].first + i)]->setBounds (column.take (60));
+        {
+            auto& row = *rows[(size_t) (kSections[s].first + i)];
+            row.setBounds (column.take (row.heightFor (juce::jmax (0, getWidth() - 64))));
+        }
     }
 }
 

@@ -28,7 +28,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void load() override;
-    int getContentHeight() const override { return 832; }
+    int getContentHeight() const override;
 
     // Opens the file with the desktop's application, or says it is not there yet.
     static void openFile (juce::Component* parent, const juce::File& file, const juce::String& label);

@@ -1,5 +1,7 @@
 #include "ui/split/SplitLayout.h"
 
+#include "ui/toolkit/QuilloFonts.h"
+
 #include <algorithm>
 
 namespace SplitLayout
@@ -15,6 +17,16 @@ std::array<juce::Rectangle<int>, 3> modeTabs (int x, int y, int a, int height)
     const int first = third + (a - 3 * third);
     return { juce::Rectangle<int> (x, y, first, height), { x + first, y, third, height },
              { x + first + third, y, third, height } };
+}
+
+bool modeTabsFit (int a, const juce::StringArray& captions)
+{
+    const auto font = quillo::ui::uiFont (11.0f, juce::Font::bold);
+    const auto tabs = modeTabs (0, 0, a, 1);
+    for (int i = 0; i < 3 && i < captions.size(); ++i)
+        if (font.getStringWidthFloat (captions[i]) + 8.0f > (float) tabs[(size_t) i].getWidth())
+            return false;
+    return true;
 }
 
 std::array<juce::Rectangle<int>, rowColumnCount> resultRowColumns (juce::Rectangle<int> area, bool channelColumns)

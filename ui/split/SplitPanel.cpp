@@ -1184,8 +1184,30 @@ void SplitPanel::resized()
     const int pad = pick (12, 20), B = pick (6, 10), gap = pick (4, 6), rowH = pick (20, 24);
     const int t = std::max (0, w - pad);
 
+    // The first row's widths: pill, status, and what is left for the mode tabs.
+    const int rowWidth = t - std::min (t, 34);
+    int a = rowWidth;
+    const auto pillFont = uiFont (11.0f);
+    int needed = 64;
+    for (const auto& label : transformPill.labels)
+        needed += textWidth (pillFont, label);
+    const bool shown = a - 2 * gap - 388 >= needed;
+    if (! shown)
+        needed = textWidth (pillFont, transformPill.labels[0]) + 16;
+    const int p = std::min (a, needed);
+    a -= p;
+    a -= std::min (a, gap);
+    const int s = std::min (a, juce::jlimit (120, 220, t / 3));
+    a -= s;
+    // Tabs too narrow for their names take a row of their own below the first.
+    juce::StringArray tabCaptions;
+    for (const auto& tab : modeTabs)
+        tabCaptions.add (tab->caption);
+    const bool tabsOwnRow = ! SplitLayout::modeTabsFit (a, tabCaptions);
+    const int tabsRowH = tabsOwnRow ? rowH + gap : 0;
+
     // The top region.
-    const int base = pick (58, 72);
+    const int base = pick (58, 72) + tabsRowH;
     int desired = base;
     if (mode == SplitMode::ByDrum)
         desired += pick (50, 62) + pick (4, 6);
@@ -1202,34 +1224,23 @@ void SplitPanel::resized()
 
     // First row: pill, status, tabs.
     const int r = std::min (u, rowH);
-    int a = t - std::min (t, 34);
-    const auto pillFont = uiFont (11.0f);
-    int needed = 64;
-    for (const auto& label : transformPill.labels)
-        needed += textWidth (pillFont, label);
-    const bool shown = a - 2 * gap - 388 >= needed;
     if (shown != transformPill.segmentsShown)
     {
         transformPill.segmentsShown = shown;
         transformPill.repaint();
     }
-    if (! shown)
-        needed = textWidth (pillFont, transformPill.labels[0]) + 16;
-    const int p = std::min (a, needed);
     const int pillH = pick (16, 18);
-    transformPill.setBounds (B + a - p, B + (r - pillH) / 2, p, pillH);
-    a -= p;
-    a -= std::min (a, gap);
-    const int s = std::min (a, juce::jlimit (120, 220, t / 3));
-    statusLabel.setBounds (B + a - s, B, s, r);
-    a -= s;
-    const auto tabs = SplitLayout::modeTabs (B, B, a, r);
+    transformPill.setBounds (B + rowWidth - p, B + (r - pillH) / 2, p, pillH);
+    statusLabel.setBounds (B + a, B, s, r);
+    const int tabsY = tabsOwnRow ? B + r + std::min (u - r, gap) : B;
+    const int tabsH = tabsOwnRow ? std::max (0, std::min (u - (tabsY - B), rowH)) : r;
+    const auto tabs = SplitLayout::modeTabs (B, tabsY, tabsOwnRow ? t : a, tabsH);
     for (int i = 0; i < 3; ++i)
         modeTabs[(size_t) i]->setBounds (tabs[(size_t) i]);
 
     // 5.-6. The original header and preview.
-    int y = B + r;
-    int remaining = u - r;
+    int y = tabsOwnRow ? tabsY + tabsH : B + r;
+    int remaining = u - (y - B);
     const auto advance = [&] (int amount)
     {
         const int taken = std::min (std::max (0, remaining), amount);

@@ -1,6 +1,9 @@
 #include "ui/toolkit/SettingRow.h"
 
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/TextWrap.h"
+
+#include <cmath>
 
 namespace quillo::ui
 {
@@ -34,7 +37,12 @@ void SettingRow::paint (juce::Graphics& g)
     {
         g.setColour (descriptionColour.withMultipliedAlpha (alpha));
         g.setFont (uiFont (14.0f));
-        g.drawText (description, indent + 4, th + 8, iw - cw, juce::jmax (h - th - 8, 0), juce::Justification::topLeft, true);
+        const juce::Rectangle<int> area (indent + 4, th + 8, iw - cw, juce::jmax (h - th - 8, 0));
+        const auto lines = descriptionLines (w, h);
+        if (lines.isEmpty())
+            g.drawText (description, area, juce::Justification::topLeft, true);
+        else
+            drawLines (g, lines, area, juce::Justification::topLeft);
     }
 
     if (showDivider)
@@ -42,6 +50,28 @@ void SettingRow::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (0, h - 1, w, 1);
     }
+}
+
+int SettingRow::descriptionWidth (int width) const
+{
+    const int iw = juce::jmax (juce::jmax (width - 8, 0) - (indented ? 28 : 0), 0);
+    return iw - juce::jmin (control != nullptr ? control->getWidth() + 12 : 0, iw);
+}
+
+juce::StringArray SettingRow::descriptionLines (int width, int height) const
+{
+    const int lineHeight = juce::roundToInt (std::ceil (uiFont (14.0f).getHeight()));
+    const int room = juce::jmax (height - juce::jmin (height, 22) - 8, 0);
+    return wrapWhole (description, uiFont (14.0f), descriptionWidth (width), room / lineHeight);
+}
+
+int SettingRow::heightFor (int width) const
+{
+    if (description.isEmpty())
+        return kHeight;
+    const int lineHeight = juce::roundToInt (std::ceil (uiFont (14.0f).getHeight()));
+    const int lines = juce::jmax (1, wrapWhole (description, uiFont (14.0f), descriptionWidth (width), 100).size());
+    return juce::jmax (kHeight, 22 + 8 + lines * lineHeight + 2);
 }
 
 void SettingRow::resized()

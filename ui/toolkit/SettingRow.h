@@ -15,6 +15,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Rows are 60 px; a description too long for its line wraps, and its row grows to
+    // the height that shows it whole at that width.
+    static constexpr int kHeight = 60;
+    int heightFor (int width) const;
+    // The description's lines as drawn in a row of that size; empty where the wrapped
+    // text does not fit (it is then shortened with an ellipsis).
+    juce::StringArray descriptionLines (int width, int height) const;
+
     juce::String title;
     juce::String description;
     juce::Colour descriptionColour { 0xff888888 };
@@ -22,6 +30,9 @@ public:
     bool enabled = true;
     bool showDivider = true;
     juce::Component* control = nullptr; // not owned
+
+private:
+    int descriptionWidth (int width) const;
 };
 
 // The settings pages' title block and section headers. Stateless; message thread.

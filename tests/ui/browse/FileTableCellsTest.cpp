@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Cells = quillo::ui::FileTableCells;
 using Row = LibraryBrowse::BrowseRow;
 
@@ -118,4 +120,37 @@ TEST (FileTableCells, PlayIconStates)
     armed.pulsePhase = 0.0f; // alpha 0.60
     const auto pulse = paint (armed);
     EXPECT_NEAR (pulse.getPixelAt (14, 13).getAlpha(), 0x24 + (255 - 0x24) * 0.6, 3.0);
+}
+
+// Key and Genre texts too wide for their cell read whole in a shorter form or on two lines;
+// texts that fit, and other columns, stay as they are.
+TEST (FileTableCells, KeyAndGenreCellsShowTheirTextWhole)
+{
+    const auto font = Cells::cellFont (Cells::key);
+    const int wide = 400, keyWidth = (int) std::ceil (font.getStringWidthFloat ("C# min")) + 1;
+    const int rootWidth = (int) std::ceil (font.getStringWidthFloat ("F#m (A)")) + 1;
+    const int genreWidth = (int) std::ceil (juce::jmax (font.getStringWidthFloat ("Lieder"), font.getStringWidthFloat ("Country/"))) + 1;
+    struct Case
+    {
+        int column;
+        juce::String text;
+        int width;
+        juce::StringArray shown;
+    };
+    const Case cases[] = {
+        { Cells::key, "C# minor", wide, { "C# minor" } },
+        { Cells::key, "C# minor", keyWidth, { "C# min" } },
+        { Cells::key, "C# minor", (int) std::ceil (font.getStringWidthFloat ("C#m")) + 1, { "C#m" } },
+        { Cells::key, "F# min (A maj)", rootWidth, { "F#m (A)" } },
+        { Cells::key, "E major", (int) std::ceil (font.getStringWidthFloat ("E")) + 1, { "E" } },
+        { Cells::genre, "Folk Lieder", genreWidth, { "Folk", "Lieder" } },
+        { Cells::genre, "Country/Folk", genreWidth, { "Country/", "Folk" } },
+        // A word alone wider than the cell keeps the column's own ellipsis rule.
+        { Cells::genre, "Soundtrackish", 20, { "Soundtrackish" } },
+        { Cells::name, "A Long Name", 10, { "A Long Name" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Cells::shownCellLines (c.column, c.text, c.width, 28), c.shown) << c.text << " in " << c.width;
+    // One line of height is one line of text.
+    EXPECT_EQ (Cells::shownCellLines (Cells::genre, "Folk Lieder", genreWidth, 12), juce::StringArray { "Folk Lieder" });
 }

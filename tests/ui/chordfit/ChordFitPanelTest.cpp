@@ -285,7 +285,9 @@ TEST_F (ChordFitPanelWindow, LayoutKeepsCardsFortyFourHighAndHidesTheRecentToggl
     EXPECT_EQ (panel->rootCard, juce::Rectangle<int> (268, 190, 122, 44));
 
     panel->setSize (400, 620);
-    EXPECT_EQ (panel->nearestCard.getY(), 273);
+    // The drop hint shows whole on a second line of its 190 px: its row is 22 px, not 16.
+    EXPECT_EQ (panel->nearestCard.getY(), 279);
+    EXPECT_EQ (panel->dropHintLabel.getHeight(), 22);
     panel->setSize (80, 620);
     EXPECT_EQ (panel->recentToggle.getWidth(), 0) << "content width 60 leaves the toggle nothing";
     EXPECT_EQ (panel->nearestCard.getHeight(), 44);

@@ -3,8 +3,8 @@
 
 #include <set>
 
-// The reviewers' picture: the script opens the Standalone on its own X server and
-// writes a PNG of the window.
+// The reviewers' picture: the script fills a library, opens the Standalone on its own X
+// server and writes a PNG of the window.
 TEST (ScreenshotWindow, WritesAPictureOfTheWindow)
 {
     if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
@@ -20,6 +20,8 @@ TEST (ScreenshotWindow, WritesAPictureOfTheWindow)
     const auto output = script.readAllProcessOutput();
     ASSERT_TRUE (script.waitForProcessToFinish (240000)) << output;
     ASSERT_EQ (script.getExitCode(), 0u) << output;
+    // The library was filled through the window's add-folder path and scanned first.
+    EXPECT_TRUE (output.contains ("Quillo Demo: 10 of 10 files in the library")) << output;
 
     const auto image = juce::ImageFileFormat::loadFrom (png);
     ASSERT_TRUE (image.isValid()) << output;

@@ -1,20 +1,34 @@
 // The window at the sizes a person gives it: a first window opens at a size where every
 // area has room, fitted to the screen, and from the smallest comfortable size up to a
-// full-HD screen, at 100 % and 125 %, no drawer tab, button, column title or grid cell
-// shows a cut text and no control lies outside the window.
+// full-HD screen, at 100 % and 125 %, no drawer tab, button, column title, grid cell,
+// table cell, tool panel text or settings row shows a cut text and no control lies
+// outside the window.
 #include "core/stack/MidiStackModel.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/editor/EditorWindowTest.h"
+#include "ui/analysis/AnalysisPanel.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/chordfit/ChordFitPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/settings/SettingsOverlay.h"
+#include "ui/settings/SettingsTabBase.h"
+#include "ui/split/SplitLooks.h"
+#include "ui/split/SplitPanel.h"
+#include "ui/toolkit/SettingRow.h"
+#include "ui/toolkit/TextWrap.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -24,6 +38,148 @@ namespace
 class WindowSizesWindow : public EditorWindowTest
 {
 protected:
+    // Keys and genres as long as a library holds them, in files the table lists.
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
+        addMidiFolder ({ "Lead C# minor.mid", "Pad F# min.mid", "Bass E.mid" });
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        const char* const facts[][2] = { { "C# minor", "Country/Folk" }, { "F# min (A maj)", "Folk Lieder Archive" }, { "E major", "Soundtrack" } };
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, genre = ?2 WHERE id = ?3");
+            update.bind (1, facts[i][0]);
+            update.bind (2, facts[i][1]);
+            update.bind (3, (juce::int64) ids[i]);
+            ASSERT_TRUE (update.stepDone());
+        }
+    }
+
+    // A label's text as the framework draws it, whole: every character of the text drawn
+    // in the label's text area on the lines that area holds.
+    static bool labelShowsWhole (juce::Label& label)
+    {
+        const auto text = label.getText();
+        if (text.isEmpty() || label.isBeingEdited())
+            return true;
+        const auto font = label.getLookAndFeel().getLabelFont (label);
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+        const int lines = juce::jmax (1, (int) (area.getHeight() / font.getHeight()));
+        juce::GlyphArrangement arrangement;
+        arrangement.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(), label.getJustificationType(),
+                                   lines, label.getMinimumHorizontalScale());
+        juce::String drawn;
+        for (int i = 0; i < arrangement.getNumGlyphs(); ++i)
+            if (! arrangement.getGlyph (i).isWhitespace())
+                drawn += juce::String::charToString (arrangement.getGlyph (i).getCharacter());
+        return drawn == text.removeCharacters (" \t\n");
+    }
+
+    // The Key and Genre cells of the listed rows, the texts of the drawer's Chord Fit,
+    // Analysis, Split and Drum Map panels.
+    void addCutCellsAndPanelTexts (juce::StringArray& found) const
+    {
+        namespace Cells = quillo::ui::FileTableCells;
+        auto& table = editor->getFileTable();
+        auto* model = editor->getLiveModel();
+        if (table.isShowing() && model != nullptr)
+            for (const int id : { (int) Cells::key, (int) Cells::genre })
+            {
+                const int width = juce::jmax (table.getHeader().getColumnWidth (id) - 12, 0);
+                const auto font = Cells::cellFont (id);
+                for (int row = 0; row < model->getNumRows(); ++row)
+                    if (const auto* r = model->rowAt (row))
+                    {
+                        const auto text = Cells::cellText (*r, id, false, nullptr);
+                        const auto lines = Cells::shownCellLines (id, text, width, table.getRowHeight());
+                        for (const auto& line : lines)
+                            if (font.getStringWidthFloat (line) > (float) width || (float) lines.size() * std::ceil (font.getHeight()) > (float) table.getRowHeight())
+                                found.add ("cut table cell: \"" + text + "\" shows \"" + lines.joinIntoString ("|") + "\" in " + juce::String (width) + " px");
+                    }
+            }
+
+        auto* analysis = childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).empty() ? nullptr : childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).front();
+        for (auto* panel : { (juce::Component*) editor->getChordFitPanel(), (juce::Component*) analysis, (juce::Component*) editor->getSplitPanel(),
+                             (juce::Component*) editor->getDrumMapPanel() })
+        {
+            if (panel == nullptr || ! panel->isShowing())
+                continue;
+            for (auto* label : childrenOf<juce::Label> (*panel))
+                if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
+                    found.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
+            for (auto* thumb : childrenOf<NoteThumbnailComponent> (*panel))
+                if (shownOutsideViewports (*thumb) && ! thumb->hasPattern && thumb->file == juce::File() && thumb->getWidth() >= 60
+                    && thumb->getHeight() >= 30 && thumb->placeholderLines().isEmpty())
+                    found.add ("thumbnail text missing in " + thumb->getBounds().toString());
+            for (auto* tab : childrenOf<SplitModeTab> (*panel))
+                if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
+                    found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
+        }
+        if (auto* chordFit = editor->getChordFitPanel(); chordFit != nullptr && chordFit->isShowing())
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto texts = chordFit->modeCardTexts (i);
+                const auto layout = QuilloBrowseEditor::ChordFitPanel::modeCardLayout (chordFit->modeCardArea (i), texts[0], true);
+                const auto bold = quillo::ui::uiFont (11.0f, juce::Font::bold);
+                if (! layout.title.isEmpty() && bold.getStringWidthFloat (texts[0]) * 0.7f > (float) layout.title.getWidth())
+                    found.add ("cut mode card: \"" + texts[0] + "\" in " + juce::String (layout.title.getWidth()) + " px");
+                if (layout.title.isEmpty() && layout.icon.isEmpty())
+                    found.add ("empty mode card: \"" + texts[0] + "\"");
+            }
+        if (analysis != nullptr && analysis->isShowing())
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto name = juce::translate (quillo::ui::QuilloAnalysisPanel::chipName (i));
+                const auto area = analysis->chipAreas[(size_t) i];
+                if (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (name) > (float) (area.getWidth() - 16))
+                    found.add ("cut analysis chip: \"" + name + "\" in " + juce::String (area.getWidth()) + " px");
+            }
+    }
+
+    // Every row of the General and Support settings pages shows its description whole.
+    juce::StringArray cutSettingsRows()
+    {
+        juce::StringArray found;
+        editor->showSettings();
+        if (! pumpMessagesUntil ([&] { return editor->getSettingsOverlay() != nullptr && editor->getSettingsOverlay()->isShowing(); }, 5000ms))
+            return { "settings did not open" };
+        auto& body = editor->getSettingsOverlay()->getBody();
+        for (const int page : { quillo::ui::kGeneralTabIndex, quillo::ui::kSupportTabIndex })
+        {
+            body.showTab (page);
+            auto* shown = body.getViewport().getViewedComponent();
+            if (shown == nullptr)
+                continue;
+            for (auto* row : childrenOf<quillo::ui::SettingRow> (*shown))
+            {
+                if (! row->isVisible() || row->getHeight() <= 0 || row->description.isEmpty())
+                    continue;
+                // Wider than its line, the description shows on the lines below as well.
+                const int room = row->getWidth() - 8 - (row->control != nullptr ? row->control->getWidth() + 12 : 0);
+                const auto font = quillo::ui::uiFont (14.0f);
+                const auto lines = quillo::ui::wrapWhole (row->description, font, room, 100);
+                if (font.getStringWidthFloat (row->description) <= (float) room)
+                    continue;
+                const auto shot = row->createComponentSnapshot (row->getLocalBounds(), true, 1.0f);
+                const int lineHeight = (int) std::ceil (font.getHeight());
+                for (int line = 1; line < juce::jmax (2, lines.size()); ++line)
+                {
+                    int ink = 0;
+                    for (int y = 30 + line * lineHeight + 2; y < 30 + (line + 1) * lineHeight - 2 && y < row->getHeight() - 1; ++y)
+                        for (int x = 4; x < 4 + room; ++x)
+                            ink += shot.getPixelAt (x, y).getAlpha() > 0x40 ? 1 : 0;
+                    if (ink < 10)
+                        found.add ("cut settings row: \"" + row->description + "\" shows no line " + juce::String (line + 1) + " in "
+                                   + row->getBounds().toString());
+                }
+            }
+        }
+        return found;
+    }
+
     // Shown, and not inside a scrolling area (whose rows may lie beyond its edge).
     static bool shownOutsideViewports (juce::Component& c)
     {
@@ -75,6 +231,7 @@ protected:
         }
         addCutColumnTitles (found);
         addCutGridCellNames (found);
+        addCutCellsAndPanelTexts (found);
         return found;
     }
 
@@ -168,6 +325,7 @@ TEST_F (WindowSizesWindow, AFirstWindowOpensAtTheRoomyDefaultFittedToTheScreen)
 TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
 {
     openWindow();
+    ASSERT_TRUE (settleList());
     const juce::Point<int> sizes[] = { { 880, 620 }, { 1024, 700 }, { 1280, 800 }, { 1400, 860 }, { 1600, 1000 }, { 1920, 1080 } };
     for (const float scale : { 1.0f, 1.25f })
         for (const auto size : sizes)
@@ -188,6 +346,10 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
                 const auto found = faults();
                 EXPECT_TRUE (found.isEmpty()) << found.joinIntoString ("\n");
             }
+            const auto rows = cutSettingsRows();
+            EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
+            editor->getSettingsOverlay()->getBody().getCloseButton().triggerClick();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSettingsOverlay() == nullptr || ! editor->getSettingsOverlay()->isShowing(); }, 5000ms));
         }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/split/SplitPanel.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include "app/paths/PathProvider.h"
 #include "ui/split/SplitPreviewChain.h"
@@ -432,7 +433,7 @@ TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
         }
 }
 
-TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
+TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsTakeARowOfTheirOwn)
 {
     panel.setSize (300, 400);
     EXPECT_TRUE (panel.headerNarrow);
@@ -441,7 +442,12 @@ TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
     EXPECT_EQ (panel.playAllButton.getWidth(), 30);
     EXPECT_FALSE (panel.autoAssignButton.isVisible()); // List view, By Channels: the list header has it
     EXPECT_TRUE (panel.listAutoAssignButton.isVisible());
-    EXPECT_NE (panel.modeTabs[1]->getWidth(), 86);
+    // Beside the pill the tabs would lose their names: they take the row below, full width.
+    EXPECT_GE (panel.modeTabs[0]->getY(), panel.transformPill.getBottom());
+    EXPECT_EQ (panel.modeTabs[2]->getRight(), 10 + 96 + 86 + 86) << "the full row of 280 px takes the fixed widths";
+    for (auto& tab : panel.modeTabs)
+        EXPECT_LE (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption), (float) tab->getWidth()) << tab->caption;
+    EXPECT_GE (panel.originalThumbnail.getY(), panel.modeTabs[0]->getBottom());
 
     panel.setViewMode (SplitPanel::cardsView);
     EXPECT_TRUE (panel.autoAssignButton.isVisible());
@@ -450,6 +456,7 @@ TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsSplitInThirds)
     EXPECT_EQ (panel.cardsButton.getButtonText(), "Cards");
     EXPECT_EQ (panel.modeTabs[0]->getWidth(), 96);
     EXPECT_EQ (panel.modeTabs[1]->getWidth(), 86);
+    EXPECT_EQ (panel.modeTabs[0]->getY(), 10) << "wide enough: the tabs share the first row";
     EXPECT_TRUE (panel.transformPill.segmentsShown);
 }
 } // namespace

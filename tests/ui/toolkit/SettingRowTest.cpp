@@ -29,3 +29,26 @@ TEST (SettingRow, SectionHeaderAndTitleKeepToTheirArea)
     quillo::ui::SettingsLayout::drawSectionHeader (g, { 0, 50, 200, 3 }, "Audio");
     EXPECT_EQ (image.getPixelAt (5, 52), juce::Colour (0xff3a3a3a));
 }
+
+// A description too long for its line wraps and the row grows to show it whole; a short
+// one keeps the 60 px row.
+TEST (SettingRow, ALongDescriptionWrapsAndTheRowGrowsToHoldIt)
+{
+    SettingRow row;
+    row.title = "Search while typing";
+    row.description = "Runs the search after every key; turn it off to use operators such as OR and tempo ranges.";
+    juce::Component control;
+    control.setSize (42, 24);
+    row.addAndMakeVisible (control);
+    row.control = &control;
+
+    EXPECT_EQ (row.heightFor (2000), SettingRow::kHeight);
+    const int narrow = 300;
+    const int tall = row.heightFor (narrow);
+    EXPECT_GT (tall, SettingRow::kHeight);
+    const auto lines = row.descriptionLines (narrow, tall);
+    ASSERT_GT (lines.size(), 2);
+    EXPECT_EQ (lines.joinIntoString (" "), row.description);
+    // Squeezed into the plain row it cannot show whole.
+    EXPECT_TRUE (row.descriptionLines (narrow, SettingRow::kHeight).isEmpty());
+}
