@@ -1,7 +1,8 @@
 # Checks that the window starts no thread of its own that the module's unload does
 # not wait for: every background job of ui/ runs on the window's workers
 # (ui/session/WindowWorkers), never on a detached thread, a self-deleting
-# juce::Thread::launch thread or a process-wide pool whose threads outlive it.
+# juce::Thread::launch thread or a process-wide pool whose threads outlive it; and
+# that outside ui/session no file starts a thread or a pool of its own at all.
 #
 #   cmake -DSOURCE_DIR=<repository> -P QuilloWindowThreads.cmake
 
@@ -15,20 +16,33 @@ set(rules
     "Thread::launch|a self-deleting thread"
     "static[ \t]+juce::ThreadPool|a process-wide pool"
     "new[ \t]+juce::ThreadPool|a pool that is never destroyed")
+# Only the window's workers may hold threads; every other ui file queues on them.
+set(outside_session_rules
+    "std::thread|a thread of its own"
+    "ThreadPool|a pool of its own")
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuilloSourceLines.cmake")
 
+file(GLOB ui_folders RELATIVE "${SOURCE_DIR}" LIST_DIRECTORIES true "${SOURCE_DIR}/ui/*")
+list(FILTER ui_folders EXCLUDE REGEX "^ui/session$")
+
 set(faults "")
-foreach(rule IN LISTS rules)
-    string(REPLACE "|" ";" parts "${rule}")
-    list(GET parts 0 pattern)
-    list(GET parts 1 what)
-    quillo_source_lines(lines count ROOT "${SOURCE_DIR}" FOLDERS ui PATTERN "${pattern}")
-    foreach(line IN LISTS lines)
-        string(REGEX REPLACE "^([^:]*): " "\\1 starts ${what}: " line "${line}")
-        list(APPEND faults "${line}")
+function(check_rules rule_list)
+    foreach(rule IN LISTS ${rule_list})
+        string(REPLACE "|" ";" parts "${rule}")
+        list(GET parts 0 pattern)
+        list(GET parts 1 what)
+        quillo_source_lines(lines files_read ROOT "${SOURCE_DIR}" FOLDERS ${ARGN} PATTERN "${pattern}")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^([^:]*): " "\\1 starts ${what}: " line "${line}")
+            list(APPEND faults "${line}")
+        endforeach()
     endforeach()
-endforeach()
+    set(faults "${faults}" PARENT_SCOPE)
+    set(count "${files_read}" PARENT_SCOPE)
+endfunction()
+check_rules(outside_session_rules ${ui_folders})
+check_rules(rules ui)
 
 if(faults)
     string(REPLACE ";" "\n  " text "${faults}")

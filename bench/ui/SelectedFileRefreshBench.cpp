@@ -88,7 +88,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
             revision = model.previewRevision;
         }
         benchmark::DoNotOptimize (taken);
-        inspector.rangePool.removeAllJobs (true, -1);
+        inspector.rangePool.stop (-1);
     }
     home.deleteRecursively();
 }

@@ -96,12 +96,14 @@ struct LibraryWorkers::Lane::State
             next = nullptr; // what the work holds goes before it counts as done
             const std::lock_guard<std::mutex> held (self->lock);
             --self->running;
+            self->changed.notify_all();
         }
     }
 
     const int width;
     const juce::Thread::Priority priority;
     std::mutex lock;
+    std::condition_variable changed;
     std::deque<std::function<void()>> pending;
     int workers = 0; // draining this lane
     int running = 0; // taken from the queue and not yet done
@@ -109,27 +111,50 @@ struct LibraryWorkers::Lane::State
 
 LibraryWorkers::Lane::Lane (int width, juce::Thread::Priority priority) : state (std::make_shared<State> (width, priority)) {}
 
-void LibraryWorkers::Lane::addJob (std::function<void()> work)
+bool LibraryWorkers::Lane::addJob (std::function<void()> work)
 {
     {
         const std::lock_guard<std::mutex> held (state->lock);
         state->pending.push_back (std::move (work));
         if (state->workers >= state->width)
-            return;
+            return true;
         ++state->workers;
     }
-    if (! launchAt (state->priority, [self = state] { State::drain (self); }))
-    {
-        // The work waits for the next addition, which tries to start a worker again.
-        const std::lock_guard<std::mutex> held (state->lock);
-        --state->workers;
-    }
+    if (launchAt (state->priority, [self = state] { State::drain (self); }))
+        return true;
+    // The work waits for the next addition, which tries to start a worker again.
+    const std::lock_guard<std::mutex> held (state->lock);
+    --state->workers;
+    return state->workers > 0;
 }
 
 int LibraryWorkers::Lane::getNumJobs() const
 {
     const std::lock_guard<std::mutex> held (state->lock);
     return (int) state->pending.size() + state->running;
+}
+
+void LibraryWorkers::Lane::removePendingJobs()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard<std::mutex> held (state->lock);
+        dropped.swap (state->pending);
+        state->changed.notify_all();
+    }
+    // What the dropped work holds goes outside the lock.
+}
+
+bool LibraryWorkers::Lane::waitUntilIdle (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> held (state->lock);
+    const auto idle = [this] { return state->pending.empty() && state->running == 0; };
+    if (timeoutMs < 0)
+    {
+        state->changed.wait (held, idle);
+        return true;
+    }
+    return state->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), idle);
 }
 
 void LibraryWorkers::launchInOrder (std::function<void()> work)

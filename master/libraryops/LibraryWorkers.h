@@ -36,9 +36,15 @@ public:
     {
     public:
         explicit Lane (int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
-        void addJob (std::function<void()> work);
+        // False when the lane has no worker and none could start: the work waits for
+        // the next addition, which tries again.
+        bool addJob (std::function<void()> work);
         // Work waiting or running.
         int getNumJobs() const;
+        // Drops the work not yet started.
+        void removePendingJobs();
+        // True once no work waits or runs, waiting at most the given time (-1: no limit).
+        bool waitUntilIdle (int timeoutMs) const;
 
     private:
         struct State;

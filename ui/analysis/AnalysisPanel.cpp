@@ -68,8 +68,8 @@ QuilloAnalysisPanel::~QuilloAnalysisPanel()
     guard.gone->store (true);
     if (similarCancelFlag != nullptr)
         similarCancelFlag->store (true);
-    analysisPool.removeAllJobs (true, -1);
-    similarPool.removeAllJobs (true, -1);
+    analysisPool.stop (-1);
+    similarPool.stop (-1);
     similarRows.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/notes/GrooveProfileStrip.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -110,7 +111,7 @@ public:
     juce::Rectangle<int> titleArea, tabStripArea, contentArea, grooveStripArea;
     std::array<juce::Rectangle<int>, 3> tabAreas;
     int hoveredTab = -1;
-    juce::ThreadPool analysisPool { 1 };
+    quillo::ui::WindowWorkers::Lane analysisPool { 1 };
     int analysisGeneration = 0;
     PanelJobGuard guard;
     QuilloDatabase::FileRecord fileRecord;
@@ -127,7 +128,7 @@ public:
     std::vector<ChordSegment> chordSegments;
 
     // Similar files.
-    juce::ThreadPool similarPool { 1 };
+    quillo::ui::WindowWorkers::Lane similarPool { 1 };
     int similarGeneration = 0;
     std::shared_ptr<std::atomic<bool>> similarCancelFlag;
     juce::String similarKey;

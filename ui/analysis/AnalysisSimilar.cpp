@@ -82,7 +82,7 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
     if (similarCancelFlag != nullptr)
         similarCancelFlag->store (true);
     similarCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    similarPool.removeAllJobs (false, 0);
+    similarPool.removePendingJobs();
     repaint();
 
     const auto flag = guard.gone;

@@ -2977,17 +2977,17 @@ void QuilloBrowseEditor::stopPools()
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
-        galaxyScopePool.removeAllJobs (true, 2000);
+        galaxyScopePool.stop (2000);
     }
     cancelSidebarPasses();
     if (folderCounts != nullptr)
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
-        folderCounts->folderCountPool.removeAllJobs (true, 2000);
+        folderCounts->folderCountPool.stop (2000);
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
-        galaxyLoadPool.removeAllJobs (true, 2000);
+        galaxyLoadPool.stop (2000);
     }
 }
 

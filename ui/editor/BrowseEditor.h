@@ -19,6 +19,7 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/editor/StatusFooterText.h"
@@ -682,7 +683,7 @@ public:
     DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
-    juce::ThreadPool& getDetailOverlayPool() noexcept { return detailPool; }
+    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept { return detailPool; }
 
     //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
     // The About box over the window.
@@ -979,10 +980,10 @@ private:
     int centerTab = 0;
     juce::String galaxyViewMode;
 
-    // Three one-thread pools.
-    juce::ThreadPool galaxyLoadPool { 1 };
-    juce::ThreadPool galaxyScopePool { 1 };
-    juce::ThreadPool detailPool { 1 };
+    // Three lanes of one job at a time.
+    quillo::ui::WindowWorkers::Lane galaxyLoadPool { 1 };
+    quillo::ui::WindowWorkers::Lane galaxyScopePool { 1 };
+    quillo::ui::WindowWorkers::Lane detailPool { 1 };
 
     // The file table, the loading label and the edits the library has not confirmed yet.
     std::unique_ptr<FileTableBox> fileTable;
@@ -1024,7 +1025,7 @@ private:
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
     // Legacy import.
-    juce::ThreadPool legacyImportPool { 1 };
+    quillo::ui::WindowWorkers::Lane legacyImportPool { 1 };
     std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> legacyImportOverlay;
     // The import flow over the three members above; made on first use.

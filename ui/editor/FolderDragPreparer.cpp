@@ -5,7 +5,6 @@
 #include "app/platform/FileSystem.h"
 
 #include <cstring>
-#include <system_error>
 
 namespace
 {
@@ -154,13 +153,10 @@ FolderDragPreparer::FolderDragPreparer (const juce::File& source, std::vector<It
       startMs (juce::Time::getMillisecondCounterHiRes())
 {
     QuilloLog::write ("Folder drag prep: start files=" + juce::String ((int) items.size()));
-    try
-    {
-        worker = std::thread ([this] { run(); });
-    }
-    catch (const std::system_error&)
+    if (! worker.addJob ([this] { run(); }))
     {
         // No thread: the preparation counts as failed, never as running.
+        worker.removePendingJobs();
         QuilloLog::write ("Folder drag prep: no worker thread");
         stopped = true;
         finished = true;
@@ -170,8 +166,7 @@ FolderDragPreparer::FolderDragPreparer (const juce::File& source, std::vector<It
 FolderDragPreparer::~FolderDragPreparer()
 {
     cancelRequested = true;
-    if (worker.joinable())
-        worker.join();
+    worker.stop (-1);
     if (! consumed && tempRoot != juce::File())
         tempRoot.deleteRecursively();
 }

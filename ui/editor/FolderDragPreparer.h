@@ -1,21 +1,21 @@
 #pragma once
 
 #include "ui/notes/MidiDragExport.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 // One dragged folder rendered into a private temporary folder that mirrors it.
 // Threads: the owner (the window's message thread) constructs, reads the atomics,
-// sets consumed and destroys; one worker thread renders and copies, touching only
-// its own items and files below tempRoot. outputFolder is handed out only after
-// finished reads true; the destructor cancels and joins the worker.
+// sets consumed and destroys; one job on the window's workers renders and copies,
+// touching only its own items and files below tempRoot. outputFolder is handed out
+// only after finished reads true; the destructor cancels and waits for the job.
 class FolderDragPreparer
 {
 public:
@@ -50,5 +50,5 @@ private:
     void run();
     bool prepareOne (size_t index, const Item& item);
 
-    std::thread worker;
+    quillo::ui::WindowWorkers::Lane worker { 1 };
 };

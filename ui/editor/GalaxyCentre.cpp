@@ -7,7 +7,7 @@
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/toolkit/CountText.h"
 
-GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, juce::ThreadPool& pool, std::function<juce::File()> databaseFileOf,
+GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::function<juce::File()> databaseFileOf,
                             std::shared_ptr<std::atomic<bool>> closing)
     : post ([] (std::function<void()> completion) { juce::MessageManager::callAsync (std::move (completion)); }),
       renderer (&rendererToUse),
@@ -29,7 +29,7 @@ GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, juce::ThreadPool& poo
 GalaxyCentre::~GalaxyCentre()
 {
     // A store not yet started is dropped (the next load builds the positions again).
-    earthStorePool.removeAllJobs (true, -1);
+    earthStorePool.stop (-1);
     if (renderer != nullptr)
     {
         renderer->onStackClicked = nullptr;

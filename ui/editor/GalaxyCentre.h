@@ -2,6 +2,7 @@
 
 #include "core/galaxy/EarthGridSnapper.h"
 #include "ui/editor/GalaxyLayoutLoad.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +21,7 @@ class GenreManager;
 class GalaxyCentre
 {
 public:
-    GalaxyCentre (GalaxyRenderer& renderer, juce::ThreadPool& loadPool, std::function<juce::File()> databaseFile,
+    GalaxyCentre (GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool, std::function<juce::File()> databaseFile,
                   std::shared_ptr<std::atomic<bool>> editorClosing);
     ~GalaxyCentre();
 
@@ -55,7 +56,7 @@ public:
     std::unique_ptr<GalaxyStackChooser> stackChooser;
     // Writes the built grid positions with its own connection, one store at a time; the
     // destructor waits for a running store, so none outlives the window.
-    juce::ThreadPool earthStorePool { 1 };
+    quillo::ui::WindowWorkers::Lane earthStorePool { 1 };
 
 private:
     void installLoaded (GalaxyLayoutLoad::Result& result);
@@ -65,7 +66,7 @@ private:
                            const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing);
 
     juce::Component::SafePointer<GalaxyRenderer> renderer;
-    juce::ThreadPool& loadPool;
+    quillo::ui::WindowWorkers::Lane& loadPool;
     std::function<juce::File()> databaseFile;
     std::shared_ptr<std::atomic<bool>> editorClosing;
 };

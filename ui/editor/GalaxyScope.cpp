@@ -18,7 +18,7 @@ juce::String genText (int generation)
 }
 } // namespace
 
-GalaxyScope::GalaxyScope (GalaxyRenderer& rendererToUse, juce::ThreadPool& pool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
+GalaxyScope::GalaxyScope (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
                           std::shared_ptr<std::atomic<bool>> closing, std::shared_ptr<std::atomic<bool>> importRunning, Sources sourcesToUse)
     : post ([] (std::function<void()> completion) { juce::MessageManager::callAsync (std::move (completion)); }),
       renderer (&rendererToUse),

@@ -5,6 +5,7 @@
 #include "library/records/BrowseQuery.h"
 #include "library/records/ColumnFilterState.h"
 #include "ui/browse/ActiveCollection.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,7 +89,7 @@ public:
     };
 
     // cancelSlot is the editor's current cancel flag, replaced by every dispatch.
-    GalaxyScope (GalaxyRenderer& renderer, juce::ThreadPool& scopePool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
+    GalaxyScope (GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& scopePool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
                  std::shared_ptr<std::atomic<bool>> editorClosing, std::shared_ptr<std::atomic<bool>> libraryImportRunning,
                  Sources sources);
     ~GalaxyScope();
@@ -120,7 +121,7 @@ private:
     bool gone() const;
 
     juce::Component::SafePointer<GalaxyRenderer> renderer;
-    juce::ThreadPool& scopePool;
+    quillo::ui::WindowWorkers::Lane& scopePool;
     std::shared_ptr<std::atomic<bool>>& galaxyScopeCancel;
     std::shared_ptr<std::atomic<bool>> editorClosing;
     std::shared_ptr<std::atomic<bool>> libraryImportRunning;

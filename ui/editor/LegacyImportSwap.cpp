@@ -67,14 +67,14 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
     if (galaxyScope != nullptr)
         galaxyScope->cancelRunningPass();
 
-    galaxyScopePool.removeAllJobs (true, 2000);
+    galaxyScopePool.stop (2000);
     if (folderCounts != nullptr)
-        folderCounts->folderCountPool.removeAllJobs (true, 2000);
+        folderCounts->folderCountPool.stop (2000);
     if (collectionCounts != nullptr)
         collectionCounts->cancelForImport();
     if (membershipBuilds != nullptr)
         membershipBuilds->cancelAll();
-    galaxyLoadPool.removeAllJobs (true, 2000);
+    galaxyLoadPool.stop (2000);
 
     if (queryService == nullptr)
         return true;

@@ -5,7 +5,6 @@
 #include "app/paths/PathProvider.h"
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/libraryops/LibraryWorkers.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
@@ -14,6 +13,7 @@
 #include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreTestRun.h"
 #include "ui/genres/GenreWizardPanel.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -1004,7 +1004,7 @@ void GenreEditorPanel::showWizard()
     {
         wizardPanel->scanning = true;
         const int generation = wizardGeneration->fetch_add (1) + 1;
-        quillo::master::LibraryWorkers::launch ([file = processor.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
+        quillo::ui::WindowWorkers::start ([file = processor.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
                                                  generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
             auto result = GenreFolderScan::scan (file);
             const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
@@ -1042,7 +1042,7 @@ void GenreEditorPanel::startFolderScan()
     suggestionsScanning = true;
     suggestionsHeader->repaint();
     const int generation = suggestionScanGeneration->fetch_add (1) + 1;
-    quillo::master::LibraryWorkers::launch ([file = processor.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
+    quillo::ui::WindowWorkers::start ([file = processor.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
                                              shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
         auto result = GenreFolderScan::scan (file);
         if (destroyed->load() || shared->load() != generation)

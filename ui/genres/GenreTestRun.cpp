@@ -4,7 +4,7 @@
 #include "app/text/CaseMapping.h"
 #include "library/db/FilePathPages.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/libraryops/LibraryWorkers.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -45,7 +45,7 @@ std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, boo
         return std::nullopt;
 
     const int threads = juce::jmax (1, juce::SystemStats::getNumCpus());
-    juce::ThreadPool pool (threads);
+    quillo::ui::WindowWorkers::Lane pool (threads);
     Totals totals;
     std::int64_t lastId = 0;
     std::vector<std::pair<std::int64_t, juce::String>> page;
@@ -78,8 +78,7 @@ std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, boo
                         }
                 }
             });
-        while (pool.getNumJobs() > 0)
-            juce::Thread::sleep (5);
+        pool.waitUntilIdle (-1);
         for (int k = 0; k < threads; ++k)
         {
             totals.assigned += assigned[(size_t) k];
@@ -105,7 +104,7 @@ juce::String GenreTestRun::resultMessage (const juce::String& genreName, const T
 
 void GenreTestRun::start (Input input, std::function<void (Totals)> done, std::function<void()> failed)
 {
-    quillo::master::LibraryWorkers::launch ([input = std::move (input), done = std::move (done), failed = std::move (failed)] {
+    quillo::ui::WindowWorkers::start ([input = std::move (input), done = std::move (done), failed = std::move (failed)] {
         bool opened = false;
         const auto totals = count (input, opened);
         if (! opened)

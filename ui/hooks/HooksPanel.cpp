@@ -70,7 +70,7 @@ QuilloHooksPanel::~QuilloHooksPanel()
 {
     guard.gone->store (true);
     stopTimer();
-    pool.removeAllJobs (true, -1);
+    pool.stop (-1);
     destroyCards();
 }
 

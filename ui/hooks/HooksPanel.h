@@ -9,6 +9,7 @@
 #include "ui/hooks/HookLoopSuggestion.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/AnimatedChevron.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/RotaryValueKnob.h"
@@ -133,7 +134,7 @@ public:
     AnimatedChevron chevron { this, AnimatedChevron::Down };
     juce::Rectangle<int> chevronBounds, loopStripBounds;
     PanelJobGuard guard;
-    juce::ThreadPool pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool { 1 };
 
     StyledButton helpButton { "?", StyledButton::Quiet };
     HelpCardOverlay helpCard;

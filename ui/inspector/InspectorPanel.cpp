@@ -159,7 +159,7 @@ InspectorPanel::InspectorPanel()
 InspectorPanel::~InspectorPanel()
 {
     destroyedFlag->store (true);
-    rangePool.removeAllJobs (true, -1);
+    rangePool.stop (-1);
 }
 
 void InspectorPanel::resized()

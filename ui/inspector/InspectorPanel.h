@@ -7,6 +7,7 @@
 #include "ui/inspector/InspectorWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/PillToggle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,7 +100,7 @@ public:
     bool auditionPlaying = false;
     bool waitingForLaunch = false;
     bool collapsedPlayHover = false, collapsedPlayPressed = false;
-    juce::ThreadPool rangePool { 1 };
+    quillo::ui::WindowWorkers::Lane rangePool { 1 };
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     int rangeGeneration = 0;
     juce::String rangeText { "-" };

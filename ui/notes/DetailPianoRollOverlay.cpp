@@ -230,7 +230,7 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
 DetailPianoRollOverlay::~DetailPianoRollOverlay()
 {
     asyncCancelled->store (true);
-    dragPool.removeAllJobs (true, 2000);
+    dragPool.stop (2000);
     stopTimer();
     viewport.setViewedComponent (nullptr, false);
     setLookAndFeel (nullptr);

@@ -3,6 +3,7 @@
 #include "core/midi/NotePattern.h"
 #include "ui/notes/DetailRollWidgets.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -263,7 +264,7 @@ public:
     std::unique_ptr<DragButton> dragButton;
     std::unique_ptr<KeyShiftButton> keyShiftButton;
     std::unique_ptr<IconButton> helpButton, closeButton;
-    juce::ThreadPool dragPool { 1 };
+    quillo::ui::WindowWorkers::Lane dragPool { 1 };
     std::shared_ptr<std::atomic<bool>> asyncCancelled = std::make_shared<std::atomic<bool>> (false);
     juce::File cachedDragFile;
     DragFileSignature cachedDragSignature;

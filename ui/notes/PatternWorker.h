@@ -49,6 +49,6 @@ private:
     };
 
     std::shared_ptr<Shared> shared;
-    quillo::ui::WindowWorkers::Lane lane { 1, juce::Thread::Priority::low };
+    quillo::ui::WindowWorkers::Lane lane { 1, juce::Thread::Priority::low, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
     bool shut = false;
 };

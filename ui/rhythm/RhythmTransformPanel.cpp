@@ -80,7 +80,7 @@ QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (QuilloMasterProcessor& p
         groups.push_back ({ family.id, family.name });
 
     sessionDir = RhythmSessionFolders::rhythmRoot().getChildFile (juce::Uuid().toDashedString());
-    pool = std::make_unique<juce::ThreadPool> (1);
+    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
 
     chipIds.add ({});
     chips.push_back (std::make_unique<quillo::ui::PillToggle> (TRANS ("All"), quillo::ui::PillToggle::Chip));
@@ -158,7 +158,7 @@ QuilloRhythmTransformPanel::~QuilloRhythmTransformPanel()
     destroyedFlag->exchange (true);
     stopTimer();
     stampTimer.stopTimer();
-    pool->removeAllJobs (true, 10000);
+    pool->stop (10000);
     pool.reset();
     rows.clear();
     groupHeaders.clear();

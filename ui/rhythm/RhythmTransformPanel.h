@@ -5,6 +5,7 @@
 #include "core/rhythm/SkeletonTransform.h"
 #include "library/records/FileRecord.h"
 #include "ui/rhythm/RhythmRuns.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
@@ -154,7 +155,7 @@ public:
     bool auditionPending = false;
 
     juce::File sessionDir;
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<quillo::ui::WindowWorkers::Lane> pool;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
 private:

@@ -11,6 +11,40 @@ bool WindowWorkers::start (std::function<void()> job, juce::Thread::Priority pri
     return quillo::master::LibraryWorkers::launchAt (priority, std::move (job));
 }
 
+WindowWorkers::Lane::Lane (int width, juce::Thread::Priority priority, Going goingWith) : lane (width, priority), going (goingWith) {}
+
+WindowWorkers::Lane::~Lane()
+{
+    if (going == Going::waitsForItsJobs)
+        stop (-1);
+}
+
+bool WindowWorkers::Lane::addJob (std::function<void()> job)
+{
+    return lane.addJob (std::move (job));
+}
+
+int WindowWorkers::Lane::getNumJobs() const
+{
+    return lane.getNumJobs();
+}
+
+void WindowWorkers::Lane::removePendingJobs()
+{
+    lane.removePendingJobs();
+}
+
+bool WindowWorkers::Lane::waitUntilIdle (int timeoutMs) const
+{
+    return lane.waitUntilIdle (timeoutMs);
+}
+
+bool WindowWorkers::Lane::stop (int timeoutMs)
+{
+    lane.removePendingJobs();
+    return lane.waitUntilIdle (timeoutMs);
+}
+
 void WindowWorkers::postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer)
 {
     juce::MessageManager::callAsync ([flags = std::move (dropWhenRaised), answer = std::move (answer)]

@@ -21,8 +21,43 @@ class WindowWorkers
 {
 public:
     using Flag = std::shared_ptr<std::atomic<bool>>;
-    // At most a given number of jobs at a time, in the order they were added.
-    using Lane = quillo::master::LibraryWorkers::Lane;
+
+    // An owner's queue of jobs: at most a given number at a time, in the order they
+    // were added. By default, going drops the jobs not yet started and waits for the
+    // running ones, so a job may use its owner while the owner's lane lives; a lane
+    // whose jobs carry all they use may leave them to end by themselves (the module's
+    // unload still waits for them). Any thread.
+    class Lane
+    {
+    public:
+        enum class Going
+        {
+            waitsForItsJobs,
+            leavesItsJobs
+        };
+
+        explicit Lane (int width = 1, juce::Thread::Priority priority = juce::Thread::Priority::normal,
+                       Going going = Going::waitsForItsJobs);
+        ~Lane();
+        Lane (const Lane&) = delete;
+        Lane& operator= (const Lane&) = delete;
+
+        // False when no worker could start for it (the job waits for the next addition).
+        bool addJob (std::function<void()> job);
+        // Jobs waiting or running.
+        int getNumJobs() const;
+        // Drops the jobs not yet started; the running ones go on.
+        void removePendingJobs();
+        // True once no job waits or runs, waiting at most the given time (-1: no limit).
+        bool waitUntilIdle (int timeoutMs) const;
+        // Drops the jobs not yet started and waits at most the given time (-1: no limit)
+        // for the running ones; true when none runs any more.
+        bool stop (int timeoutMs);
+
+    private:
+        quillo::master::LibraryWorkers::Lane lane;
+        const Going going;
+    };
 
     // Runs the job on a worker of its own, beside any other job; false when no thread
     // could start (the job is dropped).

@@ -32,25 +32,9 @@ namespace
     }
 
     juce::String keptUnchanged() { return TRANS ("Your existing plugin library was kept unchanged."); }
-
-    // The worker's job; the pool deletes it once it returns.
-    class LegacyImportJob : public juce::ThreadPoolJob
-    {
-    public:
-        explicit LegacyImportJob (std::function<void()> work) : juce::ThreadPoolJob ("LegacyImport"), body (std::move (work)) {}
-
-        JobStatus runJob() override
-        {
-            body();
-            return jobHasFinished;
-        }
-
-    private:
-        std::function<void()> body;
-    };
 } // namespace
 
-LegacyImportFlow::LegacyImportFlow (Hooks h, juce::ThreadPool& p, std::shared_ptr<std::atomic<bool>>& c,
+LegacyImportFlow::LegacyImportFlow (Hooks h, quillo::ui::WindowWorkers::Lane& p, std::shared_ptr<std::atomic<bool>>& c,
                                     std::unique_ptr<juce::Component>& slot)
     : hooks (std::move (h)), pool (p), cancel (c), overlaySlot (slot)
 {
@@ -215,7 +199,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
                 self->complete (std::move (outcome), std::move (onDone));
         });
     };
-    pool.addJob (new LegacyImportJob (std::move (work)), true);
+    pool.addJob (std::move (work));
 }
 
 void LegacyImportFlow::showProgress (const QuilloDatabase::DbImportProgress& progress)
@@ -292,7 +276,7 @@ void LegacyImportFlow::startLegacyReimport()
 void LegacyImportFlow::shutdown()
 {
     cancel->store (true);
-    pool.removeAllJobs (true, -1);
+    pool.stop (-1);
     overlaySlot.reset();
     if (! swapActive)
         return;

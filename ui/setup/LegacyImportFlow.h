@@ -3,6 +3,7 @@
 #include "app/legacy/LegacyMigration.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,7 @@ public:
         std::function<void()> afterReopen;
     };
 
-    LegacyImportFlow (Hooks hooks, juce::ThreadPool& pool, std::shared_ptr<std::atomic<bool>>& cancel,
+    LegacyImportFlow (Hooks hooks, quillo::ui::WindowWorkers::Lane& pool, std::shared_ptr<std::atomic<bool>>& cancel,
                       std::unique_ptr<juce::Component>& overlaySlot);
 
     void startLegacyImport (bool overwrite, std::function<void()> onDone);
@@ -80,7 +81,7 @@ private:
     void complete (Outcome outcome, std::function<void()> onDone);
 
     Hooks hooks;
-    juce::ThreadPool& pool;
+    quillo::ui::WindowWorkers::Lane& pool;
     std::shared_ptr<std::atomic<bool>>& cancel;
     std::unique_ptr<juce::Component>& overlaySlot;
     bool swapActive = false;

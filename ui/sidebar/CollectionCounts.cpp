@@ -26,7 +26,7 @@ CollectionCounts::~CollectionCounts()
 {
     alive->store (false);
     countCancelFlag->store (true);
-    countPool.removeAllJobs (true, 10000);
+    countPool.stop (10000);
 }
 
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
@@ -377,7 +377,7 @@ void CollectionCounts::yieldToForeground()
 void CollectionCounts::cancelForImport()
 {
     countCancelFlag->store (true);
-    countPool.removeAllJobs (true, 2000);
+    countPool.stop (2000);
 }
 
 void CollectionCounts::importEnded()

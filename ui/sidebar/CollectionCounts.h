@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/CollectionCountPass.h"
 #include "ui/sidebar/SidebarState.h"
@@ -100,7 +101,7 @@ public:
     bool collectionsRepaintPending = false;
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    juce::ThreadPool countPool { 1 };
+    quillo::ui::WindowWorkers::Lane countPool { 1 };
 
 private:
     using Pass = CollectionCountPass::Input;

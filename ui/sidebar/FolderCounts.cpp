@@ -16,7 +16,7 @@ FolderCounts::~FolderCounts()
 {
     alive->store (false);
     folderCountCancelFlag->store (true);
-    folderCountPool.removeAllJobs (true, 2000);
+    folderCountPool.stop (2000);
 }
 
 void FolderCounts::enqueueCurrent (const juce::StringArray& paths)

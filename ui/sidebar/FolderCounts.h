@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/FolderTreeNode.h"
 
 #include <juce_core/juce_core.h>
@@ -39,7 +40,7 @@ public:
     int folderCountTicket = 0;
     std::atomic<int> folderCountGeneration { 0 };
     std::shared_ptr<std::atomic<bool>> folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    juce::ThreadPool folderCountPool { 1 };
+    quillo::ui::WindowWorkers::Lane folderCountPool { 1 };
 
     struct Answer
     {

@@ -22,7 +22,7 @@ MembershipBuilds::~MembershipBuilds()
 {
     alive->store (false);
     membershipCancelFlag->store (true);
-    membershipPool.removeAllJobs (true, 2000);
+    membershipPool.stop (2000);
 }
 
 void MembershipBuilds::scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token, bool front)
@@ -121,7 +121,7 @@ void MembershipBuilds::resumeIfIdle()
 void MembershipBuilds::cancelAll()
 {
     membershipCancelFlag->store (true);
-    membershipPool.removeAllJobs (true, 2000);
+    membershipPool.stop (2000);
     membershipQueue.clear();
 }
 } // namespace quillo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 
 #include <juce_events/juce_events.h>
@@ -55,7 +56,7 @@ public:
     std::int64_t runningMembershipRef = 0;
     juce::String runningMembershipToken;
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    juce::ThreadPool membershipPool { 1 };
+    quillo::ui::WindowWorkers::Lane membershipPool { 1 };
 
 private:
     void finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId);

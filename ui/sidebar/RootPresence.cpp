@@ -8,7 +8,7 @@ namespace quillo::ui
 {
 WindowWorkers::Lane& sharedNetProbePool()
 {
-    static WindowWorkers::Lane lane (2);
+    static WindowWorkers::Lane lane (2, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs);
     return lane;
 }
 

@@ -88,7 +88,7 @@ SmartCollectionEditorModal::~SmartCollectionEditorModal()
 {
     destroyed->store (true);
     processor.openDefinitionEditors -= 1;
-    testPool.removeAllJobs (true, 3000);
+    testPool.stop (3000);
     termField.removeListener (this);
     list.setModel (nullptr);
     QuilloLog::write ("SmartCollectionEditorModal destroyed");

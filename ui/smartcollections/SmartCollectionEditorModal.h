@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/smartcollections/SmartCollectionWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -100,7 +101,7 @@ public:
     juce::StringArray searchTerms;
     juce::StringArray selectedAITypes;
     bool aiFilterEnabled = false;
-    juce::ThreadPool testPool { 1 };
+    quillo::ui::WindowWorkers::Lane testPool { 1 };
     const std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
     std::function<void (const juce::String&)> onCollectionSaved;
     std::function<void()> onClosed;

@@ -289,7 +289,7 @@ AutoSplitOverlay::~AutoSplitOverlay()
         row->playButton.onClick = nullptr;
         row->thumbnail.onClick = nullptr;
     }
-    pool.removeAllJobs (true, -1);
+    pool.stop (-1);
     if (playingIndex >= 0 && isPlayingFile (playingIndex))
         processor.stopAudition();
     rowList.setViewedComponent (nullptr, false);

@@ -4,6 +4,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -81,7 +82,7 @@ public:
     int playingIndex = -1;
     bool seenPlaying = false;
     int waitTicks = 0;
-    juce::ThreadPool pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool { 1 };
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
     std::function<void()> onCancel;

@@ -54,7 +54,7 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
 
     voiceCount = settings.getBrowseSplitVoiceCount();
     voiceDirection = settings.getBrowseSplitVoiceDirection();
-    pool = std::make_unique<juce::ThreadPool> (1);
+    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
 
     styleLabel (fileTitleLabel, primaryText, 13.0f, juce::Font::plain);
     styleLabel (fileInfoLabel, secondaryText, 11.0f, juce::Font::plain);
@@ -267,7 +267,7 @@ SplitPanel::~SplitPanel()
     sourcePartBox.setLookAndFeel (nullptr);
     drumMapBox.setLookAndFeel (nullptr);
     instrumentMenuButton.setLookAndFeel (nullptr);
-    pool->removeAllJobs (true, -1);
+    pool->stop (-1);
     clearCards();
     pool.reset();
 }

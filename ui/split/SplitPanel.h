@@ -11,6 +11,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitDragSelectedButton.h"
 #include "ui/split/SplitLayout.h"
@@ -231,7 +232,7 @@ public:
     juce::TextButton instrumentMenuButton;
     juce::String lastExtractKey;
 
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<quillo::ui::WindowWorkers::Lane> pool;
     std::shared_ptr<std::atomic<bool>> cancelFlag = std::make_shared<std::atomic<bool>> (false);
     int extractGeneration = 0, cardRenderGeneration = 0, chainVersion = 0, originalRenderGeneration = 0;
     bool extractPending = false, extractRunning = false;

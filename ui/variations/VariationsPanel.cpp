@@ -304,7 +304,7 @@ void VariationsPanel::writeCreativity() { settings.setBrowseVariationsTemperatur
 VariationsPanel::~VariationsPanel()
 {
     destroyedFlag->store (true);
-    pool.removeAllJobs (true, -1);
+    pool.stop (-1);
     clearCards();
     for (auto* box : { &shrinkFactorBox, &motifFormBox, &pitchAxisBox, &pitchScaleBox, &chordRhythmBox, &chordTypeBox })
         box->setLookAndFeel (nullptr);

@@ -6,6 +6,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
@@ -116,7 +117,7 @@ public:
     bool sourceCollapsed = false;
     bool methodsCollapsed = false;
     bool methodsBodyVisible = false;
-    juce::ThreadPool pool { 1, 0, juce::Thread::Priority::low };
+    quillo::ui::WindowWorkers::Lane pool { 1, juce::Thread::Priority::low };
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     int sourceSerial = 0;
     bool sourcePatternPending = false;

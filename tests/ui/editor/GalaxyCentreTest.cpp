@@ -12,7 +12,7 @@ namespace
 struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
 {
     GalaxyRenderer renderer;
-    juce::ThreadPool pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool { 1 };
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>> (false);
     std::mutex queueLock;
     std::vector<std::function<void()>> queue;
@@ -32,7 +32,7 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
 
     void TearDown() override
     {
-        pool.removeAllJobs (true, 5000);
+        pool.stop (5000);
         waitForStores();
         centre.reset();
     }
@@ -165,7 +165,7 @@ TEST_F (GalaxyCentreTest, AVisibleBuildIsDroppedWhenTheGalaxyTabWasLeft)
     place (1, 2, 2);
     centre->loadGalaxyLayout();
     finishLoad();
-    pool.removeAllJobs (true, 5000);
+    pool.stop (5000);
     {
         const std::scoped_lock lock (queueLock);
         queue.clear(); // the silent build's completion, dropped

@@ -57,7 +57,7 @@ struct GalaxyScopeTest : ::testing::Test
     void TearDown() override
     {
         closing->store (true);
-        pool.removeAllJobs (true, 5000);
+        pool.stop (5000);
         scope.reset();
     }
 
@@ -91,7 +91,7 @@ struct GalaxyScopeTest : ::testing::Test
     QuilloDatabase db;
     std::int64_t folderA = 0, folderB = 0, kickA = 0, snareA = 0, kickB = 0, bassB = 0;
     GalaxyRenderer renderer;
-    juce::ThreadPool pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool { 1 };
     std::shared_ptr<std::atomic<bool>> cancelSlot = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<bool>> importRunning = std::make_shared<std::atomic<bool>> (false);

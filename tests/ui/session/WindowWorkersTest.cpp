@@ -31,6 +31,45 @@ TEST (WindowWorkers, AJobHoldsTheUnloadWaitUntilItEnds)
     EXPECT_TRUE (ran->load());
 }
 
+// Stopping drops what waits, and reports the running job until it has ended; the
+// lane takes jobs again afterwards.
+TEST (WindowWorkersLane, StopDropsTheWaitingJobsAndWaitsForTheRunningOne)
+{
+    WindowWorkers::Lane lane (1);
+    juce::WaitableEvent started, gate;
+    std::atomic<bool> first { false }, second { false }, later { false };
+    ASSERT_TRUE (lane.addJob ([&] { started.signal(); gate.wait (30000); first = true; }));
+    lane.addJob ([&] { second = true; });
+    ASSERT_TRUE (started.wait (30000));
+    EXPECT_EQ (lane.getNumJobs(), 2);
+
+    EXPECT_FALSE (lane.stop (0)) << "the first job still runs";
+    EXPECT_EQ (lane.getNumJobs(), 1);
+    gate.signal();
+    EXPECT_TRUE (lane.stop (-1));
+    EXPECT_TRUE (first.load());
+    EXPECT_FALSE (second.load()) << "dropped before it started";
+    EXPECT_EQ (lane.getNumJobs(), 0);
+
+    lane.addJob ([&] { later = true; });
+    EXPECT_TRUE (lane.waitUntilIdle (30000));
+    EXPECT_TRUE (later.load());
+}
+
+// A lane that goes waits for its running job, which may still use its owner.
+TEST (WindowWorkersLane, GoingWaitsForTheRunningJob)
+{
+    juce::WaitableEvent started, gate;
+    bool ended = false; // read after the lane is gone: no atomic, so a missed wait is a race
+    {
+        WindowWorkers::Lane lane (1);
+        lane.addJob ([&] { started.signal(); gate.wait (30000); ended = true; });
+        ASSERT_TRUE (started.wait (30000));
+        gate.signal();
+    }
+    EXPECT_TRUE (ended);
+}
+
 TEST (WindowWorkers, AnAnswerIsDroppedWhenAnyFlagIsRaisedBeforeItRuns)
 {
     struct Case
