@@ -4,14 +4,18 @@
 
 namespace quillo::test
 {
-// Each test process gets its own temporary home folder, set before anything reads
-// HOME, with the XDG variables cleared, so no test touches a real user's files.
+// Each test gets its own temporary home folder, set before its fixture is made, with
+// the XDG variables cleared: tests that share a process see each other's files no more
+// than tests run alone, and no test touches a real user's files.
 class TestHome
 {
 public:
-    // Creates the folder and points HOME at it; called once from the test main.
+    // Creates the process's folder for the homes and points HOME at a first one; called
+    // once from the test main, before anything reads HOME.
     static void install();
-    // Removes the folder unless QUILLO_KEEP_TEST_HOME is set.
+    // A fresh home for the test about to start.
+    static void beginTest();
+    // Removes every home of the process unless QUILLO_KEEP_TEST_HOME is set.
     static void remove();
 
     static juce::File folder();

@@ -1,6 +1,7 @@
 // The test program's entry: its environment and, when asked, an X server of its own
 // first, then a private home folder, then JUCE's GUI support (headless unless a
 // display is set), then every test.
+#include "app/log/QuilloLog.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/SanitizerOptions.h"
 #include "tests/support/SkipLog.h"
@@ -18,6 +19,31 @@
  #include <juce_gui_basics/juce_gui_basics.h>
 #endif
 
+namespace
+{
+// Before each test's fixture is made. The process's log stays where its logger opened
+// it, in the first test's data folder: later tests' data folders link their log folder
+// there, so a test reads the log where it is written.
+struct FreshHomePerTest : testing::EmptyTestEventListener
+{
+    void OnTestStart (const testing::TestInfo&) override
+    {
+        quillo::test::TestHome::beginTest();
+        const auto logs = QuilloLog::getLogFile().getParentDirectory();
+        if (firstLogs == juce::File())
+        {
+            firstLogs = logs;
+            return;
+        }
+        firstLogs.createDirectory();
+        logs.getParentDirectory().createDirectory();
+        firstLogs.createSymbolicLink (logs, false);
+    }
+
+    juce::File firstLogs;
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     quillo::test::exportTestEnvironment();
@@ -32,6 +58,7 @@ int main (int argc, char** argv)
 
     testing::InitGoogleTest (&argc, argv);
     quillo::test::installSkipLogIfAsked();
+    testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
 
     int result = 0;
     {

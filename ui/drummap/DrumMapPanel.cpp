@@ -18,6 +18,7 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
+#include "ui/toolkit/CallAfterAtLeast.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -947,11 +948,11 @@ void DrumMapPanel::soundPreviewNote (int note)
     if (processor.queuePreviewMessage (0x99, (juce::uint8) note, 100))
         soundingPreviewNotes.insert (note);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    juce::Timer::callAfterDelay (500, [safe, flag = destroyedFlag, note]
-                                 {
-                                     if (! flag->load() && safe != nullptr)
-                                         safe->queueNoteOff (note);
-                                 });
+    callAfterAtLeast (500, [safe, flag = destroyedFlag, note]
+                      {
+                          if (! flag->load() && safe != nullptr)
+                              safe->queueNoteOff (note);
+                      });
 }
 
 void DrumMapPanel::queueNoteOff (int note)

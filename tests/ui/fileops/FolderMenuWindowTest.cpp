@@ -116,8 +116,9 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     const auto goneId = addFolder (library, gone.getFullPathName(), "Gone");
     ASSERT_TRUE (library.setWatchedFolderOnline (goneId, false));
     showRoots (2);
+    // The badge's bounds come from painting the row: painted now, not when the peer's repaint timer fires.
     editor->repaint();
-    drainQueuedMessages();
+    window->pump();
 
     auto& tree = editor->getFolderTree();
     auto* missing = row (1);
