@@ -43,6 +43,10 @@ void bindFolderRange (QuilloDatabase::Statement& statement, const juce::String& 
 
 } // namespace
 
+const char* const suggestionRecordColumns = "id, file_name, file_path, COALESCE(key, ''), COALESCE(duration, 0), COALESCE(tempo, 0),"
+                                            " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(file_size, 0),"
+                                            " COALESCE(midi_classification, ''), COALESCE(last_modified, 0)";
+
 QuilloDatabase::SuggestionRecord suggestionRecordFromRow (const QuilloDatabase::Statement& row)
 {
     QuilloDatabase::SuggestionRecord record;
@@ -137,9 +141,7 @@ std::vector<QuilloDatabase::FileRecord> QuilloDatabase::getAllFiles() const
 
 QuilloDatabase::SuggestionRecord QuilloDatabase::getSuggestionRecordById (std::int64_t id) const
 {
-    Statement query (db, "SELECT id, file_name, file_path, COALESCE(key, ''), COALESCE(duration, 0), COALESCE(tempo, 0),"
-                         " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(file_size, 0),"
-                         " COALESCE(midi_classification, ''), COALESCE(last_modified, 0) FROM midi_files WHERE id = ?1 LIMIT 1");
+    Statement query (db, (juce::String ("SELECT ") + suggestionRecordColumns + " FROM midi_files WHERE id = ?1 LIMIT 1").toRawUTF8());
     if (! query)
         return {};
     query.bind (1, id);

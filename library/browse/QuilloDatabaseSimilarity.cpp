@@ -4,9 +4,12 @@
 #include "core/galaxy/FingerprintSimilarity.h"
 #include "library/browse/SuggestionRecordFromRow.h"
 #include "library/db/GalaxyBlobCodec.h"
+#include "library/db/IdJsonArray.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <unordered_map>
 
 namespace
 {
@@ -135,6 +138,29 @@ float scoreCandidate (Mode mode, const QuilloDatabase::GalaxyFingerprint& source
     return weights.chord * chord + weights.melody * melody + weights.rhythm * rhythm;
 }
 
+// The records of these files in this order; a file no longer there is left out.
+std::vector<Record> suggestionRecordsInOrder (sqlite3* db, const std::vector<std::int64_t>& ids)
+{
+    std::vector<Record> records;
+    QuilloDatabase::Statement query (db, (juce::String ("SELECT ") + suggestionRecordColumns
+                                          + " FROM midi_files WHERE id IN (SELECT value FROM json_each(?1))")
+                                             .toRawUTF8());
+    if (! query)
+        return records;
+    query.bind (1, juce::String (idJsonArray (ids)));
+    std::unordered_map<std::int64_t, Record> byId (ids.size());
+    while (query.stepRow())
+    {
+        auto record = suggestionRecordFromRow (query);
+        byId.emplace (record.id, std::move (record));
+    }
+    records.reserve (byId.size());
+    for (const auto id : ids)
+        if (const auto found = byId.find (id); found != byId.end())
+            records.push_back (std::move (found->second));
+    return records;
+}
+
 void logRanking (Mode mode, const std::vector<Record>& results)
 {
     auto line = "[Similarity] " + modeName (mode) + " | " + juce::String ((int) results.size()) + " results |";
@@ -151,29 +177,46 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarByMetad
     if (source.id == 0)
         return result;
 
-    // Unknown tempo, note count or length gives no distance: such files come last.
-    Statement query (db, "SELECT id, file_name, file_path, COALESCE(key, ''), COALESCE(duration, 0), COALESCE(tempo, 0),"
-                         " COALESCE(note_count, 0), COALESCE(track_count, 0), COALESCE(file_size, 0),"
-                         " COALESCE(midi_classification, ''), COALESCE(last_modified, 0),"
-                         " ABS(tempo - ?1) / 140.0 +"
-                         " ABS(note_count - ?2) / 5000.0 +"
-                         " ABS(duration - ?3) / 32.0 +"
-                         " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
-                         " FROM midi_files"
-                         " WHERE id != ?5"
-                         " ORDER BY distance IS NULL, distance"
-                         " LIMIT ?6");
-    if (! query)
+    // The nearest are chosen from ids and distances alone, in the order SQL's ORDER BY
+    // gives them (equal distances in table order), and only their records are read: SQL
+    // sorting whole rows cost most of the time. Unknown tempo, note count or length gives
+    // no distance: such files come last.
+    const SharedRead shared (db);
+    Statement distances (db, "SELECT id,"
+                             " ABS(tempo - ?1) / 140.0 +"
+                             " ABS(note_count - ?2) / 5000.0 +"
+                             " ABS(duration - ?3) / 32.0 +"
+                             " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
+                             " FROM midi_files"
+                             " WHERE id != ?5");
+    if (! distances)
         return result;
-    query.bind (1, source.tempo);
-    query.bind (2, source.noteCount);
-    query.bind (3, source.duration);
-    query.bind (4, source.key);
-    query.bind (5, source.id);
-    query.bind (6, limit);
-    while (query.stepRow())
-        result.push_back (suggestionRecordFromRow (query));
-    return result;
+    distances.bind (1, source.tempo);
+    distances.bind (2, source.noteCount);
+    distances.bind (3, source.duration);
+    distances.bind (4, source.key);
+    distances.bind (5, source.id);
+    struct Near
+    {
+        std::int64_t id;
+        bool unknown;
+        double distance;
+        size_t order;
+    };
+    std::vector<Near> near;
+    while (distances.stepRow())
+        near.push_back ({ distances.columnInt64 (0), distances.isNull (1), distances.columnDouble (1), near.size() });
+    // As with LIMIT, a negative limit keeps every file.
+    const auto kept = limit < 0 ? near.size() : std::min (near.size(), (size_t) limit);
+    std::partial_sort (near.begin(), near.begin() + (std::ptrdiff_t) kept, near.end(), [] (const Near& a, const Near& b)
+                       { return std::tie (a.unknown, a.distance, a.order) < std::tie (b.unknown, b.distance, b.order); });
+    near.resize (kept);
+
+    std::vector<std::int64_t> ids;
+    ids.reserve (kept);
+    for (const auto& file : near)
+        ids.push_back (file.id);
+    return suggestionRecordsInOrder (db, ids);
 }
 
 std::unique_ptr<QuilloDatabase::GalaxyFingerprint> QuilloDatabase::getFingerprint (std::int64_t fileId) const

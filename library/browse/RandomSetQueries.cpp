@@ -3,6 +3,8 @@
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/ExcludedIdsSql.h"
 
+#include <random>
+
 namespace
 {
 const char* const fromFiles = " FROM midi_files mf LEFT JOIN watched_folders wf ON mf.watched_folder_id = wf.id WHERE ";
@@ -25,6 +27,52 @@ int bindClass (QuilloDatabase::Statement& query, int index, const juce::String& 
     return index;
 }
 
+// The key begins with the bound prefix. The key index finds such keys by the range they
+// sort in (from the prefix up to the prefix with its last character raised), so the files
+// of other keys are not read; the comparison itself decides.
+juce::String keyPrefixCondition (const juce::String& prefix)
+{
+    const juce::String match ("substr(mf.key, 1, length(?)) = ?");
+    return prefix.isEmpty() ? match : "(mf.key >= ? AND mf.key < ? AND " + match + ")";
+}
+
+int bindKeyPrefix (QuilloDatabase::Statement& query, int index, const juce::String& prefix)
+{
+    if (prefix.isNotEmpty())
+    {
+        query.bind (index++, prefix);
+        query.bind (index++, folderPathPrefixUpperUtf8 (prefix));
+    }
+    query.bind (index++, prefix);
+    query.bind (index++, prefix);
+    return index;
+}
+
+// A random file of `from` (" FROM ... WHERE " and a condition), every one equally likely as
+// with ORDER BY RANDOM() LIMIT 1, or 0 when there is none. Ids are drawn between the
+// smallest and the largest until one is such a file, which reads a few rows instead of
+// every row; when no draw finds one (such files are rare), ORDER BY RANDOM() picks it.
+std::int64_t randomIdWhere (const QuilloDatabase& db, const juce::String& from)
+{
+    constexpr int draws = 64;
+    QuilloDatabase::Statement bounds (db.connection(), "SELECT MIN(id), MAX(id) FROM midi_files");
+    if (bounds && bounds.stepRow() && ! bounds.isNull (0))
+    {
+        QuilloDatabase::Statement probe (db.connection(), ("SELECT mf.id" + from + " AND mf.id = ?").toRawUTF8());
+        thread_local std::mt19937_64 generator { std::random_device {}() };
+        std::uniform_int_distribution<std::int64_t> draw (bounds.columnInt64 (0), bounds.columnInt64 (1));
+        for (int i = 0; probe && i < draws; ++i)
+        {
+            probe.reset();
+            probe.bind (1, draw (generator));
+            if (probe.stepRow())
+                return probe.columnInt64 (0);
+        }
+    }
+    QuilloDatabase::Statement query (db.connection(), ("SELECT mf.id" + from + " ORDER BY RANDOM() LIMIT 1").toRawUTF8());
+    return query && query.stepRow() ? query.columnInt64 (0) : 0;
+}
+
 std::vector<std::int64_t> readIds (QuilloDatabase::Statement& query)
 {
     std::vector<std::int64_t> ids;
@@ -37,18 +85,14 @@ std::vector<std::int64_t> readIds (QuilloDatabase::Statement& query)
 std::int64_t RandomSetQueries::pickSeedId (const QuilloDatabase& db)
 {
     const juce::String forms[] = {
-        juce::String ("SELECT mf.id") + fromFiles + "COALESCE(mf.key, '') != ''"
-            + " AND COALESCE(mf.midi_classification, '') NOT LIKE '%drums%' AND NOT (" + drumFolderExpr ("mf.file_path")
-            + ") ORDER BY RANDOM() LIMIT 1",
-        "SELECT mf.id FROM midi_files mf WHERE COALESCE(mf.key, '') != '' ORDER BY RANDOM() LIMIT 1",
-        "SELECT mf.id FROM midi_files mf ORDER BY RANDOM() LIMIT 1",
+        juce::String (fromFiles) + "COALESCE(mf.key, '') != ''" + " AND COALESCE(mf.midi_classification, '') NOT LIKE '%drums%' AND NOT ("
+            + drumFolderExpr ("mf.file_path") + ")",
+        " FROM midi_files mf WHERE COALESCE(mf.key, '') != ''",
+        " FROM midi_files mf WHERE 1",
     };
-    for (const auto& sql : forms)
-    {
-        QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
-        if (query && query.stepRow())
-            return query.columnInt64 (0);
-    }
+    for (const auto& form : forms)
+        if (const auto id = randomIdWhere (db, form))
+            return id;
     return 0;
 }
 
@@ -58,9 +102,9 @@ std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const QuilloD
                                                                    const std::vector<std::int64_t>& excluded)
 {
     juce::String sql ("SELECT mf.id");
-    sql << fromFiles << "(substr(mf.key, 1, length(?)) = ?";
+    sql << fromFiles << "(" << keyPrefixCondition (key);
     if (alternative.isNotEmpty())
-        sql << " OR substr(mf.key, 1, length(?)) = ?";
+        sql << " OR " << keyPrefixCondition (alternative);
     sql << ") AND " << classCondition (classification);
     if (! excluded.empty())
         sql << " AND " << ExcludedIdsSql::notIn ("mf.id", excluded);
@@ -69,14 +113,9 @@ std::vector<std::int64_t> RandomSetQueries::keyAndClassCandidates (const QuilloD
     QuilloDatabase::Statement query (db.connection(), sql.toRawUTF8());
     if (! query)
         return {};
-    int index = 1;
-    query.bind (index++, key);
-    query.bind (index++, key);
+    int index = bindKeyPrefix (query, 1, key);
     if (alternative.isNotEmpty())
-    {
-        query.bind (index++, alternative);
-        query.bind (index++, alternative);
-    }
+        index = bindKeyPrefix (query, index, alternative);
     index = bindClass (query, index, classification);
     ExcludedIdsSql::bind (query, index, excluded);
     return readIds (query);

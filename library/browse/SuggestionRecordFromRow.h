@@ -6,3 +6,6 @@
 // path, key, duration, tempo, note count, track count, file size, classification and (when
 // present) last modified; the score members keep their defaults. The statement's thread.
 QuilloDatabase::SuggestionRecord suggestionRecordFromRow (const QuilloDatabase::Statement& statement);
+
+// Those columns of midi_files, as a statement selects them.
+extern const char* const suggestionRecordColumns;

@@ -74,6 +74,49 @@ TEST_F (SimilarFiles, MetadataNearnessWithUnknownValuesLast)
     EXPECT_TRUE (db.findSimilarByMetadata (999, 10).empty());
 }
 
+// The nearest files come in the order of the one statement that sorts whole rows by
+// distance: many equal distances (kept in table order), unknown values last, other keys;
+// a negative limit, as LIMIT, keeps every file.
+TEST_F (SimilarFiles, MetadataNearnessKeepsTheOrderOfSortingWholeRows)
+{
+    std::vector<std::int64_t> origins;
+    for (int i = 0; i < 90; ++i)
+    {
+        const bool unknownTempo = i % 11 == 0;
+        FileRow row { .path = "/lib/n" + juce::String (i) + ".mid", .key = i % 4 == 0 ? "A minor" : "C major",
+                      .duration = (double) (4 + (i % 3) * 4), .tempo = unknownTempo ? quillo::test::nullInt : 110 + i % 5,
+                      .noteCount = 100 + (i % 2) * 50, .fileSize = 1000 + i };
+        const auto id = addFileRow (db, row);
+        ASSERT_GT (id, 0);
+        if (i % 30 == 1)
+            origins.push_back (id);
+    }
+    QuilloDatabase::Statement remove (db.connection(), "DELETE FROM midi_files WHERE id % 13 = 5");
+    ASSERT_TRUE (remove.stepDone());
+
+    for (const auto origin : origins)
+        for (const int limit : { -1, 0, 1, 7, 40, 200 })
+        {
+            const auto source = db.getSuggestionRecordById (origin);
+            QuilloDatabase::Statement whole (db.connection(),
+                                             "SELECT id, file_name, file_path, key, duration, tempo, note_count, track_count,"
+                                             " file_size, midi_classification, last_modified,"
+                                             " ABS(tempo - ?1) / 140.0 + ABS(note_count - ?2) / 5000.0 + ABS(duration - ?3) / 32.0 +"
+                                             " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
+                                             " FROM midi_files WHERE id != ?5 ORDER BY distance IS NULL, distance LIMIT ?6");
+            whole.bind (1, source.tempo);
+            whole.bind (2, source.noteCount);
+            whole.bind (3, source.duration);
+            whole.bind (4, source.key);
+            whole.bind (5, origin);
+            whole.bind (6, limit);
+            std::vector<std::int64_t> expected;
+            while (whole.stepRow())
+                expected.push_back (whole.columnInt64 (0));
+            EXPECT_EQ (idsOf (db.findSimilarByMetadata (origin, limit)), expected) << "origin " << origin << ", limit " << limit;
+        }
+}
+
 TEST_F (SimilarFiles, CombinedRankingWeightsAndNearCopies)
 {
     buildRanking();

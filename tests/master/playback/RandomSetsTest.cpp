@@ -2,6 +2,7 @@
 // and compares prefixes (no key character acts as a pattern), drum-classified
 // files never reach the melodic rows, and no file is placed twice nor the seed.
 #include "app/paths/PathProvider.h"
+#include "library/browse/RandomSetQueries.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/RandomSets.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -72,6 +74,75 @@ TEST_F (RandomSetsTest, KeysMatchByPrefixWithTheirEnharmonicSpelling)
                (std::set<std::int64_t> { pattern }));
     EXPECT_TRUE (processor->findSimilarByKeyAndClassification (seed, "C_ minor", "bass", 10, {}).empty());
     EXPECT_EQ (processor->findSimilarByKeyAndClassification (seed, "C# minor", "bass", 1, {}).size(), 1u);
+}
+
+TEST_F (RandomSetsTest, AKeyMatchesOnlyKeysThatBeginWithItWhateverItsLastCharacter)
+{
+    const auto seed = file ("seed", "E major", "melody");
+    std::map<juce::String, std::int64_t> byKey;
+    for (const auto* key : { "C#", "C# minor", "C#m", "C$ minor", "C", "c# minor", "C\u266f minor", "C\u2670 minor", "B minor" })
+        byKey[juce::CharPointer_UTF8 (key)] = file ("k" + juce::String ((int) byKey.size()), juce::CharPointer_UTF8 (key), "bass");
+    auto processor = processorOnLibrary();
+
+    const std::vector<std::pair<const char*, std::vector<const char*>>> cases = {
+        { "C#", { "C#", "C# minor", "C#m" } },
+        { "C# minor", { "C# minor" } },
+        { "C\u266f", { "C\u266f minor" } },
+        { "C", { "C#", "C# minor", "C#m", "C$ minor", "C", "C\u266f minor", "C\u2670 minor" } },
+        { "C#mi", {} },
+    };
+    for (const auto& [key, keys] : cases)
+    {
+        std::set<std::int64_t> expected;
+        for (const auto* k : keys)
+            expected.insert (byKey.at (juce::CharPointer_UTF8 (k)));
+        EXPECT_EQ (idsOf (processor->findSimilarByKeyAndClassification (seed, juce::CharPointer_UTF8 (key), "bass", 100, {})),
+                   expected)
+            << key;
+    }
+}
+
+TEST_F (RandomSetsTest, EveryFileThatMayBeTheSeedIsPickedAndNoOther)
+{
+    auto remove = [this] (std::int64_t id)
+    {
+        QuilloDatabase::Statement statement (db.connection(), "DELETE FROM midi_files WHERE id = ?");
+        statement.bind (1, id);
+        EXPECT_TRUE (statement.stepDone());
+    };
+    auto seedsPicked = [this]
+    {
+        std::set<std::int64_t> picked;
+        for (int round = 0; round < 300; ++round)
+            picked.insert (RandomSetQueries::pickSeedId (db));
+        return picked;
+    };
+    EXPECT_EQ (seedsPicked(), (std::set<std::int64_t> { 0 })) << "an empty library";
+
+    // Without a key anywhere, any file.
+    const std::set<std::int64_t> unkeyed { file ("u1", "", "drums"), file ("u2", "", "bass"), file ("u3", "", "") };
+    EXPECT_EQ (seedsPicked(), unkeyed);
+
+    // Keyed files that are not drums, with gaps between the ids.
+    std::set<std::int64_t> melodic;
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto id = file ("m" + juce::String (i), "A minor", i % 2 == 0 ? "melody" : "chord");
+        if (i % 3 == 0)
+            melodic.insert (id);
+        else
+            remove (id);
+    }
+    file ("keyedDrums", "A minor", "bass;drums");
+    EXPECT_EQ (seedsPicked(), melodic);
+
+    // One among hundreds that may not be the seed.
+    for (const auto id : melodic)
+        remove (id);
+    for (int i = 0; i < 400; ++i)
+        file ("d" + juce::String (i), "A minor", "drums");
+    const auto only = file ("lead", "A minor", "melody");
+    EXPECT_EQ (seedsPicked(), (std::set<std::int64_t> { only }));
 }
 
 TEST (RandomSetKeys, EnharmonicAlternatives)
