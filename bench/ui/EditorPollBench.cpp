@@ -8,6 +8,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
 #include "ui/editor/StatusFooterText.h"
+#include "ui/session/SessionPoll.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ void BM_EditorPollSlowTick (benchmark::State& state)
     auto processor = std::make_unique<QuilloMasterProcessor>();
     auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
     pump (500);
-    editor->stopTimer(); // the benchmark drives the ticks
+    editor->getSessionPoll().stop(); // the benchmark drives the ticks
     for (auto _ : state)
         for (int i = 0; i < 3; ++i)
             editor->timerCallback();
@@ -68,7 +69,7 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     processor->prepareToPlay (44100.0, 512);
     auto editor = std::make_unique<QuilloBrowseEditor> (*processor);
     pump (500);
-    editor->stopTimer();
+    editor->getSessionPoll().stop();
     const auto clip = writeClip();
     processor->auditionFile (clip, TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
     // Attributed to a library id, as a remote play is: every view follows it.

@@ -29,12 +29,18 @@ void LibraryJobContext::announceLibraryChange()
     {
         bumped = connection->bumpLibraryContentSeq();
         if (bumped)
-            cachedContentSeq = connection->getLibraryContentSeq();
+            rereadContentSeq();
     }
     if (bumped)
         raiseRegistryLibraryChange();
     if (callbacks.onLibraryChanged)
         callbacks.onLibraryChanged();
+}
+
+void LibraryJobContext::rereadContentSeq()
+{
+    if (connection != nullptr)
+        cachedContentSeq = connection->getLibraryContentSeq();
 }
 
 void LibraryJobContext::signalLibraryChange (bool bumpContentSeq)

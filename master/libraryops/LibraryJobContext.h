@@ -74,6 +74,8 @@ public:
     // The registry's library change counter alone, when the registry file is mapped.
     void raiseRegistryLibraryChange();
     void stampActivity();
+    // The cached copy of the connection's content sequence, read again (none without a connection).
+    void rereadContentSeq();
     bool connectionReady() const noexcept;
 
     Owner owner;

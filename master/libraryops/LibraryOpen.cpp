@@ -114,7 +114,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
     if (claimed && ! swapHoldsMaintenance)
         releaseMaintenance();
 
-    context.cachedContentSeq = context.connection->getLibraryContentSeq();
+    context.rereadContentSeq();
     UsageMetrics::reportLibrarySize (context.connection->getMidiFileCount());
     refreshFlexibleCollectionDrumFolderPaths();
     refreshExcludedSubfolderCache();

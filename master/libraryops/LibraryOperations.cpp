@@ -17,8 +17,8 @@ bool LibraryOperations::openConnection (const juce::File& databaseFile)
     auto db = std::make_unique<QuilloDatabase>();
     if (! db->open (databaseFile))
         return false;
-    context.cachedContentSeq = db->getLibraryContentSeq();
     context.connection = std::move (db);
+    context.rereadContentSeq();
     return true;
 }
 

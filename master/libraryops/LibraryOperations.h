@@ -58,6 +58,8 @@ public:
     // The wall clock of the activity time and the maintenance timings (tests set it first).
     std::function<std::int64_t()>& wallClock() noexcept { return context.wallClockMs; }
     std::int64_t getCachedContentSeq() const noexcept { return context.cachedContentSeq.load(); }
+    // Another process wrote to the library: the cached sequence follows its write.
+    void rereadContentSeq() { context.rereadContentSeq(); }
     void announceLibraryChange() { context.announceLibraryChange(); }
 
     //==== Watched folders and scan requests ====================================

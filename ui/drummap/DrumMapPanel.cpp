@@ -1129,8 +1129,30 @@ void DrumMapPanel::visibilityChanged()
 {
     if (! isShowing() && helpCard.isVisible())
         helpCard.close();
+    refreshPendingPreview();
+}
+
+void DrumMapPanel::refreshPendingPreview()
+{
     if (previewPending && isShowing())
         refreshPreview();
+}
+
+void DrumMapPanel::followPoll (quillo::ui::WindowEvents& events)
+{
+    pollTick = events.tick.subscribe ([this] (const quillo::ui::PollTick&) { refreshPendingPreview(); });
+}
+
+void DrumMapPanel::takeOverRemoteChange()
+{
+    refreshFileList();
+    pullFromProcessor();
+    enabled = processor.getDrumMapConfig().enabled;
+    enableToggle.setOn (enabled, false);
+    repaint();
+    // The window's part of a commit: the audition follows, the tabs and the inspector show it.
+    if (onMappingCommitted)
+        onMappingCommitted();
 }
 
 void DrumMapPanel::paint (juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "library/records/FileRecord.h"
 #include "ui/drummap/DrumMapCellWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -95,6 +96,11 @@ public:
 
     void refreshFileList();
     void pullFromProcessor();
+    // Another program changed the drum map: the panel takes it over and the window's
+    // part of a commit follows.
+    void takeOverRemoteChange();
+    // A preview asked for while the panel was hidden is drawn on the poll's first tick it shows.
+    void followPoll (quillo::ui::WindowEvents& events);
     // Makes a mapping file current and commits it; false (nothing changed) for a
     // missing, folder or unreadable file.
     bool loadFile (const juce::File& file, bool reaudition);
@@ -225,11 +231,13 @@ public:
     // built (it commits nothing), the arrow between the thumbnails, and the flag posted
     // calls check once the panel is gone.
     bool previewPending = false;
+    quillo::ui::WindowEventSubscription pollTick;
     bool constructing = true;
     juce::Rectangle<int> arrowArea;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
 private:
+    void refreshPendingPreview();
     void seedPresets();
     void selectCurrentInBox();
     void mappingSelected();

@@ -91,7 +91,7 @@
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
-#include "ui/editor/PollDiagnostics.h"
+#include "ui/session/SessionPoll.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
@@ -141,7 +141,12 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
 
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
-    rememberRemoteChangeCounters();
+    windowEvents = std::make_unique<quillo::ui::WindowEvents>();
+    sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
+                                                             quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
+                                                                                               [this] { return isDragAndDropActive(); } });
+    // The window's own handlers first, so the folder drag's slice opens each tick.
+    followPoll();
 
     queryService = std::make_unique<BrowseQueryService>();
     // Read ahead of the user's first search, while the window comes up.
@@ -611,7 +616,7 @@ const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() co
 void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
-    lastSeenLibraryCounter = readLibraryChangeCounter();
+    sessionPoll->libraryChangeSeen();
     galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
@@ -934,6 +939,7 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<SplitPanel> (processorRef, settings);
             splitPanel = panel.get();
+            panel->followPoll (*windowEvents);
             auto header = std::make_unique<SectionHeader>();
             header->title = TRANS ("Original MIDI File");
             header->onClick = [this, h = header.get()]
@@ -948,6 +954,7 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<VariationsPanel> (processorRef, settings);
             variationsPanel = panel.get();
+            panel->followPoll (*windowEvents);
             wireVariationsPanel (*panel);
             toolPanels[(size_t) tool] = std::move (panel);
         }
@@ -986,6 +993,7 @@ void QuilloBrowseEditor::buildDrawer()
         {
             auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
             drumMapPanel = panel.get();
+            panel->followPoll (*windowEvents);
             wireDrumMapPanel();
             toolPanels[(size_t) tool] = std::move (panel);
         }
@@ -2525,12 +2533,7 @@ void QuilloBrowseEditor::layoutContent()
     footer->setBounds (0, H - footerH, W, footerH);
     const int cancelW = juce::jmin (92, W - 16);
     scanCancelButton.setBounds (W - 8 - cancelW, H - footerH + 1, cancelW, juce::jmax (0, footerH - 2));
-    const int reserved = scanCancelButton.isVisible() ? 100 : 0;
-    if (footer->reservedRightWidth != reserved)
-    {
-        footer->reservedRightWidth = reserved;
-        footer->repaint();
-    }
+    footer->reserveRightWidth (scanCancelButton.isVisible() ? 100 : 0);
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
     const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawerCollapsed);
@@ -2962,7 +2965,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
     clearProcessorCallbacks();
     saveWindowGeometry();
-    stopTimer();
+    sessionPoll->stop();
 
     setLookAndFeel (nullptr);
 }
@@ -3057,11 +3060,8 @@ bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce:
 void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 {
     receipt.show (text, wide);
-    if (footer == nullptr)
-        return;
-    footer->rightText = text;
-    footer->rightTextFullWidth = wide;
-    footer->repaint();
+    if (footer != nullptr)
+        footer->showNotice (text, wide);
 }
 
 bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,

@@ -127,7 +127,10 @@ class FolderQuestions;
 class FolderRelocator;
 class PinFolderToGenreOverlay;
 class LearnConflictPrompt;
-class PollDiagnostics;
+class SessionPoll;
+struct WindowEvents;
+class WindowEventSubscription;
+struct ToolSettingChange;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -142,8 +145,7 @@ class QuilloBrowseEditor : public juce::AudioProcessorEditor,
                            public juce::DragAndDropContainer,
                            public juce::FileDragAndDropTarget,
                            public juce::TableHeaderComponent::Listener,
-                           public juce::KeyListener,
-                           public juce::Timer
+                           public juce::KeyListener
 {
 public:
     using ActiveCollection = quillo::ui::ActiveCollection;
@@ -214,7 +216,9 @@ public:
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
                                                bool& canMoveFiles) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-    void timerCallback() override;
+    // One tick of the window's poll; the session poll runs it every 20 ms.
+    void timerCallback();
+    quillo::ui::SessionPoll& getSessionPoll() noexcept { return *sessionPoll; }
     void tableColumnsChanged (juce::TableHeaderComponent*) override;
     void tableColumnsResized (juce::TableHeaderComponent*) override;
     void tableSortOrderChanged (juce::TableHeaderComponent*) override;
@@ -293,8 +297,8 @@ public:
     void reAuditionAfterDrumMapChange();
     void playOrStopDrumMapAudition (bool mapped);
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
-    // The timer's share when another program changed the drum map: the panel takes
-    // the new state over and the running audition follows it.
+    // When another program changed the drum map: the panel takes the new state over
+    // and the running audition follows it.
     void takeOverRemoteDrumMapChange();
     bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
@@ -627,9 +631,9 @@ public:
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
     VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel; }
-    // The groove tool: its callbacks, and its share of the 20 ms tick and the playhead poll.
+    // The groove tool: its callbacks, an outside change of its settings and the playhead poll.
     void wireGroovePanel();
-    void tickGroovePanel();
+    void takeRemoteGrooveChange (quillo::ui::ToolSettingChange&);
     void updateGroovePlayhead();
     void refreshGroovePreview();
     void setGrooveEnabled (bool on);
@@ -755,8 +759,6 @@ public:
     //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
     // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
     void finishStartup();
-    // The session registry's library change counter; 0 without a mapped registry.
-    std::uint32_t readLibraryChangeCounter() const;
     // Composes the footer from the window's state; repaints it only on a change.
     void updateStatusFooter();
     quillo::ui::StatusFooterInputs statusFooterInputs() const;
@@ -774,7 +776,7 @@ public:
     static bool isRecentDependentQueryKey (const juce::String& key);
     quillo::ui::LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
     bool isGrooveReauditionPending() const noexcept { return grooveReaudition.isPending(); }
-    std::uint32_t getLastSeenLibraryCounter() const noexcept { return lastSeenLibraryCounter; }
+    std::uint32_t getLastSeenLibraryCounter() const noexcept;
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -872,8 +874,12 @@ private:
     juce::DocumentWindow* hostDocumentWindow() const;
     bool hostIsFullScreen() const;
 
-    // The processor; it outlives the window.
+    // The processor; it outlives the window. The poll that reads its counters and the
+    // events it raises for the window's parts.
     QuilloMasterProcessor& processorRef;
+    std::unique_ptr<quillo::ui::WindowEvents> windowEvents;
+    std::unique_ptr<quillo::ui::SessionPoll> sessionPoll;
+    std::vector<quillo::ui::WindowEventSubscription> pollSubscriptions;
 
     // Look and settings.
     quillo::ui::QuilloLookAndFeel lookAndFeel;
@@ -963,8 +969,6 @@ private:
     bool foldersCollapsed = false;
     int dragStartValue = 0;
     int dragStartInspectorWidth = 0;
-    std::uint32_t lastSeenLibraryCounter = 0;
-    bool sidebarSawLibraryOpen = false;
 
     // Search and centre.
     SearchClearLnF searchClearLnF; // before the button that uses it
@@ -1078,7 +1082,6 @@ private:
     VariationsPanel* variationsPanel = nullptr; // owned by toolPanels
     KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
     QuilloGroovePanel* groovePanel = nullptr; // owned by toolPanels
-    uint32_t seenGrooveChanges = 0;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;
@@ -1101,7 +1104,6 @@ private:
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
-    uint32_t seenDrumMapChanges = 0;
     // The groove panel's preset menu.
     std::unique_ptr<quillo::ui::GroovePresetMenu> groovePresetMenu;
 
@@ -1167,26 +1169,26 @@ private:
     // The sidebar's count, membership and folder-count passes stop at their next check.
     void cancelSidebarPasses();
     void runFirstRefreshes();
-    void rememberRemoteChangeCounters();
     void startAttentionPulse();
+    // The window's handlers of the poll's events (EditorPoll.cpp).
+    void followPoll();
     void pollEveryTick (double nowMs);
-    void pullRemoteToolChanges();
+    void pollSlowTick();
+    void takeRemoteKeyShiftChange (quillo::ui::ToolSettingChange&);
+    void takeRemoteDrumMapChange (quillo::ui::ToolSettingChange&);
+    void showLibraryWork (bool scanning, bool busy);
     void updateNotices();
     bool isMouseDownOn (const juce::Component* panel) const;
     juce::int64 transposeTargetFileId() const;
-    int pollTick = 0;
-    std::unique_ptr<quillo::ui::PollDiagnostics> pollDiagnostics;
     quillo::ui::ScanPhaseTiming scanPhaseTiming;
     std::unique_ptr<quillo::ui::LearnConflictPrompt> learnConflictPrompt;
     quillo::ui::CoalescedRequest grooveReaudition { 120.0, 250.0 };
     juce::int64 grooveReauditionFileId = 0;
     bool attentionPulsePending = false;
-    uint32_t seenKeyShiftChanges = 0;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-    uint32_t seenTruncationSequence = 0;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
     juce::Rectangle<int> lastDisplayUserArea;

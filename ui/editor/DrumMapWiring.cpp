@@ -45,17 +45,8 @@ void QuilloBrowseEditor::wireDrumMapPanel()
 
 void QuilloBrowseEditor::takeOverRemoteDrumMapChange()
 {
-    if (drumMapPanel == nullptr)
-        return;
-    auto& panel = *drumMapPanel;
-    panel.refreshFileList();
-    panel.pullFromProcessor();
-    panel.enabled = processorRef.getDrumMapConfig().enabled;
-    panel.enableToggle.setOn (panel.enabled, false);
-    panel.repaint();
-    // The window's part of a commit: the audition follows, the tabs and the inspector show it.
-    if (panel.onMappingCommitted)
-        panel.onMappingCommitted();
+    if (drumMapPanel != nullptr)
+        drumMapPanel->takeOverRemoteChange();
 }
 
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange()

@@ -2,50 +2,50 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/BrowseQueryEngine.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/playback/BlockClock.h"
-#include "master/playback/RowPublisher.h"
 #include "master/processor/MasterProcessor.h"
-#include "registry/SessionRegistry.h"
 #include "ui/about/UpdateNotice.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/GalaxyCentre.h"
-#include "ui/editor/PollDiagnostics.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
-#include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/session/SessionPoll.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/RootPresence.h"
-#include "ui/split/AutoSplitOverlay.h"
-#include "ui/split/SplitPanel.h"
-#include "ui/variations/VariationsPanel.h"
 
-// The window's one periodic poll, every 20 ms: flag tests and playheads on every
-// tick, everything heavier on every third (60 ms). Message thread only.
+// The window's share of its poll (SessionPoll, every 20 ms): flag tests and playheads
+// on every tick, everything heavier on every third (60 ms), and what the poll's events
+// report. Message thread only.
 
-std::uint32_t QuilloBrowseEditor::readLibraryChangeCounter() const
+void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
+
+std::uint32_t QuilloBrowseEditor::getLastSeenLibraryCounter() const noexcept { return sessionPoll->lastSeenLibraryCounter(); }
+
+void QuilloBrowseEditor::followPoll()
 {
-    auto* registry = processorRef.getSessionRegistry();
-    return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
-}
-
-void QuilloBrowseEditor::rememberRemoteChangeCounters()
-{
-    // The first poll must see no change.
-    seenDrumMapChanges = processorRef.drumMapChangeCounter.load();
-    seenKeyShiftChanges = processorRef.keyShiftChangeCounter.load();
-    seenTruncationSequence = (std::uint32_t) (processorRef.getRowPublisher().truncationReport() >> 32);
+    using namespace quillo::ui;
+    auto& events = *windowEvents;
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick& tick) { pollEveryTick (tick.nowMs); }));
+    pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
+    pollSubscriptions.push_back (events.grooveChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteGrooveChange (change); }));
+    pollSubscriptions.push_back (events.drumMapChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteDrumMapChange (change); }));
+    pollSubscriptions.push_back (events.keyShiftChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteKeyShiftChange (change); }));
+    pollSubscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
+    {
+        truncationNotes = cut.totalNotes;
+        truncationNoticeMs = juce::Time::getMillisecondCounter();
+    }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { showLibraryWork (work.scanning, work.busy); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { pollSlowTick(); }));
 }
 
 bool QuilloBrowseEditor::isMouseDownOn (const juce::Component* panel) const
@@ -65,16 +65,11 @@ void QuilloBrowseEditor::startAttentionPulse()
 
 void QuilloBrowseEditor::pollEveryTick (double nowMs)
 {
-    if (pollDiagnostics == nullptr)
-        pollDiagnostics = std::make_unique<quillo::ui::PollDiagnostics>();
-    auto& libraryOpen = processorRef.getLibraryOperations().libraryOpen();
-    juce::StringArray lines;
-    pollDiagnostics->tick (nowMs,
-                           { libraryOpen.isLibraryScanning(), libraryOpen.backfillProgress->running.load(),
-                             juce::DragAndDropContainer::isDragAndDropActive() },
-                           lines);
-    for (const auto& line : lines)
-        QuilloLog::write (line);
+    // The folder drag's next slice first: its 8 ms budget is the tick's.
+    if (folderDragSnapshot != nullptr)
+        advanceFolderDragPreparation();
+    if (folderReveal != nullptr)
+        folderReveal->expireHighlight();
 
     updatePlayhead();
     if (grooveReaudition.takeIfDue (nowMs))
@@ -89,84 +84,10 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
         queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
     if (queryInFlight)
         processorRef.getLibraryOperations().stampActivity();
-}
-
-void QuilloBrowseEditor::timerCallback()
-{
-    const bool slow = ++pollTick % 3 == 0;
-    // The folder drag's next slice first: its 8 ms budget is the tick's.
-    if (folderDragSnapshot != nullptr)
-        advanceFolderDragPreparation();
-    if (folderReveal != nullptr)
-        folderReveal->expireHighlight();
-    pollEveryTick (pollClock());
 
     updateNotice->tick();
-    if (slow && learnPills != nullptr)
-        learnPills->updateVisibility();
-    // A typed search waits for the slow tick, so a burst of keys searches once.
-    if (slow && live.searchRefreshPending)
-    {
-        live.searchRefreshPending = false;
-        clearSimilarity();
-        refreshFiles();
-    }
-
-    if (slow && midiStackGrid != nullptr)
-        midiStackGrid->refresh();
-    if (slow)
-    {
-        maintainTransportStartArm();
-        refreshOutputChoices();
-        updateAuditionUi();
-    }
-    if (slow && dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
-    {
-        dawSetupPollTick = 0;
-        pushDawSetupState();
-    }
-    // Two loads of a word: cheap enough for every tick, so a write shows within 20 ms.
-    {
-        const auto counter = readLibraryChangeCounter();
-        const bool open = processorRef.getLibraryOperations().getConnection() != nullptr;
-        if (counter != lastSeenLibraryCounter || open != sidebarSawLibraryOpen)
-        {
-            sidebarSawLibraryOpen = open;
-            if (auto* db = processorRef.getLibraryOperations().getConnection())
-                processorRef.getLibraryOperations().libraryOpen().context.cachedContentSeq = db->getLibraryContentSeq();
-            onLibraryChanged();
-        }
-    }
-    if (variationsPanel != nullptr && variationsPanel->sourcePatternPending && variationsPanel->isShowing())
-        variationsPanel->scheduleSourcePattern();
-    // A chain change or an original render asked for while the Split tab was hidden.
-    if (splitPanel != nullptr && splitPanel->isShowing())
-    {
-        if (slow)
-            splitPanel->refreshTransformPill();
-        if (std::exchange (splitPanel->chainRedrawPending, false))
-            splitPanel->redrawAfterChainChange();
-        if (splitPanel->originalThumbPending)
-            splitPanel->scheduleOriginalThumb();
-    }
-    if (slow && membershipBuilds != nullptr)
-        membershipBuilds->resumeIfIdle();
-    if (slow && collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
-        collectionsList->repaint();
-    if (slow && rootPresence != nullptr)
-        rootPresence->periodicStart();
-    if (slow && galaxyReloadPending && ! backgroundActivity().libraryBusy())
-    {
-        galaxyReloadPending = false;
-        if (galaxyCentre != nullptr && galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
-            galaxyCentre->loadGalaxyLayout();
-    }
     if (receipt.expireIfDue() && footer != nullptr)
-    {
-        footer->rightText.clear();
-        footer->rightTextFullWidth = false;
-        footer->repaint();
-    }
+        footer->showNotice ({}, false);
 
     // The first tick on screen takes the size the host gave the window.
     if (! firstShowChecked && isShowing() && getPeer() != nullptr)
@@ -182,22 +103,42 @@ void QuilloBrowseEditor::timerCallback()
                 startAttentionPulse();
         }
     }
+}
 
-    if (slow)
-        tickGroovePanel();
-    if (drumMapPanel != nullptr)
+void QuilloBrowseEditor::pollSlowTick()
+{
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
+    // A typed search waits for the slow tick, so a burst of keys searches once.
+    if (live.searchRefreshPending)
     {
-        if (drumMapPanel->previewPending && drumMapPanel->isShowing())
-            drumMapPanel->refreshPreview();
-        const auto changes = processorRef.drumMapChangeCounter.load();
-        if (slow && changes != seenDrumMapChanges && ! isMouseDownOn (drumMapPanel))
-        {
-            takeOverRemoteDrumMapChange();
-            seenDrumMapChanges = changes;
-        }
+        live.searchRefreshPending = false;
+        clearSimilarity();
+        refreshFiles();
     }
-    if (! slow)
-        return;
+    if (midiStackGrid != nullptr)
+        midiStackGrid->refresh();
+    maintainTransportStartArm();
+    refreshOutputChoices();
+    updateAuditionUi();
+    if (dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
+    {
+        dawSetupPollTick = 0;
+        pushDawSetupState();
+    }
+
+    if (membershipBuilds != nullptr)
+        membershipBuilds->resumeIfIdle();
+    if (collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
+        collectionsList->repaint();
+    if (rootPresence != nullptr)
+        rootPresence->periodicStart();
+    if (galaxyReloadPending && ! backgroundActivity().libraryBusy())
+    {
+        galaxyReloadPending = false;
+        if (galaxyCentre != nullptr && galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
+            galaxyCentre->loadGalaxyLayout();
+    }
 
     // A move to another display: the scale menu lists only the steps that fit it.
     if (auto* peer = getPeer())
@@ -211,63 +152,54 @@ void QuilloBrowseEditor::timerCallback()
                     refreshScaleBox();
             }
 
-    const auto keyShiftChanges = processorRef.keyShiftChangeCounter.load();
-    if (keyShiftPanel != nullptr && keyShiftChanges != seenKeyShiftChanges && ! isMouseDownOn (keyShiftPanel))
-    {
-        keyShiftPanel->pullFromProcessor();
-        keyShiftPanel->repaint();
-        seenKeyShiftChanges = keyShiftChanges;
-        ++transformChangeCounter;
-    }
-
     updateLeftButtons();
-    {
-        auto& libraryOpen = processorRef.getLibraryOperations().libraryOpen();
-        const bool scanning = libraryOpen.isLibraryScanning();
-        const bool busy = scanning || libraryOpen.backfillProgress->running.load();
-        if (scanning != noHitsOfferSawScan)
-        {
-            noHitsOfferSawScan = scanning;
-            updateNoHitsOffer();
-        }
-        if (scanCancelButton.isVisible() != busy)
-        {
-            scanCancelButton.setVisible (busy);
-            scanCancelButton.setEnabled (busy);
-        }
-        if (footer != nullptr && footer->reservedRightWidth != (busy ? 100 : 0))
-        {
-            footer->reservedRightWidth = busy ? 100 : 0;
-            footer->repaint();
-        }
-    }
     updateNotices();
     updateStatusFooter();
     if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
         content->repaint (fileTable->getBounds());
+}
 
-    if (pollDiagnostics != nullptr)
-        if (const auto line = pollDiagnostics->noteHostTempo (processorRef.getBlockClock().lastHostBpm.load()); line.isNotEmpty())
-            QuilloLog::write (line);
+void QuilloBrowseEditor::takeRemoteDrumMapChange (quillo::ui::ToolSettingChange& change)
+{
+    if (drumMapPanel == nullptr || isMouseDownOn (drumMapPanel))
+        return;
+    change.taken = true;
+    takeOverRemoteDrumMapChange();
+}
+
+void QuilloBrowseEditor::takeRemoteKeyShiftChange (quillo::ui::ToolSettingChange& change)
+{
+    if (keyShiftPanel == nullptr || isMouseDownOn (keyShiftPanel))
+        return;
+    change.taken = true;
+    keyShiftPanel->pullFromProcessor();
+    keyShiftPanel->repaint();
+    ++transformChangeCounter;
+}
+
+void QuilloBrowseEditor::showLibraryWork (bool scanning, bool busy)
+{
+    if (scanning != noHitsOfferSawScan)
+    {
+        noHitsOfferSawScan = scanning;
+        updateNoHitsOffer();
+    }
+    if (scanCancelButton.isVisible() != busy)
+    {
+        scanCancelButton.setVisible (busy);
+        scanCancelButton.setEnabled (busy);
+    }
+    if (footer != nullptr)
+        footer->reserveRightWidth (busy ? 100 : 0);
 }
 
 void QuilloBrowseEditor::updateNotices()
 {
-    const auto report = processorRef.getRowPublisher().truncationReport();
-    const auto sequence = (std::uint32_t) (report >> 32);
     const auto now = juce::Time::getMillisecondCounter();
-    if (sequence != seenTruncationSequence)
-    {
-        seenTruncationSequence = sequence;
-        truncationNotes = (int) (report & 0xffffffffu);
-        truncationNoticeMs = now;
-    }
-    else if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
-    {
+    if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
         truncationNotes = -1;
-    }
-    if (selectedFile != nullptr && selectedFile->missingNoticeActive && now - selectedFile->missingCheckTimeMs > 7999)
-        selectedFile->missingNoticeActive = false;
+    if (selectedFile != nullptr)
+        selectedFile->expireMissingNotice (now);
 }
 
 quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
@@ -333,13 +265,6 @@ quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
 
 void QuilloBrowseEditor::updateStatusFooter()
 {
-    if (footer == nullptr)
-        return;
-    const auto text = quillo::ui::StatusFooterText::compose (statusFooterInputs(), scanPhaseTiming);
-    if (! text.differsFrom (footer->leftText, footer->rightText, footer->progress))
-        return;
-    footer->leftText = text.left;
-    footer->rightText = text.right;
-    footer->progress = text.progress;
-    footer->repaint();
+    if (footer != nullptr)
+        footer->showStatus (quillo::ui::StatusFooterText::compose (statusFooterInputs(), scanPhaseTiming));
 }

@@ -8,6 +8,7 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/session/SessionPoll.h"
 #include "ui/setup/StartupSetup.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
@@ -31,9 +32,7 @@ void QuilloBrowseEditor::finishStartup()
     runFirstRefreshes();
 
     // The first poll sees no change: the first refreshes already read this library.
-    lastSeenLibraryCounter = readLibraryChangeCounter();
-    sidebarSawLibraryOpen = processorRef.getLibraryOperations().getConnection() != nullptr;
-    startTimer (20);
+    sessionPoll->start();
     const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
     const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? quillo::json::finiteNumber (savedScale, 1.0) : 1.0;
     const auto step = quillo::ui::Ui::snapScale ((float) juce::jlimit (0.5, 2.0, scale));

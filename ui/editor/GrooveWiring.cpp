@@ -5,6 +5,7 @@
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/session/SessionPoll.h"
 
 // The groove tool's share of the window: its callbacks, the re-audition request after
 // an edit (the poll coalesces it), the pull after an outside change and the preview's playhead.
@@ -15,7 +16,7 @@ void QuilloBrowseEditor::wireGroovePanel()
         return;
     auto& panel = *groovePanel;
     panel.loopRegions = loopRegionStore.get();
-    seenGrooveChanges = processorRef.grooveChangeCounter.load();
+    sessionPoll->grooveChangeSeen();
     panel.onChanged = [this]
     {
         ++transformChangeCounter;
@@ -74,14 +75,11 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
 }
 
-void QuilloBrowseEditor::tickGroovePanel()
+void QuilloBrowseEditor::takeRemoteGrooveChange (quillo::ui::ToolSettingChange& change)
 {
-    if (groovePanel == nullptr)
+    if (groovePanel == nullptr || isMouseDownOn (groovePanel))
         return;
-    const auto changes = processorRef.grooveChangeCounter.load();
-    if (changes == seenGrooveChanges || isMouseDownOn (groovePanel))
-        return;
-    seenGrooveChanges = changes;
+    change.taken = true;
     groovePanel->pullAfterOutsideChange();
     if (drawerTabs != nullptr)
         drawerTabs->repaint();

@@ -53,6 +53,33 @@ void QuilloBrowseEditor::Panel::paint (juce::Graphics& g)
     g.drawText (leftText, 6, 0, juce::jmax (0, available), h, juce::Justification::centredLeft, true);
 }
 
+void QuilloBrowseEditor::Panel::showStatus (const quillo::ui::StatusFooterText& text)
+{
+    if (! text.differsFrom (leftText, rightText, progress))
+        return;
+    leftText = text.left;
+    rightText = text.right;
+    progress = text.progress;
+    repaint();
+}
+
+void QuilloBrowseEditor::Panel::showNotice (const juce::String& text, bool fullWidth)
+{
+    if (text == rightText && fullWidth == rightTextFullWidth)
+        return;
+    rightText = text;
+    rightTextFullWidth = fullWidth;
+    repaint();
+}
+
+void QuilloBrowseEditor::Panel::reserveRightWidth (int width)
+{
+    if (width == reservedRightWidth)
+        return;
+    reservedRightWidth = width;
+    repaint();
+}
+
 //==============================================================================
 QuilloBrowseEditor::VResizer::VResizer() : VResizer (false) {}
 

@@ -26,6 +26,10 @@ class QuilloBrowseEditor::Panel : public juce::Component
 public:
     Panel();
     void paint (juce::Graphics&) override;
+    // Each repaints the footer only when what it shows changed.
+    void showStatus (const quillo::ui::StatusFooterText& text);
+    void showNotice (const juce::String& text, bool fullWidth);
+    void reserveRightWidth (int width);
 
     juce::String leftText { "Status" };
     juce::String rightText;

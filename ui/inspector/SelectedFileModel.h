@@ -77,6 +77,12 @@ public:
     juce::int64 missingCheckId = 0;
     bool selectedFileMissing = false, missingNoticeActive = false;
     juce::uint32 missingCheckTimeMs = 0;
+    // The missing-file notice ends on the first check more than 7999 ms after its stamp.
+    void expireMissingNotice (juce::uint32 nowMs)
+    {
+        if (missingNoticeActive && nowMs - missingCheckTimeMs > 7999)
+            missingNoticeActive = false;
+    }
     juce::String missingFileName;
     juce::int64 selectionNoteId = 0;
     juce::String selectionNote;

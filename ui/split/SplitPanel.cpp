@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -495,6 +496,24 @@ void SplitPanel::visibilityChanged()
     if (originalThumbPending)
         scheduleOriginalThumb();
     maybeScheduleExtract();
+}
+
+void SplitPanel::followPoll (quillo::ui::WindowEvents& events)
+{
+    pollTick = events.tick.subscribe ([this] (const quillo::ui::PollTick&)
+    {
+        if (! isShowing())
+            return;
+        if (std::exchange (chainRedrawPending, false))
+            redrawAfterChainChange();
+        if (originalThumbPending)
+            scheduleOriginalThumb();
+    });
+    pollSlowTick = events.slowTick.subscribe ([this] (const quillo::ui::PollTick&)
+    {
+        if (isShowing())
+            refreshTransformPill();
+    });
 }
 
 void SplitPanel::timerCallback()

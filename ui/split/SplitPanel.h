@@ -12,6 +12,7 @@
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/session/WindowWorkers.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/split/SplitChannelCard.h"
 #include "ui/split/SplitDragSelectedButton.h"
 #include "ui/split/SplitLayout.h"
@@ -101,6 +102,9 @@ public:
     void updateOriginalGutter();
     // After any change of the chains: the original, then every card with notes.
     void redrawAfterChainChange();
+    // While the panel shows, the poll redraws what a chain change or an original render
+    // asked for while it was hidden, and keeps the transform pill fresh.
+    void followPoll (quillo::ui::WindowEvents& events);
 
     // Playing the original or one part.
     void stopAudition();
@@ -190,6 +194,7 @@ public:
     bool originalPlaying = false;
     bool originalCollapsed = false;
     bool chainRedrawPending = false;
+    quillo::ui::WindowEventSubscription pollTick, pollSlowTick;
 
     std::array<std::unique_ptr<ModeTab>, 3> modeTabs;
     juce::Label splitModeLabel, modeControlsLabel;

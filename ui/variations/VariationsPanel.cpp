@@ -328,8 +328,18 @@ void VariationsPanel::visibilityChanged()
 {
     if (! isShowing() && helpOverlay.isVisible())
         helpOverlay.close();
+    schedulePendingSourcePattern();
+}
+
+void VariationsPanel::schedulePendingSourcePattern()
+{
     if (sourcePatternPending && isShowing())
         scheduleSourcePattern();
+}
+
+void VariationsPanel::followPoll (quillo::ui::WindowEvents& events)
+{
+    pollTick = events.tick.subscribe ([this] (const quillo::ui::PollTick&) { schedulePendingSourcePattern(); });
 }
 
 //==== Method selection and requests ============================================

@@ -7,6 +7,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
@@ -87,6 +88,8 @@ public:
     //==== Source ================================================================
     void setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification);
     void scheduleSourcePattern();
+    // A source pattern asked for while the panel was hidden is read on the poll's first tick it shows.
+    void followPoll (quillo::ui::WindowEvents& events);
     void updateOriginalGutter();
     void stopAudition();
     void applyLoopRegion();
@@ -121,6 +124,7 @@ public:
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     int sourceSerial = 0;
     bool sourcePatternPending = false;
+    quillo::ui::WindowEventSubscription pollTick;
     int requestSerial = 0;
     bool generating = false;
     LocalHeader sourceHeader { true };
@@ -191,6 +195,7 @@ public:
     std::array<const quillo::ui::PillToggle*, VariationRequest::methodCount> chipsInRequestOrder() const;
 
 private:
+    void schedulePendingSourcePattern();
     void buildParameterRows();
     void toggleSection (bool& collapsed, LocalHeader& header);
     void chipChanged();

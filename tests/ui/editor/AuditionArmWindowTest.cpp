@@ -23,6 +23,7 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/session/SessionPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     {
         openWindow();
         EXPECT_TRUE (settleList());
-        editor->stopTimer();
+        editor->getSessionPoll().stop();
         return *editor;
     }
 

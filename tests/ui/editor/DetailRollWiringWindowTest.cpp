@@ -9,6 +9,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/session/SessionPoll.h"
 
 #include <atomic>
 #include <mutex>
@@ -198,7 +199,7 @@ TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
 
 TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsCleared)
 {
-    editor->stopTimer();
+    editor->getSessionPoll().stop();
     processor->loadFileIntoGridCell (0, 0, files[0], -1, 120, "C", 0.0, 0.0);
     ASSERT_NE (editor->getMidiStackGrid(), nullptr);
     editor->getMidiStackGrid()->refresh();

@@ -18,6 +18,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
+#include "ui/session/SessionPoll.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +238,7 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
 TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
 {
     auto& e = open();
-    e.stopTimer(); // the test drives the ticks
+    e.getSessionPoll().stop(); // the test drives the ticks
     auto& live = e.getLiveState();
     const auto ticksUntilSearched = [&]
     {

@@ -1,4 +1,4 @@
-#include "ui/editor/PollDiagnostics.h"
+#include "ui/session/PollDiagnostics.h"
 
 #include <cmath>
 

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace quillo::ui
+{
+// What the window's poll (SessionPoll) tells the window's parts. Each event has its own
+// list; a part subscribes with a handler and keeps the subscription for as long as it
+// listens. Listeners run in the order they subscribed. Message thread only.
+
+// One tick of the poll: every 20 ms, and the slow half on every third.
+struct PollTick
+{
+    double nowMs = 0.0; // hi-res ms
+};
+
+// The library changed: another Master or the tool program wrote to it (the registry's
+// change counter moved), or the processor's connection opened or closed.
+struct LibraryChange
+{
+    std::uint32_t counter = 0;
+    bool libraryOpen = false;
+};
+
+// A loopback command changed a tool setting. Raised on every slow tick until a listener
+// takes it (its panel is built and no mouse button holds it), so a change made while
+// the user works on the panel is applied when the button is released.
+struct ToolSettingChange
+{
+    std::uint32_t counter = 0;
+    bool taken = false;
+};
+
+// The processor announced a grid cell cut to its note limit.
+struct CellTruncation
+{
+    std::uint32_t sequence = 0;
+    int totalNotes = 0;
+};
+
+// A library scan or the backfill started or ended.
+struct LibraryWork
+{
+    bool scanning = false;
+    bool busy = false; // scanning or backfilling
+};
+
+// Ends one listener's subscription when destroyed; it may outlive the event it names.
+class WindowEventSubscription
+{
+public:
+    WindowEventSubscription() = default;
+    explicit WindowEventSubscription (std::function<void()> endToUse) : end (std::move (endToUse)) {}
+    WindowEventSubscription (WindowEventSubscription&& other) noexcept : end (std::exchange (other.end, {})) {}
+    WindowEventSubscription& operator= (WindowEventSubscription&& other) noexcept
+    {
+        if (this != &other)
+        {
+            reset();
+            end = std::exchange (other.end, {});
+        }
+        return *this;
+    }
+    WindowEventSubscription (const WindowEventSubscription&) = delete;
+    WindowEventSubscription& operator= (const WindowEventSubscription&) = delete;
+    ~WindowEventSubscription() { reset(); }
+
+    void reset()
+    {
+        if (auto finish = std::exchange (end, {}))
+            finish();
+    }
+
+private:
+    std::function<void()> end;
+};
+
+// One event's listeners. A listener may end its own or another's subscription while
+// the event is raised: an ended one is not called.
+template <typename Event>
+class WindowEvent
+{
+public:
+    using Handler = std::function<void (Event&)>;
+
+    [[nodiscard]] WindowEventSubscription subscribe (Handler handler)
+    {
+        auto listener = std::make_unique<Listener> (std::move (handler));
+        auto* raw = listener.get();
+        listeners->add (raw);
+        return WindowEventSubscription ([weak = std::weak_ptr<List> (listeners), owned = std::shared_ptr<Listener> (std::move (listener))]
+                                        {
+                                            if (auto list = weak.lock())
+                                                list->remove (owned.get());
+                                        });
+    }
+
+    void raise (Event& event)
+    {
+        // A share of the handler keeps it alive when it ends its own subscription.
+        listeners->call ([&event] (Listener& l) { std::shared_ptr<Handler> (l.handler)->operator() (event); });
+    }
+    void raise (Event&& event) { raise (event); }
+
+private:
+    struct Listener
+    {
+        explicit Listener (Handler h) : handler (std::make_shared<Handler> (std::move (h))) {}
+        std::shared_ptr<Handler> handler;
+    };
+    using List = juce::ListenerList<Listener>;
+    std::shared_ptr<List> listeners = std::make_shared<List>();
+};
+
+struct WindowEvents
+{
+    WindowEvent<PollTick> tick;     // every 20 ms
+    WindowEvent<PollTick> slowTick; // every 60 ms, after the slow tick's changes below
+    WindowEvent<LibraryChange> libraryChanged;
+    WindowEvent<ToolSettingChange> grooveChanged;
+    WindowEvent<ToolSettingChange> drumMapChanged;
+    WindowEvent<ToolSettingChange> keyShiftChanged;
+    WindowEvent<CellTruncation> cellTruncated;
+    WindowEvent<LibraryWork> libraryWorkChanged;
+};
+} // namespace quillo::ui
