@@ -3,7 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/RowPublisher.h"
-#include "master/processor/BlockClock.h"
+#include "master/playback/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
 
