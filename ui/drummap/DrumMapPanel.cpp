@@ -1206,7 +1206,9 @@ void DrumMapPanel::resized()
     const auto [mapY, mapH] = take (28);
     const int wSave = wantedWidth ("Save", 13.0f, 28), wSaveAs = wantedWidth ("Save As", 13.0f, 28),
               wMenu = wantedWidth ("...", 13.0f, 28);
-    const int boxW = juce::jmin (aw, juce::jmax (120, aw - (wSave + wSaveAs + wMenu) - 18));
+    // The box takes what the buttons leave, down to 60 px before any button is cut:
+    // it shortens the mapping's name itself, a button would lose its word.
+    const int boxW = juce::jmin (aw, juce::jmax (60, aw - (wSave + wSaveAs + wMenu) - 18));
     mappingBox.setBounds (8, mapY, boxW, mapH);
     int x = 8 + boxW, rest = aw - boxW;
     for (auto [button, wanted] : { std::pair { &saveButton, wSave }, std::pair { &saveAsButton, wSaveAs },

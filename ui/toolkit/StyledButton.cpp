@@ -310,7 +310,11 @@ bool StyledButton::textFitsWidth (int width) const
 bool StyledButton::textIsCut() const
 {
     const auto shown = shownText();
-    return shown != getButtonText() && shown != compactText;
+    if (shown != getButtonText() && shown != compactText)
+        return true;
+    // A text too short to shorten ("...", "+") is cut by the face's edge instead.
+    const auto slots = textSlot();
+    return shown.isNotEmpty() && std::ceil (slots.font.getStringWidthFloat (shown)) > (float) slots.width;
 }
 
 PlayStyledButton::PlayStyledButton() : StyledButton ({}, Secondary) {}

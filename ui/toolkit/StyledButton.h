@@ -44,7 +44,7 @@ public:
     // The text as the face draws it now: the text when it fits, else the compact text
     // when one is set, else the text shortened with "...".
     juce::String shownText() const;
-    // True when the face shows a word shortened with "...".
+    // True when the face shows a word shortened with "...", or a text wider than the face.
     bool textIsCut() const;
     // An icon-like short form (for example "+") for a button too narrow for its text.
     juce::String compactText;
