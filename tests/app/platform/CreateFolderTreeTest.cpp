@@ -196,7 +196,7 @@ TEST (CreateFolderTree, TwoProcessesOfEightThreadsEachCreateEveryFolderAtOnce)
 TEST (CreateFolderTreeChild, Run)
 {
     if (! ChildTestProcess::isChild())
-        GTEST_SKIP();
+        GTEST_SKIP() << "runs only as the child of a test";
     ChildTestProcess::adoptParentHome();
     ChildTestProcess::reply ("ready");
     const auto process = juce::String (juce::Random::getSystemRandom().nextInt64());

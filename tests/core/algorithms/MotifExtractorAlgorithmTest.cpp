@@ -344,7 +344,7 @@ TEST (MotifExtractorAlgorithm, WriteUnderFileSizeLimitChild)
 {
     using quillo::test::ChildTestProcess;
     if (! ChildTestProcess::isChild())
-        GTEST_SKIP();
+        GTEST_SKIP() << "runs only as the child of a test";
     ChildTestProcess::adoptParentHome();
     const juce::File source (ChildTestProcess::variable ("MOTIF_SOURCE"));
     const juce::File folder (ChildTestProcess::variable ("MOTIF_FOLDER"));

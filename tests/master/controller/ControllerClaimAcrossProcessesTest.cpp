@@ -42,7 +42,7 @@ juce::String holderOf (const SessionRegistry& registry)
 TEST (ControllerClaimChild, Run)
 {
     if (! ChildTestProcess::isChild())
-        GTEST_SKIP();
+        GTEST_SKIP() << "runs only as the child of a test";
     ChildTestProcess::adoptParentHome();
     ASSERT_TRUE (bootstrapMidi());
     SessionRegistry registry (juce::File (ChildTestProcess::variable ("CLAIM_REGISTRY")), {});

@@ -188,7 +188,9 @@ TEST_F (SessionPollTest, TheConnectionClosingAndOpeningIsRaisedOnceEachWithTheLi
     ticks (3);
     ASSERT_EQ (raised.size(), openedByTheProcessor ? 1u : 0u);
     if (openedByTheProcessor)
+    {
         EXPECT_FALSE (raised.back().open);
+    }
     raised.clear();
 
     ASSERT_TRUE (library.openConnection (processor.getDatabaseFile()));
