@@ -1,0 +1,92 @@
+#include "ui/session/AuditionPort.h"
+
+#include "core/audition/AuditionEngine.h"
+#include "master/playback/BlockClock.h"
+#include "master/playback/BlockStatus.h"
+#include "master/processor/MasterProcessor.h"
+#include "master/processor/ToolPanelLaunch.h"
+
+namespace quillo::ui
+{
+AuditionPort::AuditionPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+
+AuditionPort::State AuditionPort::getAuditionState() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionState();
+}
+
+AuditionPort::LaunchTiming AuditionPort::getLaunchTiming() const
+{
+    messageThread.assertCurrentThread();
+    LaunchTiming timing;
+    timing.receiverOutput = processor.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::receiver;
+    timing.hostPlaying = processor.getBlockStatus().hostPlaying.load() != 0;
+    timing.launchGridValid = processor.getBlockClock().launchGridValid.load() != 0;
+    timing.dawSyncEnabled = processor.isDawSyncEnabled();
+    timing.quantizesToBeat = processor.getLaunchQuantization() == QuilloMasterProcessor::LaunchQuantization::beat;
+    return timing;
+}
+
+AuditionLaunchMode AuditionPort::toolPanelLaunchMode() const
+{
+    messageThread.assertCurrentThread();
+    return quillo::master::toolPanelLaunchMode (processor);
+}
+
+void AuditionPort::auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                                 const std::array<int, 16>* channelPrograms, const LoopRegion* loopRegion,
+                                 bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
+                                 int forceChannel, const juce::String* autoInstrumentType)
+{
+    messageThread.assertCurrentThread();
+    processor.auditionFile (file, chain, startNorm, channelPrograms, loopRegion, matchDisplayAxis, launchMode, fileBpm,
+                            resumeInPlace, forceChannel, autoInstrumentType);
+}
+
+void AuditionPort::publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm,
+                                           bool matchDisplayAxis, AuditionLaunchMode launchMode, bool countAsPlay,
+                                           bool recordPlayback, bool resumeInPlace)
+{
+    messageThread.assertCurrentThread();
+    processor.publishLibraryAudition (dbId, chain, startNorm, matchDisplayAxis, launchMode, countAsPlay, recordPlayback,
+                                      resumeInPlace);
+}
+
+void AuditionPort::stopAudition()
+{
+    messageThread.assertCurrentThread();
+    processor.stopAudition();
+}
+
+void AuditionPort::seekToNorm (double position)
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionEngine().seekToNorm (position);
+}
+
+void AuditionPort::setBrowserLoopRegion (bool active, double start, double end)
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionController().setBrowserLoopRegion (active, start, end);
+}
+
+void AuditionPort::setAuditionLooping (bool on)
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionController().auditionLoop = on;
+    processor.getAuditionEngine().setLooping (on);
+}
+
+void AuditionPort::setAuditionUsesFileTempo (bool enabled)
+{
+    messageThread.assertCurrentThread();
+    processor.setAuditionUsesFileTempo (enabled);
+}
+
+void AuditionPort::setSelectedFileTempo (double bpm)
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionController().selectedFileTempo = bpm;
+}
+} // namespace quillo::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/audition/AuditionClip.h"
+#include "master/audition/AuditionController.h"
+#include "master/audition/AuditionStateReport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+class QuilloMasterProcessor;
+struct TransformChain;
+
+namespace quillo
+{
+class ThreadRole;
+}
+
+namespace quillo::ui
+{
+// The browser audition as the window's panels use it: play, stop, seek, the loop
+// region and the state snapshot. Message thread.
+class AuditionPort
+{
+public:
+    using State = quillo::master::AuditionStateReport::AuditionState;
+    using LoopRegion = quillo::master::AuditionController::LoopRegion;
+
+    // What decides whether a browser audition starts at once or on the host's grid.
+    struct LaunchTiming
+    {
+        bool receiverOutput = false;
+        bool hostPlaying = false;
+        bool launchGridValid = false;
+        bool dawSyncEnabled = false;
+        bool quantizesToBeat = false;
+    };
+
+    AuditionPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+
+    State getAuditionState() const;
+    LaunchTiming getLaunchTiming() const;
+    // When a tool panel's own audition (a hook card, a rhythm row) starts.
+    AuditionLaunchMode toolPanelLaunchMode() const;
+
+    void auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                       const std::array<int, 16>* channelPrograms, const LoopRegion* loopRegion, bool matchDisplayAxis,
+                       AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace, int forceChannel,
+                       const juce::String* autoInstrumentType);
+    void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
+                                 AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace);
+    void stopAudition();
+    void seekToNorm (double position);
+
+    void setBrowserLoopRegion (bool active, double start, double end);
+    // The stored looping choice and the running audition's flag, so a playing file follows at once.
+    void setAuditionLooping (bool on);
+    void setAuditionUsesFileTempo (bool enabled);
+    // The selected file's tempo for the file-tempo audition, 0 for none.
+    void setSelectedFileTempo (double bpm);
+
+private:
+    QuilloMasterProcessor& processor;
+    const quillo::ThreadRole& messageThread;
+};
+} // namespace quillo::ui

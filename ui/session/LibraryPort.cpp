@@ -1,0 +1,140 @@
+#include "ui/session/LibraryPort.h"
+
+#include "master/libraryops/LibraryOperations.h"
+#include "master/processor/MasterProcessor.h"
+
+namespace quillo::ui
+{
+LibraryPort::LibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+
+juce::File LibraryPort::getDatabaseFile() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getDatabaseFile();
+}
+
+QuilloDatabase* LibraryPort::getConnection() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getConnection();
+}
+
+QuilloDatabase::FileRecord LibraryPort::getLibraryFileById (int64_t id) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getLibraryFileById (id);
+}
+
+int LibraryPort::getLibraryFileRating (int64_t id) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getLibraryFileRating (id);
+}
+
+std::vector<std::pair<juce::String, int>> LibraryPort::getGenreCounts() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getGenreCounts();
+}
+
+std::vector<QuilloDatabase::WatchedFolder> LibraryPort::getWatchedFolders() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getWatchedFolders();
+}
+
+int LibraryPort::countFilesUnderPath (const juce::String& folderPath) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().countFilesUnderPath (folderPath);
+}
+
+std::vector<std::pair<juce::String, int>> LibraryPort::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getGenreFolderBreakdown (genre, maxCount);
+}
+
+quillo::master::WatchedFolders& LibraryPort::watchedFolders()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders();
+}
+
+std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataForFile (const juce::File& file) const
+{
+    messageThread.assertCurrentThread();
+    return processor.buildChordDataForFile (file);
+}
+
+void LibraryPort::definitionEditorOpened()
+{
+    messageThread.assertCurrentThread();
+    processor.openDefinitionEditors += 1;
+}
+
+void LibraryPort::definitionEditorClosed()
+{
+    messageThread.assertCurrentThread();
+    processor.openDefinitionEditors -= 1;
+}
+
+bool LibraryPort::saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
+                                        const std::vector<GenreDefinition>& previousGenres,
+                                        const juce::StringArray& removedNames, std::function<void()> completion)
+{
+    messageThread.assertCurrentThread();
+    return processor.saveGenresFromEditor (newGenres, previousGenres, removedNames, std::move (completion));
+}
+
+void LibraryPort::saveFlexibleCollections()
+{
+    messageThread.assertCurrentThread();
+    processor.saveFlexibleCollections();
+}
+
+bool LibraryPort::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
+{
+    messageThread.assertCurrentThread();
+    return processor.saveVariationToLibrary (source, suggestedName);
+}
+
+std::vector<LibraryPort::GeneratedVariation> LibraryPort::generateVariationsToTransforms (
+    const juce::String& sourcePath, const juce::StringArray& algorithmIds, int count, const juce::String& expansionFactor,
+    const juce::String& arrangement, double temperature, const juce::var& mirrorParameters,
+    const juce::var& chordgenParameters, const std::function<bool()>& aborted)
+{
+    return processor.generateVariationsToTransforms (sourcePath, algorithmIds, count, expansionFactor, arrangement,
+                                                     temperature, mirrorParameters, chordgenParameters, aborted);
+}
+
+bool LibraryPort::tryClaimMaintenance()
+{
+    messageThread.assertCurrentThread();
+    return processor.tryClaimMaintenance();
+}
+
+void LibraryPort::releaseDatabaseForSwap()
+{
+    messageThread.assertCurrentThread();
+    processor.releaseDatabaseForSwap();
+}
+
+std::function<bool()> LibraryPort::makeBackfillQuiesce() const
+{
+    messageThread.assertCurrentThread();
+    return processor.makeBackfillQuiesce();
+}
+
+std::function<bool()> LibraryPort::makeGenreRedetectQuiesce() const
+{
+    messageThread.assertCurrentThread();
+    return processor.makeGenreRedetectQuiesce();
+}
+
+void LibraryPort::finishDatabaseSwap (bool imported)
+{
+    messageThread.assertCurrentThread();
+    processor.finishDatabaseSwap (imported);
+}
+} // namespace quillo::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/chords/ChordFitData.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/transforms/VariationGeneration.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QuilloMasterProcessor;
+struct GenreDefinition;
+
+namespace quillo
+{
+class ThreadRole;
+}
+
+namespace quillo::master
+{
+class WatchedFolders;
+}
+
+namespace quillo::ui
+{
+// The library as the window's panels use it: the file, its records and counts, the
+// definitions the editors save, saved variations and the library file swap. Message
+// thread, except generateVariationsToTransforms (any thread: a worker runs it).
+class LibraryPort
+{
+public:
+    using GeneratedVariation = quillo::master::GeneratedVariation;
+
+    LibraryPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+
+    // Resolved anew on every call; a job opens its own connection to it.
+    juce::File getDatabaseFile() const;
+    // The processor's connection, or null while none is open.
+    QuilloDatabase* getConnection() const;
+    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const;
+    int getLibraryFileRating (int64_t id) const;
+    std::vector<std::pair<juce::String, int>> getGenreCounts() const;
+    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
+    int countFilesUnderPath (const juce::String& folderPath) const;
+    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
+    quillo::master::WatchedFolders& watchedFolders();
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+
+    // A genre or smart-collection editor counts itself in while open; remote definition
+    // saves and show_browse wait until none is.
+    void definitionEditorOpened();
+    void definitionEditorClosed();
+    // The completion runs once the re-detection this save started has finished anywhere.
+    bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
+                               const std::vector<GenreDefinition>& previousGenres, const juce::StringArray& removedNames,
+                               std::function<void()> completion);
+    void saveFlexibleCollections();
+
+    bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
+    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
+                                                                    const juce::StringArray& algorithmIds, int count,
+                                                                    const juce::String& expansionFactor,
+                                                                    const juce::String& arrangement, double temperature,
+                                                                    const juce::var& mirrorParameters,
+                                                                    const juce::var& chordgenParameters,
+                                                                    const std::function<bool()>& aborted);
+
+    // The library file swap of the earlier generation's import.
+    bool tryClaimMaintenance();
+    void releaseDatabaseForSwap();
+    std::function<bool()> makeBackfillQuiesce() const;
+    std::function<bool()> makeGenreRedetectQuiesce() const;
+    void finishDatabaseSwap (bool imported);
+
+private:
+    QuilloMasterProcessor& processor;
+    const quillo::ThreadRole& messageThread;
+};
+} // namespace quillo::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/threads/ThreadRole.h"
+
+#include <memory>
+
+class QuilloMasterProcessor;
+
+namespace quillo::ui
+{
+class AuditionPort;
+class GridPort;
+class LibraryPort;
+class OutputPort;
+class ToolSettingsPort;
+
+// The window's one hold on the Doruvu's processor: every other part of the window
+// reaches the processor through the narrow ports handed out here.
+//
+// Threads:
+// - The session, its ports and every port method belong to the message thread (each
+//   method asserts it), except LibraryPort::generateVariationsToTransforms, which a
+//   worker runs with its own copies of the request.
+// - Settings the processor keeps under its lock (key shift, groove, chord fit, drum
+//   map) are copied under that lock inside ToolSettingsPort, and GridPort takes it for
+//   every change of the stack model; no caller takes the lock.
+// - Background work runs on WindowWorkers; a job carries copies of its inputs and
+//   posts its answer back to the message thread with WindowWorkers::postIfAlive,
+//   where it may call a port again.
+// - The module's unload waits for every job on the window's workers, so no job
+//   outlives the code; the session itself goes with the editor, before the processor.
+class WindowSession
+{
+public:
+    explicit WindowSession (QuilloMasterProcessor& processor);
+    ~WindowSession();
+    WindowSession (const WindowSession&) = delete;
+    WindowSession& operator= (const WindowSession&) = delete;
+
+    AuditionPort& audition() noexcept { return *auditionPort; }
+    LibraryPort& library() noexcept { return *libraryPort; }
+    GridPort& grid() noexcept { return *gridPort; }
+    ToolSettingsPort& toolSettings() noexcept { return *toolSettingsPort; }
+    OutputPort& output() noexcept { return *outputPort; }
+
+private:
+    QuilloMasterProcessor& processor;
+    quillo::ThreadRole messageThread { "window session message thread" };
+    std::unique_ptr<AuditionPort> auditionPort;
+    std::unique_ptr<LibraryPort> libraryPort;
+    std::unique_ptr<GridPort> gridPort;
+    std::unique_ptr<ToolSettingsPort> toolSettingsPort;
+    std::unique_ptr<OutputPort> outputPort;
+};
+} // namespace quillo::ui
