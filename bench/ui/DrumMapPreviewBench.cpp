@@ -3,6 +3,7 @@
 // Goal: under 50 ms for a newly inspected file. The panel refreshes only while it
 // shows, so it sits in a window of its own: needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
+#include "ui/session/WindowSession.h"
 #include "bench/master/BenchDoruvuFiles.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -59,7 +60,8 @@ struct PanelOnScreen
 
     QuilloSettings settings;
     QuilloMasterProcessor processor;
-    DrumMapPanel panel { processor, settings };
+    quillo::ui::WindowSession session { processor };
+    DrumMapPanel panel { session.toolSettings(), session.output(), session.audition(), settings };
 };
 
 void inspect (DrumMapPanel& panel, const juce::File& file)

@@ -2,6 +2,7 @@
 // the row's counts and the matching-folders preview run on the message thread and
 // should stay under 200 ms. The library lives in a private data folder of its own.
 #include "bench/BenchRuns.h"
+#include "ui/session/WindowSession.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/genres/GenreManager.h"
@@ -82,7 +83,8 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
     processor->getGenreManager().loadFromConfiguration (juce::Array<juce::var> { ambient.toVar(), house.toVar() });
 
     {
-        quillo::ui::GenreEditorPanel panel (processor->getGenreManager(), *processor);
+        quillo::ui::WindowSession session { *processor };
+        quillo::ui::GenreEditorPanel panel (processor->getGenreManager(), session.library());
         panel.setSize (880, 620);
         for (auto _ : state)
         {

@@ -3,6 +3,7 @@
 // panel's lanes refresh only while it shows), so the preview refresh is the
 // ordinary one the window's audition update makes.
 #include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 #include "ui/groove/GroovePanel.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ void grooveKnobCommitWithPreview (benchmark::State& state)
     }
 
     QuilloMasterProcessor processor;
-    QuilloGroovePanel panel (processor);
+    quillo::ui::WindowSession session { processor };
+    QuilloGroovePanel panel (session.toolSettings(), session.audition(), session.library());
     panel.setSize (420, 900);
     int revision = 0;
     panel.onChanged = [&revision] { ++revision; };

@@ -4,10 +4,12 @@
 // pointer sweep over the grid with two live Receivers (goal under 20 us a move;
 // hover never waits on the registry lock).
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "core/stack/MidiStackModel.h"
 #include "registry/SessionRegistry.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/session/WindowSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +68,9 @@ struct FullGrid
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("quillo-grid-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
     NotePatternCache cache;
-    MidiStackGridComponent grid { processor, cache };
+    MidiStackGridComponent grid { session.grid(), session.toolSettings(), session.library(), session.output(), cache };
 };
 
 void BM_GridRefreshUnchanged (benchmark::State& state)

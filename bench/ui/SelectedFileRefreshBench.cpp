@@ -3,6 +3,7 @@
 // two 5,000-note files of a real library. Goal: under 2 ms.
 #include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -43,6 +44,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
     ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
     {
         QuilloMasterProcessor processor;
+        quillo::ui::WindowSession session { processor };
         QuilloDatabase db;
         if (! db.open (processor.getDatabaseFile()))
         {
@@ -74,7 +76,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         inspector.revisionProvider = [&revision] { return revision; };
         FileTableModel table;
         LoopRegionStore store (home.getChildFile ("loop_regions.json"));
-        SelectedFileModel model ({ processor, inspector, &store, nullptr, [&table] { return &table; }, {}, [] { return false; },
+        SelectedFileModel model ({ session.audition(), session.library(), inspector, &store, nullptr, [&table] { return &table; }, {}, [] { return false; },
                                    [] { return (juce::int64) -1; }, {} });
         int taken = 0;
         for (auto& panel : model.panels)

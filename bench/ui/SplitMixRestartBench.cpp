@@ -2,6 +2,7 @@
 // thread: read 8 parts of 5,000 notes each, merge, write the mix file and hand it to
 // the audition. It should stay under 50 ms.
 #include "app/paths/PathProvider.h"
+#include "ui/session/WindowSession.h"
 #include "app/settings/QuilloSettings.h"
 #include "bench/master/BenchDoruvuFiles.h"
 #include "bench/ui/SplitBenchFiles.h"
@@ -18,7 +19,8 @@ void SplitMixRestartEightParts (benchmark::State& state)
     QuilloMasterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     QuilloSettings settings (home.getChildFile ("settings"));
-    SplitPanel panel (processor, settings);
+    quillo::ui::WindowSession session { processor };
+    SplitPanel panel (session.audition(), session.grid(), session.toolSettings(), session.output(), settings);
     QuilloDatabase::FileRecord record;
     record.found = true;
     record.id = 1;

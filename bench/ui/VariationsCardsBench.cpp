@@ -2,6 +2,8 @@
 // with 82 results (13 methods at the largest amount) and the layout that places
 // them, in both views. It should stay under 20 ms.
 #include "bench/master/BenchDoruvuFiles.h"
+#include "ui/session/WindowSession.h"
+#include "master/processor/MasterProcessor.h"
 #include "ui/variations/VariationsPanel.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +37,8 @@ void VariationsSetCards82 (benchmark::State& state)
     const auto home = quillo::bench::makeBenchDataHome();
     QuilloMasterProcessor processor;
     QuilloSettings settings (home.getChildFile ("settings"));
-    VariationsPanel panel (processor, settings);
+    quillo::ui::WindowSession session { processor };
+    VariationsPanel panel (session.audition(), session.grid(), session.library(), settings);
     panel.setSize (640, 900);
     if (state.range (0) == 0)
         panel.setViewMode (VariationsPanel::ViewMode::Cards);

@@ -6,7 +6,8 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/analysis/AnalysisSimilar.h"
 #include "ui/analysis/AnalysisTexts.h"
 #include "ui/notes/ExternalFileDrag.h"
@@ -33,8 +34,8 @@ const char* const chipNames[] = { "Chords", "Tracks", "Out of scale" };
 const char* const tabNames[] = { "Overview", "Groove", "Similar files" };
 } // namespace
 
-QuilloAnalysisPanel::QuilloAnalysisPanel (QuilloMasterProcessor& p, QuilloSettings& s, ::NotePatternCache& cache)
-    : processor (p), settings (s), patternCache (cache)
+QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, QuilloSettings& s, ::NotePatternCache& cache)
+    : audition (a), library (l), settings (s), patternCache (cache)
 {
     setName ("Analysis");
     thumbnail.showKeyboard = true;
@@ -184,7 +185,7 @@ double QuilloAnalysisPanel::snapFraction (double fraction) const
 {
     double beats = 0.0;
     if (playing)
-        beats = processor.getAuditionState().lengthBeats;
+        beats = audition.getAuditionState().lengthBeats;
     if (! (beats > 0.0))
     {
         if (! hasNoteList || ! (pattern.lastNoteEndBeats > 0.0))

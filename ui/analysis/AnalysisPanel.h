@@ -20,12 +20,13 @@
 #include <optional>
 #include <vector>
 
-class QuilloMasterProcessor;
 class QuilloSettings;
 class NotePatternCache;
 
 namespace quillo::ui
 {
+class AuditionPort;
+class LibraryPort;
 class LoopRegionStore;
 
 // The drawer's "Analysis" tool: the selected file's notes with chord frames and
@@ -44,7 +45,7 @@ public:
         juce::Rectangle<int> play, preview, name, match, keyBpm, showInBrowser, finder;
     };
 
-    QuilloAnalysisPanel (QuilloMasterProcessor& processor, QuilloSettings& settings, ::NotePatternCache& patternCache);
+    QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache);
     ~QuilloAnalysisPanel() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -91,7 +92,8 @@ public:
     std::function<void (juce::int64)> onShowInBrowser;
     LoopRegionStore* loopRegions = nullptr;
 
-    QuilloMasterProcessor& processor;
+    AuditionPort& audition;
+    LibraryPort& library;
     QuilloSettings& settings;
     ::NotePatternCache& patternCache;
     NoteThumbnailComponent thumbnail;

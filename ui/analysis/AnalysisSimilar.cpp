@@ -7,7 +7,8 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -70,7 +71,7 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
     const auto key = fileVersionKey (fileRecord.filePath) + "|m" + juce::String (similarityMode) + "|d" + juce::String (strictness);
     if (key == similarKey && (similarLoaded || similarLoading))
         return;
-    const auto databaseFile = processor.getDatabaseFile();
+    const auto databaseFile = library.getDatabaseFile();
     similarKey = key;
     similarLoading = true;
     similarLoaded = false;
@@ -375,9 +376,9 @@ QuilloAnalysisPanel::SimilarFileRow::SimilarFileRow (QuilloAnalysisPanel& owner,
     playButton.onClick = [this]
     {
         if (record.id == panel.playingFileId)
-            panel.processor.stopAudition();
+            panel.audition.stopAudition();
         else
-            panel.processor.publishLibraryAudition (record.id, TransformChain {}, 0.0, false, AuditionLaunchMode::Immediate, true,
+            panel.audition.publishLibraryAudition (record.id, TransformChain {}, 0.0, false, AuditionLaunchMode::Immediate, true,
                                                     false, false);
     };
     showButton.onClick = [this]

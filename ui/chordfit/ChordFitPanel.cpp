@@ -7,7 +7,6 @@
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/chordfit/ChordFitPreview.h"
 #include "ui/notes/BrowserLaunchMode.h"
-#include "master/libraryops/LibraryOperations.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -76,8 +75,9 @@ void ChordFitPanel::dispatchEnableEvent (bool on)
     QuilloActivity::dispatch (event);
 }
 
-ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NotePatternCache& cache)
-    : processor (p), settings (s), patternCache (cache), enableToggle (TRANS ("Enable ChordFit"), quillo::ui::PillToggle::LabelledSwitch)
+ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::AuditionPort& a, quillo::ui::LibraryPort& l,
+                              QuilloSettings& s, NotePatternCache& cache)
+    : toolSettings (t), audition (a), library (l), settings (s), patternCache (cache), enableToggle (TRANS ("Enable ChordFit"), quillo::ui::PillToggle::LabelledSwitch)
 {
     styleLabel (titleLabel, TRANS ("Chord Reference File"), 0xffe8e8e8, uiFont (13.0f, juce::Font::bold));
     styleLabel (referenceNameLabel, TRANS ("No file loaded"), 0xff8a8a8a, uiFont (11.0f));
@@ -93,9 +93,9 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
         thumb->showBars = true;
         addAndMakeVisible (*thumb);
     }
-    wireThumbnailLoop (referenceThumb, processor, referenceLoop, [this] { return referencePlaying; },
+    wireThumbnailLoop (referenceThumb, audition, referenceLoop, [this] { return referencePlaying; },
                        [this] { return juce::jmax (0.0, referenceAxisBeats); });
-    wireThumbnailLoop (previewThumb, processor, previewLoop, [this] { return previewPlaying; },
+    wireThumbnailLoop (previewThumb, audition, previewLoop, [this] { return previewPlaying; },
                        [this] { return previewPattern ? juce::jmax (0.0, previewPattern->lastNoteEndBeats) : 0.0; });
     referenceThumb.acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
     referenceThumb.onFilesDropped = [this] (const juce::StringArray& files)
@@ -165,7 +165,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
 
     if (referencePath.isNotEmpty() && referenceData == nullptr && namesExistingFile (referencePath))
     {
-        referenceData = processor.buildChordDataForFile (juce::File (referencePath));
+        referenceData = library.buildChordDataForFile (juce::File (referencePath));
         auto current = copiedConfig();
         current.enabled = enabled;
         current.mappingMode = mappingMode;
@@ -173,7 +173,7 @@ ChordFitPanel::ChordFitPanel (QuilloMasterProcessor& p, QuilloSettings& s, NoteP
         current.loopReference = true;
         current.referenceFile = referencePath;
         current.referenceData = referenceData;
-        processor.setChordFitConfig (current);
+        toolSettings.setChordFitConfig (current);
     }
 
     refreshReferenceUi();
@@ -194,10 +194,9 @@ ChordFitPanel::~ChordFitPanel()
     *destroyedFlag = true;
 }
 
-QuilloMasterProcessor::ChordFitConfig ChordFitPanel::copiedConfig() const
+quillo::ui::ToolSettingsPort::ChordFitConfig ChordFitPanel::copiedConfig() const
 {
-    const juce::ScopedLock held (processor.getProcessorLock());
-    return processor.getChordFitConfig();
+    return toolSettings.getChordFitConfig();
 }
 
 void ChordFitPanel::showRecentList()
@@ -215,7 +214,7 @@ void ChordFitPanel::stopReferenceAudition()
 {
     if (! referencePlaying)
         return;
-    processor.stopAudition();
+    audition.stopAudition();
     endReferenceAudition();
 }
 
@@ -231,7 +230,7 @@ void ChordFitPanel::endReferenceAudition()
     updateBothButton();
 }
 
-void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, QuilloMasterProcessor::AuditionLoopRegion& loop)
+void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, quillo::ui::AuditionPort::LoopRegion& loop)
 {
     loop = {};
     if (thumb.loopDragMode == 0)
@@ -271,7 +270,7 @@ void ChordFitPanel::loadReference (const juce::String& path, bool showErrors)
     if (! namesExistingFile (path))
         return;
     const juce::File file (path);
-    auto data = processor.buildChordDataForFile (file);
+    auto data = library.buildChordDataForFile (file);
     if (data == nullptr || data->chords.empty())
     {
         if (showErrors)
@@ -305,7 +304,7 @@ void ChordFitPanel::loadReferenceFromDropDescription (const juce::var& descripti
         const auto id = ids->getFirst().toString().trim().getLargeIntValue();
         if (id >= 0)
         {
-            const auto record = processor.getLibraryOperations().getLibraryFileById (id);
+            const auto record = library.getLibraryFileById (id);
             if (record.found && record.filePath.isNotEmpty())
                 loadReference (record.filePath, true);
             else if (candidate.isNotEmpty())
@@ -347,7 +346,7 @@ void ChordFitPanel::commit()
     config.loopReference = true;
     config.referenceFile = referencePath;
     config.referenceData = referenceData;
-    processor.setChordFitConfig (config);
+    toolSettings.setChordFitConfig (config);
 
     refreshReferenceUi();
     refreshPreview();
@@ -382,7 +381,7 @@ void ChordFitPanel::restoreOnFirstActivation()
 // The preview side: fitted preview, thumbnails, gutters and Play Together.
 void ChordFitPanel::stopPreviewAudition()
 {
-    processor.stopAudition();
+    audition.stopAudition();
     endPreviewAudition();
 }
 
@@ -402,7 +401,7 @@ void ChordFitPanel::stopBothAudition()
 {
     if (bothPlaying)
     {
-        processor.stopAudition();
+        audition.stopAudition();
         bothPlaying = false;
         auditionSeenPlaying = false;
         for (auto* thumb : { &referenceThumb, &previewThumb })
@@ -615,16 +614,16 @@ bool ChordFitPanel::referenceExists() const
     return namesExistingFile (referencePath);
 }
 
-void ChordFitPanel::playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop)
+void ChordFitPanel::playFile (const juce::File& file, const quillo::ui::AuditionPort::LoopRegion& loop)
 {
-    processor.auditionFile (file, {}, 0.0, nullptr, &loop, false, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
+    audition.auditionFile (file, {}, 0.0, nullptr, &loop, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
 }
 
 void ChordFitPanel::updatePlayhead()
 {
     if (! referencePlaying && ! previewPlaying && ! bothPlaying)
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     if (state.active)
     {
         auditionSeenPlaying = true;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/chordfit/ChordFitRecentDropdown.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/NoteThumbnailComponent.h"
@@ -29,7 +31,8 @@ class ChordFitPanel : public juce::Component,
                       public juce::DragAndDropTarget
 {
 public:
-    ChordFitPanel (QuilloMasterProcessor& processor, QuilloSettings& settings, NotePatternCache& cache);
+    ChordFitPanel (quillo::ui::ToolSettingsPort& toolSettings, quillo::ui::AuditionPort& audition, quillo::ui::LibraryPort& library,
+                   QuilloSettings& settings, NotePatternCache& cache);
     ~ChordFitPanel() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -100,7 +103,9 @@ public:
     std::function<void (bool)> onEnabledChanged;
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&)> onOpenDetail;
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::ToolSettingsPort& toolSettings;
+    quillo::ui::AuditionPort& audition;
+    quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
 
@@ -136,12 +141,12 @@ public:
 
     std::shared_ptr<const MidiAlgorithms::ChordFitData> referenceData;
     std::shared_ptr<bool> destroyedFlag = std::make_shared<bool> (false);
-    QuilloMasterProcessor::AuditionLoopRegion referenceLoop, previewLoop;
+    quillo::ui::AuditionPort::LoopRegion referenceLoop, previewLoop;
     juce::Rectangle<int> nearestCard, scaleCard, rootCard;
     juce::Image nearestIcon, scaleIcon, rootIcon;
 
 private:
-    QuilloMasterProcessor::ChordFitConfig copiedConfig() const;
+    quillo::ui::ToolSettingsPort::ChordFitConfig copiedConfig() const;
     void stopReferenceAudition();
     void stopPreviewAudition();
     // A panel audition is over (stopped here or ended in the processor): the views rest.
@@ -153,8 +158,8 @@ private:
     juce::File prepareWorkingFile (const juce::String& stem, const juce::File& previous);
     bool referenceExists() const;
     bool previewReady() const { return previewSequence.getNumEvents() > 0 && previewPpq > 0; }
-    void playFile (const juce::File& file, const QuilloMasterProcessor::AuditionLoopRegion& loop);
-    void resetLoop (NoteThumbnailComponent& thumb, QuilloMasterProcessor::AuditionLoopRegion& loop);
+    void playFile (const juce::File& file, const quillo::ui::AuditionPort::LoopRegion& loop);
+    void resetLoop (NoteThumbnailComponent& thumb, quillo::ui::AuditionPort::LoopRegion& loop);
     void rememberReference (const juce::String& path);
     void showRecentList();
 };

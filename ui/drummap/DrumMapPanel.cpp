@@ -5,7 +5,9 @@
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/drummap/CreateMappingDialog.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapPreview.h"
@@ -15,7 +17,6 @@
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "core/midi/MidiFileLoader.h"
-#include "master/synth/SystemSynthEngine.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
 #include "ui/toolkit/CallAfterAtLeast.h"
@@ -23,6 +24,8 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +84,9 @@ void RescanComboBox::showPopup()
 }
 
 //==============================================================================
-DrumMapPanel::DrumMapPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputPort& o, quillo::ui::AuditionPort& a,
+                            QuilloSettings& s)
+    : toolSettings (t), output (o), audition (a), settings (s)
 {
     setName ("Drum Map");
 
@@ -251,7 +256,7 @@ DrumMapPanel::~DrumMapPanel()
     }
     // One-shots whose delayed note-off will no longer run are ended now.
     for (const int note : soundingPreviewNotes)
-        processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+        output.queuePreviewMessage (0x89, (juce::uint8) note, 0);
     if (lastNoteDragFile.existsAsFile())
         lastNoteDragFile.deleteFile();
     if (previewFile.existsAsFile())
@@ -310,7 +315,7 @@ void DrumMapPanel::mappingSelected()
 
 void DrumMapPanel::pullFromProcessor()
 {
-    const auto config = processor.getDrumMapConfig();
+    const auto config = toolSettings.getDrumMapConfig();
     enabled = config.enabled;
     currentMappingName = config.activeFile;
     enableToggle.setOn (enabled, false);
@@ -373,12 +378,12 @@ void DrumMapPanel::takeOverMapping (const juce::File& file, const juce::String& 
 
 void DrumMapPanel::commit (bool reaudition)
 {
-    QuilloMasterProcessor::DrumMapConfig config;
+    quillo::ui::ToolSettingsPort::DrumMapConfig config;
     config.enabled = enabled;
     config.octaveEquivalence = true;
     config.activeFile = currentMappingName;
     config.data = DrumMapProcessor::Parser::buildData (rows);
-    processor.setDrumMapConfig (config);
+    toolSettings.setDrumMapConfig (config);
     refreshPreview();
     if (reaudition && onMappingCommitted)
         onMappingCommitted();
@@ -945,7 +950,7 @@ void DrumMapPanel::soundPreviewNote (int note)
 {
     if (! juce::isPositiveAndBelow (note, 128))
         return;
-    if (processor.queuePreviewMessage (0x99, (juce::uint8) note, 100))
+    if (output.queuePreviewMessage (0x99, (juce::uint8) note, 100))
         soundingPreviewNotes.insert (note);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     callAfterAtLeast (500, [safe, flag = destroyedFlag, note]
@@ -961,18 +966,18 @@ void DrumMapPanel::queueNoteOff (int note)
         return;
     if (const auto it = soundingPreviewNotes.find (note); it != soundingPreviewNotes.end())
         soundingPreviewNotes.erase (it);
-    processor.queuePreviewMessage (0x89, (juce::uint8) note, 0);
+    output.queuePreviewMessage (0x89, (juce::uint8) note, 0);
 }
 
 void DrumMapPanel::playOneShot (int note)
 {
     if (! juce::isPositiveAndBelow (note, 128))
         return;
-    processor.prepareSynthForPreviewNotes();
+    output.prepareSynthForPreviewNotes();
     soundPreviewNote (note);
     QuilloLog::write ("[DrumMapPreview] one-shot note=" + juce::String (note)
-                      + " midiDeviceReady=" + (processor.isMidiOutputDeviceOpen() ? "1" : "0")
-                      + " builtInSynthAvailable=" + (processor.getSystemSynth().isAvailable() ? "1" : "0"));
+                      + " midiDeviceReady=" + (output.isMidiOutputDeviceOpen() ? "1" : "0")
+                      + " builtInSynthAvailable=" + (output.isSystemSynthAvailable() ? "1" : "0"));
 }
 
 void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds)
@@ -980,7 +985,7 @@ void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectan
     const int index = modelRowFor (displayRow);
     if (index < 0)
         return;
-    processor.prepareSynthForPreviewNotes();
+    output.prepareSynthForPreviewNotes();
     const auto& row = rows[(size_t) index];
     const int current = editSource ? row.sourceNote : row.targetNote;
 
@@ -1117,7 +1122,7 @@ double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
 {
     double beats = 0.0;
     if (mappedVersion ? mappingPlaying : originalPlaying)
-        beats = processor.getAuditionState().lengthBeats;
+        beats = audition.getAuditionState().lengthBeats;
     const auto& pattern = mappedVersion ? mappedPattern : sourcePattern;
     if (! (beats > 0.0) && pattern.has_value() && pattern->lastNoteEndBeats > 0.0)
         beats = AuditionEngine::snappedLoopBeats (pattern->lastNoteEndBeats, pattern->beatsPerBar);
@@ -1147,7 +1152,7 @@ void DrumMapPanel::takeOverRemoteChange()
 {
     refreshFileList();
     pullFromProcessor();
-    enabled = processor.getDrumMapConfig().enabled;
+    enabled = toolSettings.getDrumMapConfig().enabled;
     enableToggle.setOn (enabled, false);
     repaint();
     // The window's part of a commit: the audition follows, the tabs and the inspector show it.

@@ -21,12 +21,14 @@
 #include <memory>
 #include <vector>
 
-class QuilloMasterProcessor;
 class QuilloSettings;
 
 namespace quillo::ui
 {
+class AuditionPort;
 class LoopRegionStore;
+class OutputPort;
+class ToolSettingsPort;
 
 // The mapping box's look: the ticked (current) item sits on a darker plate.
 class DrumMapComboLookAndFeel : public QuilloLookAndFeel
@@ -70,7 +72,8 @@ public:
         int playStep = -1;
     };
 
-    DrumMapPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    DrumMapPanel (quillo::ui::ToolSettingsPort& toolSettings, quillo::ui::OutputPort& output, quillo::ui::AuditionPort& audition,
+                  QuilloSettings& settings);
     ~DrumMapPanel() override;
 
     void visibilityChanged() override;
@@ -173,7 +176,9 @@ public:
     std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
 
     // Not owned; both outlive the panel.
-    QuilloMasterProcessor& processor;
+    quillo::ui::ToolSettingsPort& toolSettings;
+    quillo::ui::OutputPort& output;
+    quillo::ui::AuditionPort& audition;
     QuilloSettings& settings;
     // The mapping box's look, and the key picker while it is open.
     DrumMapComboLookAndFeel comboLookAndFeel;

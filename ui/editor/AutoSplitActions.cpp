@@ -7,6 +7,7 @@
 #include "ui/fileops/AutoSplitSend.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/split/AutoSplitOverlay.h"
+#include "ui/session/WindowSession.h"
 #include "ui/split/SplitPanel.h"
 
 void QuilloBrowseEditor::autoSplitToStack (int64_t dbId)
@@ -61,7 +62,7 @@ void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord&
 {
     if (autoSplitOverlay != nullptr)
         return;
-    autoSplitOverlay = std::make_unique<AutoSplitOverlay> (processorRef, record, proposal, fromSplitTool);
+    autoSplitOverlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromSplitTool);
     auto* overlay = autoSplitOverlay.get();
     addAndMakeVisible (*overlay);
     overlay->setBounds (getLocalBounds());

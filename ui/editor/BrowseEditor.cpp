@@ -92,6 +92,12 @@
 #include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowSession.h"
 #include "ui/editor/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
@@ -135,7 +141,8 @@ juce::AudioProcessorEditor* quillo::ui::createBrowseEditor (QuilloMasterProcesso
 }
 
 //==============================================================================
-QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioProcessorEditor (p), processorRef (p)
+QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
+    : juce::AudioProcessorEditor (p), processorRef (p), session (std::make_unique<quillo::ui::WindowSession> (p))
 {
     cleanDragCache();
 
@@ -931,13 +938,15 @@ void QuilloBrowseEditor::buildDrawer()
     {
         if (tool == 0)
         {
-            auto grid = std::make_unique<MidiStackGridComponent> (processorRef, *patternCache);
+            auto grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(),
+                                                                 session->output(), *patternCache);
             midiStackGrid = grid.get();
             toolPanels[(size_t) tool] = std::move (grid);
         }
         else if (tool == splitTool)
         {
-            auto panel = std::make_unique<SplitPanel> (processorRef, settings);
+            auto panel = std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(),
+                                                      settings);
             splitPanel = panel.get();
             panel->followPoll (*windowEvents);
             auto header = std::make_unique<SectionHeader>();
@@ -952,7 +961,7 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::Variations)
         {
-            auto panel = std::make_unique<VariationsPanel> (processorRef, settings);
+            auto panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), settings);
             variationsPanel = panel.get();
             panel->followPoll (*windowEvents);
             wireVariationsPanel (*panel);
@@ -960,7 +969,8 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == chordFitTool)
         {
-            auto panel = std::make_unique<ChordFitPanel> (processorRef, settings, *patternCache);
+            auto panel = std::make_unique<ChordFitPanel> (session->toolSettings(), session->audition(), session->library(), settings,
+                                                          *patternCache);
             chordFitPanel = panel.get();
             panel->onChanged = [this]
             {
@@ -977,7 +987,7 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == keyShiftTool)
         {
-            auto panel = std::make_unique<KeyShiftPanel> (processorRef);
+            auto panel = std::make_unique<KeyShiftPanel> (session->toolSettings());
             keyShiftPanel = panel.get();
             panel->onChanged = [this]
             {
@@ -991,7 +1001,7 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::DrumMap)
         {
-            auto panel = std::make_unique<DrumMapPanel> (processorRef, settings);
+            auto panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
             drumMapPanel = panel.get();
             panel->followPoll (*windowEvents);
             wireDrumMapPanel();
@@ -999,7 +1009,8 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform)
         {
-            auto panel = std::make_unique<QuilloRhythmTransformPanel> (processorRef);
+            auto panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(),
+                                                                      session->library());
             rhythmPanel = panel.get();
             panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
             { openDetailPianoRollOverlay (pattern, file, title, false, {}, std::nullopt, false, std::nullopt); };
@@ -1007,19 +1018,20 @@ void QuilloBrowseEditor::buildDrawer()
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::Groove)
         {
-            auto panel = std::make_unique<QuilloGroovePanel> (processorRef);
+            auto panel = std::make_unique<QuilloGroovePanel> (session->toolSettings(), session->audition(), session->library());
             groovePanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::Analysis)
         {
-            auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (processorRef, settings, *patternCache);
+            auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (session->audition(), session->library(), settings,
+                                                                              *patternCache);
             analysisPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
         else if (tool == (int) quillo::ui::ToolHelpText::Tool::Hooks)
         {
-            auto panel = std::make_unique<quillo::ui::QuilloHooksPanel> (processorRef, settings);
+            auto panel = std::make_unique<quillo::ui::QuilloHooksPanel> (session->audition(), settings);
             hooksPanel = panel.get();
             toolPanels[(size_t) tool] = std::move (panel);
         }
@@ -3114,7 +3126,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
     if (genreEditor != nullptr)
         return;
     auto& panel = quillo::ui::presentModalOverlay (
-        *this, genreEditor, std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), processorRef), closedFlag);
+        *this, genreEditor, std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), session->library()), closedFlag);
     if (genreName.isNotEmpty())
         for (size_t i = 0; i < panel.workingGenres.size(); ++i)
             if (panel.workingGenres[i].name == genreName)
@@ -3141,7 +3153,7 @@ void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collecti
     const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
     const bool createMode = initialId.isEmpty();
     auto& editor = quillo::ui::presentModalOverlay (
-        *this, smartCollectionEditor, std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, processorRef), closedFlag);
+        *this, smartCollectionEditor, std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()), closedFlag);
     if (createMode)
         editor.handleAddClicked();
     else
@@ -3273,7 +3285,7 @@ void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
     selectedFile = std::make_unique<Model> (Model::Owner {
-        processorRef, *inspector, loopRegionStore.get(), &pendingDescriptions, [this] { return liveModel.get(); },
+        session->audition(), session->library(), *inspector, loopRegionStore.get(), &pendingDescriptions, [this] { return liveModel.get(); },
         [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });

@@ -128,6 +128,7 @@ class FolderRelocator;
 class PinFolderToGenreOverlay;
 class LearnConflictPrompt;
 class SessionPoll;
+class WindowSession;
 struct WindowEvents;
 class WindowEventSubscription;
 struct ToolSettingChange;
@@ -874,9 +875,10 @@ private:
     juce::DocumentWindow* hostDocumentWindow() const;
     bool hostIsFullScreen() const;
 
-    // The processor; it outlives the window. The poll that reads its counters and the
-    // events it raises for the window's parts.
+    // The processor; it outlives the window. The session whose ports the window's parts
+    // reach it through, the poll that reads its counters and the events it raises.
     QuilloMasterProcessor& processorRef;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<quillo::ui::WindowEvents> windowEvents;
     std::unique_ptr<quillo::ui::SessionPoll> sessionPoll;
     std::vector<quillo::ui::WindowEventSubscription> pollSubscriptions;

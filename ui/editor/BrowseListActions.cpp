@@ -3,6 +3,7 @@
 // their confirmations, the type menu and dragging files out.
 #include "ui/editor/BrowseEditor.h"
 #include "ui/notes/BrowserLaunchMode.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/log/QuilloLog.h"
 #include "master/playback/BlockClock.h"
@@ -156,7 +157,7 @@ void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards)
 //==== Auditions ===================================================================
 AuditionLaunchMode QuilloBrowseEditor::browserLaunchMode() const
 {
-    return browserAuditionLaunchMode (const_cast<QuilloMasterProcessor&> (processorRef));
+    return browserAuditionLaunchMode (session->audition());
 }
 
 void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)

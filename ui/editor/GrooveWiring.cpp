@@ -1,6 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "master/processor/MasterProcessor.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/SelectedFileModel.h"

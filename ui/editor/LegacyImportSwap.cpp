@@ -9,6 +9,8 @@
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/setup/LegacyImportFlow.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowSession.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/FolderCounts.h"
 #include "ui/sidebar/MembershipBuilds.h"
@@ -29,7 +31,7 @@ quillo::ui::LegacyImportFlow& QuilloBrowseEditor::legacyImport()
         quillo::ui::LegacyImportFlow::Hooks hooks;
         hooks.window = this;
         hooks.closing = closedFlag;
-        hooks.processor = &processorRef;
+        hooks.library = &session->library();
         hooks.quiesceWindowJobs = [this] { return quiesceLibraryJobsForSwap(); };
         hooks.resumeWindowJobs = [this] { resumeLibraryJobsAfterSwap(); };
         hooks.afterReopen = [this] {

@@ -29,7 +29,7 @@ void QuilloBrowseEditor::showSettings()
         if (! closed->load() && safe != nullptr)
             safe->showV1NoticeFromSettings();
     };
-    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (processorRef, std::move (onLegacyImport), std::move (onPluginOverview),
+    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (*session, std::move (onLegacyImport), std::move (onPluginOverview),
                                                                      std::move (onControllerPopover));
     addAndMakeVisible (*settingsOverlay);
     const float w = (float) getWidth(), h = (float) getHeight();

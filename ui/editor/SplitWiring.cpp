@@ -1,5 +1,6 @@
 #include "ui/editor/BrowseEditor.h"
 
+#include "master/processor/MasterProcessor.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/LoopRegionStore.h"

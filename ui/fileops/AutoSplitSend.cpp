@@ -2,7 +2,7 @@
 
 namespace quillo::ui
 {
-AutoSplitDecision decideAutoSplit (const QuilloMasterProcessor::AutoSplitProposal& proposal)
+AutoSplitDecision decideAutoSplit (const quillo::master::AutoSplitProposal& proposal)
 {
     int withNotes = 0;
     int firstLane = -1;
@@ -22,7 +22,7 @@ AutoSplitDecision decideAutoSplit (const QuilloMasterProcessor::AutoSplitProposa
     return { AutoSplitDecision::SendDirectly, -1 };
 }
 
-AutoSplitChoice chooseAutoSplitParts (const std::vector<QuilloMasterProcessor::SplitPartDto>& parts,
+AutoSplitChoice chooseAutoSplitParts (const std::vector<quillo::master::SplitPartDto>& parts,
                                       const std::vector<int>& rows, const juce::StringArray& rowLabels)
 {
     AutoSplitChoice choice;
@@ -37,9 +37,9 @@ AutoSplitChoice chooseAutoSplitParts (const std::vector<QuilloMasterProcessor::S
     return choice;
 }
 
-AutoSplitReceipt autoSplitReceipt (const QuilloMasterProcessor::SplitColumnSendResult& result, const AutoSplitChoice& choice)
+AutoSplitReceipt autoSplitReceipt (const quillo::master::SplitColumnSendResult& result, const AutoSplitChoice& choice)
 {
-    using Result = QuilloMasterProcessor::SplitColumnSendResult;
+    using Result = quillo::master::SplitColumnSendResult;
     if (result.status == Result::Sent)
         return { juce::translate ("Sent to column %d: %s")
                      .replace ("%d", juce::String (result.column + 1))

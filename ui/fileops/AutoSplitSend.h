@@ -1,6 +1,7 @@
 #pragma once
 
-#include "master/processor/MasterProcessor.h"
+#include "master/playback/SplitColumnSend.h"
+#include "master/transforms/SplitParts.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +24,7 @@ struct AutoSplitDecision
     int row = 3;
 };
 
-AutoSplitDecision decideAutoSplit (const QuilloMasterProcessor::AutoSplitProposal& proposal);
+AutoSplitDecision decideAutoSplit (const quillo::master::AutoSplitProposal& proposal);
 
 // The parts a row choice list sends (a row in range and notes), in part order,
 // with their summary entries ("<row label> <- Ch <n>").
@@ -33,7 +34,7 @@ struct AutoSplitChoice
     juce::StringArray summary;
 };
 
-AutoSplitChoice chooseAutoSplitParts (const std::vector<QuilloMasterProcessor::SplitPartDto>& parts,
+AutoSplitChoice chooseAutoSplitParts (const std::vector<quillo::master::SplitPartDto>& parts,
                                       const std::vector<int>& rows, const juce::StringArray& rowLabels);
 
 // The receipt of a send: its text and whether it takes the whole width.
@@ -43,5 +44,5 @@ struct AutoSplitReceipt
     bool wide = false;
 };
 
-AutoSplitReceipt autoSplitReceipt (const QuilloMasterProcessor::SplitColumnSendResult& result, const AutoSplitChoice& choice);
+AutoSplitReceipt autoSplitReceipt (const quillo::master::SplitColumnSendResult& result, const AutoSplitChoice& choice);
 } // namespace quillo::ui

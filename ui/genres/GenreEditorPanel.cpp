@@ -4,8 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "core/genres/GenreManager.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
 #include "ui/genres/GenreFolderScan.h"
@@ -104,9 +103,9 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (GenreManager& manager, QuilloMasterProcessor& owner) : genreManager (manager), processor (owner)
+GenreEditorPanel::GenreEditorPanel (GenreManager& manager, LibraryPort& owner) : genreManager (manager), library (owner)
 {
-    processor.openDefinitionEditors += 1;
+    library.definitionEditorOpened();
     setWantsKeyboardFocus (true);
     workingGenres = genreManager.getAllGenres();
     savedGenres = workingGenres;
@@ -119,7 +118,7 @@ GenreEditorPanel::GenreEditorPanel (GenreManager& manager, QuilloMasterProcessor
 GenreEditorPanel::~GenreEditorPanel()
 {
     destroyedFlag->store (true);
-    processor.openDefinitionEditors -= 1;
+    library.definitionEditorClosed();
     suggestionScanGeneration->fetch_add (1);
     wizardGeneration->fetch_add (1);
     testGeneration->fetch_add (1);
@@ -759,7 +758,7 @@ bool GenreEditorPanel::saveWorkingCopy()
         safe->genreList.repaint();
         safe->updateMatchingPreview();
     };
-    if (! processor.saveGenresFromEditor (workingGenres, savedGenres, deletedGenreNames, std::move (completion)))
+    if (! library.saveGenresFromEditor (workingGenres, savedGenres, deletedGenreNames, std::move (completion)))
     {
         QuilloMessageDialog::show (this, juce::translate ("Genres not saved"), juce::translate ("Quillo could not write to its data folder."),
                                    nullptr);
@@ -821,7 +820,7 @@ void GenreEditorPanel::showSavedFeedback()
 void GenreEditorPanel::refreshFileCountCache()
 {
     fileCountByGenre.clear();
-    for (const auto& [tag, count] : processor.getLibraryOperations().getGenreCounts())
+    for (const auto& [tag, count] : library.getGenreCounts())
         fileCountByGenre[tag] = count;
     for (const auto& genre : savedGenres)
         if (genre.name.isNotEmpty() && fileCountByGenre.find (genre.name) == fileCountByGenre.end())
@@ -911,7 +910,6 @@ void GenreEditorPanel::updateMatchingPreview()
     }
 
     const auto& genre = workingGenres[(size_t) selectedIndex];
-    auto& library = processor.getLibraryOperations();
     for (const auto& folder : genre.pinnedFolders)
         preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder) + "  (pinned)", library.countFilesUnderPath (folder) });
     const auto found = fileCountByGenre.find (genre.name);
@@ -931,7 +929,7 @@ void GenreEditorPanel::addPinnedFolder (const juce::String& folderText)
     if (! hasValidSelection())
         return;
     auto& pins = workingGenres[(size_t) selectedIndex].pinnedFolders;
-    const auto check = GenreEditorRules::checkPinnedFolder (folderText, processor.getLibraryOperations().getWatchedFolders(), pins);
+    const auto check = GenreEditorRules::checkPinnedFolder (folderText, library.getWatchedFolders(), pins);
     using Outcome = GenreEditorRules::PinCheck::Outcome;
     if (check.outcome == Outcome::nothing)
         return;
@@ -960,7 +958,7 @@ void GenreEditorPanel::handleTestClicked()
         return;
     }
     // The run opens a connection of its own; without the processor's there is no library to count.
-    auto* connection = processor.getLibraryOperations().getConnection();
+    auto* connection = library.getConnection();
     if (connection == nullptr || ! connection->isOpen())
         return;
 
@@ -968,7 +966,7 @@ void GenreEditorPanel::handleTestClicked()
     input.runGeneration = testGeneration->fetch_add (1) + 1;
     input.generation = testGeneration;
     input.destroyed = destroyedFlag;
-    input.databaseFile = processor.getDatabaseFile();
+    input.databaseFile = library.getDatabaseFile();
     testRunning = true;
     testButton.setButtonText (juce::translate ("Counting..."));
     testButton.setEnabled (false);
@@ -997,14 +995,14 @@ void GenreEditorPanel::showWizard()
 {
     applyCurrentEditsToWorkingCopy();
     wizardShowing = true;
-    auto* connection = processor.getLibraryOperations().getConnection();
+    auto* connection = library.getConnection();
     const bool canScan = wizardFolderCounts.empty() && juce::MessageManager::existsAndIsCurrentThread() && connection != nullptr
                          && connection->isOpen();
     if (canScan)
     {
         wizardPanel->scanning = true;
         const int generation = wizardGeneration->fetch_add (1) + 1;
-        quillo::ui::WindowWorkers::start ([file = processor.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
+        quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
                                                  generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
             auto result = GenreFolderScan::scan (file);
             const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
@@ -1035,14 +1033,14 @@ void GenreEditorPanel::showWizard()
 
 void GenreEditorPanel::startFolderScan()
 {
-    auto* connection = processor.getLibraryOperations().getConnection();
+    auto* connection = library.getConnection();
     if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen() || suggestionsScanning)
         return;
     applyCurrentEditsToWorkingCopy();
     suggestionsScanning = true;
     suggestionsHeader->repaint();
     const int generation = suggestionScanGeneration->fetch_add (1) + 1;
-    quillo::ui::WindowWorkers::start ([file = processor.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
+    quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
                                              shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
         auto result = GenreFolderScan::scan (file);
         if (destroyed->load() || shared->load() != generation)

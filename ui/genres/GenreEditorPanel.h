@@ -14,10 +14,11 @@
 #include <vector>
 
 class GenreManager;
-class QuilloMasterProcessor;
 
 namespace quillo::ui
 {
+class LibraryPort;
+
 // The modal genre editor over the whole browse window: a list of the genres on the
 // left, the selected genre's fields on the right, all on a working copy that reaches
 // the genre manager, the settings and the library only through Save.
@@ -44,7 +45,7 @@ public:
     // Opens a folder chooser at the start folder and hands back the pick (empty when cancelled).
     using FolderChooser = std::function<void (const juce::File& start, std::function<void (const juce::File&)> deliver)>;
 
-    GenreEditorPanel (GenreManager& genreManager, QuilloMasterProcessor& processor);
+    GenreEditorPanel (GenreManager& genreManager, LibraryPort& library);
     ~GenreEditorPanel() override;
 
     //==== juce::Component and the list model ====================================
@@ -101,7 +102,7 @@ public:
     FolderChooser chooseFolder;
 
     GenreManager& genreManager;
-    QuilloMasterProcessor& processor;
+    LibraryPort& library;
     std::vector<GenreDefinition> workingGenres;
     std::vector<GenreDefinition> savedGenres;
     juce::StringArray deletedGenreNames;

@@ -29,7 +29,7 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
         return false;
     }
 
-    const auto drumMap = processor.getDrumMapConfig();
+    const auto drumMap = toolSettings.getDrumMapConfig();
     juce::String key;
     if (hasFile)
         key = currentPath + "|" + juce::String (quillo::platform::modificationTimeMs (juce::File (currentPath))) + "|" + drumMap.activeFile;

@@ -46,8 +46,11 @@ void setUpKnob (RotaryValueKnob& knob, const juce::String& label, juce::Colour c
 }
 } // namespace
 
-QuilloGroovePanel::QuilloGroovePanel (QuilloMasterProcessor& p)
-    : processor (p),
+QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::ui::AuditionPort& a,
+                                      quillo::ui::LibraryPort& l)
+    : toolSettings (t),
+      audition (a),
+      library (l),
       grooveLibrary (PathProvider::forUser().getGroovesDirectory()),
       rerollButton (TRANS ("Re-roll"), quillo::ui::StyledButton::Secondary),
       resetButton (TRANS ("Reset"), quillo::ui::StyledButton::Quiet),
@@ -251,7 +254,7 @@ void QuilloGroovePanel::setEnabledLook (bool on)
 
 void QuilloGroovePanel::pullFromProcessor()
 {
-    const auto config = processor.getGrooveConfig();
+    const auto config = toolSettings.getGrooveConfig();
     enabled = config.enabled;
     base = config.base;
     seed = (std::uint64_t) config.seed;
@@ -270,11 +273,7 @@ void QuilloGroovePanel::pullFromProcessor()
 
     if (config.grooveTemplate.isUsable())
     {
-        juce::String name;
-        {
-            const juce::ScopedLock held (processor.getProcessorLock());
-            name = processor.getToolConfigurations().getGroovePresetName();
-        }
+        const auto name = toolSettings.getGroovePreset().name;
         showDonorTemplate (config.grooveTemplate, name.isNotEmpty() ? name : TRANS ("(unsaved)"),
                            GrooveLibraryList::metaForTemplate (config.grooveTemplate, {}));
     }
@@ -285,7 +284,7 @@ void QuilloGroovePanel::pullFromProcessor()
     updateGutter();
 }
 
-void QuilloGroovePanel::writeWorkingCopy (QuilloMasterProcessor::GrooveConfig& config) const
+void QuilloGroovePanel::writeWorkingCopy (quillo::ui::ToolSettingsPort::GrooveConfig& config) const
 {
     config.enabled = enabled;
     config.swing = swingKnob.value;
@@ -303,9 +302,9 @@ void QuilloGroovePanel::commit()
     syncStripPercents();
     updateDonorOverlay();
     updateLaneTransformWarning();
-    auto config = processor.getGrooveConfig();
+    auto config = toolSettings.getGrooveConfig();
     writeWorkingCopy (config);
-    processor.setGrooveConfig (config);
+    toolSettings.setGrooveConfig (config);
     resized();
     dropZone->repaint();
     repaint();
@@ -315,7 +314,7 @@ void QuilloGroovePanel::commit()
 
 void QuilloGroovePanel::applyKnobActiveStates()
 {
-    const auto config = processor.getGrooveConfig();
+    const auto config = toolSettings.getGrooveConfig();
     const bool withTemplate = config.grooveTemplate.lengthSteps > 0;
     const std::pair<RotaryValueKnob*, bool> states[] { { &swingKnob, enabled }, { &humanizeKnob, enabled }, { &quantizeKnob, enabled },
                                                        { &timingKnob, enabled && withTemplate }, { &velocityKnob, enabled && withTemplate } };
@@ -396,7 +395,7 @@ double QuilloGroovePanel::snapLoopFraction (double x) const
 {
     double beats = 0.0;
     if (previewPlaying)
-        beats = processor.getAuditionState().lengthBeats;
+        beats = audition.getAuditionState().lengthBeats;
     if (! (beats > 0.0) && laneSourceBeats > 0.0)
         beats = AuditionEngine::snappedLoopBeats (laneSourceBeats, laneSourceBeatsPerBar);
     if (! (beats > 0.0))
@@ -750,14 +749,9 @@ void QuilloGroovePanel::ScrollContent::paint (juce::Graphics& g)
     g.setFont (uiFont (13.0f, juce::Font::bold));
     g.setColour (juce::Colour (0xffe8e8e8));
     g.drawText (TRANS ("Groove Library"), part, juce::Justification::centredLeft, true);
-    juce::String name;
-    bool dirty = false;
-    {
-        auto& tools = panel.processor.getToolConfigurations();
-        const juce::ScopedLock held (panel.processor.getProcessorLock());
-        name = tools.getGroovePresetName();
-        dirty = tools.isGroovePresetDirty();
-    }
+    const auto preset = panel.toolSettings.getGroovePreset();
+    const auto& name = preset.name;
+    const bool dirty = preset.dirty;
     if (name.isEmpty() && ! dirty)
         return;
     g.setFont (uiFont (11.0f));

@@ -5,7 +5,9 @@
 #include "core/grooves/GrooveLibrary.h"
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -40,7 +42,8 @@ public:
 
     enum GrooveDonorSource { Dropped = 0, Chosen = 1 };
 
-    explicit QuilloGroovePanel (QuilloMasterProcessor& processor);
+    QuilloGroovePanel (quillo::ui::ToolSettingsPort& toolSettings, quillo::ui::AuditionPort& audition,
+                       quillo::ui::LibraryPort& library);
     ~QuilloGroovePanel() override;
 
     void pullFromProcessor();
@@ -111,7 +114,9 @@ public:
     std::function<int()> getTransformRevision;
     std::function<void()> onPlayToggle;
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::ToolSettingsPort& toolSettings;
+    quillo::ui::AuditionPort& audition;
+    quillo::ui::LibraryPort& library;
     GrooveLibrary grooveLibrary;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (false);
 
@@ -172,7 +177,7 @@ private:
     void showDonorTemplate (const GrooveTemplate& grooveTemplate, const juce::String& name, const juce::String& info);
     void clearDonorDisplay();
     void expandDropZone();
-    void writeWorkingCopy (QuilloMasterProcessor::GrooveConfig& config) const;
+    void writeWorkingCopy (quillo::ui::ToolSettingsPort::GrooveConfig& config) const;
     bool isCurrentPreset (const juce::File& file) const;
     int laneBlockHeight (bool withinScroll) const;
     int dropZoneHeight() const;

@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "core/grooves/GrooveImport.h"
-#include "master/libraryops/LibraryOperations.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GrooveLaneList.h"
 #include "ui/groove/GrooveLibraryList.h"
@@ -26,7 +25,7 @@ GrooveSettings QuilloGroovePanel::currentSettings() const
 
 bool QuilloGroovePanel::isCurrentPreset (const juce::File& file) const
 {
-    const auto path = processor.getToolConfigurations().getGroovePresetPath();
+    const auto path = toolSettings.getGroovePreset().path;
     return path.isNotEmpty() && path.equalsIgnoreCase (file.getFullPathName());
 }
 
@@ -34,9 +33,9 @@ void QuilloGroovePanel::pullAfterOutsideChange()
 {
     pullFromProcessor();
     grooveLibrary.reloadUserGrooves();
-    auto& tools = processor.getToolConfigurations();
-    const auto path = tools.getGroovePresetPath();
-    const auto name = tools.getGroovePresetName();
+    const auto preset = toolSettings.getGroovePreset();
+    const auto& path = preset.path;
+    const auto& name = preset.name;
     selectedPresetId = {};
     if (path.isNotEmpty())
         selectedPresetId = "u:" + path;
@@ -69,12 +68,12 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
     resetButton.setEnabled (true);
     resized();
 
-    auto config = processor.getGrooveConfig();
+    auto config = toolSettings.getGrooveConfig();
     writeWorkingCopy (config);
     config.grooveTemplate = entry.grooveTemplate;
-    processor.setGrooveConfig (config);
+    toolSettings.setGrooveConfig (config);
     applyKnobActiveStates();
-    processor.setGroovePresetIdentity (entry.name, entry.isFactory ? juce::String() : entry.file.getFullPathName());
+    toolSettings.setGroovePresetIdentity (entry.name, entry.isFactory ? juce::String() : entry.file.getFullPathName());
 
     presetSource = entry.sourceExt;
     selectedPresetId = presetIdFor (entry);
@@ -157,7 +156,7 @@ void QuilloGroovePanel::promptRename (const GrooveEntry& entry)
             return;
         if (current)
         {
-            panel.processor.getToolConfigurations().renameGroovePreset (newName, renamed.getFullPathName());
+            panel.toolSettings.renameGroovePreset (newName, renamed.getFullPathName());
             panel.selectedPresetId = "u:" + renamed.getFullPathName();
             panel.dropZone->donorName = newName;
             panel.dropZone->repaint();
@@ -186,7 +185,7 @@ void QuilloGroovePanel::promptDelete (const GrooveEntry& entry)
             return;
         if (current)
         {
-            panel.processor.setGroovePresetIdentity ({}, {});
+            panel.toolSettings.setGroovePresetIdentity ({}, {});
             panel.selectedPresetId = {};
             panel.clearDonorDisplay();
             panel.syncStripPercents();
@@ -224,7 +223,7 @@ void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64
     auto path = givenPath;
     if (libraryId >= 0)
     {
-        const auto record = processor.getLibraryOperations().getLibraryFileById (libraryId);
+        const auto record = library.getLibraryFileById (libraryId);
         if (record.found && record.filePath.isNotEmpty())
             path = record.filePath;
     }
@@ -264,11 +263,11 @@ void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64
 
 void QuilloGroovePanel::clearDonor()
 {
-    processor.setGroovePresetIdentity ({}, {});
-    auto config = processor.getGrooveConfig();
+    toolSettings.setGroovePresetIdentity ({}, {});
+    auto config = toolSettings.getGrooveConfig();
     writeWorkingCopy (config);
     config.grooveTemplate = GrooveTemplate {};
-    processor.setGrooveConfig (config);
+    toolSettings.setGrooveConfig (config);
 
     presetSource = {};
     selectedPresetId = {};

@@ -6,7 +6,6 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
-#include "master/processor/ToolPanelLaunch.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -268,7 +267,7 @@ bool QuilloHooksPanel::cardIsSounding (int index) const
     }
     if (path.isEmpty() || ! owner)
         return false;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     return state.playing && state.filePath == path;
 }
 
@@ -276,7 +275,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
 {
     if (index < 0 || cachedSource == nullptr || (index > 4 && index != loopCardIndex))
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     auto* card = cardFor (index);
     juce::File file;
     if (index == loopCardIndex)
@@ -287,7 +286,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
         {
             auditionOwner = 0;
             auditionCardIndex = -1;
-            processor.stopAudition();
+            audition.stopAudition();
             return;
         }
         file = juce::File (card->data.filePath);
@@ -302,7 +301,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
         {
             auditionOwner = 0;
             auditionCardIndex = -1;
-            processor.stopAudition();
+            audition.stopAudition();
             return;
         }
         if ((index == 4 && ! hasGem) || (index < 4 && index >= (int) motifs.size()))
@@ -314,11 +313,11 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
         auditionCardIndex = index;
     }
     auditionPending = true;
-    QuilloMasterProcessor::AuditionLoopRegion region;
+    AuditionPort::LoopRegion region;
     region.start = card->loopActive ? card->loopStart : 0.0;
     region.end = card->loopActive ? card->loopEnd : 1.0;
     region.enabled = true;
-    processor.auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, quillo::master::toolPanelLaunchMode (processor),
+    audition.auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, audition.toolPanelLaunchMode(),
                             -1.0, false, 0, nullptr);
     if (index == loopCardIndex)
         QuilloLog::write ("[Hooks] loop-suggestion play (slice temp) bars=1-" + juce::String (loop.bars));
@@ -341,7 +340,7 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
             safeCard->thumbnail.setLoopRegion (start, end, true);
         if (cardIsSounding (index))
         {
-            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
+            audition.setBrowserLoopRegion (true, start, end);
         }
     };
     thumb->onDoubleClick = [this, safeCard, index]
@@ -355,19 +354,19 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
             safeCard->thumbnail.setLoopRegion (0.0, 1.0, false);
         if (cardIsSounding (index))
         {
-            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+            audition.setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
     thumb->snapFraction = [this, safeCard, index] (double fraction)
     {
         if (safeCard == nullptr)
             return fraction;
-        const double beats = cardIsSounding (index) ? processor.getAuditionState().lengthBeats : safeCard->idleAxisBeats();
+        const double beats = cardIsSounding (index) ? audition.getAuditionState().lengthBeats : safeCard->idleAxisBeats();
         return snapFractionToBeats (fraction, beats);
     };
 }
 
-void QuilloHooksPanel::updateAudition (const QuilloMasterProcessor::AuditionState& state)
+void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
 {
     const auto signature = bool01 (state.playing) + "/" + juce::String (auditionOwner) + "/" + bool01 (auditionPending) + "/"
                            + bool01 (topPlaying);

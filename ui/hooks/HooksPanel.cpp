@@ -31,7 +31,7 @@ struct KnobSpec
 juce::String bool01 (bool b) { return b ? "1" : "0"; }
 } // namespace
 
-QuilloHooksPanel::QuilloHooksPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s) : audition (a), settings (s)
 {
     setName ("Hooks");
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Hooks, focusBeforeHelp);
@@ -58,7 +58,7 @@ QuilloHooksPanel::QuilloHooksPanel (QuilloMasterProcessor& p, QuilloSettings& s)
     {
         double beats = 0.0;
         if (auditionOwner == 1 && topPlaying)
-            beats = processor.getAuditionState().lengthBeats;
+            beats = audition.getAuditionState().lengthBeats;
         if (! (beats > 0.0) && ! filePattern.notes.empty() && filePattern.lastNoteEndBeats > 0.0)
             beats = AuditionEngine::snappedLoopBeats (filePattern.lastNoteEndBeats, filePattern.beatsPerBar);
         return snapFractionToBeats (fraction, beats);
@@ -202,7 +202,7 @@ void QuilloHooksPanel::applyOutcome (ExtractionOutcome outcome)
 {
     if (auditionOwner >= 2 && auditionOwner <= 4)
     {
-        processor.stopAudition();
+        audition.stopAudition();
         auditionOwner = 0;
         auditionCardIndex = -1;
     }

@@ -3,7 +3,7 @@
 #include "core/hooks/HookFinder.h"
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/hooks/HookCard.h"
 #include "ui/hooks/HookLoopSuggestion.h"
@@ -58,7 +58,7 @@ public:
     static constexpr int loopCardIndex = 100;
     static constexpr juce::uint32 kLoopColour = 0xff4caf50;
 
-    QuilloHooksPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings);
     ~QuilloHooksPanel() override;
 
     void setFile (const QuilloDatabase::FileRecord& record);
@@ -66,7 +66,7 @@ public:
     void maybeDispatch();
     void applyLoopRegion();
     void updateGutter();
-    void updateAudition (const QuilloMasterProcessor::AuditionState& state);
+    void updateAudition (const AuditionPort::State& state);
     void rebuildCards();
 
     // Card actions by index (0-3 motifs, 4 the gem, 100 the loop suggestion).
@@ -94,7 +94,7 @@ public:
     std::function<void()> onLoopRegionCleared;
     std::function<void (double, double)> onSetAuditionLoop;
 
-    QuilloMasterProcessor& processor;
+    AuditionPort& audition;
     QuilloSettings& settings;
     LoopRegionStore* loopRegionStore = nullptr;
     QuilloDatabase::FileRecord record;

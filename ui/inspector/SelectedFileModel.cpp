@@ -1,13 +1,11 @@
 #include "ui/inspector/SelectedFileModel.h"
 
 #include "app/log/QuilloLog.h"
-#include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
 
 namespace quillo::ui
 {
@@ -56,7 +54,6 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
         return;
     }
 
-    auto& processor = owner.processor;
     auto& inspector = owner.inspector;
     inspector.autoPlayToggle.setOn (owner.autoPlayEnabled && owner.autoPlayEnabled(), false);
 
@@ -77,10 +74,10 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             classification = row.classification;
         });
     if (! matched)
-        rating = juce::jmax (0, processor.getLibraryOperations().getLibraryFileRating (selectedFileId));
+        rating = juce::jmax (0, owner.library.getLibraryFileRating (selectedFileId));
 
-    auto record = processor.getLibraryOperations().getLibraryFileById (selectedFileId);
-    processor.getAuditionController().selectedFileTempo = record.tempo >= 1 ? (double) record.tempo : 0.0;
+    auto record = owner.library.getLibraryFileById (selectedFileId);
+    owner.audition.setSelectedFileTempo (record.tempo >= 1 ? (double) record.tempo : 0.0);
 
     if (selectedFileId != missingCheckId)
     {
@@ -158,7 +155,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
 
 void SelectedFileModel::clearSelection()
 {
-    owner.processor.getAuditionController().selectedFileTempo = 0.0;
+    owner.audition.setSelectedFileTempo (0.0);
     owner.inspector.clearFile();
     for (int panel = 0; panel < panelCount; ++panel)
     {
@@ -189,7 +186,7 @@ void SelectedFileModel::setAuditionLoop (juce::int64 fileId, bool active, double
     // Only the file being auditioned loops at once; the others take their region when they start.
     if (! owner.auditionedFileId || owner.auditionedFileId() != fileId)
         return;
-    owner.processor.getAuditionController().setBrowserLoopRegion (active, start, end);
+    owner.audition.setBrowserLoopRegion (active, start, end);
 }
 
 void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, double end)

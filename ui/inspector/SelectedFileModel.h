@@ -10,12 +10,12 @@
 #include <map>
 #include <utility>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class AuditionPort;
 class FileTableModel;
 class InspectorPanel;
+class LibraryPort;
 class LoopRegionStore;
 
 // What the window knows about the file selected in the browser, and the refresh that
@@ -41,7 +41,8 @@ public:
 
     struct Owner
     {
-        QuilloMasterProcessor& processor;
+        AuditionPort& audition;
+        LibraryPort& library;
         InspectorPanel& inspector;
         LoopRegionStore* store = nullptr;
         // Comments written locally whose database write is not confirmed yet.

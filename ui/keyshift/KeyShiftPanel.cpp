@@ -19,8 +19,8 @@ int wrapRoot (int root)
 }
 } // namespace
 
-KeyShiftPanel::KeyShiftPanel (QuilloMasterProcessor& p)
-    : processor (p),
+KeyShiftPanel::KeyShiftPanel (quillo::ui::ToolSettingsPort& p)
+    : toolSettings (p),
       enableToggle (TRANS ("Enable KeyShift"), quillo::ui::PillToggle::LabelledSwitch),
       transposeToggle (TRANS ("Transpose"), quillo::ui::PillToggle::LabelledSwitch)
 {
@@ -65,7 +65,7 @@ KeyShiftPanel::KeyShiftPanel (QuilloMasterProcessor& p)
     viewport.setScrollBarThickness (8);
     addChildComponent (viewport);
 
-    seenChangeCounter = processor.keyShiftChangeCounter.load();
+    seenChangeCounter = toolSettings.getKeyShiftChangeCount();
     pullFromProcessor();
 }
 
@@ -77,7 +77,7 @@ KeyShiftPanel::~KeyShiftPanel()
 void KeyShiftPanel::setFile (const QuilloDatabase::FileRecord& record)
 {
     // A remote change since the last look would otherwise be overwritten by this stale copy.
-    if (const auto counter = processor.keyShiftChangeCounter.load(); counter != seenChangeCounter)
+    if (const auto counter = toolSettings.getKeyShiftChangeCount(); counter != seenChangeCounter)
     {
         seenChangeCounter = counter;
         pullFromProcessor();
@@ -100,23 +100,19 @@ void KeyShiftPanel::setFile (const QuilloDatabase::FileRecord& record)
         sourceRootKnown = false;
         statusText = TRANS ("Source key could not be read - no shift");
     }
-    processor.setKeyShiftConfig (buildConfig());
+    toolSettings.setKeyShiftConfig (buildConfig());
 
     if (! targetRootChosen && ! enabled && sourceRootKnown && sourceRoot != targetRoot)
     {
         targetRoot = sourceRoot;
-        processor.setKeyShiftTargetRootInPlace (targetRoot);
+        toolSettings.setKeyShiftTargetRootInPlace (targetRoot);
     }
     repaint();
 }
 
 void KeyShiftPanel::pullFromProcessor()
 {
-    QuilloMasterProcessor::KeyShiftConfig config;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        config = processor.getKeyShiftConfig();
-    }
+    const auto config = toolSettings.getKeyShiftConfig();
     targetRootChosen = config.targetRootChosen;
     enabled = config.enabled;
     algorithm = config.algorithm;
@@ -131,9 +127,9 @@ void KeyShiftPanel::pullFromProcessor()
         resized();
 }
 
-QuilloMasterProcessor::KeyShiftConfig KeyShiftPanel::buildConfig() const
+quillo::ui::ToolSettingsPort::KeyShiftConfig KeyShiftPanel::buildConfig() const
 {
-    QuilloMasterProcessor::KeyShiftConfig config;
+    quillo::ui::ToolSettingsPort::KeyShiftConfig config;
     config.enabled = enabled;
     config.algorithm = algorithm;
     config.targetRoot = targetRoot;
@@ -148,7 +144,7 @@ QuilloMasterProcessor::KeyShiftConfig KeyShiftPanel::buildConfig() const
 
 void KeyShiftPanel::commit()
 {
-    processor.setKeyShiftConfig (buildConfig());
+    toolSettings.setKeyShiftConfig (buildConfig());
     enableToggle.setOn (enabled, false);
     transposeToggle.setOn (transposing(), false);
     if (getWidth() > 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/keyshift/KeyShiftScaleList.h"
 #include "ui/keyshift/RootKeyStrip.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -16,16 +16,16 @@
 // The Key Shift tool: a working copy of the processor's key-shift settings on a
 // "Keys" page (source and target strips) and a "Scale" page (foreign-note policy
 // and scale list), committed whole after every edit. Message thread only; the
-// processor lock is held only to copy the settings or write the target root.
+// settings are copied whole and the target root is written alone.
 class KeyShiftPanel : public juce::Component, public juce::TooltipClient
 {
 public:
-    explicit KeyShiftPanel (QuilloMasterProcessor& processor);
+    explicit KeyShiftPanel (quillo::ui::ToolSettingsPort& toolSettings);
     ~KeyShiftPanel() override;
 
     void setFile (const QuilloDatabase::FileRecord& record);
     void pullFromProcessor();
-    QuilloMasterProcessor::KeyShiftConfig buildConfig() const;
+    quillo::ui::ToolSettingsPort::KeyShiftConfig buildConfig() const;
     void commit();
     void enableFromInteraction();
     void refreshHover();
@@ -49,7 +49,7 @@ public:
     std::function<void()> onChanged;
     std::function<void (bool)> onEnabledChanged;
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::ToolSettingsPort& toolSettings;
 
     bool enabled = false;
     juce::String algorithm { "quantize" };

@@ -2,8 +2,6 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "core/midi/GmNames.h"
-#include "master/playback/BlockClock.h"
-#include "master/playback/RowPublisher.h"
 #include "ui/midistack/GridPalette.h"
 #include "ui/toolkit/FeatureIcons.h"
 
@@ -145,37 +143,5 @@ juce::PopupMenu buildInstrumentMenu (int row, int currentInstrument)
                          currentInstrument >= 0 && currentInstrument / 8 == family);
     }
     return menu;
-}
-
-void republishRowChange (QuilloMasterProcessor& processor, int row, const std::function<void (MidiStackModel&)>& modelChange,
-                         const std::function<void (CellSnapshot&)>& change)
-{
-    if (row < 0 || row >= 4)
-        return;
-    auto copy = std::make_unique<CellSnapshot>();
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        modelChange (processor.getStackModel());
-        processor.promoteDuePendingScopeLocked (processor.getBlockClock().clockPpq.load());
-        *copy = processor.getRowPublisher().lastPublished (row);
-        change (*copy);
-        const auto& launch = processor.getPendingLaunch (row);
-        if (launch.armed && copy->playable != 0)
-        {
-            copy->launchPosition = launch.launchPpq;
-            copy->launchOnHost = launch.internalClock ? 0 : 1;
-            std::array<bool, 4> only {};
-            only[(size_t) row] = true;
-            processor.refreshPendingBaselineForRowsLocked (only);
-        }
-        else
-        {
-            copy->launchPosition = 0.0;
-        }
-    }
-    copy->snapshotId = processor.getRowPublisher().nextSnapshotId();
-    copy->transportStart = 0;
-    processor.publishLocallyAndBroadcast (row, *copy, nullptr);
-    processor.refreshTransportStartArm();
 }
 } // namespace GridRowRouting

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "master/processor/MasterProcessor.h"
+#include "master/routing/ReceiverRoutes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +12,7 @@
 // Message thread.
 namespace GridRowRouting
 {
-using ReceiverChoice = QuilloMasterProcessor::ReceiverChoice;
+using ReceiverChoice = quillo::master::ReceiverChoice;
 
 // The uuid without "{", "}" and "-", cut to its first 8 characters.
 juce::String shortUuid (const juce::String& uuid);
@@ -43,10 +43,4 @@ juce::PopupMenu buildReceiverPickMenu (const juce::Array<ReceiverChoice>& choice
 juce::PopupMenu buildChannelMenu (int currentChannel);
 // Row 0: 129 "Drum Kit"; other rows: 16 families of 8 programs numbered program + 1.
 juce::PopupMenu buildInstrumentMenu (int row, int currentInstrument);
-
-// Applies the model change under the processor lock, then hands the row's last
-// published snapshot, changed by `change`, to the audio thread and the Receivers at
-// once (a waiting launch keeps its position). Rows outside 0-3: nothing.
-void republishRowChange (QuilloMasterProcessor& processor, int row, const std::function<void (MidiStackModel&)>& modelChange,
-                         const std::function<void (CellSnapshot&)>& change);
 } // namespace GridRowRouting

@@ -13,7 +13,7 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
         return TRANS ("Auto-assign Receivers (all rows) - match each track to a Receiver plugin by name");
     if (geo.followToggleBounds().contains (p))
     {
-        const auto follow = processor.getStackFollowView();
+        const auto follow = grid.getStackFollowView();
         if (follow.locked)
             return follow.mode == 0 ? TRANS ("Round robin needs cells in at least two columns")
                                     : TRANS ("Random needs a row with at least two cells");
@@ -43,7 +43,7 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
                     if (segment.kind == 1)
                         return TRANS ("Internal Synth (GM) - silent if an instrument follows Quillo in the chain");
                     if (segment.kind == 2)
-                        return processor.getLiveReceiverChoices().isEmpty()
+                        return grid.getLiveReceiverChoices().isEmpty()
                                    ? TRANS ("No Receiver plugins connected")
                                    : TRANS ("Route to a Receiver plugin: ") + getRowTargetLabel (r);
                     break;
@@ -91,7 +91,7 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
             return TRANS ("Auto-fill empty cells with matching files");
     }
 
-    if (! processor.hasLoadedStackCells())
+    if (! grid.hasLoadedStackCells())
         return {};
 
     const auto [hr, hc] = hoverCell;
@@ -108,7 +108,7 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
                         .replace ("{max}", "4096");
                 if (keyShiftOn() && cell.state == MidiStack::Cell::Filled)
                 {
-                    const auto display = processor.getStackKeyShiftCellDisplay (hr, hc);
+                    const auto display = grid.getStackKeyShiftCellDisplay (hr, hc);
                     switch (display.status)
                     {
                         case 0: return TRANS ("Drums bypass Key Shift - percussion notes are never transposed.");

@@ -93,9 +93,13 @@ bool fileIsLoadable (const juce::String& path)
 }
 } // namespace
 
-MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePatternCache& cache,
+MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
+                                                quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o, NotePatternCache& cache,
                                                 GridControllerLink* controllerLink, Clock clockToUse)
-    : processor (p),
+    : grid (g),
+      toolSettings (t),
+      library (l),
+      output (o),
       patternCache (cache),
       controller (controllerLink),
       clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); })),
@@ -104,7 +108,7 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
       destroyedFlag (std::make_shared<std::atomic<bool>> (false))
 {
     if (controller == nullptr)
-        if (auto* adapter = processor.getMidiInputAdapter())
+        if (auto* adapter = output.getMidiInputAdapter())
         {
             ownedController = std::make_unique<AdapterControllerLink> (*adapter);
             controller = ownedController.get();
@@ -161,8 +165,8 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
     addAndMakeVisible (helpButton);
     addChildComponent (helpCard);
 
-    snapshot = processor.getMidiStackGridSnapshot();
-    liveReceiverCount = processor.getLiveReceiverChoices().size();
+    snapshot = grid.getMidiStackGridSnapshot();
+    liveReceiverCount = grid.getLiveReceiverChoices().size();
     paintSignature = computeSignature();
 
     trashIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::icon_trash_png, QuilloBinaryData::icon_trash_pngSize);
@@ -173,7 +177,7 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
         flag = std::make_shared<std::atomic<bool>> (false);
 
     juce::Component::SafePointer<MidiStackGridComponent> safe (this);
-    processor.onStackChordFitChanged = [safe]
+    grid.setOnStackChordFitChanged ([safe]
     {
         if (safe == nullptr)
             return;
@@ -181,9 +185,9 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
         safe->transformInputSignature = safe->computeTransformInputSignature();
         safe->regenerateTransformThumbnails();
         safe->repaint();
-    };
+    });
     updateChordFitButton();
-    snapshot = processor.getMidiStackGridSnapshot();
+    snapshot = grid.getMidiStackGridSnapshot();
     transformInputSignature = computeTransformInputSignature();
     regenerateTransformThumbnails();
 
@@ -205,7 +209,7 @@ MidiStackGridComponent::MidiStackGridComponent (QuilloMasterProcessor& p, NotePa
 
 MidiStackGridComponent::~MidiStackGridComponent()
 {
-    processor.onStackChordFitChanged = nullptr;
+    grid.setOnStackChordFitChanged (nullptr);
     chordFitButton.setLookAndFeel (nullptr);
     keyShiftButton.setLookAndFeel (nullptr);
     if (controller != nullptr)
@@ -240,9 +244,9 @@ void MidiStackGridComponent::learnModeChanged()
 //==============================================================================
 bool MidiStackGridComponent::learnModeOn() const { return controller != nullptr && controller->isLearnModeOn(); }
 
-bool MidiStackGridComponent::stackChordFitOn() const { return processor.isStackChordFitEnabled(); }
+bool MidiStackGridComponent::stackChordFitOn() const { return grid.isStackChordFitEnabled(); }
 
-bool MidiStackGridComponent::keyShiftOn() const { return processor.getKeyShiftConfig().enabled; }
+bool MidiStackGridComponent::keyShiftOn() const { return toolSettings.getKeyShiftConfig().enabled; }
 
 void MidiStackGridComponent::updateChordFitButton()
 {
@@ -254,7 +258,7 @@ void MidiStackGridComponent::updateChordFitButton()
 
 void MidiStackGridComponent::chordFitClicked()
 {
-    processor.setStackChordFitEnabled (! stackChordFitOn());
+    grid.setStackChordFitEnabled (! stackChordFitOn());
     updateChordFitButton();
 }
 
@@ -283,7 +287,7 @@ GridGeometry::RowOutput MidiStackGridComponent::rowOutput (int row) const
 {
     GridGeometry::RowOutput out;
     out.onSynth = rowEffectiveGmTarget (row);
-    for (const auto& [id, routedRow] : processor.getRoutingSnapshot())
+    for (const auto& [id, routedRow] : grid.getRoutingSnapshot())
         if (routedRow == row && id.isNotEmpty())
             out.receiverRouted = true;
     return out;
@@ -293,8 +297,7 @@ bool MidiStackGridComponent::rowEffectiveGmTarget (int row) const
 {
     if (row < 0 || row >= 4)
         return false;
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    return processor.getGridRows().rowGmMirror[(size_t) row].load();
+    return grid.getRowGmMirror (row);
 }
 
 juce::Rectangle<int> MidiStackGridComponent::getChordFitPillBounds (int r) const
@@ -420,7 +423,7 @@ juce::String MidiStackGridComponent::followPeriodText (int bars)
 //==== Tool buttons and the undo point ========================================
 juce::String MidiStackGridComponent::keyShiftButtonLabel() const
 {
-    const auto config = processor.getKeyShiftConfig();
+    const auto config = toolSettings.getKeyShiftConfig();
     if (! config.enabled)
         return TRANS ("Key Shift");
     static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -446,8 +449,7 @@ void MidiStackGridComponent::refreshKeyShiftButton()
 
 void MidiStackGridComponent::pushStackUndoWithOverlays()
 {
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    processor.stackUndoSnapshot() = processor.getStackModel().makeSnapshot();
+    grid.pushUndoSnapshot();
     undoRerollInfo = rerollInfo;
 }
 
@@ -456,20 +458,19 @@ juce::String MidiStackGridComponent::computeSignature() const
 {
     juce::String s;
     s.preallocateBytes (1024);
-    s << "set=" << processor.getMidiStackSetName() << (processor.isMidiStackSetModified() ? "*" : "") << "|";
-    const int mode = (int) processor.getUnifiedOutputMode();
-    s << "mode=" << (mode == 1 ? "1" : mode == 2 ? "2" : "0") << "|";
-    const auto follow = processor.getStackFollowView();
+    s << "set=" << grid.getMidiStackSetName() << (grid.isMidiStackSetModified() ? "*" : "") << "|";
+    s << "mode=" << (output.isReceiverOutput() ? "1" : output.isDirectOutput() ? "2" : "0") << "|";
+    const auto follow = grid.getStackFollowView();
     s << "follow=" << (follow.enabled ? "1" : "0") << follow.mode << ":" << follow.periodBars << ":"
       << (follow.locked ? "1" : "0") << (follow.active ? "1" : "0") << ":" << follow.nextColumn << ",";
     for (int r = 0; r < 4; ++r)
         s << follow.nextColumns[(size_t) r] << (r < 3 ? "," : "");
     s << "|routing=";
-    const auto routing = processor.getRoutingSnapshot();
+    const auto routing = grid.getRoutingSnapshot();
     for (const auto& [id, row] : routing)
         s << id << ":" << row << ",";
     s << "|live=";
-    for (const auto& choice : processor.getLiveReceiverChoices())
+    for (const auto& choice : grid.getLiveReceiverChoices())
         s << choice.uuid << ":" << choice.name << ":" << choice.slot << ",";
     s << "|";
     for (int r = 0; r < 4; ++r)
@@ -486,7 +487,7 @@ juce::String MidiStackGridComponent::computeSignature() const
         for (int c = 0; c < 4; ++c)
         {
             const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
-            const auto display = processor.getStackKeyShiftCellDisplay (r, c);
+            const auto display = grid.getStackKeyShiftCellDisplay (r, c);
             s << cell.state << "," << cellPatternKey (cell) << "," << (cell.fileMissing ? "1" : "0") << ","
               << cell.octaveOffset << "," << (int) display.status << "," << display.targetText << ";";
         }
@@ -496,8 +497,8 @@ juce::String MidiStackGridComponent::computeSignature() const
 
 void MidiStackGridComponent::refresh()
 {
-    snapshot = processor.getMidiStackGridSnapshot();
-    liveReceiverCount = processor.getLiveReceiverChoices().size();
+    snapshot = grid.getMidiStackGridSnapshot();
+    liveReceiverCount = grid.getLiveReceiverChoices().size();
 
     if (isShowing())
     {
@@ -652,7 +653,7 @@ void MidiStackGridComponent::visibilityChanged()
 void MidiStackGridComponent::timerCallback()
 {
     bool playing = false;
-    for (const auto& info : processor.getGridPlaybackInfo())
+    for (const auto& info : grid.getGridPlaybackInfo())
         playing = playing || info.playing;
     bool pending = false;
     for (const auto& row : snapshot.rows)
@@ -668,14 +669,14 @@ void MidiStackGridComponent::timerCallback()
     bool filling = false;
     for (bool busy : columnFillBusy)
         filling = filling || busy;
-    const bool countdown = processor.getStackFollowView().progress.valid;
+    const bool countdown = grid.getStackFollowView().progress.valid;
 
     if (playing || pending || learning || flashing || filling || animatingLastTick || countdown || followActiveLastTick)
         repaint();
 
     if (controller != nullptr && GridPadLights::isAvailable (*controller))
         GridPadLights::send (*controller,
-                             GridPadLights::compute (controller->copyNoteMappings(), processor.getMidiStackGridSnapshot()));
+                             GridPadLights::compute (controller->copyNoteMappings(), grid.getMidiStackGridSnapshot()));
 
     animatingLastTick = filling || flashing || learning || pending || playing;
     followActiveLastTick = countdown;
@@ -690,8 +691,8 @@ void MidiStackGridComponent::paint (juce::Graphics& g)
     paintTitle (g, geo);
     paintCornerBar (g, geo);
     paintColumnHeads (g, geo, t);
-    const auto playback = processor.getGridPlaybackInfo();
-    const double ppq = processor.getBlockClock().clockPpq.load();
+    const auto playback = grid.getGridPlaybackInfo();
+    const double ppq = grid.getClockPpq();
     for (int r = 0; r < 4; ++r)
     {
         paintRowHeader (g, { 8, geo.rowY (r), 178, geo.rowH() }, r);
@@ -730,7 +731,7 @@ void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> 
     in.rowState = snapshot.rows[(size_t) row];
     in.playback = rowInfo;
     in.transportPpq = transportPpq;
-    in.clockFlag = processor.getGridRows().internalClockActive();
+    in.clockFlag = grid.isInternalClockActive();
     in.hovered = hoverCell == std::make_pair (row, column);
     const auto geo = geometry();
     in.controls = { geo.cellPlayButtonBounds (row, column),    geo.cellDragHandleBounds (row, column),
@@ -745,7 +746,7 @@ void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> 
     in.pattern = in.cell.state != 0 ? getCellDisplayPattern (row, column, scratch) : nullptr;
     in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
     if (in.cell.state == 1 || in.cell.state == 2)
-        in.keyShift = processor.getStackKeyShiftCellDisplay (row, column);
+        in.keyShift = grid.getStackKeyShiftCellDisplay (row, column);
     in.nowMs = now();
     GridCellPainter::paintCell (g, area, in);
 }
@@ -753,7 +754,7 @@ void MidiStackGridComponent::paintCell (juce::Graphics& g, juce::Rectangle<int> 
 void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeometry& geo)
 {
     using namespace GridPalette;
-    const auto follow = processor.getStackFollowView();
+    const auto follow = grid.getStackFollowView();
     if (! follow.active || follow.locked)
         return;
     if (follow.mode == 0 && follow.nextColumn >= 0)
@@ -793,11 +794,11 @@ void MidiStackGridComponent::paintFollowMarks (juce::Graphics& g, const GridGeom
 
 MidiStackGridComponent::ShownTitle MidiStackGridComponent::shownSetTitle() const
 {
-    auto name = processor.getMidiStackSetName();
+    auto name = grid.getMidiStackSetName();
     if (name.isEmpty())
         name = TRANS ("(please give the baby a name)");
     ShownTitle shown;
-    shown.modified = processor.isMidiStackSetModified();
+    shown.modified = grid.isMidiStackSetModified();
     if (shown.modified)
         name << " *";
     const int x0 = learnModeOn() ? getExitLearnPillBounds().getRight() + 10 : getSetMenuButtonBounds().getRight() + 8;
@@ -850,7 +851,7 @@ void MidiStackGridComponent::paintCornerBar (juce::Graphics& g, const GridGeomet
     g.setColour (kStopNeutral);
     g.fillRect (20.0f, fb + (float) btnH / 2.0f - 5.0f, 10.0f, 10.0f);
 
-    if (processor.hasLoadedStackCells() && trashIcon.isValid())
+    if (grid.hasLoadedStackCells() && trashIcon.isValid())
     {
         g.setColour (atAlpha (kStopNeutral, gridClearHovered ? 0x52 : 0x26));
         g.fillRoundedRectangle (46.0f, fb, 34.0f, (float) btnH, 4.0f);
@@ -867,11 +868,11 @@ void MidiStackGridComponent::paintCornerBar (juce::Graphics& g, const GridGeomet
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (84, yb + 4, 1, btnH - 8);
 
-        const auto routing = processor.getRoutingSnapshot();
+        const auto routing = grid.getRoutingSnapshot();
         bool unassigned = false;
         for (int r = 0; r < 4 && ! unassigned; ++r)
             unassigned = ! rowOutput (r).onSynth && ! rowOutput (r).receiverRouted;
-        const auto base = ! processor.getLiveReceiverChoices().isEmpty() && unassigned ? kAccent : kStopNeutral;
+        const auto base = ! grid.getLiveReceiverChoices().isEmpty() && unassigned ? kAccent : kStopNeutral;
         g.setColour (atAlpha (base, autoAssignHovered ? 0x52 : 0x26));
         g.fillRoundedRectangle (89.0f, fb, 34.0f, (float) btnH, 4.0f);
         g.setColour (atAlpha (autoAssignHovered ? kAccent : base, 0xd9));
@@ -885,7 +886,7 @@ void MidiStackGridComponent::paintCornerBar (juce::Graphics& g, const GridGeomet
 void MidiStackGridComponent::paintFollowButton (juce::Graphics& g, int yb, int btnH, int rem)
 {
     using namespace GridPalette;
-    const auto follow = processor.getStackFollowView();
+    const auto follow = grid.getStackFollowView();
     const double a = follow.locked ? 0.35 : 1.0;
     const bool active = follow.enabled && ! follow.locked;
     const auto base = active ? kFollowAmber : kStopNeutral;
@@ -1056,10 +1057,10 @@ void MidiStackGridComponent::paintRowHeader (juce::Graphics& g, juce::Rectangle<
     in.onSynth = rowEffectiveGmTarget (row);
     if (! in.target.isEmpty())
     {
-        const auto choices = processor.getLiveReceiverChoices();
+        const auto choices = grid.getLiveReceiverChoices();
         for (const auto& choice : choices)
             receiverLabelCache[choice.uuid] = receiverChoiceLabel (choice);
-        in.routedUuid = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+        in.routedUuid = GridRowRouting::routedReceiver (grid.getRoutingSnapshot(), row);
         in.liveReceivers = choices.size();
         if (in.routedUuid.isNotEmpty())
             if (const auto found = receiverLabelCache.find (in.routedUuid); found != receiverLabelCache.end())
@@ -1074,8 +1075,8 @@ void MidiStackGridComponent::paintRowHeader (juce::Graphics& g, juce::Rectangle<
     in.receiverDetail = getRowReceiverDetailBounds (row);
     if (! in.receiverDetail.isEmpty())
     {
-        const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
-        for (const auto& choice : processor.getLiveReceiverChoices())
+        const auto routed = GridRowRouting::routedReceiver (grid.getRoutingSnapshot(), row);
+        for (const auto& choice : grid.getLiveReceiverChoices())
             in.routedLive = in.routedLive || choice.uuid == routed;
     }
     in.trash = getRowTrashButtonBounds (row);
@@ -1084,7 +1085,7 @@ void MidiStackGridComponent::paintRowHeader (juce::Graphics& g, juce::Rectangle<
     in.chordFitOn = stackChordFitOn();
     in.chordFitPill = getChordFitPillBounds (row);
     in.resolvedAnchorRow = resolvedAnchorRow;
-    in.selectedAnchorRow = processor.getStackChordFitAnchorRow();
+    in.selectedAnchorRow = grid.getStackChordFitAnchorRow();
     in.anchorStateKnown = anchorStateKnown;
     in.anchorHasChords = anchorHasChords;
     GridRowHeaderPainter::paint (g, in);
@@ -1130,20 +1131,20 @@ void MidiStackGridComponent::toggleCellPlayback (int row, int column)
 {
     if ((unsigned) row >= 4u || (unsigned) column >= 4u)
         return;
-    const auto info = processor.getGridPlaybackInfo()[(size_t) row];
-    const double position = processor.getBlockClock().clockPpq.load();
+    const auto info = grid.getGridPlaybackInfo()[(size_t) row];
+    const double position = grid.getClockPpq();
     // A launch still waiting for its position is launched again, not stopped.
     const bool stops = info.playing && snapshot.rows[(size_t) row].liveColumn == column && position >= info.launchPpq;
     const auto where = "row=" + juce::String (row) + " col=" + juce::String (column);
     if (stops)
     {
         QuilloLog::write ("Grid: cell-stop " + where);
-        processor.stopRow (row);
+        grid.stopRow (row);
     }
     else
     {
         QuilloLog::write ("Grid: cell-play " + where);
-        processor.playStackCell (row, column);
+        grid.playStackCell (row, column);
     }
     refresh();
 }
@@ -1200,11 +1201,11 @@ void MidiStackGridComponent::autoFillColumn (int column)
     if (! inGrid (0, column))
         return;
     QuilloLog::write ("Grid click: column-fill col=" + juce::String (column));
-    auto plan = quillo::ui::gridjobs::planColumnFill (processor.getMidiStackGridSnapshot(), column);
+    auto plan = quillo::ui::gridjobs::planColumnFill (grid.getMidiStackGridSnapshot(), column);
     const int generation = ++columnFillGeneration[(size_t) column];
     columnFillBusy[(size_t) column] = true;
     repaint();
-    quillo::ui::gridjobs::startColumnFill (destroyedFlag, processor.getDatabaseFile(), std::move (plan), suggestionRotationPick,
+    quillo::ui::gridjobs::startColumnFill (destroyedFlag, library.getDatabaseFile(), std::move (plan), suggestionRotationPick,
                                            [this, column, generation] (const auto& results)
                                            { columnFillDone (column, generation, results); });
 }
@@ -1220,7 +1221,7 @@ void MidiStackGridComponent::columnFillDone (int column, int generation,
         repaint();
         return;
     }
-    const auto fresh = processor.getMidiStackGridSnapshot();
+    const auto fresh = grid.getMidiStackGridSnapshot();
     for (int r = 0; r < 4; ++r)
     {
         const auto& list = (*results)[(size_t) r];
@@ -1228,7 +1229,7 @@ void MidiStackGridComponent::columnFillDone (int column, int generation,
             continue;
         const int chosen = quillo::ui::gridjobs::firstUnusedName (list, fresh, r, column);
         suggestionEntries[(size_t) r][(size_t) column] = { list, chosen, true };
-        processor.setStackSuggestionCell (r, column, list[(size_t) chosen]);
+        grid.setStackSuggestionCell (r, column, list[(size_t) chosen]);
     }
     changedByJob();
 }
@@ -1243,7 +1244,7 @@ void MidiStackGridComponent::clearColumnSuggestions (int column)
     {
         auto& entry = suggestionEntries[(size_t) r][(size_t) column];
         if (entry.active)
-            processor.clearStackCell (r, column);
+            grid.clearStackCell (r, column);
         entry = {};
     }
     changedByJob();
@@ -1258,7 +1259,7 @@ void MidiStackGridComponent::acceptSuggestion (int row, int column)
         return;
     QuilloLog::write ("Grid suggestion: accept " + at (row, column));
     suggestionEntries[(size_t) row][(size_t) column] = {};
-    processor.loadFileIntoGridCell (row, column, juce::File (cell.filePath), cell.dbId, cell.tempo, cell.key, 0.0, 0.0);
+    grid.loadFileIntoGridCell (row, column, juce::File (cell.filePath), cell.dbId, cell.tempo, cell.key, 0.0, 0.0);
     changedByJob();
 }
 
@@ -1271,7 +1272,7 @@ void MidiStackGridComponent::cycleSuggestion (int row, int column)
         return;
     entry.index = (entry.index + 1) % (int) entry.suggestions.size();
     QuilloLog::write ("Grid suggestion: cycle " + at (row, column) + " index=" + juce::String (entry.index));
-    processor.setStackSuggestionCell (row, column, entry.suggestions[(size_t) entry.index]);
+    grid.setStackSuggestionCell (row, column, entry.suggestions[(size_t) entry.index]);
     changedByJob();
 }
 
@@ -1281,7 +1282,7 @@ void MidiStackGridComponent::rejectSuggestion (int row, int column)
         return;
     QuilloLog::write ("Grid suggestion: reject " + at (row, column));
     suggestionEntries[(size_t) row][(size_t) column] = {};
-    processor.clearStackCell (row, column);
+    grid.clearStackCell (row, column);
     changedByJob();
 }
 
@@ -1321,7 +1322,7 @@ void MidiStackGridComponent::advanceSimilarCell (int row, int column)
             entry.index = i;
             entry.currentId = candidate.id;
             QuilloLog::write ("Grid similar: load " + at (row, column) + " index=" + juce::String (i));
-            processor.loadDroppedFileIntoCell (row, column, juce::File (candidate.filePath), candidate.id, 0.0, 0.0);
+            grid.loadDroppedFileIntoCell (row, column, juce::File (candidate.filePath), candidate.id, 0.0, 0.0);
             changedByJob();
             return;
         }
@@ -1343,7 +1344,7 @@ void MidiStackGridComponent::advanceSimilarCell (int row, int column)
         for (const auto& each : cells)
             if (each.dbId > 0)
                 query.excluded.push_back (each.dbId);
-    quillo::ui::gridjobs::startSimilarQuery (destroyedFlag, processor.getDatabaseFile(), std::move (query),
+    quillo::ui::gridjobs::startSimilarQuery (destroyedFlag, library.getDatabaseFile(), std::move (query),
                                              [this, row, column, generation] (const auto& list)
                                              { similarQueryDone (row, column, generation, list); });
 }
@@ -1378,20 +1379,20 @@ void MidiStackGridComponent::similarQueryDone (int row, int column, int generati
 quillo::master::AnchorResolution MidiStackGridComponent::resolveAnchorForSnapshot() const
 {
     const bool columnScope = snapshot.columnLaunch && snapshot.playingColumn >= 0;
-    return processor.resolveStackChordFitAnchor (columnScope, columnScope ? snapshot.playingColumn : -1);
+    return grid.resolveStackChordFitAnchor (columnScope, columnScope ? snapshot.playingColumn : -1);
 }
 
 juce::String MidiStackGridComponent::computeTransformInputSignature() const
 {
     const bool chordFit = stackChordFitOn();
-    const auto keyShift = processor.getKeyShiftConfig();
+    const auto keyShift = toolSettings.getKeyShiftConfig();
     if (! chordFit && ! keyShift.enabled)
         return "off";
     juce::String s;
     if (chordFit)
     {
         const auto anchor = resolveAnchorForSnapshot();
-        s << "s=" << processor.getStackChordFitAnchorRow() << ":a=" << (anchor.found ? anchor.row : -1) << ":"
+        s << "s=" << grid.getStackChordFitAnchorRow() << ":a=" << (anchor.found ? anchor.row : -1) << ":"
           << (anchor.found ? anchor.cell.filePath : juce::String()) << ":c"
           << (snapshot.columnLaunch ? snapshot.playingColumn : -1) << "|";
     }
@@ -1437,12 +1438,8 @@ void MidiStackGridComponent::regenerateTransformThumbnails()
             const auto& cell = snapshot.cells[(size_t) r][(size_t) c];
             if (cell.state == 0 || cell.filePath.isEmpty() || cell.fileMissing)
                 continue;
-            MidiStack::Cell modelCell;
-            {
-                const juce::ScopedLock hold (processor.getProcessorLock());
-                modelCell = processor.getStackModel().getCell (r, c);
-            }
-            const auto params = processor.computeStackKeyShiftParamsForRow (r, modelCell);
+            const auto modelCell = grid.getStackCell (r, c);
+            const auto params = grid.computeStackKeyShiftParamsForRow (r, modelCell);
             if (params.enabled || fit)
                 cells.push_back ({ r, c, cell, params, fit });
         }
@@ -1477,7 +1474,7 @@ void MidiStackGridComponent::startRowVariations (int row)
     if (! inGrid (row, 0))
         return;
     QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
-    const auto fresh = processor.getMidiStackGridSnapshot();
+    const auto fresh = grid.getMidiStackGridSnapshot();
     quillo::ui::gridjobs::RowJob job;
     RowSeedPlanner::Filled filled {};
     std::array<juce::String, 4> paths;
@@ -1504,7 +1501,7 @@ void MidiStackGridComponent::generatedCellArrived (int row, const quillo::ui::gr
 {
     if (cell.success && cell.outputPath.isNotEmpty())
     {
-        processor.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
+        grid.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
                                                   cell.loop.start, cell.loop.length, {});
         rerollInfo[{ row, cell.column }] = { cell.sourcePath, cell.algorithmId, cell.variantIndex, cell.seed };
     }
@@ -1519,7 +1516,7 @@ void MidiStackGridComponent::rerollCell (int row, int column)
     auto& info = found->second;
     ++info.seed;
     resetRowJobs (row);
-    const auto cell = processor.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
+    const auto cell = grid.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
     quillo::ui::gridjobs::GeneratedCell request;
     request.column = column;
     request.tempo = cell.tempo;
@@ -1547,7 +1544,7 @@ void MidiStackGridComponent::mouseMove (const juce::MouseEvent& e)
     const auto before = std::make_tuple (hoverCell, hoverPart, gridClearHovered, autoAssignHovered, followButtonHover,
                                          rowClearHovered, hoverOutputRow, hoverOutputSegment, hoverChannelPillRow);
 
-    gridClearHovered = geo.gridTrashButtonBounds().contains (p) && processor.hasLoadedStackCells();
+    gridClearHovered = geo.gridTrashButtonBounds().contains (p) && grid.hasLoadedStackCells();
     autoAssignHovered = geo.autoAssignButtonBounds().contains (p);
     followButtonHover = geo.followToggleBounds().contains (p) ? 1 : geo.followArrowBounds().contains (p) ? 2 : 0;
 
@@ -1667,7 +1664,7 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
             return;
     }
 
-    if (processor.hasLoadedStackCells() && geo.gridTrashButtonBounds().contains (p))
+    if (grid.hasLoadedStackCells() && geo.gridTrashButtonBounds().contains (p))
     {
         clearGridFromButton();
         return;
@@ -1680,11 +1677,11 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
     }
     if (geo.followToggleBounds().contains (p))
     {
-        const auto view = processor.getStackFollowView();
+        const auto view = grid.getStackFollowView();
         if (view.enabled)
-            processor.setStackFollowEnabled (false);
+            grid.setStackFollowEnabled (false);
         else if (! view.locked)
-            processor.setStackFollowEnabled (true);
+            grid.setStackFollowEnabled (true);
         repaint();
         return;
     }
@@ -1726,12 +1723,12 @@ void MidiStackGridComponent::mouseDown (const juce::MouseEvent& e)
                 if (playing)
                 {
                     QuilloLog::write ("Grid click: column-stop col=" + juce::String (c));
-                    processor.stopStackColumn (c);
+                    grid.stopStackColumn (c);
                 }
                 else
                 {
                     QuilloLog::write ("Grid click: column-play col=" + juce::String (c));
-                    processor.playStackColumn (c);
+                    grid.playStackColumn (c);
                 }
                 refresh();
                 return;
@@ -1789,19 +1786,19 @@ void MidiStackGridComponent::rowHeaderPress (int row, juce::Point<int> p, bool& 
         if (row == 0 || ! rowHasCells (row))
             return;
         pushStackUndoWithOverlays();
-        processor.setStackChordFitAnchorRow (processor.getStackChordFitAnchorRow() == row ? -1 : row);
+        grid.setStackChordFitAnchorRow (grid.getStackChordFitAnchorRow() == row ? -1 : row);
         refresh();
         return;
     }
     if (getRowMuteBounds (row).contains (p))
     {
-        processor.setStackRowMuted (row, ! rowState.muted);
+        grid.setStackRowMuted (row, ! rowState.muted);
         refresh();
         return;
     }
     if (geometry().rowSoloBounds (row).contains (p))
     {
-        processor.setStackRowSoloed (row, ! rowState.soloed);
+        grid.setStackRowSoloed (row, ! rowState.soloed);
         refresh();
         return;
     }
@@ -1843,26 +1840,26 @@ void MidiStackGridComponent::setRowOutputFromSegment (int row, int kind)
 {
     if (kind == 0)
     {
-        processor.setRowTarget (row, {});
+        grid.setRowTarget (row, {});
         GridRowRouting::fireRowTargetActivity (row, "none", {});
         refresh();
     }
     else if (kind == 1)
     {
-        processor.setRowGmTarget (row);
+        grid.setRowGmTarget (row);
         GridRowRouting::fireRowTargetActivity (row, "gm", {});
         refresh();
     }
     else if (kind == 2)
     {
-        const auto remembered = rowEffectiveGmTarget (row) ? processor.resolveRememberedRowTarget (row) : juce::String();
+        const auto remembered = rowEffectiveGmTarget (row) ? grid.resolveRememberedRowTarget (row) : juce::String();
         if (remembered.isNotEmpty())
         {
-            processor.setRowTarget (row, remembered);
+            grid.setRowTarget (row, remembered);
             GridRowRouting::fireRowTargetActivity (row, "receiver", remembered);
             refresh();
         }
-        else if (! processor.getLiveReceiverChoices().isEmpty())
+        else if (! grid.getLiveReceiverChoices().isEmpty())
         {
             showReceiverPickMenu (row);
         }
@@ -1895,7 +1892,7 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
         if (geo.cellDeleteButtonBounds (r, c).contains (p))
         {
             pushStackUndoWithOverlays();
-            processor.clearStackCell (r, c);
+            grid.clearStackCell (r, c);
             refreshAfterMutation();
             return;
         }
@@ -1906,14 +1903,14 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
             if (rect.contains (p))
             {
                 pushStackUndoWithOverlays();
-                processor.setStackCellOctave (r, c, delta);
+                grid.setStackCellOctave (r, c, delta);
                 refresh();
                 return;
             }
         if (getCellKeyShiftToggleBounds (r, c).contains (p))
         {
             pushStackUndoWithOverlays();
-            processor.setStackCellKeyShiftEnabled (r, c, ! cell.keyShiftEnabled);
+            grid.setStackCellKeyShiftEnabled (r, c, ! cell.keyShiftEnabled);
             refresh();
             return;
         }
@@ -1932,14 +1929,14 @@ void MidiStackGridComponent::cellPress (const juce::MouseEvent& e, int r, int c)
         return;
     }
     selectedCells = { { r, c } };
-    processor.selectStackRowActiveVariation (r, c);
+    grid.selectStackRowActiveVariation (r, c);
     QuilloLog::write ("Grid click: cell-select row=" + juce::String (r) + " col=" + juce::String (c));
     refresh();
 }
 
 void MidiStackGridComponent::askOverwriteRow (int row)
 {
-    const auto fresh = processor.getMidiStackGridSnapshot();
+    const auto fresh = grid.getMidiStackGridSnapshot();
     bool allFull = true;
     for (const auto& cell : fresh.cells[(size_t) row])
         allFull = allFull && cell.state != 0;
@@ -1980,7 +1977,7 @@ void MidiStackGridComponent::clearRowFromButton (int row)
         rerollInfo.erase ({ row, c });
         selectedCells.erase ({ row, c });
     }
-    processor.clearStackRow (row);
+    grid.clearStackRow (row);
     refresh();
     pruneSelectedCells();
     repaint();
@@ -1992,7 +1989,7 @@ void MidiStackGridComponent::clearGridFromButton()
     for (int r = 0; r < 4; ++r)
         resetRowJobs (r);
     clearCellOverlays();
-    processor.clearStackAll();
+    grid.clearStackAll();
     refresh();
     pruneSelectedCells();
     repaint();
@@ -2000,8 +1997,7 @@ void MidiStackGridComponent::clearGridFromButton()
 
 void MidiStackGridComponent::stopEverything()
 {
-    processor.stopStack();
-    processor.getGridRows().hostPanicRequested = true;
+    grid.stopStackAndPanic();
     refresh();
 }
 
@@ -2020,7 +2016,7 @@ bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
         const auto cells = selectedCells;
         for (const auto& [r, c] : cells)
             if (cellFilled (r, c))
-                processor.clearStackCell (r, c);
+                grid.clearStackCell (r, c);
         selectedCells.clear();
         refresh();
         pruneSelectedCells();
@@ -2059,48 +2055,17 @@ bool MidiStackGridComponent::keyPressed (const juce::KeyPress& key)
 
 void MidiStackGridComponent::undoLastEdit()
 {
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        if (! processor.stackUndoSnapshot().has_value())
-            return;
-    }
+    if (! grid.hasUndoSnapshot())
+        return;
     for (auto& flag : rowVariationCancelFlags)
         if (flag != nullptr)
             flag->store (true);
-    bool applied = false;
+    if (grid.applyUndoSnapshot())
     {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        if (auto& slot = processor.stackUndoSnapshot(); slot.has_value())
-        {
-            const auto step = std::move (*slot);
-            slot.reset();
-            processor.getStackModel().applySnapshot (step);
-            applied = true;
-            if (undoRerollInfo.has_value())
-                rerollInfo = std::move (*undoRerollInfo);
-            undoRerollInfo.reset();
-        }
-    }
-    if (applied)
-    {
-        processor.stopStack();
-        quillo::master::GridScene scene;
-        {
-            const juce::ScopedLock hold (processor.getProcessorLock());
-            auto& model = processor.getStackModel();
-            for (int r = 0; r < 4; ++r)
-            {
-                const int a = model.getActiveVariation (r);
-                const auto cell = model.getCell (r, a);
-                const bool filled = cell.state != MidiStack::Cell::Empty;
-                scene.cells[(size_t) r] = cell;
-                scene.participating[(size_t) r] = filled;
-                scene.muted[(size_t) r] = model.isRowEffectivelyMuted (r);
-                scene.cellIds[(size_t) r] = filled && a >= 0 && a < 4 ? (uint64_t) (r * 4 + a + 1) : 0;
-            }
-        }
-        processor.publishStackScene (scene, processor.computeSceneTicks (scene.cells, scene.participating), 0.0, false, -1);
-        processor.refreshTransportStartArm();
+        if (undoRerollInfo.has_value())
+            rerollInfo = std::move (*undoRerollInfo);
+        undoRerollInfo.reset();
+        grid.republishActiveScene();
     }
     refresh();
     pruneSelectedCells();
@@ -2108,7 +2073,7 @@ void MidiStackGridComponent::undoLastEdit()
 }
 
 //==== Row routing ==============================================================
-juce::String MidiStackGridComponent::receiverChoiceLabel (const QuilloMasterProcessor::ReceiverChoice& choice)
+juce::String MidiStackGridComponent::receiverChoiceLabel (const quillo::ui::GridPort::ReceiverChoice& choice)
 {
     return GridRowRouting::receiverChoiceLabel (choice);
 }
@@ -2117,10 +2082,10 @@ juce::String MidiStackGridComponent::getRowTargetLabel (int row) const
 {
     if (rowEffectiveGmTarget (row))
         return TRANS ("Internal Synth (GM)");
-    const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+    const auto routed = GridRowRouting::routedReceiver (grid.getRoutingSnapshot(), row);
     if (routed.isEmpty())
         return TRANS ("Track");
-    for (const auto& choice : processor.getLiveReceiverChoices())
+    for (const auto& choice : grid.getLiveReceiverChoices())
         if (choice.uuid == routed)
             return receiverChoiceLabel (choice);
     return GridRowRouting::offlineReceiverLabel (routed);
@@ -2157,16 +2122,16 @@ juce::PopupMenu::Options menuOptionsAt (juce::Component& grid, juce::Rectangle<i
 } // namespace
 
 juce::PopupMenu MidiStackGridComponent::buildReceiverPickMenu (int row,
-                                                               juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices) const
+                                                               juce::Array<quillo::ui::GridPort::ReceiverChoice>& choices) const
 {
-    choices = processor.getLiveReceiverChoices();
-    const auto routed = GridRowRouting::routedReceiver (processor.getRoutingSnapshot(), row);
+    choices = grid.getLiveReceiverChoices();
+    const auto routed = GridRowRouting::routedReceiver (grid.getRoutingSnapshot(), row);
     return GridRowRouting::buildReceiverPickMenu (choices, routed, rowEffectiveGmTarget (row));
 }
 
 void MidiStackGridComponent::showReceiverPickMenu (int row)
 {
-    juce::Array<QuilloMasterProcessor::ReceiverChoice> choices;
+    juce::Array<quillo::ui::GridPort::ReceiverChoice> choices;
     auto menu = buildReceiverPickMenu (row, choices);
     menu.setLookAndFeel (&getLookAndFeel());
     juce::Component::SafePointer<MidiStackGridComponent> safe (this);
@@ -2178,7 +2143,7 @@ void MidiStackGridComponent::showReceiverPickMenu (int row)
                         });
 }
 
-void MidiStackGridComponent::receiverPickChosen (int row, const juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices,
+void MidiStackGridComponent::receiverPickChosen (int row, const juce::Array<quillo::ui::GridPort::ReceiverChoice>& choices,
                                                  int result)
 {
     if (result == 0)
@@ -2189,7 +2154,7 @@ void MidiStackGridComponent::receiverPickChosen (int row, const juce::Array<Quil
     if (i < 0 || i >= choices.size())
         return;
     // A Receiver gone since the menu opened is still assigned; it then shows as offline.
-    processor.setRowTarget (row, choices[i].uuid);
+    grid.setRowTarget (row, choices[i].uuid);
     GridRowRouting::fireRowTargetActivity (row, "receiver", choices[i].uuid);
     refresh();
 }
@@ -2220,9 +2185,9 @@ void MidiStackGridComponent::channelChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int channel = juce::jlimit (1, 16, result);
-        GridRowRouting::republishRowChange (
-            processor, row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
-            [channel] (CellSnapshot& copy)
+        grid.republishRowChange (
+            row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
+            [channel] (CellSnapshot& copy, const MidiStackModel&)
             {
                 copy.channel = channel;
                 for (int n = 0; n < std::min (copy.noteCount, CellSnapshot::maxNotes); ++n)
@@ -2257,10 +2222,9 @@ void MidiStackGridComponent::instrumentChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int program = result == 129 ? -2 : std::min (result - 1, 127);
-        auto* model = &processor.getStackModel();
-        GridRowRouting::republishRowChange (
-            processor, row, [row, program] (MidiStackModel& m) { m.chooseSystemSynthInstrumentForRow (row, program); },
-            [model, row] (CellSnapshot& copy) { copy.program = model->getSystemSynthInstrumentForRow (row); });
+        grid.republishRowChange (
+            row, [row, program] (MidiStackModel& m) { m.chooseSystemSynthInstrumentForRow (row, program); },
+            [row] (CellSnapshot& copy, const MidiStackModel& model) { copy.program = model.getSystemSynthInstrumentForRow (row); });
     }
     refresh();
 }
@@ -2269,10 +2233,10 @@ juce::String MidiStackGridComponent::autoRouteRow (int row)
 {
     if (row < 0 || row >= 4)
         return {};
-    const auto uuid = GridRowRouting::matchReceiverForRow (processor.getLiveReceiverChoices(), row,
+    const auto uuid = GridRowRouting::matchReceiverForRow (grid.getLiveReceiverChoices(), row,
                                                            snapshot.rows[(size_t) row].label);
     if (uuid.isNotEmpty())
-        processor.setRowTarget (row, uuid);
+        grid.setRowTarget (row, uuid);
     return uuid;
 }
 
@@ -2296,7 +2260,7 @@ void MidiStackGridComponent::autoAssignAllRows()
 //==== Follow menu ==============================================================
 juce::PopupMenu MidiStackGridComponent::buildFollowMenu() const
 {
-    const auto view = processor.getStackFollowView();
+    const auto view = grid.getStackFollowView();
     return GridMenus::buildFollowMenu (view.mode, view.periodBars);
 }
 
@@ -2324,26 +2288,14 @@ void MidiStackGridComponent::followChosen (int result)
     if (result == 1 || result == 2)
     {
         const auto mode = result == 1 ? StackFollow::Mode::RoundRobin : StackFollow::Mode::Random;
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        auto& model = processor.getStackModel();
-        if (model.followMode != mode)
-        {
-            model.setFollowMode (mode);
-            processor.getStackFollow().invalidatePlanLocked();
+        if (grid.setStackFollowMode (mode))
             line = "[StackFollow] mode=" + juce::String ((int) mode);
-        }
     }
     else if (result >= 100)
     {
         const int period = result - 100;
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        auto& model = processor.getStackModel();
-        if (StackFollow::isValidPeriod (period) && model.followPeriodBars != period)
-        {
-            model.setFollowPeriodBars (period);
-            processor.getStackFollow().invalidatePlanLocked();
+        if (grid.setStackFollowPeriodBars (period))
             line = "[StackFollow] periodBars=" + juce::String (period);
-        }
     }
     if (line.isNotEmpty())
         QuilloLog::write (line);
@@ -2418,10 +2370,7 @@ void MidiStackGridComponent::commitRowLabelEdit()
     rowLabelEditorClosing = true;
     const auto text = rowLabelEditor->getText();
     if (editingLabelRow >= 0 && editingLabelRow < 4)
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        processor.getStackModel().setRowLabel (editingLabelRow, text);
-    }
+        grid.setRowLabel (editingLabelRow, text);
     teardownRowLabelEditor();
     refresh();
 }
@@ -2540,7 +2489,7 @@ void MidiStackGridComponent::itemDropped (const SourceDetails& details)
         if (sourceRow < 0 || sourceColumn < 0 || (sourceRow == row && sourceColumn == column))
             return;
         if (inGrid (sourceRow, sourceColumn))
-            processor.moveStackCell (sourceRow, sourceColumn, row, column,
+            grid.moveStackCell (sourceRow, sourceColumn, row, column,
                                      juce::ModifierKeys::getCurrentModifiers().isCommandDown());
         refresh();
         pruneSelectedCells();
@@ -2594,7 +2543,7 @@ void MidiStackGridComponent::performLoad (int row, int column, const juce::File&
     {
         if (safe == nullptr)
             return;
-        safe->processor.loadDroppedFileIntoCell (row, column, file, dbId, loopStart, loopLen);
+        safe->grid.loadDroppedFileIntoCell (row, column, file, dbId, loopStart, loopLen);
         safe->refresh();
         safe->pruneSelectedCells();
         safe->repaint();
@@ -2618,12 +2567,8 @@ juce::File MidiStackGridComponent::renderCellDragFile (int row, int column) cons
 {
     if (! inGrid (row, column))
         return {};
-    MidiStack::Cell cell;
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        cell = processor.getStackModel().getCell (row, column);
-    }
-    return GridCellDragRender::fileToDrag (cell, processor.computeStackKeyShiftParamsForRow (row, cell),
+    const auto cell = grid.getStackCell (row, column);
+    return GridCellDragRender::fileToDrag (cell, grid.computeStackKeyShiftParamsForRow (row, cell),
                                            PathProvider::getDragCacheFolder());
 }
 
@@ -2646,7 +2591,7 @@ void MidiStackGridComponent::mouseDrag (const juce::MouseEvent& e)
         {
             juce::Graphics g (image);
             g.setOrigin (-area.getTopLeft());
-            paintCell (g, area, r, c, processor.getGridPlaybackInfo()[(size_t) r], processor.getBlockClock().clockPpq.load());
+            paintCell (g, area, r, c, grid.getGridPlaybackInfo()[(size_t) r], grid.getClockPpq());
         }
         container->startDragging (GridDrops::cellDragDescription (r, c), this, juce::ScaledImage (image, 1.0), false);
         return;
@@ -2684,10 +2629,10 @@ juce::PopupMenu MidiStackGridComponent::buildCellMenu (int row, int column, Cell
     facts.canSendToSplit = (bool) onSendToSplit;
     facts.canRate = (bool) onRateLibraryFile;
     if (facts.state == 1 && facts.canRate && facts.hasLibraryId)
-        facts.rating = processor.getLibraryOperations().getLibraryFileRating (context.cell.dbId);
+        facts.rating = library.getLibraryFileRating (context.cell.dbId);
     facts.hasReroll = rerollInfo.count ({ row, column }) != 0;
     if (facts.state == 1 && row >= 1 && row <= 3)
-        facts.keyShiftOn = processor.getKeyShiftConfig().enabled;
+        facts.keyShiftOn = toolSettings.getKeyShiftConfig().enabled;
     facts.cellKeyShift = context.cell.keyShiftEnabled;
     facts.hasLoop = context.cell.loopLenBeats > 0.0;
     facts.hasSelection = context.selectedId > 0;
@@ -2725,7 +2670,7 @@ void MidiStackGridComponent::cellMenuChosen (const CellMenuContext& context, int
         case 1:
             if (cellFilled (row, column))
                 pushStackUndoWithOverlays();
-            processor.clearStackCell (row, column);
+            grid.clearStackCell (row, column);
             return afterClear();
         case 2:
         {
@@ -2734,7 +2679,7 @@ void MidiStackGridComponent::cellMenuChosen (const CellMenuContext& context, int
                 anyLoaded = anyLoaded || snapshot.cells[(size_t) r][(size_t) column].state == 1;
             if (anyLoaded)
                 pushStackUndoWithOverlays();
-            processor.clearStackColumn (column);
+            grid.clearStackColumn (column);
             return afterClear();
         }
         case 3:
@@ -2742,7 +2687,7 @@ void MidiStackGridComponent::cellMenuChosen (const CellMenuContext& context, int
             std::pair<double, double> region { 0.0, 0.0 };
             if (getLoopRegionBeats && context.selectedId > 0)
                 region = getLoopRegionBeats (context.selectedId);
-            processor.loadDroppedFileIntoCell (row, column, juce::File(), context.selectedId, region.first, region.second);
+            grid.loadDroppedFileIntoCell (row, column, juce::File(), context.selectedId, region.first, region.second);
             return afterClear();
         }
         case 4:
@@ -2768,12 +2713,12 @@ void MidiStackGridComponent::cellMenuChosen (const CellMenuContext& context, int
             return;
         case 10:
             pushStackUndoWithOverlays();
-            processor.setStackCellKeyShiftEnabled (row, column, ! cell.keyShiftEnabled);
+            grid.setStackCellKeyShiftEnabled (row, column, ! cell.keyShiftEnabled);
             return refreshAfterMutation();
         case 11:
             if (cellFilled (row, column))
                 pushStackUndoWithOverlays();
-            processor.setStackCellLoopRegion (row, column);
+            grid.setStackCellLoopRegion (row, column);
             return refreshAfterMutation();
         default:
             if (result >= 20 && result <= 25 && onRateLibraryFile && cell.dbId > 0)

@@ -3,7 +3,10 @@
 #include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/MidiStackVariationService.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/midistack/GridPadLights.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -33,7 +36,7 @@ int64_t cellPatternKey (const MidiStack::Cell& cell);
 
 // The 4 x 4 MidiStack grid in the browse window. It owns no grid data: it shows
 // a copy of the processor's grid (refresh) and changes it only through the
-// processor. Message thread only; background jobs hold copies and a share of
+// grid's port. Message thread only; background jobs hold copies and a share of
 // destroyedFlag.
 class MidiStackGridComponent : public juce::Component,
                                public juce::DragAndDropTarget,
@@ -77,7 +80,8 @@ public:
     // The clock of every animation, in high-resolution milliseconds; tests replace it.
     using Clock = std::function<double()>;
 
-    MidiStackGridComponent (QuilloMasterProcessor& processor, NotePatternCache& cache,
+    MidiStackGridComponent (quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
+                            quillo::ui::LibraryPort& library, quillo::ui::OutputPort& output, NotePatternCache& cache,
                             GridControllerLink* controller = nullptr, Clock clock = {});
     ~MidiStackGridComponent() override;
 
@@ -145,7 +149,7 @@ public:
     void refreshKeyShiftButton();
     void pushStackUndoWithOverlays();
     // The grid's single undo step of the stack model (one level, no redo).
-    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return processor.stackUndoSnapshot(); }
+    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return grid.getStackUndoSnapshot(); }
 
     // One cell; the drag image of a cell uses it too.
     void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
@@ -175,11 +179,11 @@ public:
     void autoAssignAllRows();
     juce::String autoRouteRow (int row);
     juce::String getRowTargetLabel (int row) const;
-    static juce::String receiverChoiceLabel (const QuilloMasterProcessor::ReceiverChoice& choice);
+    static juce::String receiverChoiceLabel (const quillo::ui::GridPort::ReceiverChoice& choice);
     juce::Rectangle<int> getRowChannelPillBounds (int row, juce::String* text = nullptr) const;
     // The menus' contents and their answers (0: dismissed), as the shown menus use them.
-    juce::PopupMenu buildReceiverPickMenu (int row, juce::Array<QuilloMasterProcessor::ReceiverChoice>& choicesOut) const;
-    void receiverPickChosen (int row, const juce::Array<QuilloMasterProcessor::ReceiverChoice>& choices, int result);
+    juce::PopupMenu buildReceiverPickMenu (int row, juce::Array<quillo::ui::GridPort::ReceiverChoice>& choicesOut) const;
+    void receiverPickChosen (int row, const juce::Array<quillo::ui::GridPort::ReceiverChoice>& choices, int result);
     juce::PopupMenu buildChannelMenu (int row) const;
     void channelChosen (int row, int result);
     juce::PopupMenu buildInstrumentMenu (int row) const;
@@ -243,7 +247,7 @@ public:
     void timerCallback() override;
 
     // Read by tests and by the painters.
-    const QuilloMasterProcessor::MidiStackGridSnapshot& getSnapshot() const noexcept { return snapshot; }
+    const quillo::ui::GridPort::Snapshot& getSnapshot() const noexcept { return snapshot; }
     juce::TextButton& getChordFitButton() noexcept { return chordFitButton; }
     juce::TextButton& getKeyShiftButton() noexcept { return keyShiftButton; }
     quillo::ui::StyledButton& getSetMenuButton() noexcept { return setMenuButton; }
@@ -358,13 +362,16 @@ private:
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::GridPort& grid;
+    quillo::ui::ToolSettingsPort& toolSettings;
+    quillo::ui::LibraryPort& library;
+    quillo::ui::OutputPort& output;
     NotePatternCache& patternCache;
     GridControllerLink* controller = nullptr;
     Clock clock;
     juce::Image similarIcon;
     juce::Image trashIcon;
-    QuilloMasterProcessor::MidiStackGridSnapshot snapshot;
+    quillo::ui::GridPort::Snapshot snapshot;
     juce::String paintSignature;
     juce::String patternRequestSignature;
     int patternCacheGeneration = 0;

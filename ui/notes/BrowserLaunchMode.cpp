@@ -1,16 +1,11 @@
 #include "ui/notes/BrowserLaunchMode.h"
 
-#include "master/playback/BlockClock.h"
-#include "master/playback/BlockStatus.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
 
-AuditionLaunchMode browserAuditionLaunchMode (QuilloMasterProcessor& processor)
+AuditionLaunchMode browserAuditionLaunchMode (const quillo::ui::AuditionPort& audition)
 {
-    const bool receiver = processor.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::receiver;
-    const bool hostPlaying = processor.getBlockStatus().hostPlaying.load() != 0;
-    const bool grid = processor.getBlockClock().launchGridValid.load() != 0;
-    if ((! receiver || hostPlaying) && processor.isDawSyncEnabled() && grid)
-        return processor.getLaunchQuantization() == QuilloMasterProcessor::LaunchQuantization::beat ? AuditionLaunchMode::NextBeat
-                                                                                                   : AuditionLaunchMode::NextBar;
+    const auto timing = audition.getLaunchTiming();
+    if ((! timing.receiverOutput || timing.hostPlaying) && timing.dawSyncEnabled && timing.launchGridValid)
+        return timing.quantizesToBeat ? AuditionLaunchMode::NextBeat : AuditionLaunchMode::NextBar;
     return AuditionLaunchMode::Immediate;
 }

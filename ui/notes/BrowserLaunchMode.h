@@ -2,9 +2,12 @@
 
 #include "core/audition/AuditionClip.h"
 
-class QuilloMasterProcessor;
+namespace quillo::ui
+{
+class AuditionPort;
+}
 
 // How a browser-side audition starts: quantised to the next beat or bar while DAW
 // sync follows a usable host clock (and the Receiver output, when chosen, syncs
 // too), else at once. Message thread.
-AuditionLaunchMode browserAuditionLaunchMode (QuilloMasterProcessor& processor);
+AuditionLaunchMode browserAuditionLaunchMode (const quillo::ui::AuditionPort& audition);

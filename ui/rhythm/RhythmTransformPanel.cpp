@@ -7,13 +7,14 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "core/rhythm/RhythmStyleLibrary.h"
-#include "master/processor/MasterProcessor.h"
-#include "master/processor/ToolPanelLaunch.h"
-#include "master/synth/SystemSynthEngine.h"
 #include "ui/rhythm/RhythmPanelState.h"
 #include "ui/rhythm/RhythmRow.h"
 #include "ui/rhythm/RhythmSessionFolders.h"
 #include "ui/rhythm/RhythmStackSend.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 
@@ -30,7 +31,9 @@ bool isPlainFile (const juce::File& file)
 } // namespace
 
 //==== Construction =================================================================
-QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (QuilloMasterProcessor& p) : processor (p)
+QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort& a, quillo::ui::OutputPort& o,
+                                                        quillo::ui::GridPort& g, quillo::ui::LibraryPort& l)
+    : audition (a), output (o), grid (g), library (l)
 {
     helpButton.setTooltip (TRANS ("Help"));
     addAndMakeVisible (helpButton);
@@ -389,15 +392,15 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
         statusLine.setText ({}, juce::dontSendNotification);
         row->setResult (completed.result.outputFile, completed.pattern, completed.noteClasses, completed.result.stats.keptPct(),
                         completed.result.stats.removed);
-        const auto state = processor.getAuditionState();
+        const auto state = audition.getAuditionState();
         const auto key = row->rowKey();
         if (! completed.preview && key == playingRowKey && ! playingOriginal && completed.result.outputFile.existsAsFile()
             && pendingRecomputes.count (key) == 0 && state.active && state.filePath == playingPath)
         {
             playingPath = completed.result.outputFile.getFullPathName();
             auditionPending = true;
-            const QuilloMasterProcessor::AuditionLoopRegion loop { 0.0, 1.0, true };
-            processor.auditionFile (completed.result.outputFile, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress),
+            const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
+            audition.auditionFile (completed.result.outputFile, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress),
                                     nullptr, &loop, true, AuditionLaunchMode::Immediate, -1.0, true, 0, nullptr);
         }
         return;
@@ -612,7 +615,7 @@ void QuilloRhythmTransformPanel::stopRowAudition()
     playingRowKey.clear();
     playingPath.clear();
     playingOriginal = false;
-    processor.stopAudition();
+    audition.stopAudition();
 }
 
 std::optional<int> QuilloRhythmTransformPanel::originalForcedChannel() const
@@ -629,7 +632,7 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
     auto* row = findRow (key);
     if (row == nullptr)
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     const auto expected = playingOriginal ? record.filePath : playingPath;
     if (toggle && key == playingRowKey && state.active && state.filePath == expected)
     {
@@ -653,9 +656,8 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
     std::array<int, 16> programs;
     programs.fill (-1);
     bool usePrograms = false;
-    const auto mode = processor.getUnifiedOutputMode();
-    if (! playingOriginal && row->data.companionPartOnly && mode != QuilloMasterProcessor::UnifiedOutputMode::receiver
-        && mode != QuilloMasterProcessor::UnifiedOutputMode::direct && processor.getSystemSynth().forcedProgram.load() < 0)
+    if (! playingOriginal && row->data.companionPartOnly && ! output.isReceiverOutput() && ! output.isDirectOutput()
+        && output.getForcedSynthProgram() < 0)
         if (const auto* family = familyById (row->data.group))
             for (const auto& companion : family->companions)
                 if (companion.auditionProgram >= 0 && companion.channel >= 1 && companion.channel <= 16)
@@ -665,9 +667,9 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
                 }
 
     const int forced = playingOriginal ? originalForcedChannel().value_or (0) : 0;
-    const QuilloMasterProcessor::AuditionLoopRegion loop { 0.0, 1.0, true };
-    processor.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, start), usePrograms ? &programs : nullptr, &loop, true,
-                            quillo::master::toolPanelLaunchMode (processor), -1.0, false, forced, nullptr);
+    const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
+    audition.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, start), usePrograms ? &programs : nullptr, &loop, true,
+                            audition.toolPanelLaunchMode(), -1.0, false, forced, nullptr);
     QuilloLog::write ("[RhythmTransform] play row=" + key + (playingOriginal ? " (original)" : ""));
 }
 
@@ -676,14 +678,14 @@ void QuilloRhythmTransformPanel::seekRow (const juce::String& key, double positi
     auto* row = findRow (key);
     if (row == nullptr || row->declined())
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     const auto expected = playingOriginal ? record.filePath : playingPath;
     if (key != playingRowKey || ! state.active || state.filePath != expected)
     {
         startRowAudition (key, position, false);
         return;
     }
-    processor.getAuditionEngine().seekToNorm (juce::jlimit (0.0, 1.0, position));
+    audition.seekToNorm (juce::jlimit (0.0, 1.0, position));
     QuilloLog::write ("[RhythmTransform] seek row=" + key + " to=" + juce::String (position, 3));
 }
 
@@ -744,7 +746,7 @@ void QuilloRhythmTransformPanel::showOriginal (const juce::String& key, bool ori
     else
         row->showPattern (row->data.pattern, row->data.noteClasses);
 
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     if (key != playingRowKey || ! state.active)
         return;
     const auto file = original ? juce::File (record.filePath) : row->data.resultFile;
@@ -753,8 +755,8 @@ void QuilloRhythmTransformPanel::showOriginal (const juce::String& key, bool ori
     playingOriginal = original;
     playingPath = file.getFullPathName();
     auditionPending = true;
-    const QuilloMasterProcessor::AuditionLoopRegion loop { 0.0, 1.0, true };
-    processor.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress), nullptr, &loop, true,
+    const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
+    audition.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress), nullptr, &loop, true,
                             AuditionLaunchMode::Immediate, -1.0, true, original ? originalForcedChannel().value_or (0) : 0, nullptr);
     QuilloLog::write ("[RhythmTransform] live switch row=" + key + (original ? " -> original" : " -> result"));
 }
@@ -786,7 +788,7 @@ void QuilloRhythmTransformPanel::saveRow (const juce::String& key)
         return;
     }
     const auto name = juce::File (record.filePath).getFileNameWithoutExtension() + " " + row->displayName;
-    if (! processor.saveVariationToLibrary (row->data.resultFile, name))
+    if (! library.saveVariationToLibrary (row->data.resultFile, name))
     {
         statusLine.setText (TRANS ("Save failed"), juce::dontSendNotification);
         return;
@@ -804,16 +806,16 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
     auto* row = findRow (key);
     if (row == nullptr)
         return;
-    const auto labels = processor.getMidiStackRowLabels();
-    const auto placementText = [&labels] (const QuilloMasterProcessor::StackCellPlacement& placement)
+    const auto labels = grid.getMidiStackRowLabels();
+    const auto placementText = [&labels] (const quillo::ui::GridPort::StackCellPlacement& placement)
     {
         return labels[placement.row] + " " + juce::String (placement.column + 1);
     };
-    using PlacementStatus = QuilloMasterProcessor::StackCellPlacement::Status;
+    using PlacementStatus = quillo::ui::GridPort::StackCellPlacement::Status;
 
     if (! row->data.companionPartOnly)
     {
-        const auto placement = processor.sendVariationToStack (row->data.resultFile, 0, record.tempo, record.key, {}, true);
+        const auto placement = grid.sendVariationToStack (row->data.resultFile, 0, record.tempo, record.key, {}, true);
         switch (placement.status)
         {
             case PlacementStatus::Placed:
@@ -844,7 +846,7 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
             failed = true;
             continue;
         }
-        const auto placement = processor.sendVariationToStack (part, companion.stackRow, record.tempo, record.key, {}, true);
+        const auto placement = grid.sendVariationToStack (part, companion.stackRow, record.tempo, record.key, {}, true);
         if (placement.status == PlacementStatus::Placed)
             placements.add (placementText (placement));
         else if (placement.status == PlacementStatus::GridFull || placement.status == PlacementStatus::RowFull)
@@ -926,7 +928,7 @@ void QuilloRhythmTransformPanel::reportRhythmUse (const juce::String& action, co
 
 void QuilloRhythmTransformPanel::updatePlayStates()
 {
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     if (state.active)
         auditionPending = false;
     for (auto& row : rows)

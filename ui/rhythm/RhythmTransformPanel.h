@@ -19,7 +19,13 @@
 #include <set>
 #include <vector>
 
-class QuilloMasterProcessor;
+namespace quillo::ui
+{
+class AuditionPort;
+class GridPort;
+class LibraryPort;
+class OutputPort;
+} // namespace quillo::ui
 
 // The Rhythm Transform tool of the drawer: for the selected drum file, every
 // style pattern and every rework as a result row to audition, compare, save,
@@ -41,7 +47,8 @@ public:
     using CompletedRow = RhythmRuns::CompletedRow;
     using Status = SkeletonTransform::TransformOutcome::Status;
 
-    explicit QuilloRhythmTransformPanel (QuilloMasterProcessor& processor);
+    QuilloRhythmTransformPanel (quillo::ui::AuditionPort& audition, quillo::ui::OutputPort& output, quillo::ui::GridPort& grid,
+                                quillo::ui::LibraryPort& library);
     ~QuilloRhythmTransformPanel() override;
 
     void visibilityChanged() override;
@@ -92,7 +99,10 @@ public:
 
     std::function<void (const NotePattern&, const juce::File&, const juce::String&)> onOpenPianoRoll;
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::AuditionPort& audition;
+    quillo::ui::OutputPort& output;
+    quillo::ui::GridPort& grid;
+    quillo::ui::LibraryPort& library;
     QuilloSettings settings;
 
     quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };

@@ -5,7 +5,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/version/BuildInfo.h"
 #include "master/loopback/LoopbackCommandServer.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/OutputPort.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/AiConnect.h"
 #include "ui/settings/FeedbackDialog.h"
@@ -30,7 +30,7 @@ namespace
     }
 } // namespace
 
-SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : dataFolder (PathProvider::defaultDataFolder()), processor (p)
+SettingsAiTab::SettingsAiTab (OutputPort& o) : dataFolder (PathProvider::defaultDataFolder()), output (o)
 {
     remoteToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);
     remoteToggle->setSize (42, 24);
@@ -68,7 +68,7 @@ SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : dataFolder (PathProvid
     feedbackButton->setSize (settingsButtonWidth (feedbackButton->getButtonText()), kSettingsButtonHeight);
     feedbackButton->onClick = [this] {
         FeedbackDialog::show (this, quillo::build::versionText(), systemName(),
-                              quillo::ai::wrapperName ((int) processor.wrapperType));
+                              quillo::ai::wrapperName (output.getWrapperType()));
     };
     stillStuckRow = makeSettingRow (TRANS ("Still stuck?"), TRANS ("Send us a message. The log helps us find the problem."),
                                     feedbackButton.get());
@@ -77,7 +77,7 @@ SettingsAiTab::SettingsAiTab (QuilloMasterProcessor& p) : dataFolder (PathProvid
     remoteToggle->onChange = [this] (bool on) {
         if (refreshing)
             return;
-        processor.setRemoteControlEnabledFromUi (on);
+        output.setRemoteControlEnabledFromUi (on);
         juce::StringPairArray details;
         details.set ("enabled", on ? "1" : "0");
         dispatchSettingsEvent ("settings.remoteControl.set", "Toggled remote control", details);
@@ -129,7 +129,7 @@ juce::String SettingsAiTab::getResetDescription() const
 
 void SettingsAiTab::resetToDefaults()
 {
-    processor.setRemoteControlEnabledFromUi (false);
+    output.setRemoteControlEnabledFromUi (false);
     refresh();
 }
 
@@ -176,12 +176,12 @@ void SettingsAiTab::refresh()
 
 void SettingsAiTab::updateRemoteControlRow()
 {
-    const bool on = processor.isRemoteControlEnabled();
+    const bool on = output.isRemoteControlEnabled();
     remoteToggle->setOn (on, false);
     auto description = TRANS ("Let AI tools control this instance (play, output, state).");
     if (on)
     {
-        const auto* server = processor.getLoopbackServer();
+        const auto* server = output.getLoopbackServer();
         description << " "
                     << (server != nullptr && server->isRunning()
                             ? TRANS ("Listening on port {port}").replace ("{port}", juce::String (server->getPort()))
@@ -254,7 +254,7 @@ void SettingsAiTab::connectApp (AppRow& row)
         return;
     }
 
-    processor.setRemoteControlEnabledFromUi (true);
+    output.setRemoteControlEnabledFromUi (true);
     updateRemoteControlRow();
     const auto title = result.status == Result::ok ? TRANS ("{app} connected").replace ("{app}", name)
                                                    : TRANS ("Already connected");

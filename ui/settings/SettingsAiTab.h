@@ -9,10 +9,9 @@
 #include <optional>
 #include <vector>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class OutputPort;
 class McpPromptChip;
 class PillToggle;
 class SettingRow;
@@ -38,7 +37,7 @@ public:
         juce::String shownKey;
     };
 
-    explicit SettingsAiTab (QuilloMasterProcessor& processor);
+    explicit SettingsAiTab (OutputPort& output);
     ~SettingsAiTab() override;
 
     void paint (juce::Graphics&) override;
@@ -73,7 +72,7 @@ private:
     void showHelp (AppRow& row, const juce::String& note);
     void logAppState (const AppRow& row);
 
-    QuilloMasterProcessor& processor;
+    OutputPort& output;
     std::unique_ptr<SettingRow> remoteRow;
     std::unique_ptr<PillToggle> remoteToggle;
     std::vector<std::unique_ptr<AppRow>> appRows;

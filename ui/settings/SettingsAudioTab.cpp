@@ -1,24 +1,24 @@
 #include "ui/settings/SettingsAudioTab.h"
 
 #include "app/log/QuilloLog.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/OutputPort.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 
 namespace quillo::ui
 {
-SettingsAudioTab::SettingsAudioTab (QuilloMasterProcessor& p) : processor (p)
+SettingsAudioTab::SettingsAudioTab (OutputPort& o) : output (o)
 {
     volumeSlider = std::make_unique<juce::Slider> (juce::Slider::LinearBar, juce::Slider::TextBoxRight);
     volumeSlider->setRange (0.0, 1.0, 0.01);
-    volumeSlider->setValue (processor.getSynthMasterVolume(), juce::dontSendNotification);
+    volumeSlider->setValue (output.getSynthMasterVolume(), juce::dontSendNotification);
     volumeSlider->setSize (260, 26);
     // The framework's bar is dark blue on the page's grey with a text-box outline: the
     // level is filled in the accent over a trough the page paints (see paint).
     volumeSlider->setColour (juce::Slider::trackColourId, juce::Colour (0xffff8c00));
     volumeSlider->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe8e8e8));
     volumeSlider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    volumeSlider->onValueChange = [this] { processor.setSynthMasterVolume ((float) volumeSlider->getValue()); };
+    volumeSlider->onValueChange = [this] { output.setSynthMasterVolume ((float) volumeSlider->getValue()); };
 
     testButton = std::make_unique<StyledButton> (TRANS ("Play"), StyledButton::Secondary);
     testButton->setSize (juce::jmax (settingsButtonWidth (TRANS ("Play")), settingsButtonWidth (TRANS ("Stop"))),
@@ -37,7 +37,7 @@ SettingsAudioTab::SettingsAudioTab (QuilloMasterProcessor& p) : processor (p)
 SettingsAudioTab::~SettingsAudioTab()
 {
     if (testPlaying)
-        processor.stopSynthTest();
+        output.stopSynthTest();
 }
 
 void SettingsAudioTab::toggleTest()
@@ -46,12 +46,12 @@ void SettingsAudioTab::toggleTest()
     if (testPlaying)
     {
         QuilloLog::write ("SettingsAudioTab: Stopping synth test");
-        processor.stopSynthTest();
+        output.stopSynthTest();
     }
     else
     {
         QuilloLog::write ("SettingsAudioTab: Starting synth test");
-        processor.playSynthTest();
+        output.playSynthTest();
     }
     testPlaying = ! testPlaying;
     if (testButton->getButtonText() != text)
@@ -60,7 +60,7 @@ void SettingsAudioTab::toggleTest()
 
 void SettingsAudioTab::load()
 {
-    volumeSlider->setValue (processor.getSynthMasterVolume(), juce::dontSendNotification);
+    volumeSlider->setValue (output.getSynthMasterVolume(), juce::dontSendNotification);
 }
 
 juce::String SettingsAudioTab::getResetDescription() const
@@ -71,7 +71,7 @@ juce::String SettingsAudioTab::getResetDescription() const
 
 void SettingsAudioTab::resetToDefaults()
 {
-    processor.setSynthMasterVolume (0.5f);
+    output.setSynthMasterVolume (0.5f);
     volumeSlider->setValue (0.5, juce::dontSendNotification);
 }
 

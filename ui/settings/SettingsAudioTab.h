@@ -4,10 +4,9 @@
 
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class OutputPort;
 class SettingRow;
 class StyledButton;
 
@@ -17,7 +16,7 @@ class StyledButton;
 class SettingsAudioTab : public SettingsTabBase
 {
 public:
-    explicit SettingsAudioTab (QuilloMasterProcessor& processor);
+    explicit SettingsAudioTab (OutputPort& output);
     // Stops a test this page started, which puts the previous output back.
     ~SettingsAudioTab() override;
 
@@ -36,7 +35,7 @@ public:
 private:
     void toggleTest();
 
-    QuilloMasterProcessor& processor;
+    OutputPort& output;
     std::unique_ptr<juce::Slider> volumeSlider;
     std::unique_ptr<StyledButton> testButton;
     std::unique_ptr<SettingRow> volumeRow;

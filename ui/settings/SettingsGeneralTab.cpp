@@ -53,10 +53,9 @@ namespace
     }
 } // namespace
 
-SettingsGeneralTab::SettingsGeneralTab (QuilloMasterProcessor& p, std::function<void()> close, std::function<void()> showOverview)
-    : processor (p), onClose (std::move (close)), onShowPluginOverview (std::move (showOverview))
+SettingsGeneralTab::SettingsGeneralTab (std::function<void()> close, std::function<void()> showOverview)
+    : onClose (std::move (close)), onShowPluginOverview (std::move (showOverview))
 {
-    juce::ignoreUnused (processor);
     setupComponents();
 }
 

@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
 class PillToggle;
@@ -23,7 +21,7 @@ class SettingsGeneralTab : public SettingsTabBase
 public:
     static constexpr int languageCount = 11;
 
-    SettingsGeneralTab (QuilloMasterProcessor& processor, std::function<void()> onClose, std::function<void()> onShowPluginOverview);
+    SettingsGeneralTab (std::function<void()> onClose, std::function<void()> onShowPluginOverview);
     ~SettingsGeneralTab() override;
 
     void load() override;
@@ -57,7 +55,6 @@ private:
     // The button of the language the window shows while none is chosen; null otherwise.
     StyledButton* languageInUseButton() const;
 
-    QuilloMasterProcessor& processor;
     std::function<void()> onClose;
     std::function<void()> onShowPluginOverview;
     std::array<std::unique_ptr<StyledButton>, languageCount> languageButtons;

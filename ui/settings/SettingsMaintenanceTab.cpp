@@ -1,8 +1,7 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 
-#include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/WatchedFolders.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
@@ -62,9 +61,9 @@ namespace
     };
 } // namespace
 
-SettingsMaintenanceTab::SettingsMaintenanceTab (QuilloMasterProcessor& p, std::function<void()> close,
+SettingsMaintenanceTab::SettingsMaintenanceTab (LibraryPort& l, std::function<void()> close,
                                                 std::function<void()> legacy)
-    : processor (p), onClose (std::move (close)), onLegacyImport (std::move (legacy))
+    : library (l), onClose (std::move (close)), onLegacyImport (std::move (legacy))
 {
     for (int i = 0; i < actionCount; ++i)
     {
@@ -91,7 +90,7 @@ juce::String SettingsMaintenanceTab::shrinkMessage() const
     return TRANS ("This will optimize and shrink the database by:\n- Removing duplicate file entries\n- Compacting database to "
                   "reclaim unused space\n- Rebuilding indexes for faster searches\n- Analyzing tables for better query "
                   "performance\n- Updating folder online status\n\nCurrent database size: ")
-           + sizeText (processor.getDatabaseFile())
+           + sizeText (library.getDatabaseFile())
            + TRANS ("\n\nThis may take a few minutes for large databases.\nContinue?");
 }
 
@@ -121,7 +120,7 @@ void SettingsMaintenanceTab::perform (Action action)
     // The window is removed only after this returns, so the page is still here.
     if (const auto close = onClose)
         close();
-    auto& folders = processor.getLibraryOperations().watchedFolders();
+    auto& folders = library.watchedFolders();
     switch (action)
     {
         case quickScan: folders.requestLibraryRescan (false); break;

@@ -6,10 +6,9 @@
 #include <functional>
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class LibraryPort;
 class SettingRow;
 class StyledButton;
 
@@ -21,7 +20,7 @@ class SettingsMaintenanceTab : public SettingsTabBase
 public:
     enum Action { quickScan = 0, fullScan, galaxy, clearRecent, shrink, legacyImport, actionCount };
 
-    SettingsMaintenanceTab (QuilloMasterProcessor& processor, std::function<void()> onClose, std::function<void()> onLegacyImport);
+    SettingsMaintenanceTab (LibraryPort& library, std::function<void()> onClose, std::function<void()> onLegacyImport);
     ~SettingsMaintenanceTab() override;
 
     void paint (juce::Graphics&) override;
@@ -40,7 +39,7 @@ private:
     void clicked (Action action);
     void perform (Action action);
 
-    QuilloMasterProcessor& processor;
+    LibraryPort& library;
     std::function<void()> onClose;
     std::function<void()> onLegacyImport;
     std::array<std::unique_ptr<StyledButton>, actionCount> buttons;

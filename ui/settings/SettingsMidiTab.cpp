@@ -2,11 +2,9 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
-#include "master/controller/MidiInputAdapter.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/midiout/MidiServiceBootstrap.h"
-#include "master/processor/MasterProcessor.h"
-#include "master/synth/SystemSynthEngine.h"
+#include "ui/session/OutputPort.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
@@ -21,8 +19,8 @@ namespace
     const juce::Colour kBad (0xffe04040);
 } // namespace
 
-SettingsMidiTab::SettingsMidiTab (QuilloMasterProcessor& p, std::function<void (juce::Rectangle<int>)> onPopover)
-    : processor (p), onShowControllerPopover (std::move (onPopover))
+SettingsMidiTab::SettingsMidiTab (OutputPort& o, std::function<void (juce::Rectangle<int>)> onPopover)
+    : output (o), onShowControllerPopover (std::move (onPopover))
 {
     outputBox = std::make_unique<juce::ComboBox> ("MidiOutputDevice");
     outputBox->setSize (260, 26);
@@ -38,7 +36,7 @@ SettingsMidiTab::SettingsMidiTab (QuilloMasterProcessor& p, std::function<void (
     testButton->onClick = [this] { testClicked(); };
 
     drumSwitch = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);
-    drumSwitch->onChange = [this] (bool on) { processor.setAuditionDrumsOnChannel10 (on); };
+    drumSwitch->onChange = [this] (bool on) { output.setAuditionDrumsOnChannel10 (on); };
 
     controllerButton = std::make_unique<StyledButton> (TRANS ("Choose controller..."), StyledButton::Secondary);
     controllerButton->setSize (settingsButtonWidth (TRANS ("Choose controller...")), kSettingsButtonHeight);
@@ -71,12 +69,12 @@ SettingsMidiTab::~SettingsMidiTab()
 
 bool SettingsMidiTab::isBuiltInAvailable() const
 {
-    return builtInAvailable ? builtInAvailable() : processor.getSystemSynth().isAvailable();
+    return builtInAvailable ? builtInAvailable() : output.isSystemSynthAvailable();
 }
 
 void SettingsMidiTab::postSinkCommand (int type)
 {
-    auto& engine = processor.getMidiOutputSink().getEngine();
+    auto& engine = output.getMidiOutputSink().getEngine();
     Sink::Engine::Command command;
     command.type = (Sink::Engine::CommandType) type;
     command.generation = engine.selectGeneration.load();
@@ -100,8 +98,8 @@ juce::String SettingsMidiTab::getResetDescription() const
 
 void SettingsMidiTab::resetToDefaults()
 {
-    processor.clearMidiOutputDevice();
-    processor.setAuditionDrumsOnChannel10 (false);
+    output.clearMidiOutputDevice();
+    output.setAuditionDrumsOnChannel10 (false);
     load();
 }
 
@@ -133,7 +131,7 @@ void SettingsMidiTab::updateDeviceList()
     for (int i = 0; i < devices.size(); ++i)
         outputBox->addItem (devices[i].name, i + 2);
 
-    auto& engine = processor.getMidiOutputSink().getEngine();
+    auto& engine = output.getMidiOutputSink().getEngine();
     const auto id = engine.getSelectedId();
     const auto name = engine.getSelectedName();
     if (id.isEmpty() && name.isEmpty())
@@ -156,7 +154,7 @@ void SettingsMidiTab::updateStatus()
 {
     if (statusLabel == nullptr)
         return;
-    auto& engine = processor.getMidiOutputSink().getEngine();
+    auto& engine = output.getMidiOutputSink().getEngine();
     const auto state = (Sink::State) engine.deviceState.load();
     const bool open = engine.activeEpoch.load() != 0;
     const bool builtIn = isBuiltInAvailable();
@@ -197,9 +195,7 @@ void SettingsMidiTab::updateStatus()
 
 void SettingsMidiTab::updateInputDisplay()
 {
-    juce::String name;
-    if (auto* adapter = processor.getMidiInputAdapter())
-        name = adapter->deviceName;
+    const auto name = output.getControllerInputName();
     const auto text = name.isNotEmpty() ? name : TRANS ("No controller selected");
     if (controllerRow->description != text)
     {
@@ -213,7 +209,7 @@ void SettingsMidiTab::stopBuiltInTest()
     if (! builtInTestPlaying)
         return;
     QuilloLog::write ("SettingsMidiTab: Stopping built-in synth test");
-    processor.stopSynthTest();
+    output.stopSynthTest();
     builtInTestPlaying = false;
     testButton->setButtonText (TRANS ("Play"));
 }
@@ -228,13 +224,13 @@ void SettingsMidiTab::outputChosen()
         if (id - 2 >= devices.size())
             return;
         stopBuiltInTest();
-        auto& sink = processor.getMidiOutputSink();
+        auto& sink = output.getMidiOutputSink();
         sink.selectDevice (devices[id - 2].identifier, devices[id - 2].name);
         sink.persistSelection();
     }
     else if (id == 1)
     {
-        processor.clearMidiOutputDevice();
+        output.clearMidiOutputDevice();
     }
     else
     {
@@ -245,7 +241,7 @@ void SettingsMidiTab::outputChosen()
 
 void SettingsMidiTab::testClicked()
 {
-    if (processor.getMidiOutputSink().getEngine().deviceState.load() != (int32_t) Sink::State::idle)
+    if (output.getMidiOutputSink().getEngine().deviceState.load() != (int32_t) Sink::State::idle)
     {
         postSinkCommand ((int) Sink::Engine::CommandType::testNote);
         return;
@@ -256,7 +252,7 @@ void SettingsMidiTab::testClicked()
         return;
     }
     QuilloLog::write ("SettingsMidiTab: Starting built-in synth test");
-    processor.playSynthTest();
+    output.playSynthTest();
     builtInTestPlaying = true;
     testButton->setButtonText (TRANS ("Stop"));
 }

@@ -7,10 +7,9 @@
 #include <functional>
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class OutputPort;
 class PillToggle;
 class SettingRow;
 class StyledButton;
@@ -22,7 +21,7 @@ class StyledButton;
 class SettingsMidiTab : public SettingsTabBase, private juce::Timer
 {
 public:
-    SettingsMidiTab (QuilloMasterProcessor& processor, std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
+    SettingsMidiTab (OutputPort& output, std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
     ~SettingsMidiTab() override;
 
     void load() override;
@@ -57,7 +56,7 @@ private:
     void postSinkCommand (int type);
     bool isBuiltInAvailable() const;
 
-    QuilloMasterProcessor& processor;
+    OutputPort& output;
     std::function<void (juce::Rectangle<int>)> onShowControllerPopover;
     std::unique_ptr<juce::ComboBox> outputBox;
     std::unique_ptr<juce::Label> statusLabel;

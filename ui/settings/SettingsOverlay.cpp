@@ -10,6 +10,7 @@
 #include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsSupportTab.h"
+#include "ui/session/WindowSession.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
@@ -41,7 +42,7 @@ namespace
 } // namespace
 
 //==============================================================================
-SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<void()> closeFunction,
+SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> closeFunction,
                              std::function<void()> onLegacyImport, std::function<void()> onShowPluginOverview,
                              std::function<void (juce::Rectangle<int>)> onShowControllerPopover)
     : onClose (std::move (closeFunction))
@@ -57,19 +58,19 @@ SettingsOverlay::Body::Body (QuilloMasterProcessor& processor, std::function<voi
     for (int i = 0; i < kSettingsTabCount; ++i)
     {
         if (i == kGeneralTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsGeneralTab> (processor, onClose, onShowPluginOverview);
+            pages[(size_t) i] = std::make_unique<SettingsGeneralTab> (onClose, onShowPluginOverview);
         else if (i == kAiTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsAiTab> (processor);
+            pages[(size_t) i] = std::make_unique<SettingsAiTab> (session.output());
         else if (i == kAudioTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsAudioTab> (processor);
+            pages[(size_t) i] = std::make_unique<SettingsAudioTab> (session.output());
         else if (i == kMidiTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsMidiTab> (processor, onShowControllerPopover);
+            pages[(size_t) i] = std::make_unique<SettingsMidiTab> (session.output(), onShowControllerPopover);
         else if (i == kMaintenanceTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (processor, onClose, onLegacyImport);
+            pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (session.library(), onClose, onLegacyImport);
         else if (i == kSupportTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (processor);
+            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (session.output());
         else if (i == kPlaybackTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (processor);
+            pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (session.audition(), session.grid());
         else if (i == kLibraryTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsLibraryTab>();
         else
@@ -213,12 +214,12 @@ void SettingsOverlay::Body::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (QuilloMasterProcessor& processor, std::function<void()> onLegacyImport,
+SettingsOverlay::SettingsOverlay (WindowSession& session, std::function<void()> onLegacyImport,
                                   std::function<void()> onShowPluginOverview,
                                   std::function<void (juce::Rectangle<int>)> onShowControllerPopover)
 {
     setWantsKeyboardFocus (true);
-    body = std::make_unique<Body> (processor, [this] { close(); }, std::move (onLegacyImport),
+    body = std::make_unique<Body> (session, [this] { close(); }, std::move (onLegacyImport),
                                    std::move (onShowPluginOverview), std::move (onShowControllerPopover));
     addAndMakeVisible (*body);
     if (QuilloSettings().getTooltipsEnabled())

@@ -8,10 +8,9 @@
 #include <functional>
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class WindowSession;
 class Sidebar;
 class StyledButton;
 
@@ -25,7 +24,7 @@ public:
     class Body : public juce::Component
     {
     public:
-        Body (QuilloMasterProcessor& processor, std::function<void()> onClose, std::function<void()> onLegacyImport,
+        Body (WindowSession& session, std::function<void()> onClose, std::function<void()> onLegacyImport,
               std::function<void()> onShowPluginOverview, std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
         ~Body() override;
 
@@ -56,7 +55,7 @@ public:
         std::function<void()> onClose;
     };
 
-    SettingsOverlay (QuilloMasterProcessor& processor, std::function<void()> onLegacyImport,
+    SettingsOverlay (WindowSession& session, std::function<void()> onLegacyImport,
                      std::function<void()> onShowPluginOverview,
                      std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
     ~SettingsOverlay() override;

@@ -1,10 +1,9 @@
 #include "ui/settings/SettingsPlaybackTab.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/controller/DawSetupPanel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
 
@@ -12,18 +11,11 @@ namespace quillo::ui
 {
 namespace
 {
-    using Quantization = QuilloMasterProcessor::LaunchQuantization;
+    using Quantization = GridPort::LaunchQuantization;
 
     Quantization quantizationForChip (int index)
     {
         return index == 0 ? Quantization::bar : index == 1 ? Quantization::beat : Quantization::song;
-    }
-
-    // The processor's copy and the running audition's flag, so a playing file follows at once.
-    void setAuditionLooping (QuilloMasterProcessor& processor, bool on)
-    {
-        processor.getAuditionController().auditionLoop = on;
-        processor.getAuditionEngine().setLooping (on);
     }
 
     int chipForStored (const juce::String& stored)
@@ -32,7 +24,7 @@ namespace
     }
 } // namespace
 
-SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor (p)
+SettingsPlaybackTab::SettingsPlaybackTab (AuditionPort& a, GridPort& g) : audition (a), grid (g)
 {
     const std::pair<const char*, const char*> texts[] = {
         { "Loop playback", "Repeat the current MIDI file continuously while playing." },
@@ -67,7 +59,7 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
         if (loading)
             return;
         QuilloSettings().setLoopPlaybackEnabled (on);
-        setAuditionLooping (processor, on);
+        audition.setAuditionLooping (on);
     };
     switches[autoPlay]->onChange = [this] (bool on) {
         if (! loading)
@@ -75,7 +67,7 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
     };
     chips->onChange = [this] (int index) {
         if (! loading)
-            processor.setLaunchQuantization (quantizationForChip (index));
+            grid.setLaunchQuantization (quantizationForChip (index));
     };
     switches[stopOnDrag]->onChange = [this] (bool on) {
         if (! loading)
@@ -84,12 +76,12 @@ SettingsPlaybackTab::SettingsPlaybackTab (QuilloMasterProcessor& p) : processor 
     switches[dawSync]->onChange = [this] (bool on) {
         if (loading)
             return;
-        processor.setDawSyncEnabled (on);
+        grid.setDawSyncEnabled (on);
         applySubRowRule();
     };
     switches[dawControls]->onChange = [this] (bool on) {
         if (! loading)
-            processor.setAutoFollowDAWTransport (on);
+            grid.setAutoFollowDAWTransport (on);
     };
 
     load();
@@ -111,8 +103,8 @@ void SettingsPlaybackTab::applySubRowRule()
 void SettingsPlaybackTab::load()
 {
     const juce::ScopedValueSetter<bool> quiet (loading, true);
-    processor.syncLaunchQuantizationFromSettings();
-    processor.refreshDawSyncMirrorsFromSettings();
+    grid.syncLaunchQuantizationFromSettings();
+    grid.refreshDawSyncMirrorsFromSettings();
     const QuilloSettings settings;
     switches[loop]->setOn (settings.getLoopPlaybackEnabled(), false);
     switches[autoPlay]->setOn (settings.getAutoPlayEnabled(), false);
@@ -134,13 +126,13 @@ void SettingsPlaybackTab::resetToDefaults()
     QuilloSettings settings;
     settings.setLoopPlaybackEnabled (true);
     settings.setAutoPlayEnabled (false);
-    processor.setLaunchQuantization (Quantization::beat);
-    processor.setAuditionUsesFileTempo (true);
+    grid.setLaunchQuantization (Quantization::beat);
+    audition.setAuditionUsesFileTempo (true);
     settings.setStopPlaybackOnFocusLost (false);
     settings.setStopPlaybackOnDrag (true);
-    processor.setDawSyncEnabled (false);
-    processor.setAutoFollowDAWTransport (false);
-    setAuditionLooping (processor, true);
+    grid.setDawSyncEnabled (false);
+    grid.setAutoFollowDAWTransport (false);
+    audition.setAuditionLooping (true);
     load();
 }
 

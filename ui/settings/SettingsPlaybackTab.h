@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class AuditionPort;
+class GridPort;
 class LaunchQuantizationChips;
 class PillToggle;
 class SettingRow;
@@ -20,7 +20,7 @@ class SettingRow;
 class SettingsPlaybackTab : public SettingsTabBase
 {
 public:
-    explicit SettingsPlaybackTab (QuilloMasterProcessor& processor);
+    SettingsPlaybackTab (AuditionPort& audition, GridPort& grid);
     ~SettingsPlaybackTab() override;
 
     void load() override;
@@ -47,7 +47,8 @@ public:
 private:
     void applySubRowRule();
 
-    QuilloMasterProcessor& processor;
+    AuditionPort& audition;
+    GridPort& grid;
     std::array<std::unique_ptr<SettingRow>, 6> rows;
     std::array<std::unique_ptr<PillToggle>, 6> switches; // none for the quantisation row
     std::unique_ptr<LaunchQuantizationChips> chips;

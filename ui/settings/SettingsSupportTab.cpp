@@ -6,7 +6,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
 #include "app/version/BuildInfo.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/OutputPort.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/DiagnosticReport.h"
 #include "ui/settings/FeedbackDialog.h"
@@ -30,7 +30,7 @@ namespace
     const Section kSections[3] = { { "Open File / Folder", logRow, 3 }, { "Privacy", usageRow, 2 }, { "Contact", emailRow, 3 } };
 } // namespace
 
-SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (PathProvider::defaultDataFolder()), processor (p)
+SettingsSupportTab::SettingsSupportTab (OutputPort& o) : dataFolder (PathProvider::defaultDataFolder()), output (o)
 {
     const char* texts[buttonCount] = { "Open", "Open", "Reveal", "Generate", "Open", "Copy", "Open", "Write" };
     for (int i = 0; i < buttonCount; ++i)
@@ -60,7 +60,7 @@ SettingsSupportTab::SettingsSupportTab (QuilloMasterProcessor& p) : dataFolder (
     buttons[websiteButton]->onClick = [] { platform::openWithDesktop (contactPage); };
     buttons[writeButton]->onClick = [this] {
         FeedbackDialog::show (this, quillo::build::versionText(), juce::SystemStats::getOperatingSystemName(),
-                              quillo::ai::wrapperName ((int) processor.wrapperType));
+                              quillo::ai::wrapperName (output.getWrapperType()));
     };
 
     usageToggle = std::make_unique<PillToggle> (juce::String(), PillToggle::Switch);

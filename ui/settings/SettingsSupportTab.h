@@ -4,10 +4,9 @@
 
 #include <memory>
 
-class QuilloMasterProcessor;
-
 namespace quillo::ui
 {
+class OutputPort;
 class PillToggle;
 class SettingRow;
 class StyledButton;
@@ -22,7 +21,7 @@ public:
     static constexpr const char* supportEmail = "support@quillo.app";
     static constexpr const char* contactPage = "https://quillo.app/#contact";
 
-    explicit SettingsSupportTab (QuilloMasterProcessor& processor);
+    explicit SettingsSupportTab (OutputPort& output);
     ~SettingsSupportTab() override;
 
     void paint (juce::Graphics&) override;
@@ -45,7 +44,7 @@ public:
 private:
     void writePreview();
 
-    QuilloMasterProcessor& processor;
+    OutputPort& output;
     std::array<std::unique_ptr<StyledButton>, buttonCount> buttons;
     std::unique_ptr<PillToggle> usageToggle;
     std::unique_ptr<juce::HyperlinkButton> emailLink;

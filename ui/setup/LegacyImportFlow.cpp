@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -110,11 +111,11 @@ LegacyImportFlow::Dialog LegacyImportFlow::resultDialog (int status, const juce:
 
 void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> onDone)
 {
-    auto& processor = *hooks.processor;
+    auto& library = *hooks.library;
     QuilloLog::write (juce::String ("legacy import: starting (overwrite=") + (overwrite ? "1" : "0") + ")");
 
     // A second start while one runs would release a library that is already released.
-    if (swapActive || ! processor.tryClaimMaintenance())
+    if (swapActive || ! library.tryClaimMaintenance())
     {
         QuilloLog::write ("legacy import: aborted -- another instance holds maintenance");
         QuilloMessageDialog::show (hooks.window, TRANS ("Import Quillo data?"),
@@ -129,7 +130,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        processor.releaseDatabaseForSwap();
+        library.releaseDatabaseForSwap();
         QuilloLog::write ("legacy import: scanner stopped and plugin database closed");
     }
 
@@ -152,8 +153,8 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
     const auto targetDatabase = PathProvider::forUser().getDatabaseFile();
 
     auto work = [closing = hooks.closing, flag = cancel, legacyRoot, legacyDatabase, targetDatabase,
-                 safe = Window (hooks.window), self = this, overwrite, backfillQuiesce = processor.makeBackfillQuiesce(),
-                 genreQuiesce = processor.makeGenreRedetectQuiesce(), onDone = std::move (onDone)]() mutable {
+                 safe = Window (hooks.window), self = this, overwrite, backfillQuiesce = library.makeBackfillQuiesce(),
+                 genreQuiesce = library.makeGenreRedetectQuiesce(), onDone = std::move (onDone)]() mutable {
         if (backfillQuiesce && ! backfillQuiesce())
             QuilloLog::write ("legacy import: backfill did not quiesce in time -- proceeding (rhythm reclaim deferred to next launch)");
         if (genreQuiesce && ! genreQuiesce())
@@ -234,7 +235,7 @@ void LegacyImportFlow::complete (Outcome outcome, std::function<void()> onDone)
         hooks.resumeWindowJobs();
     QuilloLog::write ("pluginDb handles resumed (Windows swap barrier)");
 
-    hooks.processor->finishDatabaseSwap (outcome.status == 0);
+    hooks.library->finishDatabaseSwap (outcome.status == 0);
     swapActive = false;
     if (hooks.afterReopen)
         hooks.afterReopen();
@@ -282,6 +283,6 @@ void LegacyImportFlow::shutdown()
         return;
     swapActive = false;
     // The completion finds the window closing and does neither.
-    hooks.processor->finishDatabaseSwap (true);
+    hooks.library->finishDatabaseSwap (true);
 }
 } // namespace quillo::ui

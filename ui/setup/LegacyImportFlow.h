@@ -2,7 +2,6 @@
 
 #include "app/legacy/LegacyMigration.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +14,7 @@
 namespace quillo::ui
 {
 class LegacyImportProgressOverlay;
+class LibraryPort;
 
 // The import of the earlier generation's data under a running window: the claim, the
 // processor's and the window's release of the library, the worker (items, then the
@@ -29,7 +29,7 @@ public:
     {
         juce::Component* window = nullptr;
         std::shared_ptr<std::atomic<bool>> closing;
-        QuilloMasterProcessor* processor = nullptr;
+        LibraryPort* library = nullptr;
         // Raises the window's swap flag and job cancels and drains its pools; true when
         // the browse service's pools drained in time.
         std::function<bool()> quiesceWindowJobs;

@@ -5,7 +5,7 @@
 #include "core/collections/CollectionIds.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -54,10 +54,10 @@ namespace
 } // namespace
 
 //==============================================================================
-SmartCollectionEditorModal::SmartCollectionEditorModal (FlexibleCollectionManager& manager, QuilloMasterProcessor& owner)
-    : collectionManager (manager), processor (owner)
+SmartCollectionEditorModal::SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& owner)
+    : collectionManager (manager), library (owner)
 {
-    processor.openDefinitionEditors += 1;
+    library.definitionEditorOpened();
     if (QuilloSettings().getTooltipsEnabled())
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 800);
 
@@ -87,7 +87,7 @@ SmartCollectionEditorModal::SmartCollectionEditorModal (FlexibleCollectionManage
 SmartCollectionEditorModal::~SmartCollectionEditorModal()
 {
     destroyed->store (true);
-    processor.openDefinitionEditors -= 1;
+    library.definitionEditorClosed();
     testPool.stop (3000);
     termField.removeListener (this);
     list.setModel (nullptr);
@@ -481,7 +481,7 @@ bool SmartCollectionEditorModal::validateFields (juce::StringArray& messages) co
 void SmartCollectionEditorModal::storeWorkingList()
 {
     collectionManager.setCollections (collections);
-    processor.saveFlexibleCollections();
+    library.saveFlexibleCollections();
 }
 
 bool SmartCollectionEditorModal::handleSaveClicked (bool confirm)
@@ -609,7 +609,7 @@ void SmartCollectionEditorModal::handleTestClicked()
     testRunning = true;
     testButton->setEnabled (false);
 
-    testPool.addJob ([this, flag = destroyed, file = processor.getDatabaseFile(), tested, label] {
+    testPool.addJob ([this, flag = destroyed, file = library.getDatabaseFile(), tested, label] {
         const auto counts = countMatches (file, tested, flag.get());
         juce::MessageManager::callAsync ([this, flag, counts, tested, label] {
             if (! flag->load())

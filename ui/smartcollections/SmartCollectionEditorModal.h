@@ -12,10 +12,10 @@
 #include <vector>
 
 class FlexibleCollectionManager;
-class QuilloMasterProcessor;
 
 namespace quillo::ui
 {
+class LibraryPort;
 class PillToggle;
 class StyledButton;
 
@@ -33,7 +33,7 @@ class SmartCollectionEditorModal : public juce::Component,
 public:
     using ColorSwatch = CollectionColorSwatch;
 
-    SmartCollectionEditorModal (FlexibleCollectionManager& manager, QuilloMasterProcessor& processor);
+    SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& library);
     ~SmartCollectionEditorModal() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -86,7 +86,7 @@ public:
     juce::String testResultText() const;
 
     FlexibleCollectionManager& collectionManager;
-    QuilloMasterProcessor& processor;
+    LibraryPort& library;
     std::vector<FlexibleCollection> collections;
     int selectedRow = -1;
     FlexibleCollection baselineCollection;

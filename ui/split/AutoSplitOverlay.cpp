@@ -18,7 +18,7 @@ constexpr int giveUpTicks = 25;
 juce::Colour chipFill() { return juce::Colour (0xff303030); }
 
 // A file audition sounds without a library id, so its playing flag stays off.
-bool plays (const QuilloMasterProcessor::AuditionState& state, const juce::File& file)
+bool plays (const quillo::ui::AuditionPort::State& state, const juce::File& file)
 {
     return (state.playing || state.active) && state.filePath == file.getFullPathName();
 }
@@ -170,12 +170,13 @@ void AutoSplitOverlay::PartRow::updatePalette()
 }
 
 //==============================================================================
-AutoSplitOverlay::AutoSplitOverlay (QuilloMasterProcessor& p, const QuilloDatabase::FileRecord& record,
-                                    const QuilloMasterProcessor::AutoSplitProposal& proposal, bool fromSplitPanel)
-    : processor (p), parts (proposal.parts), rows (proposal.rowForPart)
+AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::GridPort& grid,
+                                    const QuilloDatabase::FileRecord& record,
+                                    const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel)
+    : audition (a), parts (proposal.parts), rows (proposal.rowForPart)
 {
     rows.resize (parts.size(), -1);
-    rowLabels = processor.getMidiStackRowLabels();
+    rowLabels = grid.getMidiStackRowLabels();
     while (rowLabels.size() < 4)
         rowLabels.add ({});
     fileName = record.fileName;
@@ -291,7 +292,7 @@ AutoSplitOverlay::~AutoSplitOverlay()
     }
     pool.stop (-1);
     if (playingIndex >= 0 && isPlayingFile (playingIndex))
-        processor.stopAudition();
+        audition.stopAudition();
     rowList.setViewedComponent (nullptr, false);
 }
 
@@ -318,7 +319,7 @@ bool AutoSplitOverlay::isPlayingFile (int index) const
 {
     if (index < 0 || index >= (int) parts.size())
         return false;
-    return plays (processor.getAuditionState(), parts[(size_t) index].file);
+    return plays (audition.getAuditionState(), parts[(size_t) index].file);
 }
 
 void AutoSplitOverlay::forgetPlaying()
@@ -340,7 +341,7 @@ void AutoSplitOverlay::startPart (int index, double startFraction)
     forgetPlaying();
     if (onBeforePlay)
         onBeforePlay();
-    processor.auditionFile (parts[(size_t) index].file, TransformChain {}, juce::jlimit (0.0, 1.0, startFraction),
+    audition.auditionFile (parts[(size_t) index].file, TransformChain {}, juce::jlimit (0.0, 1.0, startFraction),
                             nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
     playingIndex = index;
     seenPlaying = false;
@@ -358,7 +359,7 @@ void AutoSplitOverlay::onPlayClicked (int index)
         return;
     }
     if (isPlayingFile (index))
-        processor.stopAudition();
+        audition.stopAudition();
     forgetPlaying();
 }
 
@@ -367,12 +368,12 @@ void AutoSplitOverlay::onThumbnailClicked (int index, double x)
     if (destroyedFlag->load())
         return;
     if (playingIndex == index && isPlayingFile (index))
-        processor.getAuditionEngine().seekToNorm (x);
+        audition.seekToNorm (x);
     else
         startPart (index, x);
 }
 
-void AutoSplitOverlay::followAudition (const QuilloMasterProcessor::AuditionState& state)
+void AutoSplitOverlay::followAudition (const quillo::ui::AuditionPort::State& state)
 {
     if (playingIndex < 0 || playingIndex >= (int) partRows.size())
         return;

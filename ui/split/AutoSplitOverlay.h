@@ -2,7 +2,9 @@
 
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "master/transforms/SplitParts.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/StyledButton.h"
@@ -54,8 +56,8 @@ public:
 
     static juce::Colour rowColour (int row);
 
-    AutoSplitOverlay (QuilloMasterProcessor& processor, const QuilloDatabase::FileRecord& record,
-                      const QuilloMasterProcessor::AutoSplitProposal& proposal, bool fromSplitPanel);
+    AutoSplitOverlay (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, const QuilloDatabase::FileRecord& record,
+                      const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel);
     ~AutoSplitOverlay() override;
 
     void paint (juce::Graphics&) override;
@@ -69,8 +71,8 @@ public:
     // The rows a chip click on part index leaves.
     static std::vector<int> chooseRow (std::vector<int> rows, int index, int row);
 
-    QuilloMasterProcessor& processor;
-    std::vector<QuilloMasterProcessor::SplitPartDto> parts;
+    quillo::ui::AuditionPort& audition;
+    std::vector<quillo::master::SplitPartDto> parts;
     std::vector<int> rows;
     juce::StringArray rowLabels;
     juce::String fileName, title, subtitle, footerText;
@@ -90,7 +92,7 @@ public:
     std::function<void (std::vector<int>)> onSendParts;
 
     // The editor's audition poll: follows the part this overlay plays.
-    void followAudition (const QuilloMasterProcessor::AuditionState& state);
+    void followAudition (const quillo::ui::AuditionPort::State& state);
 
 private:
     juce::Rectangle<int> cardBounds() const;

@@ -36,7 +36,7 @@ void SplitMuteSoloTile::paintButton (juce::Graphics& g, bool highlighted, bool)
     g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
 }
 
-SplitChannelCard::SplitChannelCard (const QuilloMasterProcessor::SplitPartDto& p, SplitMode mode,
+SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, SplitMode mode,
                                     juce::LookAndFeel& buttonLookAndFeel)
     : part (p), channelColumns (mode == SplitMode::ByChannel), accentColour (juce::Colour (splitVoiceColour (p.channel)))
 {

@@ -3,7 +3,8 @@
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
 #include "core/split/SplitMode.h"
-#include "master/processor/MasterProcessor.h"
+#include "master/transforms/SplitParts.h"
+#include "ui/session/AuditionPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/notes/ThumbnailGutter.h"
@@ -35,7 +36,7 @@ class SplitChannelCard : public juce::Component
 public:
     enum class LayoutMode { card = 0, row = 1 };
 
-    SplitChannelCard (const QuilloMasterProcessor::SplitPartDto& part, SplitMode mode,
+    SplitChannelCard (const quillo::master::SplitPartDto& part, SplitMode mode,
                       juce::LookAndFeel& buttonLookAndFeel);
     ~SplitChannelCard() override;
 
@@ -55,9 +56,9 @@ public:
     // The displayed pattern on the thumbnail.
     void showPattern (const NotePattern& pattern);
 
-    QuilloMasterProcessor::SplitPartDto part;
+    quillo::master::SplitPartDto part;
     NotePattern displayPattern, rawPattern;
-    QuilloMasterProcessor::AuditionLoopRegion loopRegion;
+    quillo::ui::AuditionPort::LoopRegion loopRegion;
 
     NoteThumbnailComponent thumbnail;
     juce::Label nameLabel, rangeLabel;
@@ -71,8 +72,8 @@ public:
     std::function<void()> onPlay, onSend, onSelect, onMute, onSolo, onInstrument, onRemap;
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
                         std::optional<TransformChain>)> onOpenPianoRoll;
-    std::function<std::optional<TransformChain> (const QuilloMasterProcessor::SplitPartDto&)> chainProvider;
-    std::function<juce::File (const QuilloMasterProcessor::SplitPartDto&)> dragFileProvider;
+    std::function<std::optional<TransformChain> (const quillo::master::SplitPartDto&)> chainProvider;
+    std::function<juce::File (const quillo::master::SplitPartDto&)> dragFileProvider;
 
     bool selected = false;
     bool playing = false;

@@ -42,7 +42,9 @@ const juce::Identifier splitTool ("split");
 } // namespace
 
 //==============================================================================
-SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
+                        quillo::ui::OutputPort& o, QuilloSettings& s)
+    : audition (a), grid (g), toolSettings (t), output (o), settings (s)
 {
     const char* tabNames[] = { "By Channels", "By Drums", "By Voice" };
     for (int i = 0; i < 3; ++i)
@@ -77,7 +79,7 @@ SplitPanel::SplitPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor
     };
     originalThumbnail.snapFraction = [this] (double fraction)
     {
-        const auto state = processor.getAuditionState();
+        const auto state = audition.getAuditionState();
         const double beats = originalPlaying && state.lengthBeats > 0.0
                                  ? state.lengthBeats
                                  : AuditionEngine::displayAxisBeats (shownOriginalPattern.lastEventBeats,
@@ -373,7 +375,7 @@ void SplitPanel::clearCards()
 {
     if (playingCard != nullptr)
     {
-        processor.stopAudition();
+        audition.stopAudition();
         playingCard->setPlaying (false);
         playingCard = nullptr;
     }
@@ -541,7 +543,7 @@ void SplitPanel::ensureSourceAnalyzed()
     std::vector<ChannelInfo> channels;
     std::vector<SourcePart> parts;
     SplitMode detected = SplitMode::ByChannel;
-    if (processor.loadChannelParts (currentFile, file, merged, ticksPerQuarter, channels))
+    if (grid.loadChannelParts (currentFile, file, merged, ticksPerQuarter, channels))
     {
         detected = SplitModeDetect::detectMode (channels);
         for (const auto& c : channels)
@@ -659,7 +661,7 @@ void SplitPanel::runExtractIfNeeded()
     QuilloActivity::dispatch (event);
 
     bool failed = false;
-    auto parts = processor.extractSplitPartsFromRecord (currentFile, options, &failed, 0, &pattern);
+    auto parts = grid.extractSplitPartsFromRecord (currentFile, options, &failed, 0, &pattern);
     const auto finished = juce::Time::getMillisecondCounterHiRes();
     const double waited = extractRequestedAtMs > 0.0 ? started - extractRequestedAtMs : 0.0;
     QuilloLog::write ("split: extracted " + juce::String ((int) parts.size()) + " parts, work "
@@ -710,7 +712,7 @@ void SplitPanel::runExtractIfNeeded()
 }
 
 //==============================================================================
-bool SplitPanel::isDrumPart (const QuilloMasterProcessor::SplitPartDto& part) const
+bool SplitPanel::isDrumPart (const quillo::master::SplitPartDto& part) const
 {
     return mode == SplitMode::ByDrum || (mode == SplitMode::ByChannel && part.sourceChannel == 10);
 }
@@ -720,7 +722,7 @@ bool SplitPanel::hasCard (const SplitChannelCard* card) const
     return std::any_of (cards.begin(), cards.end(), [card] (const auto& c) { return c.get() == card; });
 }
 
-void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> parts, bool keepMuteSolo)
+void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool keepMuteSolo)
 {
     const size_t n = parts.size();
     if (! keepMuteSolo || muted.size() != n)
@@ -745,7 +747,7 @@ void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> part
                 playCardInMix (c);
             else if (playingCard == c)
             {
-                processor.stopAudition();
+                audition.stopAudition();
                 playingCard = nullptr;
                 c->setPlaying (false);
                 auditionSeenPlaying = false;
@@ -767,14 +769,14 @@ void SplitPanel::setCards (std::vector<QuilloMasterProcessor::SplitPartDto> part
         c->onRemap = [this, c] { showRemapMenu (*c); };
         c->onOpenPianoRoll = onOpenPianoRoll;
         const bool drums = isDrumPart (c->part);
-        c->chainProvider = [this, drums] (const QuilloMasterProcessor::SplitPartDto&)
+        c->chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
         { return std::optional<TransformChain> (chainFor (drums)); };
-        c->dragFileProvider = [this] (const QuilloMasterProcessor::SplitPartDto& part)
+        c->dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
         {
             const auto rendered = renderPartDragFile (part);
             return rendered.existsAsFile() ? rendered : part.file;
         };
-        wireThumbnailLoop (c->thumbnail, processor, c->loopRegion, [this, c] { return playingCard == c; },
+        wireThumbnailLoop (c->thumbnail, audition, c->loopRegion, [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         if (selection.size() == n && selection[i])
         {
@@ -868,9 +870,9 @@ void SplitPanel::layoutResultCards()
 TransformChain SplitPanel::globalTransforms() const
 {
     TransformChain chain;
-    chain.keyShift = processor.makeKeyShiftParams();
-    chain.groove = processor.makeGrooveParams();
-    chain.chordFit = processor.makeChordFitSettings();
+    chain.keyShift = toolSettings.makeKeyShiftParams();
+    chain.groove = toolSettings.makeGrooveParams();
+    chain.chordFit = toolSettings.makeChordFitSettings();
     return chain;
 }
 
@@ -1024,7 +1026,7 @@ void SplitPanel::toggleOriginalPlay()
         startOriginalAudition();
         return;
     }
-    processor.stopAudition();
+    audition.stopAudition();
     originalPlaying = false;
     auditionSeenPlaying = false;
     showOriginalStopped();
@@ -1065,7 +1067,7 @@ void SplitPanel::stopAudition()
 {
     if (playingCard != nullptr || originalPlaying || mixPlaying)
     {
-        processor.stopAudition();
+        audition.stopAudition();
         if (playingCard != nullptr)
             playingCard->setPlaying (false);
     }
@@ -1106,9 +1108,9 @@ void SplitPanel::startOriginalAudition()
         return;
     }
     applyLoopRegion();
-    const QuilloMasterProcessor::AuditionLoopRegion loop { originalLoopStart, originalLoopEnd, originalLoopActive };
-    processor.auditionFile (juce::File (currentFile.filePath), previewChain (mode == SplitMode::ByDrum), 0.0,
-                            &channelPrograms, &loop, true, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
+    const quillo::ui::AuditionPort::LoopRegion loop { originalLoopStart, originalLoopEnd, originalLoopActive };
+    audition.auditionFile (juce::File (currentFile.filePath), previewChain (mode == SplitMode::ByDrum), 0.0,
+                            &channelPrograms, &loop, true, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     originalPlaying = true;
     auditionSeenPlaying = false;
     originalThumbnail.gutter.setPlaying (true);
@@ -1121,8 +1123,8 @@ void SplitPanel::startCardAudition (SplitChannelCard* card)
     originalPlaying = false;
     showOriginalStopped();
 
-    processor.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
-                            &card->loopRegion, false, browserAuditionLaunchMode (processor), -1.0, false, 0, nullptr);
+    audition.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
+                            &card->loopRegion, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     playingCard = card;
     auditionSeenPlaying = false;
     card->setPlaying (true);
@@ -1158,10 +1160,10 @@ void SplitPanel::refreshTransformPill()
     if (! isShowing())
         return;
     const bool keyEffective = splitPreviewChain (globalTransforms(), currentFile.key, false).keyShift.enabled;
-    const auto keyShift = processor.getKeyShiftConfig();
+    const auto keyShift = toolSettings.getKeyShiftConfig();
     const bool keyOn = keyShift.enabled;
     const auto badge = quillo::ui::keyShiftBadgeText (keyShift, true);
-    const std::array<bool, 3> states { keyOn, processor.getGrooveConfig().enabled, processor.getChordFitConfig().enabled };
+    const std::array<bool, 3> states { keyOn, toolSettings.getGrooveConfig().enabled, toolSettings.getChordFitConfig().enabled };
     const bool unavailable = keyOn && ! keyEffective;
     const auto keyLabel = badge.isEmpty() ? TRANS ("Key") : TRANS ("Key") + " " + badge;
     if (keyLabel == transformPill.labels[1] && states == transformPill.on && unavailable == transformPill.keyUnavailable)

@@ -7,10 +7,14 @@
 #include "core/split/SplitMode.h"
 #include "core/split/SplitPartOptions.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "master/transforms/SplitParts.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/split/SplitChannelCard.h"
@@ -59,7 +63,8 @@ public:
         int program = -1;
     };
 
-    SplitPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    SplitPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
+                quillo::ui::OutputPort& output, QuilloSettings& settings);
     ~SplitPanel() override;
 
     void visibilityChanged() override;
@@ -85,11 +90,11 @@ public:
     static juce::String extractionKey (const juce::String& path, const SplitPartOptions& options);
 
     // Result cards.
-    void setCards (std::vector<QuilloMasterProcessor::SplitPartDto> parts, bool keepMuteSolo);
+    void setCards (std::vector<quillo::master::SplitPartDto> parts, bool keepMuteSolo);
     void layoutResultCards();
     static std::array<juce::Rectangle<int>, SplitLayout::rowColumnCount> resultRowColumns (juce::Rectangle<int> area,
                                                                                           bool channelColumns);
-    bool isDrumPart (const QuilloMasterProcessor::SplitPartDto& part) const;
+    bool isDrumPart (const quillo::master::SplitPartDto& part) const;
     bool hasCard (const SplitChannelCard* card) const;
 
     // Preview chains and thumbnails.
@@ -119,8 +124,8 @@ public:
     void hideOriginalPlayhead();
 
     // Parts leaving the panel: by drag (rendered through their chain) or to the MidiStack.
-    MidiDragExport::DragRenderSpec dragSpecFor (const QuilloMasterProcessor::SplitPartDto& part) const;
-    juce::File renderPartDragFile (const QuilloMasterProcessor::SplitPartDto& part) const;
+    MidiDragExport::DragRenderSpec dragSpecFor (const quillo::master::SplitPartDto& part) const;
+    juce::File renderPartDragFile (const quillo::master::SplitPartDto& part) const;
     juce::StringArray selectedDragFiles();
     void sendSelectedToStack();
     // A pending extraction runs now, so a drag or send sees the current options.
@@ -162,7 +167,10 @@ public:
     void refreshChannelControlsUi();
     void refreshTransformPill();
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::AuditionPort& audition;
+    quillo::ui::GridPort& grid;
+    quillo::ui::ToolSettingsPort& toolSettings;
+    quillo::ui::OutputPort& output;
     QuilloSettings& settings;
     QuilloDatabase::FileRecord currentFile;
     SplitMode mode = SplitMode::ByChannel;
@@ -177,7 +185,7 @@ public:
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
                         std::optional<TransformChain>)> onOpenPianoRoll;
     std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
-    std::function<void (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal)> onSendPartsToStack;
+    std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
     // The collapsible "Original MIDI File" header the editor provides; toggled by
     // toggleOriginalCollapsed.
     void setOriginalHeader (std::unique_ptr<juce::Component> header);

@@ -21,7 +21,7 @@ void SplitPanel::runPendingExtractNow()
     }
 }
 
-MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const QuilloMasterProcessor::SplitPartDto& part) const
+MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const quillo::master::SplitPartDto& part) const
 {
     MidiDragExport::DragRenderSpec spec;
     spec.sourcePath = part.file.getFullPathName();
@@ -37,7 +37,7 @@ MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const QuilloMasterProces
     return spec;
 }
 
-juce::File SplitPanel::renderPartDragFile (const QuilloMasterProcessor::SplitPartDto& part) const
+juce::File SplitPanel::renderPartDragFile (const quillo::master::SplitPartDto& part) const
 {
     const auto rendered = MidiDragExport::renderDragFile (dragSpecFor (part), juce::File());
     if (! isRegularFile (rendered))
@@ -64,7 +64,7 @@ void SplitPanel::sendSelectedToStack()
     runPendingExtractNow();
     stopAudition();
 
-    QuilloMasterProcessor::AutoSplitProposal proposal;
+    quillo::master::AutoSplitProposal proposal;
     bool abandoned = false;
     for (const auto& card : cards)
     {
@@ -106,7 +106,7 @@ void SplitPanel::sendSelectedToStack()
         proposal.keyShiftBaked = false;
     }
 
-    const double lengthBeats = processor.computeSplitCommonLengthBeats (juce::File (currentFile.filePath));
+    const double lengthBeats = grid.computeSplitCommonLengthBeats (juce::File (currentFile.filePath));
     if (proposal.parts.empty() || lengthBeats <= 0.0)
     {
         QuilloLog::write ("SplitStack: send failed, parts=" + juce::String ((int) proposal.parts.size())

@@ -1,7 +1,6 @@
 #include "ui/split/SplitPanel.h"
 
 #include "core/midi/GmNames.h"
-#include "master/synth/SystemSynthEngine.h"
 
 #include <algorithm>
 
@@ -110,7 +109,7 @@ void SplitPanel::programsChanged()
     refreshChannelControlsUi();
     // A running audition changes sound at once; a new one takes the programs itself.
     if (originalPlaying || playingCard != nullptr || mixPlaying)
-        processor.getSystemSynth().setChannelProgramOverrides (channelPrograms);
+        output.setChannelProgramOverrides (channelPrograms);
 }
 
 void SplitPanel::showInstrumentMenu (int channel, juce::Component& target)
@@ -235,7 +234,7 @@ void SplitPanel::refreshChannelControlsUi()
 //==============================================================================
 void SplitPanel::sendCardToStack (SplitChannelCard& card)
 {
-    const auto placement = processor.loadMidiFileToFirstAvailableCell (card.part.suggestedRow, card.part.file, -1, 0, {});
+    const auto placement = grid.loadMidiFileToFirstAvailableCell (card.part.suggestedRow, card.part.file, -1, 0, {});
     using Status = quillo::master::StackCellPlacement::Status;
     if (placement.status != Status::Placed)
     {
@@ -243,7 +242,7 @@ void SplitPanel::sendCardToStack (SplitChannelCard& card)
                              juce::dontSendNotification);
         return;
     }
-    const auto labels = processor.getMidiStackRowLabels();
+    const auto labels = grid.getMidiStackRowLabels();
     const auto rowLabel = placement.row >= 0 && placement.row < labels.size() ? labels[placement.row]
                                                                               : TRANS ("Row") + " " + juce::String (placement.row);
     const auto where = rowLabel + " " + juce::String (placement.column + 1);

@@ -153,7 +153,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
         // Silenced, not stopped: un-muting a part resumes the mix.
         if (mixPlaying)
         {
-            processor.stopAudition();
+            audition.stopAudition();
             auditionSeenPlaying = false;
             hideCardPlayheads();
             refreshMuteSoloUi();
@@ -164,7 +164,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
     double start = 0.0;
     if (keepPosition)
     {
-        const auto state = processor.getAuditionState();
+        const auto state = audition.getAuditionState();
         const double mixLength = mixLengthBeats();
         if ((state.playing || state.active) && state.lengthBeats > 0.0 && mixLength > 0.0)
             start = std::fmod (state.lengthBeats * (double) state.progress, mixLength) / mixLength;
@@ -188,9 +188,9 @@ void SplitPanel::startMixAudition (bool keepPosition)
     playingCard = nullptr;
     originalPlaying = false;
     showOriginalStopped();
-    const QuilloMasterProcessor::AuditionLoopRegion whole { 0.0, 1.0, false };
-    processor.auditionFile (mixFile, previewChain (mode == SplitMode::ByDrum), start, &channelPrograms, &whole, false,
-                            keepPosition ? AuditionLaunchMode::Immediate : browserAuditionLaunchMode (processor), -1.0,
+    const quillo::ui::AuditionPort::LoopRegion whole { 0.0, 1.0, false };
+    audition.auditionFile (mixFile, previewChain (mode == SplitMode::ByDrum), start, &channelPrograms, &whole, false,
+                            keepPosition ? AuditionLaunchMode::Immediate : browserAuditionLaunchMode (audition), -1.0,
                             keepPosition, 0, nullptr);
     mixPlaying = true;
     auditionSeenPlaying = false;
@@ -200,7 +200,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
 void SplitPanel::stopMix()
 {
     if (mixPlaying)
-        processor.stopAudition();
+        audition.stopAudition();
     mixPlaying = false;
     hideCardPlayheads();
     refreshMuteSoloUi();
@@ -232,7 +232,7 @@ void SplitPanel::followAudition()
 {
     if (playingCard == nullptr && ! originalPlaying && ! mixPlaying)
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     if (state.playing || state.active)
     {
         auditionSeenPlaying = true;
@@ -372,7 +372,7 @@ void SplitPanel::refreshMuteSoloUi()
     }
     if (changed && mixPlaying)
     {
-        const auto state = processor.getAuditionState();
+        const auto state = audition.getAuditionState();
         if (state.playing)
             updateMixPlayheads ((double) state.progress * state.lengthBeats);
     }

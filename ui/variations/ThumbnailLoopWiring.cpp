@@ -1,8 +1,5 @@
 #include "ui/variations/ThumbnailLoopWiring.h"
 
-#include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
-
 double snapFractionToBeats (double fraction, double axisBeats)
 {
     if (! (axisBeats > 0.0))
@@ -10,23 +7,23 @@ double snapFractionToBeats (double fraction, double axisBeats)
     return juce::jlimit (0.0, 1.0, std::round (fraction * axisBeats) / axisBeats);
 }
 
-void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, QuilloMasterProcessor& processor,
-                        QuilloMasterProcessor::AuditionLoopRegion& region, std::function<bool()> isPlaying,
+void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, quillo::ui::AuditionPort& audition,
+                        quillo::ui::AuditionPort::LoopRegion& region, std::function<bool()> isPlaying,
                         std::function<double()> axisBeats)
 {
     auto playing = [isPlaying] { return isPlaying != nullptr && isPlaying(); };
 
-    thumbnail.onLoopChanged = [&thumbnail, &processor, &region, playing] (double start, double end)
+    thumbnail.onLoopChanged = [&thumbnail, &audition, &region, playing] (double start, double end)
     {
         region = { start, end, true };
         if (thumbnail.loopDragMode == 0)
             thumbnail.setLoopRegion (start, end, true);
         if (playing())
         {
-            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
+            audition.setBrowserLoopRegion (true, start, end);
         }
     };
-    thumbnail.onDoubleClick = [&thumbnail, &processor, &region, playing]
+    thumbnail.onDoubleClick = [&thumbnail, &audition, &region, playing]
     {
         // The region keeps its ends for the next time it is switched on.
         region.enabled = false;
@@ -34,15 +31,15 @@ void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, QuilloMasterProcessor
             thumbnail.setLoopRegion (0.0, 1.0, false);
         if (playing())
         {
-            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+            audition.setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
-    thumbnail.snapFraction = [&processor, axisBeats, playing] (double fraction)
+    thumbnail.snapFraction = [&audition, axisBeats, playing] (double fraction)
     {
         // Another panel's clip says nothing about this thumbnail's beats.
         double beats = 0.0;
         if (playing())
-            beats = processor.getAuditionState().lengthBeats;
+            beats = audition.getAuditionState().lengthBeats;
         if (! (beats > 0.0))
             beats = axisBeats != nullptr ? axisBeats() : 0.0;
         return snapFractionToBeats (fraction, beats);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePattern.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/notes/ThumbnailGutter.h"
@@ -78,7 +78,7 @@ public:
     NoteThumbnailComponent thumbnail;
     juce::File file;
     NotePattern pattern;
-    QuilloMasterProcessor::AuditionLoopRegion loopRegion;
+    quillo::ui::AuditionPort::LoopRegion loopRegion;
     juce::Label nameLabel, methodLabel;
     quillo::ui::SendToStackButton sendButton;
     IconStyledButton playButton { IconStyledButton::Kind::Play };

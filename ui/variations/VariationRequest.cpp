@@ -1,7 +1,7 @@
 #include "ui/variations/VariationRequest.h"
 
 #include "core/midi/NotePatternExtractor.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/LibraryPort.h"
 
 namespace VariationRequest
 {
@@ -118,10 +118,10 @@ juce::var chordParameters (int rhythmId, int typeId)
     return juce::var (object);
 }
 
-std::vector<GeneratedCardData> run (QuilloMasterProcessor& processor, const Request& request,
+std::vector<GeneratedCardData> run (quillo::ui::LibraryPort& library, const Request& request,
                                     const std::function<bool()>& aborted)
 {
-    const auto made = processor.generateVariationsToTransforms (request.sourcePath, request.algorithmIds, request.amount,
+    const auto made = library.generateVariationsToTransforms (request.sourcePath, request.algorithmIds, request.amount,
                                                                 request.expansionFactor, request.arrangement,
                                                                 request.temperature, request.mirrorParameters,
                                                                 request.chordParameters, aborted);

@@ -11,7 +11,10 @@
 #include <optional>
 #include <vector>
 
-class QuilloMasterProcessor;
+namespace quillo::ui
+{
+class LibraryPort;
+}
 
 // What one press of Generate asks for, and the rules that turn the panel's chips
 // into it: the method table, the token tables and the file estimate. Values only;
@@ -76,6 +79,6 @@ struct Request
 
 // Runs the request on the calling thread; `aborted` is asked between methods, so a
 // closing panel waits for one algorithm at most.
-std::vector<GeneratedCardData> run (QuilloMasterProcessor& processor, const Request& request,
+std::vector<GeneratedCardData> run (quillo::ui::LibraryPort& library, const Request& request,
                                     const std::function<bool()>& aborted);
 } // namespace VariationRequest

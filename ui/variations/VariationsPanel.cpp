@@ -5,7 +5,6 @@
 #include "core/analysis/KeyRootParser.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
-#include "master/audition/AuditionController.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -68,7 +67,9 @@ double patternAxis (const NotePattern& p)
 } // namespace
 
 //==============================================================================
-VariationsPanel::VariationsPanel (QuilloMasterProcessor& p, QuilloSettings& s) : processor (p), settings (s)
+VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::LibraryPort& l,
+                                  QuilloSettings& s)
+    : audition (a), grid (g), library (l), settings (s)
 {
     // Source section.
     addAndMakeVisible (sourceHeader);
@@ -522,7 +523,7 @@ void VariationsPanel::generate()
     clearCards();
     filesCreatedLabel.setText ("0 " + juce::translate ("files created"), juce::dontSendNotification);
 
-    pool.addJob ([this, flag = destroyedFlag, request = std::move (request), &proc = processor]
+    pool.addJob ([this, flag = destroyedFlag, request = std::move (request), &proc = library]
     {
         auto cardsMade = std::make_shared<std::vector<GeneratedCardData>> (
             VariationRequest::run (proc, request, [flag] { return flag->load(); }));
@@ -559,7 +560,7 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
         c->onSave = [this, c] { saveCard (*c); };
         c->onRecycle = [this, c] { recycleCard (*c); };
         c->onSelectionChanged = [this] { updateFooterCounts(); };
-        wireThumbnailLoop (c->thumbnail, processor, c->loopRegion, [this, c] { return playingCard == c; },
+        wireThumbnailLoop (c->thumbnail, audition, c->loopRegion, [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         cards.push_back (std::move (card));
         resultsContent.addAndMakeVisible (*c);
@@ -613,7 +614,7 @@ void VariationsPanel::saveCard (VariationCard& card)
         setInfo (juce::translate ("The variation file no longer exists."));
         return;
     }
-    if (processor.saveVariationToLibrary (card.file, card.exportName))
+    if (library.saveVariationToLibrary (card.file, card.exportName))
     {
         card.isSaved = true;
         setCaption (card.saveButton, juce::translate ("Saved"));
@@ -703,8 +704,8 @@ void VariationsPanel::recycleCard (VariationCard& card)
 void VariationsPanel::sendCardToStack (VariationCard& card)
 {
     const int row = VariationResultFiles::stackRowFor (card.algorithmId, sourceClassification);
-    const auto placement = processor.sendVariationToStack (card.file, row, sourceRecord.tempo, sourceRecord.key, juce::File(), false);
-    using Status = QuilloMasterProcessor::StackCellPlacement::Status;
+    const auto placement = grid.sendVariationToStack (card.file, row, sourceRecord.tempo, sourceRecord.key, juce::File(), false);
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
     if (placement.status == Status::GridFull)
     {
         setInfo (juce::translate ("Stack is full"));
@@ -715,7 +716,7 @@ void VariationsPanel::sendCardToStack (VariationCard& card)
         setInfo (juce::translate ("Variation send failed"));
         return;
     }
-    const auto labels = processor.getMidiStackRowLabels();
+    const auto labels = grid.getMidiStackRowLabels();
     const auto label = labels[placement.row];
     card.sendButton.showSentConfirmation ("-> " + label + " " + juce::String (placement.column + 1));
     card.sendButton.repaint();
@@ -742,7 +743,7 @@ void VariationsPanel::showHelp()
 }
 
 //==== Auditions ==================================================================
-AuditionLaunchMode VariationsPanel::auditionLaunchMode() const { return browserAuditionLaunchMode (processor); }
+AuditionLaunchMode VariationsPanel::auditionLaunchMode() const { return browserAuditionLaunchMode (audition); }
 
 void VariationsPanel::playCard (VariationCard& card)
 {
@@ -758,7 +759,7 @@ void VariationsPanel::playCard (VariationCard& card)
 
 void VariationsPanel::startCardAudition (VariationCard& card)
 {
-    processor.auditionFile (card.file, TransformChain {}, 0.0, nullptr, &card.loopRegion, false, auditionLaunchMode(), -1.0, false, 0,
+    audition.auditionFile (card.file, TransformChain {}, 0.0, nullptr, &card.loopRegion, false, auditionLaunchMode(), -1.0, false, 0,
                             nullptr);
     playingCard = &card;
     auditionSeenPlaying = false;
@@ -777,7 +778,7 @@ void VariationsPanel::toggleSourcePlay()
         if (playingCard != nullptr)
             stopAudition();
         applyLoopRegion();
-        processor.auditionFile (sourceFile(), TransformChain {}, 0.0, nullptr, &sourceLoop, true, auditionLaunchMode(), -1.0, false,
+        audition.auditionFile (sourceFile(), TransformChain {}, 0.0, nullptr, &sourceLoop, true, auditionLaunchMode(), -1.0, false,
                                 0, nullptr);
         auditionSeenPlaying = false;
         showSourcePlaying (true);
@@ -805,7 +806,7 @@ void VariationsPanel::stopAudition()
 {
     if (playingCard != nullptr || sourcePlaying)
     {
-        processor.stopAudition();
+        audition.stopAudition();
         if (auto* card = std::exchange (playingCard, nullptr))
             card->setPlaying (false);
     }
@@ -821,7 +822,7 @@ void VariationsPanel::updatePlayhead()
 {
     if (playingCard == nullptr && ! sourcePlaying)
         return;
-    const auto state = processor.getAuditionState();
+    const auto state = audition.getAuditionState();
     if (state.playing)
     {
         auditionSeenPlaying = true;
@@ -983,7 +984,7 @@ void VariationsPanel::sourceLoopChanged (double start, double end)
     sourceThumbnail.setLoopRegion (start, end, true);
     if (sourcePlaying)
     {
-        processor.getAuditionController().setBrowserLoopRegion (true, start, end);
+        audition.setBrowserLoopRegion (true, start, end);
     }
 }
 
@@ -999,7 +1000,7 @@ void VariationsPanel::sourceLoopReset()
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
     if (sourcePlaying)
     {
-        processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+        audition.setBrowserLoopRegion (false, 0.0, 1.0);
     }
 }
 
@@ -1008,7 +1009,7 @@ double VariationsPanel::snapSourcePosition (double fraction) const
     double axis = 0.0;
     if (sourcePlaying)
     {
-        const auto state = processor.getAuditionState();
+        const auto state = audition.getAuditionState();
         if (state.lengthBeats > 0.0)
             axis = state.lengthBeats;
     }

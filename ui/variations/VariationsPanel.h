@@ -3,7 +3,9 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
@@ -49,7 +51,8 @@ public:
     using GeneratedCardData = VariationRequest::GeneratedCardData;
     enum class ViewMode { Cards = 0, List = 1 };
 
-    VariationsPanel (QuilloMasterProcessor& processor, QuilloSettings& settings);
+    VariationsPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::LibraryPort& library,
+                     QuilloSettings& settings);
     ~VariationsPanel() override;
 
     void visibilityChanged() override;
@@ -107,7 +110,9 @@ public:
     int layoutMethodsFlow (juce::Rectangle<int> area, bool place);
     bool isCompact() const { return getHeight() < 151; }
 
-    QuilloMasterProcessor& processor;
+    quillo::ui::AuditionPort& audition;
+    quillo::ui::GridPort& grid;
+    quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
     QuilloDatabase::FileRecord sourceRecord;
     juce::String sourceClassification;
@@ -130,7 +135,7 @@ public:
     LocalHeader sourceHeader { true };
     NoteThumbnailComponent sourceThumbnail;
     NotePattern sourcePattern;
-    QuilloMasterProcessor::AuditionLoopRegion sourceLoop;
+    quillo::ui::AuditionPort::LoopRegion sourceLoop;
     LocalHeader methodsHeader { false };
     juce::Viewport methodsViewport;
     juce::Component methodsContent;

@@ -1,4 +1,5 @@
 #include "ui/analysis/AnalysisExport.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
@@ -118,7 +119,8 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<QuilloAnalysisPanel> (*processor, settings, cache);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
         quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target)
         {
@@ -145,12 +147,14 @@ protected:
         quillo::platform::setDesktopOpenerForTesting ({});
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
     QuilloSettings settings;
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::StringArray opened;

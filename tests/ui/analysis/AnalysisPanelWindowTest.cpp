@@ -1,4 +1,5 @@
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
@@ -70,7 +71,8 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<QuilloAnalysisPanel> (*processor, settings, cache);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
         window = std::make_unique<TestWindow> (*panel, 900, 700);
         fileA = writeNotes ("a.mid", 12);
         fileB = writeNotes ("b.mid", 20);
@@ -81,6 +83,7 @@ protected:
         release.signal();
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
@@ -99,6 +102,7 @@ protected:
     QuilloSettings settings;
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::WaitableEvent release { true };

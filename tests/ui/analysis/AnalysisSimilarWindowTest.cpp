@@ -1,4 +1,5 @@
 #include "ui/analysis/AnalysisSimilar.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
@@ -79,6 +80,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         const auto dbFile = processor->getDatabaseFile();
         dbFile.getParentDirectory().createDirectory();
         {
@@ -92,7 +94,7 @@ protected:
                 copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
                                                                   .noteCount = 2, .fileSize = 99 }));
         }
-        panel = std::make_unique<QuilloAnalysisPanel> (*processor, settings, cache);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
     }
 
@@ -100,6 +102,7 @@ protected:
     {
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
@@ -122,6 +125,7 @@ protected:
     QuilloSettings settings;
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::File midi;

@@ -1,4 +1,6 @@
 #include "ui/chordfit/ChordFitPanel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
@@ -27,6 +29,7 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("chordfit-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
@@ -35,13 +38,14 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
 
     void open (int width = 420, int height = 620)
     {
-        panel = std::make_unique<ChordFitPanel> (*processor, *settings, cache);
+        panel = std::make_unique<ChordFitPanel> (session->toolSettings(), session->audition(), session->library(), *settings, cache);
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -91,6 +95,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloSettings> settings;
     NotePatternCache cache;
     std::unique_ptr<ChordFitPanel> panel;
@@ -188,6 +193,7 @@ TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
         id = quillo::test::addFile (db, folderId, library.getFullPathName());
     }
     processor = std::make_unique<QuilloMasterProcessor>();
+    session = std::make_unique<quillo::ui::WindowSession> (*processor);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (id).found; },
                                                   std::chrono::seconds (20)));
     open();

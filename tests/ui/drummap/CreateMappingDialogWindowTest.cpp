@@ -1,4 +1,5 @@
 #include "ui/drummap/CreateMappingDialog.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
@@ -44,7 +45,8 @@ protected:
         DrumMapFiles::mappingFolder().deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
         const std::vector<Row> kit { { 38, "Snare", -1, "", "" }, { 36, "Kick", -1, "", "x" }, { 90, "High", -1, "", "" } };
         ASSERT_TRUE (DrumMapFileOps::writeMappingFile (DrumMapFiles::presetFolder().getChildFile ("Rock Kit.csv"), kit, nullptr));
         // The dialog covers the panel's top-most ancestor, as it covers the whole window in the editor.
@@ -59,6 +61,7 @@ protected:
     {
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
@@ -78,6 +81,7 @@ protected:
 
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     juce::Component host;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;

@@ -1,4 +1,5 @@
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
@@ -37,7 +38,8 @@ protected:
             ASSERT_TRUE (DrumMapFileOps::writeMappingFile (folder.getChildFile (name), rows, nullptr));
         settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
         window = std::make_unique<TestWindow> (*panel, 900, 560);
         TestWindow::pump();
     }
@@ -47,6 +49,7 @@ protected:
         closeDialog();
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
@@ -77,6 +80,7 @@ protected:
     juce::File folder;
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

@@ -1,4 +1,5 @@
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
@@ -46,12 +47,14 @@ protected:
         mappings.deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
     }
 
     void TearDown() override
     {
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
         TestWindow::pump();
     }
@@ -60,7 +63,7 @@ protected:
     {
         window.reset();
         panel.reset();
-        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
         window = std::make_unique<TestWindow> (*panel, width, height);
         TestWindow::pump();
     }
@@ -74,6 +77,7 @@ protected:
     QuilloSettings settings;
     juce::File mappings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

@@ -1,4 +1,5 @@
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/session/WindowSession.h"
 #include "ui/drummap/DrumMapPreview.h"
 
 #include "app/paths/PathProvider.h"
@@ -113,8 +114,9 @@ protected:
         QuilloMasterProcessor::DrumMapConfig on;
         on.enabled = true;
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         processor->setDrumMapConfig (on);
-        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
     }
@@ -123,6 +125,7 @@ protected:
     {
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
         temp.deleteRecursively();
     }
@@ -138,6 +141,7 @@ protected:
     juce::File temp = juce::File::createTempFile ("drummap-preview");
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

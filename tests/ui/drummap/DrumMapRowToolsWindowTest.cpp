@@ -1,4 +1,5 @@
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/session/WindowSession.h"
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 
 #include "app/paths/PathProvider.h"
@@ -66,7 +67,8 @@ protected:
         DrumMapFiles::mappingFolder().deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<DrumMapPanel> (*processor, settings);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
     }
@@ -75,6 +77,7 @@ protected:
     {
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
         temp.deleteRecursively();
     }
@@ -82,6 +85,7 @@ protected:
     juce::File temp = juce::File::createTempFile ("drummap-rowtools");
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

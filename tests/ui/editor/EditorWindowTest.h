@@ -9,6 +9,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/session/WindowSession.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ protected:
         editor.reset();
         if (processor != nullptr)
             processor->setPlayHead (nullptr);
+        pageSession.reset();
         processor.reset();
         drainQueuedMessages();
     }
@@ -57,6 +59,14 @@ protected:
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
         pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
         return *editor;
+    }
+
+    // The ports for a page or panel a test builds beside the window.
+    quillo::ui::WindowSession& session()
+    {
+        if (pageSession == nullptr)
+            pageSession = std::make_unique<quillo::ui::WindowSession> (*processor);
+        return *pageSession;
     }
 
     // Until the live list has gone idle with its first page shown.
@@ -115,6 +125,7 @@ protected:
 
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> pageSession;
     std::unique_ptr<QuilloBrowseEditor> editor;
     std::unique_ptr<TestWindow> window;
     std::vector<std::int64_t> ids;

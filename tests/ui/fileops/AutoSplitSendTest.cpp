@@ -1,6 +1,8 @@
 // The automatic split's decision, its part choice and its receipts.
 #include "ui/fileops/AutoSplitSend.h"
 
+#include "master/processor/MasterProcessor.h"
+
 #include <gtest/gtest.h>
 
 namespace

@@ -1,4 +1,6 @@
 #include "ui/groove/GroovePanel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/paths/PathProvider.h"
 #include "core/drummaps/DrumMapProcessor.h"
@@ -47,7 +49,7 @@ protected:
 
     void open (int width = 420, int height = 960)
     {
-        panel = std::make_unique<QuilloGroovePanel> (processor);
+        panel = std::make_unique<QuilloGroovePanel> (session.toolSettings(), session.audition(), session.library());
         window = std::make_unique<TestWindow> (*panel, width, height);
         TestWindow::pump();
     }
@@ -84,6 +86,7 @@ protected:
     }
 
     QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
     std::unique_ptr<QuilloGroovePanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::File folder;
@@ -567,7 +570,7 @@ TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
 {
     // The panel inside a holder, so that it can go while the window and its dialog stay.
     juce::Component holder;
-    panel = std::make_unique<QuilloGroovePanel> (processor);
+    panel = std::make_unique<QuilloGroovePanel> (session.toolSettings(), session.audition(), session.library());
     holder.addAndMakeVisible (*panel);
     panel->setBounds (0, 0, 420, 960);
     window = std::make_unique<TestWindow> (holder, 420, 960);

@@ -1,4 +1,6 @@
 #include "app/paths/PathProvider.h"
+#include "ui/session/WindowSession.h"
+#include "master/processor/MasterProcessor.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
@@ -26,7 +28,8 @@ TEST (GrooveReadOnlyChild, ADonorIntoAReadOnlyGroovesFolder)
                                          .getNonexistentChildFile ("groove-readonly", "").getChildFile ("Kit.mid"));
 
     QuilloMasterProcessor processor;
-    QuilloGroovePanel panel (processor);
+    quillo::ui::WindowSession session { processor };
+    QuilloGroovePanel panel (session.toolSettings(), session.audition(), session.library());
     panel.setSize (420, 900);
     quillo::test::ScopedLogCapture log;
     panel.importGroove (donor.getFullPathName(), -1, QuilloGroovePanel::Dropped);

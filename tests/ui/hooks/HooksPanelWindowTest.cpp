@@ -1,4 +1,5 @@
 #include "ui/hooks/HooksPanel.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
@@ -44,7 +45,8 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<QuilloHooksPanel> (*processor, settings);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings);
         window = std::make_unique<TestWindow> (*panel, 800, 900);
         fileA = writeRiff ("a.mid");
         fileB = writeRiff ("b.mid", 4);
@@ -55,6 +57,7 @@ protected:
         release.signal();
         window.reset();
         panel.reset();
+        session.reset();
         processor.reset();
     }
 
@@ -66,6 +69,7 @@ protected:
 
     QuilloSettings settings;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloHooksPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::WaitableEvent release { true };
@@ -78,7 +82,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     panel.reset();
     settings.setValue ("hooksMinLen", 9);
     settings.setValue ("hooksTolerance", -4);
-    panel = std::make_unique<QuilloHooksPanel> (*processor, settings);
+    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings);
     window = std::make_unique<TestWindow> (*panel, 800, 900);
     EXPECT_EQ (panel->knobs.minLen, 6);
     EXPECT_EQ (panel->knobs.tolerance, 0);

@@ -1,4 +1,5 @@
 #include "ui/inspector/SelectedFileModel.h"
+#include "ui/session/WindowSession.h"
 
 #include "core/audition/AuditionEngine.h"
 #include "master/audition/AuditionController.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
         midi = processor->getDatabaseFile().getParentDirectory().getChildFile ("selected-midi-" + juce::Uuid().toString());
@@ -47,7 +49,7 @@ protected:
         ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 96, time_signature = '3/4', description = 'stored'"));
 
         store = std::make_unique<LoopRegionStore> (midi.getChildFile ("loop_regions.json"));
-        model = std::make_unique<Model> (Model::Owner { *processor, inspector, store.get(), &pending, [this] { return &table; },
+        model = std::make_unique<Model> (Model::Owner { session->audition(), session->library(), inspector, store.get(), &pending, [this] { return &table; },
                                                         [this] { ++tableRepaints; }, [] { return true; },
                                                         [this] { return auditioned; }, [this] { calls.add ("audition ui"); } });
         const char* names[] = { "split", "keyshift", "chordfit", "drummap", "groove", "analysis", "hooks", "rhythm", "variations" };
@@ -62,6 +64,7 @@ protected:
     {
         model.reset();
         store.reset();
+        session.reset();
         processor.reset();
         midi.deleteRecursively();
     }
@@ -69,6 +72,8 @@ protected:
     juce::String path (int index) const { return midi.getChildFile (index == 0 ? "one.mid" : "two.mid").getFullPathName(); }
 
     std::unique_ptr<QuilloMasterProcessor> processor;
+
+    std::unique_ptr<quillo::ui::WindowSession> session;
     juce::File midi;
     std::vector<std::int64_t> ids;
     InspectorPanel inspector;

@@ -1,5 +1,8 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
+
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
@@ -24,7 +27,7 @@ protected:
 
     void open (int width = 340, int height = 400)
     {
-        panel = std::make_unique<KeyShiftPanel> (processor);
+        panel = std::make_unique<KeyShiftPanel> (session.toolSettings());
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -49,6 +52,7 @@ protected:
     }
 
     QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
     std::unique_ptr<KeyShiftPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

@@ -1,5 +1,6 @@
 // Files and cells dropped on the grid, and cells dragged out of it.
 #include "ui/midistack/GridDrops.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "tests/ui/midistack/GridWindowRig.h"
@@ -264,7 +265,7 @@ protected:
 TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
 {
     container = std::make_unique<DragContainer>();
-    grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
+    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache);
     grid->setBounds (0, 0, 800, 400);
     container->addAndMakeVisible (*grid);
     window = std::make_unique<TestWindow> (*container, 800, 400);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/session/WindowSession.h"
 
 #include <memory>
 
@@ -22,13 +24,16 @@ struct GridRig
     {
         grid.reset();
         cache.reset();
+        session.reset();
         processor.reset();
         drainQueuedMessages();
     }
 
     std::unique_ptr<QuilloMasterProcessor> processor = std::make_unique<QuilloMasterProcessor>();
+    std::unique_ptr<quillo::ui::WindowSession> session = std::make_unique<quillo::ui::WindowSession> (*processor);
     std::unique_ptr<NotePatternCache> cache =
         std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-    std::unique_ptr<MidiStackGridComponent> grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
+    std::unique_ptr<MidiStackGridComponent> grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(),
+                                                                                             session->output(), *cache);
 };
 } // namespace quillo::test

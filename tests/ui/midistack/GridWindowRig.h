@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -32,6 +34,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         processor->prepareToPlay (48000.0, 512);
         cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
         if (opensAtSetUp())
@@ -45,6 +48,7 @@ protected:
         window.reset();
         grid.reset();
         cache.reset();
+        session.reset();
         processor.reset();
         drainQueuedMessages();
     }
@@ -56,7 +60,7 @@ protected:
     {
         window.reset();
         grid.reset();
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache);
+        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache);
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;
     }
@@ -106,6 +110,8 @@ protected:
     }
 
     std::unique_ptr<QuilloMasterProcessor> processor;
+
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<NotePatternCache> cache;
     std::unique_ptr<MidiStackGridComponent> grid;
     std::unique_ptr<TestWindow> window;

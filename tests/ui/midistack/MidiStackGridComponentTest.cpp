@@ -1,4 +1,6 @@
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "core/midi/NotePattern.h"
 #include "core/midi/NotePatternExtractor.h"
@@ -48,6 +50,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
         {
             ++extractions;
@@ -63,13 +66,14 @@ protected:
         window.reset();
         grid.reset();
         cache.reset();
+        session.reset();
         processor.reset();
         quillo::test::drainQueuedMessages();
     }
 
     MidiStackGridComponent& open (int w, int h)
     {
-        grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, nullptr, [this] { return clockMs; });
+        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache, nullptr, [this] { return clockMs; });
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;
     }
@@ -82,6 +86,7 @@ protected:
     double clockMs = 1000.0;
     std::atomic<int> extractions { 0 };
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<NotePatternCache> cache;
     std::unique_ptr<MidiStackGridComponent> grid;
     std::unique_ptr<TestWindow> window;
@@ -294,7 +299,7 @@ TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
         window.reset();
         grid.reset();
     } };
-    grid = std::make_unique<MidiStackGridComponent> (*processor, *cache, &controller, [this] { return clockMs; });
+    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache, &controller, [this] { return clockMs; });
     // The test drives the timer itself.
     grid->stopTimer();
     window = std::make_unique<TestWindow> (*grid, 800, 400);

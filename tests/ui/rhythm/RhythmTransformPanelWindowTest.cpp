@@ -1,4 +1,5 @@
 #include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/session/WindowSession.h"
 
 #include "master/processor/MasterProcessor.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
@@ -39,7 +40,8 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         QuilloSettings().writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
-        panel = std::make_unique<QuilloRhythmTransformPanel> (*processor);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library());
         window = std::make_unique<TestWindow> (*panel, 640, 720);
     }
 
@@ -48,6 +50,7 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
@@ -109,6 +112,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloRhythmTransformPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -170,7 +174,7 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
 {
     QuilloSettings().setRhythmFilterFamily ("cuban_pop");
     window.reset();
-    panel = std::make_unique<QuilloRhythmTransformPanel> (*processor);
+    panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library());
     window = std::make_unique<TestWindow> (*panel, 640, 720);
     ASSERT_EQ (panel->filterFamily, "cuban_pop");
     panel->active = true;

@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsAudioTab.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -16,7 +17,7 @@ class SettingsAudioTabWindow : public quillo::test::EditorWindowFixture
 
 TEST_F (SettingsAudioTabWindow, VolumeIsStoredAndResetGivesTheDefault)
 {
-    auto page = std::make_unique<SettingsAudioTab> (*processor);
+    auto page = std::make_unique<SettingsAudioTab> (session().output());
     EXPECT_DOUBLE_EQ (page->getVolumeSlider().getValue(), 0.5);
     EXPECT_EQ (page->getVolumeSlider().getMinimum(), 0.0);
     EXPECT_EQ (page->getVolumeSlider().getMaximum(), 1.0);
@@ -28,7 +29,7 @@ TEST_F (SettingsAudioTabWindow, VolumeIsStoredAndResetGivesTheDefault)
     EXPECT_FLOAT_EQ ((float) (double) QuilloSettings().getValue ("synthMasterVolume", 0.0), 0.8f);
 
     // A fresh page shows the stored value; reset leaves a running test alone.
-    page = std::make_unique<SettingsAudioTab> (*processor);
+    page = std::make_unique<SettingsAudioTab> (session().output());
     EXPECT_NEAR (page->getVolumeSlider().getValue(), 0.8, 1e-6);
     page->getTestButton().triggerClick();
     window->pump();
@@ -40,7 +41,7 @@ TEST_F (SettingsAudioTabWindow, VolumeIsStoredAndResetGivesTheDefault)
 
 TEST_F (SettingsAudioTabWindow, TheTestButtonTogglesAndThePageStopsItsTestWhenGone)
 {
-    auto page = std::make_unique<SettingsAudioTab> (*processor);
+    auto page = std::make_unique<SettingsAudioTab> (session().output());
     page->getTestButton().triggerClick();
     window->pump();
     EXPECT_TRUE (page->isTestPlaying());

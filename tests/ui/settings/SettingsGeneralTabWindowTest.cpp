@@ -35,7 +35,7 @@ protected:
     void open()
     {
         page.reset();
-        page = std::make_unique<SettingsGeneralTab> (*processor, [this] { calls.add ("close"); }, [this] { calls.add ("overview"); });
+        page = std::make_unique<SettingsGeneralTab> ([this] { calls.add ("close"); }, [this] { calls.add ("overview"); });
         editor->addAndMakeVisible (*page);
         page->setBounds (0, 0, 700, page->getContentHeight());
     }

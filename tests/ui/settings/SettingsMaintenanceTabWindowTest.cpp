@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "library/scan/LibraryScanner.h"
@@ -23,7 +24,7 @@ protected:
         EditorWindowFixture::SetUp();
         if (processor == nullptr)
             return;
-        page = std::make_unique<SettingsMaintenanceTab> (*processor, [this] { ++closes; }, [this] {
+        page = std::make_unique<SettingsMaintenanceTab> (session().library(), [this] { ++closes; }, [this] {
             imports.add (juce::String (closes));
         });
         editor->addAndMakeVisible (*page);
@@ -98,7 +99,7 @@ TEST_F (SettingsMaintenanceTabWindow, ImportClosesFirstWithoutADialog)
     EXPECT_FALSE (dialogShown());
     EXPECT_EQ (imports, juce::StringArray ("1"));
 
-    SettingsMaintenanceTab bare (*processor, [this] { ++closes; }, nullptr);
+    SettingsMaintenanceTab bare (session().library(), [this] { ++closes; }, nullptr);
     bare.getButton (SettingsMaintenanceTab::legacyImport).triggerClick();
     window->pump();
     EXPECT_EQ (closes, 2);

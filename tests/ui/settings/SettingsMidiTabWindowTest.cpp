@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsMidiTab.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/midiout/MidiOutputSink.h"
@@ -20,7 +21,7 @@ class SettingsMidiTabWindow : public quillo::test::EditorWindowFixture
 protected:
     std::unique_ptr<SettingsMidiTab> makePage (bool builtIn)
     {
-        auto page = std::make_unique<SettingsMidiTab> (*processor, nullptr);
+        auto page = std::make_unique<SettingsMidiTab> (session().output(), nullptr);
         page->builtInAvailable = [builtIn] { return builtIn; };
         page->setSize (700, page->getContentHeight());
         pumpMessagesUntil ([&] { return page->getOutputBox().getNumItems() > 0; }, std::chrono::milliseconds (5000));
@@ -143,7 +144,7 @@ TEST_F (SettingsMidiTabWindow, DrumSwitchResetAndControllerRow)
     EXPECT_EQ (page->getControllerRow().description, "No controller selected");
 
     juce::Rectangle<int> pointedAt;
-    auto withPopover = std::make_unique<SettingsMidiTab> (*processor, [&] (juce::Rectangle<int> r) { pointedAt = r; });
+    auto withPopover = std::make_unique<SettingsMidiTab> (session().output(), [&] (juce::Rectangle<int> r) { pointedAt = r; });
     editor->addAndMakeVisible (*withPopover);
     withPopover->setBounds (0, 0, 700, 448);
     withPopover->getControllerButton().triggerClick();

@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsOverlay.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "tests/support/MouseEvents.h"
@@ -17,7 +18,7 @@ namespace
 class SettingsOverlayWindow : public quillo::test::EditorWindowFixture
 {
 protected:
-    std::unique_ptr<SettingsOverlay> makeOverlay() { return std::make_unique<SettingsOverlay> (*processor, nullptr, nullptr, nullptr); }
+    std::unique_ptr<SettingsOverlay> makeOverlay() { return std::make_unique<SettingsOverlay> (session(), nullptr, nullptr, nullptr); }
 
     SettingsOverlay* openFromKeys()
     {

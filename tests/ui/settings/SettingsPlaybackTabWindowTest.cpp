@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsPlaybackTab.h"
+#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
@@ -32,7 +33,7 @@ TEST_F (SettingsPlaybackTabWindow, LoadShowsTheFileAndWritesNothing)
     settings.setAutoFollowDAWTransport (true);
     const auto before = quillo::test::readBytes (settings.getSettingsFile());
 
-    SettingsPlaybackTab page (*processor);
+    SettingsPlaybackTab page (session().audition(), session().grid());
     page.load();
     EXPECT_EQ (quillo::test::readBytes (settings.getSettingsFile()), before);
     EXPECT_FALSE (page.getSwitch (Row::loop).getToggleState());
@@ -47,7 +48,7 @@ TEST_F (SettingsPlaybackTabWindow, LoadShowsTheFileAndWritesNothing)
 
 TEST_F (SettingsPlaybackTabWindow, EachControlReachesItsKeyOrTheProcessor)
 {
-    SettingsPlaybackTab page (*processor);
+    SettingsPlaybackTab page (session().audition(), session().grid());
     page.setSize (600, 540);
 
     page.getSwitch (Row::loop).triggerClick();
@@ -87,7 +88,7 @@ TEST_F (SettingsPlaybackTabWindow, ResetWritesEveryDefault)
     settings.setDawSyncEnabled (true);
     settings.setAutoFollowDAWTransport (true);
 
-    SettingsPlaybackTab page (*processor);
+    SettingsPlaybackTab page (session().audition(), session().grid());
     page.resetToDefaults();
     const std::pair<const char*, juce::var> defaults[] = {
         { "loopPlaybackEnabled", true },   { "autoPlayEnabled", false },       { "playbackQuantization", "beat" },

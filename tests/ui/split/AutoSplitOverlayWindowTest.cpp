@@ -1,4 +1,6 @@
 #include "ui/split/AutoSplitOverlay.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "core/audition/TransformChain.h"
 
@@ -45,6 +47,7 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("overlay-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         processor->prepareToPlay (48000.0, 512);
         processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     }
@@ -54,6 +57,7 @@ protected:
         window.reset();
         overlay.reset();
         TestWindow::pump();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
@@ -86,7 +90,7 @@ protected:
         }
         QuilloDatabase::FileRecord record;
         record.fileName = "song.mid";
-        overlay = std::make_unique<AutoSplitOverlay> (*processor, record, proposal, fromPanel);
+        overlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromPanel);
         window = std::make_unique<TestWindow> (*overlay, width, height);
         TestWindow::pump();
     }
@@ -101,6 +105,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<AutoSplitOverlay> overlay;
     std::unique_ptr<TestWindow> window;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/split/SplitPanel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "app/paths/PathProvider.h"
 #include "tests/support/MessagePump.h"
@@ -26,6 +28,7 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("split-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
@@ -34,13 +37,14 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
 
     void open (int width = 620, int height = 640)
     {
-        panel = std::make_unique<SplitPanel> (*processor, *settings);
+        panel = std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(), *settings);
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -121,6 +125,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<SplitPanel> panel;
     std::unique_ptr<TestWindow> window;

@@ -1,4 +1,6 @@
 #include "ui/split/SplitPanel.h"
+#include "ui/session/WindowSession.h"
+#include "master/processor/MasterProcessor.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include "app/paths/PathProvider.h"
@@ -397,8 +399,9 @@ class SplitPanelLayout : public ::testing::Test
 {
 protected:
     QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
     QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("split-layout-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())) };
-    SplitPanel panel { processor, settings };
+    SplitPanel panel { session.audition(), session.grid(), session.toolSettings(), session.output(), settings };
 };
 
 TEST_F (SplitPanelLayout, DensityTopRegionAndResults)

@@ -1,6 +1,8 @@
 // The Variations panel off screen: how the chips become a request and its info line,
 // the cards built from results, the result actions and the panel's layout.
 #include "ui/variations/VariationsPanel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "master/playback/BlockClock.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -29,19 +31,21 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
     void TearDown() override
     {
         panel.reset();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
 
     void open()
     {
-        panel = std::make_unique<VariationsPanel> (*processor, *settings);
+        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings);
         panel->setSize (620, 900);
     }
 
@@ -93,6 +97,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
 };
@@ -401,7 +406,7 @@ TEST_F (VariationsPanelTest, QuantisedLaunchFollowsDawSyncAndTheHostClock)
         processor->setDawSyncEnabled (c.sync);
         processor->setLaunchQuantization (c.quantisation);
         processor->getBlockClock().launchGridValid.store (c.grid ? 1 : 0);
-        EXPECT_EQ (browserAuditionLaunchMode (*processor), c.mode) << c.sync << c.grid << (int) c.quantisation;
+        EXPECT_EQ (browserAuditionLaunchMode (session->audition()), c.mode) << c.sync << c.grid << (int) c.quantisation;
     }
 }
 

@@ -2,6 +2,8 @@
 // algorithms, stale results dropped, the source pattern loaded only while showing,
 // the footer's drag, the help card and a playing card heard through the GM synth.
 #include "ui/variations/VariationsPanel.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
 
 #include "master/libraryops/LibraryWorkers.h"
 #include "master/audition/AuditionController.h"
@@ -38,6 +40,7 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
@@ -47,13 +50,14 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
+        session.reset();
         processor.reset();
         folder.deleteRecursively();
     }
 
     void open (int width = 620, int height = 900)
     {
-        panel = std::make_unique<VariationsPanel> (*processor, *settings);
+        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings);
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -91,6 +95,7 @@ protected:
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
     std::unique_ptr<TestWindow> window;
