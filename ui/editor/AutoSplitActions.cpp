@@ -67,7 +67,7 @@ void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord&
     { juce::MessageManager::callAsync ([card = std::shared_ptr<juce::Component> (std::move (gone))] {}); };
     auto* overlay = &overlays->showOverlay (quillo::ui::OverlayTag::autoSplit,
                                             std::make_unique<AutoSplitOverlay> (processorRef, record, proposal, fromSplitTool),
-                                            { .takesFocus = false, .followsWindow = false }, deleteLater);
+                                            { .takesFocus = false }, deleteLater);
 
     const juce::Component::SafePointer<QuilloBrowseEditor> safe (this);
     const auto closed = closedFlag;

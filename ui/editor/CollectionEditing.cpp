@@ -125,8 +125,7 @@ void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId,
 {
     if (collectionRenameOverlay() != nullptr)
         return;
-    auto& overlay = overlays->showOverlay (quillo::ui::OverlayTag::collectionRename, std::make_unique<CollectionRenameOverlay> (currentName, isGenre),
-                                           { .followsWindow = false });
+    auto& overlay = overlays->showOverlay (quillo::ui::OverlayTag::collectionRename, std::make_unique<CollectionRenameOverlay> (currentName, isGenre));
     overlay.nameField.grabKeyboardFocus();
     overlay.nameField.selectAll();
     overlay.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),

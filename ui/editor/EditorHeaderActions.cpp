@@ -329,9 +329,9 @@ void QuilloBrowseEditor::showHelp()
 {
     if (helpOverlay() != nullptr)
         return;
-    // Over the content; the layout pass copies the regions in and sizes it to the content.
-    auto& help = overlays->showOverlay (quillo::ui::OverlayTag::help, std::make_unique<quillo::ui::HelpOverlay>(),
-                                        { .parent = content.get(), .fit = [this] (juce::Component&) { layoutContent(); }, .followsWindow = false });
+    // Over the content; the layout pass copies the regions in.
+    auto& help = overlays->showOverlay (quillo::ui::OverlayTag::help, std::make_unique<quillo::ui::HelpOverlay>(), { .parent = content.get() });
+    layoutContent();
 
     const auto safe = juce::Component::SafePointer<QuilloBrowseEditor> (this);
     const auto closed = closedFlag;

@@ -243,8 +243,7 @@ void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, 
         return;
     auto& shown = overlays->showOverlay (
         quillo::ui::OverlayTag::pinFolderToGenre,
-        std::make_unique<quillo::ui::PinFolderToGenreOverlay> (quillo::ui::PinFolderToGenreOverlay::messageFor (folder, genreName)),
-        { .followsWindow = false });
+        std::make_unique<quillo::ui::PinFolderToGenreOverlay> (quillo::ui::PinFolderToGenreOverlay::messageFor (folder, genreName)));
     const auto answer = [this, &shown, folder, genreName] (bool applyNow)
     {
         return [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,

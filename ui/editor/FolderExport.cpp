@@ -33,8 +33,7 @@ void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder)
         changes.add (TRANS ("Groove"));
 
     auto* overlay = &overlays->showOverlay (quillo::ui::OverlayTag::folderExport,
-                                            std::make_unique<quillo::ui::FolderExportOverlay> ((int) items->size(), changes.joinIntoString (", ")),
-                                            { .followsWindow = false });
+                                            std::make_unique<quillo::ui::FolderExportOverlay> ((int) items->size(), changes.joinIntoString (", ")));
     const juce::Component::SafePointer<QuilloBrowseEditor> safe (this);
     const juce::Component::SafePointer<quillo::ui::FolderExportOverlay> card (overlay);
     const auto closed = closedFlag;

@@ -46,7 +46,7 @@ void QuilloBrowseEditor::showSettings()
     overlays->showOverlay (quillo::ui::OverlayTag::settings,
                            std::make_unique<quillo::ui::SettingsOverlay> (processorRef, std::move (onLegacyImport), std::move (onPluginOverview),
                                                                           std::move (onControllerPopover)),
-                           { .fit = scaled, .followsWindow = false }, closed);
+                           { .fit = scaled }, closed);
 }
 
 void QuilloBrowseEditor::onSettingsClosed()

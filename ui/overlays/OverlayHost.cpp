@@ -76,7 +76,7 @@ juce::Component* OverlayHost::getOverlayIfOpen (OverlayTag tag) const
 void OverlayHost::layout()
 {
     for (auto& [tag, slot] : slots)
-        if (slot.card != nullptr && slot.placement.followsWindow)
+        if (slot.card != nullptr)
             fit (slot);
 }
 

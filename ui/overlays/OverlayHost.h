@@ -48,10 +48,9 @@ public:
         juce::Component* parent = nullptr;
         // Brought to the front with the keyboard focus and modal with it; else neither.
         bool takesFocus = true;
-        // Gives the card its bounds; the parent's whole area when empty.
+        // Gives the card its bounds, when shown and at each layout; the parent's whole
+        // area when empty.
         std::function<void (juce::Component&)> fit {};
-        // Whether layout fits the card again when the window's size changes.
-        bool followsWindow = true;
     };
     // Called when the card's modal state has ended and it has left its slot; the card
     // is destroyed when the callback drops it. Without one it is destroyed at once.
@@ -78,7 +77,7 @@ public:
     }
     bool isOpen (OverlayTag tag) const { return getOverlayIfOpen (tag) != nullptr; }
 
-    // Fits every card that follows the window again.
+    // Fits every card again, after the window's size changed.
     void layout();
 
     // Destroys every card; their late modal ends find the closed flag set.

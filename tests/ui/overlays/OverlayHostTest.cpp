@@ -98,27 +98,30 @@ TEST_F (OverlayHostWindow, OnceTheWindowIsClosingAModalEndLeavesTheCard)
     EXPECT_FALSE (called);
 }
 
-TEST_F (OverlayHostWindow, LayoutFitsTheCardsThatFollowTheWindowAndCloseOverlayDestroysOne)
+TEST_F (OverlayHostWindow, LayoutFitsEveryCardAgainAndCloseOverlayDestroysOne)
 {
     juce::Component part;
     root.addAndMakeVisible (part);
     part.setBounds (10, 10, 100, 80);
-    auto& follows = host->showOverlay (OverlayTag::message, std::make_unique<OtherCard>());
-    auto& scaled = host->showOverlay (OverlayTag::batchRename, std::make_unique<OtherCard>(),
+    auto& whole = host->showOverlay (OverlayTag::message, std::make_unique<OtherCard>());
+    auto& fitted = host->showOverlay (OverlayTag::batchRename, std::make_unique<OtherCard>(),
                                       { .fit = [this] (juce::Component& c) { c.setBounds (root.getLocalBounds().reduced (root.getWidth() / 10)); } });
-    auto& stays = host->showOverlay (OverlayTag::autoSplit, std::make_unique<OtherCard>(), { .takesFocus = false, .followsWindow = false });
-    auto& inPart = host->showOverlay (OverlayTag::help, std::make_unique<OtherCard>(), { .parent = &part, .followsWindow = false });
+    auto& unfocused = host->showOverlay (OverlayTag::autoSplit, std::make_unique<Card>(), { .takesFocus = false });
+    EXPECT_FALSE (unfocused.hasKeyboardFocus (true));
+    EXPECT_TRUE (unfocused.isCurrentlyModal());
+    auto& inPart = host->showOverlay (OverlayTag::help, std::make_unique<OtherCard>(), { .parent = &part });
     EXPECT_EQ (inPart.getParentComponent(), &part);
     EXPECT_EQ (inPart.getBounds(), part.getLocalBounds());
-    EXPECT_FALSE (stays.hasKeyboardFocus (true));
 
     root.setSize (600, 500);
+    part.setSize (200, 150);
     host->layout();
-    EXPECT_EQ (follows.getBounds(), juce::Rectangle<int> (0, 0, 600, 500));
-    EXPECT_EQ (scaled.getBounds(), juce::Rectangle<int> (60, 60, 480, 380));
-    EXPECT_EQ (stays.getBounds(), juce::Rectangle<int> (0, 0, 400, 300));
+    EXPECT_EQ (whole.getBounds(), juce::Rectangle<int> (0, 0, 600, 500));
+    EXPECT_EQ (fitted.getBounds(), juce::Rectangle<int> (60, 60, 480, 380));
+    EXPECT_EQ (unfocused.getBounds(), juce::Rectangle<int> (0, 0, 600, 500));
+    EXPECT_EQ (inPart.getBounds(), juce::Rectangle<int> (0, 0, 200, 150));
 
-    juce::Component::SafePointer<juce::Component> gone (&stays);
+    juce::Component::SafePointer<juce::Component> gone (&unfocused);
     host->closeOverlay (OverlayTag::autoSplit);
     EXPECT_EQ (gone, nullptr);
     EXPECT_FALSE (host->isOpen (OverlayTag::autoSplit));
