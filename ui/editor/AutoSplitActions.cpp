@@ -64,7 +64,7 @@ void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord&
         return;
     // Deleted later: its modal state may end from the overlay's own button.
     const auto deleteLater = [] (std::unique_ptr<juce::Component> gone)
-    { juce::MessageManager::callAsync ([card = std::shared_ptr<juce::Component> (std::move (gone))] {}); };
+    { juce::MessageManager::callAsync ([card = gone.release()] { delete card; }); };
     auto* overlay = &overlays->showOverlay (quillo::ui::OverlayTag::autoSplit,
                                             std::make_unique<AutoSplitOverlay> (processorRef, record, proposal, fromSplitTool),
                                             { .takesFocus = false }, deleteLater);

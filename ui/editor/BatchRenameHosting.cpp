@@ -24,13 +24,6 @@ bool QuilloBrowseEditor::canOpenBatchRenameDialog()
     return true;
 }
 
-void QuilloBrowseEditor::fitBatchRenameDialog (juce::Component& dialog)
-{
-    const auto fit = quillo::ui::fitCoveringDialog (getWidth(), getHeight(), uiScale);
-    dialog.setTransform (juce::AffineTransform::scale (fit.scale));
-    dialog.setBounds (fit.bounds);
-}
-
 std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
 {
     auto made = std::make_unique<quillo::ui::BatchRenameDialog> (fileCount);
@@ -44,8 +37,13 @@ std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (in
             QuilloSettings().updateObject ([state = closing->saveState()] (juce::DynamicObject& settings)
                                            { settings.setProperty ("batchRename", state); });
     };
-    auto* dialog = &overlays->showOverlay (quillo::ui::OverlayTag::batchRename, std::move (made),
-                                           { .fit = [this] (juce::Component& card) { fitBatchRenameDialog (card); } }, keepState);
+    const auto fitted = [this] (juce::Component& card)
+    {
+        const auto fit = quillo::ui::fitCoveringDialog (getWidth(), getHeight(), uiScale);
+        card.setTransform (juce::AffineTransform::scale (fit.scale));
+        card.setBounds (fit.bounds);
+    };
+    auto* dialog = &overlays->showOverlay (quillo::ui::OverlayTag::batchRename, std::move (made), { .fit = fitted }, keepState);
 
     using Safe = juce::Component::SafePointer<QuilloBrowseEditor>;
     using SafeDialog = juce::Component::SafePointer<quillo::ui::BatchRenameDialog>;

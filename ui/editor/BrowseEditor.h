@@ -114,7 +114,6 @@ class SelectedFileModel;
 class MidiStackEditorActions;
 class GroovePresetMenu;
 class GenreEditorPanel;
-class SettingsOverlay;
 class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
@@ -125,7 +124,6 @@ class FolderExportOverlay;
 struct BulkExportJob;
 class FolderQuestions;
 class FolderRelocator;
-class PinFolderToGenreOverlay;
 class LearnConflictPrompt;
 class OverlayHost;
 class SessionPoll;
@@ -1079,7 +1077,6 @@ private:
     bool drumMapOnlyAudition = false;
     int selectedFileRevision = 0;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
-    void fitBatchRenameDialog (juce::Component& dialog);
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
     // The type menu of a shift-click on a Type cell.
