@@ -215,8 +215,8 @@ void QuilloBrowseEditor::updatePlayhead()
         chordFitPanel->updatePlayhead();
     if (splitPanel != nullptr)
         splitPanel->followAudition();
-    if (autoSplitOverlay != nullptr)
-        autoSplitOverlay->followAudition (state);
+    if (auto* overlay = autoSplitOverlay())
+        overlay->followAudition (state);
     if (drumMapPanel != nullptr)
         drumMapPanel->updateAudition (playsHere (state, live.selectedFileId), drumMapOnlyAudition, state.progress, state.lengthBeats);
     updateStopAllAnimation (state);

@@ -1,5 +1,6 @@
 // The file menu's automatic split and the overlay that picks the rows.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "app/log/QuilloLog.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -60,13 +61,14 @@ void QuilloBrowseEditor::autoSplitToStack (int64_t dbId)
 void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord& record,
                                                QuilloMasterProcessor::AutoSplitProposal proposal, bool fromSplitTool)
 {
-    if (autoSplitOverlay != nullptr)
+    if (autoSplitOverlay() != nullptr)
         return;
-    autoSplitOverlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromSplitTool);
-    auto* overlay = autoSplitOverlay.get();
-    addAndMakeVisible (*overlay);
-    overlay->setBounds (getLocalBounds());
-    overlay->toFront (false);
+    // Deleted later: its modal state may end from the overlay's own button.
+    const auto deleteLater = [] (std::unique_ptr<juce::Component> gone)
+    { juce::MessageManager::callAsync ([card = gone.release()] { delete card; }); };
+    auto* overlay = &overlays->showOverlay (quillo::ui::OverlayTag::autoSplit,
+                                            std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromSplitTool),
+                                            { .takesFocus = false }, deleteLater);
 
     const juce::Component::SafePointer<QuilloBrowseEditor> safe (this);
     const auto closed = closedFlag;
@@ -84,16 +86,6 @@ void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord&
         safe->sendAutoSplit (record, proposal, rows);
         overlay->exitModalState (0);
     };
-    overlay->enterModalState (false, juce::ModalCallbackFunction::create (
-                                         [safe, closed] (int)
-                                         {
-                                             if (closed->load() || safe == nullptr)
-                                                 return;
-                                             // Deleted later: this call may come from the overlay's own button.
-                                             if (auto* gone = safe->autoSplitOverlay.release())
-                                                 juce::MessageManager::callAsync ([gone] { delete gone; });
-                                         }),
-                              false);
 }
 
 void QuilloBrowseEditor::sendAutoSplit (const QuilloDatabase::FileRecord& record,

@@ -1,6 +1,7 @@
 // The window's host of the batch-rename dialog: whether it may open, its saved state,
 // the inputs the processor loads for it, and the rename through the processor's service.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/rename/BatchRenameService.h"
@@ -13,7 +14,7 @@
 
 bool QuilloBrowseEditor::canOpenBatchRenameDialog()
 {
-    if (batchRenameDialog != nullptr)
+    if (batchRenameDialog() != nullptr)
         return false;
     if (auto* service = processorRef.getLibraryOperations().libraryOpen().getRenameService(); service != nullptr && service->running->load())
     {
@@ -23,27 +24,26 @@ bool QuilloBrowseEditor::canOpenBatchRenameDialog()
     return true;
 }
 
-void QuilloBrowseEditor::fitBatchRenameDialog()
-{
-    if (batchRenameDialog == nullptr)
-        return;
-    const auto fit = quillo::ui::fitCoveringDialog (getWidth(), getHeight(), uiScale);
-    batchRenameDialog->setTransform (juce::AffineTransform::scale (fit.scale));
-    batchRenameDialog->setBounds (fit.bounds);
-}
-
 std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
 {
-    batchRenameDialog = std::make_unique<quillo::ui::BatchRenameDialog> (fileCount);
-    auto* dialog = batchRenameDialog.get();
+    auto made = std::make_unique<quillo::ui::BatchRenameDialog> (fileCount);
     const auto saved = state.isVoid() ? QuilloSettings().getBatchRename() : state;
     if (saved.isObject())
-        dialog->restore (saved);
-    dialog->setVisible (true);
-    addChildComponent (dialog);
-    fitBatchRenameDialog();
-    dialog->toFront (true);
-    dialog->grabKeyboardFocus();
+        made->restore (saved);
+    // The dialog's last state is kept for the next one.
+    const auto keepState = [] (std::unique_ptr<juce::Component> gone)
+    {
+        if (auto* closing = dynamic_cast<quillo::ui::BatchRenameDialog*> (gone.get()))
+            QuilloSettings().updateObject ([state = closing->saveState()] (juce::DynamicObject& settings)
+                                           { settings.setProperty ("batchRename", state); });
+    };
+    const auto fitted = [this] (juce::Component& card)
+    {
+        const auto fit = quillo::ui::fitCoveringDialog (getWidth(), getHeight(), uiScale);
+        card.setTransform (juce::AffineTransform::scale (fit.scale));
+        card.setBounds (fit.bounds);
+    };
+    auto* dialog = &overlays->showOverlay (quillo::ui::OverlayTag::batchRename, std::move (made), { .fit = fitted }, keepState);
 
     using Safe = juce::Component::SafePointer<QuilloBrowseEditor>;
     using SafeDialog = juce::Component::SafePointer<quillo::ui::BatchRenameDialog>;
@@ -86,16 +86,6 @@ std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (in
             },
             finish, library.shutdownFlagShare());
     };
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create ([safe = Safe (this), closed = closedFlag] (int)
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        if (safe->batchRenameDialog != nullptr)
-            QuilloSettings().updateObject ([state = safe->batchRenameDialog->saveState()] (juce::DynamicObject& settings)
-                                           { settings.setProperty ("batchRename", state); });
-        safe->batchRenameDialog.reset();
-    }), false);
-
     return [safe = Safe (this), closed = closedFlag, card = SafeDialog (dialog)] (RenameInputs loaded)
     {
         if (closed->load() || safe == nullptr || card == nullptr)

@@ -104,7 +104,7 @@
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
-#include "ui/fileops/ModalOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/editor/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
@@ -148,6 +148,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
+    overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -2071,7 +2072,7 @@ void QuilloBrowseEditor::layoutSearchRowIcons()
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
 {
     namespace Overlays = quillo::ui::ContentOverlays;
-    if (helpOverlay == nullptr)
+    if (helpOverlay() == nullptr)
     {
         if (searchField.isVisible())
             Overlays::paintMagnifier (g, searchField.getBounds());
@@ -2093,7 +2094,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
     in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
     in.emptyStateShown = noResultsLabel.isVisible();
-    in.helpOpen = helpOverlay != nullptr;
+    in.helpOpen = helpOverlay() != nullptr;
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
@@ -2504,12 +2505,7 @@ void QuilloBrowseEditor::resized()
         resizableCorner->toFront (false);
     if (legacyImportOverlay != nullptr)
         legacyImportOverlay->setBounds (getLocalBounds());
-    for (auto* overlay : { static_cast<juce::Component*> (messageOverlay.get()), static_cast<juce::Component*> (confirmOverlay.get()),
-                           static_cast<juce::Component*> (fileTextInputOverlay.get()), static_cast<juce::Component*> (fileTypeOverlay.get()),
-                           static_cast<juce::Component*> (genreEditor.get()), static_cast<juce::Component*> (smartCollectionEditor.get()) })
-        if (overlay != nullptr)
-            overlay->setBounds (getLocalBounds());
-    fitBatchRenameDialog();
+    overlays->layout();
     if (startupSetup != nullptr)
         startupSetup->layout();
     if (updateNotice != nullptr)
@@ -2907,7 +2903,7 @@ void QuilloBrowseEditor::wireFolderCopy()
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
-    hooks.exportOverlayOpen = [this] { return folderExportOverlay != nullptr || folderExportJob != nullptr; };
+    hooks.exportOverlayOpen = [this] { return folderExportOverlay() != nullptr || folderExportJob != nullptr; };
     folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
 }
 
@@ -2927,16 +2923,9 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     processorRef.onStackColumnFill = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
     learnConflictPrompt.reset();
-    messageOverlay.reset();
-    confirmOverlay.reset();
-    fileTextInputOverlay.reset();
-    fileTypeOverlay.reset();
-    autoSplitOverlay.reset();
-    settingsOverlay.reset();
-    smartCollectionEditor.reset();
+    overlays->closeAll();
     startupSetup.reset();
     updateNotice.reset();
-    helpOverlay.reset();
     // The box deletes itself later; its callbacks find the flag set.
     if (auto* box = dawSetupCallout.getComponent())
     {
@@ -3048,19 +3037,53 @@ void QuilloBrowseEditor::saveWindowGeometry()
 }
 
 //==============================================================================
+using quillo::ui::OverlayTag;
+
+QuilloBrowseEditor::MessageOverlay* QuilloBrowseEditor::messageOverlay() const { return overlays->getOverlayIfOpen<MessageOverlay> (OverlayTag::message); }
+QuilloBrowseEditor::SmartCollectionDeleteOverlay* QuilloBrowseEditor::confirmOverlay() const
+{
+    return overlays->getOverlayIfOpen<SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
+}
+QuilloBrowseEditor::FileTextInputOverlay* QuilloBrowseEditor::fileTextInputOverlay() const
+{
+    return overlays->getOverlayIfOpen<FileTextInputOverlay> (OverlayTag::fileTextInput);
+}
+QuilloBrowseEditor::FileTypeOverlay* QuilloBrowseEditor::fileTypeOverlay() const { return overlays->getOverlayIfOpen<FileTypeOverlay> (OverlayTag::fileType); }
+AutoSplitOverlay* QuilloBrowseEditor::autoSplitOverlay() const { return overlays->getOverlayIfOpen<AutoSplitOverlay> (OverlayTag::autoSplit); }
+QuilloBrowseEditor::CollectionRenameOverlay* QuilloBrowseEditor::collectionRenameOverlay() const
+{
+    return overlays->getOverlayIfOpen<CollectionRenameOverlay> (OverlayTag::collectionRename);
+}
+quillo::ui::FolderExportOverlay* QuilloBrowseEditor::folderExportOverlay() const
+{
+    return overlays->getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport);
+}
+quillo::ui::BatchRenameDialog* QuilloBrowseEditor::batchRenameDialog() const
+{
+    return overlays->getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
+}
+quillo::ui::GenreEditorPanel* QuilloBrowseEditor::genreEditorPanel() const
+{
+    return overlays->getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
+}
+quillo::ui::SmartCollectionEditorModal* QuilloBrowseEditor::smartCollectionEditorModal() const
+{
+    return overlays->getOverlayIfOpen<quillo::ui::SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
+}
+quillo::ui::HelpOverlay* QuilloBrowseEditor::helpOverlay() const { return overlays->getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help); }
+
 void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
 {
-    messageOverlay.reset();
-    quillo::ui::presentModalOverlay (*this, messageOverlay, std::make_unique<MessageOverlay> (std::move (title), std::move (text)), closedFlag);
+    overlays->closeOverlay (OverlayTag::message);
+    overlays->showOverlay (OverlayTag::message, std::make_unique<MessageOverlay> (std::move (title), std::move (text)));
 }
 
 bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                                            const juce::String& confirmText, std::function<void()> action)
 {
-    if (confirmOverlay != nullptr)
+    if (confirmOverlay() != nullptr)
         return false;
-    auto& shown = quillo::ui::presentModalOverlay (*this, confirmOverlay,
-                                                   std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText), closedFlag);
+    auto& shown = overlays->showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
     shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
         if (closed->load() || safe == nullptr || ! action)
             return;
@@ -3079,9 +3102,9 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
 {
-    if (fileTextInputOverlay != nullptr || overlay == nullptr)
+    if (fileTextInputOverlay() != nullptr || overlay == nullptr)
         return false;
-    auto& shown = quillo::ui::presentModalOverlay (*this, fileTextInputOverlay, std::move (overlay), closedFlag);
+    auto& shown = overlays->showOverlay (OverlayTag::fileTextInput, std::move (overlay));
     // Entering the modal state focused the card itself: typing belongs in the field.
     shown.textEditor.grabKeyboardFocus();
     shown.textEditor.selectAll();
@@ -3097,12 +3120,12 @@ bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay
 
 void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace)
 {
-    if (fileTypeOverlay != nullptr || items.empty())
+    if (fileTypeOverlay() != nullptr || items.empty())
         return;
     FileTypeOverlay::TypeList files;
     for (const auto& item : items)
         files.emplace_back (item.dbId, item.classification);
-    auto& shown = quillo::ui::presentModalOverlay (*this, fileTypeOverlay, std::make_unique<FileTypeOverlay> (std::move (files)), closedFlag);
+    auto& shown = overlays->showOverlay (OverlayTag::fileType, std::make_unique<FileTypeOverlay> (std::move (files)));
     shown.onApply = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
                      card = juce::Component::SafePointer<FileTypeOverlay> (&shown), closed = closedFlag,
                      patchInPlace] (const FileTypeOverlay::TypeList& result) {
@@ -3123,10 +3146,10 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
 
 void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
 {
-    if (genreEditor != nullptr)
+    if (genreEditorPanel() != nullptr)
         return;
-    auto& panel = quillo::ui::presentModalOverlay (
-        *this, genreEditor, std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), session->library()), closedFlag);
+    auto& panel = overlays->showOverlay (OverlayTag::genreEditor,
+                                         std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), session->library()));
     if (genreName.isNotEmpty())
         for (size_t i = 0; i < panel.workingGenres.size(); ++i)
             if (panel.workingGenres[i].name == genreName)
@@ -3146,14 +3169,14 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
 
 void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collectionId)
 {
-    if (smartCollectionEditor != nullptr)
+    if (smartCollectionEditorModal() != nullptr)
         return;
     auto& manager = processorRef.getFlexibleCollectionManager();
     const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
     const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
     const bool createMode = initialId.isEmpty();
-    auto& editor = quillo::ui::presentModalOverlay (
-        *this, smartCollectionEditor, std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()), closedFlag);
+    auto& editor = overlays->showOverlay (OverlayTag::smartCollectionEditor,
+                                          std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()));
     if (createMode)
         editor.handleAddClicked();
     else

@@ -114,7 +114,6 @@ class SelectedFileModel;
 class MidiStackEditorActions;
 class GroovePresetMenu;
 class GenreEditorPanel;
-class SettingsOverlay;
 class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
@@ -125,8 +124,8 @@ class FolderExportOverlay;
 struct BulkExportJob;
 class FolderQuestions;
 class FolderRelocator;
-class PinFolderToGenreOverlay;
 class LearnConflictPrompt;
+class OverlayHost;
 class SessionPoll;
 class WindowSession;
 struct WindowEvents;
@@ -241,6 +240,8 @@ public:
     juce::Rectangle<int> getRememberedDisplayArea() const noexcept { return lastDisplayUserArea; }
 
     //==== Reports and confirmations ============================================
+    // The window's modal cards; tests ask it for the open one.
+    quillo::ui::OverlayHost& getOverlays() const noexcept { return *overlays; }
     // Replaces the message card showing, if any.
     void showMessageOverlay (juce::String title, juce::String text);
     // The yes/no card; dropped (false) while one is showing. The action runs on
@@ -264,11 +265,9 @@ public:
     // closing or the card is gone.
     bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
-    FileTextInputOverlay* getFileTextInputOverlay() const noexcept { return fileTextInputOverlay.get(); }
     // The type card for the files (dropped while one is open, or for no files). With
     // patchInPlace the loaded rows take the new types without a fresh query.
     void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
-    FileTypeOverlay* getFileTypeOverlay() const noexcept { return fileTypeOverlay.get(); }
     // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
     void showFileDeleteConfirm (std::vector<FileContextItem> items);
     // Asks for a tempo and sets it in the library, or also in the MIDI files.
@@ -283,12 +282,9 @@ public:
     std::function<void (RenameInputs)> openBatchRenameDialog (int fileCount, const juce::var& state);
     void showBatchRenameDialog (std::vector<FileContextItem> items);
     void showBatchRenameDialogForFolder (const juce::String& folderPath);
-    quillo::ui::BatchRenameDialog* getBatchRenameDialog() const noexcept { return batchRenameDialog.get(); }
     // The most specific watched folder that is the folder or holds it; 0 when none.
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
-    MessageOverlay* getMessageOverlay() const noexcept { return messageOverlay.get(); }
-    SmartCollectionDeleteOverlay* getConfirmOverlay() const noexcept { return confirmOverlay.get(); }
 
     //==== Drum map ================================================================
     // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
@@ -315,10 +311,8 @@ public:
     // The one genre editor over the whole window, modal; the named genre (exact name)
     // is selected when given. A second call while one is open does nothing.
     void showGenreEditor (const juce::String& genreName);
-    quillo::ui::GenreEditorPanel* getGenreEditor() const noexcept { return genreEditor.get(); }
     // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
     void showSmartCollectionEditor (const juce::String& collectionId);
-    quillo::ui::SmartCollectionEditorModal* getSmartCollectionEditor() const noexcept { return smartCollectionEditor.get(); }
     // Deleting a user smart collection (the primary active one, or the given id) after a confirmation.
     bool canDeleteSelectedSmartCollection() const;
     void showDeleteSmartCollectionConfirmation();
@@ -333,7 +327,6 @@ public:
     void showCollectionContextMenu (int row);
     void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
     void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
-    CollectionRenameOverlay* getCollectionRenameOverlay() const noexcept { return collectionRenameOverlay.get(); }
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -431,7 +424,6 @@ public:
                                bool fromSplitTool);
     void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
                         const std::vector<int>& rows);
-    AutoSplitOverlay* getAutoSplitOverlay() const noexcept { return autoSplitOverlay.get(); }
     // The 20 nearest files by galaxy vector, highlighted in the galaxy; again for the same file clears it.
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
@@ -473,7 +465,6 @@ public:
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
     void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
-    quillo::ui::PinFolderToGenreOverlay* getPinFolderToGenreOverlay() const noexcept { return pinFolderToGenreOverlay.get(); }
     void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     quillo::ui::FolderRelocator& getFolderRelocator();
@@ -562,7 +553,6 @@ public:
     quillo::ui::DawSetupPanel* getDawSetupPanel() const noexcept;
     // The help layer over the whole window; one at a time.
     void showHelp();
-    quillo::ui::HelpOverlay* getHelpOverlay() const noexcept { return helpOverlay.get(); }
     // Stops every playback and silences every preview destination.
     void stopAll();
     // The scale box's choice: ids 1..6 are 75% to 200%.
@@ -572,7 +562,6 @@ public:
 
     // The settings window over the whole window; ignored while one is open.
     void showSettings();
-    quillo::ui::SettingsOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
 
     // The first-run setup pager and what follows it (see StartupSetup).
@@ -740,7 +729,6 @@ public:
     // Folder export with transformations (FolderExport.cpp): the card, then the job in 30 ms steps.
     void exportFolderWithChanges (const juce::File& folder);
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
-    quillo::ui::FolderExportOverlay* getFolderExportOverlay() const noexcept { return folderExportOverlay.get(); }
     // Asks for the export target folder; calls back with an empty file when cancelled (a test seam).
     std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
 
@@ -836,7 +824,7 @@ private:
     void onSortChanged (int columnId, bool forwards);
     void restoreStoredOffset (bool octave, juce::int64 fileId);
     void handOverLoopRegion (juce::int64 fileId);
-    // The settings window's modal end: drops it and re-reads what the window mirrors.
+    // After the settings window is gone: re-reads what the window mirrors.
     void onSettingsClosed();
     void saveWindowGeometry();
     void stopPools();
@@ -916,7 +904,6 @@ private:
     std::unique_ptr<quillo::ui::EkgStopButton> stopAllButton;
     std::unique_ptr<quillo::ui::HelpChipButton> helpButton;
     std::unique_ptr<HeaderSeparator> secondSeparator;
-    std::unique_ptr<quillo::ui::HelpOverlay> helpOverlay;
     // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
     juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
     int helpDividerY = -1;
@@ -1092,8 +1079,6 @@ private:
     bool drumMapOnlyAudition = false;
     int selectedFileRevision = 0;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
-    std::unique_ptr<quillo::ui::BatchRenameDialog> batchRenameDialog;
-    void fitBatchRenameDialog();
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
     // The type menu of a shift-click on a Type cell.
@@ -1123,18 +1108,21 @@ private:
     void layoutSidebarButtons (int left, bool expanded);
     void buildLastClickArea();
 
-    // Modal cards, one slot each.
-    std::unique_ptr<MessageOverlay> messageOverlay;
-    std::unique_ptr<SmartCollectionDeleteOverlay> confirmOverlay;
-    std::unique_ptr<FileTextInputOverlay> fileTextInputOverlay;
-    std::unique_ptr<FileTypeOverlay> fileTypeOverlay;
-    std::unique_ptr<AutoSplitOverlay> autoSplitOverlay;
+    // The modal cards, one slot each, and the open card of the slots the flows name.
+    std::unique_ptr<quillo::ui::OverlayHost> overlays;
+    MessageOverlay* messageOverlay() const;
+    SmartCollectionDeleteOverlay* confirmOverlay() const;
+    FileTextInputOverlay* fileTextInputOverlay() const;
+    FileTypeOverlay* fileTypeOverlay() const;
+    AutoSplitOverlay* autoSplitOverlay() const;
+    CollectionRenameOverlay* collectionRenameOverlay() const;
+    quillo::ui::FolderExportOverlay* folderExportOverlay() const;
+    quillo::ui::BatchRenameDialog* batchRenameDialog() const;
+    quillo::ui::GenreEditorPanel* genreEditorPanel() const;
+    quillo::ui::SmartCollectionEditorModal* smartCollectionEditorModal() const;
+    quillo::ui::HelpOverlay* helpOverlay() const;
     GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
-    std::unique_ptr<quillo::ui::GenreEditorPanel> genreEditor;
-    std::unique_ptr<quillo::ui::SmartCollectionEditorModal> smartCollectionEditor;
-    std::unique_ptr<CollectionRenameOverlay> collectionRenameOverlay;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
-    std::unique_ptr<quillo::ui::SettingsOverlay> settingsOverlay;
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     // Set from a file-list type write until its completion.
@@ -1151,7 +1139,6 @@ private:
     std::unique_ptr<quillo::ui::FolderDragNotice> folderDragNotice;
     std::unique_ptr<quillo::ui::FolderDropOverlay> windowDropOverlay;
     std::unique_ptr<quillo::ui::SmartImportOffer> smartImportOffer;
-    std::unique_ptr<quillo::ui::FolderExportOverlay> folderExportOverlay;
     std::shared_ptr<quillo::ui::BulkExportJob> folderExportJob;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
     // Folder actions: questions before the relocator that asks them.
@@ -1163,7 +1150,6 @@ private:
     quillo::ui::FolderMenuActions folderMenuActions();
     std::unique_ptr<quillo::ui::FolderQuestions> folderQuestions;
     std::unique_ptr<quillo::ui::FolderRelocator> folderRelocator;
-    std::unique_ptr<quillo::ui::PinFolderToGenreOverlay> pinFolderToGenreOverlay;
     juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
     bool addFolderChooserOpen = false;
     //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============

@@ -8,7 +8,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/GalaxyCentre.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/fileops/ModalOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/sidebar/CollectionMenus.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
@@ -52,14 +52,14 @@ bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
 
 void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation()
 {
-    if (confirmOverlay != nullptr || ! canDeleteSelectedSmartCollection())
+    if (confirmOverlay() != nullptr || ! canDeleteSelectedSmartCollection())
         return;
     showDeleteSmartCollectionConfirmation (primaryActiveCollection().param);
 }
 
 void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
 {
-    if (confirmOverlay != nullptr)
+    if (confirmOverlay() != nullptr)
         return;
     const auto* collection = processorRef.getFlexibleCollectionManager().getCollection (collectionId);
     if (collection == nullptr)
@@ -90,16 +90,16 @@ void QuilloBrowseEditor::deleteSmartCollection (const juce::String& collectionId
 
 void QuilloBrowseEditor::showGenreWizard()
 {
-    if (genreEditor != nullptr)
+    if (genreEditorPanel() != nullptr)
         return;
     showGenreEditor ({});
-    if (genreEditor != nullptr && ! genreEditor->wizardShowing)
-        genreEditor->showWizard();
+    if (auto* panel = genreEditorPanel(); panel != nullptr && ! panel->wizardShowing)
+        panel->showWizard();
 }
 
 void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName)
 {
-    if (confirmOverlay != nullptr)
+    if (confirmOverlay() != nullptr)
         return;
     const auto message = "Delete the genre \"" + genreName + "\"? This will also remove the genre tag from all files.";
     showConfirmation (genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); });
@@ -123,10 +123,9 @@ void QuilloBrowseEditor::deleteGenreCollection (const juce::String& genreName)
 
 void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
 {
-    if (collectionRenameOverlay != nullptr)
+    if (collectionRenameOverlay() != nullptr)
         return;
-    auto& overlay = quillo::ui::presentModalOverlay (*this, collectionRenameOverlay, std::make_unique<CollectionRenameOverlay> (currentName, isGenre),
-                                                     closedFlag);
+    auto& overlay = overlays->showOverlay (quillo::ui::OverlayTag::collectionRename, std::make_unique<CollectionRenameOverlay> (currentName, isGenre));
     overlay.nameField.grabKeyboardFocus();
     overlay.nameField.selectAll();
     overlay.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),

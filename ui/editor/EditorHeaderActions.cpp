@@ -1,5 +1,6 @@
 // The header bar: its controls, their actions and its row of the layout.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/version/BuildInfo.h"
@@ -310,51 +311,45 @@ void QuilloBrowseEditor::updateHelpRegions (int W, int headerH, int left, int mi
     const bool dividerShown = sectionResizer != nullptr && sectionResizer->isVisible() && sectionResizer->getWidth() > 0
                               && sectionResizer->getHeight() > 0;
     helpDividerY = dividerShown ? sectionResizer->getBounds().getCentreY() : -1;
-    if (helpOverlay == nullptr)
+    auto* help = helpOverlay();
+    if (help == nullptr)
         return;
-    helpOverlay->headerArea = helpHeader;
-    helpOverlay->libraryArea = helpLibrary;
-    helpOverlay->browseArea = helpBrowse;
-    helpOverlay->toolsArea = helpTools;
-    helpOverlay->collectionsDividerY = helpDividerY;
-    helpOverlay->setBounds (0, 0, content->getWidth(), content->getHeight());
-    helpOverlay->resized();
-    helpOverlay->repaint();
-    helpOverlay->toFront (false);
+    help->headerArea = helpHeader;
+    help->libraryArea = helpLibrary;
+    help->browseArea = helpBrowse;
+    help->toolsArea = helpTools;
+    help->collectionsDividerY = helpDividerY;
+    help->setBounds (0, 0, content->getWidth(), content->getHeight());
+    help->resized();
+    help->repaint();
+    help->toFront (false);
 }
 
 void QuilloBrowseEditor::showHelp()
 {
-    if (helpOverlay != nullptr)
+    if (helpOverlay() != nullptr)
         return;
-    helpOverlay = std::make_unique<quillo::ui::HelpOverlay>();
-    content->addAndMakeVisible (*helpOverlay);
-    // The layout pass copies the regions in and sizes the overlay to the content.
+    // Over the content; the layout pass copies the regions in.
+    auto& help = overlays->showOverlay (quillo::ui::OverlayTag::help, std::make_unique<quillo::ui::HelpOverlay>(), { .parent = content.get() });
     layoutContent();
-    helpOverlay->grabKeyboardFocus();
 
     const auto safe = juce::Component::SafePointer<QuilloBrowseEditor> (this);
     const auto closed = closedFlag;
-    helpOverlay->onClose = [safe, closed]
+    help.onClose = [safe, closed]
     {
-        if (! closed->load() && safe != nullptr && safe->helpOverlay != nullptr)
-            safe->helpOverlay->exitModalState (0);
+        if (! closed->load() && safe != nullptr && safe->helpOverlay() != nullptr)
+            safe->helpOverlay()->exitModalState (0);
     };
-    helpOverlay->onOpenDawSetup = [safe, closed]
+    help.onOpenDawSetup = [safe, closed]
     {
         if (closed->load() || safe == nullptr)
             return;
-        if (safe->helpOverlay != nullptr)
-            safe->helpOverlay->exitModalState (0);
+        if (auto* open = safe->helpOverlay())
+            open->exitModalState (0);
         juce::MessageManager::callAsync ([safe, closed]
         {
             if (! closed->load() && safe != nullptr)
                 safe->showDawSetupCallout();
         });
     };
-    helpOverlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe, closed] (int)
-    {
-        if (! closed->load() && safe != nullptr)
-            safe->helpOverlay.reset();
-    }));
 }

@@ -30,7 +30,7 @@ juce::String shownNameOf (const QuilloBrowseEditor::FileContextItem& item)
 
 void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items)
 {
-    if (confirmOverlay != nullptr || items.empty())
+    if (confirmOverlay() != nullptr || items.empty())
         return;
     const auto message = quillo::ui::fileDeleteQuestion (items);
     showConfirmation ({}, "Delete File(s)?", message, "Delete",
@@ -63,7 +63,7 @@ juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& fold
 
 void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items)
 {
-    if (fileTextInputOverlay != nullptr || items.empty())
+    if (fileTextInputOverlay() != nullptr || items.empty())
         return;
     const bool single = items.size() == 1;
     juce::String initial, message;
@@ -129,7 +129,7 @@ void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items)
 
 void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items)
 {
-    if (fileTextInputOverlay != nullptr || items.empty())
+    if (fileTextInputOverlay() != nullptr || items.empty())
         return;
     juce::String initial, message;
     if (items.size() == 1)
@@ -173,7 +173,7 @@ void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items)
 
 void QuilloBrowseEditor::showFileRenameInput (FileContextItem item)
 {
-    if (fileTextInputOverlay != nullptr || item.dbId < 1)
+    if (fileTextInputOverlay() != nullptr || item.dbId < 1)
         return;
     // Every check of the name is the processor's; its reasons show after the card closed.
     auto overlay = std::make_unique<FileTextInputOverlay> (

@@ -9,7 +9,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/fileops/ModalOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/sidebar/FolderQuestions.h"
@@ -220,10 +220,10 @@ void QuilloBrowseEditor::runFolderFilesAction (const quillo::ui::FolderMenuSnaps
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
-    if (confirmOverlay != nullptr)
+    if (confirmOverlay() != nullptr)
         return;
-    auto& shown = quillo::ui::presentModalOverlay (*this, confirmOverlay, std::make_unique<SmartCollectionDeleteOverlay> ("", title, message, confirmText),
-                                                   closedFlag);
+    auto& shown = overlays->showOverlay (quillo::ui::OverlayTag::confirmation,
+                                         std::make_unique<SmartCollectionDeleteOverlay> ("", title, message, confirmText));
     // Never inside the button's click: the action runs on a later turn of the message loop.
     shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)]
     {
@@ -239,11 +239,11 @@ void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title,
 
 void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
 {
-    if (pinFolderToGenreOverlay != nullptr)
+    if (overlays->isOpen (quillo::ui::OverlayTag::pinFolderToGenre))
         return;
-    auto& shown = quillo::ui::presentModalOverlay (
-        *this, pinFolderToGenreOverlay,
-        std::make_unique<quillo::ui::PinFolderToGenreOverlay> (quillo::ui::PinFolderToGenreOverlay::messageFor (folder, genreName)), closedFlag);
+    auto& shown = overlays->showOverlay (
+        quillo::ui::OverlayTag::pinFolderToGenre,
+        std::make_unique<quillo::ui::PinFolderToGenreOverlay> (quillo::ui::PinFolderToGenreOverlay::messageFor (folder, genreName)));
     const auto answer = [this, &shown, folder, genreName] (bool applyNow)
     {
         return [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,

@@ -1,6 +1,7 @@
 // "Export Folder with Transformations": the card, the target choice and the export
 // in 30 ms steps on the message thread.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/paths/BulkExportPaths.h"
@@ -12,7 +13,7 @@
 
 void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder)
 {
-    if (folderExportOverlay != nullptr || folderExportJob != nullptr || folderCopy->bulkExportJob != nullptr)
+    if (folderExportOverlay() != nullptr || folderExportJob != nullptr || folderCopy->bulkExportJob != nullptr)
         return;
     auto items = std::make_shared<std::vector<LibraryBrowse::FolderFileItem>> (
         processorRef.getLibraryOperations().getFileItemsUnderPath (folder.getFullPathName()));
@@ -31,8 +32,8 @@ void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder)
     if (processorRef.getGrooveConfig().enabled)
         changes.add (TRANS ("Groove"));
 
-    folderExportOverlay = std::make_unique<quillo::ui::FolderExportOverlay> ((int) items->size(), changes.joinIntoString (", "));
-    auto* overlay = folderExportOverlay.get();
+    auto* overlay = &overlays->showOverlay (quillo::ui::OverlayTag::folderExport,
+                                            std::make_unique<quillo::ui::FolderExportOverlay> ((int) items->size(), changes.joinIntoString (", ")));
     const juce::Component::SafePointer<QuilloBrowseEditor> safe (this);
     const juce::Component::SafePointer<quillo::ui::FolderExportOverlay> card (overlay);
     const auto closed = closedFlag;
@@ -78,15 +79,6 @@ void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder)
             safe->folderExportJob->cancelled = true;
     };
     overlay->onShow = [] (const juce::File& target) { target.revealToUser(); };
-
-    addAndMakeVisible (*overlay);
-    overlay->setBounds (getLocalBounds());
-    overlay->toFront (true);
-    overlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe, closed] (int)
-    {
-        if (! closed->load() && safe != nullptr)
-            safe->folderExportOverlay.reset();
-    }), false);
 }
 
 void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job)
@@ -94,7 +86,7 @@ void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExpo
     if (closedFlag->load() || job == nullptr)
         return;
     const bool done = job->runStep (30.0);
-    auto* card = folderExportOverlay.get();
+    auto* card = folderExportOverlay();
     if (! done)
     {
         if (card != nullptr)

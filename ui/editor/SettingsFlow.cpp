@@ -1,6 +1,7 @@
 // The settings window over the whole window, the three ways its pages reach back into
 // the window, and what the window re-reads when it closes.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/editor/UiScale.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -12,7 +13,7 @@
 
 void QuilloBrowseEditor::showSettings()
 {
-    if (settingsOverlay != nullptr)
+    if (overlays->isOpen (quillo::ui::OverlayTag::settings))
         return;
     using Safe = juce::Component::SafePointer<QuilloBrowseEditor>;
     auto onLegacyImport = [safe = Safe (this), closed = closedFlag] {
@@ -29,25 +30,27 @@ void QuilloBrowseEditor::showSettings()
         if (! closed->load() && safe != nullptr)
             safe->showV1NoticeFromSettings();
     };
-    settingsOverlay = std::make_unique<quillo::ui::SettingsOverlay> (*session, std::move (onLegacyImport), std::move (onPluginOverview),
-                                                                     std::move (onControllerPopover));
-    addAndMakeVisible (*settingsOverlay);
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const float s = quillo::ui::Ui::overlayScaleFor (w, h, uiScale);
-    settingsOverlay->setTransform (juce::AffineTransform::scale (s));
-    settingsOverlay->setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
-    settingsOverlay->toFront (true);
-    settingsOverlay->enterModalState (true, juce::ModalCallbackFunction::create ([safe = Safe (this), closed = closedFlag] (int) {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->onSettingsClosed();
-    }), false);
+    const auto scaled = [this] (juce::Component& card)
+    {
+        const float w = (float) getWidth(), h = (float) getHeight();
+        const float s = quillo::ui::Ui::overlayScaleFor (w, h, uiScale);
+        card.setTransform (juce::AffineTransform::scale (s));
+        card.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+    };
+    // The window re-reads its settings once the settings window is gone.
+    const auto closed = [this] (std::unique_ptr<juce::Component> gone)
+    {
+        gone.reset();
+        onSettingsClosed();
+    };
+    overlays->showOverlay (quillo::ui::OverlayTag::settings,
+                           std::make_unique<quillo::ui::SettingsOverlay> (*session, std::move (onLegacyImport), std::move (onPluginOverview),
+                                                                          std::move (onControllerPopover)),
+                           { .fit = scaled }, closed);
 }
 
 void QuilloBrowseEditor::onSettingsClosed()
 {
-    auto overlay = std::move (settingsOverlay);
-    overlay.reset();
 
     if (inspector != nullptr)
     {

@@ -2,12 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
-// What the window's modal cards share: the card frame and the one way they are put
-// on screen and taken off again. Message thread only.
+// What the window's modal cards share: the card frame, its keys and its buttons.
+// Message thread only.
 namespace quillo::ui
 {
 // The dimmed layer, the card (fill, outline), its title on one line and its
@@ -46,32 +44,4 @@ struct ButtonRow
     juce::Rectangle<int> confirm, cancel;
 };
 ButtonRow confirmButtonRow (int left, int width, int y, const juce::String& confirmCaption, const juce::String& cancelCaption);
-
-// Puts an overlay in its slot and shows it modally over the whole host. When its
-// modal state ends the slot is emptied, unless the host has closed (closed set),
-// is gone, or the slot meanwhile holds another overlay (a replaced card's late
-// callback must not take down the card that replaced it).
-template <typename Overlay>
-Overlay& presentModalOverlay (juce::Component& host, std::unique_ptr<Overlay>& slot, std::unique_ptr<Overlay> overlay,
-                              std::shared_ptr<std::atomic<bool>> closed)
-{
-    slot = std::move (overlay);
-    Overlay& shown = *slot;
-    shown.setVisible (true);
-    host.addAndMakeVisible (shown);
-    shown.setBounds (host.getLocalBounds());
-    shown.toFront (true);
-    shown.grabKeyboardFocus();
-    shown.enterModalState (true,
-                           juce::ModalCallbackFunction::create (
-                               [safeHost = juce::Component::SafePointer<juce::Component> (&host),
-                                safeOverlay = juce::Component::SafePointer<juce::Component> (&shown), closed, &slot] (int) {
-                                   if (closed == nullptr || closed->load() || safeHost == nullptr)
-                                       return;
-                                   if (safeOverlay != nullptr && slot.get() == safeOverlay.getComponent())
-                                       slot.reset();
-                               }),
-                           false);
-    return shown;
-}
 } // namespace quillo::ui

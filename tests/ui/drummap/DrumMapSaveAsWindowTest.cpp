@@ -3,6 +3,9 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/overlays/OverlayHost.h"
+
+using quillo::ui::OverlayTag;
 
 namespace
 {
@@ -19,22 +22,22 @@ TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getName(), "DrumMap");
     panel->showSaveAsDialog();
-    auto* overlay = editor->getFileTextInputOverlay();
+    auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->textEditor.getText(), "DrumMap");
 
     panel->showSaveAsDialog(); // a second request while one is open is dropped
-    EXPECT_EQ (editor->getFileTextInputOverlay(), overlay);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), overlay);
 
     overlay->textEditor.setText ("   ");
     overlay->submit();
     EXPECT_EQ (overlay->errorLabel.getText(), "Please enter a name.");
-    EXPECT_EQ (editor->getFileTextInputOverlay(), overlay);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), overlay);
 
     overlay->textEditor.setText ("Rock Kit");
     overlay->submit();
     TestWindow::pump();
-    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_EQ (panel->currentMappingName, "Rock Kit.csv");
     EXPECT_TRUE (quillo::ui::DrumMapFiles::mappingFolder().getChildFile ("Rock Kit.csv").existsAsFile());
 }

@@ -6,7 +6,9 @@
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/overlays/OverlayHost.h"
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -39,7 +41,7 @@ protected:
         return last;
     }
 
-    bool genreEditorOpen() const { return editor->getGenreEditor() != nullptr && editor->getGenreEditor()->isShowing(); }
+    bool genreEditorOpen() const { return editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing(); }
 };
 } // namespace
 

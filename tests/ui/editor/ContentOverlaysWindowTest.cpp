@@ -7,7 +7,9 @@
 #include "ui/editor/ContentOverlays.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/help/HelpOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -100,7 +102,7 @@ TEST_F (ContentOverlaysWindow, AnEmptyLibraryIsWelcomedUntilItWatchesAFolder)
 TEST_F (ContentOverlaysWindow, TheHelpVeilCoversTheTogglesAndTheSplitters)
 {
     editor->showHelp();
-    auto* help = editor->getHelpOverlay();
+    auto* help = editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (help, nullptr);
     auto& content = editor->getContent();
     std::vector<juce::Component*> controls;

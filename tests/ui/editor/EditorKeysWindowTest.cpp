@@ -17,9 +17,11 @@
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -145,13 +147,13 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
     e.getContent().addAndMakeVisible (modal);
     modal.enterModalState (false);
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_EQ (e.getSettingsOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
     modal.exitModalState (0);
     e.getContent().removeChildComponent (&modal);
     drainQueuedMessages();
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_NE (e.getSettingsOverlay(), nullptr);
+    EXPECT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 }
 
 TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)

@@ -15,7 +15,9 @@
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/toolkit/HeaderButtons.h"
+#include "ui/overlays/OverlayHost.h"
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -196,17 +198,17 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
     editor->getHelpButton().triggerClick();
     editor->getHelpButton().triggerClick();
     drainQueuedMessages();
-    auto* first = editor->getHelpOverlay();
+    auto* first = editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (first, nullptr);
     int overlays = 0;
     for (auto* child : editor->getContent().getChildren())
         overlays += dynamic_cast<quillo::ui::HelpOverlay*> (child) != nullptr ? 1 : 0;
     EXPECT_EQ (overlays, 1);
     first->onClose();
-    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getHelpOverlay() == nullptr; }, 2000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, 2000ms));
     editor->getHelpButton().triggerClick();
     drainQueuedMessages();
-    EXPECT_NE (editor->getHelpOverlay(), nullptr);
+    EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
 }
 
 TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)

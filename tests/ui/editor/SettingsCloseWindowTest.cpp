@@ -7,7 +7,9 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/overlays/OverlayHost.h"
 
+using quillo::ui::OverlayTag;
 using namespace std::chrono_literals;
 
 namespace
@@ -19,7 +21,7 @@ protected:
     {
         editor->showSettings();
         window->pump();
-        return editor->getSettingsOverlay();
+        return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings);
     }
 
     void closeWithEscape()
@@ -53,7 +55,7 @@ TEST_F (SettingsCloseWindow, TheOverlayFollowsTheUiScaleCappedAtTheFullLayout)
         EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (0, 0, c.expectedW, c.expectedH)) << c.w;
         EXPECT_FLOAT_EQ (overlay->getTransform().mat00, c.expectedScale) << c.w;
         closeWithEscape();
-        ASSERT_EQ (editor->getSettingsOverlay(), nullptr);
+        ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
     }
 }
 
@@ -89,7 +91,7 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
     ASSERT_EQ (pages.size(), 1u);
     pages[0]->getButton (quillo::ui::SettingsMaintenanceTab::legacyImport).triggerClick();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, 3000ms));
-    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).startsWith ("Import Quillo data?|Importing replaces your current plugin data"));
     EXPECT_TRUE (log.text().contains ("legacy reimport: requested (Settings re-trigger)"));
     quillo::test::answerNewestDialog (*editor, "Cancel");

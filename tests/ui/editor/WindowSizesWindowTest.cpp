@@ -25,11 +25,13 @@
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -144,9 +146,9 @@ protected:
     {
         juce::StringArray found;
         editor->showSettings();
-        if (! pumpMessagesUntil ([&] { return editor->getSettingsOverlay() != nullptr && editor->getSettingsOverlay()->isShowing(); }, 5000ms))
+        if (! pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms))
             return { "settings did not open" };
-        auto& body = editor->getSettingsOverlay()->getBody();
+        auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
         for (const int page : { quillo::ui::kGeneralTabIndex, quillo::ui::kSupportTabIndex })
         {
             body.showTab (page);
@@ -348,8 +350,8 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             }
             const auto rows = cutSettingsRows();
             EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
-            editor->getSettingsOverlay()->getBody().getCloseButton().triggerClick();
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSettingsOverlay() == nullptr || ! editor->getSettingsOverlay()->isShowing(); }, 5000ms));
+            editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) == nullptr || ! editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms));
         }
 }
 

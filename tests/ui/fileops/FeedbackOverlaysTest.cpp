@@ -3,9 +3,11 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::MessageOverlay;
 using quillo::ui::SmartCollectionDeleteOverlay;
 
@@ -72,7 +74,7 @@ TEST_F (FeedbackOverlaysWindow, MessageCardDimsTheWindowAndClosesOnOk)
     const juce::Point<int> corner (3, 3);
     const auto before = window->colourAt (corner);
     editor->showMessageOverlay ("Set Type Failed", "The library is busy.");
-    auto* overlay = editor->getMessageOverlay();
+    auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_TRUE (overlay->isCurrentlyModal());
@@ -86,21 +88,21 @@ TEST_F (FeedbackOverlaysWindow, MessageCardDimsTheWindowAndClosesOnOk)
 
     // A click on the dimmed area does nothing; OK closes.
     window->click (corner);
-    EXPECT_NE (editor->getMessageOverlay(), nullptr);
+    EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
     window->click (centreOf (overlay->okButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
 
 TEST_F (FeedbackOverlaysWindow, ASecondMessageReplacesTheFirstAndSurvivesItsCallback)
 {
     editor->showMessageOverlay ("First", "one");
-    juce::Component::SafePointer<juce::Component> first (editor->getMessageOverlay());
+    juce::Component::SafePointer<juce::Component> first (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message));
     editor->showMessageOverlay ("Second", "two");
     EXPECT_EQ (first, nullptr);
     quillo::test::drainQueuedMessages();
-    ASSERT_NE (editor->getMessageOverlay(), nullptr);
-    EXPECT_EQ (editor->getMessageOverlay()->title, "Second");
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->title, "Second");
 }
 
 TEST_F (FeedbackOverlaysWindow, MessageKeysWithoutModifiersClose)
@@ -110,10 +112,10 @@ TEST_F (FeedbackOverlaysWindow, MessageKeysWithoutModifiersClose)
         editor->showMessageOverlay ("Title", "text");
         EXPECT_FALSE (window->press (juce::KeyPress (code, juce::ModifierKeys::shiftModifier, 0)));
         EXPECT_FALSE (window->press (juce::KeyPress (code, juce::ModifierKeys::ctrlModifier, 0)));
-        EXPECT_NE (editor->getMessageOverlay(), nullptr);
+        EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
         EXPECT_TRUE (window->press (juce::KeyPress (code)));
-        quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-        EXPECT_EQ (editor->getMessageOverlay(), nullptr) << code;
+        quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, std::chrono::milliseconds (2000));
+        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr) << code;
     }
 }
 
@@ -122,7 +124,7 @@ TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms
     int confirmed = 0, second = 0;
     ASSERT_TRUE (editor->showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
     EXPECT_FALSE (editor->showConfirmation ({}, "Other", "never", "Go", [&] { ++second; }));
-    auto* overlay = editor->getConfirmOverlay();
+    auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->title, "Delete Files");
 
@@ -133,14 +135,14 @@ TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms
 
     EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getConfirmOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (confirmed, 0);
 
     ASSERT_TRUE (editor->showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
-    window->click (centreOf (editor->getConfirmOverlay()->confirmButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getConfirmOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (confirmed, 1);
     EXPECT_EQ (second, 0);
 }
@@ -150,7 +152,7 @@ TEST_F (FeedbackOverlaysWindow, ClosingTheWindowWithCardsOpenRunsNoCallback)
     int confirmed = 0;
     editor->showMessageOverlay ("Title", "text");
     ASSERT_TRUE (editor->showConfirmation ({}, "Delete", "sure?", "Delete", [&] { ++confirmed; }));
-    auto onConfirm = editor->getConfirmOverlay()->onConfirm;
+    auto onConfirm = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->onConfirm;
     window.reset();
     editor.reset();
     quillo::test::drainQueuedMessages();

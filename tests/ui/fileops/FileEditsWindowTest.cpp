@@ -8,11 +8,13 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/rename/BatchRenameDialog.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::TransposeAction;
 
 namespace
@@ -113,8 +115,8 @@ TEST_F (BulkTransposeWindow, AFailedWriteIsReported)
     const auto ids = addFiles (2);
     makeLibraryUnopenable();
     editor->runBulkTranspose (ids, TransposeAction::SemitoneUp);
-    quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() != nullptr; }, std::chrono::milliseconds (5000));
-    auto* message = editor->getMessageOverlay();
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    auto* message = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Transpose");
     EXPECT_EQ (message->message, "The pitch could not be changed. Please try again.");
@@ -150,12 +152,12 @@ TEST_F (FileDeleteWindow, ConfirmDeletesFromDiskAndLibraryAndAFileAlreadyGoneIsD
     ASSERT_TRUE (dir.getChildFile ("b.mid").deleteFile()); // gone before the confirmation
 
     editor->showFileDeleteConfirm (items);
-    auto* confirm = editor->getConfirmOverlay();
+    auto* confirm = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (confirm, nullptr);
     EXPECT_EQ (confirm->title, "Delete File(s)?");
     EXPECT_EQ (confirm->message, "Delete 2 files from disk and library?\n\na.mid\nb.mid\n");
     editor->showFileDeleteConfirm ({ items[0] }); // dropped while the first one shows
-    EXPECT_EQ (editor->getConfirmOverlay(), confirm);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), confirm);
 
     window->click (centreOf (confirm->confirmButton));
     quillo::test::pumpMessagesUntil ([&] { return ! rowExists (library, items[0].dbId) && ! rowExists (library, items[1].dbId); },
@@ -164,7 +166,7 @@ TEST_F (FileDeleteWindow, ConfirmDeletesFromDiskAndLibraryAndAFileAlreadyGoneIsD
     EXPECT_FALSE (rowExists (library, items[0].dbId));
     EXPECT_FALSE (rowExists (library, items[1].dbId));
     quillo::test::drainQueuedMessages();
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
 
 //==============================================================================
@@ -175,7 +177,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     item.path = "/music/Beats/0.mid";
     item.tempo = 128;
     editor->showFileBpmInput ({ item });
-    auto* card = editor->getFileTextInputOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->titleText, "Change BPM");
     EXPECT_EQ (card->messageText, "0.mid\n\nEnter new BPM (20-1000).");
@@ -185,23 +187,23 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     card->checkbox.setOn (true, false);
     card->textEditor.setText ("abc");
     card->submit();
-    ASSERT_EQ (editor->getFileTextInputOverlay(), card); // refused: stays open, nothing written
+    ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), card); // refused: stays open, nothing written
     EXPECT_EQ (card->errorLabel.getText(), "Please enter a whole number between 20 and 1000.");
     card->cancelButton.triggerClick();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
     EXPECT_FALSE (QuilloSettings().getValue ("changeTempoInMidiFile", false));
 
     // Two other files, the box ticked and accepted: the library-only write is skipped.
     auto two = std::vector<QuilloBrowseEditor::FileContextItem> (2, item);
     editor->showFileBpmInput (two);
-    card = editor->getFileTextInputOverlay();
+    card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->messageText, "Set BPM for 2 files (20-1000).");
     EXPECT_EQ (card->textEditor.getText(), "");
     card->checkbox.setOn (false, false);
     card->textEditor.setText (" 0140 ");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
     QuilloDatabase::Statement query (library.connection(), "SELECT tempo FROM midi_files WHERE id = ?1");
     query.bind (1, item.dbId);
     quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnInt (0) == 140; }, std::chrono::milliseconds (5000));
@@ -210,21 +212,21 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     EXPECT_EQ (query.columnInt (0), 140);
 
     editor->showFileBpmInput ({ item });
-    card = editor->getFileTextInputOverlay();
+    card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     card->checkbox.setOn (true, false);
     card->textEditor.setText ("150");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
     EXPECT_TRUE (QuilloSettings().getValue ("changeTempoInMidiFile", false));
     // The file is not on the disk, so its rewrite fails.
-    quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() != nullptr; }, std::chrono::milliseconds (5000));
-    ASSERT_NE (editor->getMessageOverlay(), nullptr);
-    EXPECT_EQ (editor->getMessageOverlay()->title, "Change BPM Failed");
-    EXPECT_EQ (editor->getMessageOverlay()->message, "Could not change the tempo in 1 of 1 file.");
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->title, "Change BPM Failed");
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->message, "Could not change the tempo in 1 of 1 file.");
     editor->showFileBpmInput ({ item });
-    ASSERT_NE (editor->getFileTextInputOverlay(), nullptr);
-    EXPECT_TRUE (editor->getFileTextInputOverlay()->checkbox.getToggleState());
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
+    EXPECT_TRUE (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput)->checkbox.getToggleState());
 }
 
 //==============================================================================
@@ -239,7 +241,7 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
     item.path = "/music/Beats/0.mid";
     item.fileName = "Groove";
     editor->showFileKeyInput ({ item });
-    auto* card = editor->getFileTextInputOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->titleText, "Change Key");
     EXPECT_TRUE (card->messageText.startsWith ("Groove\n\nEnter a key like C, F# min or Bb maj")) << card->messageText;
@@ -247,10 +249,10 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
 
     card->textEditor.setText ("H");
     card->submit();
-    ASSERT_EQ (editor->getFileTextInputOverlay(), card);
+    ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), card);
     card->textEditor.setText ("c minor");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
     QuilloDatabase::Statement query (library.connection(), "SELECT key, key_source FROM midi_files WHERE id = ?1");
     query.bind (1, ids[0]);
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnText (0) == "C min"; },
@@ -294,7 +296,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
     {
         SCOPED_TRACE (c.typed);
         editor->showFileRenameInput (item);
-        auto* card = editor->getFileTextInputOverlay();
+        auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
         ASSERT_NE (card, nullptr);
         EXPECT_EQ (card->titleText, "Rename File");
         EXPECT_EQ (card->textEditor.getText(), juce::File (item.path).getFileNameWithoutExtension());
@@ -308,16 +310,16 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
             item.path = expected;
             continue;
         }
-        quillo::test::pumpMessagesUntil ([&] { return editor->getMessageOverlay() != nullptr && editor->getMessageOverlay()->message == c.failure; },
+        quillo::test::pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->message == c.failure; },
                                          std::chrono::milliseconds (5000));
-        ASSERT_NE (editor->getMessageOverlay(), nullptr);
-        EXPECT_EQ (editor->getMessageOverlay()->title, "Rename Failed");
-        EXPECT_EQ (editor->getMessageOverlay()->message, c.failure);
+        ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
+        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->title, "Rename Failed");
+        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->message, c.failure);
         EXPECT_EQ (pathInLibrary(), expected);
     }
     item.dbId = 0;
     editor->showFileRenameInput (item);
-    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
 }
 
 //==============================================================================
@@ -332,7 +334,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
         items[i].path = "/music/Beats/" + juce::String ((int) i) + ".mid";
     }
     editor->showBatchRenameDialog (items);
-    auto* dialog = editor->getBatchRenameDialog();
+    auto* dialog = editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), editor->getHeight()));
     EXPECT_EQ (dialog->leftWidth, 300);
@@ -341,12 +343,12 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
     EXPECT_EQ (dialog->folderText, "Folder: Beats");
 
     editor->showBatchRenameDialog (items); // one dialog at a time, silently
-    EXPECT_EQ (editor->getBatchRenameDialog(), dialog);
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), dialog);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 
     dialog->exitModalState (0);
-    quillo::test::pumpMessagesUntil ([this] { return editor->getBatchRenameDialog() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getBatchRenameDialog(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), nullptr);
     const auto saved = QuilloSettings().getBatchRename();
     ASSERT_TRUE (saved.isObject());
     EXPECT_EQ (saved.getProperty ("card", {}).toString(), "oneName");

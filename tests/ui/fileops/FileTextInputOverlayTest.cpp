@@ -1,10 +1,12 @@
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/KeyInput.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::FileTextInputOverlay;
 
 TEST (ManualKeyInput, TypedKeysTakeTheirNormalForm)
@@ -110,7 +112,7 @@ TEST_F (FileTextInputWindow, OneCardAtATimeAndReturnSubmitsWhatWasTyped)
 {
     ASSERT_TRUE (open());
     EXPECT_FALSE (open (true));
-    auto* card = editor->getFileTextInputOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_FALSE (card->showKeyPickers);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
@@ -132,38 +134,38 @@ TEST_F (FileTextInputWindow, OneCardAtATimeAndReturnSubmitsWhatWasTyped)
     EXPECT_EQ (card->textEditor.getText(), "Kick");
     EXPECT_FALSE (card->keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_EQ (accepted, juce::StringArray ("Kick"));
 }
 
 TEST_F (FileTextInputWindow, EscapeAndCancelCloseWithoutSubmitting)
 {
     ASSERT_TRUE (open (true));
-    auto* card = editor->getFileTextInputOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     const auto frame = FileTextInputOverlay::cardFor (editor->getWidth(), editor->getHeight(), true, false);
     EXPECT_EQ (frame.getHeight(), 300);
     EXPECT_EQ (card->noteBox.getBounds().getY(), card->textEditor.getBottom() + 6);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
 
     ASSERT_TRUE (open (false, "Also change the tempo in the MIDI file"));
-    card = editor->getFileTextInputOverlay();
+    card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     EXPECT_EQ (card->checkbox.getParentComponent(), card);
     card->textEditor.setText ({}, false);
     window->click (centreOf (card->okButton));
     EXPECT_EQ (card->errorLabel.getText(), "Enter a name");
     window->click (centreOf (card->cancelButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTextInputOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getFileTextInputOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_TRUE (accepted.isEmpty());
 }
 
 TEST_F (FileTextInputWindow, ClosingTheWindowWithTheCardOpenRunsNoHandler)
 {
     ASSERT_TRUE (open());
-    auto submit = editor->getFileTextInputOverlay()->onSubmit;
+    auto submit = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput)->onSubmit;
     window.reset();
     editor.reset();
     quillo::test::drainQueuedMessages();

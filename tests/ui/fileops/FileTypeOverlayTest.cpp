@@ -1,5 +1,6 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTypeOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::FileTypeOverlay;
 
 namespace
@@ -185,13 +187,13 @@ protected:
 TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
 {
     editor->showFileTypeOverlay ({}, true);
-    EXPECT_EQ (editor->getFileTypeOverlay(), nullptr) << "no files, no card";
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr) << "no files, no card";
 
     editor->showFileTypeOverlay (items(), true);
-    auto* card = editor->getFileTypeOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     ASSERT_NE (card, nullptr);
     editor->showFileTypeOverlay ({ item (ids[0], "bass") }, false);
-    EXPECT_EQ (editor->getFileTypeOverlay(), card);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), card);
     EXPECT_EQ (card->fileCount, 3);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
     EXPECT_TRUE (card->isCurrentlyModal());
@@ -213,28 +215,28 @@ TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
     EXPECT_TRUE (settled (ids[2], "bass"));
     EXPECT_EQ (typesOf (ids[0]), "drums;bass");
     EXPECT_EQ (typesOf (ids[1]), "drums;bass;melody");
-    quillo::test::pumpMessagesUntil ([this] { return ! editor->isPatchingTypesInPlace() && editor->getFileTypeOverlay() == nullptr; },
+    quillo::test::pumpMessagesUntil ([this] { return ! editor->isPatchingTypesInPlace() && editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; },
                                      std::chrono::milliseconds (3000));
     EXPECT_FALSE (editor->isPatchingTypesInPlace());
-    EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
-    EXPECT_EQ (editor->getMessageOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
 
 TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
 {
     editor->showFileTypeOverlay (items(), false);
-    editor->getFileTypeOverlay()->toggleRow (8);
+    editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->toggleRow (8);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTypeOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    ASSERT_EQ (editor->getFileTypeOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, std::chrono::milliseconds (2000));
+    ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
 
     editor->showFileTypeOverlay (items(), false);
-    auto* card = editor->getFileTypeOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     ASSERT_NE (card, nullptr);
     card->clearButton.onClick();
     window->click (centreOf (card->cancelButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getFileTypeOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (typesOf (ids[0]), "drums");
     EXPECT_EQ (typesOf (ids[1]), "drums;melody");
@@ -244,9 +246,9 @@ TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
 {
     editor->showFileTypeOverlay (items(), true);
     makeLibraryUnopenable();
-    window->click (centreOf (editor->getFileTypeOverlay()->okButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getMessageOverlay() != nullptr; }, std::chrono::milliseconds (5000));
-    auto* message = editor->getMessageOverlay();
+    window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->okButton));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    auto* message = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Set Type Failed");
     EXPECT_EQ (message->message, "Could not open the Quillo database.");
@@ -256,7 +258,7 @@ TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
 TEST_F (FileTypeWindow, AnApplyAfterTheWindowClosedWritesNothing)
 {
     editor->showFileTypeOverlay (items(), true);
-    auto* card = editor->getFileTypeOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     card->toggleRow (8);
     const auto apply = card->onApply;
     const auto result = card->buildResult();

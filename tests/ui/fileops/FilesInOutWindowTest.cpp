@@ -18,9 +18,11 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -226,12 +228,12 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     for (int round = 0; round < 2; ++round)
     {
         editor->exportFolderWithChanges (root);
-        auto* overlay = editor->getFolderExportOverlay();
+        auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport);
         ASSERT_NE (overlay, nullptr);
         EXPECT_EQ (overlay->fileCount, 4);
         EXPECT_EQ (overlay->changesSummary, "");
         editor->exportFolderWithChanges (root); // a second request while the card is open does nothing
-        EXPECT_EQ (editor->getFolderExportOverlay(), overlay);
+        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), overlay);
 
         answer = root.getChildFile ("sub");
         overlay->choose.triggerClick();
@@ -247,7 +249,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
         EXPECT_EQ (overlay->exportedCount, 4);
         EXPECT_FALSE (overlay->cancelled);
         overlay->close.triggerClick();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFolderExportOverlay() == nullptr; }, 2000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport) == nullptr; }, 2000ms));
     }
     EXPECT_EQ (filesBelow (target), (juce::StringArray { "Groove 07 +2 st.mid", "Groove 07 +2 st_1.mid", "sub/A.mid", "sub/A_1.mid",
                                                          "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid", "sub/Plain_1.mid" }));
@@ -258,7 +260,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     const auto empty = root.getChildFile ("empty");
     ASSERT_TRUE (empty.createDirectory());
     editor->exportFolderWithChanges (empty);
-    EXPECT_EQ (editor->getFolderExportOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), nullptr);
     EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files in this folder");
 }
 

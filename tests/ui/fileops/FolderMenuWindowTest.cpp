@@ -14,9 +14,12 @@
 #include "ui/sidebar/FolderRelocate.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
+#include "ui/fileops/FileTypeOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 namespace Id = quillo::ui::FolderMenuId;
@@ -223,12 +226,12 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     auto snapshot = editor->folderMenuSnapshotFor (*row (0));
     ASSERT_EQ (snapshot.genres[0], genre);
     editor->folderMenuChosen (Id::genreFirst, snapshot);
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr) << "50 files write without asking";
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr) << "50 files write without asking";
     EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 50; }, 5000ms));
 
     addFiles (beats, beatsPath + "/more", 1);
     editor->folderMenuChosen (Id::clearGenre, snapshot);
-    auto* card = editor->getConfirmOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (card, nullptr) << "51 files ask first";
     EXPECT_EQ (card->title, "Change Genre");
     EXPECT_EQ (card->message, "This will clear genre for 51 files in 'Beats'. Continue?");
@@ -236,16 +239,16 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
 
     // A second request while the card is open is dropped, also after the card closes.
     editor->folderMenuChosen (Id::setType, snapshot);
-    EXPECT_EQ (editor->getConfirmOverlay(), card);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), card);
     card->cancelButton.triggerClick();
     drainQueuedMessages();
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
-    EXPECT_EQ (editor->getFileTypeOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     EXPECT_EQ (filesWithGenre (genre), 50) << "Cancel writes nothing";
 
     editor->folderMenuChosen (Id::clearGenre, snapshot);
-    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
-    editor->getConfirmOverlay()->confirmButton.triggerClick();
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
+    editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton.triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 0; }, 5000ms));
 }
 
@@ -264,21 +267,21 @@ TEST_F (FolderMenuWindow, EscapePinsNothingAndLaterPinsOnce)
     };
 
     editor->showPinFolderToGenreOverlay (folder, genre);
-    auto* card = editor->getPinFolderToGenreOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
     editor->showPinFolderToGenreOverlay (folder, "Other");
-    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), card) << "one card at a time";
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), card) << "one card at a time";
     EXPECT_TRUE (card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     drainQueuedMessages();
-    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), nullptr);
     EXPECT_EQ (pinned(), 0);
 
     editor->showPinFolderToGenreOverlay (folder, genre);
-    ASSERT_NE (editor->getPinFolderToGenreOverlay(), nullptr);
-    editor->getPinFolderToGenreOverlay()->laterButton.triggerClick();
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), nullptr);
+    editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre)->laterButton.triggerClick();
     drainQueuedMessages();
-    EXPECT_EQ (editor->getPinFolderToGenreOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), nullptr);
     EXPECT_EQ (pinned(), 1);
 }
 

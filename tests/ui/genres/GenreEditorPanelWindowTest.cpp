@@ -22,10 +22,13 @@
 #include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using quillo::ui::OverlayTag;
 
 namespace
 {
@@ -96,7 +99,7 @@ protected:
     {
         editor->showGenreEditor (name);
         drainQueuedMessages();
-        return *editor->getGenreEditor();
+        return *editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
     }
 
     QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
@@ -109,11 +112,11 @@ protected:
         drainQueuedMessages();
     }
 
-    bool closed() { return pumpMessagesUntil ([this] { return editor->getGenreEditor() == nullptr; }, 2000ms); }
+    bool closed() { return pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr; }, 2000ms); }
     bool stillOpen()
     {
         drainQueuedMessages();
-        return editor->getGenreEditor() != nullptr;
+        return editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr;
     }
 
     // Typing into the name field: its change notice arrives through the message loop.
@@ -309,7 +312,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     dirtyEditor();
     answer ("Cancel");
     EXPECT_TRUE (stillOpen());
-    auto& again = *editor->getGenreEditor();
+    auto& again = *editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
     again.handleCloseClicked();
     drainQueuedMessages();
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -330,7 +333,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     EXPECT_EQ (dialogText(), "Validation Error|Genre name cannot be empty.");
     answer ("OK");
     EXPECT_TRUE (stillOpen());
-    editor->getGenreEditor()->handleCloseClicked();
+    editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->handleCloseClicked();
     drainQueuedMessages();
     answer ("Discard");
     ASSERT_TRUE (closed());
@@ -353,7 +356,7 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
 
     auto& second = open();
     editor->showGenreEditor ({});
-    EXPECT_EQ (editor->getGenreEditor(), &second) << "one editor at a time";
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor), &second) << "one editor at a time";
     const auto card = second.getCardBounds();
     window->click (editor->getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
     EXPECT_TRUE (stillOpen()) << "inside the card";

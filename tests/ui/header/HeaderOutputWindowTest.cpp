@@ -9,11 +9,13 @@
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
+#include "ui/overlays/OverlayHost.h"
 #include "master/audition/AuditionController.h"
 #include "master/playback/GridRows.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using quillo::test::TestWindow;
 
 namespace
@@ -133,10 +135,10 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
     auto& e = open (1200, 700);
     e.getHelpButton().triggerClick();
     quillo::test::drainQueuedMessages();
-    auto* overlay = e.getHelpOverlay();
+    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (overlay, nullptr);
     e.showHelp();
-    EXPECT_EQ (e.getHelpOverlay(), overlay);
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), overlay);
     EXPECT_EQ (overlay->getBounds(), e.getContent().getLocalBounds());
     EXPECT_EQ (overlay->headerArea, juce::Rectangle<int> (0, 0, e.getContent().getWidth(), 50));
     EXPECT_EQ (overlay->libraryArea.getRight(), overlay->browseArea.getX());
@@ -144,15 +146,15 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
 
     EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([&e] { return e.getHelpOverlay() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (e.getHelpOverlay(), nullptr);
+    quillo::test::pumpMessagesUntil ([&e] { return e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
 
     // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
     e.showHelp();
-    ASSERT_NE (e.getHelpOverlay(), nullptr);
-    e.getHelpOverlay()->dawSetupButton.triggerClick();
+    ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
+    e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
     quillo::test::pumpMessagesUntil ([&e] { return e.getDawSetupPanel() != nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (e.getHelpOverlay(), nullptr);
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     EXPECT_NE (e.getDawSetupPanel(), nullptr);
 }
 

@@ -11,9 +11,11 @@
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::SettingsAiTab;
 
 namespace
@@ -49,7 +51,7 @@ protected:
         QuilloSettings().setValue ("settingsActiveTab", 7);
         editor->showSettings();
         window->pump();
-        auto* page = dynamic_cast<SettingsAiTab*> (editor->getSettingsOverlay()->getBody().getPage (7));
+        auto* page = dynamic_cast<SettingsAiTab*> (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getPage (7));
         return *page;
     }
 

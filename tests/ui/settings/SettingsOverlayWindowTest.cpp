@@ -8,9 +8,11 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using quillo::ui::SettingsOverlay;
 
 namespace
@@ -24,7 +26,7 @@ protected:
     {
         window->press (juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0));
         window->pump();
-        return editor->getSettingsOverlay();
+        return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings);
     }
 };
 
@@ -136,14 +138,14 @@ TEST_F (SettingsOverlayWindow, CtrlCommaAndTheHeaderButtonOpenOneWindow)
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     // A second request while it is open changes nothing.
     editor->showSettings();
-    EXPECT_EQ (editor->getSettingsOverlay(), overlay);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), overlay);
 
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
     window->pump();
-    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 
     window->click (centreOf (editor->getSettingsButton()));
-    EXPECT_NE (editor->getSettingsOverlay(), nullptr);
+    EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 }
 
 TEST_F (SettingsOverlayWindow, BackdropClosesButThePanelAndShiftEscapeDoNot)
@@ -154,12 +156,12 @@ TEST_F (SettingsOverlayWindow, BackdropClosesButThePanelAndShiftEscapeDoNot)
     window->click (editor->getLocalPoint (&overlay->getBody(), overlay->getBody().getLocalBounds().getCentre()));
     EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     window->pump();
-    ASSERT_EQ (editor->getSettingsOverlay(), overlay);
+    ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), overlay);
     // The dimmed backdrop: black at 0x94 over the window.
     EXPECT_TRUE (quillo::test::closeColour (window->colourAt ({ 4, 4 }),
                                             juce::Colour (0xff1a1a1a).interpolatedWith (juce::Colours::black, 0x94 / 255.0f), 6));
     window->click ({ 4, 4 });
-    EXPECT_EQ (editor->getSettingsOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 }
 
 TEST_F (SettingsOverlayWindow, ResetAsksForThePageOrSaysThereIsNothing)

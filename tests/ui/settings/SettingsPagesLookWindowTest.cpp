@@ -10,9 +10,11 @@
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -26,9 +28,9 @@ protected:
         editor->setSize (880, 620);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, 5000ms));
         editor->showSettings();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getSettingsOverlay() != nullptr && editor->getSettingsOverlay()->isShowing(); },
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); },
                                         5000ms));
-        return editor->getSettingsOverlay()->getBody();
+        return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
     }
 
     juce::Component& showPage (quillo::ui::SettingsOverlay::Body& body, int index)

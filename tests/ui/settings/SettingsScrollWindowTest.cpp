@@ -4,7 +4,9 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
+#include "ui/overlays/OverlayHost.h"
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -20,8 +22,8 @@ TEST_F (SettingsScrollWindow, ATallPageShowsAScrollBarThatReachesItsLastRow)
     editor->setSize (880, 620);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, 5000ms));
     editor->showSettings();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSettingsOverlay() != nullptr && editor->getSettingsOverlay()->isShowing(); }, 5000ms));
-    auto& body = editor->getSettingsOverlay()->getBody();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms));
+    auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
 
     for (const int page : { quillo::ui::kGeneralTabIndex, quillo::ui::kSupportTabIndex })
     {

@@ -7,8 +7,11 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
+
+using quillo::ui::OverlayTag;
 
 namespace
 {
@@ -29,7 +32,7 @@ protected:
 
     void confirm()
     {
-        auto* overlay = editor->getConfirmOverlay();
+        auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
         ASSERT_NE (overlay, nullptr);
         overlay->confirmButton.triggerClick();
         drainQueuedMessages();
@@ -48,9 +51,9 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     live.selectedFileId = 42;
 
     editor->showDeleteSmartCollectionConfirmation();
-    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
-    EXPECT_EQ (editor->getConfirmOverlay()->title, "Delete Collection");
-    EXPECT_EQ (editor->getConfirmOverlay()->name, "Alpha");
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->title, "Delete Collection");
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->name, "Alpha");
     confirm();
     EXPECT_EQ (manager().getCollection ("user_a"), nullptr);
     ASSERT_EQ (live.activeCollections.size(), 1u);
@@ -62,7 +65,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     live.activeCollections = { { 7, "Drums", 0 } };
     EXPECT_FALSE (editor->canDeleteSelectedSmartCollection());
     editor->showDeleteSmartCollectionConfirmation();
-    EXPECT_EQ (editor->getConfirmOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     ASSERT_NE (manager().getCollection ("drums"), nullptr);
 }
 
@@ -76,7 +79,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     live.activeCollections = { { 6, first, 0 } };
 
     editor->showCollectionRename ({}, first, true);
-    auto* card = editor->getCollectionRenameOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
     card->nameField.setText ("a;b");
@@ -88,15 +91,15 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     card->nameField.setText ("  Renamed Genre  ");
     card->submit();
     drainQueuedMessages();
-    EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename), nullptr);
     ASSERT_EQ (live.activeCollections.size(), 1u);
     EXPECT_EQ (live.activeCollections[0].param, "Renamed Genre");
     EXPECT_TRUE (processor->getGenreManager().isGenre ("Renamed Genre"));
     EXPECT_TRUE (activity.lines().contains ("collection.rename kind=genre name=Renamed Genre"));
 
     editor->showGenreDeleteConfirmation ("Renamed Genre");
-    ASSERT_NE (editor->getConfirmOverlay(), nullptr);
-    EXPECT_EQ (editor->getConfirmOverlay()->message,
+    ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->message,
                "Delete the genre \"Renamed Genre\"? This will also remove the genre tag from all files.");
     confirm();
     EXPECT_TRUE (live.activeCollections.empty());
@@ -109,10 +112,10 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     addUser ("user_a", "Alpha");
     editor->getLiveState().activeCollections = { { 7, "user_a", 0 } };
     editor->showCollectionRename ("user_a", "Alpha", false);
-    auto* card = editor->getCollectionRenameOverlay();
+    auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
     editor->showCollectionRename ("user_a", "Other", false);
-    EXPECT_EQ (editor->getCollectionRenameOverlay(), card) << "one rename card at a time";
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename), card) << "one rename card at a time";
     card->nameField.setText ("Gamma");
     card->submit();
     drainQueuedMessages();
@@ -122,12 +125,12 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
 
     // A collection removed before its rename: nothing changes, the card still closes.
     editor->showCollectionRename ("user_gone", "Gone", false);
-    card = editor->getCollectionRenameOverlay();
+    card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
     card->nameField.setText ("Back");
     card->submit();
     drainQueuedMessages();
-    EXPECT_EQ (editor->getCollectionRenameOverlay(), nullptr);
+    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename), nullptr);
     EXPECT_FALSE (activity.lines().contains ("collection.rename kind=smart name=Back"));
 }
 

@@ -16,9 +16,11 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
 
+using quillo::ui::OverlayTag;
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
@@ -100,9 +102,9 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     // The button's press is the button's, not the header's: it opens the genre editor.
     window->click (at (*collections.button, collections.button->getLocalBounds().getCentre()));
     EXPECT_TRUE (e.getCollectionsList().isVisible());
-    ASSERT_TRUE (e.getGenreEditor() != nullptr && e.getGenreEditor()->isShowing());
+    ASSERT_TRUE (e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr && e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing());
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getGenreEditor() == nullptr || ! e.getGenreEditor()->isShowing(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr || ! e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing(); }, 5000ms));
 
     window->click (at (collections, { 30, collections.getHeight() / 2 }));
     EXPECT_FALSE (e.getCollectionsList().isVisible());

@@ -14,8 +14,11 @@
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
+
+using quillo::ui::OverlayTag;
 
 namespace
 {
@@ -49,7 +52,7 @@ protected:
     {
         editor->showSmartCollectionEditor (id);
         drainQueuedMessages();
-        return *editor->getSmartCollectionEditor();
+        return *editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
     }
 
     int rowOf (SmartCollectionEditorModal& e, const juce::String& id)
@@ -64,7 +67,7 @@ protected:
     juce::String dialogText() const { return quillo::test::newestDialogText (*editor); }
     void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (*editor, buttonText); }
 
-    bool closed() { return pumpMessagesUntil ([this] { return editor->getSmartCollectionEditor() == nullptr; }, 2000ms); }
+    bool closed() { return pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor) == nullptr; }, 2000ms); }
 
     std::vector<juce::String> storedIds()
     {

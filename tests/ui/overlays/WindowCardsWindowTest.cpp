@@ -1,0 +1,73 @@
+#include "ui/overlays/OverlayHost.h"
+
+#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/fileops/FileContextItem.h"
+
+#include <gtest/gtest.h>
+
+using quillo::ui::OverlayTag;
+using namespace std::chrono_literals;
+
+namespace
+{
+class WindowCardsWindow : public quillo::test::EditorWindowFixture
+{
+protected:
+    // The area the card covers in the window, through its transform.
+    juce::Rectangle<int> coveredBy (juce::Component& card) const { return editor->getLocalArea (&card, card.getLocalBounds()); }
+
+    bool resizeTo (int w, int h)
+    {
+        editor->setSize (w, h);
+        return quillo::test::pumpMessagesUntil ([&] { return editor->getWidth() == w && editor->getHeight() == h; }, 5000ms);
+    }
+};
+} // namespace
+
+TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Beats");
+    QuilloMasterProcessor::AutoSplitProposal proposal;
+    QuilloMasterProcessor::SplitPartDto part;
+    part.name = "Part 1";
+    part.file = folder.getChildFile ("missing.mid");
+    proposal.parts.push_back (part);
+    proposal.rowForPart.push_back (0);
+    quillo::ui::FileContextItem item;
+    item.dbId = 1;
+    item.path = "/music/a.mid";
+
+    struct Case
+    {
+        const char* name;
+        OverlayTag tag;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        { "message", OverlayTag::message, [&] { editor->showMessageOverlay ("Title", "Text"); } },
+        { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
+        { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
+        { "fileType", OverlayTag::fileType, [&] { editor->showFileTypeOverlay ({ item }, false); } },
+        { "autoSplit", OverlayTag::autoSplit, [&] { editor->showAutoSplitOverlay ({}, proposal, false); } },
+        { "collectionRename", OverlayTag::collectionRename, [&] { editor->showCollectionRename ({}, "Rock", true); } },
+        { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->showPinFolderToGenreOverlay (folder, "Rock"); } },
+        { "batchRename", OverlayTag::batchRename, [&] { editor->openBatchRenameDialog (2, {}); } },
+        { "genreEditor", OverlayTag::genreEditor, [&] { editor->showGenreEditor ({}); } },
+        { "smartCollectionEditor", OverlayTag::smartCollectionEditor, [&] { editor->showSmartCollectionEditor ({}); } },
+        { "settings", OverlayTag::settings, [&] { editor->showSettings(); } },
+        { "help", OverlayTag::help, [&] { editor->showHelp(); } },
+    };
+    auto& host = editor->getOverlays();
+    for (const auto& c : cases)
+    {
+        const auto* name = c.name;
+        c.open();
+        auto* card = host.getOverlayIfOpen (c.tag);
+        ASSERT_NE (card, nullptr) << name;
+        EXPECT_EQ (coveredBy (*card), editor->getLocalBounds()) << name;
+        ASSERT_TRUE (resizeTo (1000, 700));
+        EXPECT_EQ (coveredBy (*card), editor->getLocalBounds()) << name;
+        host.closeOverlay (c.tag);
+        ASSERT_TRUE (resizeTo (880, 620));
+    }
+}
