@@ -11,7 +11,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/AuditionLines.h"
-#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
@@ -77,11 +77,8 @@ void QuilloBrowseEditor::updateAuditionUi()
 
     if (liveModel != nullptr)
         liveModel->auditionFileId = playingRowId;
-    if (galaxyView != nullptr && galaxyView->playingFileId != playingRowId)
-    {
-        galaxyView->playingFileId = playingRowId;
-        galaxyView->repaint();
-    }
+    if (galaxy != nullptr)
+        galaxy->showPlayingFile (playingRowId);
 
     const bool here = live.selectedFileId != 0 && playsHere (state, live.selectedFileId);
     updateInspectorAuditionState (here);
@@ -221,11 +218,8 @@ void QuilloBrowseEditor::updatePlayhead()
         drumMapPanel->updateAudition (playsHere (state, live.selectedFileId), drumMapOnlyAudition, state.progress, state.lengthBeats);
     updateStopAllAnimation (state);
     const auto shownOrNone = somethingPlays (state) ? shownId (state) : (juce::int64) -1;
-    if (galaxyView != nullptr && galaxyView->playingFileId != shownOrNone)
-    {
-        galaxyView->playingFileId = shownOrNone;
-        galaxyView->repaint();
-    }
+    if (galaxy != nullptr)
+        galaxy->showPlayingFile (shownOrNone);
     updateTablePlayhead (state);
 }
 

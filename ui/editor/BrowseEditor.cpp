@@ -99,8 +99,8 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
-#include "ui/editor/GalaxyCentre.h"
-#include "ui/editor/GalaxyScope.h"
+#include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
 #include "ui/editor/GroovePresetMenu.h"
@@ -165,7 +165,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p) : juce::AudioP
 
     liveTyping = startSettings.searchLiveTyping;
     centerTab = startSettings.centerTab;
-    galaxyViewMode = startSettings.galaxyViewMode;
     processorRef.getAuditionEngine().setLooping (startSettings.loopPlaybackEnabled);
 
     content = std::make_unique<ContentComp> (*this);
@@ -617,7 +616,6 @@ void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
-    galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
         queryService->clearIdCache();
@@ -638,14 +636,8 @@ void QuilloBrowseEditor::onLibraryChanged()
     if (! skipFiles)
         refreshFiles();
 
-    if (galaxyCentre != nullptr)
-    {
-        galaxyCentre->galaxyLoaded = false;
-        if (backgroundActivity().libraryBusy())
-            galaxyReloadPending = true;
-        else if (galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
-            galaxyCentre->loadGalaxyLayout();
-    }
+    if (galaxy != nullptr)
+        galaxy->libraryChanged (backgroundActivity().libraryBusy());
     updateLeftButtons();
 }
 
@@ -758,6 +750,45 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
     return folderRefresh->expandToFolderNode (root, path);
 }
 
+void QuilloBrowseEditor::buildGalaxy()
+{
+    quillo::ui::GalaxyController::Window window;
+    window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
+    window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
+    window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
+    window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.galaxyTabShown = [this] { return centerTab == 1; };
+    window.importShowing = [this] { return legacyImportOverlay != nullptr; };
+    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.pointClicked = [this] (juce::int64 fileId) { onGalaxyPointClicked (fileId); };
+    window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
+    { showFileContextMenu (std::move (items), screenPos, true); };
+    window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
+    { startLibraryFileDrag (fileId, path, source); };
+    window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (processorRef, settings, *patternCache, *content, closedFlag,
+                                                             startSettings.galaxyViewMode, std::move (window));
+}
+
+GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
+GalaxyScope& QuilloBrowseEditor::getGalaxyScope() const noexcept { return galaxy->getGalaxyScope(); }
+const QuilloBrowseEditor::GalaxySimilarityIndex& QuilloBrowseEditor::getGalaxySimilarityIndex() const noexcept
+{
+    return galaxy->getGalaxySimilarityIndex();
+}
+void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
+void QuilloBrowseEditor::syncGalaxyScope()
+{
+    if (galaxy != nullptr)
+        galaxy->syncGalaxyScope();
+}
+
+juce::String QuilloBrowseEditor::displayNameForActiveSet() const
+{
+    return GalaxyScope::displayNameForActiveSet (live.activeCollections,
+                                                 [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
+}
+
 void QuilloBrowseEditor::buildCentre()
 {
     buildSearchRow();
@@ -767,36 +798,11 @@ void QuilloBrowseEditor::buildCentre()
     loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     patternCache->onPatternReady = [this] { onPatternsReady(); };
-    galaxyView = std::make_unique<GalaxyRenderer>();
-    galaxyView->setName ("Galaxy");
-    galaxyView->patternCache = patternCache.get();
-    content->addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processorRef.getDatabaseFile(); }, closedFlag);
-    galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager());
-    galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
-    galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
-    galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
-    buildGalaxyScope();
-    wireGalaxyHooks();
+    buildGalaxy();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
     content->addAndMakeVisible (*centerTabStrip);
-    galaxyView->onViewChanged = [this]
-    {
-        // Zooming and panning land here too: only a real mode change is written.
-        const juce::String mode = galaxyView->viewMode == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
-        if (mode == galaxyViewMode)
-            return;
-        galaxyViewMode = mode;
-        settings.updateObject ([&mode] (juce::DynamicObject& o) { o.setProperty ("galaxyViewMode", mode); });
-        ActivityEvent event;
-        event.category = ActivityCategory::Galaxy;
-        event.name = "galaxy.mode.set";
-        event.message = "Switched galaxy view mode";
-        event.details.set ("mode", mode);
-        QuilloActivity::dispatch (event);
-    };
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
@@ -1417,18 +1423,8 @@ void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
     for (const int row : rows)
         fileTable->repaintRow (row);
 
-    if (galaxyView != nullptr && galaxyCentre != nullptr && galaxyCentre->galaxyLoaded)
-    {
-        for (auto& point : galaxyView->points)
-            if (point.fileId == fileId)
-            {
-                point.rating = rating;
-                if (galaxyView->favouritesOnly)
-                    galaxyView->recomputePointVisibility();
-                galaxyView->repaint();
-                break;
-            }
-    }
+    if (galaxy != nullptr)
+        galaxy->applyRating (fileId, rating);
     if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
     {
         inspector->rating = juce::jlimit (0, 5, rating);
@@ -1475,7 +1471,7 @@ void QuilloBrowseEditor::refreshFiles()
     {
         liveEngine->cancelInFlight();
         pendingTypes.clear();
-        galaxyScopeCancel->store (true);
+        galaxy->cancelScopePass();
         loadingLabel.setVisible (false);
         updateNoHitsOffer();
         live.pendingSelectionRow = -1;
@@ -1525,7 +1521,7 @@ void QuilloBrowseEditor::refreshFiles()
 
     const auto query = buildListSortedQuery();
     pendingTypes.clear();
-    galaxyScopeCancel->store (true);
+    galaxy->cancelScopePass();
 
     liveModel->clearVirtualRows();
     liveModel->showSimilarityColumn = false;
@@ -1560,24 +1556,20 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     {
         centerTab = target;
         settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
-        galaxyCentre->hideStackChooser();
         QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
-        if (target == 0)
-            ++*galaxyCentre->galaxyLoadGeneration; // a load still running is dropped when it ends
-        else if (! galaxyCentre->galaxyLoaded)
-            galaxyCentre->loadGalaxyLayout();
+        galaxy->centreShown (target == 1, true);
         layoutContent();
         repaint();
         centerTabStrip->repaint();
         browseTabStrip->repaint();
-        if (target == 1 && galaxyView != nullptr)
-            galaxyView->grabKeyboardFocus();
+        if (target == 1)
+            galaxy->getView().grabKeyboardFocus();
         else
             fileTable->grabKeyboardFocus();
     }
-    else if (target == 1 && ! galaxyCentre->galaxyLoaded)
+    else
     {
-        galaxyCentre->loadGalaxyLayout();
+        galaxy->centreShown (target == 1, false);
     }
     if (target == 1)
         syncGalaxyScope();
@@ -2328,7 +2320,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) folderTree.get(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
-                     (juce::Component*) fileTable.get(), (juce::Component*) galaxyView.get(), (juce::Component*) &searchField,
+                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
                      (juce::Component*) pinnedChips.get() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -2653,8 +2645,8 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     inspector->setVisible (true);
 
     const int space = juce::jmax (0, bodyH - inspectorH);
-    const bool galaxy = centerTab == 1;
-    const int searchH = juce::jmin (space, galaxy ? 58 : 34);
+    const bool galaxyShown = centerTab == 1;
+    const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
     int y = headerH + inspectorH;
     using Switch = quillo::ui::CenterTabStrip;
     const bool compactSwitch = mid < 330;
@@ -2670,9 +2662,9 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     layoutSearchRowIcons();
     y += searchH;
-    browseTabStrip->setVisible (! galaxy);
-    statusBanner->setVisible (! galaxy);
-    if (! galaxy)
+    browseTabStrip->setVisible (! galaxyShown);
+    statusBanner->setVisible (! galaxyShown);
+    if (! galaxyShown)
     {
         const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
         browseTabStrip->setBounds (left, y, mid, stripH);
@@ -2687,11 +2679,11 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
     fileTable->setBounds (listArea);
-    fileTable->setVisible (! galaxy);
+    fileTable->setVisible (! galaxyShown);
     loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
     layoutNoHitsOffer();
-    galaxyView->setBounds (listArea);
-    galaxyView->setVisible (galaxy);
+    galaxy->getView().setBounds (listArea);
+    galaxy->getView().setVisible (galaxyShown);
     if (learnPills != nullptr)
     {
         learnPills->setBounds (listArea);
@@ -2960,7 +2952,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
         liveEngine->closeTab();
     fileTable->setModel (nullptr);
     liveCancel->store (true);
-    galaxyScopeCancel->store (true);
+    galaxy->cancelScopePass();
     stopPools();
 
     clearProcessorCallbacks();
@@ -2980,7 +2972,7 @@ void QuilloBrowseEditor::stopPools()
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
-        galaxyScopePool.stop (2000);
+        galaxy->stopScopeLane();
     }
     cancelSidebarPasses();
     if (folderCounts != nullptr)
@@ -2990,7 +2982,7 @@ void QuilloBrowseEditor::stopPools()
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
-        galaxyLoadPool.stop (2000);
+        galaxy->stopLoadLane();
     }
 }
 
@@ -3126,7 +3118,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
         if (closed->load() || safe == nullptr)
             return;
         safe->refreshCollectionBuckets();
-        safe->galaxyCentre->pushGenreColorsToGalaxy (safe->processorRef.getGenreManager());
+        safe->galaxy->pushGenreColours();
         safe->refreshFiles();
         safe->updateLeftButtons();
     };
