@@ -11,10 +11,10 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/AuditionLines.h"
+#include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
-#include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitPanel.h"
@@ -91,7 +91,8 @@ void QuilloBrowseEditor::updateAuditionUi()
     if (inspector != nullptr)
         inspector->recomputeRange();
     refreshGroovePreview();
-    updateDetailOverlayTempo();
+    if (detailRoll != nullptr)
+        detailRoll->updateOverlayTempo();
     if (drumMapPanel != nullptr)
         drumMapPanel->updateAudition (here, drumMapOnlyAudition, state.progress, state.lengthBeats);
     if (playingRowId != previousRow && fileTable != nullptr)
@@ -205,7 +206,8 @@ void QuilloBrowseEditor::updatePlayhead()
     updateToolPanelPlayheads (state);
     if (rhythmPanel != nullptr)
         rhythmPanel->updatePlayStates();
-    updateDetailOverlayPlayhead();
+    if (detailRoll != nullptr)
+        detailRoll->updateOverlayPlayhead();
     if (variationsPanel != nullptr)
         variationsPanel->updatePlayhead();
     if (chordFitPanel != nullptr)

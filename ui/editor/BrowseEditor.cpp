@@ -59,7 +59,7 @@
 #include "ui/editor/LastClickArea.h"
 #include "ui/editor/IconPlateButton.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
@@ -92,7 +92,7 @@
 #include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/fileops/FileTextInputOverlay.h"
@@ -100,6 +100,7 @@
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/fileops/ModalOverlay.h"
 #include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
@@ -907,6 +908,72 @@ void QuilloBrowseEditor::buildInspector()
         inspector->setCollapsed (inspectorCollapsed);
         layoutContent();
     };
+    buildDetailRoll();
+}
+
+void QuilloBrowseEditor::buildDetailRoll()
+{
+    quillo::ui::DetailRollController::Window window;
+    window.uiScale = [this] { return uiScale; };
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.listModel = [this] { return liveModel.get(); };
+    window.selectedFile = [this] { return selectedFile.get(); };
+    window.grid = [this] { return midiStackGrid; };
+    window.auditionTempo = [this] { return effectiveAuditionTempo(); };
+    window.launchMode = [this] { return browserLaunchMode(); };
+    window.activeTransform = [this] { return activeTransform(); };
+    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
+    { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
+    window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
+    window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
+    window.auditionTaken = [this] (juce::int64 id)
+    {
+        drumMapOnlyAudition = false;
+        currentAuditionFileId = id;
+    };
+    window.auditionLeft = [this] { currentAuditionFileId = -1; };
+    window.updateAuditionUi = [this] { updateAuditionUi(); };
+    window.updatePlayhead = [this] { updatePlayhead(); };
+    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, processorRef, settings, *patternCache, closedFlag,
+                                                                     std::move (window));
+}
+
+void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
+                                                     bool isLibraryFile, ThumbLoopAccessor loopAccessor,
+                                                     std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
+                                                     std::optional<TransformChain> chainOverride)
+{
+    detailRoll->open (pattern, file, std::move (name), isLibraryFile, std::move (loopAccessor), std::move (stackCell),
+                      patternIncludesStoredShift, std::move (chainOverride));
+}
+
+void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta) { detailRoll->navigate (delta); }
+double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRoll->snapNormToAxis (norm); }
+void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
+void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshStackCellPattern(); }
+DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
+quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
+
+bool QuilloBrowseEditor::selectLibraryFileRow (int row)
+{
+    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
+    fileTable->selectRow (row, true, false);
+    fileTable->scrollToEnsureRowIsOnscreen (row);
+    return true;
+}
+
+void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId)
+{
+    const auto region = storedLoopRegionFor (libraryId);
+    processorRef.getAuditionController().setBrowserLoopRegion (region.enabled, region.start, region.end);
 }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
@@ -3226,41 +3293,6 @@ void QuilloBrowseEditor::applySelectedFileLoopReset()
     selectedFile->loopReset (live.selectedFileId);
 }
 
-void QuilloBrowseEditor::refreshDetailOverlayPattern()
-{
-    auto* overlay = detailOverlay.get();
-    if (overlay == nullptr || liveModel == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
-        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != live.selectedFileId)
-        return;
-    const auto id = overlay->libraryFileId;
-    const int octaves = liveModel->octaveOffsetFor (id);
-    const int semitones = liveModel->semitoneOffsetFor (id);
-    if (! detailOverlayNeedsChainRender (octaves, semitones))
-        if (const auto* cached = patternCache != nullptr ? patternCache->getReady (id) : nullptr)
-        {
-            ++overlayRenderGeneration; // a render still on its way is dropped on delivery
-            overlay->updateChainPattern (*cached, 0);
-            return;
-        }
-
-    const int generation = ++overlayRenderGeneration;
-    auto chain = mappedPreviewTransform();
-    const int plainSemitones = chain.semitones;
-    detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
-                        safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, generation,
-                        chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
-    {
-        auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
-        juce::MessageManager::callAsync ([closed, target, safe, generation, id, plainSemitones, pattern = std::move (pattern)]
-        {
-            if (closed->load() || target == nullptr || safe == nullptr || generation != safe->overlayRenderGeneration
-                || target->libraryFileId != id)
-                return;
-            target->updateChainPattern (pattern, plainSemitones);
-        });
-    });
-}
-
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
@@ -3362,11 +3394,7 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
     // Its modal completion tidies up.
-    panel.onCloseDetail = [this]
-    {
-        if (detailOverlay != nullptr)
-            detailOverlay->exitModalState (0);
-    };
+    panel.onCloseDetail = [this] { detailRoll->closeIfOpen(); };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

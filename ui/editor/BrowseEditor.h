@@ -130,6 +130,7 @@ struct WindowEvents;
 class WindowEventSubscription;
 struct ToolSettingChange;
 class GalaxyController;
+class DetailRollController;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -679,10 +680,10 @@ public:
     // Adds the row (clamped to the table) to the selection and scrolls it into view;
     // false for an empty table.
     bool selectLibraryFileRow (int row);
-    DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
+    DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
-    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept { return detailPool; }
+    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
     //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
     // The About box over the window.
@@ -977,9 +978,6 @@ private:
     bool liveTyping = false;
     int centerTab = 0;
 
-    // The detail overlay's renders, one job at a time.
-    quillo::ui::WindowWorkers::Lane detailPool { 1 };
-
     // The file table, the loading label and the edits the library has not confirmed yet.
     std::unique_ptr<FileTableBox> fileTable;
     std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
@@ -1028,26 +1026,9 @@ private:
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<InspectorPanel> inspector;
     std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
-    std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
-    std::optional<TransformChain> detailOverlayChain;
-    std::optional<StackCellContext> detailOverlayStackCell;
-    // A step to a row whose plain pattern the cache does not hold yet; -1 each when none.
-    struct PendingDetailNavigation
-    {
-        juce::int64 libraryId = -1;
-        int row = -1;
-        juce::int64 fromLibraryId = -1;
-    } pendingDetailNavigation;
-    int overlayRenderGeneration = 0;
-    void completePendingDetailNavigation();
-    void finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed);
-    void closeDetailOverlay (const juce::String& path, bool plainFile);
-    TransformChain detailPreviewChain() const;
-    void setAuditionLoopFromOverlay();
-    // The open overlay's share of the audition refreshes.
-    void updateDetailOverlayPlayhead();
-    void updateDetailOverlayTempo();
-    void wireDetailOverlayAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+    // The detail piano roll, its renders and navigation.
+    std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
+    void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
     quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
     quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };

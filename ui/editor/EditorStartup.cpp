@@ -7,7 +7,7 @@
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/editor/ShellWidgets.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/setup/StartupSetup.h"

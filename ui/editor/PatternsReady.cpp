@@ -5,6 +5,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
@@ -26,5 +27,6 @@ void QuilloBrowseEditor::onPatternsReady()
     }
     if (analysisPanel != nullptr)
         analysisPanel->refreshSimilarPreviews();
-    completePendingDetailNavigation();
+    if (detailRoll != nullptr)
+        detailRoll->completePendingNavigation();
 }

@@ -1,7 +1,7 @@
 // The settings window over the whole window, the three ways its pages reach back into
 // the window, and what the window re-reads when it closes.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/sidebar/CollectionCounts.h"
