@@ -11,10 +11,10 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/AuditionLines.h"
-#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/DetailRollController.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
-#include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitPanel.h"
@@ -77,11 +77,8 @@ void QuilloBrowseEditor::updateAuditionUi()
 
     if (liveModel != nullptr)
         liveModel->auditionFileId = playingRowId;
-    if (galaxyView != nullptr && galaxyView->playingFileId != playingRowId)
-    {
-        galaxyView->playingFileId = playingRowId;
-        galaxyView->repaint();
-    }
+    if (galaxy != nullptr)
+        galaxy->showPlayingFile (playingRowId);
 
     const bool here = live.selectedFileId != 0 && playsHere (state, live.selectedFileId);
     updateInspectorAuditionState (here);
@@ -94,7 +91,8 @@ void QuilloBrowseEditor::updateAuditionUi()
     if (inspector != nullptr)
         inspector->recomputeRange();
     refreshGroovePreview();
-    updateDetailOverlayTempo();
+    if (detailRoll != nullptr)
+        detailRoll->updateOverlayTempo();
     if (drumMapPanel != nullptr)
         drumMapPanel->updateAudition (here, drumMapOnlyAudition, state.progress, state.lengthBeats);
     if (playingRowId != previousRow && fileTable != nullptr)
@@ -208,7 +206,8 @@ void QuilloBrowseEditor::updatePlayhead()
     updateToolPanelPlayheads (state);
     if (rhythmPanel != nullptr)
         rhythmPanel->updatePlayStates();
-    updateDetailOverlayPlayhead();
+    if (detailRoll != nullptr)
+        detailRoll->updateOverlayPlayhead();
     if (variationsPanel != nullptr)
         variationsPanel->updatePlayhead();
     if (chordFitPanel != nullptr)
@@ -221,11 +220,8 @@ void QuilloBrowseEditor::updatePlayhead()
         drumMapPanel->updateAudition (playsHere (state, live.selectedFileId), drumMapOnlyAudition, state.progress, state.lengthBeats);
     updateStopAllAnimation (state);
     const auto shownOrNone = somethingPlays (state) ? shownId (state) : (juce::int64) -1;
-    if (galaxyView != nullptr && galaxyView->playingFileId != shownOrNone)
-    {
-        galaxyView->playingFileId = shownOrNone;
-        galaxyView->repaint();
-    }
+    if (galaxy != nullptr)
+        galaxy->showPlayingFile (shownOrNone);
     updateTablePlayhead (state);
 }
 

@@ -59,7 +59,7 @@
 #include "ui/editor/LastClickArea.h"
 #include "ui/editor/IconPlateButton.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
@@ -98,15 +98,16 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowSession.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/editor/GalaxyCentre.h"
-#include "ui/editor/GalaxyScope.h"
+#include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/DetailRollController.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/editor/MidiStackEditorActions.h"
 #include "ui/editor/GroovePresetMenu.h"
@@ -173,7 +174,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     liveTyping = startSettings.searchLiveTyping;
     centerTab = startSettings.centerTab;
-    galaxyViewMode = startSettings.galaxyViewMode;
     processorRef.getAuditionEngine().setLooping (startSettings.loopPlaybackEnabled);
 
     content = std::make_unique<ContentComp> (*this);
@@ -625,7 +625,6 @@ void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
-    galaxySimilarityIndex.reset();
     const bool skipFiles = std::exchange (skipNextFileRefresh, false);
     if (queryService != nullptr)
         queryService->clearIdCache();
@@ -646,14 +645,8 @@ void QuilloBrowseEditor::onLibraryChanged()
     if (! skipFiles)
         refreshFiles();
 
-    if (galaxyCentre != nullptr)
-    {
-        galaxyCentre->galaxyLoaded = false;
-        if (backgroundActivity().libraryBusy())
-            galaxyReloadPending = true;
-        else if (galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
-            galaxyCentre->loadGalaxyLayout();
-    }
+    if (galaxy != nullptr)
+        galaxy->libraryChanged (backgroundActivity().libraryBusy());
     updateLeftButtons();
 }
 
@@ -766,6 +759,45 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
     return folderRefresh->expandToFolderNode (root, path);
 }
 
+void QuilloBrowseEditor::buildGalaxy()
+{
+    quillo::ui::GalaxyController::Window window;
+    window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
+    window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
+    window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
+    window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.galaxyTabShown = [this] { return centerTab == 1; };
+    window.importShowing = [this] { return legacyImportOverlay != nullptr; };
+    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.pointClicked = [this] (juce::int64 fileId) { onGalaxyPointClicked (fileId); };
+    window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
+    { showFileContextMenu (std::move (items), screenPos, true); };
+    window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
+    { startLibraryFileDrag (fileId, path, source); };
+    window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (processorRef, settings, *patternCache, *content, closedFlag,
+                                                             startSettings.galaxyViewMode, std::move (window));
+}
+
+GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
+GalaxyScope& QuilloBrowseEditor::getGalaxyScope() const noexcept { return galaxy->getGalaxyScope(); }
+const QuilloBrowseEditor::GalaxySimilarityIndex& QuilloBrowseEditor::getGalaxySimilarityIndex() const noexcept
+{
+    return galaxy->getGalaxySimilarityIndex();
+}
+void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
+void QuilloBrowseEditor::syncGalaxyScope()
+{
+    if (galaxy != nullptr)
+        galaxy->syncGalaxyScope();
+}
+
+juce::String QuilloBrowseEditor::displayNameForActiveSet() const
+{
+    return GalaxyScope::displayNameForActiveSet (live.activeCollections,
+                                                 [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
+}
+
 void QuilloBrowseEditor::buildCentre()
 {
     buildSearchRow();
@@ -775,36 +807,11 @@ void QuilloBrowseEditor::buildCentre()
     loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     patternCache->onPatternReady = [this] { onPatternsReady(); };
-    galaxyView = std::make_unique<GalaxyRenderer>();
-    galaxyView->setName ("Galaxy");
-    galaxyView->patternCache = patternCache.get();
-    content->addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processorRef.getDatabaseFile(); }, closedFlag);
-    galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager());
-    galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
-    galaxyCentre->galaxyTabShown = [this] { return centerTab == 1; };
-    galaxyCentre->pushGenreColours = [this] { galaxyCentre->pushGenreColorsToGalaxy (processorRef.getGenreManager()); };
-    buildGalaxyScope();
-    wireGalaxyHooks();
+    buildGalaxy();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
     content->addAndMakeVisible (*centerTabStrip);
-    galaxyView->onViewChanged = [this]
-    {
-        // Zooming and panning land here too: only a real mode change is written.
-        const juce::String mode = galaxyView->viewMode == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
-        if (mode == galaxyViewMode)
-            return;
-        galaxyViewMode = mode;
-        settings.updateObject ([&mode] (juce::DynamicObject& o) { o.setProperty ("galaxyViewMode", mode); });
-        ActivityEvent event;
-        event.category = ActivityCategory::Galaxy;
-        event.name = "galaxy.mode.set";
-        event.message = "Switched galaxy view mode";
-        event.details.set ("mode", mode);
-        QuilloActivity::dispatch (event);
-    };
     if (auto* adapter = processorRef.getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
@@ -909,6 +916,72 @@ void QuilloBrowseEditor::buildInspector()
         inspector->setCollapsed (inspectorCollapsed);
         layoutContent();
     };
+    buildDetailRoll();
+}
+
+void QuilloBrowseEditor::buildDetailRoll()
+{
+    quillo::ui::DetailRollController::Window window;
+    window.uiScale = [this] { return uiScale; };
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.listModel = [this] { return liveModel.get(); };
+    window.selectedFile = [this] { return selectedFile.get(); };
+    window.grid = [this] { return midiStackGrid; };
+    window.auditionTempo = [this] { return effectiveAuditionTempo(); };
+    window.launchMode = [this] { return browserLaunchMode(); };
+    window.activeTransform = [this] { return activeTransform(); };
+    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
+    { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
+    window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
+    window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
+    window.auditionTaken = [this] (juce::int64 id)
+    {
+        drumMapOnlyAudition = false;
+        currentAuditionFileId = id;
+    };
+    window.auditionLeft = [this] { currentAuditionFileId = -1; };
+    window.updateAuditionUi = [this] { updateAuditionUi(); };
+    window.updatePlayhead = [this] { updatePlayhead(); };
+    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, processorRef, settings, *patternCache, closedFlag,
+                                                                     std::move (window));
+}
+
+void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
+                                                     bool isLibraryFile, ThumbLoopAccessor loopAccessor,
+                                                     std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
+                                                     std::optional<TransformChain> chainOverride)
+{
+    detailRoll->open (pattern, file, std::move (name), isLibraryFile, std::move (loopAccessor), std::move (stackCell),
+                      patternIncludesStoredShift, std::move (chainOverride));
+}
+
+void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta) { detailRoll->navigate (delta); }
+double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRoll->snapNormToAxis (norm); }
+void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
+void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshStackCellPattern(); }
+DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
+quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
+
+bool QuilloBrowseEditor::selectLibraryFileRow (int row)
+{
+    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
+    fileTable->selectRow (row, true, false);
+    fileTable->scrollToEnsureRowIsOnscreen (row);
+    return true;
+}
+
+void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId)
+{
+    const auto region = storedLoopRegionFor (libraryId);
+    processorRef.getAuditionController().setBrowserLoopRegion (region.enabled, region.start, region.end);
 }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
@@ -1430,18 +1503,8 @@ void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
     for (const int row : rows)
         fileTable->repaintRow (row);
 
-    if (galaxyView != nullptr && galaxyCentre != nullptr && galaxyCentre->galaxyLoaded)
-    {
-        for (auto& point : galaxyView->points)
-            if (point.fileId == fileId)
-            {
-                point.rating = rating;
-                if (galaxyView->favouritesOnly)
-                    galaxyView->recomputePointVisibility();
-                galaxyView->repaint();
-                break;
-            }
-    }
+    if (galaxy != nullptr)
+        galaxy->applyRating (fileId, rating);
     if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
     {
         inspector->rating = juce::jlimit (0, 5, rating);
@@ -1488,7 +1551,7 @@ void QuilloBrowseEditor::refreshFiles()
     {
         liveEngine->cancelInFlight();
         pendingTypes.clear();
-        galaxyScopeCancel->store (true);
+        galaxy->cancelScopePass();
         loadingLabel.setVisible (false);
         updateNoHitsOffer();
         live.pendingSelectionRow = -1;
@@ -1538,7 +1601,7 @@ void QuilloBrowseEditor::refreshFiles()
 
     const auto query = buildListSortedQuery();
     pendingTypes.clear();
-    galaxyScopeCancel->store (true);
+    galaxy->cancelScopePass();
 
     liveModel->clearVirtualRows();
     liveModel->showSimilarityColumn = false;
@@ -1573,24 +1636,20 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     {
         centerTab = target;
         settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
-        galaxyCentre->hideStackChooser();
         QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
-        if (target == 0)
-            ++*galaxyCentre->galaxyLoadGeneration; // a load still running is dropped when it ends
-        else if (! galaxyCentre->galaxyLoaded)
-            galaxyCentre->loadGalaxyLayout();
+        galaxy->centreShown (target == 1, true);
         layoutContent();
         repaint();
         centerTabStrip->repaint();
         browseTabStrip->repaint();
-        if (target == 1 && galaxyView != nullptr)
-            galaxyView->grabKeyboardFocus();
+        if (target == 1)
+            galaxy->getView().grabKeyboardFocus();
         else
             fileTable->grabKeyboardFocus();
     }
-    else if (target == 1 && ! galaxyCentre->galaxyLoaded)
+    else
     {
-        galaxyCentre->loadGalaxyLayout();
+        galaxy->centreShown (target == 1, false);
     }
     if (target == 1)
         syncGalaxyScope();
@@ -2341,7 +2400,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) folderTree.get(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
-                     (juce::Component*) fileTable.get(), (juce::Component*) galaxyView.get(), (juce::Component*) &searchField,
+                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
                      (juce::Component*) pinnedChips.get() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -2661,8 +2720,8 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     inspector->setVisible (true);
 
     const int space = juce::jmax (0, bodyH - inspectorH);
-    const bool galaxy = centerTab == 1;
-    const int searchH = juce::jmin (space, galaxy ? 58 : 34);
+    const bool galaxyShown = centerTab == 1;
+    const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
     int y = headerH + inspectorH;
     using Switch = quillo::ui::CenterTabStrip;
     const bool compactSwitch = mid < 330;
@@ -2678,9 +2737,9 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     layoutSearchRowIcons();
     y += searchH;
-    browseTabStrip->setVisible (! galaxy);
-    statusBanner->setVisible (! galaxy);
-    if (! galaxy)
+    browseTabStrip->setVisible (! galaxyShown);
+    statusBanner->setVisible (! galaxyShown);
+    if (! galaxyShown)
     {
         const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
         browseTabStrip->setBounds (left, y, mid, stripH);
@@ -2695,11 +2754,11 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
     fileTable->setBounds (listArea);
-    fileTable->setVisible (! galaxy);
+    fileTable->setVisible (! galaxyShown);
     loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
     layoutNoHitsOffer();
-    galaxyView->setBounds (listArea);
-    galaxyView->setVisible (galaxy);
+    galaxy->getView().setBounds (listArea);
+    galaxy->getView().setVisible (galaxyShown);
     if (learnPills != nullptr)
     {
         learnPills->setBounds (listArea);
@@ -2961,7 +3020,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
         liveEngine->closeTab();
     fileTable->setModel (nullptr);
     liveCancel->store (true);
-    galaxyScopeCancel->store (true);
+    galaxy->cancelScopePass();
     stopPools();
 
     clearProcessorCallbacks();
@@ -2981,7 +3040,7 @@ void QuilloBrowseEditor::stopPools()
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
-        galaxyScopePool.stop (2000);
+        galaxy->stopScopeLane();
     }
     cancelSidebarPasses();
     if (folderCounts != nullptr)
@@ -2991,7 +3050,7 @@ void QuilloBrowseEditor::stopPools()
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
-        galaxyLoadPool.stop (2000);
+        galaxy->stopLoadLane();
     }
 }
 
@@ -3161,7 +3220,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
         if (closed->load() || safe == nullptr)
             return;
         safe->refreshCollectionBuckets();
-        safe->galaxyCentre->pushGenreColorsToGalaxy (safe->processorRef.getGenreManager());
+        safe->galaxy->pushGenreColours();
         safe->refreshFiles();
         safe->updateLeftButtons();
     };
@@ -3269,41 +3328,6 @@ void QuilloBrowseEditor::applySelectedFileLoopReset()
     selectedFile->loopReset (live.selectedFileId);
 }
 
-void QuilloBrowseEditor::refreshDetailOverlayPattern()
-{
-    auto* overlay = detailOverlay.get();
-    if (overlay == nullptr || liveModel == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
-        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != live.selectedFileId)
-        return;
-    const auto id = overlay->libraryFileId;
-    const int octaves = liveModel->octaveOffsetFor (id);
-    const int semitones = liveModel->semitoneOffsetFor (id);
-    if (! detailOverlayNeedsChainRender (octaves, semitones))
-        if (const auto* cached = patternCache != nullptr ? patternCache->getReady (id) : nullptr)
-        {
-            ++overlayRenderGeneration; // a render still on its way is dropped on delivery
-            overlay->updateChainPattern (*cached, 0);
-            return;
-        }
-
-    const int generation = ++overlayRenderGeneration;
-    auto chain = mappedPreviewTransform();
-    const int plainSemitones = chain.semitones;
-    detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
-                        safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, generation,
-                        chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
-    {
-        auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
-        juce::MessageManager::callAsync ([closed, target, safe, generation, id, plainSemitones, pattern = std::move (pattern)]
-        {
-            if (closed->load() || target == nullptr || safe == nullptr || generation != safe->overlayRenderGeneration
-                || target->libraryFileId != id)
-                return;
-            target->updateChainPattern (pattern, plainSemitones);
-        });
-    });
-}
-
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
@@ -3405,11 +3429,7 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
     // Its modal completion tidies up.
-    panel.onCloseDetail = [this]
-    {
-        if (detailOverlay != nullptr)
-            detailOverlay->exitModalState (0);
-    };
+    panel.onCloseDetail = [this] { detailRoll->closeIfOpen(); };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

@@ -40,9 +40,7 @@
 class BrowseQueryEngine;
 class BrowseQueryService;
 class GalaxyCentre;
-class GalaxyRenderer;
 class GalaxyScope;
-struct GalaxyTooltipData;
 class FlexibleCollectionManager;
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
@@ -131,6 +129,8 @@ class WindowSession;
 struct WindowEvents;
 class WindowEventSubscription;
 struct ToolSettingChange;
+class GalaxyController;
+class DetailRollController;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -373,11 +373,11 @@ public:
     void clearSimilarity();
     int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
-    GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
+    GalaxyCentre& getGalaxyCentre() const noexcept;
     // Galaxy scope: the galaxy dimmed to the tab's folders, collections, filters and search.
     void syncGalaxyScope();
     juce::String displayNameForActiveSet() const;
-    GalaxyScope& getGalaxyScope() const noexcept { return *galaxyScope; }
+    GalaxyScope& getGalaxyScope() const noexcept;
     quillo::ui::ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
     quillo::ui::ColumnFilterChipsBar& getColumnFilterChips() const noexcept { return *columnFilterChips; }
     void trimFileSelectionSilently();
@@ -427,14 +427,10 @@ public:
     // The 20 nearest files by galaxy vector, highlighted in the galaxy; again for the same file clears it.
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
-    const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept { return galaxySimilarityIndex; }
-    //==== Galaxy hooks and inspector wiring (GalaxyHooks.cpp, InspectorGalaxyWiring.cpp) ====
-    // Installs the galaxy view's pick, drag, menu and tooltip callbacks.
-    void wireGalaxyHooks();
+    const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
+    //==== The galaxy pick, file drags and inspector wiring (InspectorGalaxyWiring.cpp) ====
     // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
     void onGalaxyPointClicked (juce::int64 fileId);
-    GalaxyTooltipData galaxyTooltipDataFor (juce::int64 fileId) const;
-    void showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos);
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
     void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
@@ -674,10 +670,10 @@ public:
     // Adds the row (clamped to the table) to the selection and scrolls it into view;
     // false for an empty table.
     bool selectLibraryFileRow (int row);
-    DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
+    DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
-    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept { return detailPool; }
+    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
     //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
     // The About box over the window.
@@ -791,6 +787,7 @@ private:
     void wireFolderTree();
     void toggleSidebarSection (bool collections);
     void buildCentre();
+    void buildGalaxy();
     void buildInspector();
     void buildDrawer();
     //==== Drawer tab strip (DrawerWiring.cpp) ======================================
@@ -945,8 +942,6 @@ private:
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    // A galaxy reload waits for the scan to settle.
-    bool galaxyReloadPending = false;
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
@@ -971,12 +966,6 @@ private:
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
     bool liveTyping = false;
     int centerTab = 0;
-    juce::String galaxyViewMode;
-
-    // Three lanes of one job at a time.
-    quillo::ui::WindowWorkers::Lane galaxyLoadPool { 1 };
-    quillo::ui::WindowWorkers::Lane galaxyScopePool { 1 };
-    quillo::ui::WindowWorkers::Lane detailPool { 1 };
 
     // The file table, the loading label and the edits the library has not confirmed yet.
     std::unique_ptr<FileTableBox> fileTable;
@@ -990,11 +979,11 @@ private:
     double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
-    std::unique_ptr<GalaxyRenderer> galaxyView;
+    // The galaxy area: its view, loads, scope passes and lanes.
+    std::unique_ptr<quillo::ui::GalaxyController> galaxy;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
     juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
-    std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
 
     // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
@@ -1008,11 +997,6 @@ private:
     std::unique_ptr<FileTableModel> liveModel;
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;
-
-    // Galaxy scope passes.
-    std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
-    void buildGalaxyScope();
-    std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
 
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
@@ -1031,26 +1015,9 @@ private:
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<InspectorPanel> inspector;
     std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
-    std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
-    std::optional<TransformChain> detailOverlayChain;
-    std::optional<StackCellContext> detailOverlayStackCell;
-    // A step to a row whose plain pattern the cache does not hold yet; -1 each when none.
-    struct PendingDetailNavigation
-    {
-        juce::int64 libraryId = -1;
-        int row = -1;
-        juce::int64 fromLibraryId = -1;
-    } pendingDetailNavigation;
-    int overlayRenderGeneration = 0;
-    void completePendingDetailNavigation();
-    void finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed);
-    void closeDetailOverlay (const juce::String& path, bool plainFile);
-    TransformChain detailPreviewChain() const;
-    void setAuditionLoopFromOverlay();
-    // The open overlay's share of the audition refreshes.
-    void updateDetailOverlayPlayhead();
-    void updateDetailOverlayTempo();
-    void wireDetailOverlayAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+    // The detail piano roll, its renders and navigation.
+    std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
+    void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
     quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
     quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };
@@ -1121,7 +1088,6 @@ private:
     quillo::ui::GenreEditorPanel* genreEditorPanel() const;
     quillo::ui::SmartCollectionEditorModal* smartCollectionEditorModal() const;
     quillo::ui::HelpOverlay* helpOverlay() const;
-    GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;

@@ -23,7 +23,7 @@
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -224,8 +224,8 @@ void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
     live.selectionFromGalaxy = false;
     settings.setLastBrowseFileId (fileId);
     live.pendingRevealFileId = 0;
-    if (galaxyView != nullptr && ! galaxyView->points.empty())
-        galaxyView->selectFile (fileId);
+    if (galaxy != nullptr)
+        galaxy->selectFile (fileId);
     if (const auto* row = firstLoadedRow (liveModel.get(), fileId); row != nullptr && row->filePath.isNotEmpty())
         QuilloLog::write ("Selected file: " + row->filePath);
     updateInspector();

@@ -9,7 +9,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/fileops/ChangedCopyName.h"
 #include "ui/notes/LoopRegionStore.h"
 

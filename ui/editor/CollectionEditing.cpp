@@ -6,7 +6,6 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/GalaxyCentre.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/genres/GenreEditorPanel.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/ContentOverlays.h"
 
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 namespace quillo::ui::ContentOverlays

@@ -14,7 +14,7 @@
 #include "ui/editor/HeaderSeparator.h"
 #include "ui/editor/IconPlateButton.h"
 #include "ui/editor/ShellWidgets.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"

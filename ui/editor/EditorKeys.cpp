@@ -10,6 +10,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/LastClickArea.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
 void QuilloBrowseEditor::LastClickArea::mouseDown (const juce::MouseEvent& e)
@@ -103,10 +104,11 @@ bool QuilloBrowseEditor::handleSpaceKey()
         startOrStopAudition (r->id);
         return true;
     }
-    if (centerTab == 1 && galaxyView != nullptr)
+    if (centerTab == 1 && galaxy != nullptr)
     {
-        const auto id = galaxyView->selectedFileId;
-        if (id > 0 && galaxyView->findPoint (id) != nullptr)
+        const auto& view = galaxy->getView();
+        const auto id = view.selectedFileId;
+        if (id > 0 && view.findPoint (id) != nullptr)
         {
             QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
             startOrStopAudition (id);

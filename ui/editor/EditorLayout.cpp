@@ -1,6 +1,6 @@
 #include "ui/editor/EditorLayout.h"
 
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 
 namespace quillo::ui::EditorLayout
 {

@@ -9,7 +9,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -133,12 +133,8 @@ void QuilloBrowseEditor::pollSlowTick()
         collectionsList->repaint();
     if (rootPresence != nullptr)
         rootPresence->periodicStart();
-    if (galaxyReloadPending && ! backgroundActivity().libraryBusy())
-    {
-        galaxyReloadPending = false;
-        if (galaxyCentre != nullptr && galaxyCentre->galaxyTabShown && galaxyCentre->galaxyTabShown())
-            galaxyCentre->loadGalaxyLayout();
-    }
+    if (galaxy != nullptr && galaxy->isReloadPending() && ! backgroundActivity().libraryBusy())
+        galaxy->reloadAfterScan();
 
     // A move to another display: the scale menu lists only the steps that fit it.
     if (auto* peer = getPeer())

@@ -4,9 +4,10 @@
 #include "app/log/ScopedTiming.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/editor/ShellWidgets.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/setup/StartupSetup.h"
@@ -87,8 +88,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         refreshOutputChoices();
     }
-    if (centerTab == 1 && galaxyCentre != nullptr)
-        galaxyCentre->loadGalaxyLayout();
+    if (centerTab == 1 && galaxy != nullptr)
+        galaxy->getGalaxyCentre().loadGalaxyLayout();
     // Exactly "midistack": the settings getter folds case, this rule does not.
     const bool stackFollows = settings.getValue ("autoFollowSource", "browser").toString() == "midistack";
     processorRef.setAutoFollowTarget (stackFollows ? QuilloMasterProcessor::AutoFollowTarget::MidiStack

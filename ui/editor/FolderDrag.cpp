@@ -6,7 +6,7 @@
 #include "app/platform/FileSystem.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/sidebar/FolderTree.h"

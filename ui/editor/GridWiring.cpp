@@ -5,7 +5,6 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/midistack/MidiStackGridComponent.h"
-#include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/LoopRegionStore.h"
 
 // The grid's callbacks that need more of the window than a call: a file's loop in
@@ -45,19 +44,4 @@ std::pair<double, double> QuilloBrowseEditor::loopRegionBeatsForFile (juce::int6
     if (axis <= 0.0)
         return { 0.0, 0.0 };
     return { region->start * axis, (region->end - region->start) * axis };
-}
-
-void QuilloBrowseEditor::refreshDetailRollOfStackCell()
-{
-    if (detailOverlay == nullptr || midiStackGrid == nullptr || ! detailOverlayStackCell)
-        return;
-    const auto& cellContext = *detailOverlayStackCell;
-    if (! juce::isPositiveAndBelow (cellContext.row, 4) || ! juce::isPositiveAndBelow (cellContext.column, 4))
-        return;
-    const auto& cell = midiStackGrid->getSnapshot().cells[(size_t) cellContext.row][(size_t) cellContext.column];
-    if (! cell.isFilled() || cell.filePath != detailOverlay->file.getFullPathName())
-        return;
-    NotePattern scratch;
-    if (const auto* pattern = midiStackGrid->getCellDisplayPattern (cellContext.row, cellContext.column, scratch))
-        detailOverlay->updatePattern (*pattern);
 }

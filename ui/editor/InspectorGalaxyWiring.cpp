@@ -1,14 +1,16 @@
-// The galaxy pick and the inspector's callbacks: auditions with their stored loops, the
+// The galaxy pick, library file drags and the inspector's callbacks: auditions with their stored loops, the
 // transform pills, the audition speed and typed tempo, notes, rating, seek and snap.
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
 
@@ -75,8 +77,8 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
         updateStatusBanner();
     }
 
-    if (galaxyView != nullptr)
-        galaxyView->selectFile (fileId);
+    if (galaxy != nullptr)
+        galaxy->getView().selectFile (fileId);
     updateInspector();
     currentAuditionFileId = fileId;
     if (! (fileId > 0 && state.active && state.dbId == fileId))
@@ -89,11 +91,26 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
     updateAuditionUi();
     updatePlayhead();
 
-    juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
+    juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
                                      {
                                          if (! closed->load() && view != nullptr && view->isShowing())
                                              view->grabKeyboardFocus();
                                      });
+}
+
+void QuilloBrowseEditor::startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source)
+{
+    const juce::File file (path);
+    if (fileId <= 0 || path.isEmpty() || ! file.existsAsFile())
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
+    if (container == nullptr)
+        return;
+    stopAuditionForDragIfNeeded();
+    const juce::StringArray paths { path };
+    const juce::Array<juce::int64> ids { fileId };
+    container->startDragging (quillo::ui::makeStackDragDescription (paths, ids), &source, makeLoopAwareDragImage (paths, fileId), true,
+                              nullptr, nullptr);
 }
 
 void QuilloBrowseEditor::wireInspectorCallbacks()

@@ -6,7 +6,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/editor/DrawerTabStrip.h"
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
@@ -105,8 +105,8 @@ void QuilloBrowseEditor::syncInspectorTransforms()
     panel.repaint();
     if (splitPanel != nullptr)
         splitPanel->refreshTransformPill();
-    if (detailOverlay != nullptr)
-        detailOverlay->setKeyShift (keyShift.enabled, badge);
+    if (auto* overlay = getDetailOverlay())
+        overlay->setKeyShift (keyShift.enabled, badge);
 }
 
 void QuilloBrowseEditor::refreshOtherFileLoopPanels()

@@ -2,11 +2,10 @@
 // library jobs stop before the library file is replaced and start again after.
 #include "ui/editor/BrowseEditor.h"
 
-#include "ui/editor/GalaxyScope.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/session/LibraryPort.h"
@@ -58,25 +57,27 @@ void QuilloBrowseEditor::startLegacyReimport()
 bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
 {
     sidebarState->legacyImportRunning = true;
-    if (galaxyCentre != nullptr)
-        galaxyCentre->libraryImportRunning->store (true);
+    if (galaxy != nullptr)
+        galaxy->setImportRunning (true);
     for (auto& tab : tabs)
         if (tab->engine != nullptr)
             tab->engine->cancelForImport();
     if (liveEngine != nullptr)
         liveEngine->cancelForImport();
     cancelSidebarPasses();
-    if (galaxyScope != nullptr)
-        galaxyScope->cancelRunningPass();
-
-    galaxyScopePool.stop (2000);
+    if (galaxy != nullptr)
+    {
+        galaxy->cancelScopePass();
+        galaxy->stopScopeLane();
+    }
     if (folderCounts != nullptr)
         folderCounts->folderCountPool.stop (2000);
     if (collectionCounts != nullptr)
         collectionCounts->cancelForImport();
     if (membershipBuilds != nullptr)
         membershipBuilds->cancelAll();
-    galaxyLoadPool.stop (2000);
+    if (galaxy != nullptr)
+        galaxy->stopLoadLane();
 
     if (queryService == nullptr)
         return true;
@@ -96,8 +97,8 @@ void QuilloBrowseEditor::resumeLibraryJobsAfterSwap()
     if (folderCounts != nullptr)
         folderCounts->folderCountCancelFlag = freshFlag();
     sidebarState->legacyImportRunning = false;
-    if (galaxyCentre != nullptr)
-        galaxyCentre->libraryImportRunning->store (false);
+    if (galaxy != nullptr)
+        galaxy->setImportRunning (false);
 }
 
 void QuilloBrowseEditor::cancelSidebarPasses()

@@ -5,6 +5,8 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/DetailRollController.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
 void QuilloBrowseEditor::onPatternsReady()
@@ -14,8 +16,8 @@ void QuilloBrowseEditor::onPatternsReady()
     if (fileTable != nullptr)
         fileTable->repaint();
     updateInspector();
-    if (galaxyView != nullptr)
-        galaxyView->repaint();
+    if (galaxy != nullptr)
+        galaxy->getView().repaint();
     if (midiStackGrid != nullptr)
         midiStackGrid->repaint();
     if (chordFitPanel != nullptr)
@@ -25,5 +27,6 @@ void QuilloBrowseEditor::onPatternsReady()
     }
     if (analysisPanel != nullptr)
         analysisPanel->refreshSimilarPreviews();
-    completePendingDetailNavigation();
+    if (detailRoll != nullptr)
+        detailRoll->completePendingNavigation();
 }

@@ -11,7 +11,7 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/controller/LearnPillsOverlay.h"
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -121,8 +121,8 @@ void QuilloBrowseEditor::onRemoteDefinitionChange (const QuilloMasterProcessor::
     }
     persistActiveBrowseSource();
     refreshCollectionBuckets();
-    if (galaxyCentre != nullptr && galaxyCentre->pushGenreColours)
-        galaxyCentre->pushGenreColours();
+    if (galaxy != nullptr)
+        galaxy->pushGenreColours();
     refreshFiles();
     updateLeftButtons();
 }
@@ -234,14 +234,8 @@ bool QuilloBrowseEditor::onHostTransportStart()
 //==== Library notifications =====================================================
 void QuilloBrowseEditor::onGalaxyDataChanged()
 {
-    if (galaxyCentre == nullptr)
-        return;
-    galaxyCentre->galaxyLoaded = false;
-    galaxyCentre->galaxyLoadGeneration->fetch_add (1);
-    if (backgroundActivity().libraryBusy())
-        galaxyReloadPending = true;
-    else if (centerTab == 1)
-        galaxyCentre->loadGalaxyLayout();
+    if (galaxy != nullptr)
+        galaxy->layoutChanged (backgroundActivity().libraryBusy());
 }
 
 bool QuilloBrowseEditor::isRecentDependentQueryKey (const juce::String& key)

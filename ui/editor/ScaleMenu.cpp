@@ -1,7 +1,7 @@
 // The header's UI Scale menu: the steps that fit the display under the window.
 #include "ui/editor/BrowseEditor.h"
 
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 
 namespace Ui = quillo::ui::Ui;
 

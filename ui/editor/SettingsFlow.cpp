@@ -2,7 +2,7 @@
 // the window, and what the window re-reads when it closes.
 #include "ui/editor/BrowseEditor.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/sidebar/CollectionCounts.h"

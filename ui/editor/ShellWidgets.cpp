@@ -1,6 +1,6 @@
 #include "ui/editor/ShellWidgets.h"
 
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 using quillo::ui::uiFont;

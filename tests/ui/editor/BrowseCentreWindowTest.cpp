@@ -17,7 +17,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/BrowseTabs.h"
 #include "ui/editor/CenterTabStrip.h"
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyCentre.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/editor/BrowseTabs.h"
-#include "ui/editor/GalaxyCentre.h"
-#include "ui/editor/GalaxyScope.h"
+#include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
 #include <gtest/gtest.h>

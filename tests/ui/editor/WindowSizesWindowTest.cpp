@@ -12,7 +12,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/settings/SettingsOverlay.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyCentre.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"

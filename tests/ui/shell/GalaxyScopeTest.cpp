@@ -1,6 +1,6 @@
 // The galaxy's scope passes on a real library and a real pool: what each browse input
 // turns into, one pass at a time, the newest request winning, and errors applying nothing.
-#include "ui/editor/GalaxyScope.h"
+#include "ui/shell/GalaxyScope.h"
 
 #include "app/log/QuilloLog.h"
 

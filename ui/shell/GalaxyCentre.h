@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/galaxy/EarthGridSnapper.h"
-#include "ui/editor/GalaxyLayoutLoad.h"
+#include "ui/shell/GalaxyLayoutLoad.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

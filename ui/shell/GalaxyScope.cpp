@@ -1,4 +1,4 @@
-#include "ui/editor/GalaxyScope.h"
+#include "ui/shell/GalaxyScope.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"

@@ -1,23 +1,24 @@
-// The window's side of the detail piano roll: opening it on a library row, a grid
-// cell or a plain file, its configuration and close, previous and next file, and
-// what its play, seek, transpose and loop gestures do to the audition.
-#include "ui/editor/BrowseEditor.h"
+// The detail piano roll: opening it on a library row, a grid cell or a plain file, its
+// configuration and close, previous and next file, and what its play, seek, transpose
+// and loop gestures do to the audition.
+#include "ui/shell/DetailRollController.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
 #include "master/audition/AuditionController.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/UiScale.h"
-#include "ui/editor/WindowTransform.h"
 #include "ui/inspector/SelectedFileModel.h"
+#include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/shell/UiScale.h"
+#include "ui/shell/WindowTransform.h"
 
 #include <cmath>
 
@@ -56,11 +57,37 @@ bool existingFile (const juce::String& path)
 }
 } // namespace
 
+namespace quillo::ui
+{
+DetailRollController::DetailRollController (juce::Component& editorToCover, QuilloMasterProcessor& processorToUse,
+                                            QuilloSettings& settingsToUse, NotePatternCache& patternCacheToUse,
+                                            std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+    : editor (editorToCover),
+      processor (processorToUse),
+      settings (settingsToUse),
+      patternCache (patternCacheToUse),
+      closedFlag (std::move (closed)),
+      window (std::move (windowToUse))
+{
+}
+
+DetailRollController::~DetailRollController() = default;
+
+bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
+{
+    return WindowTransform::detailOverlayNeedsChainRender (processor, octaveOffset, semitoneOffset);
+}
+
+void DetailRollController::closeIfOpen()
+{
+    if (detailOverlay != nullptr)
+        detailOverlay->exitModalState (0);
+}
+
 //==== Opening and closing ==========================================================
-void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
-                                                     bool isLibraryFile, ThumbLoopAccessor loopAccessor,
-                                                     std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
-                                                     std::optional<TransformChain> chainOverride)
+void DetailRollController::open (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
+                                 ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
+                                 std::optional<TransformChain> chainOverride)
 {
     if (detailOverlay != nullptr)
         return;
@@ -72,15 +99,15 @@ void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern,
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
     const double openAxis = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);
-    overlay.libraryFileId = isLibraryFile ? live.selectedFileId : -1;
+    overlay.libraryFileId = isLibraryFile ? window.selectedFileId() : -1;
     overlay.matchByPath = ! isLibraryFile;
-    refreshTempo (overlay, effectiveAuditionTempo());
+    refreshTempo (overlay, window.auditionTempo());
 
-    const auto keyShift = processorRef.getKeyShiftConfig();
+    const auto keyShift = processor.getKeyShiftConfig();
     overlay.setKeyShift (keyShift.enabled, quillo::ui::keyShiftBadgeText (keyShift, true));
     overlay.setTransposeControlsVisible (! chainOverride.has_value());
     if (! chainOverride)
-        overlay.onKeyShiftToggled = [this] (bool on) { setKeyShiftEnabled (on); };
+        overlay.onKeyShiftToggled = [this] (bool on) { window.setKeyShiftEnabled (on); };
 
     overlay.setSnapEnabled ((bool) settings.getValue ("pianoRollSnapEnabled", true));
     overlay.onSnapChanged = [this] (bool on) { settings.setValue ("pianoRollSnapEnabled", on); };
@@ -103,40 +130,42 @@ void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern,
 
     overlay.dragSpecProvider = [this] (juce::int64 id, juce::String path, int octave, int semitone)
     {
-        return resolveDragRenderSpec (id, path, octave, semitone, detailOverlayChain);
+        return window.dragRenderSpec (id, path, octave, semitone, detailOverlayChain);
     };
-    overlay.chainRevisionProvider = [this] { return selectedFile->previewRevision; };
+    overlay.chainRevisionProvider = [this] { return window.selectedFile()->previewRevision; };
     overlay.storedTransposeLookup = [this] (juce::int64 id) -> std::pair<int, int>
     {
-        if (id < 1 || liveModel == nullptr)
+        const auto* model = window.listModel();
+        if (id < 1 || model == nullptr)
             return { 0, 0 };
-        return { liveModel->octaveOffsetFor (id), liveModel->semitoneOffsetFor (id) };
+        return { model->octaveOffsetFor (id), model->semitoneOffsetFor (id) };
     };
     if (isLibraryFile && ! stackCell && ! chainOverride)
         overlay.storeTransposeDelta = [this, safe] (int octaveDelta, int semitoneDelta)
         {
             if (safe != nullptr)
-                applyStoredTransposeDelta (safe->libraryFileId, octaveDelta, semitoneDelta);
+                window.applyStoredTransposeDelta (safe->libraryFileId, octaveDelta, semitoneDelta);
         };
 
+    const auto& selected = *window.selectedFile();
     if (isLibraryFile)
-        overlay.setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
+        overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
     else if (loopAccessor.get)
     {
         const auto r = loopAccessor.get();
         overlay.setLoopRegion (r.start, r.end, r.active);
     }
-    else if (selectedFile->selectedFilePath.isNotEmpty() && selectedFile->selectedFilePath == file.getFullPathName())
-        overlay.setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
+    else if (selected.selectedFilePath.isNotEmpty() && selected.selectedFilePath == file.getFullPathName())
+        overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
     else
         overlay.setLoopRegion (0.0, 1.0, false);
 
-    wireDetailOverlayAudition (isLibraryFile, stackCell.has_value(), loopAccessor);
+    wireAudition (isLibraryFile, stackCell.has_value(), loopAccessor);
     if (! stackCell && ! chainOverride)
-        overlay.onNavigate = [this] (int delta) { navigateDetailPianoRollOverlay (delta); };
+        overlay.onNavigate = [this] (int delta) { navigate (delta); };
     overlay.onShowHelp = [this]
     {
-        showMessageOverlay (TRANS ("Piano Roll Help"),
+        window.showMessage (TRANS ("Piano Roll Help"),
                             juce::translate ("help.pianoroll.body",
                                              "Space: play/stop\nLeft/Right: seek by 10%\nUp/Down: previous/next file\n"
                                              "+/- or buttons: transpose by octave\nShift +/- or buttons: transpose by semitone\n"
@@ -163,42 +192,42 @@ void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern,
     overlay.updateTransposeDisplay();
     overlay.fitViewToNotes();
 
-    addAndMakeVisible (overlay);
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const float s = quillo::ui::Ui::overlayScaleFor (w, h, uiScale);
+    editor.addAndMakeVisible (overlay);
+    const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
+    const float s = Ui::overlayScaleFor (w, h, window.uiScale());
     overlay.setTransform (juce::AffineTransform::scale (s));
     overlay.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
     overlay.toFront (true);
     overlay.grabKeyboardFocus();
 
-    const bool differs = ! isLibraryFile && ! stackCell && ! chainOverride && detailOverlayNeedsChainRender (0, 0);
+    const bool differs = ! isLibraryFile && ! stackCell && ! chainOverride && needsChainRender (0, 0);
     if (differs != overlay.soundDiffersFromPicture)
     {
         overlay.soundDiffersFromPicture = differs;
         overlay.updateStatusDisplay();
     }
-    const bool remapped = ! chainOverride && chainRemapsPitch();
+    const bool remapped = ! chainOverride && WindowTransform::chainRemapsPitch (processor);
     if (remapped != overlay.pitchRemappedByChain)
     {
         overlay.pitchRemappedByChain = remapped;
         overlay.updateTransposeDisplay();
         overlay.fitViewToNotes();
     }
-    refreshDetailOverlayPattern();
+    refreshPattern();
 
     overlay.enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [closed = closedFlag, editor = juce::Component::SafePointer<QuilloBrowseEditor> (this),
+                                 [closed = closedFlag, self = juce::WeakReference<DetailRollController> (this),
                                   path = file.getFullPathName(), plainFile = ! isLibraryFile && ! stackCell] (int)
                                  {
-                                     if (closed->load() || editor == nullptr)
+                                     if (closed->load() || self == nullptr)
                                          return;
-                                     editor->closeDetailOverlay (path, plainFile);
+                                     self->close (path, plainFile);
                                  }),
                              false);
 }
 
-void QuilloBrowseEditor::closeDetailOverlay (const juce::String& path, bool plainFile)
+void DetailRollController::close (const juce::String& path, bool plainFile)
 {
     detailOverlay.reset();
     detailOverlayStackCell.reset();
@@ -207,100 +236,90 @@ void QuilloBrowseEditor::closeDetailOverlay (const juce::String& path, bool plai
     if (plainFile)
     {
         // A plain file's audition belongs to the overlay; a library audition or a grid clip plays on.
-        const auto state = processorRef.getAuditionState();
+        const auto state = processor.getAuditionState();
         if (state.playing && state.dbId < 0 && state.filePath == path)
         {
-            currentAuditionFileId = -1;
-            processorRef.stopAudition();
-            updateAuditionUi();
-            updatePlayhead();
+            window.auditionLeft();
+            processor.stopAudition();
+            window.updateAuditionUi();
+            window.updatePlayhead();
         }
     }
     dispatchDetailRollEvent ("detailroll.close", "Closed detail piano roll", {});
 }
 
 //==== Snapping, drag files and stored transposition ================================
-double QuilloBrowseEditor::snapNormToAxis (double norm) const
+double DetailRollController::snapNormToAxis (double norm) const
 {
-    const auto state = processorRef.getAuditionState();
+    const auto state = processor.getAuditionState();
     double axis = 0.0;
-    if (state.active && state.dbId == live.selectedFileId && state.lengthBeats > 0.0)
+    if (state.active && state.dbId == window.selectedFileId() && state.lengthBeats > 0.0)
         axis = state.lengthBeats;
-    else if (const auto* p = patternCache != nullptr ? patternCache->getReady (live.selectedFileId) : nullptr)
+    else if (const auto* p = patternCache.getReady (window.selectedFileId()))
         axis = AuditionEngine::displayAxisBeats (p->lastEventBeats, p->lastNoteEndBeats, p->beatsPerBar);
     return snapToBeats (norm, axis);
 }
 
 //==== Previous and next file ========================================================
-bool QuilloBrowseEditor::selectLibraryFileRow (int row)
+void DetailRollController::navigate (int delta)
 {
-    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
-        return false;
-    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
-    fileTable->selectRow (row, true, false);
-    fileTable->scrollToEnsureRowIsOnscreen (row);
-    return true;
-}
-
-void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta)
-{
-    if (detailOverlay == nullptr || liveModel == nullptr || delta == 0)
+    auto* model = window.listModel();
+    if (detailOverlay == nullptr || model == nullptr || delta == 0)
         return;
-    const int n = liveModel->getNumRows();
+    const int n = model->getNumRows();
     int i = -1;
     for (int r = 0; r < n && i < 0; ++r)
-        if (const auto* row = liveModel->rowAt (r); row != nullptr && row->id == detailOverlay->libraryFileId)
+        if (const auto* row = model->rowAt (r); row != nullptr && row->id == detailOverlay->libraryFileId)
             i = r;
     if (i < 0)
         return;
     const int t = juce::jlimit (0, n - 1, i + delta);
-    const auto* target = t != i ? liveModel->rowAt (t) : nullptr;
+    const auto* target = t != i ? model->rowAt (t) : nullptr;
     if (target == nullptr)
         return;
     const auto row = *target;
 
-    if (detailOverlayNeedsChainRender (row.octaveOffset, row.semitoneOffset))
+    if (needsChainRender (row.octaveOffset, row.semitoneOffset))
     {
-        selectLibraryFileRow (t);
+        window.selectLibraryFileRow (t);
         if (detailOverlay == nullptr)
             return;
         pendingDetailNavigation = {};
         const int generation = ++overlayRenderGeneration;
-        auto chain = mappedPreviewTransform();
-        detailPool.addJob ([editor = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
+        auto chain = window.mappedPreviewTransform();
+        detailPool.addJob ([self = juce::WeakReference<DetailRollController> (this), closed = closedFlag,
                             overlay = juce::Component::SafePointer<DetailPianoRollOverlay> (detailOverlay.get()), generation,
                             chain = std::move (chain), path = row.filePath, id = row.id]
         {
-            auto pattern = quillo::ui::WindowTransform::buildOverlayTransformedPattern (path, chain);
-            juce::MessageManager::callAsync ([editor, closed, overlay, generation, path, id, pattern = std::move (pattern)]() mutable
+            auto pattern = WindowTransform::buildOverlayTransformedPattern (path, chain);
+            juce::MessageManager::callAsync ([self, closed, overlay, generation, path, id, pattern = std::move (pattern)]() mutable
             {
-                if (closed->load() || editor == nullptr || overlay == nullptr || generation != editor->overlayRenderGeneration)
+                if (closed->load() || self == nullptr || overlay == nullptr || generation != self->overlayRenderGeneration)
                     return;
-                editor->finishDetailNavigation (std::move (pattern), path, id, true);
+                self->finishNavigation (std::move (pattern), path, id, true);
             });
         });
         return;
     }
 
-    if (patternCache == nullptr)
-        return;
-    patternCache->request (row.id, row.filePath, row.lastModified);
-    if (const auto* ready = patternCache->getReady (row.id))
+    patternCache.request (row.id, row.filePath, row.lastModified);
+    if (const auto* ready = patternCache.getReady (row.id))
     {
         auto pattern = *ready;
         pendingDetailNavigation = {};
-        selectLibraryFileRow (t);
+        window.selectLibraryFileRow (t);
         if (detailOverlay != nullptr)
-            finishDetailNavigation (std::move (pattern), row.filePath, row.id, false);
+            finishNavigation (std::move (pattern), row.filePath, row.id, false);
         return;
     }
     pendingDetailNavigation = { row.id, t, detailOverlay->libraryFileId };
 }
 
-void QuilloBrowseEditor::completePendingDetailNavigation()
+void DetailRollController::completePendingNavigation()
 {
     const auto pending = pendingDetailNavigation;
-    if (pending.libraryId <= 0 || patternCache == nullptr || liveModel == nullptr)
+    auto* model = window.listModel();
+    if (pending.libraryId <= 0 || model == nullptr)
         return;
     if (detailOverlay == nullptr || detailOverlay->libraryFileId != pending.fromLibraryId)
     {
@@ -308,35 +327,36 @@ void QuilloBrowseEditor::completePendingDetailNavigation()
         return;
     }
     // The row gone, or another file at its index: the step is dropped.
-    const auto* row = liveModel->rowAt (pending.row);
+    const auto* row = model->rowAt (pending.row);
     if (row == nullptr || row->id != pending.libraryId)
     {
         pendingDetailNavigation = {};
         return;
     }
-    const auto* ready = patternCache->getReady (pending.libraryId);
+    const auto* ready = patternCache.getReady (pending.libraryId);
     if (ready == nullptr)
         return; // the next ready call tries again
     auto pattern = *ready;
     const auto copy = *row;
     pendingDetailNavigation = {};
-    if (selectLibraryFileRow (pending.row) && detailOverlay != nullptr)
-        finishDetailNavigation (std::move (pattern), copy.filePath, copy.id, false);
+    if (window.selectLibraryFileRow (pending.row) && detailOverlay != nullptr)
+        finishNavigation (std::move (pattern), copy.filePath, copy.id, false);
 }
 
-void QuilloBrowseEditor::finishDetailNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed)
+void DetailRollController::finishNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed)
 {
     // The title is the file's name without extension, as on opening.
     auto& overlay = *detailOverlay;
     overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), {}, id, transformed);
-    refreshTempo (overlay, effectiveAuditionTempo());
+    refreshTempo (overlay, window.auditionTempo());
     overlay.matchByPath = false;
-    overlay.setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
-    updatePlayhead();
+    const auto& selected = *window.selectedFile();
+    overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
+    window.updatePlayhead();
 }
 
 //==== Audition and loop callbacks ===================================================
-TransformChain QuilloBrowseEditor::detailPreviewChain() const
+TransformChain DetailRollController::previewChain() const
 {
     if (detailOverlayChain)
         return *detailOverlayChain;
@@ -350,9 +370,9 @@ TransformChain QuilloBrowseEditor::detailPreviewChain() const
     TransformChain chain;
     if (overlay != nullptr && ! overlay->matchByPath && ! detailOverlayStackCell)
     {
-        chain = activeTransform();
-        if (liveModel != nullptr)
-            chain = withOctave (chain, liveModel.get(), overlay->libraryFileId, o);
+        chain = window.activeTransform();
+        if (const auto* model = window.listModel())
+            chain = WindowTransform::withOctave (chain, model, overlay->libraryFileId, o);
         else
             chain.semitones += 12 * o;
         chain.semitones += s;
@@ -362,21 +382,15 @@ TransformChain QuilloBrowseEditor::detailPreviewChain() const
     return chain;
 }
 
-void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId)
-{
-    const auto region = storedLoopRegionFor (libraryId);
-    processorRef.getAuditionController().setBrowserLoopRegion (region.enabled, region.start, region.end);
-}
-
-void QuilloBrowseEditor::setAuditionLoopFromOverlay()
+void DetailRollController::setAuditionLoopFromOverlay()
 {
     const auto* overlay = detailOverlay.get();
     const bool active = overlay != nullptr && overlay->loopActive;
-    processorRef.getAuditionController().setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0,
+    processor.getAuditionController().setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0,
                                                                active ? overlay->loopEndNorm : 1.0);
 }
 
-void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor)
+void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor)
 {
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
@@ -384,12 +398,12 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
     // The current library audition: the sounding one, else the one waiting for its start.
     const auto currentId = [this]
     {
-        const auto state = processorRef.getAuditionState();
+        const auto state = processor.getAuditionState();
         return state.active ? state.dbId : (state.armedDbId > 0 ? state.armedDbId : (juce::int64) -1);
     };
     const auto playsThisFile = [this, safe]
     {
-        const auto state = processorRef.getAuditionState();
+        const auto state = processor.getAuditionState();
         return safe != nullptr && state.playing && state.filePath == safe->file.getFullPathName();
     };
 
@@ -400,15 +414,16 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
         if (hasStackCell)
         {
             const auto cell = detailOverlayStackCell;
+            auto* grid = window.grid();
             bool same = false;
-            if (cell && midiStackGrid != nullptr && cell->row < 4 && cell->column < 4 && cell->row >= 0 && cell->column >= 0)
+            if (cell && grid != nullptr && cell->row < 4 && cell->column < 4 && cell->row >= 0 && cell->column >= 0)
             {
-                const juce::ScopedLock lock (processorRef.getProcessorLock());
-                const auto& c = processorRef.getStackModel().getCell (cell->row, cell->column);
+                const juce::ScopedLock lock (processor.getProcessorLock());
+                const auto& c = processor.getStackModel().getCell (cell->row, cell->column);
                 same = c.state == 1 && c.filePath == cell->filePath;
             }
             if (same)
-                midiStackGrid->toggleCellPlayback (cell->row, cell->column);
+                grid->toggleCellPlayback (cell->row, cell->column);
             else
                 safe->exitModalState (0); // the cell holds another file now
             return;
@@ -420,34 +435,33 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
                 return;
             if (currentId() == id)
             {
-                currentAuditionFileId = -1;
-                processorRef.stopAudition();
+                window.auditionLeft();
+                processor.stopAudition();
             }
             else
             {
-                drumMapOnlyAudition = false;
-                currentAuditionFileId = id;
-                processorRef.publishLibraryAudition (id, detailPreviewChain(), 0.0, true, browserLaunchMode(), true, true, false);
-                applyLoopRegionForAudition (id);
+                window.auditionTaken (id);
+                processor.publishLibraryAudition (id, previewChain(), 0.0, true, window.launchMode(), true, true, false);
+                window.applyLoopRegionForAudition (id);
             }
-            updateAuditionUi();
-            updatePlayhead();
+            window.updateAuditionUi();
+            window.updatePlayhead();
             return;
         }
         if (playsThisFile())
         {
-            currentAuditionFileId = -1;
-            processorRef.stopAudition();
+            window.auditionLeft();
+            processor.stopAudition();
         }
         else if (existingFile (safe->file.getFullPathName()))
         {
-            currentAuditionFileId = -1;
-            processorRef.auditionFile (safe->file, detailPreviewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
+            window.auditionLeft();
+            processor.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
                                        AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
-        updateAuditionUi();
-        updatePlayhead();
+        window.updateAuditionUi();
+        window.updatePlayhead();
     };
 
     overlay.onSeek = [this, safe, isLibraryFile, hasStackCell, currentId, playsThisFile] (double norm)
@@ -457,14 +471,15 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
         if (hasStackCell)
         {
             const auto cell = detailOverlayStackCell;
-            if (! cell || midiStackGrid == nullptr || ! std::isfinite (norm) || ! juce::isPositiveAndBelow (cell->row, 4)
+            const auto* grid = window.grid();
+            if (! cell || grid == nullptr || ! std::isfinite (norm) || ! juce::isPositiveAndBelow (cell->row, 4)
                 || ! juce::isPositiveAndBelow (cell->column, 4))
                 return;
-            const auto& held = midiStackGrid->getSnapshot().cells[(size_t) cell->row][(size_t) cell->column];
+            const auto& held = grid->getSnapshot().cells[(size_t) cell->row][(size_t) cell->column];
             if (! held.isFilled() || held.filePath != cell->filePath)
                 return;
-            processorRef.restartStackCellAt (cell->row, cell->column, norm);
-            updatePlayhead();
+            processor.restartStackCellAt (cell->row, cell->column, norm);
+            window.updatePlayhead();
             return;
         }
         if (isLibraryFile)
@@ -472,58 +487,56 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             const auto id = safe->libraryFileId;
             if (id == 0 || currentId() != id)
                 return;
-            const auto mode = browserLaunchMode();
+            const auto mode = window.launchMode();
             if (mode == AuditionLaunchMode::Immediate)
             {
-                processorRef.getAuditionEngine().seekToNorm (norm);
-                processorRef.getLibraryOperations().trackPlayback (id);
+                processor.getAuditionEngine().seekToNorm (norm);
+                processor.getLibraryOperations().trackPlayback (id);
             }
             else
             {
-                currentAuditionFileId = id;
-                drumMapOnlyAudition = false;
-                processorRef.publishLibraryAudition (id, detailPreviewChain(), norm, true, mode, true, true, false);
-                applyLoopRegionForAudition (id);
+                window.auditionTaken (id);
+                processor.publishLibraryAudition (id, previewChain(), norm, true, mode, true, true, false);
+                window.applyLoopRegionForAudition (id);
             }
-            updateAuditionUi();
-            updatePlayhead();
+            window.updateAuditionUi();
+            window.updatePlayhead();
             return;
         }
         if (! playsThisFile())
             return;
-        currentAuditionFileId = -1;
-        processorRef.getAuditionEngine().seekToNorm (norm);
-        updateAuditionUi();
-        updatePlayhead();
+        window.auditionLeft();
+        processor.getAuditionEngine().seekToNorm (norm);
+        window.updateAuditionUi();
+        window.updatePlayhead();
     };
 
     overlay.onTransposeChanged = [this, safe, isLibraryFile, hasStackCell, playsThisFile] (int)
     {
         if (safe == nullptr || hasStackCell || (safe->libraryFileId >= 1 && safe->storeTransposeDelta))
             return;
-        const auto state = processorRef.getAuditionState();
+        const auto state = processor.getAuditionState();
         const double p = juce::jlimit (0.0, 1.0, (double) state.progress);
         if (isLibraryFile)
         {
             const auto id = safe->libraryFileId;
             if (! state.active || id <= 0 || state.dbId != id)
                 return;
-            drumMapOnlyAudition = false;
-            currentAuditionFileId = id;
-            processorRef.publishLibraryAudition (id, detailPreviewChain(), p, true, browserLaunchMode(), true, false, true);
-            applyLoopRegionForAudition (id);
+            window.auditionTaken (id);
+            processor.publishLibraryAudition (id, previewChain(), p, true, window.launchMode(), true, false, true);
+            window.applyLoopRegionForAudition (id);
         }
         else
         {
             if (! playsThisFile() || ! existingFile (safe->file.getFullPathName()))
                 return;
-            currentAuditionFileId = -1;
-            processorRef.auditionFile (safe->file, detailPreviewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
+            window.auditionLeft();
+            processor.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
                                        false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
-        updateAuditionUi();
-        updatePlayhead();
+        window.updateAuditionUi();
+        window.updatePlayhead();
     };
 
     overlay.onLoopChanged = [this, safe, isLibraryFile, hasStackCell, loopAccessor, path, playsThisFile] (double start, double end)
@@ -535,18 +548,19 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             return;
         if (isLibraryFile)
         {
-            if (live.selectedFileId != 0 && selectedFile->selectedFilePath.isNotEmpty() && safe->libraryFileId == live.selectedFileId)
-                applySelectedFileLoopChanged (start, end);
+            const auto selectedId = window.selectedFileId();
+            if (selectedId != 0 && window.selectedFile()->selectedFilePath.isNotEmpty() && safe->libraryFileId == selectedId)
+                window.selectedFileLoopChanged (start, end);
             return;
         }
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (start, end, true);
-        else if (selectedFile->selectedFilePath.isNotEmpty() && selectedFile->selectedFilePath == path)
-            applySelectedFileLoopChanged (start, end);
+        else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
+            window.selectedFileLoopChanged (start, end);
         if (playing)
         {
-            processorRef.getAuditionController().setBrowserLoopRegion (true, start, end);
+            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
         }
     };
 
@@ -559,23 +573,23 @@ void QuilloBrowseEditor::wireDetailOverlayAudition (bool isLibraryFile, bool has
             return;
         if (isLibraryFile)
         {
-            if (safe->libraryFileId == live.selectedFileId)
-                applySelectedFileLoopReset();
+            if (safe->libraryFileId == window.selectedFileId())
+                window.selectedFileLoopReset();
             return;
         }
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (0.0, 1.0, false);
-        else if (selectedFile->selectedFilePath.isNotEmpty() && selectedFile->selectedFilePath == path)
-            applySelectedFileLoopReset();
+        else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
+            window.selectedFileLoopReset();
         if (playing)
         {
-            processorRef.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
 }
 
-void QuilloBrowseEditor::updateDetailOverlayPlayhead()
+void DetailRollController::updateOverlayPlayhead()
 {
     auto* overlay = detailOverlay.get();
     if (overlay == nullptr)
@@ -584,10 +598,11 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
     if (detailOverlayStackCell.has_value())
     {
         const auto& cell = *detailOverlayStackCell;
+        const auto* grid = window.grid();
         bool holds = false;
-        if (midiStackGrid != nullptr && juce::isPositiveAndBelow (cell.row, 4) && juce::isPositiveAndBelow (cell.column, 4))
+        if (grid != nullptr && juce::isPositiveAndBelow (cell.row, 4) && juce::isPositiveAndBelow (cell.column, 4))
         {
-            const auto& held = midiStackGrid->getSnapshot().cells[(size_t) cell.row][(size_t) cell.column];
+            const auto& held = grid->getSnapshot().cells[(size_t) cell.row][(size_t) cell.column];
             holds = held.isFilled() && held.filePath == cell.filePath;
         }
         if (! holds)
@@ -597,20 +612,21 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
             return;
         }
         // The cell's own loop, while its row plays this column.
-        const auto info = processorRef.getGridPlaybackInfo()[(size_t) cell.row];
-        const bool playsHere = midiStackGrid->getSnapshot().rows[(size_t) cell.row].liveColumn == cell.column;
-        const double f = playsHere ? info.loopFraction (processorRef.getBlockClock().clockPpq.load(),
-                                                        processorRef.getGridRows().internalClockActive())
+        const auto info = processor.getGridPlaybackInfo()[(size_t) cell.row];
+        const bool playsHere = grid->getSnapshot().rows[(size_t) cell.row].liveColumn == cell.column;
+        const double f = playsHere ? info.loopFraction (processor.getBlockClock().clockPpq.load(),
+                                                        processor.getGridRows().internalClockActive())
                                    : -1.0;
         overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
         return;
     }
-    const auto state = processorRef.getAuditionState();
+    const auto state = processor.getAuditionState();
     const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()
                                              : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
-    if (! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == live.selectedFileId && selectedFile != nullptr)
-        overlay->setLoopRegion (selectedFile->selectedLoopStart, selectedFile->selectedLoopEnd, selectedFile->selectedLoopActive);
+    if (const auto* selected = window.selectedFile();
+        ! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == window.selectedFileId() && selected != nullptr)
+        overlay->setLoopRegion (selected->selectedLoopStart, selected->selectedLoopEnd, selected->selectedLoopActive);
     const bool armed = ! overlay->matchByPath && state.launchArmed && state.armedDbId == overlay->libraryFileId;
     if (armed != overlay->launchArmed)
     {
@@ -622,8 +638,61 @@ void QuilloBrowseEditor::updateDetailOverlayPlayhead()
     }
 }
 
-void QuilloBrowseEditor::updateDetailOverlayTempo()
+void DetailRollController::updateOverlayTempo()
 {
     if (detailOverlay != nullptr)
-        refreshTempo (*detailOverlay, effectiveAuditionTempo());
+        refreshTempo (*detailOverlay, window.auditionTempo());
 }
+
+void DetailRollController::refreshPattern()
+{
+    auto* overlay = detailOverlay.get();
+    const auto* model = window.listModel();
+    if (overlay == nullptr || model == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
+        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != window.selectedFileId())
+        return;
+    const auto id = overlay->libraryFileId;
+    const int octaves = model->octaveOffsetFor (id);
+    const int semitones = model->semitoneOffsetFor (id);
+    if (! needsChainRender (octaves, semitones))
+        if (const auto* cached = patternCache.getReady (id))
+        {
+            ++overlayRenderGeneration; // a render still on its way is dropped on delivery
+            overlay->updateChainPattern (*cached, 0);
+            return;
+        }
+
+    const int generation = ++overlayRenderGeneration;
+    auto chain = window.mappedPreviewTransform();
+    const int plainSemitones = chain.semitones;
+    detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
+                        self = juce::WeakReference<DetailRollController> (this), closed = closedFlag, generation,
+                        chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
+    {
+        auto pattern = WindowTransform::buildOverlayTransformedPattern (path, chain);
+        juce::MessageManager::callAsync ([closed, target, self, generation, id, plainSemitones, pattern = std::move (pattern)]
+        {
+            if (closed->load() || target == nullptr || self == nullptr || generation != self->overlayRenderGeneration
+                || target->libraryFileId != id)
+                return;
+            target->updateChainPattern (pattern, plainSemitones);
+        });
+    });
+}
+
+void DetailRollController::refreshStackCellPattern()
+{
+    const auto* grid = window.grid();
+    if (detailOverlay == nullptr || grid == nullptr || ! detailOverlayStackCell)
+        return;
+    const auto& cellContext = *detailOverlayStackCell;
+    if (! juce::isPositiveAndBelow (cellContext.row, 4) || ! juce::isPositiveAndBelow (cellContext.column, 4))
+        return;
+    const auto& cell = grid->getSnapshot().cells[(size_t) cellContext.row][(size_t) cellContext.column];
+    if (! cell.isFilled() || cell.filePath != detailOverlay->file.getFullPathName())
+        return;
+    NotePattern scratch;
+    if (const auto* pattern = grid->getCellDisplayPattern (cellContext.row, cellContext.column, scratch))
+        detailOverlay->updatePattern (*pattern);
+}
+} // namespace quillo::ui

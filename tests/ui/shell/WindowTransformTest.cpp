@@ -1,4 +1,4 @@
-#include "ui/editor/WindowTransform.h"
+#include "ui/shell/WindowTransform.h"
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/GalaxyLayoutLoad.h"
+#include "ui/shell/GalaxyLayoutLoad.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/GalaxyLayoutLoad.h"
+#include "ui/shell/GalaxyLayoutLoad.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/SongClassification.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/UiScale.h"
+#include "ui/shell/UiScale.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/editor/GalaxyCentre.h"
+#include "ui/shell/GalaxyCentre.h"
 
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "ui/notes/MidiDragExport.h"
+#include "ui/notes/StackCellContext.h"
+#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowWorkers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DetailPianoRollOverlay;
+class MidiStackGridComponent;
+class NotePatternCache;
+class QuilloMasterProcessor;
+class QuilloSettings;
+enum class AuditionLaunchMode : int32_t;
+
+namespace quillo::ui
+{
+class FileTableModel;
+class SelectedFileModel;
+
+// The window's detail piano roll: the full-window roll of a library row (the selected
+// file), a grid cell or any other file, its configuration and close, previous and next
+// file, and what its play, seek, transpose and loop gestures do to the audition.
+//
+// Threads: message thread. The chain renders of its pictures run on the detail lane;
+// a render is dropped on delivery once another has been asked for or the roll is gone.
+class DetailRollController
+{
+public:
+    // What the window answers the roll; all called on the message thread.
+    struct Window
+    {
+        std::function<float()> uiScale;
+        std::function<juce::int64()> selectedFileId;
+        std::function<FileTableModel*()> listModel;
+        std::function<SelectedFileModel*()> selectedFile;
+        std::function<MidiStackGridComponent*()> grid;
+        std::function<double()> auditionTempo;
+        std::function<AuditionLaunchMode()> launchMode;
+        std::function<TransformChain()> activeTransform;
+        std::function<TransformChain()> mappedPreviewTransform;
+        std::function<MidiDragExport::DragRenderSpec (juce::int64, const juce::String&, int, int, const std::optional<TransformChain>&)>
+            dragRenderSpec;
+        std::function<void (juce::int64, int, int)> applyStoredTransposeDelta;
+        std::function<void (bool)> setKeyShiftEnabled;
+        std::function<void (juce::String, juce::String)> showMessage;
+        std::function<bool (int)> selectLibraryFileRow;
+        std::function<void (juce::int64)> applyLoopRegionForAudition;
+        std::function<void (double, double)> selectedFileLoopChanged;
+        std::function<void()> selectedFileLoopReset;
+        // The window's browser audition: this library file now (the drum-map preview
+        // ends), or none of the window's.
+        std::function<void (juce::int64)> auditionTaken;
+        std::function<void()> auditionLeft;
+        std::function<void()> updateAuditionUi;
+        std::function<void()> updatePlayhead;
+    };
+
+    // The roll covers the whole editor.
+    DetailRollController (juce::Component& editor, QuilloMasterProcessor& processor, QuilloSettings& settings,
+                          NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    ~DetailRollController();
+
+    // A second open while one is showing does nothing. It closes through its own modal state.
+    void open (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
+               ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
+               std::optional<TransformChain> chainOverride);
+    // Steps the open roll to the previous (-1) or next (+1) row of the file list.
+    void navigate (int delta);
+    // A step waiting for its row's plain pattern ends once the cache holds it.
+    void completePendingNavigation();
+    // Replaces the open roll's pattern with the selected file through the window's chain.
+    void refreshPattern();
+    // A grid cell's changed display pattern reaches the roll open on it.
+    void refreshStackCellPattern();
+    // The open roll's share of the audition refreshes.
+    void updateOverlayPlayhead();
+    void updateOverlayTempo();
+    // A fraction of the selected file's axis snapped to whole beats.
+    double snapNormToAxis (double norm) const;
+    void closeIfOpen();
+
+    DetailPianoRollOverlay* getOverlay() const noexcept { return detailOverlay.get(); }
+    WindowWorkers::Lane& getPool() noexcept { return detailPool; }
+
+private:
+    // A step to a row whose plain pattern the cache does not hold yet; -1 each when none.
+    struct PendingDetailNavigation
+    {
+        juce::int64 libraryId = -1;
+        int row = -1;
+        juce::int64 fromLibraryId = -1;
+    };
+
+    bool needsChainRender (int octaveOffset, int semitoneOffset) const;
+    void finishNavigation (NotePattern pattern, const juce::String& path, juce::int64 id, bool transformed);
+    void close (const juce::String& path, bool plainFile);
+    TransformChain previewChain() const;
+    void setAuditionLoopFromOverlay();
+    void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+
+    juce::Component& editor;
+    QuilloMasterProcessor& processor;
+    QuilloSettings& settings;
+    NotePatternCache& patternCache;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+
+    // The renders, one job at a time; declared before the roll they render for.
+    WindowWorkers::Lane detailPool { 1 };
+    std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
+    std::optional<TransformChain> detailOverlayChain;
+    std::optional<StackCellContext> detailOverlayStackCell;
+    PendingDetailNavigation pendingDetailNavigation;
+    int overlayRenderGeneration = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DetailRollController)
+    JUCE_DECLARE_NON_COPYABLE (DetailRollController)
+};
+} // namespace quillo::ui
