@@ -1364,6 +1364,8 @@ void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, 
     const auto tab = liveTabFor (weak, model, active);
     if (tab == nullptr || model == nullptr)
         return;
+    if (active)
+        settledEdits.dropConfirmedBefore (generation);
 
     quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), pendingOverlay());
 
@@ -1429,6 +1431,8 @@ void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, in
     bool active = false;
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
+    if (active)
+        settledEdits.dropConfirmedBefore (generation);
     quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), pendingOverlay());
     if (! active)
         return;
@@ -1471,15 +1475,21 @@ void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int pag
         }
 }
 
+int QuilloBrowseEditor::liveGeneration() const
+{
+    return liveEngine != nullptr ? liveEngine->getGeneration() : 0;
+}
+
 std::function<void (LibraryBrowse::BrowseRow&)> QuilloBrowseEditor::pendingOverlay() const
 {
-    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty())
+    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty() && settledEdits.empty())
         return {};
     return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
 }
 
 void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
 {
+    settledEdits.applyTo (row);
     if (const auto it = pendingRatings.find (row.id); it != pendingRatings.end())
         row.rating = it->second;
     if (const auto it = pendingDescriptions.find (row.id); it != pendingDescriptions.end())

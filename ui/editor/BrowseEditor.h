@@ -14,6 +14,7 @@
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
+#include "ui/browse/SettledEdits.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
@@ -976,6 +977,8 @@ private:
     std::map<juce::int64, int> pendingRatings;
     std::map<juce::int64, juce::String> pendingDescriptions;
     std::map<juce::int64, juce::String> pendingTypes;
+    quillo::ui::SettledEdits settledEdits;
+    int liveGeneration() const;
     double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;

@@ -354,6 +354,7 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
         if (it == pendingDescriptions.end() || it->second != text)
             return;
         pendingDescriptions.erase (it);
+        settledEdits.settleDescription (fileId, text, liveGeneration());
         applyDescriptionLocally (fileId, text);
         if (live.search.isNotEmpty())
             refreshFiles();
@@ -383,7 +384,10 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
     callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
     {
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
+        {
             pendingRatings.erase (it);
+            settledEdits.settleRating (fileId, rating, liveGeneration());
+        }
         // The rating counts (unrated, five stars) changed.
         if (collectionCounts != nullptr)
             collectionCounts->onUserDataChanged();
