@@ -485,6 +485,18 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
     return reads.nameOrder != nullptr;
 }
 
+bool readIndexThrough (sqlite3* connection)
+{
+    Statement records (connection, "SELECT block FROM midi_files_fts_data");
+    if (! records)
+        return false;
+    int rc = SQLITE_OK;
+    // A record's bytes are read only when asked for.
+    while ((rc = records.step()) == SQLITE_ROW)
+        sqlite3_column_blob (records.get(), 0);
+    return rc == SQLITE_DONE;
+}
+
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
 {
     ids.clear();
