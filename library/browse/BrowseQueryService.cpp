@@ -40,7 +40,7 @@ void BrowseQueryService::warmUp (const juce::File& databaseFile, BrowseWarmUpJob
     if (warmUpCancel != nullptr)
         warmUpCancel->store (true);
     if (! step)
-        step = [] (QuilloDatabase& db) { return db.warmRankingReads(); };
+        step = [] (QuilloDatabase& db) { return db.warmSearchReads(); };
     warmUpCancel = std::make_shared<std::atomic<bool>> (false);
     workerConnections->openAhead (databaseFile);
     queryPool.addJob (new BrowseWarmUpJob (workerConnections, databaseFile, warmUpCancel, std::move (step)), true);

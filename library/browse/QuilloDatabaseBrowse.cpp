@@ -542,7 +542,18 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatch
     return rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode).find (match, RankingSign::of (db));
 }
 
-bool QuilloDatabase::warmRankingReads() const
+namespace
+{
+// Every file's row, read once, so that this connection's later reads of rows find their
+// pages in memory.
+bool readFileRowsThrough (sqlite3* db)
+{
+    QuilloDatabase::Statement rows (db, "SELECT count(file_path) FROM midi_files NOT INDEXED");
+    return rows && rows.stepRow();
+}
+} // namespace
+
+bool QuilloDatabase::warmSearchReads() const
 {
     if (db == nullptr || isCancelled())
         return false;
@@ -553,7 +564,9 @@ bool QuilloDatabase::warmRankingReads() const
     if (! shared.ok() || ! sign.isKnown() || ! FullTextRank::readLibraryReads (db, reads) || isCancelled())
         return false;
     cache.storeLibraryReads (sign, std::move (reads));
-    return true;
+    // The rest is this connection's own: the pages of the index the match reads and of the
+    // rows its page shows.
+    return FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,

@@ -21,6 +21,10 @@ using Statement = QuilloDatabase::Statement;
 constexpr const char* functionName = "quillo_rank";
 constexpr const char* readStateType = "quillo_rank_read";
 
+// FTS5's bm25() parameters.
+constexpr double k1 = 1.2;
+constexpr double b = 0.75;
+
 // What one ranked read shares with the rank function through a bound pointer.
 struct ReadState
 {
@@ -36,6 +40,14 @@ struct ReadState
     std::size_t countsAt = 0;
     std::shared_ptr<std::vector<FullTextRank::TokenCount>> readWhole;
     bool decided = false;
+    // A match of one phrase may have the function give each row's count of the phrase
+    // only: the rows the walk returns are the phrase's hits, so the ranks are worked out
+    // after it, without the second walk of the index that counts the hits first.
+    bool mayCountOnly = false;
+    bool countsOnly = false;
+    bool started = false;
+    int columns = 0;
+    double averageLength = 0.0;
 
     // An unfinished walk holds the read open.
     void endSizes()
@@ -215,15 +227,49 @@ void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int c
     state.counts = state.readWhole.get();
 }
 
+// At the first row of a read that may count only: whether the match is one phrase, and
+// then what its ranks need of the whole table.
+int startRead (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState& state)
+{
+    state.started = true;
+    if (! state.mayCountOnly || api->xPhraseCount (fts) != 1)
+        return SQLITE_OK;
+    sqlite3_int64 rows = 0, tokens = 0;
+    int rc = api->xRowCount (fts, &rows);
+    if (rc == SQLITE_OK)
+        rc = api->xColumnTotalSize (fts, -1, &tokens);
+    if (rc != SQLITE_OK)
+        return rc;
+    state.countsOnly = true;
+    state.rowCount = rows;
+    state.averageLength = (double) tokens / (double) rows;
+    state.columns = api->xColumnCount (fts);
+    return SQLITE_OK;
+}
+
+// One phrase's share of a row's rank, as bm25() works it out.
+double phraseScore (double inverseFrequency, double f, double D, double averageLength)
+{
+    return inverseFrequency * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength)));
+}
+
 // FTS5's bm25() without column weights, step for step, so that each value is the rank
 // column's to the bit; only the row's token count is read directly when a read passes
-// its state.
+// its state. A read that counts only gets the row's count of its one phrase instead.
 void rankFunction (const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int argumentCount,
                    sqlite3_value** arguments)
 {
-    const double k1 = 1.2;
-    const double b = 0.75;
     auto* state = argumentCount > 0 ? static_cast<ReadState*> (sqlite3_value_pointer (arguments[0], readStateType)) : nullptr;
+    if (state != nullptr && ! state->started)
+        if (const int rc = startRead (api, fts, *state); rc != SQLITE_OK)
+            return sqlite3_result_error_code (context, rc);
+    if (state != nullptr && state->countsOnly)
+    {
+        int instances = 0;
+        if (const int rc = api->xInstCount (fts, &instances); rc != SQLITE_OK)
+            return sqlite3_result_error_code (context, rc);
+        return sqlite3_result_int (context, instances);
+    }
 
     QueryConstants* constants = nullptr;
     int rc = constantsOf (api, fts, state, constants);
@@ -252,10 +298,7 @@ void rankFunction (const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_contex
     }
     double score = 0.0;
     for (int i = 0; rc == SQLITE_OK && i < constants->phrases; ++i)
-    {
-        const double f = constants->frequency[(size_t) i];
-        score += constants->inverseFrequency[(size_t) i] * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / constants->averageLength)));
-    }
+        score += phraseScore (constants->inverseFrequency[(size_t) i], constants->frequency[(size_t) i], D, constants->averageLength);
     if (rc == SQLITE_OK)
         sqlite3_result_double (context, -1.0 * score);
     else
@@ -285,8 +328,62 @@ bool ranksByDefault (sqlite3* db)
 struct Hit
 {
     std::int64_t id;
-    double rank;
+    double rank; // of a read that counts only, the row's count of the phrase until it is ranked
 };
+
+// The hits of the match in id order with their ranks (or their counts, see ReadState);
+// false when a step failed or a rank is not a number.
+bool readHits (sqlite3* connection, const char* match, ReadState& state, std::vector<Hit>& hits)
+{
+    hits.clear();
+    Statement read (connection, "SELECT rowid, quillo_rank(midi_files_fts, ?2) FROM midi_files_fts"
+                                " WHERE midi_files_fts MATCH ?1 ORDER BY rowid");
+    if (! read)
+        return false;
+    sqlite3_bind_text (read.get(), 1, match, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_pointer (read.get(), 2, &state, readStateType, nullptr);
+    int rc = SQLITE_OK;
+    while ((rc = read.step()) == SQLITE_ROW)
+    {
+        // SQL keeps a NaN rank as NULL, which sorts first: leave such an order to SQL.
+        if (sqlite3_column_type (read.get(), 1) != (state.countsOnly ? SQLITE_INTEGER : SQLITE_FLOAT))
+            return false;
+        hits.push_back ({ read.columnInt64 (0), read.columnDouble (1) });
+    }
+    state.endSizes();
+    return rc == SQLITE_DONE;
+}
+
+// The ranks of a read that counted only, each as the function works it out, the hits
+// being its rows; false when a token count cannot be read directly or a rank is not a
+// number (the read with ranks then answers).
+bool rankCounted (ReadState& state, std::vector<Hit>& hits)
+{
+    const auto rows = state.rowCount;
+    const auto found = (sqlite3_int64) hits.size();
+    double idf = std::log ((rows - found + 0.5) / (found + 0.5));
+    if (idf <= 0.0)
+        idf = 1e-6;
+    // As chooseTokenCounts decides at the first row.
+    if (state.counts == nullptr && found * 10 >= rows)
+    {
+        state.readWhole = readAllTokenCounts (state.db, state.columns, rows);
+        state.counts = state.readWhole.get();
+    }
+    for (auto& hit : hits)
+    {
+        int tokens = 0;
+        if (! readTokenCount (state, hit.id, state.columns, tokens))
+            return false;
+        double score = 0.0;
+        score += phraseScore (idf, hit.rank, (double) tokens, state.averageLength);
+        hit.rank = -1.0 * score;
+        if (std::isnan (hit.rank))
+            return false;
+    }
+    state.endSizes();
+    return true;
+}
 
 std::vector<std::int64_t> idsOf (const std::vector<Hit>& hits)
 {
@@ -388,6 +485,18 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
     return reads.nameOrder != nullptr;
 }
 
+bool readIndexThrough (sqlite3* connection)
+{
+    Statement records (connection, "SELECT block FROM midi_files_fts_data");
+    if (! records)
+        return false;
+    int rc = SQLITE_OK;
+    // A record's bytes are read only when asked for.
+    while ((rc = records.step()) == SQLITE_ROW)
+        sqlite3_column_blob (records.get(), 0);
+    return rc == SQLITE_DONE;
+}
+
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
 {
     ids.clear();
@@ -395,36 +504,27 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         return false;
 
     std::vector<Hit> hits;
-    ReadState state;
-    state.db = connection;
-    if (kept != nullptr && kept->tokenCounts != nullptr)
-        state.counts = kept->tokenCounts.get();
+    ReadState counted, ranked;
+    counted.db = ranked.db = connection;
+    if (kept != nullptr)
+        counted.counts = ranked.counts = kept->tokenCounts.get();
+    counted.mayCountOnly = true;
+    if (! readHits (connection, match, counted, hits))
+        return false;
+    auto* state = &counted;
+    if (counted.countsOnly && ! rankCounted (counted, hits))
     {
-        Statement read (connection, "SELECT rowid, quillo_rank(midi_files_fts, ?2) FROM midi_files_fts"
-                                    " WHERE midi_files_fts MATCH ?1 ORDER BY rowid");
-        if (! read)
-            return false;
-        sqlite3_bind_text (read.get(), 1, match, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_pointer (read.get(), 2, &state, readStateType, nullptr);
-        int rc = SQLITE_OK;
-        while ((rc = read.step()) == SQLITE_ROW)
-        {
-            // SQL keeps a NaN rank as NULL, which sorts first: leave such an order to SQL.
-            if (sqlite3_column_type (read.get(), 1) != SQLITE_FLOAT)
-                return false;
-            hits.push_back ({ read.columnInt64 (0), read.columnDouble (1) });
-        }
-        if (rc != SQLITE_DONE)
+        state = &ranked;
+        if (! readHits (connection, match, ranked, hits))
             return false;
     }
-    state.endSizes();
-    if (kept != nullptr && state.readWhole != nullptr)
-        kept->tokenCounts = std::move (state.readWhole);
+    if (kept != nullptr && state->readWhole != nullptr)
+        kept->tokenCounts = std::move (state->readWhole);
     if (hits.empty())
         return true;
 
     std::vector<Hit> ordered;
-    if (! inNameOrder (connection, hits, state.rowCount, kept != nullptr ? &kept->nameOrder : nullptr, ordered))
+    if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, ordered))
         return false;
     std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
     ids.reserve (ordered.size());

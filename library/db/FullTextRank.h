@@ -37,6 +37,10 @@ bool install (sqlite3* connection);
 // was interrupted (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads);
 
+// Reads every record of the full-text index once, so that the connection's next matches
+// find its pages in memory; false when the read failed or was interrupted.
+bool readIndexThrough (sqlite3* connection);
+
 // The ids of the files that match, in ranked order; false (ids empty) when this read
 // cannot tell that order: the table ranks by a setting of its own, the rank function is
 // not installed, a statement failed (a malformed match, for one) or a rank is not a

@@ -371,10 +371,11 @@ public:
     std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query, bool* complete = nullptr, const LeadingIds* leading = nullptr) const;
     std::int64_t getBrowseCount (const BrowseQuery& query) const;
     // Reads now, and keeps as a ranked read keeps them, the token counts and the name order
-    // that ranking a common full-text match reads whole, so that the first search on this
-    // connection finds them read; true when both are kept for the library's present state.
-    // The cancel flag ends it early, keeping nothing of it.
-    bool warmRankingReads() const;
+    // that ranking a common full-text match reads whole, then reads the full-text index and
+    // the files' rows through, so that the first search on this connection finds them read;
+    // true when the two are kept for the library's present state and the rest was read.
+    // The cancel flag ends it early, keeping nothing of what it was reading.
+    bool warmSearchReads() const;
     // Matches counted up to 20000; -1 on failure. The second argument has no effect.
     std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;
     // The file's zero-based position in sort order; -1 when it does not match.

@@ -836,9 +836,9 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
     ASSERT_TRUE (reader.openReadOnly (db.getDatabaseFile()));
     const std::atomic<bool> cancelled { true };
     reader.setCancelFlag (&cancelled);
-    EXPECT_FALSE (reader.warmRankingReads());
+    EXPECT_FALSE (reader.warmSearchReads());
     reader.setCancelFlag (nullptr);
-    ASSERT_TRUE (reader.warmRankingReads());
+    ASSERT_TRUE (reader.warmSearchReads());
 
     const char* const writes[] = {
         nullptr,

@@ -98,3 +98,30 @@ TEST_F (FullTextRankTest, ReadsTheConnectionsOwnUncommittedWrites)
     EXPECT_EQ (ids, sqlOrder (db.connection(), "\"kick\"*"));
     ASSERT_TRUE (db.execute ("COMMIT"));
 }
+
+// A stored token count that only FTS5 itself reads (its first column's count written in
+// five bytes instead of one) leaves that row's rank to FTS5, for single words and for
+// several, read afresh or with the counts kept: the same order as the SQL.
+TEST_F (FullTextRankTest, RanksARowWhoseTokenCountOnlyFts5ReadsAsTheSql)
+{
+    ASSERT_TRUE (db.execute ("UPDATE midi_files_fts_docsize SET sz = x'80808080' || sz"
+                             " WHERE id = (SELECT min(rowid) FROM midi_files_fts WHERE midi_files_fts MATCH 'kick')"
+                             " AND substr(hex(sz), 1, 1) < '8'"));
+    ASSERT_EQ (sqlite3_changes (db.connection()), 1);
+    for (const bool keep : { false, true })
+    {
+        FullTextRank::LibraryReads kept;
+        if (keep)
+        {
+            ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+        }
+        for (const char* match : { "\"kick\"*", "\"zither\"*", "\"kick\"* \"loop\"*" })
+        {
+            const auto expected = sqlOrder (db.connection(), match);
+            ASSERT_FALSE (expected.empty()) << match;
+            std::vector<std::int64_t> ids;
+            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, keep ? &kept : nullptr)) << match;
+            EXPECT_EQ (ids, expected) << match << (keep ? " (kept)" : "");
+        }
+    }
+}
