@@ -18,7 +18,7 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
-#include "ui/toolkit/CallAfterAtLeast.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
