@@ -1,6 +1,7 @@
 #include "master/synth/SystemSynthEngine.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "master/synth/SynthBackend.h"
 
 #include <juce_events/juce_events.h>
@@ -136,7 +137,7 @@ void SystemSynthEngine::scheduleWarmupGate()
     instrumentReady = false;
     warmupPending = true;
     auto gone = destroyed;
-    juce::Timer::callAfterDelay (100, [this, gone, gateGeneration] {
+    quillo::callAfterAtLeast (100, [this, gone, gateGeneration] {
         if (gone->load() || generation.load() != gateGeneration)
             return;
         warmupPending = false;

@@ -40,4 +40,26 @@ void expectNothingHappensFor (std::chrono::milliseconds duration)
     pumpMessagesUntil ([] { return false; }, duration);
     drainQueuedMessages();
 }
+
+struct TimersKeptDue::AlwaysDue : juce::Timer
+{
+    AlwaysDue() { startTimer (1); }
+    ~AlwaysDue() override { stopTimer(); }
+    void timerCallback() override { ++calls; }
+    int calls = 0;
+};
+
+TimersKeptDue::TimersKeptDue() : due (std::make_unique<AlwaysDue>()) {}
+
+TimersKeptDue::~TimersKeptDue() = default;
+
+void TimersKeptDue::busyFor (std::chrono::milliseconds busy)
+{
+    const auto seen = due->calls;
+    pumpMessagesUntil ([&] { return due->calls > seen; }, std::chrono::seconds (10));
+    const auto until = std::chrono::steady_clock::now() + busy;
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+}
 } // namespace quillo::test

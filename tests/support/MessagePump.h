@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace quillo::test
 {
@@ -18,4 +19,25 @@ void drainQueuedMessages();
 // Only for a test that shows something does NOT happen (a timer that must not fire,
 // a job that must not report): runs the loop for the given time, then drains it.
 void expectNothingHappensFor (std::chrono::milliseconds duration);
+
+// While it lives, a timer that is always due keeps the framework's timer thread waiting
+// for the message thread, as the window's own timers do. A one-shot scheduled while the
+// message thread is busy (busyFor, or a long load) meets a timer thread that last counted
+// that long ago (it counts again at the latest every 300 ms). Message thread.
+class TimersKeptDue
+{
+public:
+    TimersKeptDue();
+    ~TimersKeptDue();
+    TimersKeptDue (const TimersKeptDue&) = delete;
+    TimersKeptDue& operator= (const TimersKeptDue&) = delete;
+
+    // Lets the timers run once, so the timer thread has just counted, then holds the
+    // message thread busy, as a long paint does.
+    void busyFor (std::chrono::milliseconds busy);
+
+private:
+    struct AlwaysDue;
+    std::unique_ptr<AlwaysDue> due;
+};
 } // namespace quillo::test

@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/analysis/ToolPanelParts.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/DesktopOpen.h"
@@ -583,7 +584,7 @@ void QuilloAnalysisPanel::exportAnalysis (bool toFile)
         showCopied = true;
         repaint();
         juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
-        juce::Timer::callAfterDelay (1200, [safe, flag = guard.gone]
+        quillo::callAfterAtLeast (1200, [safe, flag = guard.gone]
         {
             if (flag->load() || safe == nullptr)
                 return;

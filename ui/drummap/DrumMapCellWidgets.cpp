@@ -1,5 +1,6 @@
 #include "ui/drummap/DrumMapCellWidgets.h"
 
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/SharedPainters.h"
 
 namespace quillo::ui
@@ -11,7 +12,7 @@ namespace
     void releaseLater (C& component)
     {
         juce::Component::SafePointer<C> safe (&component);
-        juce::Timer::callAfterDelay (500, [safe]
+        callAfterAtLeast (500, [safe]
                                      {
                                          if (safe != nullptr)
                                          {

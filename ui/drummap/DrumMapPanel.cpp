@@ -19,7 +19,7 @@
 #include "core/midi/MidiFileLoader.h"
 #include "app/paths/PathProvider.h"
 #include "core/audition/AuditionEngine.h"
-#include "ui/toolkit/CallAfterAtLeast.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"

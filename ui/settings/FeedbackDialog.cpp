@@ -1,6 +1,7 @@
 #include "ui/settings/FeedbackDialog.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -191,7 +192,7 @@ void FeedbackDialog::startSend()
         if (result.success)
         {
             weak->setStatus (TRANS ("Thanks, your message arrived."), juce::Colour (0xff4caf50));
-            juce::Timer::callAfterDelay (1500, [weak] {
+            quillo::callAfterAtLeast (1500, [weak] {
                 if (weak != nullptr)
                     weak->close (1);
             });

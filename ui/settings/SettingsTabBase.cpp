@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsTabBase.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -63,7 +64,7 @@ void flashCopied (StyledButton& button, const juce::String& restoreText)
     if (button.getButtonText() != copied)
         button.setButtonText (copied);
     juce::Component::SafePointer<StyledButton> weak (&button);
-    juce::Timer::callAfterDelay (1500, [weak, restoreText] {
+    quillo::callAfterAtLeast (1500, [weak, restoreText] {
         if (weak != nullptr && weak->getButtonText() != restoreText)
             weak->setButtonText (restoreText);
     });

@@ -187,6 +187,24 @@ TEST_F (SynthFixture, AReleaseBeforeTheGateFiresLeavesTheGateWithoutEffect)
     EXPECT_EQ (engine.backend(), nullptr);
 }
 
+// The message thread was busy (a long paint) just before the synthesiser was readied,
+// while the window's timers were due: the gate still stays shut its whole 100 ms. The
+// gate is set just before the readying's last log line, so the time is counted from a
+// moment later.
+TEST (SystemSynthWarmup, TheGateStaysShutItsWholeTimeAfterABusyMessageThread)
+{
+    SystemSynthEngine engine;
+    engine.prepare (rate, block);
+    quillo::test::TimersKeptDue due;
+    due.busyFor (std::chrono::milliseconds (150));
+    engine.ensureReadyForAudition();
+    const auto readied = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_NE (engine.backend(), nullptr);
+    EXPECT_FALSE (engine.isReady());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return engine.isReady(); }, std::chrono::seconds (5)));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - readied, 90.0);
+}
+
 // Teardown waits until no render is inside FluidSynth: a render thread keeps
 // rendering while the message side tears the synthesiser down and readies it again.
 TEST (SystemSynthTeardown, WaitsForTheRenderInsideTheBackend)

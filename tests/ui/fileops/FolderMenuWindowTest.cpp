@@ -175,6 +175,9 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         return nullptr;
     };
     ASSERT_TRUE (pumpMessagesUntil ([&] { return rowOf (beats) != nullptr && rowOf (keys) != nullptr; }, 5000ms));
+    // The rebuilt tree places its rows on its own queued update (until then they sit a row
+    // lower, where the hidden root was): settled before a row's point is read.
+    window->pump();
     auto& tree = editor->getFolderTree();
     const auto onRow = [&] (std::int64_t id) { return editor->getLocalPoint (&tree, tree.rowOrigin (*rowOf (id)) + juce::Point<int> (30, 10)); };
     // The point lands on the row once the window and the tree are laid out.
@@ -193,8 +196,9 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         return pumpMessagesUntil ([done] { return *done; }, 5000ms);
     };
 
-    // The tab browses Beats, chosen as a click chooses it.
-    rowOf (beats)->setSelected (true, true);
+    // The tab browses Beats, chosen by a click.
+    ASSERT_TRUE (laidOut (beats));
+    window->click (onRow (beats));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 20000ms));
     const auto title = editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex());
     EXPECT_EQ (title, "Beats");

@@ -48,6 +48,8 @@ protected:
     {
         openWindow();
         pumpMessagesUntil ([this] { return rootRows() == 2; }, 5000ms);
+        // The rebuilt tree places its rows on its own queued update: settled before a row's point is read.
+        window->pump();
         return *editor;
     }
 

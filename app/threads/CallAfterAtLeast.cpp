@@ -1,10 +1,10 @@
-#include "ui/toolkit/CallAfterAtLeast.h"
+#include "app/threads/CallAfterAtLeast.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cmath>
 
-namespace quillo::ui
+namespace quillo
 {
 namespace
 {
@@ -26,4 +26,4 @@ void callAfterAtLeast (int milliseconds, std::function<void()> callback)
 {
     callWhenDue (juce::Time::getMillisecondCounterHiRes() + milliseconds, std::move (callback));
 }
-} // namespace quillo::ui
+} // namespace quillo
