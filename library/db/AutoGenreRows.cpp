@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/SchemaSetAside.h"
 
 #include <sqlite3.h>
 
@@ -61,10 +62,17 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
         db.execute ("ROLLBACK");
         return -1;
     };
+    // Run for every row, the timestamp trigger costs as much as the rest of the write: set
+    // aside for the transaction, its stamp is written by the update itself.
+    SchemaSetAside setAside;
+    setAside.setAside (db, false, LibrarySchema::fileTimestampTrigger);
     int changed = 0;
     {
-        QuilloDatabase::Statement write (db.connection(), "UPDATE midi_files SET genre = ?1, genre_source = 'auto'"
-                                                          " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')");
+        QuilloDatabase::Statement write (db.connection(), setAside.triggerIsSetAside()
+                                                              ? "UPDATE midi_files SET genre = ?1, genre_source = 'auto', updated_at = CURRENT_TIMESTAMP"
+                                                                " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')"
+                                                              : "UPDATE midi_files SET genre = ?1, genre_source = 'auto'"
+                                                                " WHERE id = ?2 AND (genre_source IS NULL OR genre_source != 'manual')");
         if (! write)
             return rollBack ("Genre re-detection: write prepare failed: ");
         for (const auto& [id, genre] : updates)
@@ -80,6 +88,8 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
             write.resetAndClear();
         }
     }
+    if (! setAside.restore (db))
+        return rollBack ("Genre re-detection: write failed: ");
     if (! db.execute ("COMMIT"))
     {
         db.execute ("ROLLBACK");

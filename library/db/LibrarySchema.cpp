@@ -209,6 +209,12 @@ const Trigger ftsTriggers[3] = {
       " VALUES (new.id, new.file_name, new.description, new.instruments_data); END" },
 };
 
+const Trigger fileTimestampTrigger = {
+    "update_midi_files_timestamp",
+    "CREATE TRIGGER update_midi_files_timestamp AFTER UPDATE ON midi_files BEGIN"
+    " UPDATE midi_files SET updated_at = CURRENT_TIMESTAMP WHERE id = NEW.id; END"
+};
+
 const ColumnAddition columnAdditions[16] = {
     { ColumnStep::genre, { "midi_files", "genre" }, "ALTER TABLE midi_files ADD COLUMN genre TEXT",
       "DB added genre column to midi_files" },

@@ -68,6 +68,8 @@ extern const char* const createCollectionMembership;
 extern const char* const createCollectionMembershipIndex;
 
 extern const Trigger ftsTriggers[3];
+// The timestamp trigger of midi_files, in its stored form.
+extern const Trigger fileTimestampTrigger;
 
 // What the schema check and the ready-table count look for.
 extern const char* const requiredTables[13];

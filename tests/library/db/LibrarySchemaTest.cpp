@@ -1,8 +1,12 @@
+#include "library/db/LibrarySchema.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 using quillo::test::addFile;
 using quillo::test::addFolder;
@@ -126,5 +130,21 @@ TEST (LibrarySchema, DeletingAFolderRowCascadesToEveryDependentRow)
         QuilloDatabase::Statement count (db.connection(), sql.toRawUTF8());
         ASSERT_TRUE (count.stepRow());
         EXPECT_EQ (count.columnInt (0), 0) << table;
+    }
+}
+
+// Code that sets a trigger aside knows it by its stored text.
+TEST (LibrarySchema, TriggersAreStoredWithTheTextsTheSchemaKnows)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (freshLibraryFile ("schema-trigger-texts")));
+    std::vector<LibrarySchema::Trigger> triggers (std::begin (LibrarySchema::ftsTriggers), std::end (LibrarySchema::ftsTriggers));
+    triggers.push_back (LibrarySchema::fileTimestampTrigger);
+    for (const auto& trigger : triggers)
+    {
+        QuilloDatabase::Statement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");
+        stored.bind (1, juce::String (trigger.name));
+        ASSERT_TRUE (stored.stepRow()) << trigger.name;
+        EXPECT_EQ (stored.columnText (0), juce::String (trigger.createSql)) << trigger.name;
     }
 }

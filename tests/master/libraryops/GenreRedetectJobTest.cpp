@@ -97,6 +97,31 @@ TEST_F (GenreRedetectJobTest, OnePassInBatchesMatchesEveryAutomaticRowAndRemoves
     EXPECT_TRUE (log.contains ("Genre re-detection complete: 12001 files checked, 0 changed")) << "matched rows are not written again";
 }
 
+// The pass stamps the rows it writes as the timestamp trigger would, and the trigger
+// is the same, working one after it.
+TEST_F (GenreRedetectJobTest, WrittenRowsGetANewUpdateTimeAndTheTimestampTriggerStays)
+{
+    addAutomaticRows (6001);
+    const auto manual = addManualRow ("Jazz");
+    const auto trigger = "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'update_midi_files_timestamp'";
+    const auto storedTrigger = queryText (trigger);
+    ASSERT_TRUE (storedTrigger.isNotEmpty());
+    // An old stamp, written past the trigger.
+    ASSERT_TRUE (setup.execute ("BEGIN"));
+    ASSERT_TRUE (setup.execute ("DROP TRIGGER update_midi_files_timestamp"));
+    ASSERT_TRUE (setup.execute ("UPDATE midi_files SET updated_at = '2000-01-01 00:00:00'"));
+    ASSERT_TRUE (setup.execute (storedTrigger.toRawUTF8()));
+    ASSERT_TRUE (setup.execute ("COMMIT"));
+    writeJournal (1);
+
+    EXPECT_EQ (run(), GenreRedetectJob::done);
+    EXPECT_EQ (countWhere ("genre = 'House' AND updated_at > '2000-01-01 00:00:00'"), 6001);
+    EXPECT_EQ (queryText ("SELECT updated_at FROM midi_files WHERE id = " + juce::String (manual)), "2000-01-01 00:00:00");
+    EXPECT_EQ (queryText (trigger), storedTrigger);
+    ASSERT_TRUE (setup.execute (("UPDATE midi_files SET rating = 3 WHERE id = " + juce::String (manual)).toRawUTF8()));
+    EXPECT_NE (queryText ("SELECT updated_at FROM midi_files WHERE id = " + juce::String (manual)), "2000-01-01 00:00:00");
+}
+
 TEST_F (GenreRedetectJobTest, ARemovalStepRunsFirstAndItsFilesAreMatchedAfresh)
 {
     const auto tagged = addFile (setup, folderId, "/lib/other/a.mid");
