@@ -5,6 +5,7 @@
 #include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/DistinctValueCache.h"
+#include "library/db/EmptyIndexStatistics.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/db/PreparedStatementCache.h"
 
@@ -145,7 +146,10 @@ void QuilloDatabase::close()
     // never analysed and would scan it whole on every close; a bounded sample is
     // what optimize needs.
     if (sqlite3_db_readonly (db, "main") == 0)
+    {
         sqlite3_exec (db, "PRAGMA analysis_limit=400; PRAGMA optimize", nullptr, nullptr, nullptr);
+        EmptyIndexStatistics::fill (db);
+    }
     if (statementCache != nullptr)
         statementCache->clear();
     distinctValueCache.reset();

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/EmptyIndexStatistics.h"
 #include "library/db/ScopedLibraryDbLock.h"
 
 #include <sqlite3.h>
@@ -211,6 +212,7 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     report (OptimizeStep::Analyze);
     if (! run ("ANALYZE", "DB optimize ANALYZE failed: "))
         return false;
+    EmptyIndexStatistics::fill (db);
     run ("PRAGMA optimize", "DB optimize PRAGMA optimize failed: ");
 
     report (OptimizeStep::RemoveDuplicates);
@@ -251,6 +253,7 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
         return false;
     if (! run ("ANALYZE", "DB optimize post-VACUUM ANALYZE failed: "))
         return false;
+    EmptyIndexStatistics::fill (db);
 
     busyGuard.restoreTimeout();
     for (int attempt = 0; attempt < 3; ++attempt)

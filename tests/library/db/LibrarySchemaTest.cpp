@@ -148,3 +148,32 @@ TEST (LibrarySchema, TriggersAreStoredWithTheTextsTheSchemaKnows)
         EXPECT_EQ (stored.columnText (0), juce::String (trigger.createSql)) << trigger.name;
     }
 }
+
+// A library where no file was played or rated has empty partial indexes, which ANALYZE
+// gives no statistics row; the optimize of every closing connection must not take the
+// table for never analysed and analyse it again each time.
+TEST (LibrarySchema, ClosingAfterAnAnalyzedOpenLeavesTheStatisticsAlone)
+{
+    const auto file = freshLibraryFile ("schema-close-statistics");
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        for (int i = 0; i < 50; ++i)
+            addFile (db, 0, "/x/file" + juce::String (i) + ".mid");
+        ASSERT_TRUE (db.execute ("ANALYZE"));
+    }
+    // A planted figure that a new ANALYZE would replace.
+    {
+        RawSqlite raw (file);
+        ASSERT_TRUE (raw.exec ("UPDATE sqlite_stat1 SET stat = '777 7' WHERE idx = 'idx_midi_files_key'"));
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM midi_files WHERE key = 'C'");
+        ASSERT_TRUE (query.stepRow());
+    }
+    RawSqlite raw (file);
+    EXPECT_EQ (raw.queryText ("SELECT stat FROM sqlite_stat1 WHERE idx = 'idx_midi_files_key'"), "777 7");
+}
