@@ -26,8 +26,8 @@ set(outside_session_rules
 # Only the window's session holds the processor; the other ui files take its ports.
 set(outside_session_processor_rules
     "#include[ \t]+\"master/processor/MasterProcessor\\.h\"|includes the processor's header")
-# The editor and its area controllers until they take the ports.
-set(processor_allowance ui/editor ui/shell)
+# The editor until it takes the ports.
+set(processor_allowance ui/editor)
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuilloSourceLines.cmake")
 

@@ -775,7 +775,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
-    galaxy = std::make_unique<quillo::ui::GalaxyController> (processorRef, settings, *patternCache, *content, closedFlag,
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
 }
 
@@ -948,7 +948,8 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.auditionLeft = [this] { currentAuditionFileId = -1; };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
-    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, processorRef, settings, *patternCache, closedFlag,
+    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
+                                                                     session->toolSettings(), settings, *patternCache, closedFlag,
                                                                      std::move (window));
 }
 
@@ -3291,7 +3292,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
 
 TransformChain QuilloBrowseEditor::activeTransform() const
 {
-    auto chain = quillo::ui::WindowTransform::toolChain (processorRef);
+    auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
     if (liveModel == nullptr)
         return chain;
     return withOctave (std::move (chain), liveModel.get(), live.selectedFileId, 0);
@@ -3299,7 +3300,7 @@ TransformChain QuilloBrowseEditor::activeTransform() const
 
 TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
 {
-    return quillo::ui::WindowTransform::drumMapOnly (processorRef);
+    return quillo::ui::WindowTransform::drumMapOnly (session->toolSettings());
 }
 
 TransformChain QuilloBrowseEditor::mappedPreviewTransform() const
@@ -3315,12 +3316,12 @@ TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileT
 
 bool QuilloBrowseEditor::chainRemapsPitch() const
 {
-    return quillo::ui::WindowTransform::chainRemapsPitch (processorRef);
+    return quillo::ui::WindowTransform::chainRemapsPitch (session->toolSettings());
 }
 
 bool QuilloBrowseEditor::detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const
 {
-    return quillo::ui::WindowTransform::detailOverlayNeedsChainRender (processorRef, octaveOffset, semitoneOffset);
+    return quillo::ui::WindowTransform::detailOverlayNeedsChainRender (session->toolSettings(), octaveOffset, semitoneOffset);
 }
 
 void QuilloBrowseEditor::updateInspector()

@@ -12,6 +12,7 @@
 #include "ui/shell/WindowTransform.h"
 #include "ui/fileops/ChangedCopyName.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/session/WindowSession.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
     }
     else
     {
-        spec.chain = quillo::ui::WindowTransform::toolChain (processorRef);
+        spec.chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
         const auto* row = liveModel != nullptr ? liveModel->firstLoadedRowFor (libraryId) : nullptr;
         const int clampedOctave = juce::jlimit (-4, 4, octave);
         if (row != nullptr)

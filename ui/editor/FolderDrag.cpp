@@ -9,6 +9,7 @@
 #include "ui/shell/WindowTransform.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/session/WindowSession.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/CountText.h"
 
@@ -27,7 +28,7 @@ bool isTrimmed (float start, float end)
 
 bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
 {
-    const auto chain = quillo::ui::WindowTransform::toolChain (processorRef);
+    const auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
     const auto& ks = chain.keyShift;
     if (ks.enabled)
     {

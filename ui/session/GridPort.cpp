@@ -92,6 +92,12 @@ void GridPort::playStackCell (int row, int column)
     processor.playStackCell (row, column);
 }
 
+bool GridPort::restartStackCellAt (int row, int column, double fraction)
+{
+    messageThread.assertCurrentThread();
+    return processor.restartStackCellAt (row, column, fraction);
+}
+
 void GridPort::playStackColumn (int column)
 {
     messageThread.assertCurrentThread();

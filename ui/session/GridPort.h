@@ -72,6 +72,8 @@ public:
     //==== Cells, rows and columns ============================================
     void playStackCell (int row, int column);
     void playStackColumn (int column);
+    // The cell's clip again from a fraction of its loop; false when the row does not play it.
+    bool restartStackCellAt (int row, int column, double fraction);
     void stopRow (int row);
     void stopStackColumn (int column);
     void stopStack();

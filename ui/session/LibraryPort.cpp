@@ -67,6 +67,24 @@ std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataF
     return processor.buildChordDataForFile (file);
 }
 
+const GenreManager& LibraryPort::getGenreManager() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager();
+}
+
+std::vector<std::pair<int64_t, std::vector<float>>> LibraryPort::getAllGalaxyVectors (int minQuality) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getAllGalaxyVectors (minQuality);
+}
+
+void LibraryPort::trackPlayback (int64_t fileId)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().trackPlayback (fileId);
+}
+
 void LibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class GenreManager;
 class QuilloMasterProcessor;
 struct GenreDefinition;
 
@@ -49,6 +50,11 @@ public:
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
     quillo::master::WatchedFolders& watchedFolders();
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+    const GenreManager& getGenreManager() const;
+    // Every stored galaxy vector of at least that quality; empty when the read is skipped.
+    std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
+    // A play of the file counts toward its statistics.
+    void trackPlayback (int64_t fileId);
 
     // A genre or smart-collection editor counts itself in while open; remote definition
     // saves and show_browse wait until none is.

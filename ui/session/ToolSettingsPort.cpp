@@ -113,4 +113,11 @@ void ToolSettingsPort::setDrumMapConfig (const DrumMapConfig& config)
     messageThread.assertCurrentThread();
     processor.setDrumMapConfig (config);
 }
+
+ToolSettingsPort::DrumMapParams ToolSettingsPort::makeDrumMapParams() const
+{
+    messageThread.assertCurrentThread();
+    const juce::ScopedLock held (processor.getProcessorLock());
+    return processor.makeDrumMapParams();
+}
 } // namespace quillo::ui

@@ -25,6 +25,7 @@ public:
     using GrooveConfig = quillo::master::GrooveConfig;
     using ChordFitConfig = quillo::master::ChordFitConfig;
     using DrumMapConfig = quillo::master::DrumMapConfig;
+    using DrumMapParams = quillo::master::DrumMapParams;
 
     ToolSettingsPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
 
@@ -57,6 +58,7 @@ public:
 
     DrumMapConfig getDrumMapConfig() const;
     void setDrumMapConfig (const DrumMapConfig& config);
+    DrumMapParams makeDrumMapParams() const;
 
 private:
     QuilloMasterProcessor& processor;

@@ -6,17 +6,16 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/playback/BlockClock.h"
-#include "master/playback/GridRows.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/UiScale.h"
 #include "ui/shell/WindowTransform.h"
 
@@ -59,11 +58,15 @@ bool existingFile (const juce::String& path)
 
 namespace quillo::ui
 {
-DetailRollController::DetailRollController (juce::Component& editorToCover, QuilloMasterProcessor& processorToUse,
-                                            QuilloSettings& settingsToUse, NotePatternCache& patternCacheToUse,
-                                            std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+DetailRollController::DetailRollController (juce::Component& editorToCover, AuditionPort& auditionToUse, GridPort& gridToUse,
+                                            LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, QuilloSettings& settingsToUse,
+                                            NotePatternCache& patternCacheToUse, std::shared_ptr<std::atomic<bool>> closed,
+                                            Window windowToUse)
     : editor (editorToCover),
-      processor (processorToUse),
+      auditionPort (auditionToUse),
+      gridPort (gridToUse),
+      libraryPort (libraryToUse),
+      toolSettings (toolsToUse),
       settings (settingsToUse),
       patternCache (patternCacheToUse),
       closedFlag (std::move (closed)),
@@ -75,7 +78,7 @@ DetailRollController::~DetailRollController() = default;
 
 bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
 {
-    return WindowTransform::detailOverlayNeedsChainRender (processor, octaveOffset, semitoneOffset);
+    return WindowTransform::detailOverlayNeedsChainRender (toolSettings, octaveOffset, semitoneOffset);
 }
 
 void DetailRollController::closeIfOpen()
@@ -103,7 +106,7 @@ void DetailRollController::open (const NotePattern& pattern, const juce::File& f
     overlay.matchByPath = ! isLibraryFile;
     refreshTempo (overlay, window.auditionTempo());
 
-    const auto keyShift = processor.getKeyShiftConfig();
+    const auto keyShift = toolSettings.getKeyShiftConfig();
     overlay.setKeyShift (keyShift.enabled, quillo::ui::keyShiftBadgeText (keyShift, true));
     overlay.setTransposeControlsVisible (! chainOverride.has_value());
     if (! chainOverride)
@@ -206,7 +209,7 @@ void DetailRollController::open (const NotePattern& pattern, const juce::File& f
         overlay.soundDiffersFromPicture = differs;
         overlay.updateStatusDisplay();
     }
-    const bool remapped = ! chainOverride && WindowTransform::chainRemapsPitch (processor);
+    const bool remapped = ! chainOverride && WindowTransform::chainRemapsPitch (toolSettings);
     if (remapped != overlay.pitchRemappedByChain)
     {
         overlay.pitchRemappedByChain = remapped;
@@ -236,11 +239,11 @@ void DetailRollController::close (const juce::String& path, bool plainFile)
     if (plainFile)
     {
         // A plain file's audition belongs to the overlay; a library audition or a grid clip plays on.
-        const auto state = processor.getAuditionState();
+        const auto state = auditionPort.getAuditionState();
         if (state.playing && state.dbId < 0 && state.filePath == path)
         {
             window.auditionLeft();
-            processor.stopAudition();
+            auditionPort.stopAudition();
             window.updateAuditionUi();
             window.updatePlayhead();
         }
@@ -251,7 +254,7 @@ void DetailRollController::close (const juce::String& path, bool plainFile)
 //==== Snapping, drag files and stored transposition ================================
 double DetailRollController::snapNormToAxis (double norm) const
 {
-    const auto state = processor.getAuditionState();
+    const auto state = auditionPort.getAuditionState();
     double axis = 0.0;
     if (state.active && state.dbId == window.selectedFileId() && state.lengthBeats > 0.0)
         axis = state.lengthBeats;
@@ -386,8 +389,7 @@ void DetailRollController::setAuditionLoopFromOverlay()
 {
     const auto* overlay = detailOverlay.get();
     const bool active = overlay != nullptr && overlay->loopActive;
-    processor.getAuditionController().setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0,
-                                                               active ? overlay->loopEndNorm : 1.0);
+    auditionPort.setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0, active ? overlay->loopEndNorm : 1.0);
 }
 
 void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor)
@@ -398,12 +400,12 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
     // The current library audition: the sounding one, else the one waiting for its start.
     const auto currentId = [this]
     {
-        const auto state = processor.getAuditionState();
+        const auto state = auditionPort.getAuditionState();
         return state.active ? state.dbId : (state.armedDbId > 0 ? state.armedDbId : (juce::int64) -1);
     };
     const auto playsThisFile = [this, safe]
     {
-        const auto state = processor.getAuditionState();
+        const auto state = auditionPort.getAuditionState();
         return safe != nullptr && state.playing && state.filePath == safe->file.getFullPathName();
     };
 
@@ -418,8 +420,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             bool same = false;
             if (cell && grid != nullptr && cell->row < 4 && cell->column < 4 && cell->row >= 0 && cell->column >= 0)
             {
-                const juce::ScopedLock lock (processor.getProcessorLock());
-                const auto& c = processor.getStackModel().getCell (cell->row, cell->column);
+                const auto c = gridPort.getStackCell (cell->row, cell->column);
                 same = c.state == 1 && c.filePath == cell->filePath;
             }
             if (same)
@@ -436,12 +437,12 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             if (currentId() == id)
             {
                 window.auditionLeft();
-                processor.stopAudition();
+                auditionPort.stopAudition();
             }
             else
             {
                 window.auditionTaken (id);
-                processor.publishLibraryAudition (id, previewChain(), 0.0, true, window.launchMode(), true, true, false);
+                auditionPort.publishLibraryAudition (id, previewChain(), 0.0, true, window.launchMode(), true, true, false);
                 window.applyLoopRegionForAudition (id);
             }
             window.updateAuditionUi();
@@ -451,13 +452,13 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (playsThisFile())
         {
             window.auditionLeft();
-            processor.stopAudition();
+            auditionPort.stopAudition();
         }
         else if (existingFile (safe->file.getFullPathName()))
         {
             window.auditionLeft();
-            processor.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
-                                       AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+            auditionPort.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
+                                   AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
         window.updateAuditionUi();
@@ -478,7 +479,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             const auto& held = grid->getSnapshot().cells[(size_t) cell->row][(size_t) cell->column];
             if (! held.isFilled() || held.filePath != cell->filePath)
                 return;
-            processor.restartStackCellAt (cell->row, cell->column, norm);
+            gridPort.restartStackCellAt (cell->row, cell->column, norm);
             window.updatePlayhead();
             return;
         }
@@ -490,13 +491,13 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             const auto mode = window.launchMode();
             if (mode == AuditionLaunchMode::Immediate)
             {
-                processor.getAuditionEngine().seekToNorm (norm);
-                processor.getLibraryOperations().trackPlayback (id);
+                auditionPort.seekToNorm (norm);
+                libraryPort.trackPlayback (id);
             }
             else
             {
                 window.auditionTaken (id);
-                processor.publishLibraryAudition (id, previewChain(), norm, true, mode, true, true, false);
+                auditionPort.publishLibraryAudition (id, previewChain(), norm, true, mode, true, true, false);
                 window.applyLoopRegionForAudition (id);
             }
             window.updateAuditionUi();
@@ -506,7 +507,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (! playsThisFile())
             return;
         window.auditionLeft();
-        processor.getAuditionEngine().seekToNorm (norm);
+        auditionPort.seekToNorm (norm);
         window.updateAuditionUi();
         window.updatePlayhead();
     };
@@ -515,7 +516,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
     {
         if (safe == nullptr || hasStackCell || (safe->libraryFileId >= 1 && safe->storeTransposeDelta))
             return;
-        const auto state = processor.getAuditionState();
+        const auto state = auditionPort.getAuditionState();
         const double p = juce::jlimit (0.0, 1.0, (double) state.progress);
         if (isLibraryFile)
         {
@@ -523,7 +524,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             if (! state.active || id <= 0 || state.dbId != id)
                 return;
             window.auditionTaken (id);
-            processor.publishLibraryAudition (id, previewChain(), p, true, window.launchMode(), true, false, true);
+            auditionPort.publishLibraryAudition (id, previewChain(), p, true, window.launchMode(), true, false, true);
             window.applyLoopRegionForAudition (id);
         }
         else
@@ -531,8 +532,8 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             if (! playsThisFile() || ! existingFile (safe->file.getFullPathName()))
                 return;
             window.auditionLeft();
-            processor.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
-                                       false, 0, nullptr);
+            auditionPort.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
+                                   false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
         window.updateAuditionUi();
@@ -560,7 +561,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             window.selectedFileLoopChanged (start, end);
         if (playing)
         {
-            processor.getAuditionController().setBrowserLoopRegion (true, start, end);
+            auditionPort.setBrowserLoopRegion (true, start, end);
         }
     };
 
@@ -584,7 +585,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             window.selectedFileLoopReset();
         if (playing)
         {
-            processor.getAuditionController().setBrowserLoopRegion (false, 0.0, 1.0);
+            auditionPort.setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
 }
@@ -612,15 +613,14 @@ void DetailRollController::updateOverlayPlayhead()
             return;
         }
         // The cell's own loop, while its row plays this column.
-        const auto info = processor.getGridPlaybackInfo()[(size_t) cell.row];
+        const auto info = gridPort.getGridPlaybackInfo()[(size_t) cell.row];
         const bool playsHere = grid->getSnapshot().rows[(size_t) cell.row].liveColumn == cell.column;
-        const double f = playsHere ? info.loopFraction (processor.getBlockClock().clockPpq.load(),
-                                                        processor.getGridRows().internalClockActive())
+        const double f = playsHere ? info.loopFraction (gridPort.getClockPpq(), gridPort.isInternalClockActive())
                                    : -1.0;
         overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
         return;
     }
-    const auto state = processor.getAuditionState();
+    const auto state = auditionPort.getAuditionState();
     const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()
                                              : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);

@@ -17,14 +17,17 @@
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
 class NotePatternCache;
-class QuilloMasterProcessor;
 class QuilloSettings;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
 {
+class AuditionPort;
 class FileTableModel;
+class GridPort;
+class LibraryPort;
 class SelectedFileModel;
+class ToolSettingsPort;
 
 // The window's detail piano roll: the full-window roll of a library row (the selected
 // file), a grid cell or any other file, its configuration and close, previous and next
@@ -65,8 +68,9 @@ public:
     };
 
     // The roll covers the whole editor.
-    DetailRollController (juce::Component& editor, QuilloMasterProcessor& processor, QuilloSettings& settings,
-                          NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    DetailRollController (juce::Component& editor, AuditionPort& audition, GridPort& grid, LibraryPort& library,
+                          ToolSettingsPort& tools, QuilloSettings& settings, NotePatternCache& patternCache,
+                          std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
     ~DetailRollController();
 
     // A second open while one is showing does nothing. It closes through its own modal state.
@@ -108,7 +112,10 @@ private:
     void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
 
     juce::Component& editor;
-    QuilloMasterProcessor& processor;
+    AuditionPort& auditionPort;
+    GridPort& gridPort;
+    LibraryPort& libraryPort;
+    ToolSettingsPort& toolSettings;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
     std::shared_ptr<std::atomic<bool>> closedFlag;

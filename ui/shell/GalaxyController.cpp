@@ -7,18 +7,17 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileTimes.h"
 #include "app/settings/QuilloSettings.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/shell/GalaxyCentre.h"
 
 namespace quillo::ui
 {
-GalaxyController::GalaxyController (QuilloMasterProcessor& processorToUse, QuilloSettings& settingsToUse, NotePatternCache& patternCache,
+GalaxyController::GalaxyController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, NotePatternCache& patternCache,
                                     juce::Component& content, std::shared_ptr<std::atomic<bool>> closed, juce::String savedViewMode,
                                     Window windowToUse)
-    : processor (processorToUse),
+    : library (libraryToUse),
       settings (settingsToUse),
       closedFlag (std::move (closed)),
       window (std::move (windowToUse)),
@@ -28,8 +27,8 @@ GalaxyController::GalaxyController (QuilloMasterProcessor& processorToUse, Quill
     galaxyView->setName ("Galaxy");
     galaxyView->patternCache = &patternCache;
     content.addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return processor.getDatabaseFile(); }, closedFlag);
-    galaxyCentre->pushGenreColorsToGalaxy (processor.getGenreManager());
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
+    galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager());
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = window.galaxyTabShown;
     galaxyCentre->pushGenreColours = [this] { pushGenreColours(); };
@@ -44,7 +43,7 @@ void GalaxyController::buildGalaxyScope()
 {
     auto sources = window.scope;
     sources.galaxyTabShown = window.galaxyTabShown;
-    sources.databaseFile = [this] { return processor.getDatabaseFile(); };
+    sources.databaseFile = [this] { return library.getDatabaseFile(); };
     galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, closedFlag,
                                                  galaxyCentre->libraryImportRunning, std::move (sources));
     galaxyCentre->syncScope = [this] { syncGalaxyScope(); };
@@ -58,7 +57,7 @@ void GalaxyController::wireGalaxyHooks()
     view.onFileContextMenu = [this] (juce::int64 fileId, juce::Point<int> screenPos) { showGalaxyFileContextMenu (fileId, screenPos); };
     view.onFileDragOut = [this] (juce::int64 fileId)
     {
-        const auto record = processor.getLibraryOperations().getLibraryFileById (fileId);
+        const auto record = library.getLibraryFileById (fileId);
         if (record.found && galaxyView != nullptr)
             window.startFileDrag (fileId, record.filePath, *galaxyView);
     };
@@ -66,7 +65,7 @@ void GalaxyController::wireGalaxyHooks()
     galaxyCentre->recordMeta = [this] (juce::int64 fileId)
     {
         GalaxyStackMemberMeta meta;
-        const auto record = processor.getLibraryOperations().getLibraryFileById (fileId);
+        const auto record = library.getLibraryFileById (fileId);
         if (! record.found)
             return meta;
         meta = GalaxyLayoutLoad::metaFor (record.filePath, record.key, record.tempo, record.genre, 0);
@@ -143,7 +142,7 @@ void GalaxyController::reloadAfterScan()
         galaxyCentre->loadGalaxyLayout();
 }
 
-void GalaxyController::pushGenreColours() { galaxyCentre->pushGenreColorsToGalaxy (processor.getGenreManager()); }
+void GalaxyController::pushGenreColours() { galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager()); }
 
 void GalaxyController::applyRating (juce::int64 fileId, int rating)
 {
@@ -183,7 +182,7 @@ void GalaxyController::stopLoadLane() { galaxyLoadPool.stop (2000); }
 GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) const
 {
     GalaxyTooltipData data;
-    const auto record = processor.getLibraryOperations().getLibraryFileById (fileId);
+    const auto record = library.getLibraryFileById (fileId);
     if (! record.found)
         return data;
     data.fileName = record.fileName;
@@ -206,7 +205,7 @@ GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) co
 
 void GalaxyController::showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos)
 {
-    const auto record = processor.getLibraryOperations().getLibraryFileById (fileId);
+    const auto record = library.getLibraryFileById (fileId);
     if (! record.found || record.filePath.isEmpty())
         return;
     juce::String type;
@@ -227,7 +226,7 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
     if (galaxySimilarityIndex == nullptr)
     {
         // The read logs why it was skipped (not on the message thread, database not ready).
-        auto vectors = processor.getLibraryOperations().getAllGalaxyVectors (0);
+        auto vectors = library.getAllGalaxyVectors (0);
         if (vectors.empty())
         {
             QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");

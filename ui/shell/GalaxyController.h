@@ -15,13 +15,13 @@
 class GalaxyCentre;
 class GalaxyRenderer;
 class NotePatternCache;
-class QuilloMasterProcessor;
 class QuilloSettings;
 struct GalaxyTooltipData;
 
 namespace quillo::ui
 {
 class FileTableModel;
+class LibraryPort;
 
 // The window's galaxy area: the view, its layout load, the scope passes that dim it to
 // the browser's narrowing, the nearest-neighbour highlight and the saved view mode, with
@@ -53,7 +53,7 @@ public:
     };
 
     // The view joins content hidden; its patterns come from the window's cache.
-    GalaxyController (QuilloMasterProcessor& processor, QuilloSettings& settings, NotePatternCache& patternCache,
+    GalaxyController (LibraryPort& library, QuilloSettings& settings, NotePatternCache& patternCache,
                       juce::Component& content, std::shared_ptr<std::atomic<bool>> closedFlag, juce::String savedViewMode,
                       Window window);
     ~GalaxyController();
@@ -98,7 +98,7 @@ private:
     void buildGalaxyScope();
     void onViewChanged();
 
-    QuilloMasterProcessor& processor;
+    LibraryPort& library;
     QuilloSettings& settings;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;

@@ -1,30 +1,30 @@
 #include "ui/shell/WindowTransform.h"
 
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/ChainedFilePattern.h"
+#include "ui/session/ToolSettingsPort.h"
 
 namespace quillo::ui
 {
 namespace WindowTransform
 {
-TransformChain toolChain (const QuilloMasterProcessor& processor)
+TransformChain toolChain (const ToolSettingsPort& tools)
 {
     TransformChain chain;
-    const auto drumMap = processor.makeDrumMapParams();
+    const auto drumMap = tools.makeDrumMapParams();
     chain.drumMapEnabled = drumMap.enabled;
     chain.drumMap = drumMap.noteMap;
     chain.drumMapOctaveEquiv = drumMap.octaveEquivalence;
-    chain.keyShift = processor.makeKeyShiftParams();
-    chain.groove = processor.makeGrooveParams();
-    chain.chordFit = processor.makeChordFitSettings();
+    chain.keyShift = tools.makeKeyShiftParams();
+    chain.groove = tools.makeGrooveParams();
+    chain.chordFit = tools.makeChordFitSettings();
     return chain;
 }
 
-TransformChain drumMapOnly (const QuilloMasterProcessor& processor)
+TransformChain drumMapOnly (const ToolSettingsPort& tools)
 {
     TransformChain chain;
-    chain.drumMap = processor.makeDrumMapParams().noteMap;
+    chain.drumMap = tools.makeDrumMapParams().noteMap;
     chain.drumMapEnabled = true;
     chain.drumMapOctaveEquiv = true;
     return chain;
@@ -38,15 +38,15 @@ TransformChain withOctave (TransformChain chain, const FileTableModel* model, st
     return chain;
 }
 
-bool chainRemapsPitch (const QuilloMasterProcessor& processor)
+bool chainRemapsPitch (const ToolSettingsPort& tools)
 {
-    return processor.getDrumMapConfig().enabled || processor.getChordFitConfig().enabled
-        || processor.getKeyShiftConfig().enabled;
+    return tools.getDrumMapConfig().enabled || tools.getChordFitConfig().enabled
+        || tools.getKeyShiftConfig().enabled;
 }
 
-bool detailOverlayNeedsChainRender (const QuilloMasterProcessor& processor, int octaveOffset, int semitoneOffset)
+bool detailOverlayNeedsChainRender (const ToolSettingsPort& tools, int octaveOffset, int semitoneOffset)
 {
-    return chainRemapsPitch (processor) || processor.getGrooveConfig().enabled || octaveOffset != 0 || semitoneOffset != 0;
+    return chainRemapsPitch (tools) || tools.getGrooveConfig().enabled || octaveOffset != 0 || semitoneOffset != 0;
 }
 
 NotePattern buildOverlayTransformedPattern (const juce::String& path, const TransformChain& chain)

@@ -2,6 +2,7 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/session/WindowSession.h"
 
 #include <gtest/gtest.h>
 
@@ -71,31 +72,33 @@ TEST (WindowTransform, KeyShiftBadgeTable)
 TEST (WindowTransform, ToolSwitchesDecideWhatTheChainChanges)
 {
     QuilloMasterProcessor processor;
-    EXPECT_FALSE (WindowTransform::chainRemapsPitch (processor));
-    EXPECT_FALSE (WindowTransform::detailOverlayNeedsChainRender (processor, 0, 0));
-    EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (processor, 0, -1));
+    WindowSession session (processor);
+    const auto& tools = session.toolSettings();
+    EXPECT_FALSE (WindowTransform::chainRemapsPitch (tools));
+    EXPECT_FALSE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, 0));
+    EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, -1));
 
     auto groove = processor.getGrooveConfig();
     groove.enabled = true;
     processor.setGrooveConfig (groove);
-    EXPECT_FALSE (WindowTransform::chainRemapsPitch (processor)) << "groove moves time, not pitch";
-    EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (processor, 0, 0));
-    EXPECT_TRUE (WindowTransform::toolChain (processor).groove.enabled);
+    EXPECT_FALSE (WindowTransform::chainRemapsPitch (tools)) << "groove moves time, not pitch";
+    EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, 0));
+    EXPECT_TRUE (WindowTransform::toolChain (tools).groove.enabled);
 
     auto drums = processor.getDrumMapConfig();
     drums.enabled = false;
     drums.octaveEquivalence = false;
     processor.setDrumMapConfig (drums);
-    const auto mapped = WindowTransform::drumMapOnly (processor);
+    const auto mapped = WindowTransform::drumMapOnly (tools);
     EXPECT_TRUE (mapped.drumMapEnabled) << "the Drum Map panel's audition always sounds mapped";
     EXPECT_TRUE (mapped.drumMapOctaveEquiv);
     EXPECT_FALSE (mapped.groove.enabled);
     EXPECT_EQ (mapped.semitones, 0);
-    EXPECT_FALSE (WindowTransform::toolChain (processor).drumMapEnabled) << "a disabled tool travels disabled";
+    EXPECT_FALSE (WindowTransform::toolChain (tools).drumMapEnabled) << "a disabled tool travels disabled";
 
     auto keys = processor.getKeyShiftConfig();
     keys.enabled = true;
     processor.setKeyShiftConfig (keys);
-    EXPECT_TRUE (WindowTransform::chainRemapsPitch (processor));
+    EXPECT_TRUE (WindowTransform::chainRemapsPitch (tools));
 }
 } // namespace
