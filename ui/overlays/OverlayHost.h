@@ -29,6 +29,19 @@ enum class OverlayTag
     help
 };
 
+// Where and how a card is shown. Declared outside the host: a nested type's member
+// initializers cannot serve a default argument of the host's own members.
+struct OverlayPlacement
+{
+    // The component the card lies in; the window when null.
+    juce::Component* parent = nullptr;
+    // Brought to the front with the keyboard focus and modal with it; else neither.
+    bool takesFocus = true;
+    // Gives the card its bounds, when shown and at each layout; the parent's whole
+    // area when empty.
+    std::function<void (juce::Component&)> fit {};
+};
+
 // Holds the window's modal cards: at most one card per tag, shown modally over the
 // window (or a part of it) and taken off again when its modal state ends. Whether a
 // second card of a tag replaces the first or is dropped is the caller's rule: it asks
@@ -41,17 +54,7 @@ public:
     OverlayHost (juce::Component& window, std::shared_ptr<std::atomic<bool>> closed);
     ~OverlayHost();
 
-    // Where and how a card is shown.
-    struct Placement
-    {
-        // The component the card lies in; the window when null.
-        juce::Component* parent = nullptr;
-        // Brought to the front with the keyboard focus and modal with it; else neither.
-        bool takesFocus = true;
-        // Gives the card its bounds, when shown and at each layout; the parent's whole
-        // area when empty.
-        std::function<void (juce::Component&)> fit {};
-    };
+    using Placement = OverlayPlacement;
     // Called when the card's modal state has ended and it has left its slot; the card
     // is destroyed when the callback drops it. Without one it is destroyed at once.
     using Closed = std::function<void (std::unique_ptr<juce::Component> card)>;
