@@ -220,21 +220,17 @@ void QuilloBrowseEditor::runFolderFilesAction (const quillo::ui::FolderMenuSnaps
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
-    if (confirmOverlay() != nullptr)
-        return;
-    auto& shown = overlays->showOverlay (quillo::ui::OverlayTag::confirmation,
-                                         std::make_unique<SmartCollectionDeleteOverlay> ("", title, message, confirmText));
     // Never inside the button's click: the action runs on a later turn of the message loop.
-    shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)]
+    showConfirmation ({}, title, message, confirmText, [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
+                                                        action = std::move (action)]
     {
-        if (closed->load() || safe == nullptr || ! action)
-            return;
-        juce::MessageManager::callAsync ([safe, closed, action]
-        {
-            if (! closed->load() && safe != nullptr)
-                action();
-        });
-    };
+        if (action)
+            juce::MessageManager::callAsync ([safe, closed, action]
+            {
+                if (! closed->load() && safe != nullptr)
+                    action();
+            });
+    });
 }
 
 void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
