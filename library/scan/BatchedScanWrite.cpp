@@ -1,5 +1,6 @@
 #include "library/scan/BatchedScanWrite.h"
 
+#include "library/db/LibraryChangeStamp.h"
 #include "library/db/SchemaSetAside.h"
 #include "library/scan/ScanResultWriter.h"
 
@@ -61,6 +62,17 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
         QuilloDatabase::Statement rows (db.connection(), "SELECT COUNT(*) FROM midi_files");
         if (rows && rows.stepRow())
             libraryRows = rows.columnInt64 (0);
+        // Paths inside the folder sort between its name followed by "/" and by "0".
+        const auto inside = plan.folder.getFullPathName() + "/";
+        QuilloDatabase::Statement others (db.connection(), "SELECT EXISTS (SELECT 1 FROM midi_files WHERE file_path >= ?1"
+                                                           " AND file_path < ?2 AND watched_folder_id != ?3)");
+        if (others && plan.libraryDataVersion >= 0 && plan.folder.getFullPathName().isNotEmpty())
+        {
+            others.bind (1, inside);
+            others.bind (2, plan.folder.getFullPathName() + "0");
+            others.bind (3, folderId);
+            rowsOnlyOfThisFolder = others.stepRow() && others.columnInt (0) == 0;
+        }
     }
 }
 
@@ -124,17 +136,27 @@ bool BatchedScanWrite::hasRow (const juce::String& path, bool inThisFolder)
     return found;
 }
 
+bool BatchedScanWrite::planStillCurrent()
+{
+    return rowsOnlyOfThisFolder && LibraryChangeStamp::of (db.connection()).dataVersion == plan.libraryDataVersion;
+}
+
 void BatchedScanWrite::writeQueued (bool last)
 {
     const double start = juce::Time::getMillisecondCounterHiRes();
 
-    // Other writers may have renamed, added or deleted rows and files since the plan.
+    // Other writers may have renamed, added or deleted rows and files since the plan; while
+    // none has written, the plan's rows are still the library's and need no look again.
+    const bool current = planStillCurrent();
+    const auto inside = plan.folder.getFullPathName() + "/";
     std::vector<MidiFileWrite> newWrites, changedWrites;
     for (auto* queue : { &queuedNew, &queuedChanged })
         for (auto& record : *queue)
         {
             if (! juce::File (record.filePath).existsAsFile())
                 ++counts.vanished;
+            else if (current && record.filePath.startsWith (inside))
+                (queue == &queuedChanged ? changedWrites : newWrites).push_back (std::move (record));
             else
                 (hasRow (record.filePath, false) ? changedWrites : newWrites).push_back (std::move (record));
         }
@@ -144,7 +166,7 @@ void BatchedScanWrite::writeQueued (bool last)
     if (last)
     {
         for (const auto& path : plan.removedPaths)
-            if (hasRow (path, true))
+            if (current || hasRow (path, true))
                 deletes.removedPaths.add (path);
         deletes.existingPaths = plan.existingPaths;
         deletes.existingCount = plan.existingCount;

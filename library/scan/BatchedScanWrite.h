@@ -66,6 +66,7 @@ private:
     void flush (bool last);
     void writeQueued (bool last);
     bool hasRow (const juce::String& path, bool inThisFolder);
+    bool planStillCurrent();
 
     QuilloDatabase& db;
     const ScanPlan& plan;
@@ -80,5 +81,8 @@ private:
     int autoCheckpointPages = 0; // the connection's own, put back at the end
     int logPages = 0;            // in the log after the last commit
     bool hookedLog = false;
+    // No row of another folder lies inside the plan's folder, so while no other connection
+    // has written, a path has a row exactly when the plan found one.
+    bool rowsOnlyOfThisFolder = false;
 };
 } // namespace LibraryScan

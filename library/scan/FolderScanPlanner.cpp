@@ -1,6 +1,7 @@
 #include "library/scan/FolderScanPlanner.h"
 
 #include "app/platform/FileTimes.h"
+#include "library/db/LibraryChangeStamp.h"
 #include "library/scan/FolderWalk.h"
 
 #include <unordered_map>
@@ -51,6 +52,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         plan.folderMissing = true;
         return plan;
     }
+    plan.libraryDataVersion = LibraryChangeStamp::of (db.connection()).dataVersion;
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
 
     const double loadStart = juce::Time::getMillisecondCounterHiRes();

@@ -23,6 +23,9 @@ struct ScanPlan
     int unchangedCount = 0;
     bool folderMissing = false;          // not an existing folder (an offline volume); nothing else planned
     bool cancelled = false;            // cut short: the lists are incomplete and not applied
+    // The library's data version as the plan began to read the rows (-1: unknown). While it
+    // has not moved, no other connection has written since the plan saw the rows.
+    std::int64_t libraryDataVersion = -1;
     double dbQueryMs = 0.0;
     double walkMs = 0.0;
     std::vector<CorruptedFileInfo> unnamable; // found MIDI files whose path is not valid UTF-8: rejects, not rows

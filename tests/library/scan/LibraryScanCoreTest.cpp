@@ -352,6 +352,22 @@ TEST_F (GatedSyncScanLibrary, ANewFileWhoseRowAppearedMeanwhileIsUpdatedOnce)
     EXPECT_EQ (number ("SELECT rating FROM midi_files"), 3);
 }
 
+// A row another folder keeps for a path inside this one is not among the plan's rows, so
+// even with no other writer its file updates that row instead of adding one.
+TEST_F (GatedSyncScanLibrary, ANewFileWithARowOfAnotherFolderUpdatesItWithoutAnyOtherWriter)
+{
+    const auto claimed = writeScanMidi (root.getChildFile ("claimed.mid"));
+    writeScanMidi (root.getChildFile ("plain.mid"));
+    const auto elsewhere = addFolder (db, freshScanFolder ("Elsewhere").getFullPathName());
+    const auto id = addFile (db, elsewhere, claimed.getFullPathName());
+    CountingGate gate;
+    const auto result = gatedScan (gate);
+    EXPECT_EQ (result.added, 1);
+    EXPECT_EQ (result.updated, 1);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 2);
+    EXPECT_EQ (number ("SELECT watched_folder_id FROM midi_files WHERE id = " + juce::String (id)), folderId);
+}
+
 TEST_F (GatedSyncScanLibrary, TheLastBatchDeletesOnlyRowsThatAreStillThereWithTheirFilesStillMissing)
 {
     for (auto* name : { "a.mid", "gone1.mid", "gone2.mid", "gone3.mid" })
