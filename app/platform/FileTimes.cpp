@@ -19,6 +19,7 @@ FileStatus fileStatus (const juce::File& file)
 #else
     const auto& time = info.st_mtim;
 #endif
-    return { (std::int64_t) info.st_size, (std::int64_t) time.tv_sec * 1000 + (std::int64_t) (time.tv_nsec / 1000000) };
+    return { (std::int64_t) info.st_size, (std::int64_t) time.tv_sec * 1000 + (std::int64_t) (time.tv_nsec / 1000000),
+             ! S_ISDIR (info.st_mode) };
 }
 } // namespace quillo::platform

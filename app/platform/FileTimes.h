@@ -17,6 +17,7 @@ struct FileStatus
 {
     std::int64_t sizeBytes = 0;
     std::int64_t modificationTimeMs = 0;
+    bool isFile = false; // read, and not a folder (what the framework's existsAsFile tells)
 };
 
 // Size and modification time from one status read (following links), for the scan's

@@ -1,5 +1,6 @@
 #include "library/scan/BatchedScanWrite.h"
 
+#include "app/platform/FileTimes.h"
 #include "library/db/LibraryChangeStamp.h"
 #include "library/db/SchemaSetAside.h"
 #include "library/scan/ScanResultWriter.h"
@@ -153,7 +154,8 @@ void BatchedScanWrite::writeQueued (bool last)
     for (auto* queue : { &queuedNew, &queuedChanged })
         for (auto& record : *queue)
         {
-            if (! juce::File (record.filePath).existsAsFile())
+            // One status read per record: the batch holds the other writers off meanwhile.
+            if (! quillo::platform::fileStatus (juce::File (record.filePath)).isFile)
                 ++counts.vanished;
             else if (current && record.filePath.startsWith (inside))
                 (queue == &queuedChanged ? changedWrites : newWrites).push_back (std::move (record));
