@@ -59,6 +59,7 @@
 #include "ui/editor/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
+#include "ui/shell/TransportStartArm.h"
 #include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -286,7 +287,18 @@ void QuilloBrowseEditor::buildHeaderControls()
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
+    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
+        session->audition(), session->output(), closedFlag,
+        quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
+                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
+                                                    [this] { return activeTransform(); } });
 }
+
+void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
+void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
+bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
+void QuilloBrowseEditor::maintainTransportStartArm() { transportStart->maintain(); }
+const quillo::ui::TransportStartArm& QuilloBrowseEditor::getTransportStartArm() const noexcept { return transportStart->getArm(); }
 
 void QuilloBrowseEditor::showAbout() { header->showAbout(); }
 void QuilloBrowseEditor::refreshOutputChoices()

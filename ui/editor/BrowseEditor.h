@@ -24,7 +24,6 @@
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/editor/StatusFooterText.h"
-#include "ui/editor/TransportStartArm.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -130,6 +129,8 @@ class DetailRollController;
 class HeaderController;
 class HeaderSeparator;
 class IconPlateButton;
+struct TransportStartArm;
+class TransportStartStaging;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -1121,7 +1122,7 @@ private:
 
 
 public:
-    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, TransportStartArm.cpp) ====
+    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, shell/TransportStartArm.cpp) ====
     // Stages the selected file to start with the host transport, keeps it current or drops it.
     void refreshAuditionTransportStartArm();
     // Drops the arm; a staged clip that has not started is stopped.
@@ -1138,7 +1139,7 @@ public:
         juce::int64 id = -1;
         juce::String name;
     };
-    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept { return transportArm; }
+    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept;
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
 
@@ -1160,7 +1161,7 @@ private:
     juce::int64 lastPendingRowId = -1;
     bool lastRawPatternTitle = false;
     bool inspectorTransformsSynced = false;
-    quillo::ui::TransportStartArm transportArm;
+    std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
     NowPlaying nowPlaying;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
