@@ -306,7 +306,7 @@ void HeaderController::followDisplay()
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (peer->getBounds().getCentre()))
             if (display->userArea != lastDisplayUserArea)
             {
-                // The first display was listed when the peer appeared.
+                // The first display was listed when the peer appeared (the window's parentHierarchyChanged).
                 const bool moved = ! lastDisplayUserArea.isEmpty();
                 lastDisplayUserArea = display->userArea;
                 if (moved)
