@@ -13,6 +13,7 @@
 #include "ui/editor/AuditionLines.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/HeaderController.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
@@ -271,8 +272,8 @@ void QuilloBrowseEditor::updateNowPlaying (const AuditionState& state)
 
 void QuilloBrowseEditor::updateStopAllAnimation (const AuditionState& state)
 {
-    if (stopAllButton != nullptr)
-        stopAllButton->setAnimating (state.active && (state.playing || state.dbId < 0));
+    if (header != nullptr)
+        header->setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
 }
 
 void QuilloBrowseEditor::updateTablePlayhead (const AuditionState& state)

@@ -54,11 +54,12 @@
 #include "ui/editor/DragCache.h"
 #include "ui/editor/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
-#include "ui/editor/HeaderImages.h"
-#include "ui/editor/HeaderSeparator.h"
+#include "ui/shell/HeaderController.h"
+#include "ui/shell/HeaderImages.h"
 #include "ui/editor/LastClickArea.h"
-#include "ui/editor/IconPlateButton.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/ScaleMenu.h"
+#include "ui/shell/TransportStartArm.h"
 #include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -254,6 +255,116 @@ void QuilloBrowseEditor::readWindowSettings()
     inspectorToggle.chevron.setFlipped (inspectorCollapsed, false);
     toolHeaderToggle.collapsed = toolHeaderCollapsed;
     toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, false);
+}
+
+void QuilloBrowseEditor::buildHeaderControls()
+{
+    quillo::ui::HeaderController::Window window;
+    window.showSettings = [this] { showSettings(); };
+    window.showHelp = [this] { showHelp(); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.uiScale = [this] { return uiScale; };
+    window.applyScale = [this] (float scale) { applyScale (scale); };
+    window.grid = [this] { return midiStackGrid; };
+    window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
+    {
+        if (liveModel == nullptr)
+            return std::nullopt;
+        return drumMapOnlyAudition ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+    };
+    window.launchMode = [this] { return browserLaunchMode(); };
+    window.auditionOwned = [this] (juce::int64 id) { currentAuditionFileId = id; };
+    window.updateAuditionUi = [this] { updateAuditionUi(); };
+    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.openMidiStack = [this]
+    {
+        activeDrawerTab = 0;
+        settings.setDrawerActiveTab (0);
+        drawerCollapsed = false;
+        settings.setDrawerCollapsed (false);
+        layoutContent();
+        drawerTabs->repaint();
+    };
+    header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
+                                                             settings, lookAndFeel, closedFlag, std::move (window));
+    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
+        session->audition(), session->output(), closedFlag,
+        quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
+                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
+                                                    [this] { return activeTransform(); } });
+}
+
+void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
+void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
+bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
+void QuilloBrowseEditor::maintainTransportStartArm() { transportStart->maintain(); }
+const quillo::ui::TransportStartArm& QuilloBrowseEditor::getTransportStartArm() const noexcept { return transportStart->getArm(); }
+
+void QuilloBrowseEditor::showAbout() { header->showAbout(); }
+void QuilloBrowseEditor::refreshOutputChoices()
+{
+    if (header != nullptr)
+        header->refreshOutputChoices();
+}
+void QuilloBrowseEditor::republishAuditionForOutputChange() { header->republishAuditionForOutputChange(); }
+void QuilloBrowseEditor::showDawSetupCallout()
+{
+    if (header != nullptr)
+        header->showDawSetupCallout();
+}
+void QuilloBrowseEditor::stopAll() { header->stopAll(); }
+void QuilloBrowseEditor::chooseScaleId (int id) { header->chooseScaleId (id); }
+
+void QuilloBrowseEditor::updateHelpRegions (int W, int headerH, int left, int mid, int bodyH)
+{
+    helpHeader = { 0, 0, W, 50 };
+    helpLibrary = { 0, headerH, left, bodyH };
+    helpBrowse = { left, headerH, mid, bodyH };
+    helpTools = { left + mid, headerH, juce::jmax (0, W - left - mid), bodyH };
+    const bool dividerShown = sectionResizer != nullptr && sectionResizer->isVisible() && sectionResizer->getWidth() > 0
+                              && sectionResizer->getHeight() > 0;
+    helpDividerY = dividerShown ? sectionResizer->getBounds().getCentreY() : -1;
+    auto* help = helpOverlay();
+    if (help == nullptr)
+        return;
+    help->headerArea = helpHeader;
+    help->libraryArea = helpLibrary;
+    help->browseArea = helpBrowse;
+    help->toolsArea = helpTools;
+    help->collectionsDividerY = helpDividerY;
+    help->setBounds (0, 0, content->getWidth(), content->getHeight());
+    help->resized();
+    help->repaint();
+    help->toFront (false);
+}
+
+void QuilloBrowseEditor::showHelp()
+{
+    if (helpOverlay() != nullptr)
+        return;
+    // Over the content; the layout pass copies the regions in.
+    auto& help = overlays->showOverlay (quillo::ui::OverlayTag::help, std::make_unique<quillo::ui::HelpOverlay>(), { .parent = content.get() });
+    layoutContent();
+
+    const auto safe = juce::Component::SafePointer<QuilloBrowseEditor> (this);
+    const auto closed = closedFlag;
+    help.onClose = [safe, closed]
+    {
+        if (! closed->load() && safe != nullptr && safe->helpOverlay() != nullptr)
+            safe->helpOverlay()->exitModalState (0);
+    };
+    help.onOpenDawSetup = [safe, closed]
+    {
+        if (closed->load() || safe == nullptr)
+            return;
+        if (auto* open = safe->helpOverlay())
+            open->exitModalState (0);
+        juce::MessageManager::callAsync ([safe, closed]
+        {
+            if (! closed->load() && safe != nullptr)
+                safe->showDawSetupCallout();
+        });
+    };
 }
 
 void QuilloBrowseEditor::buildSidebar()
@@ -2500,6 +2611,16 @@ void QuilloBrowseEditor::parentHierarchyChanged()
 }
 
 //==============================================================================
+void QuilloBrowseEditor::refreshScaleBox()
+{
+    if (header != nullptr)
+        header->refreshScaleBox();
+}
+const juce::Displays::Display* QuilloBrowseEditor::displayUnderWindow() const { return quillo::ui::ScaleMenu::displayUnderWindow (*this); }
+bool QuilloBrowseEditor::scaleStepFits (float step) const { return quillo::ui::ScaleMenu::scaleStepFits (*this, step); }
+std::pair<juce::Point<int>, juce::Point<int>> QuilloBrowseEditor::frameAndChrome() const { return quillo::ui::ScaleMenu::frameAndChrome (*this); }
+std::optional<juce::Point<int>> QuilloBrowseEditor::windowRoomOnDisplay() const { return quillo::ui::ScaleMenu::windowRoomOnDisplay (*this); }
+
 void QuilloBrowseEditor::applyScale (float scale)
 {
     const int index = Ui::scaleStepIndex (scale);
@@ -2520,7 +2641,8 @@ void QuilloBrowseEditor::applyScale (float scale)
         logicalH = fitted.y;
     }
     setSize (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
-    scaleBox.setSelectedId (index + 1, juce::dontSendNotification);
+    if (header != nullptr)
+        header->showScaleStep (index);
 
     const juce::Point<int> expected (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, expected]
@@ -2605,7 +2727,7 @@ void QuilloBrowseEditor::layoutContent()
     const int W = content->getWidth(), H = content->getHeight();
 
     const int headerH = juce::jmin (headerHeight, H);
-    layoutHeader (W, headerH);
+    header->layout (W, headerH);
 
     const int footerH = juce::jmin (22, H - headerH);
     footer->setBounds (0, H - footerH, W, footerH);
@@ -2997,12 +3119,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     startupSetup.reset();
     updateNotice.reset();
     // The box deletes itself later; its callbacks find the flag set.
-    if (auto* box = dawSetupCallout.getComponent())
-    {
-        box->exitModalState (0);
-        box->setLookAndFeel (nullptr);
-        removeChildComponent (box);
-    }
+    if (header != nullptr)
+        header->dismissDawSetupCallout();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     processorRef.onCommitArmedAudition = nullptr;

@@ -24,7 +24,6 @@
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/editor/StatusFooterText.h"
-#include "ui/editor/TransportStartArm.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,12 +79,7 @@ class SmartCollectionEditorModal;
 class CollectionRenameOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
-class McpActivityIndicator;
-class HeaderOutputBar;
-class DawSetupPanel;
 class HelpOverlay;
-class EkgStopButton;
-class HelpChipButton;
 class DrumMapPanel;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
@@ -132,6 +126,11 @@ class WindowEventSubscription;
 struct ToolSettingChange;
 class GalaxyController;
 class DetailRollController;
+class HeaderController;
+class HeaderSeparator;
+class IconPlateButton;
+struct TransportStartArm;
+class TransportStartStaging;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -186,8 +185,8 @@ public:
     using SectionHeader = quillo::ui::SectionHeader;
     class CountUpLabel;
     class DrawerTabStrip;
-    class IconPlateButton;
-    class HeaderSeparator;
+    using IconPlateButton = quillo::ui::IconPlateButton;
+    using HeaderSeparator = quillo::ui::HeaderSeparator;
     class LastClickArea;
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
@@ -237,8 +236,6 @@ public:
     void updateLeftButtons();
     void updateLeftSelectionHighlights();
     void refreshScaleBox();
-    // The user area of the display the scale menu was last filled for; empty before a peer.
-    juce::Rectangle<int> getRememberedDisplayArea() const noexcept { return lastDisplayUserArea; }
 
     //==== Reports and confirmations ============================================
     // The window's modal cards; tests ask it for the open one.
@@ -535,10 +532,7 @@ public:
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
     DrawerTabStrip& getDrawerTabs() const noexcept { return *drawerTabs; }
-    juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
     Panel& getFooter() const noexcept { return *footer; }
-    IconPlateButton& getAboutButton() const noexcept { return *aboutButton; }
-    quillo::ui::McpActivityIndicator& getMcpActivity() const noexcept { return *mcpActivity; }
     int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
     const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
 
@@ -546,20 +540,17 @@ public:
     void refreshOutputChoices();
     // The DAW setup callout under its button; one at a time.
     void showDawSetupCallout();
-    quillo::ui::HeaderOutputBar& getOutputBar() const noexcept { return *outputBar; }
-    quillo::ui::DawSetupPanel* getDawSetupPanel() const noexcept;
+    // The header bar's controls and actions.
+    quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
     // The help layer over the whole window; one at a time.
     void showHelp();
     // Stops every playback and silences every preview destination.
     void stopAll();
     // The scale box's choice: ids 1..6 are 75% to 200%.
     void chooseScaleId (int id);
-    juce::Button& getHelpButton() const noexcept;
-    quillo::ui::EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
 
     // The settings window over the whole window; ignored while one is open.
     void showSettings();
-    juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
 
     // The first-run setup pager and what follows it (see StartupSetup).
     void showSetupPager();
@@ -689,8 +680,6 @@ public:
     bool endMidiLearn();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    juce::Label& getVersionLabel() noexcept { return versionLabel; }
-    HeaderSeparator& getHeaderSeparator (int index) const noexcept { return index == 0 ? *firstSeparator : *secondSeparator; }
     StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
     StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
     StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
@@ -848,7 +837,6 @@ private:
                          std::vector<LibraryBrowse::BrowseRow> rows);
     void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
-    void layoutHeader (int W, int headerH);
     void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
     // The status banner's row, shared with the column filter chips when the banner's neutral
@@ -886,30 +874,13 @@ private:
     // The content.
     std::unique_ptr<ContentComp> content;
 
-    // Header.
-    std::unique_ptr<IconPlateButton> aboutButton;
-    std::unique_ptr<quillo::ui::McpActivityIndicator> mcpActivity;
-    juce::Label versionLabel;
-    std::unique_ptr<HeaderSeparator> firstSeparator;
-    std::unique_ptr<juce::Button> settingsButton;
-    juce::Label scaleLabel;
-    juce::ComboBox scaleBox;
-    std::unique_ptr<quillo::ui::HeaderOutputBar> outputBar;
-    // Both become null by themselves when the box closes.
-    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
-    juce::Component::SafePointer<juce::Component> dawSetupPanel;
-    int dawSetupPollTick = 0;
-    std::unique_ptr<quillo::ui::EkgStopButton> stopAllButton;
-    std::unique_ptr<quillo::ui::HelpChipButton> helpButton;
-    std::unique_ptr<HeaderSeparator> secondSeparator;
+    // Header: its controls, output choices, DAW setup callout and scale menu.
+    std::unique_ptr<quillo::ui::HeaderController> header;
     // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
     juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
     int helpDividerY = -1;
     void buildHeaderControls();
-    void wireOutputPicker();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
-    void buildOutputBar();
-    void pushDawSetupState();
 
     // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
@@ -1148,11 +1119,10 @@ private:
     bool welcomeWasShown = false;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
-    juce::Rectangle<int> lastDisplayUserArea;
 
 
 public:
-    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, TransportStartArm.cpp) ====
+    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, shell/TransportStartArm.cpp) ====
     // Stages the selected file to start with the host transport, keeps it current or drops it.
     void refreshAuditionTransportStartArm();
     // Drops the arm; a staged clip that has not started is stopped.
@@ -1169,7 +1139,7 @@ public:
         juce::int64 id = -1;
         juce::String name;
     };
-    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept { return transportArm; }
+    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept;
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
 
@@ -1191,7 +1161,7 @@ private:
     juce::int64 lastPendingRowId = -1;
     bool lastRawPatternTitle = false;
     bool inspectorTransformsSynced = false;
-    quillo::ui::TransportStartArm transportArm;
+    std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
     NowPlaying nowPlaying;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)

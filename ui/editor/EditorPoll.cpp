@@ -10,6 +10,7 @@
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/HeaderController.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -121,11 +122,7 @@ void QuilloBrowseEditor::pollSlowTick()
     maintainTransportStartArm();
     refreshOutputChoices();
     updateAuditionUi();
-    if (dawSetupPanel != nullptr && ++dawSetupPollTick >= 12)
-    {
-        dawSetupPollTick = 0;
-        pushDawSetupState();
-    }
+    header->followDawSetup();
 
     if (membershipBuilds != nullptr)
         membershipBuilds->resumeIfIdle();
@@ -136,17 +133,7 @@ void QuilloBrowseEditor::pollSlowTick()
     if (galaxy != nullptr && galaxy->isReloadPending() && ! backgroundActivity().libraryBusy())
         galaxy->reloadAfterScan();
 
-    // A move to another display: the scale menu lists only the steps that fit it.
-    if (auto* peer = getPeer())
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (peer->getBounds().getCentre()))
-            if (display->userArea != lastDisplayUserArea)
-            {
-                // The first display was listed when the peer appeared (parentHierarchyChanged).
-                const bool moved = ! lastDisplayUserArea.isEmpty();
-                lastDisplayUserArea = display->userArea;
-                if (moved)
-                    refreshScaleBox();
-            }
+    header->followDisplay();
 
     updateLeftButtons();
     updateNotices();
@@ -220,11 +207,12 @@ quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
     in.auditionWaiting = ! state.playing && state.launchArmed;
     if (in.auditionPlaying)
         in.playingName = juce::File (state.filePath).getFileNameWithoutExtension();
-    if (outputBar != nullptr)
+    if (header != nullptr)
     {
-        in.previewIsReceiver = outputBar->receiverModeActive;
-        in.connectedReceivers = outputBar->liveReceiverCount;
-        in.noReceiverSelected = outputBar->noReceiverChosen;
+        const auto& bar = header->getOutputBar();
+        in.previewIsReceiver = bar.receiverModeActive;
+        in.connectedReceivers = bar.liveReceiverCount;
+        in.noReceiverSelected = bar.noReceiverChosen;
     }
     in.receiverOffline = state.receiverMissing != 0;
 

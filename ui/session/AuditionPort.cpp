@@ -89,4 +89,57 @@ void AuditionPort::setSelectedFileTempo (double bpm)
     messageThread.assertCurrentThread();
     processor.getAuditionController().selectedFileTempo = bpm;
 }
+bool AuditionPort::hasHostTimeline() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getBlockClock().hostPositionSeen.load();
+}
+
+bool AuditionPort::isHostPlaying() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getBlockClock().newestHostTransport().playing;
+}
+
+bool AuditionPort::isClipSounding() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionEngine().getState().sounding;
+}
+
+double AuditionPort::getAuditionSpeed() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionSpeed();
+}
+
+bool AuditionPort::isAuditionLooping() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().auditionLoop;
+}
+
+int64_t AuditionPort::getArmedAuditionId() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().armedAuditionDbId;
+}
+
+int64_t AuditionPort::commitTransportStartArm()
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().commitTransportStartArm();
+}
+
+juce::String AuditionPort::autoFollowLogPrefix() const
+{
+    messageThread.assertCurrentThread();
+    return processor.autoFollowLogPrefix();
+}
+
+bool AuditionPort::isShuttingDown() const
+{
+    messageThread.assertCurrentThread();
+    return processor.shutdownFlagShare()->load();
+}
 } // namespace quillo::ui

@@ -60,6 +60,23 @@ public:
     // The selected file's tempo for the file-tempo audition, 0 for none.
     void setSelectedFileTempo (double bpm);
 
+    //==== The transport-start arm ==============================================
+    // Whether the host reports a timeline (without one the internal clock runs) and plays.
+    bool hasHostTimeline() const;
+    bool isHostPlaying() const;
+    // Whether the audition engine's clip sounds now.
+    bool isClipSounding() const;
+    double getAuditionSpeed() const;
+    bool isAuditionLooping() const;
+    // The library file staged to start with the host transport; -1 for none.
+    int64_t getArmedAuditionId() const;
+    // Starts the staged clip; returns its library id.
+    int64_t commitTransportStartArm();
+    // The processor's prefix of its auto-follow log lines.
+    juce::String autoFollowLogPrefix() const;
+    // The processor is being torn down.
+    bool isShuttingDown() const;
+
 private:
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;

@@ -1,7 +1,12 @@
 #include "ui/session/OutputPort.h"
 
+#include "app/log/QuilloLog.h"
+#include "master/audition/AuditionController.h"
 #include "master/controller/MidiInputAdapter.h"
+#include "master/midiout/MidiOutputSink.h"
+#include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/routing/AuditionReceiverLink.h"
 #include "master/synth/SystemSynthEngine.h"
 
 namespace quillo::ui
@@ -134,5 +139,125 @@ int OutputPort::getWrapperType() const
 {
     messageThread.assertCurrentThread();
     return (int) processor.wrapperType;
+}
+using ProcessorMode = QuilloMasterProcessor::UnifiedOutputMode;
+static_assert ((int) OutputPort::Mode::systemSynth == (int) ProcessorMode::systemSynth);
+static_assert ((int) OutputPort::Mode::receiver == (int) ProcessorMode::receiver);
+static_assert ((int) OutputPort::Mode::direct == (int) ProcessorMode::direct);
+
+OutputPort::Mode OutputPort::getOutputMode() const
+{
+    messageThread.assertCurrentThread();
+    return (Mode) (int) processor.getUnifiedOutputMode();
+}
+
+void OutputPort::chooseOutputMode (Mode mode)
+{
+    messageThread.assertCurrentThread();
+    processor.applyUnifiedOutputMode ((ProcessorMode) (int) mode, true);
+}
+
+void OutputPort::setAuditionReceiver (const juce::String& uuid)
+{
+    messageThread.assertCurrentThread();
+    processor.setAuditionReceiver (uuid);
+}
+
+juce::String OutputPort::getAuditionReceiverUuid() const
+{
+    messageThread.assertCurrentThread();
+    const juce::ScopedLock lock (processor.getProcessorLock());
+    return processor.getAuditionReceiverLink().auditionReceiverUuid;
+}
+
+int OutputPort::getAuditionInstrument() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().auditionGmInstrument;
+}
+
+bool OutputPort::isAuditionDrums() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().auditionGmDrums.load();
+}
+
+void OutputPort::chooseAuditionInstrument (int program, bool drums)
+{
+    messageThread.assertCurrentThread();
+    auto& audition = processor.getAuditionController();
+    audition.auditionGmDrums.store (drums);
+    // The notes held on the direct output end at the next block (the host-output
+    // silencing is the processor's one request for that).
+    processor.getGridRows().hostPanicRequested.store (true);
+    auto& synth = processor.getSystemSynth();
+    // The audio thread sends all 16 channel programs again on its next block.
+    synth.synthProgramsDirty.store (true);
+    if (! drums)
+    {
+        const int forced = juce::jlimit (-1, 127, program);
+        audition.auditionGmInstrument = forced;
+        synth.setForcedProgram (forced);
+    }
+}
+
+void OutputPort::silenceEveryOutput()
+{
+    messageThread.assertCurrentThread();
+    // The audio thread silences all 16 host channels at its next block's last sample.
+    processor.getGridRows().hostPanicRequested.store (true);
+    auto& engine = processor.getMidiOutputSink().getEngine();
+    const auto device = engine.deviceState.load() == 1 ? engine.getOpenedName() : juce::String();
+    QuilloLog::write ("[Panic] preview destinations: device=" + (device.isNotEmpty() ? device : juce::String ("<none>"))
+                      + ", built-in synth packet queued for the next block");
+    processor.getMidiOutputSink().panic();
+    processor.synthPanicRequested.store (true);
+}
+
+std::array<bool, 4> OutputPort::getRowsOnSynth() const
+{
+    messageThread.assertCurrentThread();
+    std::array<bool, 4> onSynth {};
+    auto& rows = processor.getGridRows();
+    const juce::ScopedLock lock (processor.getProcessorLock());
+    for (size_t i = 0; i < onSynth.size(); ++i)
+        onSynth[i] = rows.rowGmMirror[i].load();
+    return onSynth;
+}
+
+bool OutputPort::isDawSyncEnabled() const
+{
+    messageThread.assertCurrentThread();
+    return processor.isDawSyncEnabled();
+}
+
+bool OutputPort::isAutoFollowDAWTransport() const
+{
+    messageThread.assertCurrentThread();
+    return processor.isAutoFollowDAWTransport();
+}
+
+quillo::master::AutoFollowTarget OutputPort::getAutoFollowTarget() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAutoFollowTarget();
+}
+
+void OutputPort::setAutoFollowTarget (quillo::master::AutoFollowTarget target)
+{
+    messageThread.assertCurrentThread();
+    processor.setAutoFollowTarget (target);
+}
+
+int OutputPort::getLaunchQuantization() const
+{
+    messageThread.assertCurrentThread();
+    return (int) processor.getLaunchQuantization();
+}
+
+void OutputPort::refreshTransportStartArm()
+{
+    messageThread.assertCurrentThread();
+    processor.refreshTransportStartArm();
 }
 } // namespace quillo::ui

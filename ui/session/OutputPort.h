@@ -17,6 +17,7 @@ namespace quillo::master
 {
 class MidiInputAdapter;
 class MidiOutputSink;
+enum class AutoFollowTarget : int32_t;
 }
 
 namespace quillo::ui
@@ -63,6 +64,38 @@ public:
 
     // The host's plug-in format (juce::AudioProcessor::WrapperType).
     int getWrapperType() const;
+
+    //==== The header's output choices and DAW setup =============================
+    enum class Mode
+    {
+        systemSynth = 0,
+        receiver = 1,
+        direct = 2
+    };
+    Mode getOutputMode() const;
+    // The user's choice of output: stored, and the processor's mirrors follow.
+    void chooseOutputMode (Mode mode);
+    // The Receiver the browser audition plays on; empty for none.
+    void setAuditionReceiver (const juce::String& uuid);
+    juce::String getAuditionReceiverUuid() const;
+    // The built-in synthesiser's preview instrument: a program (below 0 automatic) or the drum kit.
+    int getAuditionInstrument() const;
+    bool isAuditionDrums() const;
+    // The notes held on the direct output end and every channel's program is sent again;
+    // a melodic choice also forces the program.
+    void chooseAuditionInstrument (int program, bool drums);
+    // Every preview destination falls silent at the audio thread's next block.
+    void silenceEveryOutput();
+    // Whether each grid row also plays on the built-in synthesiser, read at once.
+    std::array<bool, 4> getRowsOnSynth() const;
+    bool isDawSyncEnabled() const;
+    bool isAutoFollowDAWTransport() const;
+    quillo::master::AutoFollowTarget getAutoFollowTarget() const;
+    void setAutoFollowTarget (quillo::master::AutoFollowTarget target);
+    // The processor's LaunchQuantization: 0 bar, 1 beat, 2 song.
+    int getLaunchQuantization() const;
+    // The processor stages or drops the transport-start clip after a launch setting changed.
+    void refreshTransportStartArm();
 
 private:
     QuilloMasterProcessor& processor;

@@ -24,6 +24,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/TransportStartArm.h"
 
 #include <gtest/gtest.h>
 

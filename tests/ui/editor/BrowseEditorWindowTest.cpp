@@ -1,4 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/HeaderController.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/platform/LocaleLanguage.h"
@@ -94,7 +95,7 @@ TEST_F (BrowseEditorWindow, OpensAtTheSavedSizeAndScale)
     EXPECT_EQ (e.getWidth(), 1252); // ceil (1001 x 1.25)
     EXPECT_EQ (e.getHeight(), 800);
     EXPECT_EQ (e.getLogicalSize(), juce::Point<int> (1001, 640));
-    EXPECT_EQ (e.getScaleBox().getSelectedId(), 3);
+    EXPECT_EQ (e.getHeader().getScaleBox().getSelectedId(), 3);
     EXPECT_EQ (e.getContent().getBounds(), juce::Rectangle<int> (0, 0, 1001, 640));
 }
 
@@ -403,14 +404,14 @@ TEST_F (BrowseEditorWindow, WithoutAPeerTheScaleMenuListsEveryStep)
     set ("uiScaleFactor", 1.25);
     auto& e = open();
     e.refreshScaleBox();
-    auto& box = e.getScaleBox();
+    auto& box = e.getHeader().getScaleBox();
     ASSERT_EQ (box.getNumItems(), 6);
     juce::StringArray texts;
     for (int i = 0; i < box.getNumItems(); ++i)
         texts.add (box.getItemText (i) + "=" + juce::String (box.getItemId (i)));
     EXPECT_EQ (texts.joinIntoString (" "), "75%=1 100%=2 125%=3 150%=4 175%=5 200%=6");
     EXPECT_EQ (box.getSelectedId(), 3);
-    EXPECT_TRUE (e.getRememberedDisplayArea().isEmpty());
+    EXPECT_TRUE (e.getHeader().getRememberedDisplayArea().isEmpty());
 }
 
 TEST_F (BrowseEditorWindow, OnScreenTheScaleMenuListsTheStepsThatFitAndRemembersTheDisplay)
@@ -420,9 +421,9 @@ TEST_F (BrowseEditorWindow, OnScreenTheScaleMenuListsTheStepsThatFitAndRemembers
     e.refreshScaleBox();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (e.getPeer()->getBounds().getCentre());
     ASSERT_NE (display, nullptr);
-    EXPECT_EQ (e.getRememberedDisplayArea(), display->userArea);
+    EXPECT_EQ (e.getHeader().getRememberedDisplayArea(), display->userArea);
 
-    auto& box = e.getScaleBox();
+    auto& box = e.getHeader().getScaleBox();
     juce::StringArray listed, fitting;
     for (int i = 0; i < box.getNumItems(); ++i)
         listed.add (box.getItemText (i));

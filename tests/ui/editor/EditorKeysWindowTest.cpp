@@ -1,6 +1,7 @@
 // The window's keys through the peer over a real library: Space, the rating digits,
 // the search and settings shortcuts, Escape and the arrows.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/HeaderController.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -161,7 +162,7 @@ TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)
     auto& e = *editor;
     auto& table = e.getFileTable();
     table.selectRow (1);
-    auto& button = e.getSettingsButton();
+    auto& button = e.getHeader().getSettingsButton();
     button.setWantsKeyboardFocus (true);
     ASSERT_TRUE (window->focus (button));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::downKey)));
@@ -193,7 +194,7 @@ TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnT
     ASSERT_EQ (state.dbId, ids[0]);
 
     EventLog events;
-    auto& picker = e.getOutputBar().picker;
+    auto& picker = e.getHeader().getOutputBar().picker;
     // A fixed instrument for a melodic clip: the clip sounds the same, nothing restarts.
     picker.onInstrumentChosen (40, false);
     EXPECT_EQ (events.count ("file.play.gm"), 0);

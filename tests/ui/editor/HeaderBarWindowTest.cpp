@@ -1,5 +1,6 @@
 // The header bar of a real window: its controls, their looks, their row and their actions.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/HeaderController.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/version/BuildInfo.h"
@@ -9,9 +10,9 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
-#include "ui/editor/HeaderImages.h"
-#include "ui/editor/HeaderSeparator.h"
-#include "ui/editor/IconPlateButton.h"
+#include "ui/shell/HeaderImages.h"
+#include "ui/shell/HeaderSeparator.h"
+#include "ui/shell/IconPlateButton.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/toolkit/HeaderButtons.h"
@@ -32,7 +33,7 @@ protected:
 
 TEST_F (HeaderBarWindow, TheVersionLabelAndTheSeparators)
 {
-    auto& label = editor->getVersionLabel();
+    auto& label = editor->getHeader().getVersionLabel();
     EXPECT_EQ (label.getText(), "Quillo V" + quillo::build::versionNumbers());
     EXPECT_TRUE (label.getText().matchesWildcard ("Quillo V*.*.*", false));
     bool labelClicks = true, labelChildren = true;
@@ -43,7 +44,7 @@ TEST_F (HeaderBarWindow, TheVersionLabelAndTheSeparators)
 
     for (int i = 0; i < 2; ++i)
     {
-        auto& separator = editor->getHeaderSeparator (i);
+        auto& separator = editor->getHeader().getHeaderSeparator (i);
         EXPECT_EQ (separator.getWidth(), 1) << i;
         // The second one starts below the output caption where the caption runs on above it.
         EXPECT_EQ (separator.getBottom(), 41) << i;
@@ -63,31 +64,31 @@ TEST_F (HeaderBarWindow, TheVersionLabelAndTheSeparators)
 TEST_F (HeaderBarWindow, TheRowFollowsTheLayoutRule)
 {
     const int W = editor->getContent().getWidth();
-    const auto about = inContent (editor->getAboutButton());
+    const auto about = inContent (editor->getHeader().getAboutButton());
     EXPECT_EQ (about, juce::Rectangle<int> (8, 7, 36, 36));
-    const auto version = inContent (editor->getVersionLabel());
+    const auto version = inContent (editor->getHeader().getVersionLabel());
     EXPECT_EQ (version, juce::Rectangle<int> (52, 14, 152, 22));
-    const auto help = inContent (editor->getHelpButton());
+    const auto help = inContent (editor->getHeader().getHelpButton());
     EXPECT_EQ (help, juce::Rectangle<int> (210, 12, 24, 26));
-    EXPECT_EQ (inContent (editor->getHeaderSeparator (0)), juce::Rectangle<int> (240, 9, 1, 32));
+    EXPECT_EQ (inContent (editor->getHeader().getHeaderSeparator (0)), juce::Rectangle<int> (240, 9, 1, 32));
 
     // From the right: settings 26 x 26 in a 30 slot, gap 8, the scale box 80 x 24, gap 4, the label.
-    const auto gear = inContent (editor->getSettingsButton());
+    const auto gear = inContent (editor->getHeader().getSettingsButton());
     EXPECT_EQ (gear, juce::Rectangle<int> (W - 8 - 28, 19, 26, 26));
-    const auto box = inContent (editor->getScaleBox());
+    const auto box = inContent (editor->getHeader().getScaleBox());
     EXPECT_EQ (box, juce::Rectangle<int> (W - 8 - 30 - 8 - 80, 20, 80, 24));
-    const auto stop = inContent (editor->getStopAllButton());
+    const auto stop = inContent (editor->getHeader().getStopAllButton());
     EXPECT_EQ (stop.getHeight(), 24);
     EXPECT_GE (stop.getWidth(), 80);
     EXPECT_LE (stop.getWidth(), 220);
 
-    auto& bar = editor->getOutputBar();
+    auto& bar = editor->getHeader().getOutputBar();
     const auto picker = inContent (bar.picker);
     EXPECT_EQ (picker.getX(), 249);
     EXPECT_EQ (picker.getHeight(), 24);
     EXPECT_EQ (inContent (bar.previewLabel).getPosition(), juce::Point<int> (249, 2));
     EXPECT_EQ (inContent (bar.previewLabel).getHeight(), 14);
-    EXPECT_EQ (inContent (editor->getHeaderSeparator (1)).getX(), picker.getRight() + 12);
+    EXPECT_EQ (inContent (editor->getHeader().getHeaderSeparator (1)).getX(), picker.getRight() + 12);
     const auto daw = inContent (bar.dawSetupButton);
     EXPECT_EQ (daw.getX(), picker.getRight() + 12 + 1 + 12);
     EXPECT_EQ (daw.getHeight(), 30);
@@ -105,15 +106,15 @@ TEST_F (HeaderBarWindow, TheRowFollowsTheLayoutRule)
 TEST_F (HeaderBarWindow, ThePicturesOfTheButtons)
 {
     // A plug-in build: the bolt; the gear on the settings and DAW setup buttons.
-    EXPECT_EQ (editor->getAboutButton().image, quillo::ui::headerImage ("plugin_bolt_icon.png"));
-    EXPECT_TRUE (editor->getAboutButton().image.isValid());
-    auto* settings = dynamic_cast<juce::ImageButton*> (&editor->getSettingsButton());
+    EXPECT_EQ (editor->getHeader().getAboutButton().image, quillo::ui::headerImage ("plugin_bolt_icon.png"));
+    EXPECT_TRUE (editor->getHeader().getAboutButton().image.isValid());
+    auto* settings = dynamic_cast<juce::ImageButton*> (&editor->getHeader().getSettingsButton());
     ASSERT_NE (settings, nullptr);
     const auto gear = quillo::ui::headerImage ("gear.png");
     EXPECT_EQ (gear.getWidth(), 128);
     EXPECT_EQ (gear.getHeight(), 127);
     EXPECT_EQ (settings->getNormalImage(), gear);
-    EXPECT_EQ (editor->getOutputBar().dawSetupButton.iconImage, gear);
+    EXPECT_EQ (editor->getHeader().getOutputBar().dawSetupButton.iconImage, gear);
     EXPECT_EQ (settings->getTooltip(), "Settings");
     const auto history = quillo::ui::headerImage ("history.png");
     EXPECT_EQ (history.getWidth(), 64);
@@ -131,7 +132,7 @@ TEST_F (HeaderBarWindow, ThePicturesOfTheButtons)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
-    EXPECT_EQ (editor->getAboutButton().image, quillo::ui::headerImage ("master_plugin_icon.png"));
+    EXPECT_EQ (editor->getHeader().getAboutButton().image, quillo::ui::headerImage ("master_plugin_icon.png"));
 }
 
 TEST_F (HeaderBarWindow, StopAllWithoutADeviceLogsNoneAndRaisesThePanics)
@@ -140,7 +141,7 @@ TEST_F (HeaderBarWindow, StopAllWithoutADeviceLogsNoneAndRaisesThePanics)
     const auto before = log.loadFileAsString().length();
     processor->getGridRows().hostPanicRequested.store (false);
     processor->synthPanicRequested.store (false);
-    editor->getStopAllButton().onClick();
+    editor->getHeader().getStopAllButton().onClick();
     drainQueuedMessages();
     EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
     EXPECT_TRUE (processor->synthPanicRequested.load());
@@ -162,14 +163,14 @@ TEST_F (HeaderBarWindow, ScaleIdsStoreTheirSteps)
     editor->chooseScaleId (0);
     editor->chooseScaleId (7);
     EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 2.0);
-    EXPECT_EQ (editor->getScaleBox().findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff141414));
-    EXPECT_EQ (editor->getScaleBox().getTitle(), "UI scale");
+    EXPECT_EQ (editor->getHeader().getScaleBox().findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff141414));
+    EXPECT_EQ (editor->getHeader().getScaleBox().getTitle(), "UI scale");
 }
 
 TEST_F (HeaderBarWindow, TheGeneralMidiChoiceClampsAndEndsHeldNotes)
 {
     using Mode = QuilloMasterProcessor::UnifiedOutputMode;
-    auto& picker = editor->getOutputBar().picker;
+    auto& picker = editor->getHeader().getOutputBar().picker;
     auto& audition = processor->getAuditionController();
     auto& synth = processor->getSystemSynth();
     const std::pair<int, int> programs[] = { { 200, 127 }, { -5, -1 }, { 0, 0 }, { 127, 127 } };
@@ -195,8 +196,8 @@ TEST_F (HeaderBarWindow, TheGeneralMidiChoiceClampsAndEndsHeldNotes)
 
 TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
 {
-    editor->getHelpButton().triggerClick();
-    editor->getHelpButton().triggerClick();
+    editor->getHeader().getHelpButton().triggerClick();
+    editor->getHeader().getHelpButton().triggerClick();
     drainQueuedMessages();
     auto* first = editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (first, nullptr);
@@ -206,14 +207,14 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
     EXPECT_EQ (overlays, 1);
     first->onClose();
     EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, 2000ms));
-    editor->getHelpButton().triggerClick();
+    editor->getHeader().getHelpButton().triggerClick();
     drainQueuedMessages();
     EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
 }
 
 TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
 {
-    window->click (centreOf (editor->getAboutButton()));
+    window->click (centreOf (editor->getHeader().getAboutButton()));
     drainQueuedMessages();
     auto* top = editor->getTopLevelComponent();
     quillo::ui::AboutOverlay* box = nullptr;

@@ -1,5 +1,5 @@
 #include "ui/editor/DrawerTabStrip.h"
-#include "ui/editor/IconPlateButton.h"
+#include "ui/shell/IconPlateButton.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/editor/SidebarWidgets.h"
 
@@ -107,13 +107,13 @@ TEST (SlidingSelectionHighlight, StopsOnceEveryCoordinateIsNear)
 
 TEST (IconPlateButton, LitKeysWhileWorking)
 {
-    EXPECT_EQ (QuilloBrowseEditor::IconPlateButton::litKey (0), 0);
-    EXPECT_EQ (QuilloBrowseEditor::IconPlateButton::litKey (3), 2);
-    EXPECT_EQ (QuilloBrowseEditor::IconPlateButton::litKey (6), 4);
-    EXPECT_EQ (QuilloBrowseEditor::IconPlateButton::litKey (9), 1);
-    EXPECT_EQ (QuilloBrowseEditor::IconPlateButton::litKey (18), 0);
+    EXPECT_EQ (quillo::ui::IconPlateButton::litKey (0), 0);
+    EXPECT_EQ (quillo::ui::IconPlateButton::litKey (3), 2);
+    EXPECT_EQ (quillo::ui::IconPlateButton::litKey (6), 4);
+    EXPECT_EQ (quillo::ui::IconPlateButton::litKey (9), 1);
+    EXPECT_EQ (quillo::ui::IconPlateButton::litKey (18), 0);
 
-    QuilloBrowseEditor::IconPlateButton button;
+    quillo::ui::IconPlateButton button;
     button.setSize (36, 36);
     button.activityState = 1;
     const auto image = button.createComponentSnapshot (button.getLocalBounds());

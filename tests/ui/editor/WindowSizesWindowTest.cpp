@@ -12,6 +12,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/HeaderController.h"
 #include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
@@ -366,7 +367,7 @@ TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfIts
     const auto screen = display->userArea;
 
     // 125 % chosen in the header's scale box, as a person does.
-    auto& box = e.getScaleBox();
+    auto& box = e.getHeader().getScaleBox();
     box.setSelectedId (3, juce::sendNotificationSync);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getUiScale() == 1.25f; }, 5000ms));
     EXPECT_LE (e.getWidth(), screen.getWidth());

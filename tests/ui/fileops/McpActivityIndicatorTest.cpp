@@ -4,7 +4,8 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/editor/IconPlateButton.h"
+#include "ui/shell/HeaderController.h"
+#include "ui/shell/IconPlateButton.h"
 
 #include <gtest/gtest.h>
 
@@ -215,9 +216,9 @@ class McpFaceWindow : public quillo::test::EditorWindowFixture
 
 TEST_F (McpFaceWindow, TheAboutPlateShowsTheToolProgramAtWork)
 {
-    auto& about = editor->getAboutButton();
+    auto& about = editor->getHeader().getAboutButton();
     EXPECT_EQ (about.getTooltip(), "About Quillo");
-    EXPECT_EQ (editor->getMcpActivity().getTimerInterval(), 250);
+    EXPECT_EQ (editor->getHeader().getMcpActivity().getTimerInterval(), 250);
 
     ActivityFile file (PathProvider::defaultDataFolder().getChildFile ("mcp_activity.dat"));
     file.stamp (juce::Time::currentTimeMillis() + 4000);

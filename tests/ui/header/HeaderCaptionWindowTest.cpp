@@ -2,7 +2,8 @@
 // comfortable size and at the first window's size, and no separator line crosses it.
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/editor/EditorWindowTest.h"
-#include "ui/editor/HeaderSeparator.h"
+#include "ui/shell/HeaderController.h"
+#include "ui/shell/HeaderSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST_F (HeaderCaptionWindow, TheCaptionShowsWholeAndNoSeparatorCrossesIt)
         EXPECT_TRUE (e.getLocalBounds().contains (shown));
         for (int i = 0; i < 2; ++i)
         {
-            auto& separator = e.getHeaderSeparator (i);
+            auto& separator = e.getHeader().getHeaderSeparator (i);
             const auto line = e.getLocalArea (&separator, separator.getLocalBounds());
             EXPECT_FALSE (line.intersects (shown)) << i << ": " << line.toString() << " crosses " << shown.toString();
         }

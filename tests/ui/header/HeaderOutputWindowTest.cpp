@@ -1,5 +1,6 @@
 // The header's output controls and the DAW setup callout in a real window.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/HeaderController.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
@@ -35,7 +36,7 @@ protected:
         editor->showDawSetupCallout();
         editor->showDawSetupCallout();
         quillo::test::drainQueuedMessages();
-        return editor->getDawSetupPanel();
+        return editor->getHeader().getDawSetupPanel();
     }
 
     int openBoxes() const
@@ -53,7 +54,7 @@ protected:
 TEST_F (HeaderOutputWindow, TheHeaderShowsThePreviewTargetAndStatus)
 {
     auto& e = open (1200, 700);
-    auto& bar = e.getOutputBar();
+    auto& bar = e.getHeader().getOutputBar();
     EXPECT_TRUE (bar.picker.isVisible());
     const int mode = (int) processor->getUnifiedOutputMode();
     EXPECT_EQ (bar.picker.selectedIndex, mode == 2 ? 1 : 0);
@@ -61,7 +62,7 @@ TEST_F (HeaderOutputWindow, TheHeaderShowsThePreviewTargetAndStatus)
     EXPECT_TRUE (bar.statusLabel.getText().contains ("No sync") || bar.statusLabel.getText().contains ("DAW sync"));
     EXPECT_FALSE (bar.picker.getBounds().isEmpty());
     EXPECT_FALSE (bar.dawSetupButton.getBounds().isEmpty());
-    EXPECT_FALSE (bar.picker.getBounds().intersects (e.getScaleBox().getBounds()));
+    EXPECT_FALSE (bar.picker.getBounds().intersects (e.getHeader().getScaleBox().getBounds()));
 }
 
 TEST_F (HeaderOutputWindow, OneCalloutAtATimeAndItsHeightLimit)
@@ -97,8 +98,8 @@ TEST_F (HeaderOutputWindow, PreviewTargetsFromTheCallout)
 
     panel->onPreviewTargetChosen (Kind::thisTrack, {});
     EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
-    EXPECT_EQ (e.getOutputBar().picker.selectedIndex, 1);
-    EXPECT_EQ (e.getOutputBar().previewLabel.getText(), "FILE PREVIEW: This track (Quillo Doruvu)");
+    EXPECT_EQ (e.getHeader().getOutputBar().picker.selectedIndex, 1);
+    EXPECT_EQ (e.getHeader().getOutputBar().previewLabel.getText(), "FILE PREVIEW: This track (Quillo Doruvu)");
     EXPECT_EQ (panel->getState().previewKind, Kind::thisTrack);
 
     // A Receiver chip without a uuid changes nothing.
@@ -107,7 +108,7 @@ TEST_F (HeaderOutputWindow, PreviewTargetsFromTheCallout)
 
     panel->onPreviewTargetChosen (Kind::internalSynth, {});
     EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
-    EXPECT_EQ (e.getOutputBar().picker.selectedIndex, 0);
+    EXPECT_EQ (e.getHeader().getOutputBar().picker.selectedIndex, 0);
 }
 
 TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
@@ -116,8 +117,8 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
     auto* panel = openCallout();
     ASSERT_NE (panel, nullptr);
     panel->onClose();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getDawSetupPanel() == nullptr; }, std::chrono::milliseconds (2000));
-    EXPECT_EQ (editor->getDawSetupPanel(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return editor->getHeader().getDawSetupPanel() == nullptr; }, std::chrono::milliseconds (2000));
+    EXPECT_EQ (editor->getHeader().getDawSetupPanel(), nullptr);
 
     panel = openCallout();
     ASSERT_NE (panel, nullptr);
@@ -133,7 +134,7 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
 TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
 {
     auto& e = open (1200, 700);
-    e.getHelpButton().triggerClick();
+    e.getHeader().getHelpButton().triggerClick();
     quillo::test::drainQueuedMessages();
     auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (overlay, nullptr);
@@ -153,9 +154,9 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
     e.showHelp();
     ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
-    quillo::test::pumpMessagesUntil ([&e] { return e.getDawSetupPanel() != nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, std::chrono::milliseconds (2000));
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
-    EXPECT_NE (e.getDawSetupPanel(), nullptr);
+    EXPECT_NE (e.getHeader().getDawSetupPanel(), nullptr);
 }
 
 TEST_F (HeaderOutputWindow, ScaleIdsAndStopAll)
@@ -179,7 +180,7 @@ TEST_F (HeaderOutputWindow, PickerCallbacksSetTheOutput)
     using Mode = QuilloMasterProcessor::UnifiedOutputMode;
     using Target = quillo::ui::OutputPreviewPicker::Target;
     auto& e = open (1200, 700);
-    auto& picker = e.getOutputBar().picker;
+    auto& picker = e.getHeader().getOutputBar().picker;
     Target track;
     track.kind = Target::Kind::thisTrack;
     picker.onTargetChosen (track);

@@ -8,6 +8,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/shell/HeaderController.h"
 #include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST_F (SettingsOverlayWindow, CtrlCommaAndTheHeaderButtonOpenOneWindow)
     window->pump();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 
-    window->click (centreOf (editor->getSettingsButton()));
+    window->click (centreOf (editor->getHeader().getSettingsButton()));
     EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
 }
 

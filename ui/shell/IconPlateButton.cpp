@@ -1,22 +1,24 @@
-#include "ui/editor/IconPlateButton.h"
+#include "ui/shell/IconPlateButton.h"
 
 #include "ui/fileops/McpFacePainter.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 using namespace quillo::ui::McpFace;
 
-QuilloBrowseEditor::IconPlateButton::IconPlateButton()
+namespace quillo::ui
+{
+IconPlateButton::IconPlateButton()
 {
     setName ("About");
 }
 
-int QuilloBrowseEditor::IconPlateButton::litKey (int frameNumber)
+int IconPlateButton::litKey (int frameNumber)
 {
     static const int sequence[] = { 0, 2, 4, 1, 3, 5 };
     return sequence[(juce::jmax (0, frameNumber) / 3) % 6];
 }
 
-void QuilloBrowseEditor::IconPlateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void IconPlateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> plate (0.5f, 0.5f, w - 1.0f, h - 1.0f);
@@ -46,7 +48,7 @@ void QuilloBrowseEditor::IconPlateButton::paintButton (juce::Graphics& g, bool h
     }
 }
 
-void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
+void IconPlateButton::paintFace (juce::Graphics& g) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const float s = juce::jmin (w - 6, h - 6) / 30.0f;
@@ -125,3 +127,4 @@ void QuilloBrowseEditor::IconPlateButton::paintFace (juce::Graphics& g) const
         g.drawText ("z", juce::Rectangle<float> (24 + 2 * p, 0.5f - 3 * p, 5, 7), juce::Justification::centred, false);
     }
 }
+} // namespace quillo::ui

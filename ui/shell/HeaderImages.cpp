@@ -1,4 +1,4 @@
-#include "ui/editor/HeaderImages.h"
+#include "ui/shell/HeaderImages.h"
 
 #include "QuilloBinaryData.h"
 

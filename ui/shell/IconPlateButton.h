@@ -1,11 +1,13 @@
 #pragma once
 
-#include "ui/editor/BrowseEditor.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quillo::ui
+{
 // The header's About button: the product picture on a plate, or the tool-activity
 // face while the tool program works (1 "work"), dozes (2) or is done (3). The
 // activity tracker sets the state and frame and repaints. Message thread.
-class QuilloBrowseEditor::IconPlateButton : public juce::ImageButton
+class IconPlateButton : public juce::ImageButton
 {
 public:
     IconPlateButton();
@@ -23,3 +25,4 @@ protected:
 private:
     void paintFace (juce::Graphics&) const;
 };
+} // namespace quillo::ui

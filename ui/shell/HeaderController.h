@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MidiStackGridComponent;
+class QuilloSettings;
+struct TransformChain;
+enum class AuditionLaunchMode : int32_t;
+
+namespace quillo::ui
+{
+class AuditionPort;
+class DawSetupPanel;
+class EkgStopButton;
+class GridPort;
+class HeaderOutputBar;
+class HeaderSeparator;
+class HelpChipButton;
+class IconPlateButton;
+class McpActivityIndicator;
+class OutputPort;
+class QuilloLookAndFeel;
+
+// The window's header bar: the About plate and version, help, the output picker and
+// its texts, the DAW setup callout, Stop All, the UI Scale menu and settings, laid
+// out in their row.
+//
+// Threads: message thread. The callout's callbacks and their later turns check a weak
+// reference to the controller and the window's closed flag first.
+class HeaderController
+{
+public:
+    // What the window answers the header; all called on the message thread.
+    struct Window
+    {
+        std::function<void()> showSettings;
+        std::function<void()> showHelp;
+        std::function<void()> layoutContent;
+        std::function<float()> uiScale;
+        std::function<void (float)> applyScale;
+        std::function<MidiStackGridComponent*()> grid;
+        // The chain a running library audition plays again with on a new output; none
+        // while the window has no file list.
+        std::function<std::optional<TransformChain> (juce::int64)> republishChain;
+        std::function<AuditionLaunchMode()> launchMode;
+        // The browser audition the window started: this file, or none (-1).
+        std::function<void (juce::int64)> auditionOwned;
+        std::function<void()> updateAuditionUi;
+        std::function<void()> updatePlayhead;
+        // The drawer opens on the MidiStack tab.
+        std::function<void()> openMidiStack;
+    };
+
+    // The controls go into content; the editor anchors the About box and the callout.
+    HeaderController (juce::Component& content, juce::Component& editor, AuditionPort& audition, GridPort& grid, OutputPort& output,
+                      QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel, std::shared_ptr<std::atomic<bool>> closedFlag,
+                      Window window);
+    ~HeaderController();
+
+    void layout (int W, int headerH);
+
+    void showAbout();
+    // The output picker and texts; rebuilt only when their inputs changed.
+    void refreshOutputChoices();
+    // A running browser preview moves to the output just chosen.
+    void republishAuditionForOutputChange();
+    // The DAW setup callout under its button; one at a time.
+    void showDawSetupCallout();
+    DawSetupPanel* getDawSetupPanel() const noexcept;
+    void pushDawSetupState();
+    // The open callout takes the processor's state again every twelfth slow tick.
+    void followDawSetup();
+    // The window closes: the box deletes itself later and its callbacks find the flag set.
+    void dismissDawSetupCallout();
+    // Stops every playback and silences every preview destination.
+    void stopAll();
+    // The EKG line of Stop All runs while something sounds.
+    void setStopAllAnimating (bool on);
+
+    // The scale box's choice: ids 1..6 are 75% to 200%.
+    void chooseScaleId (int id);
+    // The steps that fit the display under the window, the current one selected.
+    void refreshScaleBox();
+    void showScaleStep (int index);
+    // A move to another display: the scale menu lists only the steps that fit it.
+    void followDisplay();
+    // The user area of the display the scale menu was last filled for; empty before a peer.
+    juce::Rectangle<int> getRememberedDisplayArea() const noexcept { return lastDisplayUserArea; }
+
+    IconPlateButton& getAboutButton() const noexcept { return *aboutButton; }
+    McpActivityIndicator& getMcpActivity() const noexcept { return *mcpActivity; }
+    juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    HeaderSeparator& getHeaderSeparator (int index) const noexcept { return index == 0 ? *firstSeparator : *secondSeparator; }
+    juce::ComboBox& getScaleBox() noexcept { return scaleBox; }
+    HeaderOutputBar& getOutputBar() const noexcept { return *outputBar; }
+    juce::Button& getHelpButton() const noexcept;
+    EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
+    juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
+
+private:
+    void build();
+    void buildOutputBar();
+    void wireOutputPicker();
+    // After a choice of output in the picker or the callout.
+    void outputChosen();
+
+    juce::Component& content;
+    juce::Component& editor;
+    AuditionPort& audition;
+    GridPort& gridPort;
+    OutputPort& output;
+    QuilloSettings& settings;
+    QuilloLookAndFeel& lookAndFeel;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+
+    std::unique_ptr<IconPlateButton> aboutButton;
+    std::unique_ptr<McpActivityIndicator> mcpActivity;
+    juce::Label versionLabel;
+    std::unique_ptr<HeaderSeparator> firstSeparator;
+    std::unique_ptr<juce::Button> settingsButton;
+    juce::Label scaleLabel;
+    juce::ComboBox scaleBox;
+    std::unique_ptr<HeaderOutputBar> outputBar;
+    // Both become null by themselves when the box closes.
+    juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
+    juce::Component::SafePointer<juce::Component> dawSetupPanel;
+    int dawSetupPollTick = 0;
+    std::unique_ptr<EkgStopButton> stopAllButton;
+    std::unique_ptr<HelpChipButton> helpButton;
+    std::unique_ptr<HeaderSeparator> secondSeparator;
+    juce::Rectangle<int> lastDisplayUserArea;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderController)
+    JUCE_DECLARE_NON_COPYABLE (HeaderController)
+};
+} // namespace quillo::ui

@@ -1,0 +1,61 @@
+// The header's UI Scale menu: the steps that fit the display under the window.
+#include "ui/shell/ScaleMenu.h"
+
+#include "ui/shell/UiScale.h"
+
+#include <limits>
+
+namespace quillo::ui::ScaleMenu
+{
+const juce::Displays::Display* displayUnderWindow (const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return nullptr;
+    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+    if (displays.isEmpty())
+        return nullptr;
+    const auto centre = peer->getBounds().getCentre();
+    for (const auto& d : displays)
+        if (d.totalArea.contains (centre))
+            return &d;
+    const juce::Displays::Display* nearest = nullptr;
+    int best = std::numeric_limits<int>::max();
+    for (const auto& d : displays)
+        if (const int distance = d.totalArea.getCentre().getDistanceFrom (centre); distance <= best)
+        {
+            best = distance; // among equally near displays the later one
+            nearest = &d;
+        }
+    return nearest;
+}
+
+bool scaleStepFits (const juce::Component& window, float step)
+{
+    const auto* display = displayUnderWindow (window);
+    if (display == nullptr)
+        return true;
+    const auto [frame, chrome] = frameAndChrome (window);
+    return Ui::scaleStepFitsArea (step, display->userArea, frame, chrome);
+}
+
+std::pair<juce::Point<int>, juce::Point<int>> frameAndChrome (const juce::Component& window)
+{
+    juce::Point<int> frame;
+    if (auto* peer = window.getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame = { border->getLeftAndRight(), border->getTopAndBottom() };
+    const auto* top = window.getTopLevelComponent();
+    const juce::Point<int> chrome (top->getWidth() - window.getWidth(), top->getHeight() - window.getHeight());
+    return { frame, chrome };
+}
+
+std::optional<juce::Point<int>> windowRoomOnDisplay (const juce::Component& window)
+{
+    const auto* display = displayUnderWindow (window);
+    if (display == nullptr)
+        return std::nullopt;
+    const auto [frame, chrome] = frameAndChrome (window);
+    return juce::Point<int> (display->userArea.getWidth() - frame.x - chrome.x, display->userArea.getHeight() - frame.y - chrome.y);
+}
+} // namespace quillo::ui::ScaleMenu
