@@ -37,7 +37,7 @@ bool run (QuilloDatabase& db, const char* sql)
     return statement.stepDone();
 }
 
-struct MetadataNearness : ::testing::Test
+struct NearestByMetadata : ::testing::Test
 {
     // The browse library (drums, NULL and empty values, keys in many spellings) with note
     // counts, exact ties, a NULL key beside an empty one, and values stored as SQL may hold
@@ -84,7 +84,7 @@ struct MetadataNearness : ::testing::Test
 };
 } // namespace
 
-TEST_F (MetadataNearness, EveryOriginAndLimitGivesTheFilesAndOrderOfTheDistanceStatement)
+TEST_F (NearestByMetadata, EveryOriginAndLimitGivesTheFilesAndOrderOfTheDistanceStatement)
 {
     expectEveryOriginAsTheStatement ("first search");
     expectEveryOriginAsTheStatement ("searched again");
@@ -92,7 +92,7 @@ TEST_F (MetadataNearness, EveryOriginAndLimitGivesTheFilesAndOrderOfTheDistanceS
 }
 
 // The nearest follow every write: this connection's own and another connection's.
-TEST_F (MetadataNearness, WritesOfThisAndOtherConnectionsAreSeenAtTheNextSearch)
+TEST_F (NearestByMetadata, WritesOfThisAndOtherConnectionsAreSeenAtTheNextSearch)
 {
     const auto ties = db().findSimilarByMetadata (library.ids.front(), 3);
     ASSERT_EQ (ties.size(), 3u);
