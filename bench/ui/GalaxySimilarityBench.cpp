@@ -3,7 +3,8 @@
 //   processor's connection, the index built, the source found and the search posted)
 //   should stay under 400 ms; the neighbour search itself runs on the galaxy pool;
 // - "Find Similar" in the list (the fingerprint search, the list fetched, sorted and
-//   shown with the source selected) should stay under 100 ms.
+//   shown with the source selected) should stay under 100 ms; the second search in a
+//   window, with nothing written between, is measured beside it.
 // Needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
 #include "bench/library/AnalysedLibrary.h"
@@ -106,6 +107,31 @@ void BM_FindSimilarInList (benchmark::State& state)
 BENCHMARK (BM_FindSimilarInList)
     ->Iterations (1)
     ->Repetitions (quillo::bench::smokeRuns (30))
+    ->ReportAggregatesOnly (true)
+    ->ComputeStatistics ("p99", percentile99)
+    ->Unit (benchmark::kMillisecond);
+void BM_FindSimilarInList_Again (benchmark::State& state)
+{
+    withWindow (state, [&state] (QuilloBrowseEditor& editor)
+    {
+        juce::int64 source = 1;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            editor.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            pump (20);
+            source = source % SyntheticLibrary::files + 997;
+            state.ResumeTiming();
+            editor.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            state.PauseTiming();
+            pump (20);
+            state.ResumeTiming();
+        }
+    });
+}
+BENCHMARK (BM_FindSimilarInList_Again)
+    ->Iterations (1)
+    ->Repetitions (quillo::bench::smokeRuns (15))
     ->ReportAggregatesOnly (true)
     ->ComputeStatistics ("p99", percentile99)
     ->Unit (benchmark::kMillisecond);

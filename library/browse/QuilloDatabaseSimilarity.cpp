@@ -5,10 +5,10 @@
 #include "library/browse/SuggestionRecordFromRow.h"
 #include "library/db/GalaxyBlobCodec.h"
 #include "library/db/IdJsonArray.h"
+#include "library/db/MetadataNearness.h"
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <unordered_map>
 
 namespace
@@ -177,46 +177,17 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarByMetad
     if (source.id == 0)
         return result;
 
-    // The nearest are chosen from ids and distances alone, in the order SQL's ORDER BY
-    // gives them (equal distances in table order), and only their records are read: SQL
-    // sorting whole rows cost most of the time. Unknown tempo, note count or length gives
-    // no distance: such files come last.
+    // The nearest are chosen over the columns the distance reads, kept until the library
+    // changes, and only their records are read: SQL computing the distance on every row
+    // and sorting whole rows cost most of the time.
     const SharedRead shared (db);
-    Statement distances (db, "SELECT id,"
-                             " ABS(tempo - ?1) / 140.0 +"
-                             " ABS(note_count - ?2) / 5000.0 +"
-                             " ABS(duration - ?3) / 32.0 +"
-                             " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
-                             " FROM midi_files"
-                             " WHERE id != ?5");
-    if (! distances)
+    if (metadataNearness == nullptr)
+        metadataNearness = std::make_unique<MetadataNearness>();
+    const auto ids = metadataNearness->nearest (
+        db, { source.id, source.tempo, source.noteCount, source.duration, source.key.toRawUTF8() }, limit);
+    if (! ids)
         return result;
-    distances.bind (1, source.tempo);
-    distances.bind (2, source.noteCount);
-    distances.bind (3, source.duration);
-    distances.bind (4, source.key);
-    distances.bind (5, source.id);
-    struct Near
-    {
-        std::int64_t id;
-        bool unknown;
-        double distance;
-        size_t order;
-    };
-    std::vector<Near> near;
-    while (distances.stepRow())
-        near.push_back ({ distances.columnInt64 (0), distances.isNull (1), distances.columnDouble (1), near.size() });
-    // As with LIMIT, a negative limit keeps every file.
-    const auto kept = limit < 0 ? near.size() : std::min (near.size(), (size_t) limit);
-    std::partial_sort (near.begin(), near.begin() + (std::ptrdiff_t) kept, near.end(), [] (const Near& a, const Near& b)
-                       { return std::tie (a.unknown, a.distance, a.order) < std::tie (b.unknown, b.distance, b.order); });
-    near.resize (kept);
-
-    std::vector<std::int64_t> ids;
-    ids.reserve (kept);
-    for (const auto& file : near)
-        ids.push_back (file.id);
-    return suggestionRecordsInOrder (db, ids);
+    return suggestionRecordsInOrder (db, *ids);
 }
 
 std::unique_ptr<QuilloDatabase::GalaxyFingerprint> QuilloDatabase::getFingerprint (std::int64_t fileId) const

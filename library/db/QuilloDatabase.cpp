@@ -6,6 +6,7 @@
 #include "library/db/LibrarySchema.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/db/EmptyIndexStatistics.h"
+#include "library/db/MetadataNearness.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/db/PreparedStatementCache.h"
 
@@ -154,6 +155,7 @@ void QuilloDatabase::close()
         statementCache->clear();
     distinctValueCache.reset();
     rankedMatchCache.reset();
+    metadataNearness.reset();
     sqlite3_close_v2 (db);
     db = nullptr;
 }

@@ -31,6 +31,7 @@ struct FlexibleCollection;
 class PreparedStatementCache;
 class DistinctValueCache;
 class RankedMatchCache;
+class MetadataNearness;
 struct BrowseSqlParts;
 struct KeyFilterState;
 struct TypeFilterState;
@@ -765,4 +766,6 @@ private:
     // Browse reads are const yet keep the distinct column values they list here.
     mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
     mutable std::unique_ptr<RankedMatchCache> rankedMatchCache;
+    // Similar-file reads are const yet keep the columns the metadata distance reads here.
+    mutable std::unique_ptr<MetadataNearness> metadataNearness;
 };
