@@ -213,8 +213,8 @@ void QuilloBrowseEditor::stopAll()
                       + ", built-in synth packet queued for the next block");
     processorRef.getMidiOutputSink().panic();
     processorRef.synthPanicRequested.store (true);
-    if (midiStackGrid != nullptr)
-        midiStackGrid->refresh();
+    if (getMidiStackGrid() != nullptr)
+        getMidiStackGrid()->refresh();
     updateAuditionUi();
     updatePlayhead();
 }

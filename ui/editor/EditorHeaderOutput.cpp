@@ -8,7 +8,7 @@
 #include "master/routing/AuditionReceiverLink.h"
 #include "master/audition/AuditionController.h"
 #include "ui/controller/DawSetupPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/header/DawSetupState.h"
@@ -207,8 +207,8 @@ void QuilloBrowseEditor::showDawSetupCallout()
         dismiss (e);
         later ([] (QuilloBrowseEditor& ed)
         {
-            if (ed.midiStackGrid != nullptr)
-                ed.midiStackGrid->autoAssignAllRows();
+            if (ed.getMidiStackGrid() != nullptr)
+                ed.getMidiStackGrid()->autoAssignAllRows();
         });
     });
     panel->onOpenMidiStack = guarded ([dismiss, later] (QuilloBrowseEditor& e)
@@ -216,12 +216,9 @@ void QuilloBrowseEditor::showDawSetupCallout()
         dismiss (e);
         later ([] (QuilloBrowseEditor& ed)
         {
-            ed.activeDrawerTab = 0;
-            ed.settings.setDrawerActiveTab (0);
-            ed.drawerCollapsed = false;
-            ed.settings.setDrawerCollapsed (false);
+            ed.drawer->openTool (0);
             ed.layoutContent();
-            ed.drawerTabs->repaint();
+            ed.drawer->repaintTabs();
         });
     });
 

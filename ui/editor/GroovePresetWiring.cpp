@@ -8,9 +8,9 @@
 void QuilloBrowseEditor::wireGroovePresetMenu()
 {
     groovePresetMenu = std::make_unique<quillo::ui::GroovePresetMenu> (
-        quillo::ui::GroovePresetMenu::Owner { processorRef, *this, [this] { return groovePanel; }, closedFlag });
-    if (groovePanel != nullptr)
-        groovePanel->onPresetsClicked = [this] { showGroovePresetMenu(); };
+        quillo::ui::GroovePresetMenu::Owner { processorRef, *this, [this] { return getGroovePanel(); }, closedFlag });
+    if (getGroovePanel() != nullptr)
+        getGroovePanel()->onPresetsClicked = [this] { showGroovePresetMenu(); };
 }
 
 void QuilloBrowseEditor::showGroovePresetMenu()
