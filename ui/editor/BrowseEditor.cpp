@@ -112,7 +112,6 @@
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/shell/MidiStackEditorActions.h"
-#include "ui/editor/GroovePresetMenu.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -1022,7 +1021,7 @@ void QuilloBrowseEditor::buildDrawer()
     window.wireVariations = [this] (VariationsPanel& panel) { wireVariationsPanel (panel); };
     window.wireDrumMap = [this] { wireDrumMapPanel(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
-        *content,
+        *content, *this, closedFlag,
         quillo::ui::ToolDrawer::Ports { session->audition(), session->grid(), session->library(), session->output(), session->toolSettings() },
         settings, *patternCache, *windowEvents,
         quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
@@ -1071,6 +1070,7 @@ QuilloGroovePanel* QuilloBrowseEditor::getGroovePanel() const noexcept { return 
 QuilloBrowseEditor::DrumMapPanel* QuilloBrowseEditor::getDrumMapPanel() const noexcept { return drawer != nullptr ? drawer->drumMap() : nullptr; }
 quillo::ui::QuilloAnalysisPanel* QuilloBrowseEditor::getAnalysisPanel() const noexcept { return drawer != nullptr ? drawer->analysis() : nullptr; }
 quillo::ui::QuilloHooksPanel* QuilloBrowseEditor::getHooksPanel() const noexcept { return drawer != nullptr ? drawer->hooks() : nullptr; }
+quillo::ui::GroovePresetMenu& QuilloBrowseEditor::getGroovePresetMenu() const noexcept { return drawer->getGroovePresetMenu(); }
 
 
 void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)

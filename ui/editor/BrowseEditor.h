@@ -305,10 +305,8 @@ public:
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept;
     QuilloGroovePanel* getGroovePanel() const noexcept;
-    // The groove panel's preset menu (GroovePresetWiring.cpp).
-    void wireGroovePresetMenu();
-    void showGroovePresetMenu();
-    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept { return *groovePresetMenu; }
+    // The groove panel's preset menu.
+    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept;
 
     //==== Genre editor ============================================================
     // The one genre editor over the whole window, modal; the named genre (exact name)
@@ -1039,8 +1037,6 @@ private:
     bool typeWritePending = false;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
-    // The groove panel's preset menu.
-    std::unique_ptr<quillo::ui::GroovePresetMenu> groovePresetMenu;
 
     // The status footer.
     std::unique_ptr<Panel> footer;

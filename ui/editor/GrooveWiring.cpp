@@ -44,8 +44,6 @@ void QuilloBrowseEditor::wireGroovePanel()
         openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, shifted, std::nullopt);
     };
 
-    wireGroovePresetMenu();
-
     using Model = quillo::ui::SelectedFileModel;
     selectedFile->panels[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { getGroovePanel()->setFile (r); },
                                             [this] { getGroovePanel()->setFile ({}); },

@@ -16,6 +16,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/GroovePresetMenu.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -37,9 +38,11 @@ juce::String drawerOrderText (const DrawerTabOrder& order)
 }
 } // namespace
 
-ToolDrawer::ToolDrawer (juce::Component& c, Ports p, QuilloSettings& s, NotePatternCache& cache, WindowEvents& e,
+ToolDrawer::ToolDrawer (juce::Component& c, juce::Component& parent, std::shared_ptr<std::atomic<bool>> closed, Ports p, QuilloSettings& s, NotePatternCache& cache, WindowEvents& e,
                         Stored stored, Window w)
     : content (c),
+      dialogParent (parent),
+      closedFlag (std::move (closed)),
       ports (p),
       settings (s),
       patternCache (cache),
@@ -150,6 +153,9 @@ void ToolDrawer::buildPanel (int tool)
         {
             auto panel = std::make_unique<QuilloGroovePanel> (ports.tools, ports.audition, ports.library);
             groovePanel = panel.get();
+            presetMenu = std::make_unique<GroovePresetMenu> (
+                GroovePresetMenu::Owner { ports.tools, dialogParent, [this] { return groovePanel; }, closedFlag });
+            panel->onPresetsClicked = [this] { presetMenu->show(); };
             slot = std::move (panel);
             return;
         }

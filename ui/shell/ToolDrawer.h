@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,7 @@ namespace quillo::ui
 class AuditionPort;
 class DrawerTabStrip;
 class DrumMapPanel;
+class GroovePresetMenu;
 class GridPort;
 class LibraryPort;
 class OutputPort;
@@ -74,7 +76,8 @@ public:
     };
 
     // Nothing is built yet (build).
-    ToolDrawer (juce::Component& content, Ports ports, QuilloSettings& settings, NotePatternCache& patternCache,
+    // `dialogParent` parents the groove preset menu's dialogs.
+    ToolDrawer (juce::Component& content, juce::Component& dialogParent, std::shared_ptr<std::atomic<bool>> closedFlag, Ports ports, QuilloSettings& settings, NotePatternCache& patternCache,
                 WindowEvents& events, Stored stored, Window window);
     ~ToolDrawer();
 
@@ -101,6 +104,7 @@ public:
     DrumMapPanel* drumMap() const noexcept { return drumMapPanel; }
     QuilloAnalysisPanel* analysis() const noexcept { return analysisPanel; }
     QuilloHooksPanel* hooks() const noexcept { return hooksPanel; }
+    GroovePresetMenu& getGroovePresetMenu() const noexcept { return *presetMenu; }
 
     // The tool's tab becomes the active one and the drawer opens, both stored; the
     // caller lays the window out.
@@ -123,6 +127,8 @@ private:
     void wireTabs();
 
     juce::Component& content;
+    juce::Component& dialogParent;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
     Ports ports;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
@@ -146,6 +152,7 @@ private:
     DrumMapPanel* drumMapPanel = nullptr;
     QuilloAnalysisPanel* analysisPanel = nullptr;
     QuilloHooksPanel* hooksPanel = nullptr;
+    std::unique_ptr<GroovePresetMenu> presetMenu;
     SidebarToggleButton drawerToggle { "Tools collapse", SidebarToggleButton::Right };
     ChevronToggleButton toolHeaderToggle { "Tool header collapse", AnimatedChevron::Up };
 
