@@ -94,8 +94,8 @@ void QuilloBrowseEditor::updateAuditionUi()
     refreshGroovePreview();
     if (detailRoll != nullptr)
         detailRoll->updateOverlayTempo();
-    if (drumMapPanel != nullptr)
-        drumMapPanel->updateAudition (here, drumMapOnlyAudition, state.progress, state.lengthBeats);
+    if (getDrumMapPanel() != nullptr)
+        getDrumMapPanel()->updateAudition (here, drumMapOnlyAudition, state.progress, state.lengthBeats);
     if (playingRowId != previousRow && fileTable != nullptr)
         fileTable->repaint();
 }
@@ -205,20 +205,20 @@ void QuilloBrowseEditor::updatePlayhead()
     updateNowPlaying (state);
     updateGroovePlayhead();
     updateToolPanelPlayheads (state);
-    if (rhythmPanel != nullptr)
-        rhythmPanel->updatePlayStates();
+    if (getRhythmPanel() != nullptr)
+        getRhythmPanel()->updatePlayStates();
     if (detailRoll != nullptr)
         detailRoll->updateOverlayPlayhead();
-    if (variationsPanel != nullptr)
-        variationsPanel->updatePlayhead();
-    if (chordFitPanel != nullptr)
-        chordFitPanel->updatePlayhead();
-    if (splitPanel != nullptr)
-        splitPanel->followAudition();
+    if (getVariationsPanel() != nullptr)
+        getVariationsPanel()->updatePlayhead();
+    if (getChordFitPanel() != nullptr)
+        getChordFitPanel()->updatePlayhead();
+    if (getSplitPanel() != nullptr)
+        getSplitPanel()->followAudition();
     if (auto* overlay = autoSplitOverlay())
         overlay->followAudition (state);
-    if (drumMapPanel != nullptr)
-        drumMapPanel->updateAudition (playsHere (state, live.selectedFileId), drumMapOnlyAudition, state.progress, state.lengthBeats);
+    if (getDrumMapPanel() != nullptr)
+        getDrumMapPanel()->updateAudition (playsHere (state, live.selectedFileId), drumMapOnlyAudition, state.progress, state.lengthBeats);
     updateStopAllAnimation (state);
     const auto shownOrNone = somethingPlays (state) ? shownId (state) : (juce::int64) -1;
     if (galaxy != nullptr)

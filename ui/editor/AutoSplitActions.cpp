@@ -75,9 +75,9 @@ void QuilloBrowseEditor::showAutoSplitOverlay (const QuilloDatabase::FileRecord&
     overlay->onCancel = [overlay] { overlay->exitModalState (0); };
     overlay->onBeforePlay = [safe, closed]
     {
-        if (closed->load() || safe == nullptr || safe->splitPanel == nullptr)
+        if (closed->load() || safe == nullptr || safe->getSplitPanel() == nullptr)
             return;
-        safe->splitPanel->stopAudition();
+        safe->getSplitPanel()->stopAudition();
     };
     overlay->onSendParts = [safe, closed, overlay, record, proposal] (std::vector<int> rows)
     {
@@ -98,10 +98,10 @@ void QuilloBrowseEditor::sendAutoSplit (const QuilloDatabase::FileRecord& record
                                                                  proposal.commonLengthBeats, proposal.keyShiftBaked);
     QuilloLog::write ("AutoSplit: send " + juce::String ((int) choice.parts.size()) + " parts -> status="
                       + juce::String (result.status) + " column=" + juce::String (result.column));
-    if (result.status == QuilloMasterProcessor::SplitColumnSendResult::Sent && midiStackGrid != nullptr)
+    if (result.status == QuilloMasterProcessor::SplitColumnSendResult::Sent && getMidiStackGrid() != nullptr)
     {
-        midiStackGrid->clearTransientState();
-        midiStackGrid->refresh();
+        getMidiStackGrid()->clearTransientState();
+        getMidiStackGrid()->refresh();
     }
     const auto receipt = quillo::ui::autoSplitReceipt (result, choice);
     showReceipt (receipt.text, receipt.wide);

@@ -52,7 +52,7 @@
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/editor/DragCache.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/HeaderImages.h"
@@ -110,8 +110,9 @@
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/editor/MidiStackEditorActions.h"
-#include "ui/editor/GroovePresetMenu.h"
+#include "ui/shell/GridController.h"
+#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -247,14 +248,8 @@ void QuilloBrowseEditor::readWindowSettings()
     collectionsCollapsed = s.collectionsCollapsed;
     foldersCollapsed = s.foldersCollapsed;
     inspectorCollapsed = s.inspectorCollapsed;
-    toolHeaderCollapsed = s.toolHeaderCollapsed;
-    drawerCollapsed = s.drawerCollapsed;
-    drawerTabOrder = s.drawerTabOrder;
-    activeDrawerTab = s.drawerActiveTab;
     inspectorToggle.collapsed = inspectorCollapsed;
     inspectorToggle.chevron.setFlipped (inspectorCollapsed, false);
-    toolHeaderToggle.collapsed = toolHeaderCollapsed;
-    toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, false);
 }
 
 void QuilloBrowseEditor::buildHeaderControls()
@@ -265,7 +260,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.layoutContent = [this] { layoutContent(); };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.grid = [this] { return midiStackGrid; };
+    window.grid = [this] { return getMidiStackGrid(); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
         if (liveModel == nullptr)
@@ -278,12 +273,9 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.updatePlayhead = [this] { updatePlayhead(); };
     window.openMidiStack = [this]
     {
-        activeDrawerTab = 0;
-        settings.setDrawerActiveTab (0);
-        drawerCollapsed = false;
-        settings.setDrawerCollapsed (false);
+        drawer->openTool (0);
         layoutContent();
-        drawerTabs->repaint();
+        drawer->repaintTabs();
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
@@ -1037,7 +1029,7 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.listModel = [this] { return liveModel.get(); };
     window.selectedFile = [this] { return selectedFile.get(); };
-    window.grid = [this] { return midiStackGrid; };
+    window.grid = [this] { return getMidiStackGrid(); };
     window.auditionTempo = [this] { return effectiveAuditionTempo(); };
     window.launchMode = [this] { return browserLaunchMode(); };
     window.activeTransform = [this] { return activeTransform(); };
@@ -1116,148 +1108,78 @@ void QuilloBrowseEditor::buildDrawer()
     rightResizer = makeWidthHandle (inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (inspectorWidth); });
     rightResizer->onDragStart = [this] { dragStartValue = inspectorLaidOutWidth; };
 
-    drawerTabs = std::make_unique<DrawerTabStrip>();
-    content->addAndMakeVisible (*drawerTabs);
-    wireDrawerTabs();
-
-    for (int tool = 0; tool < 10; ++tool)
+    quillo::ui::ToolDrawer::Window window;
+    window.layoutContent = [this] { layoutContent(); };
+    window.chordFitChanged = [this]
     {
-        if (tool == 0)
-        {
-            auto grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(),
-                                                                 session->output(), *patternCache);
-            midiStackGrid = grid.get();
-            toolPanels[(size_t) tool] = std::move (grid);
-        }
-        else if (tool == splitTool)
-        {
-            auto panel = std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(),
-                                                      settings);
-            splitPanel = panel.get();
-            panel->followPoll (*windowEvents);
-            auto header = std::make_unique<SectionHeader>();
-            header->title = TRANS ("Original MIDI File");
-            header->onClick = [this, h = header.get()]
-            {
-                splitPanel->toggleOriginalCollapsed();
-                h->setCollapsed (splitPanel->originalCollapsed, true);
-            };
-            panel->setOriginalHeader (std::move (header));
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Variations)
-        {
-            auto panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), settings);
-            variationsPanel = panel.get();
-            panel->followPoll (*windowEvents);
-            wireVariationsPanel (*panel);
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == chordFitTool)
-        {
-            auto panel = std::make_unique<ChordFitPanel> (session->toolSettings(), session->audition(), session->library(), settings,
-                                                          *patternCache);
-            chordFitPanel = panel.get();
-            panel->onChanged = [this]
-            {
-                reAuditionAfterChordFitChange();
-                if (drawerTabs != nullptr)
-                    drawerTabs->repaint();
-                syncInspectorTransforms();
-            };
-            panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
-            panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
-                                          const ThumbLoopAccessor& loop)
-            { openDetailPianoRollOverlay (pattern, file, name, false, loop, std::nullopt, false, std::nullopt); };
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == keyShiftTool)
-        {
-            auto panel = std::make_unique<KeyShiftPanel> (session->toolSettings());
-            keyShiftPanel = panel.get();
-            panel->onChanged = [this]
-            {
-                reAuditionAfterKeyShiftChange();
-                if (drawerTabs != nullptr)
-                    drawerTabs->repaint();
-                syncInspectorTransforms();
-            };
-            panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::DrumMap)
-        {
-            auto panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
-            drumMapPanel = panel.get();
-            panel->followPoll (*windowEvents);
-            wireDrumMapPanel();
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::RhythmTransform)
-        {
-            auto panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(),
-                                                                      session->library());
-            rhythmPanel = panel.get();
-            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
-            { openDetailPianoRollOverlay (pattern, file, title, false, {}, std::nullopt, false, std::nullopt); };
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Groove)
-        {
-            auto panel = std::make_unique<QuilloGroovePanel> (session->toolSettings(), session->audition(), session->library());
-            groovePanel = panel.get();
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Analysis)
-        {
-            auto panel = std::make_unique<quillo::ui::QuilloAnalysisPanel> (session->audition(), session->library(), settings,
-                                                                              *patternCache);
-            analysisPanel = panel.get();
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        else if (tool == (int) quillo::ui::ToolHelpText::Tool::Hooks)
-        {
-            auto panel = std::make_unique<quillo::ui::QuilloHooksPanel> (session->audition(), settings);
-            hooksPanel = panel.get();
-            toolPanels[(size_t) tool] = std::move (panel);
-        }
-        toolPanels[(size_t) tool]->setName (quillo::ui::ToolText::name (tool));
-        content->addChildComponent (*toolPanels[(size_t) tool]);
-    }
-    tellToolPanelsActiveTab();
+        reAuditionAfterChordFitChange();
+        drawer->repaintTabs();
+        syncInspectorTransforms();
+    };
+    window.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
+    window.keyShiftChanged = [this]
+    {
+        reAuditionAfterKeyShiftChange();
+        drawer->repaintTabs();
+        syncInspectorTransforms();
+    };
+    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
+    { openDetailPianoRollOverlay (pattern, file, name, false, loop, std::nullopt, false, std::nullopt); };
+    window.wireVariations = [this] (VariationsPanel& panel) { wireVariationsPanel (panel); };
+    window.wireDrumMap = [this] { wireDrumMapPanel(); };
+    drawer = std::make_unique<quillo::ui::ToolDrawer> (
+        *content, *this, closedFlag,
+        quillo::ui::ToolDrawer::Ports { session->audition(), session->grid(), session->library(), session->output(), session->toolSettings() },
+        settings, *patternCache, *windowEvents,
+        quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
+                                         startSettings.toolHeaderCollapsed },
+        std::move (window));
+    buildMidiStack();
+    drawer->build (*getMidiStackGrid());
     syncInspectorTransforms();
-    wireMidiStackGrid();
-
-    content->addAndMakeVisible (drawerToggle);
-    drawerToggle.onClick = [this]
-    {
-        if (drawerTabs->onToggleCollapsed)
-            drawerTabs->onToggleCollapsed();
-    };
-    content->addAndMakeVisible (toolHeaderToggle);
-    toolHeaderToggle.onClick = [this]
-    {
-        toolHeaderCollapsed = ! toolHeaderCollapsed;
-        settings.setValue ("browseToolHeaderCollapsed", toolHeaderCollapsed);
-        layoutContent();
-    };
+    midiStack->wire();
+    drawer->buildToggles();
 }
 
-void QuilloBrowseEditor::wireMidiStackGrid()
+void QuilloBrowseEditor::buildMidiStack()
 {
-    stackActions = std::make_unique<quillo::ui::MidiStackEditorActions> (
-        quillo::ui::MidiStackEditorActions::Owner { processorRef, *this, [this] { return midiStackGrid; }, closedFlag });
-    if (midiStackGrid == nullptr)
-        return;
-    auto& grid = *midiStackGrid;
-    grid.getSelectedLibraryFileId = [this] { return (int64_t) live.selectedFileId; };
-    grid.onRevealInLibrary = [this] (int64_t id) { revealFileInList (id); };
-    grid.onRateLibraryFile = [this] (int64_t id, int rating) { onRatingEdited (id, rating); };
-    grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, 1); };
-    grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { openStackCellInTool (cell, splitTool); };
-    grid.onShowSetMenu = [this] { showMidiStackSetMenu(); };
-    wireGridWindowCallbacks();
+    quillo::ui::GridController::Window window;
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.rateLibraryFile = [this] (juce::int64 id, int rating) { onRatingEdited (id, rating); };
+    window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { openStackCellInTool (cell, variations ? 1 : splitTool); };
+    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
+    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
+    { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    window.cellDisplayPatternsChanged = [this] { refreshDetailRollOfStackCell(); };
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
+                                                              session->output(), *patternCache, closedFlag, std::move (window));
 }
+
+MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
+{
+    return midiStack != nullptr ? &midiStack->getView() : nullptr;
+}
+
+QuilloBrowseEditor::DrawerTabStrip& QuilloBrowseEditor::getDrawerTabs() const noexcept { return drawer->getTabs(); }
+int QuilloBrowseEditor::getActiveDrawerTab() const noexcept { return drawer->getActiveTab(); }
+const std::array<int, 10>& QuilloBrowseEditor::getDrawerTabOrder() const noexcept { return drawer->getOrder(); }
+void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
+ChordFitPanel* QuilloBrowseEditor::getChordFitPanel() const noexcept { return drawer != nullptr ? drawer->chordFit() : nullptr; }
+SplitPanel* QuilloBrowseEditor::getSplitPanel() const noexcept { return drawer != nullptr ? drawer->split() : nullptr; }
+QuilloRhythmTransformPanel* QuilloBrowseEditor::getRhythmPanel() const noexcept { return drawer != nullptr ? drawer->rhythm() : nullptr; }
+VariationsPanel* QuilloBrowseEditor::getVariationsPanel() const noexcept { return drawer != nullptr ? drawer->variations() : nullptr; }
+KeyShiftPanel* QuilloBrowseEditor::getKeyShiftPanel() const noexcept { return drawer != nullptr ? drawer->keyShift() : nullptr; }
+QuilloGroovePanel* QuilloBrowseEditor::getGroovePanel() const noexcept { return drawer != nullptr ? drawer->groove() : nullptr; }
+QuilloBrowseEditor::DrumMapPanel* QuilloBrowseEditor::getDrumMapPanel() const noexcept { return drawer != nullptr ? drawer->drumMap() : nullptr; }
+quillo::ui::QuilloAnalysisPanel* QuilloBrowseEditor::getAnalysisPanel() const noexcept { return drawer != nullptr ? drawer->analysis() : nullptr; }
+quillo::ui::QuilloHooksPanel* QuilloBrowseEditor::getHooksPanel() const noexcept { return drawer != nullptr ? drawer->hooks() : nullptr; }
+quillo::ui::GroovePresetMenu& QuilloBrowseEditor::getGroovePresetMenu() const noexcept { return drawer->getGroovePresetMenu(); }
+
 
 void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)
 {
@@ -1269,24 +1191,20 @@ void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int t
     const auto record = recordForStackCell (cell);
     if (! record.found)
         return;
-    activeDrawerTab = tool;
-    settings.setDrawerActiveTab (tool);
-    drawerCollapsed = false;
-    settings.setDrawerCollapsed (false);
+    drawer->openTool (tool);
     (variations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
     (variations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = live.selectedFileId;
     hook.setFile (record, record.midiClassification);
     layoutContent();
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    drawer->repaintTabs();
 }
 
-void QuilloBrowseEditor::showMidiStackSetMenu() { stackActions->showSetMenu(); }
-void QuilloBrowseEditor::sendRandomSetToStack() { stackActions->sendRandomSetToStack(); }
-void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { stackActions->refreshGridAfterSetChange(); }
+void QuilloBrowseEditor::showMidiStackSetMenu() { midiStack->getActions().showSetMenu(); }
+void QuilloBrowseEditor::sendRandomSetToStack() { midiStack->getActions().sendRandomSetToStack(); }
+void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { midiStack->getActions().refreshGridAfterSetChange(); }
 LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStack::Cell& cell) const
 {
-    return stackActions->recordForStackCell (cell);
+    return midiStack->getActions().recordForStackCell (cell);
 }
 
 QuilloBrowseEditor::TabResources::TabResources() = default;
@@ -2526,9 +2444,9 @@ juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
                      (juce::Component*) pinnedChips.get() })
         if (c != nullptr && c->getName() == name)
             return c;
-    for (const auto& panel : toolPanels)
-        if (panel != nullptr && panel->getName() == name)
-            return panel.get();
+    for (int tool = 0; tool < 10; ++tool)
+        if (auto* panel = drawer != nullptr ? drawer->panelFor (tool) : nullptr; panel != nullptr && panel->getName() == name)
+            return panel;
     return nullptr;
 }
 
@@ -2559,14 +2477,14 @@ void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
     config.enabled = on;
     processorRef.setDrumMapConfig (config);
     reAuditionAfterDrumMapChange();
-    if (drumMapPanel != nullptr)
+    if (getDrumMapPanel() != nullptr)
     {
-        drumMapPanel->enabled = on;
-        drumMapPanel->enableToggle.setOn (on, false);
-        drumMapPanel->repaint();
+        getDrumMapPanel()->enabled = on;
+        getDrumMapPanel()->enableToggle.setOn (on, false);
+        getDrumMapPanel()->repaint();
     }
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    if (drawer != nullptr)
+        drawer->repaintTabs();
     syncInspectorTransforms();
     DrumMapPanel::dispatchEnableEvent (on);
 }
@@ -2722,7 +2640,7 @@ void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::Stri
 //==============================================================================
 void QuilloBrowseEditor::layoutContent()
 {
-    if (content == nullptr || footer == nullptr || drawerTabs == nullptr)
+    if (content == nullptr || footer == nullptr || drawer == nullptr || ! drawer->isBuilt())
         return; // still being built
     const int W = content->getWidth(), H = content->getHeight();
 
@@ -2736,7 +2654,7 @@ void QuilloBrowseEditor::layoutContent()
     footer->reserveRightWidth (scanCancelButton.isVisible() ? 100 : 0);
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
-    const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawerCollapsed);
+    const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawer->isCollapsed());
     inspectorLaidOutWidth = columns.mid;
     const int left = juce::jmin (columns.left, W);
     leftPanelLaidOutWidth = left;
@@ -2746,8 +2664,8 @@ void QuilloBrowseEditor::layoutContent()
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
 
-    for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &toolHeaderToggle,
-                     (juce::Component*) &drawerToggle, (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
+    for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
+                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
     if (legacyImportOverlay != nullptr)
@@ -2931,33 +2849,9 @@ int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int ba
 
 void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)
 {
-    drawerTabs->setCollapsed (drawerCollapsed);
-    const int stripH = drawerCollapsed ? bodyH : (toolHeaderCollapsed ? 30 : 186);
-    drawerTabs->setBounds (x, headerH, right, juce::jmin (stripH, bodyH));
-
-    const auto strip = drawerTabs->getBounds();
-    if (drawerCollapsed)
-        drawerToggle.setBounds (strip.getX() + (strip.getWidth() - 18) / 2, strip.getY() + 2, 18, 18);
-    else
-        drawerToggle.setBounds (strip.getRight() - 26, strip.getY() + 6, 18, 18);
-    drawerToggle.collapsed = drawerCollapsed;
-    toolHeaderToggle.setVisible (! drawerCollapsed);
-    toolHeaderToggle.setBounds (strip.getX() + 8, strip.getY() + 6, 18, 18);
-    rightResizer->setVisible (! drawerCollapsed);
+    drawer->layout (x, right, headerH, bodyH);
+    rightResizer->setVisible (! drawer->isCollapsed());
     rightResizer->setBounds (x - 3, headerH, 6, bodyH);
-
-    for (int tool = 0; tool < 10; ++tool)
-    {
-        auto& panel = *toolPanels[(size_t) tool];
-        if (drawerCollapsed)
-        {
-            panel.setBounds ({});
-            panel.setVisible (false);
-            continue;
-        }
-        panel.setBounds (x, headerH + strip.getHeight(), right, juce::jmax (0, bodyH - strip.getHeight()));
-        panel.setVisible (tool == activeDrawerTab);
-    }
 }
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
@@ -2978,18 +2872,12 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     leftToggle.setTooltip (tip (leftCollapsed, "Expand folders", "Collapse folders"));
     leftRail->tooltip = leftToggle.getTooltip();
     inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
-    toolHeaderToggle.setTooltip (tip (toolHeaderCollapsed, "Expand tool tabs", "Collapse tool tabs"));
-    drawerToggle.setTooltip (tip (drawerCollapsed, "Expand tools", "Collapse tools"));
     if (inspectorToggle.collapsed != inspectorCollapsed)
     {
         inspectorToggle.collapsed = inspectorCollapsed;
         inspectorToggle.chevron.setFlipped (inspectorCollapsed, true);
     }
-    if (toolHeaderToggle.collapsed != toolHeaderCollapsed)
-    {
-        toolHeaderToggle.collapsed = toolHeaderCollapsed;
-        toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, true);
-    }
+    drawer->updateToggles();
 }
 
 //==============================================================================
@@ -3466,54 +3354,54 @@ void QuilloBrowseEditor::wireSelectedFile()
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });
 
-    if (keyShiftPanel != nullptr)
-        selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
-                                                  [this] { keyShiftPanel->setFile ({}); }, {} };
-    if (chordFitPanel != nullptr)
-        selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
-                                                  [this] { chordFitPanel->previewFileStale = true; }, {} };
+    if (getKeyShiftPanel() != nullptr)
+        selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { getKeyShiftPanel()->setFile (r); },
+                                                  [this] { getKeyShiftPanel()->setFile ({}); }, {} };
+    if (getChordFitPanel() != nullptr)
+        selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { getChordFitPanel()->setFile (r); },
+                                                  [this] { getChordFitPanel()->previewFileStale = true; }, {} };
     wireSplitPanel();
-    if (rhythmPanel != nullptr)
-        selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
-                                                         [this] { rhythmPanel->setFile ({}); }, {} };
-    if (variationsPanel != nullptr)
+    if (getRhythmPanel() != nullptr)
+        selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { getRhythmPanel()->setFile (r); },
+                                                         [this] { getRhythmPanel()->setFile ({}); }, {} };
+    if (getVariationsPanel() != nullptr)
     {
-        variationsPanel->loopRegionStore = loopRegionStore.get();
+        getVariationsPanel()->loopRegionStore = loopRegionStore.get();
         selectedFile->panels[Model::Variations] = {
             [this] (const Model::FileRecord& r, const juce::String& classification)
             {
-                variationsPanel->setFile (r, classification);
-                variationsPanel->updateHeaderSummaries();
-                variationsPanel->updateControlState();
+                getVariationsPanel()->setFile (r, classification);
+                getVariationsPanel()->updateHeaderSummaries();
+                getVariationsPanel()->updateControlState();
             },
-            [this] { variationsPanel->setFile ({}, {}); },
-            [this] { variationsPanel->applyLoopRegion(); } };
+            [this] { getVariationsPanel()->setFile ({}, {}); },
+            [this] { getVariationsPanel()->applyLoopRegion(); } };
     }
     wireGroovePanel();
-    if (analysisPanel != nullptr)
+    if (getAnalysisPanel() != nullptr)
     {
         wireAnalysisPanel();
-        selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
-                                                  [this] { analysisPanel->setFile ({}); },
-                                                  [this] { analysisPanel->applyLoopRegion(); } };
+        selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { getAnalysisPanel()->setFile (r); },
+                                                  [this] { getAnalysisPanel()->setFile ({}); },
+                                                  [this] { getAnalysisPanel()->applyLoopRegion(); } };
     }
-    if (hooksPanel != nullptr)
+    if (getHooksPanel() != nullptr)
     {
         wireHooksPanel();
-        selectedFile->panels[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
-                                               [this] { hooksPanel->setFile ({}); },
-                                               [this] { hooksPanel->applyLoopRegion(); } };
+        selectedFile->panels[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { getHooksPanel()->setFile (r); },
+                                               [this] { getHooksPanel()->setFile ({}); },
+                                               [this] { getHooksPanel()->applyLoopRegion(); } };
     }
-    if (drumMapPanel != nullptr)
-        drumMapPanel->loopRegions = loopRegionStore.get();
-    if (drumMapPanel != nullptr)
+    if (getDrumMapPanel() != nullptr)
+        getDrumMapPanel()->loopRegions = loopRegionStore.get();
+    if (getDrumMapPanel() != nullptr)
         selectedFile->panels[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
                                                  {
-                                                     drumMapPanel->inspectedFile = r;
-                                                     drumMapPanel->refreshPreview();
+                                                     getDrumMapPanel()->inspectedFile = r;
+                                                     getDrumMapPanel()->refreshPreview();
                                                  },
-                                                 [this] { drumMapPanel->previewFileStale = true; },
-                                                 [this] { drumMapPanel->applyLoopRegion(); } };
+                                                 [this] { getDrumMapPanel()->previewFileStale = true; },
+                                                 [this] { getDrumMapPanel()->applyLoopRegion(); } };
 
     inspector->transformProvider = [this] { return mappedPreviewTransform(); };
     inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
@@ -3534,8 +3422,8 @@ void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
 {
     panel.onStackChanged = [this]
     {
-        if (midiStackGrid != nullptr)
-            midiStackGrid->refresh();
+        if (auto* grid = getMidiStackGrid())
+            grid->refresh();
     };
     // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
@@ -3571,14 +3459,14 @@ void QuilloBrowseEditor::setChordFitEnabled (bool on)
     config.enabled = on;
     processorRef.setChordFitConfig (config);
     reAuditionAfterChordFitChange();
-    if (chordFitPanel != nullptr)
+    if (getChordFitPanel() != nullptr)
     {
-        chordFitPanel->enabled = on;
-        chordFitPanel->enableToggle.setOn (on, false);
-        chordFitPanel->repaint();
+        getChordFitPanel()->enabled = on;
+        getChordFitPanel()->enableToggle.setOn (on, false);
+        getChordFitPanel()->repaint();
     }
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    if (drawer != nullptr)
+        drawer->repaintTabs();
     syncInspectorTransforms();
     ChordFitPanel::dispatchEnableEvent (on);
 }

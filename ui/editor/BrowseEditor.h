@@ -104,7 +104,9 @@ struct SidebarState;
 class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
-class MidiStackEditorActions;
+class GridController;
+class ToolDrawer;
+class DrawerTabStrip;
 class GroovePresetMenu;
 class GenreEditorPanel;
 class LegacyImportFlow;
@@ -184,7 +186,7 @@ public:
     class SlidingSelectionHighlight;
     using SectionHeader = quillo::ui::SectionHeader;
     class CountUpLabel;
-    class DrawerTabStrip;
+    using DrawerTabStrip = quillo::ui::DrawerTabStrip;
     using IconPlateButton = quillo::ui::IconPlateButton;
     using HeaderSeparator = quillo::ui::HeaderSeparator;
     class LastClickArea;
@@ -298,12 +300,10 @@ public:
     bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    DrumMapPanel* getDrumMapPanel() const noexcept { return drumMapPanel; }
-    QuilloGroovePanel* getGroovePanel() const noexcept { return groovePanel; }
-    // The groove panel's preset menu (GroovePresetWiring.cpp).
-    void wireGroovePresetMenu();
-    void showGroovePresetMenu();
-    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept { return *groovePresetMenu; }
+    DrumMapPanel* getDrumMapPanel() const noexcept;
+    QuilloGroovePanel* getGroovePanel() const noexcept;
+    // The groove panel's preset menu.
+    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept;
 
     //==== Genre editor ============================================================
     // The one genre editor over the whole window, modal; the named genre (exact name)
@@ -531,10 +531,10 @@ public:
     bool wasShownOnce() const noexcept { return shownOnce; }
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
-    DrawerTabStrip& getDrawerTabs() const noexcept { return *drawerTabs; }
+    DrawerTabStrip& getDrawerTabs() const noexcept;
     Panel& getFooter() const noexcept { return *footer; }
-    int getActiveDrawerTab() const noexcept { return activeDrawerTab; }
-    const std::array<int, 10>& getDrawerTabOrder() const noexcept { return drawerTabOrder; }
+    int getActiveDrawerTab() const noexcept;
+    const std::array<int, 10>& getDrawerTabOrder() const noexcept;
 
     // The header's output picker and texts; rebuilt only when their inputs changed.
     void refreshOutputChoices();
@@ -584,9 +584,11 @@ public:
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
-    ChordFitPanel* getChordFitPanel() const noexcept { return chordFitPanel; }
-    QuilloRhythmTransformPanel* getRhythmPanel() const noexcept { return rhythmPanel; }
-    KeyShiftPanel* getKeyShiftPanel() const noexcept { return keyShiftPanel; }
+    ChordFitPanel* getChordFitPanel() const noexcept;
+    QuilloRhythmTransformPanel* getRhythmPanel() const noexcept;
+    KeyShiftPanel* getKeyShiftPanel() const noexcept;
+    quillo::ui::QuilloAnalysisPanel* getAnalysisPanel() const noexcept;
+    quillo::ui::QuilloHooksPanel* getHooksPanel() const noexcept;
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
     //==== Transform tools ========================================================
@@ -607,8 +609,8 @@ public:
     void syncInspectorTransforms();
     void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
-    SplitPanel* getSplitPanel() const noexcept { return splitPanel; }
-    VariationsPanel* getVariationsPanel() const noexcept { return variationsPanel; }
+    SplitPanel* getSplitPanel() const noexcept;
+    VariationsPanel* getVariationsPanel() const noexcept;
     // The groove tool: its callbacks, an outside change of its settings and the playhead poll.
     void wireGroovePanel();
     void takeRemoteGrooveChange (quillo::ui::ToolSettingChange&);
@@ -718,17 +720,13 @@ public:
     // Asks for the export target folder; calls back with an empty file when cancelled (a test seam).
     std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
 
-    //==== The MidiStack grid's window side (MidiStackEditorActions) ===============
+    //==== The MidiStack grid (GridController) =====================================
     void showMidiStackSetMenu();
     void sendRandomSetToStack();
     void refreshMidiStackAfterSetChange();
     LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
-    quillo::ui::MidiStackEditorActions& getMidiStackActions() const noexcept { return *stackActions; }
-    MidiStackGridComponent* getMidiStackGrid() const noexcept { return midiStackGrid; }
-    // The grid's loop, cell roll, Key Shift and controller callbacks (GridWiring.cpp).
-    void wireGridWindowCallbacks();
-    // A library file's stored loop as (start, length) in beats; (0, 0) when none.
-    std::pair<double, double> loopRegionBeatsForFile (juce::int64 fileId) const;
+    // Null until the drawer is built.
+    MidiStackGridComponent* getMidiStackGrid() const noexcept;
     void refreshDetailRollOfStackCell();
 
     //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
@@ -767,7 +765,6 @@ private:
     // The analysis and hooks tools: callbacks, the active-tab flag and the audition poll.
     void wireAnalysisPanel();
     void wireHooksPanel();
-    void tellToolPanelsActiveTab();
     void updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state);
     void cleanDragCache();
     void restoreBrowseTabs();
@@ -780,12 +777,8 @@ private:
     void buildGalaxy();
     void buildInspector();
     void buildDrawer();
-    //==== Drawer tab strip (DrawerWiring.cpp) ======================================
-    void wireDrawerTabs();
     // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
     void revealToolTab (int tool);
-    // The Chord Fit tab's status: the mode word while switched on, and the reference's name.
-    juce::String chordFitDrawerStatus() const;
     // The display holding the window's peer (by its centre, else the nearest); null without one.
     const juce::Displays::Display* displayUnderWindow() const;
     // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
@@ -794,7 +787,7 @@ private:
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
-    void wireMidiStackGrid();
+    void buildMidiStack();
     // Opens a grid cell's file in the Variations (1) or Split (2) tab, keeping it there
     // while the browser selection stays.
     void openStackCellInTool (const MidiStack::Cell& cell, int tool);
@@ -994,24 +987,10 @@ private:
     void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
     quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
-    quillo::ui::SidebarToggleButton drawerToggle { "Tools collapse", quillo::ui::SidebarToggleButton::Right };
-    bool toolHeaderCollapsed = false;
-    quillo::ui::ChevronToggleButton toolHeaderToggle { "Tool header collapse", quillo::ui::AnimatedChevron::Up };
 
-    // Drawer and tools.
-    int activeDrawerTab = 0;
-    std::array<int, 10> drawerTabOrder = quillo::ui::EditorSettings::defaultDrawerOrder;
-    bool drawerCollapsed = false;
-    std::unique_ptr<DrawerTabStrip> drawerTabs;
-    std::array<std::unique_ptr<juce::Component>, 10> toolPanels;
-    MidiStackGridComponent* midiStackGrid = nullptr;
-    std::unique_ptr<quillo::ui::MidiStackEditorActions> stackActions;
-    ChordFitPanel* chordFitPanel = nullptr; // owned by toolPanels
-    SplitPanel* splitPanel = nullptr;       // owned by toolPanels
-    QuilloRhythmTransformPanel* rhythmPanel = nullptr; // owned by toolPanels
-    VariationsPanel* variationsPanel = nullptr; // owned by toolPanels
-    KeyShiftPanel* keyShiftPanel = nullptr;  // owned by toolPanels
-    QuilloGroovePanel* groovePanel = nullptr; // owned by toolPanels
+    // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
+    std::unique_ptr<quillo::ui::ToolDrawer> drawer;
+    std::unique_ptr<quillo::ui::GridController> midiStack;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;
@@ -1029,11 +1008,6 @@ private:
     bool typeWritePending = false;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
-    DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
-    quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
-    quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels
-    // The groove panel's preset menu.
-    std::unique_ptr<quillo::ui::GroovePresetMenu> groovePresetMenu;
 
     // The status footer.
     std::unique_ptr<Panel> footer;

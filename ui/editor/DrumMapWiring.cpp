@@ -7,7 +7,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/inspector/SelectedFileModel.h"
 
 // The drum map tool's share of the window: its callbacks, and the two auditions of
@@ -15,14 +15,14 @@
 
 void QuilloBrowseEditor::wireDrumMapPanel()
 {
-    if (drumMapPanel == nullptr)
+    if (getDrumMapPanel() == nullptr)
         return;
-    auto& panel = *drumMapPanel;
+    auto& panel = *getDrumMapPanel();
     panel.onMappingCommitted = [this]
     {
         reAuditionAfterDrumMapChange();
-        if (drawerTabs != nullptr)
-            drawerTabs->repaint();
+        if (drawer != nullptr)
+            drawer->repaintTabs();
         syncInspectorTransforms();
     };
     panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
@@ -45,8 +45,8 @@ void QuilloBrowseEditor::wireDrumMapPanel()
 
 void QuilloBrowseEditor::takeOverRemoteDrumMapChange()
 {
-    if (drumMapPanel != nullptr)
-        drumMapPanel->takeOverRemoteChange();
+    if (getDrumMapPanel() != nullptr)
+        getDrumMapPanel()->takeOverRemoteChange();
 }
 
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange()

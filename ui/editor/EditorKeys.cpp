@@ -23,7 +23,7 @@ void QuilloBrowseEditor::LastClickArea::mouseDown (const juce::MouseEvent& e)
 void QuilloBrowseEditor::buildLastClickArea()
 {
     lastClickArea = std::make_unique<LastClickArea>();
-    lastClickArea->watched = midiStackGrid;
+    lastClickArea->watched = getMidiStackGrid();
     addMouseListener (lastClickArea.get(), true);
 }
 
@@ -84,11 +84,11 @@ bool QuilloBrowseEditor::endMidiLearn()
 
 bool QuilloBrowseEditor::handleSpaceKey()
 {
-    if (lastClickArea != nullptr && lastClickArea->lastClickInside && midiStackGrid != nullptr && midiStackGrid->isShowing())
+    if (lastClickArea != nullptr && lastClickArea->lastClickInside && getMidiStackGrid() != nullptr && getMidiStackGrid()->isShowing())
     {
         QuilloLog::write ("Space: MidiStack play/stop");
         triggerPlayStop();
-        midiStackGrid->refresh();
+        getMidiStackGrid()->refresh();
         return true;
     }
     if (liveModel == nullptr)

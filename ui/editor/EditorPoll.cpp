@@ -11,6 +11,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -61,7 +62,7 @@ void QuilloBrowseEditor::startAttentionPulse()
     settings.setValue ("chevronAttentionPulseSeen", true);
     leftToggle.startAttention();
     inspectorToggle.chevron.startAttention();
-    drawerToggle.startAttention();
+    drawer->getDrawerToggle().startAttention();
 }
 
 void QuilloBrowseEditor::pollEveryTick (double nowMs)
@@ -117,8 +118,8 @@ void QuilloBrowseEditor::pollSlowTick()
         clearSimilarity();
         refreshFiles();
     }
-    if (midiStackGrid != nullptr)
-        midiStackGrid->refresh();
+    if (getMidiStackGrid() != nullptr)
+        getMidiStackGrid()->refresh();
     maintainTransportStartArm();
     refreshOutputChoices();
     updateAuditionUi();
@@ -144,7 +145,7 @@ void QuilloBrowseEditor::pollSlowTick()
 
 void QuilloBrowseEditor::takeRemoteDrumMapChange (quillo::ui::ToolSettingChange& change)
 {
-    if (drumMapPanel == nullptr || isMouseDownOn (drumMapPanel))
+    if (getDrumMapPanel() == nullptr || isMouseDownOn (getDrumMapPanel()))
         return;
     change.taken = true;
     takeOverRemoteDrumMapChange();
@@ -152,11 +153,11 @@ void QuilloBrowseEditor::takeRemoteDrumMapChange (quillo::ui::ToolSettingChange&
 
 void QuilloBrowseEditor::takeRemoteKeyShiftChange (quillo::ui::ToolSettingChange& change)
 {
-    if (keyShiftPanel == nullptr || isMouseDownOn (keyShiftPanel))
+    if (getKeyShiftPanel() == nullptr || isMouseDownOn (getKeyShiftPanel()))
         return;
     change.taken = true;
-    keyShiftPanel->pullFromProcessor();
-    keyShiftPanel->repaint();
+    getKeyShiftPanel()->pullFromProcessor();
+    getKeyShiftPanel()->repaint();
     ++transformChangeCounter;
 }
 
@@ -188,9 +189,9 @@ void QuilloBrowseEditor::updateNotices()
 quillo::ui::StatusFooterInputs QuilloBrowseEditor::statusFooterInputs() const
 {
     quillo::ui::StatusFooterInputs in;
-    if (midiStackGrid != nullptr)
+    if (getMidiStackGrid() != nullptr)
     {
-        const auto& snapshot = midiStackGrid->getSnapshot();
+        const auto& snapshot = getMidiStackGrid()->getSnapshot();
         for (size_t r = 0; r < 4; ++r)
         {
             const auto& row = snapshot.rows[r];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/DrawerTabOrder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -9,11 +11,9 @@
 // default; numbers outside their range are pulled to the nearest bound. Any thread.
 namespace quillo::ui
 {
-using DrawerTabOrder = std::array<int, 10>;
-
 struct EditorSettings
 {
-    static constexpr DrawerTabOrder defaultDrawerOrder { 0, 1, 9, 2, 8, 7, 3, 4, 6, 5 };
+    static constexpr DrawerTabOrder defaultDrawerOrder = defaultDrawerTabOrder;
 
     bool tooltipsEnabled = true;
     int windowW = 1400;

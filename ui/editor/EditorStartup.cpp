@@ -82,8 +82,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         refreshFiles();
     }
-    if (midiStackGrid != nullptr)
-        midiStackGrid->refresh();
+    if (getMidiStackGrid() != nullptr)
+        getMidiStackGrid()->refresh();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         refreshOutputChoices();

@@ -28,8 +28,8 @@ quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions()
     actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
     actions.useAsChordFitReference = [this] (const juce::String& path)
     {
-        if (chordFitPanel != nullptr)
-            chordFitPanel->loadReference (path, true);
+        if (getChordFitPanel() != nullptr)
+            getChordFitPanel()->loadReference (path, true);
     };
     actions.setType = [this] (const std::vector<FileContextItem>& items) { showFileTypeOverlay (items, true); };
     actions.deleteFiles = [this] (const std::vector<FileContextItem>& items) { showFileDeleteConfirm (items); };

@@ -2,7 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
@@ -13,9 +13,9 @@
 
 void QuilloBrowseEditor::wireGroovePanel()
 {
-    if (groovePanel == nullptr)
+    if (getGroovePanel() == nullptr)
         return;
-    auto& panel = *groovePanel;
+    auto& panel = *getGroovePanel();
     panel.loopRegions = loopRegionStore.get();
     sessionPoll->grooveChangeSeen();
     panel.onChanged = [this]
@@ -23,8 +23,8 @@ void QuilloBrowseEditor::wireGroovePanel()
         ++transformChangeCounter;
         grooveReaudition.request (pollClock());
         grooveReauditionFileId = live.selectedFileId;
-        if (drawerTabs != nullptr)
-            drawerTabs->repaint();
+        if (drawer != nullptr)
+            drawer->repaintTabs();
     };
     panel.onEnableToggled = [this] (bool on) { setGrooveEnabled (on); };
     panel.onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
@@ -44,12 +44,10 @@ void QuilloBrowseEditor::wireGroovePanel()
         openDetailPianoRollOverlay (pattern, file, name, live.selectedFileId > 0, loop, std::nullopt, shifted, std::nullopt);
     };
 
-    wireGroovePresetMenu();
-
     using Model = quillo::ui::SelectedFileModel;
-    selectedFile->panels[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
-                                            [this] { groovePanel->setFile ({}); },
-                                            [this] { groovePanel->applyLoopRegion(); } };
+    selectedFile->panels[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { getGroovePanel()->setFile (r); },
+                                            [this] { getGroovePanel()->setFile ({}); },
+                                            [this] { getGroovePanel()->applyLoopRegion(); } };
 }
 
 void QuilloBrowseEditor::setGrooveEnabled (bool on)
@@ -58,18 +56,18 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
     config.enabled = on;
     processorRef.setGrooveConfig (config);
     reAuditionAfterGrooveChange();
-    if (groovePanel != nullptr)
+    if (getGroovePanel() != nullptr)
     {
-        groovePanel->enabled = on;
-        groovePanel->enableToggle.setOn (on, false);
-        groovePanel->applyKnobActiveStates();
-        groovePanel->rerollButton.setEnabled (on);
-        groovePanel->resetButton.setEnabled (on);
-        groovePanel->previewKey = {};
-        groovePanel->repaint();
+        getGroovePanel()->enabled = on;
+        getGroovePanel()->enableToggle.setOn (on, false);
+        getGroovePanel()->applyKnobActiveStates();
+        getGroovePanel()->rerollButton.setEnabled (on);
+        getGroovePanel()->resetButton.setEnabled (on);
+        getGroovePanel()->previewKey = {};
+        getGroovePanel()->repaint();
     }
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    if (drawer != nullptr)
+        drawer->repaintTabs();
     syncInspectorTransforms();
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
@@ -78,37 +76,37 @@ void QuilloBrowseEditor::setGrooveEnabled (bool on)
 
 void QuilloBrowseEditor::takeRemoteGrooveChange (quillo::ui::ToolSettingChange& change)
 {
-    if (groovePanel == nullptr || isMouseDownOn (groovePanel))
+    if (getGroovePanel() == nullptr || isMouseDownOn (getGroovePanel()))
         return;
     change.taken = true;
-    groovePanel->pullAfterOutsideChange();
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    getGroovePanel()->pullAfterOutsideChange();
+    if (drawer != nullptr)
+        drawer->repaintTabs();
 }
 
 void QuilloBrowseEditor::refreshGroovePreview()
 {
-    if (groovePanel != nullptr)
-        groovePanel->maybeRefreshPreview (false);
+    if (getGroovePanel() != nullptr)
+        getGroovePanel()->maybeRefreshPreview (false);
 }
 
 void QuilloBrowseEditor::updateGroovePlayhead()
 {
-    if (groovePanel == nullptr)
+    if (getGroovePanel() == nullptr)
         return;
     const auto state = processorRef.getAuditionState();
     const bool playing = state.playing && state.dbId > 0 && state.dbId == live.selectedFileId;
-    if (playing != groovePanel->previewPlaying)
+    if (playing != getGroovePanel()->previewPlaying)
     {
-        groovePanel->previewPlaying = playing;
-        groovePanel->updateGutter();
+        getGroovePanel()->previewPlaying = playing;
+        getGroovePanel()->updateGutter();
     }
-    groovePanel->previewThumbnail.gutter.setPlaying (playing);
+    getGroovePanel()->previewThumbnail.gutter.setPlaying (playing);
     const float fraction = playing ? state.progress : -1.0f;
-    if (fraction != groovePanel->previewThumbnail.playheadFraction)
+    if (fraction != getGroovePanel()->previewThumbnail.playheadFraction)
     {
-        groovePanel->previewThumbnail.playheadFraction = fraction;
-        groovePanel->previewThumbnail.repaint();
+        getGroovePanel()->previewThumbnail.playheadFraction = fraction;
+        getGroovePanel()->previewThumbnail.repaint();
     }
 }
 

@@ -5,7 +5,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/shell/WindowTransform.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -37,17 +37,17 @@ void QuilloBrowseEditor::setKeyShiftEnabled (bool on)
     }
 
     reAuditionAfterKeyShiftChange();
-    if (keyShiftPanel != nullptr)
+    if (getKeyShiftPanel() != nullptr)
     {
-        keyShiftPanel->setEnabledFromEditor (on);
+        getKeyShiftPanel()->setEnabledFromEditor (on);
         if (snapBack)
         {
-            keyShiftPanel->pullFromProcessor();
-            keyShiftPanel->repaint();
+            getKeyShiftPanel()->pullFromProcessor();
+            getKeyShiftPanel()->repaint();
         }
     }
-    if (drawerTabs != nullptr)
-        drawerTabs->repaint();
+    if (drawer != nullptr)
+        drawer->repaintTabs();
     syncInspectorTransforms();
 
     juce::StringPairArray details;
@@ -103,18 +103,18 @@ void QuilloBrowseEditor::syncInspectorTransforms()
     panel.keyShiftBadgeShown = badge.isNotEmpty();
     panel.layoutControls();
     panel.repaint();
-    if (splitPanel != nullptr)
-        splitPanel->refreshTransformPill();
+    if (getSplitPanel() != nullptr)
+        getSplitPanel()->refreshTransformPill();
     if (auto* overlay = getDetailOverlay())
         overlay->setKeyShift (keyShift.enabled, badge);
 }
 
 void QuilloBrowseEditor::refreshOtherFileLoopPanels()
 {
-    if (variationsPanel != nullptr)
-        variationsPanel->applyLoopRegion();
-    if (splitPanel != nullptr)
-        splitPanel->applyLoopRegion();
+    if (getVariationsPanel() != nullptr)
+        getVariationsPanel()->applyLoopRegion();
+    if (getSplitPanel() != nullptr)
+        getSplitPanel()->applyLoopRegion();
 }
 
 void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::String& path)

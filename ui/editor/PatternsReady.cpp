@@ -18,15 +18,15 @@ void QuilloBrowseEditor::onPatternsReady()
     updateInspector();
     if (galaxy != nullptr)
         galaxy->getView().repaint();
-    if (midiStackGrid != nullptr)
-        midiStackGrid->repaint();
-    if (chordFitPanel != nullptr)
+    if (getMidiStackGrid() != nullptr)
+        getMidiStackGrid()->repaint();
+    if (getChordFitPanel() != nullptr)
     {
-        chordFitPanel->refreshReferenceThumbnail();
-        chordFitPanel->repaint();
+        getChordFitPanel()->refreshReferenceThumbnail();
+        getChordFitPanel()->repaint();
     }
-    if (analysisPanel != nullptr)
-        analysisPanel->refreshSimilarPreviews();
+    if (getAnalysisPanel() != nullptr)
+        getAnalysisPanel()->refreshSimilarPreviews();
     if (detailRoll != nullptr)
         detailRoll->completePendingNavigation();
 }

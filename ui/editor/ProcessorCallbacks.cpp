@@ -44,13 +44,13 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         };
         processorRef.onStackColumnFill = [safe] (int column)
         {
-            if (safe != nullptr && safe->midiStackGrid != nullptr)
-                safe->midiStackGrid->autoFillColumn (column);
+            if (safe != nullptr && safe->getMidiStackGrid() != nullptr)
+                safe->getMidiStackGrid()->autoFillColumn (column);
         };
         processorRef.onStackCellFlash = [safe] (int row, int column)
         {
-            if (safe != nullptr && safe->midiStackGrid != nullptr)
-                safe->midiStackGrid->flashCell (row, column);
+            if (safe != nullptr && safe->getMidiStackGrid() != nullptr)
+                safe->getMidiStackGrid()->flashCell (row, column);
         };
         learnConflictPrompt = std::make_unique<quillo::ui::LearnConflictPrompt> (*this, closedFlag);
         adapter->onLearnConflict = [safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
@@ -210,8 +210,8 @@ bool QuilloBrowseEditor::onHostTransportStart()
                           + " fallback=" + juce::String (committed ? 0 : 1));
         if (! committed)
             processorRef.playStackAll();
-        if (midiStackGrid != nullptr)
-            midiStackGrid->refresh();
+        if (getMidiStackGrid() != nullptr)
+            getMidiStackGrid()->refresh();
         return true;
     }
 

@@ -11,18 +11,18 @@
 
 void QuilloBrowseEditor::wireSplitPanel()
 {
-    if (splitPanel == nullptr)
+    if (getSplitPanel() == nullptr)
         return;
-    auto& panel = *splitPanel;
+    auto& panel = *getSplitPanel();
     panel.onStackChanged = [this]
     {
-        if (midiStackGrid != nullptr)
-            midiStackGrid->refresh();
+        if (getMidiStackGrid() != nullptr)
+            getMidiStackGrid()->refresh();
     };
     // A loop edit belongs to the file the panel shows, which may still be an earlier selection.
     const auto shownOtherFile = [this]() -> juce::String
     {
-        const auto& record = splitPanel->currentFile;
+        const auto& record = getSplitPanel()->currentFile;
         const auto path = record.found ? record.filePath : juce::String();
         return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
     };
@@ -64,8 +64,8 @@ void QuilloBrowseEditor::wireSplitPanel()
     };
 
     using Model = quillo::ui::SelectedFileModel;
-    selectedFile->panels[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
-                                           [this] { splitPanel->setFile ({}); },
-                                           [this] { splitPanel->applyLoopRegion(); } };
+    selectedFile->panels[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { getSplitPanel()->setFile (r); },
+                                           [this] { getSplitPanel()->setFile ({}); },
+                                           [this] { getSplitPanel()->applyLoopRegion(); } };
 }
 

@@ -5,91 +5,74 @@
 #include "ui/hooks/HooksPanel.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
-#include "ui/toolkit/ToolHelpText.h"
+#include "ui/shell/ToolDrawer.h"
 
 // The window's side of the analysis, hooks and rhythm tools: what their callbacks do,
-// which of them is the drawer's active tab, and the audition poll's view of them.
+// and the audition poll's view of them.
 
 void QuilloBrowseEditor::wireAnalysisPanel()
 {
-    auto* panel = analysisPanel;
+    auto* panel = getAnalysisPanel();
     panel->loopRegions = loopRegionStore.get();
     panel->onPlayToggle = [this]
     {
-        if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
-            startOrStopAudition (analysisPanel->fileRecord.id);
+        if (getAnalysisPanel()->hasFile && getAnalysisPanel()->fileRecord.id > 0)
+            startOrStopAudition (getAnalysisPanel()->fileRecord.id);
     };
     panel->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     panel->onLoopReset = [this] { applySelectedFileLoopReset(); };
     panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     {
-        const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
+        const bool selected = file.getFullPathName() == getAnalysisPanel()->fileRecord.filePath;
         openDetailPianoRollOverlay (pattern, file, name, selected, std::move (loop), std::nullopt, false, std::nullopt);
     };
     panel->onShowInBrowser = [this] (juce::int64 id) { revealFileInList (id); };
-    tellToolPanelsActiveTab();
+    drawer->tellPanelsActiveTab();
 }
 
 void QuilloBrowseEditor::wireHooksPanel()
 {
-    auto* panel = hooksPanel;
+    auto* panel = getHooksPanel();
     panel->loopRegionStore = loopRegionStore.get();
     panel->onToggleFileAudition = [this]
     {
-        if (hooksPanel->hasFile && hooksPanel->record.id > 0)
-            startOrStopAudition (hooksPanel->record.id);
+        if (getHooksPanel()->hasFile && getHooksPanel()->record.id > 0)
+            startOrStopAudition (getHooksPanel()->record.id);
     };
     // A hook card's own file is a plain file, not the library row.
     panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop, double)
     {
-        const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
+        const bool selected = file.getFullPathName() == getHooksPanel()->record.filePath;
         openDetailPianoRollOverlay (pattern, file, name, selected, std::move (loop), std::nullopt, false, std::nullopt);
     };
     panel->onLoopRegionChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     panel->onLoopRegionCleared = [this] { applySelectedFileLoopReset(); };
     panel->onSetAuditionLoop = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    tellToolPanelsActiveTab();
-}
-
-void QuilloBrowseEditor::tellToolPanelsActiveTab()
-{
-    using Tool = quillo::ui::ToolHelpText::Tool;
-    if (analysisPanel != nullptr)
-        analysisPanel->setActiveTab (activeDrawerTab == (int) Tool::Analysis);
-    if (hooksPanel != nullptr)
-        hooksPanel->setActiveTool (activeDrawerTab == (int) Tool::Hooks);
-    if (rhythmPanel != nullptr)
-    {
-        const bool nowActive = activeDrawerTab == (int) Tool::RhythmTransform;
-        const bool became = nowActive && ! rhythmPanel->active;
-        rhythmPanel->active = nowActive;
-        if (became && rhythmPanel->hasFile)
-            rhythmPanel->maybeDispatch();
-    }
+    drawer->tellPanelsActiveTab();
 }
 
 void QuilloBrowseEditor::updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state)
 {
-    if (hooksPanel != nullptr)
-        hooksPanel->updateAudition (state);
-    if (drumMapPanel != nullptr)
-        drumMapPanel->updateAudition (state.playing && live.selectedFileId > 0 && state.dbId == live.selectedFileId,
+    if (getHooksPanel() != nullptr)
+        getHooksPanel()->updateAudition (state);
+    if (getDrumMapPanel() != nullptr)
+        getDrumMapPanel()->updateAudition (state.playing && live.selectedFileId > 0 && state.dbId == live.selectedFileId,
                                       drumMapOnlyAudition, state.progress, state.lengthBeats);
-    if (analysisPanel != nullptr)
+    if (getAnalysisPanel() != nullptr)
     {
-        const auto id = analysisPanel->fileRecord.id;
+        const auto id = getAnalysisPanel()->fileRecord.id;
         const bool playing = state.playing && id > 0 && state.dbId == id;
-        analysisPanel->setPlaying (playing);
-        analysisPanel->thumbnail.gutter.setPlaying (playing);
+        getAnalysisPanel()->setPlaying (playing);
+        getAnalysisPanel()->thumbnail.gutter.setPlaying (playing);
         const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
         const double axis = playing ? state.lengthBeats : 0.0;
-        if (position != analysisPanel->thumbnail.playheadFraction || axis != analysisPanel->thumbnail.playbackAxisBeats)
+        if (position != getAnalysisPanel()->thumbnail.playheadFraction || axis != getAnalysisPanel()->thumbnail.playbackAxisBeats)
         {
-            analysisPanel->thumbnail.playheadFraction = position;
-            analysisPanel->thumbnail.playbackAxisBeats = axis;
-            analysisPanel->thumbnail.repaint();
+            getAnalysisPanel()->thumbnail.playheadFraction = position;
+            getAnalysisPanel()->thumbnail.playbackAxisBeats = axis;
+            getAnalysisPanel()->thumbnail.repaint();
         }
         const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
-        analysisPanel->updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
+        getAnalysisPanel()->updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
     }
 }

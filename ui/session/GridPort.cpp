@@ -246,6 +246,48 @@ void GridPort::setRowLabel (int row, const juce::String& label)
     processor.getStackModel().setRowLabel (row, label);
 }
 
+void GridPort::saveSet()
+{
+    messageThread.assertCurrentThread();
+    processor.saveSet();
+}
+
+void GridPort::saveSetAs (const juce::String& newName)
+{
+    messageThread.assertCurrentThread();
+    processor.saveSetAs (newName);
+}
+
+void GridPort::newSet()
+{
+    messageThread.assertCurrentThread();
+    processor.newSet();
+}
+
+void GridPort::loadSet (const juce::File& setFile)
+{
+    messageThread.assertCurrentThread();
+    processor.loadSet (setFile);
+}
+
+void GridPort::exportAsMidiFile()
+{
+    messageThread.assertCurrentThread();
+    processor.exportAsMidiFile();
+}
+
+std::vector<GridPort::RandomSetPlacement> GridPort::buildRandomSetForGrid (bool fillEmpty)
+{
+    messageThread.assertCurrentThread();
+    return processor.buildRandomSetForGrid (fillEmpty);
+}
+
+int GridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)
+{
+    messageThread.assertCurrentThread();
+    return processor.applyRandomSetToGrid (picks);
+}
+
 void GridPort::pushUndoSnapshot()
 {
     messageThread.assertCurrentThread();

@@ -6,6 +6,7 @@
 #include "master/playback/GridCellLoads.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/MidiStackGridSnapshot.h"
+#include "master/playback/RandomSets.h"
 #include "master/playback/RowPublisher.h"
 #include "master/playback/SplitColumnSend.h"
 #include "master/playback/StackFollowEngine.h"
@@ -44,6 +45,7 @@ public:
     using ReceiverChoice = quillo::master::ReceiverChoice;
     using PlaybackInfo = std::array<quillo::master::RowPlayhead, 4>;
     using CellLoadResult = quillo::master::CellLoadResult;
+    using RandomSetPlacement = quillo::master::RandomSetPlacement;
     enum class LaunchQuantization
     {
         bar = 0,
@@ -103,6 +105,16 @@ public:
     StackCellPlacement loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId, int tempo,
                                                          const juce::String& key);
     void setRowLabel (int row, const juce::String& label);
+
+    //==== Sets ================================================================
+    void saveSet();
+    void saveSetAs (const juce::String& newName);
+    void newSet();
+    void loadSet (const juce::File& setFile);
+    void exportAsMidiFile();
+    std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
+    // The picks as one undo step; returns how many became cells.
+    int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks);
 
     //==== The grid's undo step =================================================
     // The stack model as it is now becomes the undo step.

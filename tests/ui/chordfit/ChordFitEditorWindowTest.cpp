@@ -8,7 +8,7 @@
 #include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 
 namespace
 {

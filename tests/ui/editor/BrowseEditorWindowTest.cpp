@@ -9,7 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/InspectorPanel.h"

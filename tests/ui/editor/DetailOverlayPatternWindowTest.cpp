@@ -3,7 +3,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/analysis/AnalysisPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/groove/GroovePanel.h"

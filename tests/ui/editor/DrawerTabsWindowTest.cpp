@@ -7,7 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/chordfit/ChordFitPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <gtest/gtest.h>

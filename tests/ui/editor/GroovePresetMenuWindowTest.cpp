@@ -1,6 +1,6 @@
 // The groove panel's preset menu in a window: overwriting only a preset file of
 // the grooves folder, Save As with a cleaned name, New Preset and the folder.
-#include "ui/editor/GroovePresetMenu.h"
+#include "ui/shell/GroovePresetMenu.h"
 
 #include "app/platform/DesktopOpen.h"
 #include "app/platform/DirectoryReader.h"

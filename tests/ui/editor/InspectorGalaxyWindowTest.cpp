@@ -10,7 +10,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"

@@ -7,7 +7,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/hooks/HooksPanel.h"

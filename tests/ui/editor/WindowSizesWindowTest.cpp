@@ -11,7 +11,7 @@
 #include "ui/browse/FileTableCells.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"

@@ -1,6 +1,6 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 
 namespace

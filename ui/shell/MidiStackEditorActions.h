@@ -11,11 +11,13 @@
 #include <memory>
 #include <vector>
 
-class QuilloMasterProcessor;
 class MidiStackGridComponent;
 
 namespace quillo::ui
 {
+class GridPort;
+class LibraryPort;
+
 // The browse window's side of the MidiStack grid: the stack-set menu, the random
 // set sent to the grid, and the library record a grid cell stands for.
 // Message thread only; every asynchronous answer checks the window's closed flag
@@ -25,9 +27,10 @@ class MidiStackEditorActions
 public:
     struct Owner
     {
-        QuilloMasterProcessor& processor;
+        GridPort& grid;
+        LibraryPort& library;
         juce::Component& window;                 // parent of the dialogs and the menu's fallback target
-        std::function<MidiStackGridComponent*()> grid; // null when the window has none
+        std::function<MidiStackGridComponent*()> gridView; // null when the window has none
         std::shared_ptr<std::atomic<bool>> closedFlag;
     };
 

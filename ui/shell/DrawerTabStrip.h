@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/editor/BrowseEditor.h"
+#include "ui/shell/DrawerTabOrder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
@@ -8,8 +10,10 @@
 // The tool drawer's ten tabs: two rows of five with names and status texts (drag to
 // reorder), one row of icons when the strip is low, a column of icons while the drawer
 // is collapsed. The window fills the callbacks; each may be empty. Message thread.
-class QuilloBrowseEditor::DrawerTabStrip : public juce::Component,
-                                           public juce::TooltipClient
+namespace quillo::ui
+{
+class DrawerTabStrip : public juce::Component,
+                       public juce::TooltipClient
 {
 public:
     enum class Layout
@@ -53,7 +57,7 @@ public:
     juce::String getTooltip() override;
 
     std::function<int()> getActiveTool;
-    std::function<std::array<int, 10>()> getOrder;
+    std::function<DrawerTabOrder()> getOrder;
     std::function<void (int)> onSelect;
     std::function<void (int, int)> onReorder;
     std::function<void()> onToggleCollapsed;
@@ -74,3 +78,4 @@ private:
     void paintTab (juce::Graphics&, juce::Rectangle<int> bounds, int tool, bool active, const juce::String& status, bool hovered,
                    bool dragSource, bool withName);
 };
+} // namespace quillo::ui

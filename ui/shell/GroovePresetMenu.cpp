@@ -1,13 +1,13 @@
-#include "ui/editor/GroovePresetMenu.h"
+#include "ui/shell/GroovePresetMenu.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/json/JsonFile.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/TypedName.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/groove/GroovePanel.h"
+#include "ui/session/ToolSettingsPort.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
@@ -43,7 +43,7 @@ bool GroovePresetMenu::isOverwritablePreset (const juce::File& preset, const juc
 
 juce::PopupMenu GroovePresetMenu::buildMenu() const
 {
-    const juce::File current (owner.processor.getToolConfigurations().getGroovePresetPath());
+    const juce::File current (owner.tools.getGroovePreset().path);
     juce::PopupMenu menu;
     menu.setLookAndFeel (&owner.window.getLookAndFeel());
     menu.addItem (SavePreset, TRANS ("Save Preset"), current.getFullPathName().isNotEmpty() && current.existsAsFile());
@@ -84,12 +84,12 @@ void GroovePresetMenu::menuChosen (int result)
 
 void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
 {
-    auto& tools = owner.processor.getToolConfigurations();
-    const auto path = tools.getGroovePresetPath();
+    const auto preset = owner.tools.getGroovePreset();
+    const auto path = preset.path;
     if (path.isEmpty())
         return;
-    const auto name = tools.getGroovePresetName();
-    const auto config = owner.processor.getGrooveConfig();
+    const auto name = preset.name;
+    const auto config = owner.tools.getGrooveConfig();
     const juce::File target (path);
     const auto text = GrooveLibrary::presetToJsonString (config.grooveTemplate, panel.currentSettings(), name, panel.presetSource);
     const bool written = isOverwritablePreset (target, panel.grooveLibrary.getFolder()) && text.isNotEmpty()
@@ -101,7 +101,7 @@ void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
         return;
     }
     panel.grooveLibrary.reloadUserGrooves();
-    owner.processor.setGroovePresetIdentity (name, path);
+    owner.tools.setGroovePresetIdentity (name, path);
     panel.selectedPresetId = "u:" + path;
     panel.rebuildLibraryList();
     panel.repaint();
@@ -110,7 +110,7 @@ void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
 
 void GroovePresetMenu::askSaveAs (QuilloGroovePanel&)
 {
-    const auto initial = owner.processor.getToolConfigurations().getGroovePresetName();
+    const auto initial = owner.tools.getGroovePreset().name;
     QuilloMessageDialog::showInput (&owner.window, TRANS ("Save Preset As"), TRANS ("Enter a name for the preset:"), initial,
                                     TRANS ("Save"), TRANS ("Cancel"),
                                     [this, safe = juce::Component::SafePointer<juce::Component> (&owner.window)] (bool ok, juce::String typed)
@@ -128,18 +128,18 @@ void GroovePresetMenu::saveAsCompleted (bool ok, const juce::String& typed)
     const auto name = quillo::text::cleanTypedName (typed);
     if (name.isEmpty())
         return;
-    const auto config = owner.processor.getGrooveConfig();
+    const auto config = owner.tools.getGrooveConfig();
     const auto entry = panel->grooveLibrary.addUserGroove (config.grooveTemplate, name, panel->presetSource, panel->currentSettings());
     if (entry.file.getFullPathName().isEmpty())
         return; // nothing was saved; the library says so by an empty path
     dispatchSaved ("saveas", name);
-    owner.processor.setGroovePresetIdentity (name, entry.file.getFullPathName());
+    owner.tools.setGroovePresetIdentity (name, entry.file.getFullPathName());
     panel->showSavedPreset (entry);
 }
 
 void GroovePresetMenu::newPreset (QuilloGroovePanel& panel)
 {
-    QuilloMasterProcessor::GrooveConfig config;
+    ToolSettingsPort::GrooveConfig config;
     config.enabled = false;
     config.swing = 0;
     config.base = 1;
@@ -150,8 +150,8 @@ void GroovePresetMenu::newPreset (QuilloGroovePanel& panel)
     config.seed = 0;
     config.grooveTemplate = GrooveTemplate {};
     config.laneStrength.fill (100);
-    owner.processor.setGrooveConfig (config);
-    owner.processor.setGroovePresetIdentity ({}, {});
+    owner.tools.setGrooveConfig (config);
+    owner.tools.setGroovePresetIdentity ({}, {});
     panel.resetForNewPreset();
 }
 

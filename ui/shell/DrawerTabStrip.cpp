@@ -1,6 +1,5 @@
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 
-#include "ui/editor/EditorSettings.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolText.h"
 
@@ -159,10 +158,12 @@ juce::Rectangle<float> iconBox (juce::Rectangle<int> area, int side)
 }
 } // namespace
 
-QuilloBrowseEditor::DrawerTabStrip::DrawerTabStrip() = default;
-QuilloBrowseEditor::DrawerTabStrip::~DrawerTabStrip() = default;
+namespace quillo::ui
+{
+DrawerTabStrip::DrawerTabStrip() = default;
+DrawerTabStrip::~DrawerTabStrip() = default;
 
-QuilloBrowseEditor::DrawerTabStrip::Layout QuilloBrowseEditor::DrawerTabStrip::layout() const
+DrawerTabStrip::Layout DrawerTabStrip::layout() const
 {
     if (collapsed)
         return Layout::rail;
@@ -170,12 +171,12 @@ QuilloBrowseEditor::DrawerTabStrip::Layout QuilloBrowseEditor::DrawerTabStrip::l
     return H > 0 && H < 70 ? Layout::row : Layout::twoRows;
 }
 
-juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::tabBounds (int slot) const
+juce::Rectangle<int> DrawerTabStrip::tabBounds (int slot) const
 {
     return slotBounds (slot, layout());
 }
 
-juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::slotBounds (int i, Layout which) const
+juce::Rectangle<int> DrawerTabStrip::slotBounds (int i, Layout which) const
 {
     const int W = getWidth(), H = getHeight();
     if (! juce::isPositiveAndBelow (i, 10))
@@ -214,7 +215,7 @@ juce::Rectangle<int> QuilloBrowseEditor::DrawerTabStrip::slotBounds (int i, Layo
     return { 10 + lead + k * w, rowTop + 4, width, juce::jmax (0, rowH - 8) };
 }
 
-int QuilloBrowseEditor::DrawerTabStrip::posAtPoint (juce::Point<int> p) const
+int DrawerTabStrip::posAtPoint (juce::Point<int> p) const
 {
     for (int i = 0; i < 10; ++i)
     {
@@ -225,7 +226,7 @@ int QuilloBrowseEditor::DrawerTabStrip::posAtPoint (juce::Point<int> p) const
     return -1;
 }
 
-int QuilloBrowseEditor::DrawerTabStrip::posForPoint (juce::Point<float> p) const
+int DrawerTabStrip::posForPoint (juce::Point<float> p) const
 {
     int nearest = 0;
     float best = std::numeric_limits<float>::max();
@@ -244,7 +245,7 @@ int QuilloBrowseEditor::DrawerTabStrip::posForPoint (juce::Point<float> p) const
     return nearest;
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::setHovered (int slot)
+void DrawerTabStrip::setHovered (int slot)
 {
     if (slot == hoveredSlot)
         return;
@@ -253,7 +254,7 @@ void QuilloBrowseEditor::DrawerTabStrip::setHovered (int slot)
     repaint();
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::refreshHoverFromMouse()
+void DrawerTabStrip::refreshHoverFromMouse()
 {
     if (isMouseOver (true))
         setHovered (posAtPoint (getMouseXYRelative()));
@@ -261,7 +262,7 @@ void QuilloBrowseEditor::DrawerTabStrip::refreshHoverFromMouse()
         setHovered (-1);
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::setCollapsed (bool nowCollapsed)
+void DrawerTabStrip::setCollapsed (bool nowCollapsed)
 {
     if (collapsed == nowCollapsed)
         return;
@@ -270,15 +271,15 @@ void QuilloBrowseEditor::DrawerTabStrip::setCollapsed (bool nowCollapsed)
     repaint();
 }
 
-std::array<int, 10> QuilloBrowseEditor::DrawerTabStrip::order() const
+std::array<int, 10> DrawerTabStrip::order() const
 {
-    auto ids = getOrder ? getOrder() : quillo::ui::EditorSettings::defaultDrawerOrder;
+    auto ids = getOrder ? getOrder() : defaultDrawerTabOrder;
     for (auto& id : ids)
         id = juce::jlimit (0, 9, id);
     return ids;
 }
 
-const std::function<bool()>* QuilloBrowseEditor::DrawerTabStrip::enabledQuery (int tool) const
+const std::function<bool()>* DrawerTabStrip::enabledQuery (int tool) const
 {
     const std::function<bool()>* queries[] = { &keyShiftEnabled, &chordFitEnabled, &drumMapEnabled, &grooveEnabled };
     if (! isTransformTool (tool) || ! *queries[tool - 3])
@@ -286,13 +287,13 @@ const std::function<bool()>* QuilloBrowseEditor::DrawerTabStrip::enabledQuery (i
     return queries[tool - 3];
 }
 
-bool QuilloBrowseEditor::DrawerTabStrip::dimmed (int tool) const
+bool DrawerTabStrip::dimmed (int tool) const
 {
     const auto* query = enabledQuery (tool);
     return query != nullptr && ! (*query)();
 }
 
-juce::String QuilloBrowseEditor::DrawerTabStrip::getStatusText (int tool) const
+juce::String DrawerTabStrip::getStatusText (int tool) const
 {
     if (! isTransformTool (tool))
         return {};
@@ -304,12 +305,12 @@ juce::String QuilloBrowseEditor::DrawerTabStrip::getStatusText (int tool) const
     return tool == 3 && text.isNotEmpty() ? "-> " + text : text;
 }
 
-juce::String QuilloBrowseEditor::DrawerTabStrip::getTooltip()
+juce::String DrawerTabStrip::getTooltip()
 {
     return tooltipAt (getMouseXYRelative());
 }
 
-juce::String QuilloBrowseEditor::DrawerTabStrip::tooltipAt (juce::Point<int> p) const
+juce::String DrawerTabStrip::tooltipAt (juce::Point<int> p) const
 {
     const int slot = posAtPoint (p);
     if (slot < 0)
@@ -326,7 +327,7 @@ juce::String QuilloBrowseEditor::DrawerTabStrip::tooltipAt (juce::Point<int> p) 
     return text;
 }
 
-bool QuilloBrowseEditor::DrawerTabStrip::namesFitTabs() const
+bool DrawerTabStrip::namesFitTabs() const
 {
     if (layout() != Layout::twoRows)
         return false;
@@ -341,7 +342,7 @@ bool QuilloBrowseEditor::DrawerTabStrip::namesFitTabs() const
     return true;
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::paintTab (juce::Graphics& g, juce::Rectangle<int> r, int tool, bool active,
+void DrawerTabStrip::paintTab (juce::Graphics& g, juce::Rectangle<int> r, int tool, bool active,
                                                    const juce::String& status, bool hovered, bool dragSource, bool withName)
 {
     const float u = hovered ? 1.0f : (dimmed (tool) ? dimAlpha : 1.0f) * (dragSource ? dimAlpha : 1.0f);
@@ -405,7 +406,7 @@ void QuilloBrowseEditor::DrawerTabStrip::paintTab (juce::Graphics& g, juce::Rect
     g.drawText (status, statusArea, juce::Justification::centredBottom, true);
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::paint (juce::Graphics& g)
+void DrawerTabStrip::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff242424));
     g.setColour (juce::Colour (0xff3a3a3a));
@@ -466,22 +467,22 @@ void QuilloBrowseEditor::DrawerTabStrip::paint (juce::Graphics& g)
     }
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::resized()
+void DrawerTabStrip::resized()
 {
     refreshHoverFromMouse();
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::mouseMove (const juce::MouseEvent& e)
+void DrawerTabStrip::mouseMove (const juce::MouseEvent& e)
 {
     setHovered (posAtPoint (e.getPosition()));
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::mouseExit (const juce::MouseEvent&)
+void DrawerTabStrip::mouseExit (const juce::MouseEvent&)
 {
     setHovered (-1);
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::mouseDown (const juce::MouseEvent& e)
+void DrawerTabStrip::mouseDown (const juce::MouseEvent& e)
 {
     const int slot = posAtPoint (e.getPosition());
     switch (layout())
@@ -510,7 +511,7 @@ void QuilloBrowseEditor::DrawerTabStrip::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::mouseDrag (const juce::MouseEvent& e)
+void DrawerTabStrip::mouseDrag (const juce::MouseEvent& e)
 {
     if (layout() != Layout::twoRows || pressedSlot < 0)
         return;
@@ -527,7 +528,7 @@ void QuilloBrowseEditor::DrawerTabStrip::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
-void QuilloBrowseEditor::DrawerTabStrip::mouseUp (const juce::MouseEvent& e)
+void DrawerTabStrip::mouseUp (const juce::MouseEvent& e)
 {
     if (collapsed || pressedSlot < 0)
         return;
@@ -548,3 +549,4 @@ void QuilloBrowseEditor::DrawerTabStrip::mouseUp (const juce::MouseEvent& e)
     if (onSelect)
         onSelect (order()[(size_t) from]);
 }
+} // namespace quillo::ui

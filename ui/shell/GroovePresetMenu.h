@@ -6,11 +6,12 @@
 #include <functional>
 #include <memory>
 
-class QuilloMasterProcessor;
 class QuilloGroovePanel;
 
 namespace quillo::ui
 {
+class ToolSettingsPort;
+
 // The groove tool's preset menu and what its four items do: overwrite the current
 // preset, save it under a typed name, start a new preset, open the grooves folder.
 // Message thread only; every asynchronous answer checks the window's closed flag, a
@@ -20,7 +21,7 @@ class GroovePresetMenu
 public:
     struct Owner
     {
-        QuilloMasterProcessor& processor;
+        ToolSettingsPort& tools;
         juce::Component& window;                 // parent of the dialogs
         std::function<QuilloGroovePanel*()> panel; // null when the window has none
         std::shared_ptr<std::atomic<bool>> closedFlag;

@@ -1,14 +1,14 @@
-#include "ui/editor/MidiStackEditorActions.h"
+#include "ui/shell/MidiStackEditorActions.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/text/TypedName.h"
 #include "app/platform/DirectoryReader.h"
 #include "core/stack/MidiStackSetFiles.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
@@ -62,7 +62,7 @@ bool MidiStackEditorActions::windowGone (const juce::Component::SafePointer<juce
 
 void MidiStackEditorActions::refreshGridAfterSetChange()
 {
-    if (auto* grid = owner.grid ? owner.grid() : nullptr)
+    if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
     {
         grid->clearTransientState();
         grid->refresh();
@@ -74,7 +74,7 @@ juce::PopupMenu MidiStackEditorActions::buildSetMenu (SetMenuContext& context) c
 {
     context.setsFolder = MidiStackSetFiles::getSetsFolder();
     // Through the set files' one rule: a set name never names a file outside "sets".
-    context.currentSetFile = MidiStackSetFiles::fileForSetName (owner.processor.getMidiStackSetName(), context.setsFolder);
+    context.currentSetFile = MidiStackSetFiles::fileForSetName (owner.grid.getMidiStackSetName(), context.setsFolder);
     context.listed.clear();
 
     juce::PopupMenu menu;
@@ -100,7 +100,7 @@ void MidiStackEditorActions::showSetMenu()
     SetMenuContext context;
     auto menu = buildSetMenu (context);
     menu.setLookAndFeel (&owner.window.getLookAndFeel());
-    auto* grid = owner.grid ? owner.grid() : nullptr;
+    auto* grid = owner.gridView ? owner.gridView() : nullptr;
     const auto target = grid != nullptr ? grid->getSetMenuButton().getScreenBounds() : owner.window.getScreenBounds();
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target),
@@ -113,24 +113,24 @@ void MidiStackEditorActions::showSetMenu()
 
 void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int result)
 {
-    auto& processor = owner.processor;
+    auto& port = owner.grid;
     auto refreshGrid = [this]
     {
-        if (auto* grid = owner.grid ? owner.grid() : nullptr)
+        if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
             grid->refresh();
     };
     switch (result)
     {
         case 1:
-            processor.saveSet();
+            port.saveSet();
             return refreshGrid();
         case 2:
             return saveSetAs (context);
         case 3:
-            processor.newSet();
+            port.newSet();
             return refreshGridAfterSetChange();
         case 4:
-            return processor.exportAsMidiFile();
+            return port.exportAsMidiFile();
         case 5:
             return deleteSet (context);
         case 6:
@@ -144,7 +144,7 @@ void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int r
                            {
                                if (windowGone (safe, false) || chosen == juce::File())
                                    return;
-                               owner.processor.loadSet (chosen);
+                               owner.grid.loadSet (chosen);
                                refreshGridAfterSetChange();
                            });
             return;
@@ -152,7 +152,7 @@ void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int r
         default:
             if (result >= 100 && result - 100 < (int) context.listed.size())
             {
-                processor.loadSet (context.listed[(size_t) (result - 100)]);
+                port.loadSet (context.listed[(size_t) (result - 100)]);
                 refreshGridAfterSetChange();
             }
             return;
@@ -163,7 +163,7 @@ void MidiStackEditorActions::saveSetAs (const SetMenuContext& context)
 {
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
     QuilloMessageDialog::showInput (
-        &owner.window, TRANS ("Save Set As"), TRANS ("Enter a name for the set:"), owner.processor.getMidiStackSetName(),
+        &owner.window, TRANS ("Save Set As"), TRANS ("Enter a name for the set:"), owner.grid.getMidiStackSetName(),
         TRANS ("Save"), TRANS ("Cancel"),
         [this, safe, context] (bool ok, juce::String typed)
         {
@@ -177,8 +177,8 @@ void MidiStackEditorActions::saveSetAs (const SetMenuContext& context)
                 return;
             auto save = [this, name]
             {
-                owner.processor.saveSetAs (name);
-                if (auto* grid = owner.grid ? owner.grid() : nullptr)
+                owner.grid.saveSetAs (name);
+                if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
                     grid->refresh();
             };
             if (! target.existsAsFile()
@@ -197,7 +197,7 @@ void MidiStackEditorActions::saveSetAs (const SetMenuContext& context)
 void MidiStackEditorActions::deleteSet (const SetMenuContext& context)
 {
     const auto file = context.currentSetFile;
-    if (owner.processor.getMidiStackSetName().isEmpty() || ! file.existsAsFile())
+    if (owner.grid.getMidiStackSetName().isEmpty() || ! file.existsAsFile())
         return;
     const auto message = TRANS ("Delete \"") + file.getFileNameWithoutExtension() + TRANS ("\" from disk?");
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
@@ -208,7 +208,7 @@ void MidiStackEditorActions::deleteSet (const SetMenuContext& context)
                                                return;
                                            if (file.existsAsFile())
                                                file.deleteFile();
-                                           owner.processor.newSet();
+                                           owner.grid.newSet();
                                            refreshGridAfterSetChange();
                                        });
 }
@@ -216,7 +216,7 @@ void MidiStackEditorActions::deleteSet (const SetMenuContext& context)
 //==== The random set ============================================================
 void MidiStackEditorActions::sendRandomSetToStack()
 {
-    if (! owner.processor.hasLoadedStackCells())
+    if (! owner.grid.hasLoadedStackCells())
         return applyRandomSet (false);
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
     QuilloMessageDialog::showThreeButton (&owner.window, TRANS ("MidiStack contains files"),
@@ -234,20 +234,20 @@ void MidiStackEditorActions::applyRandomSet (bool fillEmptyOnly)
 {
     if (owner.closedFlag != nullptr && owner.closedFlag->load())
         return;
-    auto& processor = owner.processor;
+    auto& port = owner.grid;
     bool playing = false;
-    for (const auto& row : processor.getGridPlaybackInfo())
+    for (const auto& row : port.getGridPlaybackInfo())
         playing = playing || row.playing;
     if (playing)
-        processor.stopStack();
-    const auto picks = processor.buildRandomSetForGrid (fillEmptyOnly);
+        port.stopStack();
+    const auto picks = port.buildRandomSetForGrid (fillEmptyOnly);
     if (picks.empty())
     {
         QuilloLog::write ("Send Random Set to MidiStack: empty");
         return;
     }
-    const int written = processor.applyRandomSetToGrid (picks);
-    if (auto* grid = owner.grid ? owner.grid() : nullptr)
+    const int written = port.applyRandomSetToGrid (picks);
+    if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
         grid->refresh();
     QuilloLog::write ("Send Random Set to MidiStack written=" + juce::String (written));
 }
@@ -263,7 +263,7 @@ LibraryBrowse::FileRecord MidiStackEditorActions::recordForStackCell (const Midi
     }
     if (cell.dbId > 0)
     {
-        const auto record = owner.processor.getLibraryOperations().getLibraryFileById (cell.dbId);
+        const auto record = owner.library.getLibraryFileById (cell.dbId);
         const auto libraryStem = record.filePath.isNotEmpty() ? juce::File (record.filePath).getFileNameWithoutExtension()
                                                               : juce::String();
         // The file itself, or a derived copy named after it.

@@ -1,6 +1,6 @@
 // The window's side of the grid: the stack-set menu and its dialogs, the random
 // set question and the library record a grid cell stands for.
-#include "ui/editor/MidiStackEditorActions.h"
+#include "ui/shell/MidiStackEditorActions.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
@@ -16,6 +16,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/session/WindowSession.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -72,9 +73,10 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<QuilloMasterProcessor>();
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         parent = std::make_unique<juce::Component>();
         window = std::make_unique<TestWindow> (*parent, 600, 400);
-        actions = std::make_unique<Actions> (Actions::Owner { *processor, *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
+        actions = std::make_unique<Actions> (Actions::Owner { session->grid(), session->library(), *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
     }
     void TearDown() override
     {
@@ -83,6 +85,7 @@ protected:
         actions.reset();
         window.reset();
         parent.reset();
+        session.reset();
         processor.reset();
         quillo::test::drainQueuedMessages();
     }
@@ -109,6 +112,7 @@ protected:
 
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<juce::Component> parent;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<Actions> actions;

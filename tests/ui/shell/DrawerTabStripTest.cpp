@@ -1,11 +1,11 @@
-#include "ui/editor/DrawerTabStrip.h"
+#include "ui/shell/DrawerTabStrip.h"
 #include "ui/toolkit/ToolText.h"
 
 #include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
-using Strip = QuilloBrowseEditor::DrawerTabStrip;
+using Strip = quillo::ui::DrawerTabStrip;
 using quillo::test::mouseEventAt;
 using quillo::test::mouseEventFrom;
 
