@@ -74,7 +74,7 @@ void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const 
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         collectionsModel->selectedRow = -1;
         collectionsModel->selectSilently (-1);
-        folderTree->clearSelectedItems();
+        getFolderTree().clearSelectedItems();
     }
     // The activation above cleared the key as a list selection would.
     sidebarState->activePinKey = key;
@@ -111,9 +111,9 @@ void QuilloBrowseEditor::pinnedChipClicked (const Chip& chip)
     sidebarState->activePinKey = chip.key;
     FolderTreeNode* node = nullptr;
     if (pinned.kind == "folderRoot")
-        node = rootNodeFor (folderRefresh->rootNode(), pinned.id.getLargeIntValue(), pinned.path);
+        node = rootNodeFor (getFolderRefresh().rootNode(), pinned.id.getLargeIntValue(), pinned.path);
     else if (pinned.kind == "subfolder")
-        node = expandToFolderNode (folderRefresh->rootNode(), pinned.path);
+        node = expandToFolderNode (getFolderRefresh().rootNode(), pinned.path);
     if (node != nullptr)
     {
         FolderSelection selection;
@@ -124,7 +124,7 @@ void QuilloBrowseEditor::pinnedChipClicked (const Chip& chip)
         applyFolderSelection (selection, false);
         {
             const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
-            folderTree->clearSelectedItems();
+            getFolderTree().clearSelectedItems();
             collectionsModel->selectedRow = -1;
             collectionsModel->selectSilently (-1);
         }
@@ -163,7 +163,7 @@ void QuilloBrowseEditor::showPinMenu()
         const auto sub = selection.folderPathPrefixes.empty() ? juce::String() : selection.folderPathPrefixes.front();
         add (menu, TRANS ("Pin current folder"), [this, id, sub]
         {
-            auto* node = sub.isNotEmpty() ? expandToFolderNode (folderRefresh->rootNode(), sub) : rootNodeFor (folderRefresh->rootNode(), id, {});
+            auto* node = sub.isNotEmpty() ? expandToFolderNode (getFolderRefresh().rootNode(), sub) : rootNodeFor (getFolderRefresh().rootNode(), id, {});
             if (node != nullptr)
                 pinFolderToTop (*node);
         });
@@ -182,7 +182,7 @@ void QuilloBrowseEditor::showPinMenu()
             const auto id = (juce::int64) f.id;
             add (sub, f.displayName.isNotEmpty() ? f.displayName : juce::File (f.folderPath).getFileName(), [this, id]
             {
-                if (auto* node = rootNodeFor (folderRefresh->rootNode(), id, {}))
+                if (auto* node = rootNodeFor (getFolderRefresh().rootNode(), id, {}))
                     pinFolderToTop (*node);
             });
         }
