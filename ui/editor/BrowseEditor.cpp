@@ -76,6 +76,7 @@
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/fileops/FolderExportOverlay.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/PinnedChips.h"
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
@@ -259,14 +260,9 @@ void QuilloBrowseEditor::readWindowSettings()
 
 void QuilloBrowseEditor::buildSidebar()
 {
-    pinnedChips = std::make_unique<quillo::ui::PinnedBrowseChipsBar>();
-    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pinnedChips->onChipClicked = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipClicked (chip); };
-    pinnedChips->onUnpin = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipRemoved (chip); };
-    pinnedChips->onAdd = [this] { showPinMenu(); };
-    content->addAndMakeVisible (*pinnedChips);
-    browsePinnedItems = settings.getBrowsePinnedItems();
     sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
+    buildSidebarController();
+    sidebar->buildPinnedChips();
 
     const auto toggle = [this] (bool collections) { return [this, collections] { toggleSidebarSection (collections); }; };
     collectionsHeader = std::make_unique<SectionHeader>();
@@ -426,6 +422,14 @@ void QuilloBrowseEditor::wireCollections()
 
 void QuilloBrowseEditor::wireFolderTree()
 {
+    sidebar->buildFolderTree (startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
+    wireFolderCopy();
+    wireMembershipBuilds();
+    wireCollectionCounts();
+}
+
+void QuilloBrowseEditor::buildSidebarController()
+{
     quillo::ui::SidebarController::Window window;
     window.parent = this;
     window.menuLook = &lookAndFeel;
@@ -447,8 +451,13 @@ void QuilloBrowseEditor::wireFolderTree()
     window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
-    window.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
-    window.pinFolderToTop = [this] (FolderTreeNode& node) { pinFolderToTop (node); };
+    window.activateCollection = [this] (const ActiveCollection& c)
+    {
+        if (collectionsModel->onActivate)
+            collectionsModel->onActivate (c);
+    };
+    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.layoutContent = [this] { layoutContent(); };
     window.setFoldersSummary = [this] (int folders)
     {
         foldersHeader->setSummaryCount (folders, true);
@@ -476,12 +485,35 @@ void QuilloBrowseEditor::wireFolderTree()
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
-                                                               live.folderSelection, closedFlag, startSettings.showEmptyFolders,
-                                                               startSettings.showSubfolderCounts, std::move (window));
-    wireFolderCopy();
-    wireMembershipBuilds();
-    wireCollectionCounts();
+                                                               live.folderSelection, closedFlag, std::move (window));
 }
+
+// The pinned chips are the sidebar's.
+juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
+{
+    return quillo::ui::PinnedChips::pinKeyForItem (item);
+}
+const juce::String& QuilloBrowseEditor::getActivePinKey() const noexcept { return sidebarState->activePinKey; }
+void QuilloBrowseEditor::refreshPinnedBrowseChips()
+{
+    if (sidebar != nullptr)
+        sidebar->refreshPinnedBrowseChips();
+}
+void QuilloBrowseEditor::pinCollectionToTop (const ActiveCollection& collection) { sidebar->pinCollectionToTop (collection); }
+void QuilloBrowseEditor::pinFolderToTop (FolderTreeNode& node) { sidebar->pinFolderToTop (node); }
+void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
+{
+    sidebar->selectPinnedBrowseChip (key, collection);
+}
+void QuilloBrowseEditor::pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipClicked (chip); }
+void QuilloBrowseEditor::pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipRemoved (chip); }
+void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
+quillo::ui::PinnedBrowseChipsBar& QuilloBrowseEditor::getPinnedChipsBar() const noexcept { return sidebar->getPinnedChipsBar(); }
+const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
+{
+    return sidebar->getBrowsePinnedItems();
+}
+const juce::PopupMenu& QuilloBrowseEditor::getLastPinMenu() const noexcept { return sidebar->getLastPinMenu(); }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
 {
@@ -2414,7 +2446,7 @@ juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
-                     (juce::Component*) pinnedChips.get() })
+                     (juce::Component*) &getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
     for (const auto& panel : toolPanels)
@@ -2646,7 +2678,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
         leftRail->setBounds (0, headerH, 30, bodyH);
         leftRail->setVisible (true);
         leftToggle.setBounds (6, headerH, 18, 18);
-        for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get(),
+        for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar(),
                          (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) &sidebar->getFolderTree(),
                          (juce::Component*) fileCountLabel.get(), (juce::Component*) leftResizer.get() })
             c->setVisible (false);
@@ -2657,15 +2689,15 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
 
     leftRail->setBounds ({});
     leftRail->setVisible (false);
-    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get() })
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar() })
         c->setVisible (true);
     collectionsList->setVisible (! collectionsCollapsed);
     sidebar->getFolderTree().setVisible (! foldersCollapsed);
     fileCountLabel->setVisible (! foldersCollapsed);
 
     const int chipsX = juce::jmin (24, left);
-    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
-    pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
+    const int chipsH = juce::jmin (getPinnedChipsBar().layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
+    getPinnedChipsBar().setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
     leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
 
     int top = headerH + chipsH;

@@ -488,10 +488,10 @@ public:
     void pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void showPinMenu();
-    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
-    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
+    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept;
+    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
     const juce::String& getActivePinKey() const noexcept;
-    const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+    const juce::PopupMenu& getLastPinMenu() const noexcept;
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
@@ -909,8 +909,6 @@ private:
     // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
     std::unique_ptr<SectionHeader> collectionsHeader;
-    std::unique_ptr<quillo::ui::PinnedBrowseChipsBar> pinnedChips;
-    std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
     std::unique_ptr<CollectionsListModel> collectionsModel;
     std::unique_ptr<CollectionsListBox> collectionsList;
@@ -918,8 +916,9 @@ private:
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
-    // The folder tree, its refresh, counts and reveal, and the folder actions.
+    // The pinned chips, the folder tree with its refresh, counts and reveal, and the folder actions.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
+    void buildSidebarController();
     std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
     std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
@@ -1044,7 +1043,6 @@ private:
     juce::Rectangle<int> typeMenuArea;
     bool typeWritePending = false;
     std::vector<FileContextItem> lastContextMenuItems;
-    juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
     DrumMapPanel* drumMapPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloAnalysisPanel* analysisPanel = nullptr; // owned by toolPanels
     quillo::ui::QuilloHooksPanel* hooksPanel = nullptr;       // owned by toolPanels

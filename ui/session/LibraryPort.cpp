@@ -122,6 +122,12 @@ bool LibraryPort::smartCollectionExists (const juce::String& collectionId) const
     return processor.getFlexibleCollectionManager().getCollection (collectionId) != nullptr;
 }
 
+const FlexibleCollectionManager& LibraryPort::getSmartCollections() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getFlexibleCollectionManager();
+}
+
 std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataForFile (const juce::File& file) const
 {
     messageThread.assertCurrentThread();

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class FlexibleCollectionManager;
 class GenreManager;
 class QuilloMasterProcessor;
 struct GenreDefinition;
@@ -66,6 +67,7 @@ public:
     const std::map<int64_t, std::set<juce::String>>& getExcludedSubfolders() const;
     void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow);
     bool smartCollectionExists (const juce::String& collectionId) const;
+    const FlexibleCollectionManager& getSmartCollections() const;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
     const GenreManager& getGenreManager() const;
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.

@@ -7,6 +7,7 @@
 #include "app/platform/UserFolders.h"
 #include "app/platform/VolumeClassifier.h"
 #include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRelocation.h"
@@ -27,6 +28,8 @@
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/PinnedChips.h"
+#include "ui/sidebar/SourceTitles.h"
 #include "ui/sidebar/RootPresence.h"
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -56,8 +59,7 @@ void eraseFolderFromSelection (FolderSelection& selection, const juce::String& r
 
 SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, juce::Component& contentToUse,
                                       SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
-                                      FolderSelection& folderSelectionToUse, std::shared_ptr<std::atomic<bool>> closed,
-                                      bool showEmptyFolders, bool subfolderCountsOn, Window windowToUse)
+                                      FolderSelection& folderSelectionToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : library (libraryToUse),
       settings (settingsToUse),
       content (contentToUse),
@@ -67,12 +69,11 @@ SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings&
       closedFlag (std::move (closed)),
       window (std::move (windowToUse))
 {
-    wireFolderTree (showEmptyFolders, subfolderCountsOn);
 }
 
 SidebarController::~SidebarController() = default;
 
-void SidebarController::wireFolderTree (bool showEmptyFolders, bool subfolderCountsOn)
+void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn)
 {
     folderTreeLnF = std::make_unique<FolderTreeLnF>();
     folderTree = std::make_unique<QuilloFolderTree>();
@@ -105,7 +106,7 @@ void SidebarController::wireFolderTree (bool showEmptyFolders, bool subfolderCou
     hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
     hooks.updateLeftSelectionHighlights = [this] { window.updateLeftSelectionHighlights(); };
     hooks.clearActivePinKey = [this] { state.activePinKey = {}; };
-    hooks.refreshPinnedBrowseChips = [this] { window.refreshPinnedBrowseChips(); };
+    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
     hooks.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
@@ -182,6 +183,206 @@ void SidebarController::wireFolderReveal()
     folderReveal = std::make_unique<FolderReveal> (folderRefresh->context, std::move (hooks));
 }
 
+//==== Pinned chips ===============================================================
+namespace Pins = PinnedChips;
+using Chip = PinnedBrowseChipsBar::Chip;
+
+void SidebarController::buildPinnedChips()
+{
+    pinnedChips = std::make_unique<PinnedBrowseChipsBar>();
+    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pinnedChips->onChipClicked = [this] (const Chip& chip) { pinnedChipClicked (chip); };
+    pinnedChips->onUnpin = [this] (const Chip& chip) { pinnedChipRemoved (chip); };
+    pinnedChips->onAdd = [this] { showPinMenu(); };
+    content.addAndMakeVisible (*pinnedChips);
+    browsePinnedItems = settings.getBrowsePinnedItems();
+}
+
+void SidebarController::refreshPinnedBrowseChips()
+{
+    if (pinnedChips == nullptr)
+        return;
+    Pins::Sources sources;
+    sources.watchedFolders = library.getWatchedFolders();
+    sources.smartCollections = &library.getSmartCollections();
+    sources.displayName = [this] (const ActiveCollection& c) { return window.collectionName (c); };
+    const auto& activeKey = state.activePinKey;
+    auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
+
+    auto& bar = *pinnedChips;
+    const int width = bar.getWidth();
+    const int heightBefore = width >= 1 ? bar.layoutChips (width, false) : 0;
+    // setChips keeps the appearance times of chips it has seen before.
+    bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
+    if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
+        window.layoutContent();
+}
+
+void SidebarController::pinCollectionToTop (const ActiveCollection& collection)
+{
+    if (! Pins::appendUnique (browsePinnedItems, Pins::itemForCollection (collection, SourceTitles::collectionCacheKey (collection))))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinFolderToTop (FolderTreeNode& node)
+{
+    const auto path = node.path.getFullPathName();
+    const QuilloSettings::BrowsePinnedItem item = node.isSubfolder != 0
+                                                      ? QuilloSettings::BrowsePinnedItem { "subfolder", {}, path }
+                                                      : QuilloSettings::BrowsePinnedItem { "folderRoot", node.folderId > 0 ? juce::String (node.folderId) : juce::String(), path };
+    if (! Pins::appendUnique (browsePinnedItems, item))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
+{
+    state.activePinKey = key;
+    window.activateCollection (collection);
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        window.selectCollectionsRow (-1);
+        folderTree->clearSelectedItems();
+    }
+    // The activation above cleared the key as a list selection would.
+    state.activePinKey = key;
+    refreshPinnedBrowseChips();
+    window.updateLeftSelectionHighlights();
+}
+
+namespace
+{
+FolderTreeNode* rootNodeFor (juce::TreeViewItem* root, juce::int64 folderId, const juce::String& path)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+            if ((folderId > 0 && node->folderId == folderId) || (path.isNotEmpty() && node->path.getFullPathName() == path))
+                return node;
+    return nullptr;
+}
+} // namespace
+
+void SidebarController::pinnedChipClicked (const Chip& chip)
+{
+    if (const auto collection = Pins::collectionForChipKey (chip.key))
+    {
+        selectPinnedBrowseChip (chip.key, *collection);
+        return;
+    }
+    const auto item = std::find_if (browsePinnedItems.begin(), browsePinnedItems.end(),
+                                    [&] (const auto& i) { return Pins::pinKeyForItem (i) == chip.key; });
+    if (item == browsePinnedItems.end())
+        return;
+    const auto pinned = *item;
+    state.activePinKey = chip.key;
+    FolderTreeNode* node = nullptr;
+    if (pinned.kind == "folderRoot")
+        node = rootNodeFor (folderRefresh->rootNode(), pinned.id.getLargeIntValue(), pinned.path);
+    else if (pinned.kind == "subfolder")
+        node = expandToFolderNode (folderRefresh->rootNode(), pinned.path);
+    if (node != nullptr)
+    {
+        FolderSelection selection;
+        if (node->isSubfolder != 0)
+            selection.folderPathPrefixes.push_back (node->path.getFullPathName());
+        else
+            selection.setSingleRoot (node->folderId);
+        folderRefresh->applyFolderSelection (selection, false);
+        {
+            const ScopedRaise quiet (state.suppressSelectionCallbacks);
+            folderTree->clearSelectedItems();
+            window.selectCollectionsRow (-1);
+        }
+        state.activePinKey = chip.key;
+        refreshPinnedBrowseChips();
+        window.updateLeftSelectionHighlights();
+        return;
+    }
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinnedChipRemoved (const Chip& chip)
+{
+    Pins::removeKey (browsePinnedItems, chip.key);
+    if (state.activePinKey == chip.key)
+        state.activePinKey = {};
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::showPinMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&window.parent->getLookAndFeel());
+    auto actions = std::make_shared<std::vector<std::function<void()>>>();
+    const auto add = [&] (juce::PopupMenu& target, const juce::String& text, std::function<void()> action)
+    {
+        actions->push_back (std::move (action));
+        target.addItem ((int) actions->size(), text);
+    };
+
+    const auto& selection = folderSelection;
+    if (selection.folderIds.size() + selection.folderPathPrefixes.size() == 1)
+    {
+        const auto id = selection.folderIds.empty() ? juce::int64 (0) : selection.folderIds.front();
+        const auto sub = selection.folderPathPrefixes.empty() ? juce::String() : selection.folderPathPrefixes.front();
+        add (menu, TRANS ("Pin current folder"), [this, id, sub]
+        {
+            auto* node = sub.isNotEmpty() ? expandToFolderNode (folderRefresh->rootNode(), sub) : rootNodeFor (folderRefresh->rootNode(), id, {});
+            if (node != nullptr)
+                pinFolderToTop (*node);
+        });
+    }
+    if (! activeCollections.empty())
+    {
+        const auto current = state.primaryActiveCollection();
+        add (menu, TRANS ("Pin current collection"), [this, current] { pinCollectionToTop (current); });
+    }
+    const auto folders = library.getWatchedFolders();
+    if (! folders.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& f : folders)
+        {
+            const auto id = (juce::int64) f.id;
+            add (sub, f.displayName.isNotEmpty() ? f.displayName : juce::File (f.folderPath).getFileName(), [this, id]
+            {
+                if (auto* node = rootNodeFor (folderRefresh->rootNode(), id, {}))
+                    pinFolderToTop (*node);
+            });
+        }
+        menu.addSubMenu (TRANS ("Folders"), sub);
+    }
+    const auto smart = library.getSmartCollections().getEnabledCollections();
+    if (! smart.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& c : smart)
+        {
+            const ActiveCollection collection { 7, c.id, 0 };
+            add (sub, c.name, [this, collection] { pinCollectionToTop (collection); });
+        }
+        menu.addSubMenu (TRANS ("Collections"), sub);
+    }
+    if (actions->empty())
+        menu.addItem (1, TRANS ("Nothing to pin"), false);
+    lastPinMenu = menu;
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
+                        [gone = closedFlag, self = juce::WeakReference<SidebarController> (this), actions] (int result)
+                        {
+                            if (gone->load() || self == nullptr || result < 1 || result > (int) actions->size())
+                                return;
+                            (*actions)[(size_t) result - 1]();
+                        });
+}
+
+//==== Folder tree ================================================================
 void SidebarController::refreshFolders (bool force) { folderRefresh->refreshFolders (force); }
 
 FolderTreeNode* SidebarController::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
@@ -265,7 +466,7 @@ FolderMenuActions SidebarController::folderMenuActions()
     a.pinToTop = [this] (const juce::String& path)
     {
         if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
-            window.pinFolderToTop (*node);
+            pinFolderToTop (*node);
     };
     a.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
     a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };

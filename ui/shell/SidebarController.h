@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
+#include "app/settings/QuilloSettings.h"
 #include "ui/browse/ActiveCollection.h"
+#include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"
 
@@ -12,8 +14,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-class QuilloSettings;
 
 namespace quillo::ui
 {
@@ -57,14 +57,16 @@ public:
         // The collections list beside the tree.
         std::function<int (const ActiveCollection&)> rowForCollection;
         std::function<void (int)> selectCollectionsRow;
+        // The list's own activation of a collection.
+        std::function<void (const ActiveCollection&)> activateCollection;
+        std::function<juce::String (const ActiveCollection&)> collectionName;
+        std::function<void()> layoutContent;
         std::function<void()> repaintCollections;
         std::function<void()> selectAllFilesRow;
         std::function<void()> refreshCollectionBuckets;
         // The sidebar's buttons, highlights, pinned chips and folder count line.
         std::function<void()> updateLeftButtons;
         std::function<void()> updateLeftSelectionHighlights;
-        std::function<void()> refreshPinnedBrowseChips;
-        std::function<void (FolderTreeNode&)> pinFolderToTop;
         std::function<void (int)> setFoldersSummary;
         std::function<juce::Array<juce::File>()> watchedRoots;
         std::function<bool()> treeSectionShown;
@@ -87,12 +89,29 @@ public:
         std::function<double()> now;
     };
 
-    // The tree joins content; it follows the live source's collections and folders.
+    // The sidebar follows the live source's collections and folders.
     SidebarController (LibraryPort& library, QuilloSettings& settings, juce::Component& content, SidebarState& state,
                        std::vector<ActiveCollection>& activeCollections, FolderSelection& folderSelection,
-                       std::shared_ptr<std::atomic<bool>> closedFlag, bool showEmptyFolders, bool subfolderCountsOn, Window window);
+                       std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
     ~SidebarController();
 
+    // Each joins content when built, in the order the window stacks them.
+    void buildPinnedChips();
+    void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
+
+    //==== Pinned chips ===========================================================
+    void refreshPinnedBrowseChips();
+    void pinCollectionToTop (const ActiveCollection& collection);
+    void pinFolderToTop (FolderTreeNode& node);
+    void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
+    void pinnedChipClicked (const PinnedBrowseChipsBar::Chip& chip);
+    void pinnedChipRemoved (const PinnedBrowseChipsBar::Chip& chip);
+    void showPinMenu();
+    PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
+    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
+    const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+
+    //==== Folder tree ============================================================
     QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
     FolderTreeRefresh& getFolderRefresh() const noexcept { return *folderRefresh; }
     FolderCounts& getFolderCounts() const noexcept { return *folderCounts; }
@@ -135,7 +154,6 @@ public:
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged);
 
 private:
-    void wireFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
     void wireRootPresence();
     void wireFolderReveal();
 
@@ -149,6 +167,9 @@ private:
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
 
+    std::unique_ptr<PinnedBrowseChipsBar> pinnedChips;
+    std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
+    juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
     std::unique_ptr<FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
     std::unique_ptr<QuilloFolderTree> folderTree;
     std::unique_ptr<FolderTreeRefresh> folderRefresh; // after the tree it fills
