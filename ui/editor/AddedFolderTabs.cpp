@@ -53,7 +53,7 @@ void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64
     // The tree shows the new roots selected and open, without reporting it as a new source.
     const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
     bool first = true;
-    if (auto* root = folderTree->getRootItem())
+    if (auto* root = getFolderTree().getRootItem())
         for (int i = 0; i < root->getNumSubItems(); ++i)
             if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
                 node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())

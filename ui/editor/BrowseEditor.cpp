@@ -77,6 +77,7 @@
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/fileops/FolderExportOverlay.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/PinnedChips.h"
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
@@ -109,6 +110,7 @@
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -361,14 +363,9 @@ void QuilloBrowseEditor::showHelp()
 
 void QuilloBrowseEditor::buildSidebar()
 {
-    pinnedChips = std::make_unique<quillo::ui::PinnedBrowseChipsBar>();
-    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    pinnedChips->onChipClicked = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipClicked (chip); };
-    pinnedChips->onUnpin = [this] (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { pinnedChipRemoved (chip); };
-    pinnedChips->onAdd = [this] { showPinMenu(); };
-    content->addAndMakeVisible (*pinnedChips);
-    browsePinnedItems = settings.getBrowsePinnedItems();
     sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
+    buildSidebarController();
+    sidebar->buildPinnedChips();
 
     const auto toggle = [this] (bool collections) { return [this, collections] { toggleSidebarSection (collections); }; };
     collectionsHeader = std::make_unique<SectionHeader>();
@@ -438,12 +435,12 @@ void QuilloBrowseEditor::buildSidebar()
 
     scrollWatcher = std::make_unique<LeftScrollWatcher> ([this] { updateLeftSelectionHighlights(); });
     for (auto* c : { (juce::Component*) collectionsList->getViewport(), collectionsList->getViewport()->getViewedComponent(),
-                     (juce::Component*) folderTree->getViewport(), folderTree->getViewport()->getViewedComponent() })
+                     (juce::Component*) sidebar->getFolderTree().getViewport(), sidebar->getFolderTree().getViewport()->getViewedComponent() })
         if (c != nullptr)
             c->addComponentListener (scrollWatcher.get());
 
-    folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
-    folderRefresh->tabsRestored = tabsFromSaved;
+    sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
+    sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
 }
 
 void QuilloBrowseEditor::toggleSidebarSection (bool collections)
@@ -528,101 +525,98 @@ void QuilloBrowseEditor::wireCollections()
 
 void QuilloBrowseEditor::wireFolderTree()
 {
-    folderTreeLnF = std::make_unique<quillo::ui::FolderTreeLnF>();
-    folderTree = std::make_unique<quillo::ui::QuilloFolderTree>();
-    folderTree->setLookAndFeel (folderTreeLnF.get());
-    folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
-    folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
-    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
-    folderTree->onMouseActivity = [this] { updateLeftSelectionHighlights(); };
-    folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { importMidiFilesToFolder (p, ids, f, move); };
-    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    sidebar->buildFolderTree (startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
     wireFolderCopy();
-    folderTree->setRootItemVisible (false);
-    folderTree->setMultiSelectEnabled (true);
-    folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
-    folderTree->setDefaultOpenness (false);
-    content->addAndMakeVisible (*folderTree);
+    wireMembershipBuilds();
+    wireCollectionCounts();
+}
 
-    quillo::ui::FolderTreeRefresh::Hooks hooks;
-    hooks.getWatchedFolders = [this] { return processorRef.getLibraryOperations().getWatchedFolders(); };
-    hooks.smartCollectionExists = [this] (const juce::String& id) { return processorRef.getFlexibleCollectionManager().getCollection (id) != nullptr; };
-    hooks.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
-    hooks.selectCollectionsRow = [this] (int row)
+void QuilloBrowseEditor::buildSidebarController()
+{
+    quillo::ui::SidebarController::Window window;
+    window.parent = this;
+    window.menuLook = &lookAndFeel;
+    window.overlays = overlays.get();
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
+    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
+    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    window.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    window.selectCollectionsRow = [this] (int row)
     {
         collectionsModel->selectedRow = row;
         collectionsModel->selectSilently (row);
     };
-    hooks.repaintCollections = [this] { collectionsList->repaint(); };
-    hooks.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
-    hooks.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
-    hooks.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    hooks.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    hooks.clearSimilarity = [this] { clearSimilarity(); };
-    hooks.refreshFiles = [this] { refreshFiles(); };
-    hooks.updateLeftButtons = [this] { updateLeftButtons(); };
-    hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
-    hooks.clearActivePinKey = [this] { sidebarState->activePinKey = {}; };
-    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
-    hooks.recountOpenSubfolders = [this] (juce::int64 id)
+    window.repaintCollections = [this] { collectionsList->repaint(); };
+    window.selectAllFilesRow = [this] { collectionsList->selectRow (0, true, false); };
+    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
+    window.activateCollection = [this] (const ActiveCollection& c)
     {
-        if (folderCounts != nullptr)
-            folderCounts->recountOpenSubfolders (id);
+        if (collectionsModel->onActivate)
+            collectionsModel->onActivate (c);
     };
-    hooks.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
-    {
-        if (rootPresence != nullptr)
-            rootPresence->startWatchedRootPresenceCheck (roots);
-    };
-    hooks.resetFolderCounts = [this]
-    {
-        if (folderCounts != nullptr)
-            folderCounts->reset (true);
-    };
-    hooks.setFoldersSummary = [this] (int folders)
+    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.setFoldersSummary = [this] (int folders)
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
             fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
     };
-    folderRefresh = std::make_unique<quillo::ui::FolderTreeRefresh> (*folderTree, settings, live.activeCollections, live.folderSelection,
-                                                                     sidebarState->suppressSelectionCallbacks, std::move (hooks));
-    auto& context = folderRefresh->context;
-    context.editorGoneFlag = closedFlag;
-    context.showEmptyFolders = startSettings.showEmptyFolders;
-    context.subfolderCountsOn = startSettings.showSubfolderCounts;
-    context.hasFilesUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().hasFilesUnderPath (p); };
-    context.drumSubfolderPaths = [this] (juce::int64 id) { return processorRef.getLibraryOperations().getDrumSubfolderPathsForFolder (id); };
-    context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
-    {
-        const auto& excluded = processorRef.getLibraryOperations().libraryOpen().getExcludedSubfolders();
-        const auto it = excluded.find (id);
-        return it != excluded.end() && it->second.count (p) > 0;
-    };
-    context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
-    context.refreshFolders = [this] (bool force) { refreshFolders (force); };
-    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
-    { processorRef.getLibraryOperations().watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
-    context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
-    {
-        if (rootPresence != nullptr)
-            rootPresence->startNetworkFolderProbe (p, id, reconnect);
-    };
-
-    quillo::ui::FolderCounts::Hooks countHooks;
-    countHooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
-    countHooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
-    countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
-    countHooks.repaintTree = [this] { folderTree->repaint(); };
-    folderCounts = std::make_unique<quillo::ui::FolderCounts> (context, std::move (countHooks));
-    context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
-    wireMembershipBuilds();
-    wireCollectionCounts();
-    wireRootPresence();
-    wireFolderActions();
-    wireFolderReveal();
+    window.watchedRoots = [this] { return currentWatchedRoots(); };
+    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
+    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { importMidiFilesToFolder (p, ids, f, move); };
+    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
+    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
+                                      const juce::String& confirmText, std::function<void()> action)
+    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
+    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
+    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
+    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
+    window.fileMenuActions = [this] { return fileMenuActions(); };
+    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
+    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.clearNotePatternCache = [this] { patternCache->clear(); };
+    window.now = [this] { return pollClock(); };
+    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
+                                                               live.folderSelection, closedFlag, std::move (window));
 }
+
+// The pinned chips are the sidebar's.
+juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
+{
+    return quillo::ui::PinnedChips::pinKeyForItem (item);
+}
+const juce::String& QuilloBrowseEditor::getActivePinKey() const noexcept { return sidebarState->activePinKey; }
+void QuilloBrowseEditor::refreshPinnedBrowseChips()
+{
+    if (sidebar != nullptr)
+        sidebar->refreshPinnedBrowseChips();
+}
+void QuilloBrowseEditor::pinCollectionToTop (const ActiveCollection& collection) { sidebar->pinCollectionToTop (collection); }
+void QuilloBrowseEditor::pinFolderToTop (FolderTreeNode& node) { sidebar->pinFolderToTop (node); }
+void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
+{
+    sidebar->selectPinnedBrowseChip (key, collection);
+}
+void QuilloBrowseEditor::pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipClicked (chip); }
+void QuilloBrowseEditor::pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipRemoved (chip); }
+void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
+quillo::ui::PinnedBrowseChipsBar& QuilloBrowseEditor::getPinnedChipsBar() const noexcept { return sidebar->getPinnedChipsBar(); }
+const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
+{
+    return sidebar->getBrowsePinnedItems();
+}
+const juce::PopupMenu& QuilloBrowseEditor::getLastPinMenu() const noexcept { return sidebar->getLastPinMenu(); }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
 {
@@ -664,7 +658,7 @@ void QuilloBrowseEditor::wireCollectionCounts()
     {
         membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
     };
-    hooks.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.subfolderCountsOn = [this] { return sidebar->getFolderRefresh().context.subfolderCountsOn; };
     hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
     hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
     hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
@@ -680,24 +674,12 @@ void QuilloBrowseEditor::wireCollectionCounts()
     };
     hooks.disableFolderCountsAndBuilds = [this]
     {
-        folderRefresh->context.subfolderCountsOn = false;
+        sidebar->getFolderRefresh().context.subfolderCountsOn = false;
         membershipBuilds->membershipCancelFlag->store (true);
-        folderCounts->reset (false);
-        folderTree->repaint();
+        sidebar->getFolderCounts().reset (false);
+        sidebar->getFolderTree().repaint();
     };
     collectionCounts = std::make_unique<quillo::ui::CollectionCounts> (*sidebarState, std::move (hooks), closedFlag);
-}
-
-void QuilloBrowseEditor::wireRootPresence()
-{
-    quillo::ui::RootPresence::Hooks hooks;
-    hooks.rootNode = [this] { return folderRefresh->rootNode(); };
-    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { processorRef.getLibraryOperations().watchedFolders().setWatchedFolderOnline (id, online); };
-    hooks.clearNotePatternCache = [this] { patternCache->clear(); };
-    hooks.repaintTree = [this] { folderTree->repaint(); };
-    hooks.hasFilesUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().hasFilesUnderPath (p); };
-    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.isNetworkPath (p); };
-    rootPresence = std::make_unique<quillo::ui::RootPresence> (std::move (hooks), closedFlag);
 }
 
 void QuilloBrowseEditor::wireMembershipBuilds()
@@ -753,10 +735,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     updateLeftButtons();
 }
 
-void QuilloBrowseEditor::refreshFolders (bool force)
-{
-    folderRefresh->refreshFolders (force);
-}
+void QuilloBrowseEditor::refreshFolders (bool force) { sidebar->refreshFolders (force); }
 
 void QuilloBrowseEditor::refreshCollectionBuckets()
 {
@@ -813,7 +792,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     if (! additive)
     {
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
-        folderTree->clearSelectedItems();
+        sidebar->getFolderTree().clearSelectedItems();
     }
     clearSimilarity();
     refreshFiles();
@@ -831,12 +810,12 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
 
 void QuilloBrowseEditor::applyFolderSelection (const FolderSelection& selection, bool additive)
 {
-    folderRefresh->applyFolderSelection (selection, additive);
+    sidebar->getFolderRefresh().applyFolderSelection (selection, additive);
 }
 
 void QuilloBrowseEditor::scheduleFolderTreeSelectionUpdate (bool additive)
 {
-    folderRefresh->scheduleFolderTreeSelectionUpdate (additive);
+    sidebar->getFolderRefresh().scheduleFolderTreeSelectionUpdate (additive);
 }
 
 void QuilloBrowseEditor::toggleKeyMode (bool major)
@@ -854,12 +833,55 @@ void QuilloBrowseEditor::toggleKeyMode (bool major)
 
 QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
 {
-    return quillo::ui::FolderTreeRefresh::findRealizedFolderNodeByPath (item, path);
+    return sidebar->findRealizedFolderNodeByPath (item, path);
 }
 
 QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
 {
-    return folderRefresh->expandToFolderNode (root, path);
+    return sidebar->expandToFolderNode (root, path);
+}
+
+// The folder tree and the folder actions are the sidebar's.
+quillo::ui::QuilloFolderTree& QuilloBrowseEditor::getFolderTree() const noexcept { return sidebar->getFolderTree(); }
+quillo::ui::FolderTreeRefresh& QuilloBrowseEditor::getFolderRefresh() const noexcept { return sidebar->getFolderRefresh(); }
+quillo::ui::FolderReveal& QuilloBrowseEditor::getFolderReveal() const noexcept { return sidebar->getFolderReveal(); }
+quillo::ui::FolderMenuSnapshot QuilloBrowseEditor::folderMenuSnapshotFor (const FolderTreeNode& node) const
+{
+    return sidebar->folderMenuSnapshotFor (node);
+}
+void QuilloBrowseEditor::folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot) { sidebar->folderMenuChosen (id, snapshot); }
+void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                                                      std::function<void()> action)
+{
+    sidebar->showFolderBulkActionConfirm (title, message, confirmText, std::move (action));
+}
+void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
+{
+    sidebar->showPinFolderToGenreOverlay (folder, genreName);
+}
+quillo::ui::FolderRelocator& QuilloBrowseEditor::getFolderRelocator() { return sidebar->getFolderRelocator(); }
+void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
+{
+    sidebar->beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
+}
+void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
+void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
+bool QuilloBrowseEditor::isAddFolderChooserOpen() const noexcept { return sidebar->isAddFolderChooserOpen(); }
+void QuilloBrowseEditor::setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions)
+{
+    sidebar->setFolderQuestions (std::move (questions));
+}
+const juce::PopupMenu& QuilloBrowseEditor::getLastFolderMenu() const noexcept { return sidebar->getLastFolderMenu(); }
+void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
+void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
+{
+    sidebar->showRemoveFolderConfirmation (ids, paths);
+}
+void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
+{
+    sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
+    if (smartImportOffer != nullptr)
+        smartImportOffer->onFolderScanFinished (folderId, completed);
 }
 
 void QuilloBrowseEditor::buildGalaxy()
@@ -1801,11 +1823,11 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         collectionsModel->selectedRow = -1;
         collectionsModel->selectSilently (-1);
-        folderTree->clearSelectedItems();
-        if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
+        sidebar->getFolderTree().clearSelectedItems();
+        if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
         {
             node->setSelected (true, true, juce::dontSendNotification);
-            folderTree->scrollToKeepItemVisible (node);
+            sidebar->getFolderTree().scrollToKeepItemVisible (node);
         }
     }
     updateLeftSelectionHighlights();
@@ -1940,10 +1962,10 @@ void QuilloBrowseEditor::applyTabStateToUi()
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
         collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
         collectionsModel->selectSilently (collectionsModel->selectedRow);
-        folderTree->clearSelectedItems();
+        sidebar->getFolderTree().clearSelectedItems();
     }
     refreshFolders (false);
-    folderRefresh->selectLiveSelectionRows();
+    sidebar->getFolderRefresh().selectLiveSelectionRows();
     refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
@@ -2189,7 +2211,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.listView = centerTab == 0;
     in.tableVisible = fileTable != nullptr && fileTable->isVisible();
     in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
-    in.noWatchedFolders = folderRefresh != nullptr && folderRefresh->noWatchedFolders;
+    in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
     in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
     in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
     in.emptyStateShown = noResultsLabel.isVisible();
@@ -2369,6 +2391,18 @@ void QuilloBrowseEditor::updateStatusBanner()
         layoutContent();
 }
 
+void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
+{
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection.folderIds = selection.folderIds;
+    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
+    tab->activeCollections.clear();
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = title;
+    addTab (std::move (tab), true);
+}
+
 void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
 {
     auto tab = std::make_shared<TabState>();
@@ -2439,9 +2473,9 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) folderTree.get(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
-                     (juce::Component*) pinnedChips.get() })
+                     (juce::Component*) &getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
     for (int tool = 0; tool < 10; ++tool)
@@ -2684,8 +2718,8 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
         leftRail->setBounds (0, headerH, 30, bodyH);
         leftRail->setVisible (true);
         leftToggle.setBounds (6, headerH, 18, 18);
-        for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get(),
-                         (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) folderTree.get(),
+        for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar(),
+                         (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) &sidebar->getFolderTree(),
                          (juce::Component*) fileCountLabel.get(), (juce::Component*) leftResizer.get() })
             c->setVisible (false);
         layoutSidebarButtons (left, false);
@@ -2695,15 +2729,15 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
 
     leftRail->setBounds ({});
     leftRail->setVisible (false);
-    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get() })
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar() })
         c->setVisible (true);
     collectionsList->setVisible (! collectionsCollapsed);
-    folderTree->setVisible (! foldersCollapsed);
+    sidebar->getFolderTree().setVisible (! foldersCollapsed);
     fileCountLabel->setVisible (! foldersCollapsed);
 
     const int chipsX = juce::jmin (24, left);
-    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
-    pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
+    const int chipsH = juce::jmin (getPinnedChipsBar().layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
+    getPinnedChipsBar().setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
     leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
 
     int top = headerH + chipsH;
@@ -2714,7 +2748,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     const auto placeFoldersBody = [&] (int y, int h)
     {
         const int strip = juce::jmin (24, juce::jmax (0, h));
-        folderTree->setBounds (0, y, left, juce::jmax (0, h - strip));
+        sidebar->getFolderTree().setBounds (0, y, left, juce::jmax (0, h - strip));
         fileCountLabel->setBounds (8, y + juce::jmax (0, h - strip), juce::jmax (0, left - 16), strip);
     };
 
@@ -2731,7 +2765,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
     {
         sectionResizer->setBounds ({});
         sectionResizer->setVisible (false);
-        folderTree->setBounds ({});
+        sidebar->getFolderTree().setBounds ({});
         fileCountLabel->setBounds ({});
         foldersHeader->setBounds (0, top, left, 28);
         collectionsHeader->setBounds (0, top + 28, left, 28);
@@ -2914,16 +2948,16 @@ juce::String QuilloBrowseEditor::displayNameForActiveCollection (const ActiveCol
 
 void QuilloBrowseEditor::updateLeftSelectionHighlights()
 {
-    if (folderHighlight == nullptr || collectionHighlight == nullptr || folderTree == nullptr || collectionsList == nullptr)
+    if (folderHighlight == nullptr || collectionHighlight == nullptr || sidebar == nullptr || collectionsList == nullptr)
         return;
     juce::Rectangle<int> folderRow, collectionRow;
-    if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
-        if (auto* item = folderTree->getSelectedItem (0))
+    if (sidebar->getFolderTree().isVisible() && sidebar->getFolderTree().getNumSelectedItems() == 1)
+        if (auto* item = sidebar->getFolderTree().getSelectedItem (0))
         {
             const auto r = item->getItemPosition (true);
-            folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
-                            .translated (folderTree->getX(), folderTree->getY())
-                            .getIntersection (folderTree->getBounds());
+            folderRow = juce::Rectangle<int> (0, r.getY(), sidebar->getFolderTree().getWidth(), r.getHeight())
+                            .translated (sidebar->getFolderTree().getX(), sidebar->getFolderTree().getY())
+                            .getIntersection (sidebar->getFolderTree().getBounds());
         }
     if (collectionsList->isVisible())
         if (const int row = collectionsList->getSelectedRow(); row >= 0)
@@ -2976,9 +3010,9 @@ void QuilloBrowseEditor::wireFolderCopy()
         card.setBounds (area.removeFromBottom (64).removeFromRight (320));
         card.toFront (false);
     };
-    hooks.revealsNewFolders = [this] { return folderTree != nullptr && folderTree->isShowing(); };
-    hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { addPendingFolderReveal (id, path); };
-    hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { removePendingFolderReveal (id, path); };
+    hooks.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
+    hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
+    hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
@@ -3060,10 +3094,10 @@ void QuilloBrowseEditor::stopPools()
         galaxy->stopScopeLane();
     }
     cancelSidebarPasses();
-    if (folderCounts != nullptr)
+    if (sidebar != nullptr)
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
-        folderCounts->folderCountPool.stop (2000);
+        sidebar->getFolderCounts().folderCountPool.stop (2000);
     }
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
@@ -3288,7 +3322,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
         live.folderSelection = {};
         live.selectedFileId = 0;
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
-        folderTree->clearSelectedItems();
+        sidebar->getFolderTree().clearSelectedItems();
     }
     persistActiveBrowseSource();
     refreshCollectionBuckets();

@@ -91,13 +91,10 @@ class CollectionsListModel;
 class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
-class FolderTreeLnF;
 class FolderCopy;
 class FolderReveal;
-class FolderCounts;
 class MembershipBuilds;
 class CollectionCounts;
-class RootPresence;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -133,6 +130,7 @@ class HeaderSeparator;
 class IconPlateButton;
 struct TransportStartArm;
 class TransportStartStaging;
+class SidebarController;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -448,10 +446,7 @@ public:
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
-    //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (FolderActions.cpp) ====
-    // A click on a folder row: the menu on a popup click, relocation on a missing root's badge.
-    void folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e);
-    void showFolderContextMenu (FolderTreeNode& node);
+    //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
     quillo::ui::FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
     // The chosen entry of a folder menu; nothing once the window is closing.
     void folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot);
@@ -464,10 +459,10 @@ public:
     quillo::ui::FolderRelocator& getFolderRelocator();
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
-    bool isAddFolderChooserOpen() const noexcept { return addFolderChooserOpen; }
+    bool isAddFolderChooserOpen() const noexcept;
     // The dialogs and choosers of the folder flows (tests put in their own).
     void setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions);
-    const juce::PopupMenu& getLastFolderMenu() const noexcept { return lastFolderMenu; }
+    const juce::PopupMenu& getLastFolderMenu() const noexcept;
     //==== Library sidebar ========================================================
     // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
@@ -480,7 +475,7 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
-    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
+    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept;
     //==== Pinned chips ===========================================================
     juce::String pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const;
     void refreshPinnedBrowseChips();
@@ -490,14 +485,14 @@ public:
     void pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void showPinMenu();
-    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
-    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
+    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept;
+    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
     const juce::String& getActivePinKey() const noexcept;
-    const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+    const juce::PopupMenu& getLastPinMenu() const noexcept;
     CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
-    quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept { return *folderRefresh; }
+    quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
     SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
     SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
     LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
@@ -710,8 +705,8 @@ public:
     // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
     quillo::ui::SmartImportOffer& getSmartImportOffer() const noexcept { return *smartImportOffer; }
-    // Copied folders shown in the tree once their scan ended (FolderReveal.cpp).
-    quillo::ui::FolderReveal& getFolderReveal() const noexcept { return *folderReveal; }
+    // Copied folders shown in the tree once their scan ended.
+    quillo::ui::FolderReveal& getFolderReveal() const noexcept;
     quillo::ui::FolderDropOverlay* getWindowDropOverlay() const noexcept { return windowDropOverlay.get(); }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
     // Folder export with transformations (FolderExport.cpp): the card, then the job in 30 ms steps.
@@ -878,8 +873,6 @@ private:
     // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
     std::unique_ptr<SectionHeader> collectionsHeader;
-    std::unique_ptr<quillo::ui::PinnedBrowseChipsBar> pinnedChips;
-    std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
     std::unique_ptr<CollectionsListModel> collectionsModel;
     std::unique_ptr<CollectionsListBox> collectionsList;
@@ -887,21 +880,14 @@ private:
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
     std::unique_ptr<SectionHeader> foldersHeader;
-    std::unique_ptr<quillo::ui::FolderTreeLnF> folderTreeLnF; // outlives the tree that uses it
-    std::unique_ptr<quillo::ui::QuilloFolderTree> folderTree;
+    // The pinned chips, the folder tree with its refresh, counts and reveal, and the folder actions.
+    std::unique_ptr<quillo::ui::SidebarController> sidebar;
+    void buildSidebarController();
     std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
-    std::unique_ptr<quillo::ui::FolderTreeRefresh> folderRefresh; // after the tree it fills
-    std::unique_ptr<quillo::ui::FolderCounts> folderCounts;       // after the context it fills
     std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
     std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
-    std::unique_ptr<quillo::ui::RootPresence> rootPresence;
-    std::unique_ptr<quillo::ui::FolderReveal> folderReveal; // after the context it highlights in
-    void wireFolderReveal();
-    void addPendingFolderReveal (juce::int64 folderId, const juce::String& path);
-    void removePendingFolderReveal (juce::int64 folderId, const juce::String& path);
     void wireMembershipBuilds();
     void wireCollectionCounts();
-    void wireRootPresence();
     void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
@@ -1007,7 +993,6 @@ private:
     juce::Rectangle<int> typeMenuArea;
     bool typeWritePending = false;
     std::vector<FileContextItem> lastContextMenuItems;
-    juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
 
     // The status footer.
     std::unique_ptr<Panel> footer;
@@ -1055,17 +1040,6 @@ private:
     std::unique_ptr<quillo::ui::SmartImportOffer> smartImportOffer;
     std::shared_ptr<quillo::ui::BulkExportJob> folderExportJob;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    // Folder actions: questions before the relocator that asks them.
-    void wireFolderActions();
-    void runFolderFilesAction (const quillo::ui::FolderMenuSnapshot& snapshot, quillo::ui::FolderMenuActions::FilesAction action,
-                               const juce::String& genre);
-    void toggleFolderDrumMark (const quillo::ui::FolderMenuSnapshot& snapshot);
-    void restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths);
-    quillo::ui::FolderMenuActions folderMenuActions();
-    std::unique_ptr<quillo::ui::FolderQuestions> folderQuestions;
-    std::unique_ptr<quillo::ui::FolderRelocator> folderRelocator;
-    juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
-    bool addFolderChooserOpen = false;
     //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
     void installProcessorCallbacks();
     // The sidebar's count, membership and folder-count passes stop at their next check.

@@ -11,6 +11,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
@@ -70,8 +71,8 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
     // The folder drag's next slice first: its 8 ms budget is the tick's.
     if (folderDragSnapshot != nullptr)
         advanceFolderDragPreparation();
-    if (folderReveal != nullptr)
-        folderReveal->expireHighlight();
+    if (sidebar != nullptr)
+        getFolderReveal().expireHighlight();
 
     updatePlayhead();
     if (grooveReaudition.takeIfDue (nowMs))
@@ -129,8 +130,8 @@ void QuilloBrowseEditor::pollSlowTick()
         membershipBuilds->resumeIfIdle();
     if (collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
         collectionsList->repaint();
-    if (rootPresence != nullptr)
-        rootPresence->periodicStart();
+    if (sidebar != nullptr)
+        sidebar->getRootPresence().periodicStart();
     if (galaxy != nullptr && galaxy->isReloadPending() && ! backgroundActivity().libraryBusy())
         galaxy->reloadAfterScan();
 

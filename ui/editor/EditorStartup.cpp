@@ -71,7 +71,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (folderRefresh->lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 live.pendingRevealFileId = id;
     }

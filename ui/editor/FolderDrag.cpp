@@ -212,8 +212,8 @@ void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::So
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
                       + " mouse=" + mouse.toString());
-    if (folderTree != nullptr)
-        folderTree->beginInternalDragFeedback (details.description);
+    if (sidebar != nullptr)
+        getFolderTree().beginInternalDragFeedback (details.description);
     if (! quillo::ui::QuilloFolderTree::descriptionHasMidiPaths (details.description))
         if (const auto folder = quillo::ui::QuilloFolderTree::folderFromDescription (details.description); folder.getFullPathName().isNotEmpty())
             beginFolderDragPreparation (folder);
@@ -224,8 +224,8 @@ void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::So
 void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
     QuilloLog::write ("drag ended");
-    if (! closedFlag->load() && folderTree != nullptr)
-        folderTree->endMidiDragFeedback();
+    if (! closedFlag->load() && sidebar != nullptr)
+        getFolderTree().endMidiDragFeedback();
     if (folderDragNotice != nullptr)
         folderDragNotice->dragEnded();
 }

@@ -6,6 +6,7 @@
 #include "library/browse/BrowseQueryService.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/session/LibraryPort.h"
@@ -70,8 +71,8 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
         galaxy->cancelScopePass();
         galaxy->stopScopeLane();
     }
-    if (folderCounts != nullptr)
-        folderCounts->folderCountPool.stop (2000);
+    if (sidebar != nullptr)
+        sidebar->getFolderCounts().folderCountPool.stop (2000);
     if (collectionCounts != nullptr)
         collectionCounts->cancelForImport();
     if (membershipBuilds != nullptr)
@@ -94,8 +95,8 @@ void QuilloBrowseEditor::resumeLibraryJobsAfterSwap()
         collectionCounts->importEnded();
     if (membershipBuilds != nullptr)
         membershipBuilds->membershipCancelFlag = freshFlag();
-    if (folderCounts != nullptr)
-        folderCounts->folderCountCancelFlag = freshFlag();
+    if (sidebar != nullptr)
+        sidebar->getFolderCounts().folderCountCancelFlag = freshFlag();
     sidebarState->legacyImportRunning = false;
     if (galaxy != nullptr)
         galaxy->setImportRunning (false);
@@ -107,6 +108,6 @@ void QuilloBrowseEditor::cancelSidebarPasses()
         collectionCounts->countCancelFlag->store (true);
     if (membershipBuilds != nullptr)
         membershipBuilds->membershipCancelFlag->store (true);
-    if (folderCounts != nullptr)
-        folderCounts->folderCountCancelFlag->store (true);
+    if (sidebar != nullptr)
+        sidebar->getFolderCounts().folderCountCancelFlag->store (true);
 }

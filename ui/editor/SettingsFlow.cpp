@@ -78,7 +78,7 @@ void QuilloBrowseEditor::onSettingsClosed()
     const bool subfolderCounts = settings.getShowSubfolderCounts();
     const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
     const bool showEmpty = settings.getShowEmptyFolders();
-    auto& context = folderRefresh->context;
+    auto& context = getFolderRefresh().context;
     if (showEmpty != context.showEmptyFolders)
     {
         context.showEmptyFolders = showEmpty;
@@ -88,7 +88,7 @@ void QuilloBrowseEditor::onSettingsClosed()
         auto& paths = selection.folderPathPrefixes;
         paths.erase (std::remove_if (paths.begin(), paths.end(),
                                      [this] (const juce::String& path) {
-                                         return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
+                                         return findRealizedFolderNodeByPath (getFolderTree().getRootItem(), path) == nullptr;
                                      }),
                      paths.end());
         if (selection.isEmpty())
@@ -108,7 +108,7 @@ void QuilloBrowseEditor::onSettingsClosed()
         if (subfolderCounts)
             refreshFolders (true);
         else
-            folderTree->repaint();
+            getFolderTree().repaint();
     }
 
     if (collectionCountsWanted == sidebarState->collectionCountsOn)

@@ -1,5 +1,6 @@
 #include "ui/session/LibraryPort.h"
 
+#include "core/collections/FlexibleCollectionManager.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 
@@ -59,6 +60,72 @@ quillo::master::WatchedFolders& LibraryPort::watchedFolders()
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().watchedFolders();
+}
+
+quillo::master::DrumFolders& LibraryPort::drumFolders()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().drumFolders();
+}
+
+quillo::master::FolderRelocation& LibraryPort::relocation()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().relocation();
+}
+
+quillo::master::FolderRemoval& LibraryPort::removal()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().removal();
+}
+
+bool LibraryPort::isLibraryScanning() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().libraryOpen().isLibraryScanning();
+}
+
+bool LibraryPort::hasFilesUnderPath (const juce::String& folderPath) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().hasFilesUnderPath (folderPath);
+}
+
+std::vector<QuilloDatabase::FolderFileItem> LibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getFileItemsUnderPath (folderPath);
+}
+
+juce::StringArray LibraryPort::getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getDrumSubfolderPathsForFolder (watchedFolderId);
+}
+
+const std::map<int64_t, std::set<juce::String>>& LibraryPort::getExcludedSubfolders() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().libraryOpen().getExcludedSubfolders();
+}
+
+void LibraryPort::pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow)
+{
+    messageThread.assertCurrentThread();
+    processor.pinFolderToGenre (folder, genreName, applyNow);
+}
+
+bool LibraryPort::smartCollectionExists (const juce::String& collectionId) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getFlexibleCollectionManager().getCollection (collectionId) != nullptr;
+}
+
+const FlexibleCollectionManager& LibraryPort::getSmartCollections() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getFlexibleCollectionManager();
 }
 
 std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataForFile (const juce::File& file) const

@@ -8,10 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
+class FlexibleCollectionManager;
 class GenreManager;
 class QuilloMasterProcessor;
 struct GenreDefinition;
@@ -23,6 +26,9 @@ class ThreadRole;
 
 namespace quillo::master
 {
+class DrumFolders;
+class FolderRelocation;
+class FolderRemoval;
 class WatchedFolders;
 }
 
@@ -49,6 +55,19 @@ public:
     int countFilesUnderPath (const juce::String& folderPath) const;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
     quillo::master::WatchedFolders& watchedFolders();
+    // The watched folders' drum marks, relocation and removal, as the sidebar uses them.
+    quillo::master::DrumFolders& drumFolders();
+    quillo::master::FolderRelocation& relocation();
+    quillo::master::FolderRemoval& removal();
+    bool isLibraryScanning() const;
+    bool hasFilesUnderPath (const juce::String& folderPath) const;
+    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
+    juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const;
+    // The subfolders excluded from each watched folder, by the folder's id.
+    const std::map<int64_t, std::set<juce::String>>& getExcludedSubfolders() const;
+    void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow);
+    bool smartCollectionExists (const juce::String& collectionId) const;
+    const FlexibleCollectionManager& getSmartCollections() const;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
     const GenreManager& getGenreManager() const;
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.

@@ -1,0 +1,768 @@
+// The folder tree and its refresh, the folder tree's clicks and menu, the folder bulk
+// confirmations and genre pins, removal, the relocation of missing folders and adding
+// folders, and the reveal of copied folders once their scan ended.
+#include "ui/shell/SidebarController.h"
+
+#include "app/log/QuilloLog.h"
+#include "app/platform/UserFolders.h"
+#include "app/platform/VolumeClassifier.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "master/libraryops/DrumFolders.h"
+#include "master/libraryops/FolderRelocation.h"
+#include "master/libraryops/FolderRemoval.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/FileContextMenu.h"
+#include "ui/fileops/FolderRemovalPrompt.h"
+#include "ui/fileops/PinFolderToGenreOverlay.h"
+#include "ui/fileops/Reveal.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/sidebar/FolderCounts.h"
+#include "ui/sidebar/FolderQuestions.h"
+#include "ui/sidebar/FolderRelocate.h"
+#include "ui/sidebar/FolderReveal.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeLnF.h"
+#include "ui/sidebar/FolderTreeNode.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/PinnedChips.h"
+#include "ui/sidebar/SourceTitles.h"
+#include "ui/sidebar/RootPresence.h"
+#include "ui/sidebar/SidebarState.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+namespace quillo::ui
+{
+namespace
+{
+// Genre and type actions on a folder ask first above this many files.
+constexpr int bulkConfirmAbove = 50;
+
+void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& out)
+{
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i)))
+            out.push_back (child);
+}
+
+void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
+{
+    auto& paths = selection.folderPathPrefixes;
+    paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                 [&] (const juce::String& p) { return p == rootPath || p.startsWith (rootPath + "/"); }),
+                 paths.end());
+}
+} // namespace
+
+SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, juce::Component& contentToUse,
+                                      SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
+                                      FolderSelection& folderSelectionToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+    : library (libraryToUse),
+      settings (settingsToUse),
+      content (contentToUse),
+      state (stateToUse),
+      activeCollections (activeCollectionsToUse),
+      folderSelection (folderSelectionToUse),
+      closedFlag (std::move (closed)),
+      window (std::move (windowToUse))
+{
+}
+
+SidebarController::~SidebarController() = default;
+
+void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn)
+{
+    folderTreeLnF = std::make_unique<FolderTreeLnF>();
+    folderTree = std::make_unique<QuilloFolderTree>();
+    folderTree->setLookAndFeel (folderTreeLnF.get());
+    folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
+    folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
+    folderTree->getWatchedRoots = [this] { return window.watchedRoots(); };
+    folderTree->onMouseActivity = [this] { window.updateLeftSelectionHighlights(); };
+    folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { window.importMidiFiles (p, ids, f, move); };
+    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { window.copyFolderIntoFolder (s, t); };
+    folderTree->setRootItemVisible (false);
+    folderTree->setMultiSelectEnabled (true);
+    folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
+    folderTree->setDefaultOpenness (false);
+    content.addAndMakeVisible (*folderTree);
+
+    FolderTreeRefresh::Hooks hooks;
+    hooks.getWatchedFolders = [this] { return library.getWatchedFolders(); };
+    hooks.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
+    hooks.rowForCollection = [this] (const ActiveCollection& c) { return window.rowForCollection (c); };
+    hooks.selectCollectionsRow = [this] (int row) { window.selectCollectionsRow (row); };
+    hooks.repaintCollections = [this] { window.repaintCollections(); };
+    hooks.inSimilarityOrRandomMode = [this] { return window.inSimilarityOrRandomMode(); };
+    hooks.revealFileWhenListArrives = [this] (juce::int64 id) { window.revealFileWhenListArrives (id); };
+    hooks.clearSelectedFile = [this] { window.clearSelectedFile(); };
+    hooks.persistActiveBrowseSource = [this] { window.persistActiveBrowseSource(); };
+    hooks.clearSimilarity = [this] { window.clearSimilarity(); };
+    hooks.refreshFiles = [this] { window.refreshFiles(); };
+    hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
+    hooks.updateLeftSelectionHighlights = [this] { window.updateLeftSelectionHighlights(); };
+    hooks.clearActivePinKey = [this] { state.activePinKey = {}; };
+    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
+    hooks.recountOpenSubfolders = [this] (juce::int64 id)
+    {
+        if (folderCounts != nullptr)
+            folderCounts->recountOpenSubfolders (id);
+    };
+    hooks.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startWatchedRootPresenceCheck (roots);
+    };
+    hooks.resetFolderCounts = [this]
+    {
+        if (folderCounts != nullptr)
+            folderCounts->reset (true);
+    };
+    hooks.setFoldersSummary = [this] (int folders) { window.setFoldersSummary (folders); };
+    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
+                                                         state.suppressSelectionCallbacks, std::move (hooks));
+    auto& context = folderRefresh->context;
+    context.editorGoneFlag = closedFlag;
+    context.showEmptyFolders = showEmptyFolders;
+    context.subfolderCountsOn = subfolderCountsOn;
+    context.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    context.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
+    context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
+    {
+        const auto& excluded = library.getExcludedSubfolders();
+        const auto it = excluded.find (id);
+        return it != excluded.end() && it->second.count (p) > 0;
+    };
+    context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
+    context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startNetworkFolderProbe (p, id, reconnect);
+    };
+
+    FolderCounts::Hooks countHooks;
+    countHooks.databaseFile = [this] { return library.getDatabaseFile(); };
+    countHooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
+    countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    countHooks.repaintTree = [this] { folderTree->repaint(); };
+    folderCounts = std::make_unique<FolderCounts> (context, std::move (countHooks));
+    context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
+    wireRootPresence();
+    folderQuestions = makeWindowFolderQuestions (*window.parent);
+    context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderRowClicked (node, e); };
+    wireFolderReveal();
+}
+
+void SidebarController::wireRootPresence()
+{
+    RootPresence::Hooks hooks;
+    hooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { library.watchedFolders().setWatchedFolderOnline (id, online); };
+    hooks.clearNotePatternCache = [this] { window.clearNotePatternCache(); };
+    hooks.repaintTree = [this] { folderTree->repaint(); };
+    hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.isNetworkPath (p); };
+    rootPresence = std::make_unique<RootPresence> (std::move (hooks), closedFlag);
+}
+
+void SidebarController::wireFolderReveal()
+{
+    FolderReveal::Hooks hooks;
+    hooks.treeShown = [this] { return window.treeSectionShown() && folderTree != nullptr && folderTree->isVisible(); };
+    hooks.rootItem = [this] { return folderTree->getRootItem(); };
+    hooks.expandTo = [this] (const juce::String& path) { return folderRefresh->expandToFolderNode (folderTree->getRootItem(), path); };
+    hooks.scrollIntoView = [this] (FolderTreeNode& node) { folderTree->scrollToKeepItemVisible (&node); };
+    hooks.now = [this] { return window.now(); };
+    folderReveal = std::make_unique<FolderReveal> (folderRefresh->context, std::move (hooks));
+}
+
+//==== Pinned chips ===============================================================
+namespace Pins = PinnedChips;
+using Chip = PinnedBrowseChipsBar::Chip;
+
+void SidebarController::buildPinnedChips()
+{
+    pinnedChips = std::make_unique<PinnedBrowseChipsBar>();
+    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pinnedChips->onChipClicked = [this] (const Chip& chip) { pinnedChipClicked (chip); };
+    pinnedChips->onUnpin = [this] (const Chip& chip) { pinnedChipRemoved (chip); };
+    pinnedChips->onAdd = [this] { showPinMenu(); };
+    content.addAndMakeVisible (*pinnedChips);
+    browsePinnedItems = settings.getBrowsePinnedItems();
+}
+
+void SidebarController::refreshPinnedBrowseChips()
+{
+    if (pinnedChips == nullptr)
+        return;
+    Pins::Sources sources;
+    sources.watchedFolders = library.getWatchedFolders();
+    sources.smartCollections = &library.getSmartCollections();
+    sources.displayName = [this] (const ActiveCollection& c) { return window.collectionName (c); };
+    const auto& activeKey = state.activePinKey;
+    auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
+
+    auto& bar = *pinnedChips;
+    const int width = bar.getWidth();
+    const int heightBefore = width >= 1 ? bar.layoutChips (width, false) : 0;
+    // setChips keeps the appearance times of chips it has seen before.
+    bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
+    if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
+        window.layoutContent();
+}
+
+void SidebarController::pinCollectionToTop (const ActiveCollection& collection)
+{
+    if (! Pins::appendUnique (browsePinnedItems, Pins::itemForCollection (collection, SourceTitles::collectionCacheKey (collection))))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinFolderToTop (FolderTreeNode& node)
+{
+    const auto path = node.path.getFullPathName();
+    const QuilloSettings::BrowsePinnedItem item = node.isSubfolder != 0
+                                                      ? QuilloSettings::BrowsePinnedItem { "subfolder", {}, path }
+                                                      : QuilloSettings::BrowsePinnedItem { "folderRoot", node.folderId > 0 ? juce::String (node.folderId) : juce::String(), path };
+    if (! Pins::appendUnique (browsePinnedItems, item))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
+{
+    state.activePinKey = key;
+    window.activateCollection (collection);
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        window.selectCollectionsRow (-1);
+        folderTree->clearSelectedItems();
+    }
+    // The activation above cleared the key as a list selection would.
+    state.activePinKey = key;
+    refreshPinnedBrowseChips();
+    window.updateLeftSelectionHighlights();
+}
+
+namespace
+{
+FolderTreeNode* rootNodeFor (juce::TreeViewItem* root, juce::int64 folderId, const juce::String& path)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+            if ((folderId > 0 && node->folderId == folderId) || (path.isNotEmpty() && node->path.getFullPathName() == path))
+                return node;
+    return nullptr;
+}
+} // namespace
+
+void SidebarController::pinnedChipClicked (const Chip& chip)
+{
+    if (const auto collection = Pins::collectionForChipKey (chip.key))
+    {
+        selectPinnedBrowseChip (chip.key, *collection);
+        return;
+    }
+    const auto item = std::find_if (browsePinnedItems.begin(), browsePinnedItems.end(),
+                                    [&] (const auto& i) { return Pins::pinKeyForItem (i) == chip.key; });
+    if (item == browsePinnedItems.end())
+        return;
+    const auto pinned = *item;
+    state.activePinKey = chip.key;
+    FolderTreeNode* node = nullptr;
+    if (pinned.kind == "folderRoot")
+        node = rootNodeFor (folderRefresh->rootNode(), pinned.id.getLargeIntValue(), pinned.path);
+    else if (pinned.kind == "subfolder")
+        node = expandToFolderNode (folderRefresh->rootNode(), pinned.path);
+    if (node != nullptr)
+    {
+        FolderSelection selection;
+        if (node->isSubfolder != 0)
+            selection.folderPathPrefixes.push_back (node->path.getFullPathName());
+        else
+            selection.setSingleRoot (node->folderId);
+        folderRefresh->applyFolderSelection (selection, false);
+        {
+            const ScopedRaise quiet (state.suppressSelectionCallbacks);
+            folderTree->clearSelectedItems();
+            window.selectCollectionsRow (-1);
+        }
+        state.activePinKey = chip.key;
+        refreshPinnedBrowseChips();
+        window.updateLeftSelectionHighlights();
+        return;
+    }
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinnedChipRemoved (const Chip& chip)
+{
+    Pins::removeKey (browsePinnedItems, chip.key);
+    if (state.activePinKey == chip.key)
+        state.activePinKey = {};
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::showPinMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&window.parent->getLookAndFeel());
+    auto actions = std::make_shared<std::vector<std::function<void()>>>();
+    const auto add = [&] (juce::PopupMenu& target, const juce::String& text, std::function<void()> action)
+    {
+        actions->push_back (std::move (action));
+        target.addItem ((int) actions->size(), text);
+    };
+
+    const auto& selection = folderSelection;
+    if (selection.folderIds.size() + selection.folderPathPrefixes.size() == 1)
+    {
+        const auto id = selection.folderIds.empty() ? juce::int64 (0) : selection.folderIds.front();
+        const auto sub = selection.folderPathPrefixes.empty() ? juce::String() : selection.folderPathPrefixes.front();
+        add (menu, TRANS ("Pin current folder"), [this, id, sub]
+        {
+            auto* node = sub.isNotEmpty() ? expandToFolderNode (folderRefresh->rootNode(), sub) : rootNodeFor (folderRefresh->rootNode(), id, {});
+            if (node != nullptr)
+                pinFolderToTop (*node);
+        });
+    }
+    if (! activeCollections.empty())
+    {
+        const auto current = state.primaryActiveCollection();
+        add (menu, TRANS ("Pin current collection"), [this, current] { pinCollectionToTop (current); });
+    }
+    const auto folders = library.getWatchedFolders();
+    if (! folders.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& f : folders)
+        {
+            const auto id = (juce::int64) f.id;
+            add (sub, f.displayName.isNotEmpty() ? f.displayName : juce::File (f.folderPath).getFileName(), [this, id]
+            {
+                if (auto* node = rootNodeFor (folderRefresh->rootNode(), id, {}))
+                    pinFolderToTop (*node);
+            });
+        }
+        menu.addSubMenu (TRANS ("Folders"), sub);
+    }
+    const auto smart = library.getSmartCollections().getEnabledCollections();
+    if (! smart.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& c : smart)
+        {
+            const ActiveCollection collection { 7, c.id, 0 };
+            add (sub, c.name, [this, collection] { pinCollectionToTop (collection); });
+        }
+        menu.addSubMenu (TRANS ("Collections"), sub);
+    }
+    if (actions->empty())
+        menu.addItem (1, TRANS ("Nothing to pin"), false);
+    lastPinMenu = menu;
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
+                        [gone = closedFlag, self = juce::WeakReference<SidebarController> (this), actions] (int result)
+                        {
+                            if (gone->load() || self == nullptr || result < 1 || result > (int) actions->size())
+                                return;
+                            (*actions)[(size_t) result - 1]();
+                        });
+}
+
+//==== Folder tree ================================================================
+void SidebarController::refreshFolders (bool force) { folderRefresh->refreshFolders (force); }
+
+FolderTreeNode* SidebarController::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
+{
+    return FolderTreeRefresh::findRealizedFolderNodeByPath (item, path);
+}
+
+FolderTreeNode* SidebarController::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
+{
+    return folderRefresh->expandToFolderNode (root, path);
+}
+
+void SidebarController::setFolderQuestions (std::unique_ptr<FolderQuestions> questions)
+{
+    folderRelocator.reset();
+    folderQuestions = std::move (questions);
+}
+
+//==== The row click and the menu ==============================================
+void SidebarController::folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e)
+{
+    // Only the popup button opens the menu: Ctrl+click is the command click here and keeps selecting.
+    if (! e.mods.isPopupMenu())
+    {
+        if (node.isOnMissingBadge (e.getPosition()))
+            beginFolderRelocate (node.folderId, node.path, true);
+        return;
+    }
+    showFolderContextMenu (node);
+}
+
+FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNode& node) const
+{
+    FolderMenuSnapshot s;
+    s.folder = node.path;
+    s.path = node.path.getFullPathName();
+    s.isSubfolder = node.isSubfolder != 0;
+    s.folderId = node.folderId;
+    s.name = node.path.getFileName();
+    s.isDrum = node.isDrum;
+    for (const auto& genre : library.getGenreManager().getEnabledGenres())
+        s.genres.add (genre.name);
+    if (! s.isSubfolder)
+    {
+        const auto& excluded = library.getExcludedSubfolders();
+        if (const auto it = excluded.find (node.folderId); it != excluded.end())
+            for (const auto& path : it->second)
+                s.excludedSubfolders.add (path);
+    }
+    s.selection = folderSelection;
+    return s;
+}
+
+void SidebarController::showFolderContextMenu (FolderTreeNode& node)
+{
+    auto snapshot = folderMenuSnapshotFor (node);
+    lastFolderMenu = buildFolderContextMenu (snapshot, [this] (juce::PopupMenu& menu) { window.addTransposeMenu (menu); });
+    auto menu = lastFolderMenu;
+    menu.setLookAndFeel (window.menuLook);
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
+                        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, snapshot = std::move (snapshot)] (int id)
+                        {
+                            if (closed->load() || self == nullptr)
+                                return;
+                            self->folderMenuChosen (id, snapshot);
+                        });
+}
+
+void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot)
+{
+    if (closedFlag->load() || id == 0)
+        return;
+    dispatchFolderMenuResult (id, snapshot, folderMenuActions());
+}
+
+FolderMenuActions SidebarController::folderMenuActions()
+{
+    FolderMenuActions a;
+    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { window.openFolderInNewTab (selection, title); };
+    a.pinToTop = [this] (const juce::String& path)
+    {
+        if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
+            pinFolderToTop (*node);
+    };
+    a.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
+    a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
+    a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
+    a.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
+    a.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
+    a.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
+    a.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
+    a.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+    { runFolderFilesAction (s, action, genre); };
+    a.renameFiles = [this] (const juce::String& path) { window.showBatchRenameDialogForFolder (path); };
+    a.exportWithChanges = [this] (const juce::File& folder) { window.exportFolderWithChanges (folder); };
+    a.transpose = [this] (const juce::String& path, int action, const juce::String& name)
+    { window.requestBulkTranspose (library.drumFolders().getFileIdsUnderPath (path), action, name); };
+    a.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
+    return a;
+}
+
+void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
+{
+    if (! library.watchedFolders().includeSubfolders (folderId, paths))
+        return;
+    const auto text = paths.size() != 1 ? TRANS ("%d folders are back in the library").replace ("%d", juce::String (paths.size()))
+                                        : TRANS ("Back in the library: %s").replace ("%s", juce::File (paths[0]).getFileName());
+    window.showReceipt (text);
+    refreshFolders (true);
+}
+
+void SidebarController::toggleFolderDrumMark (const FolderMenuSnapshot& s)
+{
+    auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), s.path);
+    if (node == nullptr)
+        return;
+    auto& drums = library.drumFolders();
+    const bool wasDrum = node->isDrum;
+    const bool newDrum = ! wasDrum;
+    if (node->isSubfolder == 0)
+        drums.setWatchedFolderIsDrum (s.folderId, newDrum);
+    else if (wasDrum)
+        drums.removeDrumSubfolderPath (s.folderId, s.path);
+    else
+        drums.addDrumSubfolderPath (s.folderId, s.path);
+    node->isDrum = newDrum;
+
+    // The worker may not have written yet: the list is corrected here.
+    auto paths = library.getDrumSubfolderPathsForFolder (s.folderId);
+    if (wasDrum)
+        paths.removeString (s.path);
+    else
+        paths.addIfNotAlreadyThere (s.path);
+    std::vector<FolderTreeNode*> children;
+    collectChildren (*node, children);
+    for (auto* child : children)
+        child->refreshDrumStateRecursive (newDrum, paths);
+    folderTree->repaint();
+}
+
+void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+{
+    using FilesAction = FolderMenuActions::FilesAction;
+    const auto rows = library.getFileItemsUnderPath (s.path);
+    if (rows.empty())
+    {
+        QuilloLog::write ("Folder action skipped: no files under " + s.path);
+        return;
+    }
+    std::vector<FileContextItem> items;
+    std::vector<juce::int64> ids;
+    for (const auto& row : rows)
+    {
+        items.push_back ({ row.id, row.filePath, row.fileName, row.midiClassification, row.genre, row.tempo });
+        ids.push_back (row.id);
+    }
+    const auto count = juce::String ((int) items.size());
+
+    std::function<void()> run;
+    juce::String title, message;
+    const auto guard = [self = juce::WeakReference<SidebarController> (this), closed = closedFlag]
+    { return ! closed->load() && self != nullptr; };
+    switch (action)
+    {
+        case FilesAction::clearGenre:
+            title = "Change Genre";
+            message = "This will clear genre for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, ids] { if (guard()) window.fileMenuActions().clearGenre (ids); };
+            break;
+        case FilesAction::setGenre:
+            title = "Change Genre";
+            message = "This will set genre to '" + genre + "' for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, ids, genre] { if (guard()) window.fileMenuActions().setGenre (ids, genre); };
+            break;
+        case FilesAction::setType:
+            title = "Set Type";
+            message = "This will change types for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, items] { if (guard()) window.showFileTypeOverlay (items); };
+            break;
+    }
+    if ((int) items.size() <= bulkConfirmAbove)
+        run();
+    else
+        showFolderBulkActionConfirm (title, message, "Confirm", std::move (run));
+}
+
+//==== Bulk confirmation and genre pins =========================================
+void SidebarController::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                                                     std::function<void()> action)
+{
+    // Never inside the button's click: the action runs on a later turn of the message loop.
+    window.showConfirmation ({}, title, message, confirmText,
+                             [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
+                             {
+                                 if (action)
+                                     juce::MessageManager::callAsync ([self, closed, action]
+                                     {
+                                         if (! closed->load() && self != nullptr)
+                                             action();
+                                     });
+                             });
+}
+
+void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
+{
+    auto& overlays = *window.overlays;
+    if (overlays.isOpen (OverlayTag::pinFolderToGenre))
+        return;
+    auto& shown = overlays.showOverlay (OverlayTag::pinFolderToGenre,
+                                        std::make_unique<PinFolderToGenreOverlay> (PinFolderToGenreOverlay::messageFor (folder, genreName)));
+    const auto answer = [this, &shown, folder, genreName] (bool applyNow)
+    {
+        return [self = juce::WeakReference<SidebarController> (this), closed = closedFlag,
+                card = juce::Component::SafePointer<juce::Component> (&shown), path = folder.getFullPathName(), genreName, applyNow]
+        {
+            if (closed->load() || self == nullptr || card == nullptr)
+                return;
+            juce::MessageManager::callAsync ([self, closed, path, genreName, applyNow]
+            {
+                if (! closed->load() && self != nullptr)
+                    self->library.pinFolderToGenre (juce::File (path), genreName, applyNow);
+            });
+        };
+    };
+    shown.onApplyNow = answer (true);
+    shown.onLater = answer (false);
+}
+
+//==== Removal ===================================================================
+void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
+{
+    if (library.isLibraryScanning())
+        return;
+    auto prompt = buildFolderRemovalPrompt (library.getWatchedFolders(), ids, paths);
+    if (prompt.total == 0)
+        return;
+
+    QuilloMessageDialog::showOkCancel (
+        window.parent, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
+        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, roots = prompt.roots, subfolders = prompt.subfolders,
+         total = prompt.total] (bool ok)
+        {
+            if (! ok || closed->load() || self == nullptr)
+                return;
+            auto& sidebar = *self;
+            auto& removal = sidebar.library.removal();
+            auto& selection = sidebar.folderSelection;
+            const auto before = selection;
+            int done = 0;
+            juce::String name;
+            for (const auto& root : roots)
+            {
+                if (! removal.removeWatchedFolder (root.id))
+                    continue;
+                ++done;
+                name = watchedFolderName (root);
+                auto& rootIds = selection.folderIds;
+                rootIds.erase (std::remove (rootIds.begin(), rootIds.end(), root.id), rootIds.end());
+                eraseFolderFromSelection (selection, juce::File (root.folderPath).getFullPathName());
+            }
+            if (! subfolders.empty())
+            {
+                // Only what was written counts: a path that failed stays in the library.
+                const int excluded = removal.excludeSubfolders (subfolders);
+                if (excluded > 0)
+                {
+                    done += excluded;
+                    name = juce::File (subfolders.back()).getFileName();
+                    auto& prefixes = selection.folderPathPrefixes;
+                    for (const auto& path : subfolders)
+                        prefixes.erase (std::remove (prefixes.begin(), prefixes.end(), path), prefixes.end());
+                }
+            }
+
+            auto& window = sidebar.window;
+            if (done == 0)
+                window.showReceipt (TRANS ("Folder remove failed"));
+            else
+            {
+                if (selection.isEmpty() && ! before.isEmpty())
+                {
+                    window.clearSelectedFile();
+                    sidebar.folderTree->clearSelectedItems();
+                    if (sidebar.activeCollections.empty())
+                        window.selectAllFilesRow();
+                }
+                if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
+                    window.persistActiveBrowseSource();
+                window.showReceipt (folderRemovalReceipt (done, total, name));
+                sidebar.refreshFolders (! subfolders.empty());
+                window.refreshCollectionBuckets();
+                window.refreshFiles();
+            }
+            window.updateLeftButtons();
+        });
+}
+
+//==== Relocation and adding folders =============================================
+FolderRelocator& SidebarController::getFolderRelocator()
+{
+    if (folderRelocator == nullptr)
+    {
+        FolderRelocator::Hooks hooks;
+        hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
+        hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
+        { library.relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
+        hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
+        { library.relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
+        hooks.showReceipt = [this] (const juce::String& text) { window.showReceipt (text); };
+        hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
+        hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
+        hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
+        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, closedFlag);
+    }
+    return *folderRelocator;
+}
+
+void SidebarController::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
+{
+    getFolderRelocator().beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
+}
+
+void SidebarController::showAddFolderDialog()
+{
+    if (addFolderChooserOpen || folderQuestions == nullptr)
+        return;
+    addFolderChooserOpen = true;
+    folderQuestions->chooseFolder (TRANS ("Select a folder to add"), quillo::platform::userMusicFolder(),
+                                   [self = juce::WeakReference<SidebarController> (this), closed = closedFlag] (juce::File chosen)
+                                   {
+                                       if (closed->load() || self == nullptr)
+                                           return;
+                                       self->addFolderChooserOpen = false;
+                                       self->window.updateLeftButtons();
+                                       if (chosen != juce::File())
+                                           self->addFolderFromPath (chosen);
+                                   });
+    window.updateLeftButtons();
+}
+
+void SidebarController::addFolderFromPath (const juce::File& folder)
+{
+    using Status = quillo::master::AddFolderStatus;
+    const auto result = library.watchedFolders().addWatchedFolder (folder);
+    switch (result.status)
+    {
+        case Status::Added: window.showReceipt (TRANS ("Folder added.")); break;
+        case Status::AlreadyWatched: window.showReceipt (TRANS ("This folder is already watched.")); break;
+        case Status::InsideWatchedFolder: window.showReceipt (TRANS ("This folder is already inside a watched folder.")); break;
+        case Status::ContainsWatchedFolder: window.showReceipt (TRANS ("This folder contains an existing watched folder.")); break;
+        case Status::NotAdded:
+        case Status::DatabaseNotReady: window.showReceipt (TRANS ("The folder could not be added.")); break;
+    }
+    if (result.status != Status::Added)
+        return;
+    refreshFolders (false);
+    window.updateLeftButtons();
+    window.openAddedFoldersInNewTab ({ result.folderId });
+}
+
+//==== Copied folders revealed after their scan ==================================
+void SidebarController::addPendingFolderReveal (juce::int64 folderId, const juce::String& path)
+{
+    if (folderReveal != nullptr)
+        folderReveal->add (folderId, path);
+}
+
+void SidebarController::removePendingFolderReveal (juce::int64 folderId, const juce::String& path)
+{
+    if (folderReveal != nullptr)
+        folderReveal->remove (folderId, path);
+}
+
+void SidebarController::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
+{
+    // The folder refresh of the library change already recounted the roots it found changed.
+    if (libraryChanged && folderRefresh->rootsToRecount.count (folderId) == 0 && folderCounts != nullptr)
+        folderCounts->recountOpenSubfolders (folderId);
+    if (folderReveal != nullptr)
+        folderReveal->onFolderScanFinished (folderId, completed);
+}
+} // namespace quillo::ui
