@@ -443,7 +443,7 @@ public:
     void syncInspectorTempoField();
     // The loop region a library file's audition plays: the selected file's, else the stored one.
     quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
-    //==== Random sets (RandomSetActions.cpp) =======================================
+    //==== Random sets (BrowseController) ===========================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
     void createRandomSetInList (juce::int64 referenceId);
     // The actions the file menu's entries run in this window.
