@@ -111,6 +111,7 @@
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -923,8 +924,51 @@ juce::String QuilloBrowseEditor::displayNameForActiveSet() const
                                                  [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
 }
 
+void QuilloBrowseEditor::buildBrowseController()
+{
+    quillo::ui::BrowseController::Window window;
+    window.listModel = [this] { return liveModel.get(); };
+    window.table = [this]() -> FileTableBox& { return *fileTable; };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.showList = [this] { setActiveCenterTab (0); };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileChanged = [this] { ++selectedFileRevision; };
+    window.refreshTable = [this]
+    {
+        fileTable->updateContent();
+        fileTable->repaint();
+    };
+    window.activeTransform = [this] { return activeTransform(); };
+    window.launchMode = [this] { return browserLaunchMode(); };
+    window.auditionTaken = [this] (juce::int64 fileId) { currentAuditionFileId = fileId; };
+    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
+    window.updateAuditionUi = [this] { updateAuditionUi(); };
+    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.refreshDetailRoll = [this] { refreshDetailOverlayPattern(); };
+    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(), closedFlag,
+                                                             std::move (window));
+}
+
+void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
+{
+    browse->applyStoredTransposeDelta (fileId, octaveDelta, semitoneDelta);
+}
+void QuilloBrowseEditor::addTransposeMenu (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); }
+void QuilloBrowseEditor::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
+{
+    browse->requestBulkTranspose (std::move (fileIds), action, std::move (folderName));
+}
+void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action)
+{
+    browse->runBulkTranspose (std::move (fileIds), action);
+}
+quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
+void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
+
 void QuilloBrowseEditor::buildCentre()
 {
+    buildBrowseController();
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();

@@ -7,7 +7,7 @@
 #include "library/records/FolderFileItem.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
-#include "ui/editor/BrowseTabs.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
@@ -131,6 +131,7 @@ class IconPlateButton;
 struct TransportStartArm;
 class TransportStartStaging;
 class SidebarController;
+class BrowseController;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -405,8 +406,8 @@ public:
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
     static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
     void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
-    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept { return typeMenuTargets; }
-    bool isTypeWritePending() const noexcept { return typeWritePending; }
+    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
+    bool isTypeWritePending() const noexcept;
     bool hasPendingRating (juce::int64 fileId) const { return pendingRatings.count (fileId) != 0; }
     bool hasPendingDescription (juce::int64 fileId) const { return pendingDescriptions.count (fileId) != 0; }
     juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
@@ -437,7 +438,7 @@ public:
     void syncInspectorTempoField();
     // The loop region a library file's audition plays: the selected file's, else the stored one.
     quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
-    //==== Random sets (RandomSetActions.cpp) =======================================
+    //==== Random sets (BrowseController) ===========================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
     void createRandomSetInList (juce::int64 referenceId);
     // The actions the file menu's entries run in this window.
@@ -655,7 +656,7 @@ public:
     // Both menus' entry: one file steps through the coalescer, 100 files or more ask first.
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
-    TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
+    TransposeCoalescer* getTransposeCoalescer() const noexcept;
     // Adds the row (clamped to the table) to the selection and scrolls it into view;
     // false for an empty table.
     bool selectLibraryFileRow (int row);
@@ -984,14 +985,11 @@ private:
     juce::int64 lastPlayheadFileId = -1;
     bool drumMapOnlyAudition = false;
     int selectedFileRevision = 0;
-    std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+    // The browse list and what acts on its files.
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    void buildBrowseController();
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
-    // The type menu of a shift-click on a Type cell.
-    std::vector<juce::int64> typeMenuTargets;
-    juce::String typeMenuBaseClassification;
-    juce::Rectangle<int> typeMenuArea;
-    bool typeWritePending = false;
     std::vector<FileContextItem> lastContextMenuItems;
 
     // The status footer.

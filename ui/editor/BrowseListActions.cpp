@@ -8,7 +8,6 @@
 #include "app/log/QuilloLog.h"
 #include "master/playback/BlockClock.h"
 #include "ui/sidebar/FolderTree.h"
-#include "core/analysis/MidiClassification.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "library/browse/BrowseQueryService.h"
@@ -23,6 +22,7 @@
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NotePatternCache.h"
@@ -402,9 +402,8 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
     };
     callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored)
     {
-        if (! typeWritePending)
+        if (! browse->takeTypeWrite())
             return;
-        typeWritePending = false;
         queryService->clearIdCache();
         bool shown = false;
         for (const auto& entry : stored)
@@ -437,84 +436,19 @@ void QuilloBrowseEditor::wireLibraryEditCallbacks()
 }
 
 //==== The type menu ===============================================================
-void QuilloBrowseEditor::onTypeCellClicked (int row, juce::Rectangle<int> area)
-{
-    typeMenuTargets.clear();
-    typeMenuArea = area;
-    if (liveModel == nullptr)
-        return;
-    const auto* clicked = liveModel->rowAt (row);
-    if (fileTable->isRowSelected (row))
-    {
-        for (const int selected : selectedRowsAscending (*fileTable))
-            if (const auto* r = liveModel->rowAt (selected))
-                typeMenuTargets.push_back (r->id);
-    }
-    else if (clicked != nullptr)
-    {
-        typeMenuTargets.push_back (clicked->id);
-    }
-    // A clicked row that is not loaded has no list to tick from.
-    typeMenuBaseClassification = clicked != nullptr ? clicked->classification : juce::String();
-}
-
-void QuilloBrowseEditor::onShowTypeMenu()
-{
-    if (typeMenuTargets.empty())
-        return;
-    auto targets = std::move (typeMenuTargets);
-    typeMenuTargets.clear();
-    showShiftTypeMenu (std::move (targets), typeMenuBaseClassification, typeMenuArea);
-}
-
-juce::PopupMenu QuilloBrowseEditor::buildTypeMenu (const juce::String& base)
-{
-    juce::StringArray tokens;
-    for (const auto& token : juce::StringArray::fromTokens (base, ";", {}))
-        tokens.add (token.trim().toLowerCase());
-    juce::PopupMenu menu;
-    int id = 1;
-    for (const auto& info : MidiClassification::getAllTypes())
-        menu.addItem (id++, info.displayName, true, tokens.contains (info.name.toLowerCase()));
-    menu.addItem (9, TRANS ("None (-)"), true, base.isEmpty());
-    return menu;
-}
-
+void QuilloBrowseEditor::onTypeCellClicked (int row, juce::Rectangle<int> area) { browse->onTypeCellClicked (row, area); }
+void QuilloBrowseEditor::onShowTypeMenu() { browse->onShowTypeMenu(); }
+juce::PopupMenu QuilloBrowseEditor::buildTypeMenu (const juce::String& base) { return quillo::ui::BrowseController::buildTypeMenu (base); }
 void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
 {
-    auto menu = buildTypeMenu (base);
-    menu.setLookAndFeel (&lookAndFeel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
-                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
-                         targets = std::move (targets)] (int result)
-                        {
-                            if (closed->load() || safe == nullptr)
-                                return;
-                            safe->applyTypeMenuResult (targets, result);
-                        });
+    browse->showShiftTypeMenu (std::move (targets), std::move (base), area);
 }
-
 void QuilloBrowseEditor::applyTypeMenuResult (const std::vector<juce::int64>& targets, int result)
 {
-    const auto& types = MidiClassification::getAllTypes();
-    if (result <= 0 || result > (int) types.size() + 1 || targets.empty())
-        return;
-    const juce::String type = result <= (int) types.size() ? types[(size_t) result - 1].name : juce::String();
-    std::vector<std::pair<std::int64_t, juce::String>> edits;
-    for (const auto id : targets)
-        edits.emplace_back (id, type);
-    typeWritePending = true;
-    const bool started = processorRef.getLibraryOperations().classification().updateFileTypes (
-        edits, [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] (bool ok, juce::String message)
-        {
-            if (closed->load() || safe == nullptr || ok)
-                return;
-            safe->typeWritePending = false;
-            safe->showMessageOverlay (juce::translate ("Set Type Failed"), message);
-        });
-    if (! started)
-        typeWritePending = false;
+    browse->applyTypeMenuResult (targets, result);
 }
+const std::vector<juce::int64>& QuilloBrowseEditor::getTypeMenuTargets() const noexcept { return browse->getTypeMenuTargets(); }
+bool QuilloBrowseEditor::isTypeWritePending() const noexcept { return browse->isTypeWritePending(); }
 
 //==== Dragging files out ==========================================================
 void QuilloBrowseEditor::stopAuditionForDragIfNeeded()

@@ -152,6 +152,40 @@ void LibraryPort::trackPlayback (int64_t fileId)
     processor.getLibraryOperations().trackPlayback (fileId);
 }
 
+std::vector<quillo::master::ScoredId> LibraryPort::findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
+                                                                                      const juce::String& classification, int limit,
+                                                                                      const std::vector<int64_t>& excludeIds) const
+{
+    messageThread.assertCurrentThread();
+    return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
+}
+
+std::vector<QuilloDatabase::BrowseRow> LibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getBrowseRowsByIds (ids);
+}
+
+void LibraryPort::shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
+                                       std::function<void (int)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().shiftFilesTranspose (fileIds, octaveDelta, semitoneDelta, std::move (done));
+}
+
+void LibraryPort::resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().resetFilesTranspose (fileIds, octave, std::move (done));
+}
+
+bool LibraryPort::updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
+                                   std::function<void (bool ok, juce::String message)> done)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().classification().updateFileTypes (edits, std::move (done));
+}
+
 void LibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();

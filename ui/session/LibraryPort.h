@@ -2,6 +2,7 @@
 
 #include "core/chords/ChordFitData.h"
 #include "library/db/QuilloDatabase.h"
+#include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 
 #include <juce_core/juce_core.h>
@@ -74,6 +75,19 @@ public:
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     // A play of the file counts toward its statistics.
     void trackPlayback (int64_t fileId);
+    // Files of the class in the key, nearest to the seed by fingerprint first.
+    std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
+                                                                             const juce::String& classification, int limit,
+                                                                             const std::vector<int64_t>& excludeIds) const;
+    // The rows of those files as the browse list shows them.
+    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const;
+    // The stored pitch offsets of many files at once; done gets the rows changed, or -1.
+    void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
+                              std::function<void (int)> done);
+    void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done);
+    // Each file's new type list; false when refused at once (no completion follows).
+    bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
+                          std::function<void (bool ok, juce::String message)> done);
 
     // A genre or smart-collection editor counts itself in while open; remote definition
     // saves and show_browse wait until none is.

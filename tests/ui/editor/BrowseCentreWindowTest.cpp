@@ -15,7 +15,7 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/BrowseTabs.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/editor/CenterTabStrip.h"
 #include "ui/shell/GalaxyCentre.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/BrowseTabs.h"
+#include "ui/shell/BrowseTabs.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
 

@@ -9,7 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
-#include "ui/editor/BrowseTabs.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"

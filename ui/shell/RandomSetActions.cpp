@@ -1,14 +1,14 @@
 // A random set in the list: a reference file with drum, bass, chord and melody files
 // drawn around one key, shown in the build order as the tab's local list.
-#include "ui/editor/BrowseEditor.h"
+#include "ui/shell/BrowseController.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/BrowseTabs.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ juce::String chooseKey (const QuilloDatabase& db, const QuilloDatabase::FileReco
     return key;
 }
 
-RandomSet drawRandomSet (QuilloMasterProcessor& processor, const QuilloDatabase& db, juce::int64 referenceId)
+RandomSet drawRandomSet (quillo::ui::LibraryPort& library, const QuilloDatabase& db, juce::int64 referenceId)
 {
     RandomSet set;
     const auto started = juce::Time::getHighResolutionTicks();
@@ -52,7 +52,7 @@ RandomSet drawRandomSet (QuilloMasterProcessor& processor, const QuilloDatabase&
     }
     const std::pair<const char*, int*> roles[] = { { "bass", &set.bass }, { "chord", &set.chords }, { "melody", &set.melodies } };
     for (const auto& [classification, count] : roles)
-        for (const auto& found : processor.findSimilarByKeyAndClassification (referenceId, set.key, classification, 5, excluded))
+        for (const auto& found : library.findSimilarByKeyAndClassification (referenceId, set.key, classification, 5, excluded))
         {
             set.ids.push_back (found.id);
             excluded.push_back (found.id);
@@ -75,18 +75,22 @@ RandomSet drawRandomSet (QuilloMasterProcessor& processor, const QuilloDatabase&
 }
 } // namespace
 
-void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId)
+namespace quillo::ui
 {
+void BrowseController::createRandomSetInList (juce::int64 referenceId)
+{
+    auto* liveModel = window.listModel();
     if (liveModel == nullptr)
         return;
     RandomSet set;
-    const auto* db = processorRef.getLibraryOperations().getConnection();
+    // The port answers on the message thread only.
+    const QuilloDatabase* db = nullptr;
     if (! juce::MessageManager::existsAndIsCurrentThread())
         QuilloLog::write ("createRandomSet skipped: not on message thread");
-    else if (db == nullptr || ! db->isOpen())
+    else if (db = library.getConnection(); db == nullptr || ! db->isOpen())
         QuilloLog::write ("createRandomSet skipped: database not ready");
     else
-        set = drawRandomSet (processorRef, *db, referenceId);
+        set = drawRandomSet (library, *db, referenceId);
     if (set.ids.empty())
     {
         // A reference deleted since the last roll leaves the set on screen as it is.
@@ -94,6 +98,7 @@ void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId)
         return;
     }
 
+    auto& live = window.liveState();
     live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = true;
     live.similarityResultIds = std::move (set.ids);
     live.similarityScores = std::move (set.scores);
@@ -107,8 +112,10 @@ void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId)
     liveModel->randomSetReferenceId = referenceId;
     live.selectedFileId = referenceId;
     live.selectionFromGalaxy = false;
-    setActiveCenterTab (0);
-    refreshFiles(); // reads the rows by id in the set's order and selects the reference
-    if (const int row = fileTable->getSelectedRow(); row >= 0)
-        fileTable->scrollToEnsureRowIsOnscreen (row);
+    window.showList();
+    window.refreshFiles(); // reads the rows by id in the set's order and selects the reference
+    auto& fileTable = window.table();
+    if (const int row = fileTable.getSelectedRow(); row >= 0)
+        fileTable.scrollToEnsureRowIsOnscreen (row);
 }
+} // namespace quillo::ui

@@ -1,0 +1,119 @@
+// The browse list's controller: its wiring to the window's session, and the Type menu of
+// a shift-click on a Type cell.
+#include "ui/shell/BrowseController.h"
+
+#include "core/analysis/MidiClassification.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+
+namespace
+{
+std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
+{
+    std::vector<int> rows;
+    const auto selected = table.getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        rows.push_back (selected[i]);
+    return rows;
+}
+} // namespace
+
+namespace quillo::ui
+{
+BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
+                                    LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+    : editor (editorToUse),
+      lookAndFeel (lookAndFeelToUse),
+      audition (auditionToUse),
+      library (libraryToUse),
+      closedFlag (std::move (closed)),
+      window (std::move (windowToUse))
+{
+}
+
+BrowseController::~BrowseController() = default;
+
+//==== The Type menu ===============================================================
+void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)
+{
+    typeMenuTargets.clear();
+    typeMenuArea = area;
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    const auto* clicked = liveModel->rowAt (row);
+    auto& fileTable = window.table();
+    if (fileTable.isRowSelected (row))
+    {
+        for (const int selected : selectedRowsAscending (fileTable))
+            if (const auto* r = liveModel->rowAt (selected))
+                typeMenuTargets.push_back (r->id);
+    }
+    else if (clicked != nullptr)
+    {
+        typeMenuTargets.push_back (clicked->id);
+    }
+    // A clicked row that is not loaded has no list to tick from.
+    typeMenuBaseClassification = clicked != nullptr ? clicked->classification : juce::String();
+}
+
+void BrowseController::onShowTypeMenu()
+{
+    if (typeMenuTargets.empty())
+        return;
+    auto targets = std::move (typeMenuTargets);
+    typeMenuTargets.clear();
+    showShiftTypeMenu (std::move (targets), typeMenuBaseClassification, typeMenuArea);
+}
+
+juce::PopupMenu BrowseController::buildTypeMenu (const juce::String& base)
+{
+    juce::StringArray tokens;
+    for (const auto& token : juce::StringArray::fromTokens (base, ";", {}))
+        tokens.add (token.trim().toLowerCase());
+    juce::PopupMenu menu;
+    int id = 1;
+    for (const auto& info : MidiClassification::getAllTypes())
+        menu.addItem (id++, info.displayName, true, tokens.contains (info.name.toLowerCase()));
+    menu.addItem (9, TRANS ("None (-)"), true, base.isEmpty());
+    return menu;
+}
+
+void BrowseController::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
+{
+    auto menu = buildTypeMenu (base);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
+                        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag,
+                         targets = std::move (targets)] (int result)
+                        {
+                            if (closed->load() || self == nullptr)
+                                return;
+                            self->applyTypeMenuResult (targets, result);
+                        });
+}
+
+void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targets, int result)
+{
+    const auto& types = MidiClassification::getAllTypes();
+    if (result <= 0 || result > (int) types.size() + 1 || targets.empty())
+        return;
+    const juce::String type = result <= (int) types.size() ? types[(size_t) result - 1].name : juce::String();
+    std::vector<std::pair<std::int64_t, juce::String>> edits;
+    for (const auto id : targets)
+        edits.emplace_back (id, type);
+    typeWritePending = true;
+    const bool started = library.updateFileTypes (
+        edits, [self = juce::WeakReference<BrowseController> (this), closed = closedFlag] (bool ok, juce::String message)
+        {
+            if (closed->load() || self == nullptr || ok)
+                return;
+            self->typeWritePending = false;
+            self->window.showMessage (juce::translate ("Set Type Failed"), message);
+        });
+    if (! started)
+        typeWritePending = false;
+}
+} // namespace quillo::ui

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/audition/TransformChain.h"
+#include "ui/fileops/StoredTranspose.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+enum class AuditionLaunchMode : int32_t;
+
+namespace quillo::ui
+{
+class AuditionPort;
+struct BrowseLiveState;
+class FileTableBox;
+class FileTableModel;
+class LibraryPort;
+
+// The window's browse list and what acts on its files: the Type menu of a shift-click on
+// a Type cell, the stored pitch offsets the list's cells, the keys and the Transpose
+// submenus change, and random sets shown as the tab's list.
+//
+// Threads: message thread. The library's writes answer on the message loop; an answer
+// is dropped once the window is closing or the controller is gone.
+class BrowseController
+{
+public:
+    // What the window answers the browse list; all called on the message thread.
+    struct Window
+    {
+        // The active tab's list; may be null.
+        std::function<FileTableModel*()> listModel;
+        std::function<FileTableBox&()> table;
+        // The active tab's state: its source, sort, selection and local lists.
+        std::function<BrowseLiveState&()> liveState;
+        // The centre shows the list; the list queries its rows afresh.
+        std::function<void()> showList;
+        std::function<void()> refreshFiles;
+        std::function<juce::int64()> selectedFileId;
+        // The selected file's stored offsets changed: its panels take it again.
+        std::function<void()> selectedFileChanged;
+        // The table shows the loaded rows again.
+        std::function<void()> refreshTable;
+        std::function<TransformChain()> activeTransform;
+        std::function<AuditionLaunchMode()> launchMode;
+        // The window's browser audition is now this library file.
+        std::function<void (juce::int64)> auditionTaken;
+        std::function<void (juce::String, juce::String)> showMessage;
+        std::function<void()> updateAuditionUi;
+        std::function<void()> updatePlayhead;
+        std::function<void()> refreshDetailRoll;
+    };
+
+    // Questions are asked over the editor; submenus take its look.
+    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, AuditionPort& audition, LibraryPort& library,
+                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    ~BrowseController();
+
+    //==== The Type menu ============================================================
+    // A shift mouse-down on a Type cell chooses the targets: the selection when the row is
+    // in it, else the row; the shift mouse-up shows the menu for them.
+    void onTypeCellClicked (int row, juce::Rectangle<int> area);
+    void onShowTypeMenu();
+    // The type menu over the area; its result replaces the type list of every target.
+    void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
+    static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
+    void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
+    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept { return typeMenuTargets; }
+    // Set while a type write runs; the library's types-changed answer takes it (true when it was set).
+    bool isTypeWritePending() const noexcept { return typeWritePending; }
+    bool takeTypeWrite() noexcept { return std::exchange (typeWritePending, false); }
+
+    //==== Random sets ==============================================================
+    // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
+    void createRandomSetInList (juce::int64 referenceId);
+
+    //==== Stored transpose =========================================================
+    // One file's octave and semitone steps through the coalescer; the loaded rows show them at once.
+    void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
+    // The "Transpose" submenu (ids 100000 + the action) of the folder and file menus.
+    void addTransposeMenu (juce::PopupMenu& menu);
+    // Both menus' entry: one file steps through the coalescer, 100 files or more ask first.
+    void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
+    void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
+    TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
+
+private:
+    // The library's answer to a bulk write of those files.
+    void bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed);
+
+    juce::Component& editor;
+    juce::LookAndFeel& lookAndFeel;
+    AuditionPort& audition;
+    LibraryPort& library;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+    std::unique_ptr<TransposeCoalescer> transposeCoalescer;
+    // The targets of a shift-click on a Type cell, from its mouse-down to its mouse-up.
+    std::vector<juce::int64> typeMenuTargets;
+    juce::String typeMenuBaseClassification;
+    juce::Rectangle<int> typeMenuArea;
+    bool typeWritePending = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
+    JUCE_DECLARE_NON_COPYABLE (BrowseController)
+};
+} // namespace quillo::ui
