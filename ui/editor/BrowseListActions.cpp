@@ -31,6 +31,7 @@
 #include <cmath>
 
 namespace Cells = quillo::ui::FileTableCells;
+using quillo::ui::selectedRowsAscending;
 
 namespace
 {
@@ -44,15 +45,6 @@ const LibraryBrowse::BrowseRow* firstLoadedRow (const quillo::ui::FileTableModel
 bool auditionNames (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
 {
     return state.namesFile (fileId);
-}
-
-std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
-{
-    std::vector<int> rows;
-    const auto selected = table.getSelectedRows();
-    for (int i = 0; i < selected.size(); ++i)
-        rows.push_back (selected[i]);
-    return rows;
 }
 } // namespace
 

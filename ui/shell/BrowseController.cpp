@@ -8,7 +8,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 
-namespace
+namespace quillo::ui
 {
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
 {
@@ -18,10 +18,7 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
         rows.push_back (selected[i]);
     return rows;
 }
-} // namespace
 
-namespace quillo::ui
-{
 BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
                                     LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : editor (editorToUse),

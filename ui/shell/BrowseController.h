@@ -22,6 +22,9 @@ class FileTableBox;
 class FileTableModel;
 class LibraryPort;
 
+// The table's selected rows, lowest first.
+std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
+
 // The window's browse list and what acts on its files: the Type menu of a shift-click on
 // a Type cell, the stored pitch offsets the list's cells, the keys and the Transpose
 // submenus change, and random sets shown as the tab's list.
