@@ -135,8 +135,6 @@ using quillo::ui::uiFont;
 namespace
 {
 constexpr int splitTool = 2;
-constexpr int keyShiftTool = 3;
-constexpr int chordFitTool = 4;
 constexpr int headerHeight = 50;
 
 } // namespace
