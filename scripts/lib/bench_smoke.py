@@ -9,6 +9,9 @@ bench_smoke.py filter          prints a --benchmark_filter value that picks each
                                templates) each run
 bench_smoke.py check RESULTS   exits 1 when a chosen benchmark reported an error or is
                                missing from RESULTS (the program's JSON output)
+
+Either takes PART COUNT after it (1 <= PART <= COUNT): only every COUNT-th of the chosen
+benchmarks, from the PART-th on, so COUNT runs share the work.
 """
 import json
 import re
@@ -67,16 +70,28 @@ def check(names, results_path):
     return 1 if failed or missing else 0
 
 
+def part_of(names, argv):
+    """The names of the part argv asks for (all without one), or None when argv is wrong."""
+    if not argv:
+        return names
+    if len(argv) != 2 or not all(a.isdigit() for a in argv) or not 1 <= int(argv[0]) <= int(argv[1]):
+        return None
+    part, count = int(argv[0]), int(argv[1])
+    return names[part - 1::count]
+
+
 def main(argv):
     names = chosen(sys.stdin)
     if not names:
         print("no benchmarks listed", file=sys.stderr)
         return 1
-    if argv[1:] == ["filter"]:
-        print("^(" + "|".join(escape(name) for name in names) + ")$")
+    if argv[1:2] == ["filter"] and part_of(names, argv[2:]) is not None:
+        names = part_of(names, argv[2:])
+        # An empty part picks nothing rather than everything.
+        print("^(" + "|".join(escape(name) for name in names) + ")$" if names else "^$")
         return 0
-    if len(argv) == 3 and argv[1] == "check":
-        return check(names, argv[2])
+    if len(argv) >= 3 and argv[1] == "check" and part_of(names, argv[3:]) is not None:
+        return check(part_of(names, argv[3:]), argv[2])
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -116,6 +116,22 @@ class SmokeFilter(unittest.TestCase):
             "BM_Process<DrumMutationAlgorithm>", "BM_Process<ChordMelodyShuffleAlgorithm>",
             "BM_Query/stored:0/total:0/iterations:1", "Plain"])
 
+    def test_parts_share_the_chosen_benchmarks_between_them(self):
+        listed = "\n".join(["A", "B/1", "B/2", "C", "D", "E", "F/x", "F/y"])
+        def part(*args):
+            printed = subprocess.run([sys.executable, os.path.join(SCRIPTS, "bench_smoke.py"), "filter", *args],
+                                     input=listed, text=True, capture_output=True, check=True).stdout.strip()
+            return printed[2:-2].split("|")
+        whole = part()
+        parts = [part(str(n), "3") for n in (1, 2, 3)]
+        self.assertCountEqual(sum(parts, []), whole)
+        self.assertTrue(all(parts), parts)
+        for wrong in (["0", "3"], ["4", "3"], ["1"], ["x", "3"]):
+            with self.subTest(wrong=wrong):
+                done = subprocess.run([sys.executable, os.path.join(SCRIPTS, "bench_smoke.py"), "filter", *wrong],
+                                      input=listed, text=True, capture_output=True)
+                self.assertNotEqual(done.returncode, 0)
+
     def test_the_check_fails_on_an_error_or_a_benchmark_that_did_not_run(self):
         listed = "Paint\nScan/3000/iterations:1\nScan/50000/iterations:1\n"
         cases = [
@@ -133,6 +149,18 @@ class SmokeFilter(unittest.TestCase):
                                       input=listed, text=True, capture_output=True)
                 self.assertEqual(done.returncode, status, done.stdout)
                 self.assertIn(expected, done.stdout)
+
+    def test_the_check_of_a_part_asks_only_for_its_own_benchmarks(self):
+        listed = "Paint\nScan/3000/iterations:1\n"
+        with tempfile.TemporaryDirectory() as folder:
+            results = os.path.join(folder, "results.json")
+            with open(results, "w", encoding="utf-8") as f:
+                json.dump({"benchmarks": [run("Paint", 1.0)]}, f)
+            for args, status in ((["1", "2"], 0), (["2", "2"], 1)):
+                with self.subTest(args=args):
+                    done = subprocess.run([sys.executable, os.path.join(SCRIPTS, "bench_smoke.py"), "check", results,
+                                           *args], input=listed, text=True, capture_output=True)
+                    self.assertEqual(done.returncode, status, done.stdout)
 
 
 if __name__ == "__main__":
