@@ -29,13 +29,19 @@ foreach(line IN LISTS lines)
     endif()
 endforeach()
 
+# At most this many tests share a process (a window test costs about four others):
+# enough to spare most start-ups, few enough that a long suite does not outlast the
+# rest of the run.
+set(tests_per_process 12)
+set(window_tests_per_process 3)
+
 set(script "")
 macro(quillo_entry name filter test_count)
     string(APPEND script "add_test([==[${name}]==] [==[${QUILLO_SUITES_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
     # A hung test is caught by its whole suite's allowance: five minutes, and a minute
     # more for every further test.
     math(EXPR timeout "300 + 60 * (${test_count} - 1)")
-    # The longest entries start first; a window test costs about four others.
+    # The longest entries start first.
     math(EXPR cost "${test_count} * ${cost_per_test}")
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${QUILLO_SUITES_WORKING_DIRECTORY}]==]"
         " TIMEOUT ${timeout} COST ${cost}${labels}${environment}${skip})\n")
@@ -53,8 +59,10 @@ foreach(suite IN LISTS suites)
     endif()
     set(environment "")
     set(cost_per_test 1)
+    set(per_process ${tests_per_process})
     if(base MATCHES "Window$")
         set(cost_per_test 4)
+        set(per_process ${window_tests_per_process})
         if(QUILLO_SUITES_WINDOW_ENVIRONMENT)
             set(environment " ENVIRONMENT [==[${QUILLO_SUITES_WINDOW_ENVIRONMENT}]==]")
         endif()
@@ -69,7 +77,30 @@ foreach(suite IN LISTS suites)
         # No skip expression here: one skipped test must not hide the others' failures.
         set(skip "")
         list(LENGTH tests_of_${key} count)
-        quillo_entry("${suite}" "${suite}.*" ${count})
+        if(count LESS_EQUAL per_process)
+            quillo_entry("${suite}" "${suite}.*" ${count})
+        else()
+            # A long suite in parts, so its minutes run side by side.
+            set(part 0)
+            set(filter "")
+            set(in_part 0)
+            foreach(test IN LISTS tests_of_${key})
+                list(APPEND filter "${suite}.${test}")
+                math(EXPR in_part "${in_part} + 1")
+                if(in_part EQUAL per_process)
+                    math(EXPR part "${part} + 1")
+                    list(JOIN filter ":" joined)
+                    quillo_entry("${suite}.part${part}" "${joined}" ${in_part})
+                    set(filter "")
+                    set(in_part 0)
+                endif()
+            endforeach()
+            if(in_part GREATER 0)
+                math(EXPR part "${part} + 1")
+                list(JOIN filter ":" joined)
+                quillo_entry("${suite}.part${part}" "${joined}" ${in_part})
+            endif()
+        endif()
     endif()
 endforeach()
 

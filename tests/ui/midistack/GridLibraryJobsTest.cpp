@@ -156,7 +156,7 @@ protected:
 
     QuilloDatabase db;
     std::map<int64_t, juce::String> paths;
-    quillo::test::GridRig rig;
+    quillo::test::GridComponentRig rig;
     std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
     std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
 };

@@ -12,15 +12,16 @@
 namespace quillo::test
 {
 // A real processor, pattern cache and an 800 x 400 grid over them; the grid goes
-// first, and the loop is pumped so late hand-backs find it gone.
-struct GridRig
+// first, and the loop is pumped so late hand-backs find it gone. Named apart from the
+// playback tests' GridRig: two types of one name break the one-definition rule.
+struct GridComponentRig
 {
-    GridRig()
+    GridComponentRig()
     {
         processor->prepareToPlay (48000.0, 512);
         grid->setSize (800, 400);
     }
-    ~GridRig()
+    ~GridComponentRig()
     {
         grid.reset();
         cache.reset();

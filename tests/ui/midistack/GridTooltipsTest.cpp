@@ -40,7 +40,7 @@ protected:
         grid->refresh();
     }
 
-    quillo::test::GridRig rig;
+    quillo::test::GridComponentRig rig;
     std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
     std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
     std::unique_ptr<quillo::test::TestWindow> window;

@@ -68,7 +68,7 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return ! grid->transformWorkerStarted() && done(); }, 10s);
     }
 
-    quillo::test::GridRig rig;
+    quillo::test::GridComponentRig rig;
     std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
     std::unique_ptr<NotePatternCache>& cache = rig.cache;
     std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;

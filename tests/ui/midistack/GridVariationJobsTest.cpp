@@ -91,7 +91,7 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { grid->refresh(); return condition(); }, 20s);
     }
 
-    quillo::test::GridRig rig;
+    quillo::test::GridComponentRig rig;
     std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
     std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
 };
