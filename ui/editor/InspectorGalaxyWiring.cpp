@@ -11,6 +11,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
 
@@ -142,7 +143,7 @@ void QuilloBrowseEditor::wireInspectorCallbacks()
     };
     panel.onDrumMapToggled = [this, revealWhenOn] (bool on)
     {
-        applyDrumMapEnabled (on);
+        drawer->applyDrumMapEnabled (on);
         revealWhenOn (on, drumMapTool);
     };
     panel.onChordFitToggled = [this, revealWhenOn] (bool on)
@@ -157,7 +158,7 @@ void QuilloBrowseEditor::wireInspectorCallbacks()
     };
     panel.onGrooveToggled = [this, revealWhenOn] (bool on)
     {
-        setGrooveEnabled (on);
+        drawer->setGrooveEnabled (on);
         revealWhenOn (on, grooveTool);
     };
     panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };

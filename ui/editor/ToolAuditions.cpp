@@ -6,52 +6,20 @@
 #include "core/midi/NotePattern.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/drummap/DrumMapPanel.h"
-#include "ui/shell/ToolDrawer.h"
-#include "ui/inspector/SelectedFileModel.h"
 
-// The drum map tool's share of the window: its callbacks, and the two auditions of
-// the selected file it offers (the file untouched, and the mapping alone).
-
-void QuilloBrowseEditor::wireDrumMapPanel()
-{
-    if (getDrumMapPanel() == nullptr)
-        return;
-    auto& panel = *getDrumMapPanel();
-    panel.onMappingCommitted = [this]
-    {
-        reAuditionAfterDrumMapChange();
-        if (drawer != nullptr)
-            drawer->repaintTabs();
-        syncInspectorTransforms();
-    };
-    panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
-    panel.onPlayOriginal = [this] { playOrStopDrumMapAudition (false); };
-    panel.onPlayMapping = [this] { playOrStopDrumMapAudition (true); };
-    panel.onSeekOriginal = [this] (double position) { seekDrumMapAudition (live.selectedFileId, position, false); };
-    panel.onSeekMapping = [this] (double position) { seekDrumMapAudition (live.selectedFileId, position, true); };
-    panel.onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    panel.onLoopReset = [this] { applySelectedFileLoopReset(); };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool mapped)
-    {
-        const bool selected = live.selectedFileId != 0 && selectedFile->selectedFilePath.isNotEmpty()
-                              && selectedFile->selectedFilePath == file.getFullPathName();
-        openDetailPianoRollOverlay (pattern, file, name, selected, {}, std::nullopt, false,
-                                    mapped ? drumMapOnlyTransform() : TransformChain {});
-    };
-    panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
-    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
-}
-
-void QuilloBrowseEditor::takeOverRemoteDrumMapChange()
-{
-    if (getDrumMapPanel() != nullptr)
-        getDrumMapPanel()->takeOverRemoteChange();
-}
+// The tool panels' auditions through the window: the drum map's two previews of the
+// selected file (the file untouched, and the mapping alone), and the restarts after a
+// drum map or groove change.
 
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange()
 {
     // The same restart as any other tool change: the chain follows the running preview.
+    reAuditionAfterKeyShiftChange();
+}
+
+void QuilloBrowseEditor::reAuditionAfterGrooveChange()
+{
+    // The same restart as the other tool changes, which keeps the mapped preview drum-map-only.
     reAuditionAfterKeyShiftChange();
 }
 
