@@ -115,6 +115,8 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/AutoSplitActions.h"
+#include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
@@ -1232,7 +1234,42 @@ void QuilloBrowseEditor::buildDrawer()
     syncInspectorTransforms();
     midiStack->wire();
     drawer->buildToggles();
+
+    quillo::ui::AutoSplitActions::Window split;
+    split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
+    split.refreshGridAfterSetChange = [this] { refreshMidiStackAfterSetChange(); };
+    split.grid = [this] { return getMidiStackGrid(); };
+    split.stopSplitAudition = [this]
+    {
+        if (getSplitPanel() != nullptr)
+            getSplitPanel()->stopAudition();
+    };
+    autoSplit = std::make_unique<quillo::ui::AutoSplitActions> (session->grid(), session->library(), session->audition(), *overlays, closedFlag,
+                                                                std::move (split));
+    batchRename = std::make_unique<quillo::ui::BatchRenameHost> (
+        session->library(), session->audition(), *overlays, closedFlag,
+        quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
+                                              [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
+
+void QuilloBrowseEditor::autoSplitToStack (int64_t dbId) { autoSplit->autoSplitToStack (dbId); }
+void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
+                                               bool fromSplitTool)
+{
+    autoSplit->showOverlay (record, std::move (proposal), fromSplitTool);
+}
+void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
+                                        const std::vector<int>& rows)
+{
+    autoSplit->send (record, proposal, rows);
+}
+bool QuilloBrowseEditor::canOpenBatchRenameDialog() { return batchRename->canOpen(); }
+std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
+{
+    return batchRename->open (fileCount, state);
+}
+void QuilloBrowseEditor::showBatchRenameDialog (std::vector<FileContextItem> items) { batchRename->showForFiles (std::move (items)); }
+void QuilloBrowseEditor::showBatchRenameDialogForFolder (const juce::String& folderPath) { batchRename->showForFolder (folderPath); }
 
 void QuilloBrowseEditor::buildMidiStack()
 {

@@ -102,6 +102,8 @@ class LoopRegionStore;
 class SelectedFileModel;
 class GridController;
 class ToolDrawer;
+class AutoSplitActions;
+class BatchRenameHost;
 class DrawerTabStrip;
 class GenreEditorPanel;
 class LegacyImportFlow;
@@ -952,6 +954,9 @@ private:
     // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
     std::unique_ptr<quillo::ui::GridController> midiStack;
+    // A file's tracks sent to the grid's rows, and the batch-rename dialog's hosting.
+    std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
+    std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;
