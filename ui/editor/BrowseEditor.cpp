@@ -117,6 +117,7 @@
 #include "ui/shell/ToolDrawer.h"
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
+#include "ui/shell/InspectorActions.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
@@ -3466,7 +3467,25 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
-    wireInspectorCallbacks();
+    quillo::ui::InspectorActions::Window actions;
+    actions.selectedFileId = [this] { return live.selectedFileId; };
+    actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
+    actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
+    actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
+    { startLibraryFileDrag (id, path, source); };
+    actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
+    actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    actions.rateFile = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };
+    actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut)
+    {
+        pendingDescriptions[fileId] = cut;
+        processorRef.getLibraryOperations().updateFileDescription (fileId, cut);
+        applyDescriptionLocally (fileId, cut);
+    };
+    inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
+                                                                       std::move (actions));
+    inspectorActions->wire (inspectorCollapsed);
     processorRef.onLoopRegionKeysMoved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
                                          (const juce::Array<std::pair<juce::String, juce::String>>& moves)
     {

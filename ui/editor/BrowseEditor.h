@@ -98,6 +98,7 @@ struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
 class InspectorPanel;
+class InspectorActions;
 class LoopRegionStore;
 class SelectedFileModel;
 class GridController;
@@ -418,17 +419,13 @@ public:
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
     const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
-    //==== The galaxy pick, file drags and inspector wiring (InspectorGalaxyWiring.cpp) ====
+    //==== The galaxy pick and file drags (InspectorGalaxyWiring.cpp) ====
     // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
     void onGalaxyPointClicked (juce::int64 fileId);
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
     void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
-    void wireInspectorCallbacks();
-    void applyInspectorSpeed (double factor);
-    void applyInspectorBpm (double bpm);
-    // The tempo field: editable and shown typed only while the preview plays on the built-in synth.
-    void syncInspectorTempoField();
+    quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     // The loop region a library file's audition plays: the selected file's, else the stored one.
     quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
     //==== Random sets (BrowseController) ===========================================
@@ -944,6 +941,7 @@ private:
     bool inspectorCollapsed = false;
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<InspectorPanel> inspector;
+    std::unique_ptr<quillo::ui::InspectorActions> inspectorActions;
     std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
     // The detail piano roll, its renders and navigation.
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;

@@ -67,6 +67,12 @@ public:
     // Whether the audition engine's clip sounds now.
     bool isClipSounding() const;
     double getAuditionSpeed() const;
+    // The inspector's speed (which clears the typed tempo) and typed tempo (0 for none),
+    // and the tempo the audition plays at by the processor's rule.
+    void setAuditionSpeed (double factor);
+    void setCustomAuditionBpm (double bpm);
+    double getCustomAuditionBpm() const;
+    double getEffectiveAuditionBpm() const;
     bool isAuditionLooping() const;
     // The library file staged to start with the host transport; -1 for none.
     int64_t getArmedAuditionId() const;
