@@ -1,11 +1,10 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/log/QuilloLog.h"
-#include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
-#include "core/midi/NotePattern.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowSession.h"
 
 // The tool panels' auditions through the window: the drum map's two previews of the
 // selected file (the file untouched, and the mapping alone), and the restarts after a
@@ -28,23 +27,24 @@ void QuilloBrowseEditor::playOrStopDrumMapAudition (bool mapped)
     const auto id = live.selectedFileId;
     if (id < 0)
         return;
-    const auto state = processorRef.getAuditionState();
+    auto& audition = session->audition();
+    const auto state = audition.getAuditionState();
     const bool playing = mapped ? state.playing && state.dbId == id && drumMapOnlyAudition
                                 : (state.playing || state.fileDbId > 0) && state.namesFile (id) && ! drumMapOnlyAudition;
     if (playing)
     {
         drumMapOnlyAudition = false;
         currentAuditionFileId = -1;
-        processorRef.stopAudition();
+        audition.stopAudition();
     }
     else
     {
-        processorRef.getAuditionController().clearTransportStartArm();
+        audition.clearTransportStartArm();
         drumMapOnlyAudition = mapped;
         currentAuditionFileId = id;
         // The original plays untouched; the mapping through the drum map alone.
         const auto chain = mapped ? drumMapOnlyTransform() : TransformChain {};
-        processorRef.publishLibraryAudition (id, chain, 0.0, ! mapped, AuditionLaunchMode::Immediate, true, true, false);
+        audition.publishLibraryAudition (id, chain, 0.0, ! mapped, AuditionLaunchMode::Immediate, true, true, false);
         applyLoopRegionForAudition (id);
     }
     updateAuditionUi();
@@ -55,7 +55,8 @@ void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double positio
 {
     if (fileId <= 0)
         return;
-    const auto state = processorRef.getAuditionState();
+    auto& audition = session->audition();
+    const auto state = audition.getAuditionState();
     const bool thisPlaying = (state.playing || state.fileDbId > 0) && state.namesFile (fileId) && drumMapOnlyAudition == mapped;
     QuilloLog::write ("DrumMap seek: version=" + juce::String (mapped ? "mapped" : "original") + " norm=" + juce::String (position, 3)
                       + " playing=" + (thisPlaying ? "1" : "0") + " forceDrumMap=" + (drumMapOnlyAudition ? "1" : "0"));
@@ -66,7 +67,7 @@ void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double positio
             return;
         currentAuditionFileId = fileId;
         const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform()) : TransformChain {};
-        processorRef.publishLibraryAudition (fileId, chain, position, ! mapped, mode, true, true, false);
+        audition.publishLibraryAudition (fileId, chain, position, ! mapped, mode, true, true, false);
         drumMapOnlyAudition = mapped;
         applyLoopRegionForAudition (fileId);
         updateAuditionUi();
@@ -75,8 +76,8 @@ void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double positio
     }
     if (! thisPlaying)
         return; // a click on a silent thumbnail does not start it
-    processorRef.getAuditionEngine().seekToNorm (position);
-    processorRef.getLibraryOperations().trackPlayback (std::vector<std::int64_t> { fileId });
+    audition.seekToNorm (position);
+    session->library().trackPlayback (fileId);
     updateAuditionUi();
     updatePlayhead();
 }

@@ -155,6 +155,12 @@ int64_t AuditionPort::commitTransportStartArm()
     return processor.getAuditionController().commitTransportStartArm();
 }
 
+void AuditionPort::clearTransportStartArm()
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionController().clearTransportStartArm();
+}
+
 juce::String AuditionPort::autoFollowLogPrefix() const
 {
     messageThread.assertCurrentThread();

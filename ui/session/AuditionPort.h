@@ -78,6 +78,8 @@ public:
     int64_t getArmedAuditionId() const;
     // Starts the staged clip; returns its library id.
     int64_t commitTransportStartArm();
+    // Drops the clip staged for the host transport.
+    void clearTransportStartArm();
     // The processor's prefix of its auto-follow log lines.
     juce::String autoFollowLogPrefix() const;
     // The processor is being torn down.
