@@ -1309,6 +1309,7 @@ QuilloBrowseEditor::DrumMapPanel* QuilloBrowseEditor::getDrumMapPanel() const no
 quillo::ui::QuilloAnalysisPanel* QuilloBrowseEditor::getAnalysisPanel() const noexcept { return drawer != nullptr ? drawer->analysis() : nullptr; }
 quillo::ui::QuilloHooksPanel* QuilloBrowseEditor::getHooksPanel() const noexcept { return drawer != nullptr ? drawer->hooks() : nullptr; }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
+void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
 
 
 void QuilloBrowseEditor::showMidiStackSetMenu() { midiStack->getActions().showSetMenu(); }

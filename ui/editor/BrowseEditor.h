@@ -597,6 +597,8 @@ public:
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     SplitPanel* getSplitPanel() const noexcept;
     VariationsPanel* getVariationsPanel() const noexcept;
+    // The groove stage on or off, with its panel, tab and pill (the drawer's).
+    void setGrooveEnabled (bool on);
     // The running audition restarts in place through the new groove (the drum mapping
     // alone while the Drum Map panel's mapped preview plays).
     void reAuditionAfterGrooveChange();

@@ -92,7 +92,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     panel->onPlayMapping();
     ASSERT_TRUE (within (notesHeard(), 36, 40));
 
-    editor->getToolDrawer().setGrooveEnabled (true);
+    editor->setGrooveEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
 
     EXPECT_TRUE (editor->isDrumMapPreviewAudition());
