@@ -14,6 +14,7 @@
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
@@ -91,7 +92,8 @@ void QuilloBrowseEditor::updateAuditionUi()
     syncInspectorTransforms();
     if (inspector != nullptr)
         inspector->recomputeRange();
-    refreshGroovePreview();
+    if (drawer != nullptr)
+        drawer->refreshGroovePreview();
     if (detailRoll != nullptr)
         detailRoll->updateOverlayTempo();
     if (getDrumMapPanel() != nullptr)
@@ -203,8 +205,8 @@ void QuilloBrowseEditor::updatePlayhead()
     const auto state = processorRef.getAuditionState();
     updateInspectorPlayhead (state);
     updateNowPlaying (state);
-    updateGroovePlayhead();
-    updateToolPanelPlayheads (state);
+    if (drawer != nullptr)
+        drawer->followPlayhead (state);
     if (getRhythmPanel() != nullptr)
         getRhythmPanel()->updatePlayStates();
     if (detailRoll != nullptr)

@@ -115,6 +115,9 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/AutoSplitActions.h"
+#include "ui/shell/BatchRenameHost.h"
+#include "ui/shell/InspectorActions.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
@@ -1188,10 +1191,38 @@ void QuilloBrowseEditor::buildDrawer()
         syncInspectorTransforms();
     };
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
-    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
-    { openDetailPianoRollOverlay (pattern, file, name, false, loop, std::nullopt, false, std::nullopt); };
-    window.wireVariations = [this] (VariationsPanel& panel) { wireVariationsPanel (panel); };
-    window.wireDrumMap = [this] { wireDrumMapPanel(); };
+    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
+                                ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
+    { openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
+    window.closeDetail = [this] { detailRoll->closeIfOpen(); };
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
+    window.reAuditionAfterGrooveChange = [this] { reAuditionAfterGrooveChange(); };
+    window.syncInspectorTransforms = [this] { syncInspectorTransforms(); };
+    window.transformChanged = [this] { ++transformChangeCounter; };
+    window.transformGeneration = [this] { return transformChangeCounter; };
+    window.activeTransform = [this] { return activeTransform(); };
+    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.loopChangedForFile = [this] (juce::int64 id, const juce::String& path, double start, double end)
+    { applyLoopChangedForFile (id, path, start, end); };
+    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { applyLoopResetForFile (id, path); };
+    window.refreshGrid = [this]
+    {
+        if (auto* grid = getMidiStackGrid())
+            grid->refresh();
+    };
+    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return recordForStackCell (cell); };
+    window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
+    { showAutoSplitOverlay (record, std::move (proposal), true); };
+    window.playOrStopDrumMapAudition = [this] (bool mapped) { playOrStopDrumMapAudition (mapped); };
+    window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
+    window.drumMapPreviewPlays = [this] { return drumMapOnlyAudition; };
+    window.showDrumMapSaveAsInput = [this] (juce::String initial, std::function<void (juce::String)> completion)
+    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+    window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
+    window.clock = [this] { return pollClock(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
         *content, *this, closedFlag,
         quillo::ui::ToolDrawer::Ports { session->audition(), session->grid(), session->library(), session->output(), session->toolSettings() },
@@ -1204,7 +1235,42 @@ void QuilloBrowseEditor::buildDrawer()
     syncInspectorTransforms();
     midiStack->wire();
     drawer->buildToggles();
+
+    quillo::ui::AutoSplitActions::Window split;
+    split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
+    split.refreshGridAfterSetChange = [this] { refreshMidiStackAfterSetChange(); };
+    split.grid = [this] { return getMidiStackGrid(); };
+    split.stopSplitAudition = [this]
+    {
+        if (getSplitPanel() != nullptr)
+            getSplitPanel()->stopAudition();
+    };
+    autoSplit = std::make_unique<quillo::ui::AutoSplitActions> (session->grid(), session->library(), session->audition(), *overlays, closedFlag,
+                                                                std::move (split));
+    batchRename = std::make_unique<quillo::ui::BatchRenameHost> (
+        session->library(), session->audition(), *overlays, closedFlag,
+        quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
+                                              [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
+
+void QuilloBrowseEditor::autoSplitToStack (int64_t dbId) { autoSplit->autoSplitToStack (dbId); }
+void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
+                                               bool fromSplitTool)
+{
+    autoSplit->showOverlay (record, std::move (proposal), fromSplitTool);
+}
+void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
+                                        const std::vector<int>& rows)
+{
+    autoSplit->send (record, proposal, rows);
+}
+bool QuilloBrowseEditor::canOpenBatchRenameDialog() { return batchRename->canOpen(); }
+std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
+{
+    return batchRename->open (fileCount, state);
+}
+void QuilloBrowseEditor::showBatchRenameDialog (std::vector<FileContextItem> items) { batchRename->showForFiles (std::move (items)); }
+void QuilloBrowseEditor::showBatchRenameDialogForFolder (const juce::String& folderPath) { batchRename->showForFolder (folderPath); }
 
 void QuilloBrowseEditor::buildMidiStack()
 {
@@ -1212,7 +1278,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { onRatingEdited (id, rating); };
-    window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { openStackCellInTool (cell, variations ? 1 : splitTool); };
+    window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
@@ -1242,26 +1308,9 @@ QuilloGroovePanel* QuilloBrowseEditor::getGroovePanel() const noexcept { return 
 QuilloBrowseEditor::DrumMapPanel* QuilloBrowseEditor::getDrumMapPanel() const noexcept { return drawer != nullptr ? drawer->drumMap() : nullptr; }
 quillo::ui::QuilloAnalysisPanel* QuilloBrowseEditor::getAnalysisPanel() const noexcept { return drawer != nullptr ? drawer->analysis() : nullptr; }
 quillo::ui::QuilloHooksPanel* QuilloBrowseEditor::getHooksPanel() const noexcept { return drawer != nullptr ? drawer->hooks() : nullptr; }
-quillo::ui::GroovePresetMenu& QuilloBrowseEditor::getGroovePresetMenu() const noexcept { return drawer->getGroovePresetMenu(); }
+quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
+void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
 
-
-void QuilloBrowseEditor::openStackCellInTool (const MidiStack::Cell& cell, int tool)
-{
-    using Model = quillo::ui::SelectedFileModel;
-    const bool variations = tool == 1;
-    auto& hook = selectedFile->panels[variations ? Model::Variations : Model::Split];
-    if (! hook.setFile)
-        return;
-    const auto record = recordForStackCell (cell);
-    if (! record.found)
-        return;
-    drawer->openTool (tool);
-    (variations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
-    (variations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = live.selectedFileId;
-    hook.setFile (record, record.midiClassification);
-    layoutContent();
-    drawer->repaintTabs();
-}
 
 void QuilloBrowseEditor::showMidiStackSetMenu() { midiStack->getActions().showSetMenu(); }
 void QuilloBrowseEditor::sendRandomSetToStack() { midiStack->getActions().sendRandomSetToStack(); }
@@ -2547,24 +2596,6 @@ void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::
     });
 }
 
-void QuilloBrowseEditor::applyDrumMapEnabled (bool on)
-{
-    auto config = processorRef.getDrumMapConfig();
-    config.enabled = on;
-    processorRef.setDrumMapConfig (config);
-    reAuditionAfterDrumMapChange();
-    if (getDrumMapPanel() != nullptr)
-    {
-        getDrumMapPanel()->enabled = on;
-        getDrumMapPanel()->enableToggle.setOn (on, false);
-        getDrumMapPanel()->repaint();
-    }
-    if (drawer != nullptr)
-        drawer->repaintTabs();
-    syncInspectorTransforms();
-    DrumMapPanel::dispatchEnableEvent (on);
-}
-
 juce::Component* QuilloBrowseEditor::topLevelForKeys() const
 {
     auto* c = const_cast<QuilloBrowseEditor*> (this)->getTopLevelComponent();
@@ -3430,61 +3461,32 @@ void QuilloBrowseEditor::wireSelectedFile()
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });
 
-    if (getKeyShiftPanel() != nullptr)
-        selectedFile->panels[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { getKeyShiftPanel()->setFile (r); },
-                                                  [this] { getKeyShiftPanel()->setFile ({}); }, {} };
-    if (getChordFitPanel() != nullptr)
-        selectedFile->panels[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { getChordFitPanel()->setFile (r); },
-                                                  [this] { getChordFitPanel()->previewFileStale = true; }, {} };
-    wireSplitPanel();
-    if (getRhythmPanel() != nullptr)
-        selectedFile->panels[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { getRhythmPanel()->setFile (r); },
-                                                         [this] { getRhythmPanel()->setFile ({}); }, {} };
-    if (getVariationsPanel() != nullptr)
-    {
-        getVariationsPanel()->loopRegionStore = loopRegionStore.get();
-        selectedFile->panels[Model::Variations] = {
-            [this] (const Model::FileRecord& r, const juce::String& classification)
-            {
-                getVariationsPanel()->setFile (r, classification);
-                getVariationsPanel()->updateHeaderSummaries();
-                getVariationsPanel()->updateControlState();
-            },
-            [this] { getVariationsPanel()->setFile ({}, {}); },
-            [this] { getVariationsPanel()->applyLoopRegion(); } };
-    }
-    wireGroovePanel();
-    if (getAnalysisPanel() != nullptr)
-    {
-        wireAnalysisPanel();
-        selectedFile->panels[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { getAnalysisPanel()->setFile (r); },
-                                                  [this] { getAnalysisPanel()->setFile ({}); },
-                                                  [this] { getAnalysisPanel()->applyLoopRegion(); } };
-    }
-    if (getHooksPanel() != nullptr)
-    {
-        wireHooksPanel();
-        selectedFile->panels[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { getHooksPanel()->setFile (r); },
-                                               [this] { getHooksPanel()->setFile ({}); },
-                                               [this] { getHooksPanel()->applyLoopRegion(); } };
-    }
-    if (getDrumMapPanel() != nullptr)
-        getDrumMapPanel()->loopRegions = loopRegionStore.get();
-    if (getDrumMapPanel() != nullptr)
-        selectedFile->panels[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
-                                                 {
-                                                     getDrumMapPanel()->inspectedFile = r;
-                                                     getDrumMapPanel()->refreshPreview();
-                                                 },
-                                                 [this] { getDrumMapPanel()->previewFileStale = true; },
-                                                 [this] { getDrumMapPanel()->applyLoopRegion(); } };
+    drawer->joinSelectedFile (*selectedFile, loopRegionStore.get());
 
     inspector->transformProvider = [this] { return mappedPreviewTransform(); };
     inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
-    wireInspectorCallbacks();
+    quillo::ui::InspectorActions::Window actions;
+    actions.selectedFileId = [this] { return live.selectedFileId; };
+    actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
+    actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
+    actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
+    { startLibraryFileDrag (id, path, source); };
+    actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
+    actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    actions.rateFile = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };
+    actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut)
+    {
+        pendingDescriptions[fileId] = cut;
+        processorRef.getLibraryOperations().updateFileDescription (fileId, cut);
+        applyDescriptionLocally (fileId, cut);
+    };
+    inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
+                                                                       std::move (actions));
+    inspectorActions->wire (inspectorCollapsed);
     processorRef.onLoopRegionKeysMoved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
                                          (const juce::Array<std::pair<juce::String, juce::String>>& moves)
     {
@@ -3492,37 +3494,6 @@ void QuilloBrowseEditor::wireSelectedFile()
             return;
         safe->selectedFile->loopKeysMoved (moves);
     };
-}
-
-void QuilloBrowseEditor::wireVariationsPanel (VariationsPanel& panel)
-{
-    panel.onStackChanged = [this]
-    {
-        if (auto* grid = getMidiStackGrid())
-            grid->refresh();
-    };
-    // A source other than the selected file (a grid cell's) keeps its own region.
-    const auto otherSource = [this, &panel]
-    {
-        const auto path = panel.sourceRecord.filePath;
-        return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
-    };
-    panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
-    {
-        if (const auto path = otherSource(); path.isNotEmpty())
-            return applyLoopChangedForFile (panel.sourceRecord.id, path, start, end);
-        applySelectedFileLoopChanged (start, end);
-    };
-    panel.onLoopReset = [this, &panel, otherSource]
-    {
-        if (const auto path = otherSource(); path.isNotEmpty())
-            return applyLoopResetForFile (panel.sourceRecord.id, path);
-        applySelectedFileLoopReset();
-    };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { openDetailPianoRollOverlay (pattern, file, name, false, std::move (loop), std::nullopt, false, std::nullopt); };
-    // Its modal completion tidies up.
-    panel.onCloseDetail = [this] { detailRoll->closeIfOpen(); };
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on)

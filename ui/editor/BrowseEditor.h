@@ -21,7 +21,6 @@
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
-#include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/editor/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -99,12 +98,14 @@ struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
 class InspectorPanel;
+class InspectorActions;
 class LoopRegionStore;
 class SelectedFileModel;
 class GridController;
 class ToolDrawer;
+class AutoSplitActions;
+class BatchRenameHost;
 class DrawerTabStrip;
-class GroovePresetMenu;
 class GenreEditorPanel;
 class LegacyImportFlow;
 class StartupSetup;
@@ -122,7 +123,6 @@ class SessionPoll;
 class WindowSession;
 struct WindowEvents;
 class WindowEventSubscription;
-struct ToolSettingChange;
 class GalaxyController;
 class DetailRollController;
 class HeaderController;
@@ -286,23 +286,17 @@ public:
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
     //==== Drum map ================================================================
-    // The drum-map stage on or off, from the panel's toggle and the editor's own switch.
-    void applyDrumMapEnabled (bool on);
-    // The panel's callbacks and its two auditions of the selected file (DrumMapWiring.cpp).
-    void wireDrumMapPanel();
+    // The drum map panel's two auditions of the selected file (ToolAuditions.cpp).
     void reAuditionAfterDrumMapChange();
     void playOrStopDrumMapAudition (bool mapped);
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
-    // When another program changed the drum map: the panel takes the new state over
-    // and the running audition follows it.
-    void takeOverRemoteDrumMapChange();
     bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     DrumMapPanel* getDrumMapPanel() const noexcept;
     QuilloGroovePanel* getGroovePanel() const noexcept;
-    // The groove panel's preset menu.
-    quillo::ui::GroovePresetMenu& getGroovePresetMenu() const noexcept;
+    // The drawer's tabs, panels and their wiring.
+    quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
 
     //==== Genre editor ============================================================
     // The one genre editor over the whole window, modal; the named genre (exact name)
@@ -425,17 +419,13 @@ public:
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
     const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
-    //==== The galaxy pick, file drags and inspector wiring (InspectorGalaxyWiring.cpp) ====
+    //==== The galaxy pick and file drags (InspectorGalaxyWiring.cpp) ====
     // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
     void onGalaxyPointClicked (juce::int64 fileId);
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
     void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
-    void wireInspectorCallbacks();
-    void applyInspectorSpeed (double factor);
-    void applyInspectorBpm (double bpm);
-    // The tempo field: editable and shown typed only while the preview plays on the built-in synth.
-    void syncInspectorTempoField();
+    quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     // The loop region a library file's audition plays: the selected file's, else the stored one.
     quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
     //==== Random sets (BrowseController) ===========================================
@@ -607,11 +597,7 @@ public:
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     SplitPanel* getSplitPanel() const noexcept;
     VariationsPanel* getVariationsPanel() const noexcept;
-    // The groove tool: its callbacks, an outside change of its settings and the playhead poll.
-    void wireGroovePanel();
-    void takeRemoteGrooveChange (quillo::ui::ToolSettingChange&);
-    void updateGroovePlayhead();
-    void refreshGroovePreview();
+    // The groove stage on or off, with its panel, tab and pill (the drawer's).
     void setGrooveEnabled (bool on);
     // The running audition restarts in place through the new groove (the drum mapping
     // alone while the Drum Map panel's mapped preview plays).
@@ -744,7 +730,6 @@ public:
     // A cached query whose result depends on the Recent list.
     static bool isRecentDependentQueryKey (const juce::String& key);
     quillo::ui::LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
-    bool isGrooveReauditionPending() const noexcept { return grooveReaudition.isPending(); }
     std::uint32_t getLastSeenLibraryCounter() const noexcept;
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
@@ -753,15 +738,8 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    void wireVariationsPanel (VariationsPanel& panel);
-    // The split tool's requests: stack refresh, loops, piano roll, transform switches, grid send (SplitWiring.cpp).
-    void wireSplitPanel();
     // The panels that may show a file other than the selected one take its stored loop again.
     void refreshOtherFileLoopPanels();
-    // The analysis and hooks tools: callbacks, the active-tab flag and the audition poll.
-    void wireAnalysisPanel();
-    void wireHooksPanel();
-    void updateToolPanelPlayheads (const quillo::master::AuditionStateReport::AuditionState& state);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -784,9 +762,6 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void buildMidiStack();
-    // Opens a grid cell's file in the Variations (1) or Split (2) tab, keeping it there
-    // while the browser selection stays.
-    void openStackCellInTool (const MidiStack::Cell& cell, int tool);
     // The file table's callbacks that act on files (BrowseListActions.cpp).
     void wireFileActions (FileTableModel& model);
     void wireLibraryEditCallbacks();
@@ -968,6 +943,7 @@ private:
     bool inspectorCollapsed = false;
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<InspectorPanel> inspector;
+    std::unique_ptr<quillo::ui::InspectorActions> inspectorActions;
     std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
     // The detail piano roll, its renders and navigation.
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
@@ -978,6 +954,9 @@ private:
     // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
     std::unique_ptr<quillo::ui::GridController> midiStack;
+    // A file's tracks sent to the grid's rows, and the batch-rename dialog's hosting.
+    std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
+    std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
     int transformChangeCounter = 0;
     // The browser audition this window started; -1 after a stop.
     juce::int64 currentAuditionFileId = -1;
@@ -1048,16 +1027,11 @@ private:
     void followPoll();
     void pollEveryTick (double nowMs);
     void pollSlowTick();
-    void takeRemoteKeyShiftChange (quillo::ui::ToolSettingChange&);
-    void takeRemoteDrumMapChange (quillo::ui::ToolSettingChange&);
     void showLibraryWork (bool scanning, bool busy);
     void updateNotices();
-    bool isMouseDownOn (const juce::Component* panel) const;
     juce::int64 transposeTargetFileId() const;
     quillo::ui::ScanPhaseTiming scanPhaseTiming;
     std::unique_ptr<quillo::ui::LearnConflictPrompt> learnConflictPrompt;
-    quillo::ui::CoalescedRequest grooveReaudition { 120.0, 250.0 };
-    juce::int64 grooveReauditionFileId = 0;
     bool attentionPulsePending = false;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;

@@ -8,7 +8,6 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
-#include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/SidebarController.h"
@@ -16,7 +15,6 @@
 #include "ui/editor/ShellWidgets.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
-#include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -39,9 +37,6 @@ void QuilloBrowseEditor::followPoll()
     auto& events = *windowEvents;
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick& tick) { pollEveryTick (tick.nowMs); }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
-    pollSubscriptions.push_back (events.grooveChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteGrooveChange (change); }));
-    pollSubscriptions.push_back (events.drumMapChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteDrumMapChange (change); }));
-    pollSubscriptions.push_back (events.keyShiftChanged.subscribe ([this] (ToolSettingChange& change) { takeRemoteKeyShiftChange (change); }));
     pollSubscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
     {
         truncationNotes = cut.totalNotes;
@@ -49,12 +44,6 @@ void QuilloBrowseEditor::followPoll()
     }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { showLibraryWork (work.scanning, work.busy); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { pollSlowTick(); }));
-}
-
-bool QuilloBrowseEditor::isMouseDownOn (const juce::Component* panel) const
-{
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    return panel != nullptr && mouse.isDragging() && panel->isParentOf (mouse.getComponentUnderMouse());
 }
 
 void QuilloBrowseEditor::startAttentionPulse()
@@ -75,12 +64,8 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
         getFolderReveal().expireHighlight();
 
     updatePlayhead();
-    if (grooveReaudition.takeIfDue (nowMs))
-    {
-        const auto state = processorRef.getAuditionState();
-        if (state.playing && state.dbId > 0 && state.dbId == grooveReauditionFileId && state.dbId == live.selectedFileId)
-            reAuditionAfterGrooveChange();
-    }
+    if (drawer != nullptr)
+        drawer->pollGrooveReaudition (nowMs);
     // The background scan timer holds off while any tab's query runs.
     bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();
     for (const auto& tab : tabs)
@@ -142,24 +127,6 @@ void QuilloBrowseEditor::pollSlowTick()
     updateStatusFooter();
     if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
         content->repaint (fileTable->getBounds());
-}
-
-void QuilloBrowseEditor::takeRemoteDrumMapChange (quillo::ui::ToolSettingChange& change)
-{
-    if (getDrumMapPanel() == nullptr || isMouseDownOn (getDrumMapPanel()))
-        return;
-    change.taken = true;
-    takeOverRemoteDrumMapChange();
-}
-
-void QuilloBrowseEditor::takeRemoteKeyShiftChange (quillo::ui::ToolSettingChange& change)
-{
-    if (getKeyShiftPanel() == nullptr || isMouseDownOn (getKeyShiftPanel()))
-        return;
-    change.taken = true;
-    getKeyShiftPanel()->pullFromProcessor();
-    getKeyShiftPanel()->repaint();
-    ++transformChangeCounter;
 }
 
 void QuilloBrowseEditor::showLibraryWork (bool scanning, bool busy)

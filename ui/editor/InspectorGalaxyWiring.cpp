@@ -1,15 +1,12 @@
-// The galaxy pick, library file drags and the inspector's callbacks: auditions with their stored loops, the
-// transform pills, the audition speed and typed tempo, notes, rating, seek and snap.
+// The galaxy pick and library file drags: auditions with their stored loops.
 #include "ui/editor/BrowseEditor.h"
 
-#include "app/activity/QuilloActivity.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/inspector/InspectorPanel.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
@@ -25,8 +22,6 @@ bool auditionHoldsFile (const QuilloMasterProcessor::AuditionState& state, juce:
         return state.dbId == fileId;
     return (state.launchArmed && state.armedDbId == fileId) || state.fileDbId == fileId;
 }
-
-constexpr int keyShiftTool = 3, chordFitTool = 4, drumMapTool = 5, grooveTool = 6;
 } // namespace
 
 quillo::master::AuditionController::LoopRegion QuilloBrowseEditor::storedLoopRegionFor (juce::int64 fileId) const
@@ -111,100 +106,4 @@ void QuilloBrowseEditor::startLibraryFileDrag (juce::int64 fileId, const juce::S
     const juce::Array<juce::int64> ids { fileId };
     container->startDragging (quillo::ui::makeStackDragDescription (paths, ids), &source, makeLoopAwareDragImage (paths, fileId), true,
                               nullptr, nullptr);
-}
-
-void QuilloBrowseEditor::wireInspectorCallbacks()
-{
-    auto& panel = *inspector;
-    panel.onPlayToggle = [this]
-    {
-        if (live.selectedFileId != 0)
-            startOrStopAudition (live.selectedFileId);
-    };
-    panel.onSeek = [this] (double position)
-    {
-        if (live.selectedFileId != 0)
-            seekAudition (live.selectedFileId, position);
-    };
-    panel.snapPosition = [this] (double position) { return snapNormToAxis (position); };
-    panel.onDragFile = [this]
-    {
-        if (inspector->hasFile && inspector->record.id > 0)
-            startLibraryFileDrag (inspector->record.id, inspector->record.filePath, inspector->thumbnail);
-    };
-    panel.onAutoplayChanged = [this] (bool on) { settings.setAutoPlayEnabled (on); };
-    panel.onSpeedChanged = [this] (double factor) { applyInspectorSpeed (factor); };
-    panel.onBpmEdited = [this] (double bpm) { applyInspectorBpm (bpm); };
-    const auto revealWhenOn = [this] (bool on, int tool)
-    {
-        if (on && settings.getAutoRevealToolTab())
-            revealToolTab (tool);
-    };
-    panel.onDrumMapToggled = [this, revealWhenOn] (bool on)
-    {
-        applyDrumMapEnabled (on);
-        revealWhenOn (on, drumMapTool);
-    };
-    panel.onChordFitToggled = [this, revealWhenOn] (bool on)
-    {
-        setChordFitEnabled (on);
-        revealWhenOn (on, chordFitTool);
-    };
-    panel.onKeyShiftToggled = [this, revealWhenOn] (bool on)
-    {
-        setKeyShiftEnabled (on);
-        revealWhenOn (on, keyShiftTool);
-    };
-    panel.onGrooveToggled = [this, revealWhenOn] (bool on)
-    {
-        setGrooveEnabled (on);
-        revealWhenOn (on, grooveTool);
-    };
-    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };
-    panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
-    {
-        const auto cut = text.substring (0, InspectorPanel::maxCommentLength);
-        pendingDescriptions[fileId] = cut;
-        processorRef.getLibraryOperations().updateFileDescription (fileId, cut);
-        applyDescriptionLocally (fileId, cut);
-    };
-
-    panel.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
-    syncInspectorTempoField();
-    panel.setCollapsed (inspectorCollapsed);
-}
-
-void QuilloBrowseEditor::applyInspectorSpeed (double factor)
-{
-    processorRef.setAuditionSpeed (factor); // also clears the typed tempo
-    syncInspectorTempoField();
-    ActivityEvent event;
-    event.category = ActivityCategory::Playback;
-    event.name = "audition.speed.set";
-    event.message = "Set audition speed";
-    event.details.set ("factor", juce::String (factor, 2));
-    QuilloActivity::dispatch (event);
-}
-
-void QuilloBrowseEditor::applyInspectorBpm (double bpm)
-{
-    processorRef.setCustomAuditionBpm (bpm);
-    syncInspectorTempoField();
-}
-
-void QuilloBrowseEditor::syncInspectorTempoField()
-{
-    if (inspector == nullptr)
-        return;
-    auto& panel = *inspector;
-    const bool internalSynth = processorRef.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::systemSynth;
-    if (panel.bpmField.isEditableOnSingleClick() != internalSynth)
-    {
-        panel.bpmField.setEditable (internalSynth, internalSynth, false);
-        panel.applyBpmClearHint();
-        panel.layoutControls();
-        panel.repaint();
-    }
-    panel.setCustomActive (internalSynth && processorRef.getCustomAuditionBpm() > 0.0);
-    panel.setEffectiveBpm (processorRef.getEffectiveAuditionBpm());
 }

@@ -113,6 +113,30 @@ double AuditionPort::getAuditionSpeed() const
     return processor.getAuditionSpeed();
 }
 
+void AuditionPort::setAuditionSpeed (double factor)
+{
+    messageThread.assertCurrentThread();
+    processor.setAuditionSpeed (factor);
+}
+
+void AuditionPort::setCustomAuditionBpm (double bpm)
+{
+    messageThread.assertCurrentThread();
+    processor.setCustomAuditionBpm (bpm);
+}
+
+double AuditionPort::getCustomAuditionBpm() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getCustomAuditionBpm();
+}
+
+double AuditionPort::getEffectiveAuditionBpm() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getEffectiveAuditionBpm();
+}
+
 bool AuditionPort::isAuditionLooping() const
 {
     messageThread.assertCurrentThread();
@@ -129,6 +153,12 @@ int64_t AuditionPort::commitTransportStartArm()
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().commitTransportStartArm();
+}
+
+void AuditionPort::clearTransportStartArm()
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionController().clearTransportStartArm();
 }
 
 juce::String AuditionPort::autoFollowLogPrefix() const

@@ -67,11 +67,19 @@ public:
     // Whether the audition engine's clip sounds now.
     bool isClipSounding() const;
     double getAuditionSpeed() const;
+    // The inspector's speed (which clears the typed tempo) and typed tempo (0 for none),
+    // and the tempo the audition plays at by the processor's rule.
+    void setAuditionSpeed (double factor);
+    void setCustomAuditionBpm (double bpm);
+    double getCustomAuditionBpm() const;
+    double getEffectiveAuditionBpm() const;
     bool isAuditionLooping() const;
     // The library file staged to start with the host transport; -1 for none.
     int64_t getArmedAuditionId() const;
     // Starts the staged clip; returns its library id.
     int64_t commitTransportStartArm();
+    // Drops the clip staged for the host transport.
+    void clearTransportStartArm();
     // The processor's prefix of its auto-follow log lines.
     juce::String autoFollowLogPrefix() const;
     // The processor is being torn down.

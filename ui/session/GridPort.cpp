@@ -503,6 +503,19 @@ double GridPort::computeSplitCommonLengthBeats (const juce::File& file) const
     return processor.computeSplitCommonLengthBeats (file);
 }
 
+quillo::master::AutoSplitProposal GridPort::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
+{
+    messageThread.assertCurrentThread();
+    return processor.prepareAutoSplitFromRecord (record);
+}
+
+quillo::master::SplitColumnSendResult GridPort::sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
+                                                                             const juce::String& key, double lengthBeats, bool partsRendered)
+{
+    messageThread.assertCurrentThread();
+    return processor.sendSplitPartsToStackColumn (parts, tempo, key, lengthBeats, partsRendered);
+}
+
 void GridPort::setLaunchQuantization (LaunchQuantization quantization)
 {
     messageThread.assertCurrentThread();

@@ -159,6 +159,11 @@ public:
                                                            const SplitPartOptions& options, bool* writeFailed, int unused,
                                                            NotePattern* patternOut);
     double computeSplitCommonLengthBeats (const juce::File& file) const;
+    // A library file's parts as the automatic split proposes them.
+    quillo::master::AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    // The parts into the first column free in all their rows, as one undo step.
+    quillo::master::SplitColumnSendResult sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
+                                                                       const juce::String& key, double lengthBeats, bool partsRendered);
 
     //==== Launch timing ========================================================
     // Each writes its key to the settings file, then sets the processor's mirror.

@@ -1,6 +1,7 @@
 #include "ui/session/LibraryPort.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/rename/BatchRenameService.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 
@@ -144,6 +145,47 @@ std::vector<std::pair<int64_t, std::vector<float>>> LibraryPort::getAllGalaxyVec
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getAllGalaxyVectors (minQuality);
+}
+
+bool LibraryPort::batchRenameAvailable() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().libraryOpen().getRenameService() != nullptr;
+}
+
+bool LibraryPort::isBatchRenameRunning() const
+{
+    messageThread.assertCurrentThread();
+    auto* service = processor.getLibraryOperations().libraryOpen().getRenameService();
+    return service != nullptr && service->running->load();
+}
+
+void LibraryPort::stopBatchRename()
+{
+    messageThread.assertCurrentThread();
+    if (auto* service = processor.getLibraryOperations().libraryOpen().getRenameService())
+        service->stopRequested->exchange (true);
+}
+
+void LibraryPort::startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int, int)> progress,
+                                    std::function<void (BatchRenameRunner::Result)> finish)
+{
+    messageThread.assertCurrentThread();
+    auto& library = processor.getLibraryOperations();
+    if (auto* service = library.libraryOpen().getRenameService())
+        service->start (std::move (items), std::move (progress), std::move (finish), library.shutdownFlagShare());
+}
+
+void LibraryPort::loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().loadBatchRenameInputs (std::move (items), std::move (receiver));
+}
+
+void LibraryPort::loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().loadBatchRenameInputsUnderFolder (folderPath, std::move (receiver));
 }
 
 void LibraryPort::trackPlayback (int64_t fileId)

@@ -2,6 +2,8 @@
 
 #include "core/chords/ChordFitData.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/rename/BatchRenameRunner.h"
+#include "library/rename/RenameInputs.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 
@@ -107,6 +109,18 @@ public:
                                                                     const juce::var& mirrorParameters,
                                                                     const juce::var& chordgenParameters,
                                                                     const std::function<bool()>& aborted);
+
+    // The batch rename: whether a library is open to run one, whether one runs, its stop
+    // after the current file and its start (progress and result come back on the
+    // message thread). The inputs of the files, or of every file under a folder, are
+    // read on a worker and handed to the receiver on the message thread.
+    bool batchRenameAvailable() const;
+    bool isBatchRenameRunning() const;
+    void stopBatchRename();
+    void startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int done, int total)> progress,
+                           std::function<void (BatchRenameRunner::Result)> finish);
+    void loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver);
+    void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver);
 
     // The library file swap of the earlier generation's import.
     bool tryClaimMaintenance();

@@ -1,8 +1,9 @@
 // The tool drawer: its tab strip wired to the drawer's state (selection, order, collapse,
-// the transforms' on/off states and status texts), its panels, the reveal of a
-// switched-on tool and the drawer's column of the layout.
+// the transforms' on/off states and status texts), its panels and what their callbacks
+// ask of the window, the reveal of a switched-on tool and the drawer's column of the layout.
 #include "ui/shell/ToolDrawer.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/grooves/GrooveBase.h"
 #include "ui/analysis/AnalysisPanel.h"
@@ -10,13 +11,17 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/hooks/HooksPanel.h"
+#include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/notes/LoopRegionStore.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/GroovePresetMenu.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -35,6 +40,13 @@ juce::String drawerOrderText (const DrawerTabOrder& order)
     for (const int tool : order)
         pieces.add (juce::String (tool));
     return pieces.joinIntoString (",");
+}
+
+// An outside change waits while the user drags inside the panel.
+bool isMouseDownOn (const juce::Component* panel)
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    return panel != nullptr && mouse.isDragging() && panel->isParentOf (mouse.getComponentUnderMouse());
 }
 } // namespace
 
@@ -78,6 +90,13 @@ void ToolDrawer::build (juce::Component& grid)
         panelFor (tool)->setName (ToolText::name (tool));
         content.addChildComponent (*panelFor (tool));
     }
+    wireSplit();
+    wireVariations();
+    wireDrumMap();
+    wireGroove();
+    wireAnalysis();
+    wireHooks();
+    followToolSettingChanges();
     tellPanelsActiveTab();
 }
 
@@ -107,7 +126,6 @@ void ToolDrawer::buildPanel (int tool)
             auto panel = std::make_unique<VariationsPanel> (ports.audition, ports.grid, ports.library, settings);
             variationsPanel = panel.get();
             panel->followPoll (events);
-            window.wireVariations (*panel);
             slot = std::move (panel);
             return;
         }
@@ -118,7 +136,7 @@ void ToolDrawer::buildPanel (int tool)
             panel->onChanged = [this] { window.chordFitChanged(); };
             panel->onEnabledChanged = [this] (bool on) { window.setChordFitEnabled (on); };
             panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
-                                          const ThumbLoopAccessor& loop) { window.openDetail (pattern, file, name, loop); };
+                                          const ThumbLoopAccessor& loop) { window.openDetail (pattern, file, name, false, loop, false, std::nullopt); };
             slot = std::move (panel);
             return;
         }
@@ -137,7 +155,6 @@ void ToolDrawer::buildPanel (int tool)
             drumMapPanel = panel.get();
             panel->followPoll (events);
             slot = std::move (panel);
-            window.wireDrumMap();
             return;
         }
         case Tool::RhythmTransform:
@@ -145,7 +162,7 @@ void ToolDrawer::buildPanel (int tool)
             auto panel = std::make_unique<QuilloRhythmTransformPanel> (ports.audition, ports.output, ports.grid, ports.library);
             rhythmPanel = panel.get();
             panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
-            { window.openDetail (pattern, file, title, {}); };
+            { window.openDetail (pattern, file, title, false, {}, false, std::nullopt); };
             slot = std::move (panel);
             return;
         }
@@ -359,5 +376,374 @@ void ToolDrawer::updateToggles()
         toolHeaderToggle.collapsed = toolHeaderCollapsed;
         toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, true);
     }
+}
+
+//==== The panels' callbacks =======================================================
+void ToolDrawer::selectedLoopChanged (double start, double end) { selectedFile->loopChanged (selectedId(), start, end); }
+void ToolDrawer::selectedLoopReset() { selectedFile->loopReset (selectedId()); }
+
+void ToolDrawer::wireSplit()
+{
+    auto& panel = *splitPanel;
+    panel.onStackChanged = [this] { window.refreshGrid(); };
+    // A loop edit belongs to the file the panel shows, which may still be an earlier selection.
+    const auto shownOtherFile = [this]() -> juce::String
+    {
+        const auto& record = splitPanel->currentFile;
+        const auto path = record.found ? record.filePath : juce::String();
+        return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
+    };
+    panel.onLoopChanged = [this, shownOtherFile] (double start, double end)
+    {
+        const auto other = shownOtherFile();
+        if (other.isNotEmpty())
+            window.loopChangedForFile (0, other, start, end);
+        else
+            selectedLoopChanged (start, end);
+    };
+    panel.onLoopReset = [this, shownOtherFile]
+    {
+        const auto other = shownOtherFile();
+        if (other.isNotEmpty())
+            window.loopResetForFile (0, other);
+        else
+            selectedLoopReset();
+    };
+    panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
+                                    std::optional<TransformChain> chain)
+    { window.openDetail (pattern, file, name, false, std::move (loop), false, std::move (chain)); };
+    panel.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
+    {
+        switch (transform)
+        {
+            case SplitTransformPill::Transform::Key: window.setKeyShiftEnabled (on); break;
+            case SplitTransformPill::Transform::Groove: setGrooveEnabled (on); break;
+            case SplitTransformPill::Transform::ChordFit: window.setChordFitEnabled (on); break;
+            default: break;
+        }
+    };
+    panel.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
+    { window.showAutoSplitOverlay (record, std::move (proposal)); };
+    panel.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
+    {
+        const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
+        return region ? std::optional<juce::Range<float>> ({ region->start, region->end }) : std::nullopt;
+    };
+}
+
+void ToolDrawer::wireVariations()
+{
+    auto& panel = *variationsPanel;
+    panel.onStackChanged = [this] { window.refreshGrid(); };
+    // A source other than the selected file (a grid cell's) keeps its own region.
+    const auto otherSource = [this, &panel]
+    {
+        const auto path = panel.sourceRecord.filePath;
+        return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
+    };
+    panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
+    {
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return window.loopChangedForFile (panel.sourceRecord.id, path, start, end);
+        selectedLoopChanged (start, end);
+    };
+    panel.onLoopReset = [this, &panel, otherSource]
+    {
+        if (const auto path = otherSource(); path.isNotEmpty())
+            return window.loopResetForFile (panel.sourceRecord.id, path);
+        selectedLoopReset();
+    };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { window.openDetail (pattern, file, name, false, std::move (loop), false, std::nullopt); };
+    // Its modal completion tidies up.
+    panel.onCloseDetail = [this] { window.closeDetail(); };
+}
+
+void ToolDrawer::wireDrumMap()
+{
+    auto& panel = *drumMapPanel;
+    panel.onMappingCommitted = [this]
+    {
+        window.reAuditionAfterDrumMapChange();
+        repaintTabs();
+        window.syncInspectorTransforms();
+    };
+    panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
+    panel.onPlayOriginal = [this] { window.playOrStopDrumMapAudition (false); };
+    panel.onPlayMapping = [this] { window.playOrStopDrumMapAudition (true); };
+    panel.onSeekOriginal = [this] (double position) { window.seekDrumMapAudition (position, false); };
+    panel.onSeekMapping = [this] (double position) { window.seekDrumMapAudition (position, true); };
+    panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
+    panel.onLoopReset = [this] { selectedLoopReset(); };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool mapped)
+    {
+        const bool selected = selectedId() != 0 && selectedFile->selectedFilePath.isNotEmpty()
+                              && selectedFile->selectedFilePath == file.getFullPathName();
+        window.openDetail (pattern, file, name, selected, {}, false, mapped ? WindowTransform::drumMapOnly (ports.tools) : TransformChain {});
+    };
+    panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
+    { window.showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+}
+
+void ToolDrawer::wireGroove()
+{
+    auto& panel = *groovePanel;
+    panel.onChanged = [this]
+    {
+        window.transformChanged();
+        grooveReaudition.request (window.clock());
+        grooveReauditionFileId = selectedId();
+        repaintTabs();
+    };
+    panel.onEnableToggled = [this] (bool on) { setGrooveEnabled (on); };
+    panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
+    panel.onLoopReset = [this] { selectedLoopReset(); };
+    panel.getTransformChain = [this] { return window.mappedPreviewTransform(); };
+    panel.getTransformRevision = [this] { return window.transformGeneration() + selectedFile->previewRevision; };
+    panel.onPlayToggle = [this]
+    {
+        if (selectedId() > 0)
+            window.startOrStopAudition (selectedId());
+    };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
+    {
+        // The preview was drawn through the panel's chain: it holds the file's stored shift
+        // unless the drum mapping alone plays.
+        const bool shifted = window.mappedPreviewTransform().semitones == window.activeTransform().semitones;
+        window.openDetail (pattern, file, name, selectedId() > 0, loop, shifted, std::nullopt);
+    };
+}
+
+void ToolDrawer::wireAnalysis()
+{
+    auto& panel = *analysisPanel;
+    panel.onPlayToggle = [this]
+    {
+        if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
+            window.startOrStopAudition (analysisPanel->fileRecord.id);
+    };
+    panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
+    panel.onLoopReset = [this] { selectedLoopReset(); };
+    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    {
+        const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
+        window.openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
+    };
+    panel.onShowInBrowser = [this] (juce::int64 id) { window.revealFileInList (id); };
+}
+
+void ToolDrawer::wireHooks()
+{
+    auto& panel = *hooksPanel;
+    panel.onToggleFileAudition = [this]
+    {
+        if (hooksPanel->hasFile && hooksPanel->record.id > 0)
+            window.startOrStopAudition (hooksPanel->record.id);
+    };
+    // A hook card's own file is a plain file, not the library row.
+    panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop, double)
+    {
+        const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
+        window.openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
+    };
+    panel.onLoopRegionChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
+    panel.onLoopRegionCleared = [this] { selectedLoopReset(); };
+    panel.onSetAuditionLoop = [this] (double start, double end) { selectedLoopChanged (start, end); };
+}
+
+void ToolDrawer::joinSelectedFile (SelectedFileModel& model, LoopRegionStore* regions)
+{
+    using Model = SelectedFileModel;
+    selectedFile = &model;
+    loopRegions = regions;
+    auto& hooks = model.panels;
+    hooks[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
+                               [this] { keyShiftPanel->setFile ({}); }, {} };
+    hooks[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
+                               [this] { chordFitPanel->previewFileStale = true; }, {} };
+    hooks[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
+                            [this] { splitPanel->setFile ({}); },
+                            [this] { splitPanel->applyLoopRegion(); } };
+    hooks[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
+                                      [this] { rhythmPanel->setFile ({}); }, {} };
+    variationsPanel->loopRegionStore = regions;
+    hooks[Model::Variations] = { [this] (const Model::FileRecord& r, const juce::String& classification)
+                                 {
+                                     variationsPanel->setFile (r, classification);
+                                     variationsPanel->updateHeaderSummaries();
+                                     variationsPanel->updateControlState();
+                                 },
+                                 [this] { variationsPanel->setFile ({}, {}); },
+                                 [this] { variationsPanel->applyLoopRegion(); } };
+    groovePanel->loopRegions = regions;
+    window.grooveChangeSeen();
+    hooks[Model::Groove] = { [this] (const Model::FileRecord& r, const juce::String&) { groovePanel->setFile (r); },
+                             [this] { groovePanel->setFile ({}); },
+                             [this] { groovePanel->applyLoopRegion(); } };
+    analysisPanel->loopRegions = regions;
+    hooks[Model::Analysis] = { [this] (const Model::FileRecord& r, const juce::String&) { analysisPanel->setFile (r); },
+                               [this] { analysisPanel->setFile ({}); },
+                               [this] { analysisPanel->applyLoopRegion(); } };
+    hooksPanel->loopRegionStore = regions;
+    hooks[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
+                            [this] { hooksPanel->setFile ({}); },
+                            [this] { hooksPanel->applyLoopRegion(); } };
+    drumMapPanel->loopRegions = regions;
+    hooks[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
+                              {
+                                  drumMapPanel->inspectedFile = r;
+                                  drumMapPanel->refreshPreview();
+                              },
+                              [this] { drumMapPanel->previewFileStale = true; },
+                              [this] { drumMapPanel->applyLoopRegion(); } };
+    tellPanelsActiveTab();
+}
+
+void ToolDrawer::openCellInTool (const MidiStack::Cell& cell, int tool)
+{
+    using Model = SelectedFileModel;
+    const bool toVariations = tool == (int) Tool::Variations;
+    auto& hook = selectedFile->panels[toVariations ? Model::Variations : Model::Split];
+    if (! hook.setFile)
+        return;
+    const auto record = window.recordForStackCell (cell);
+    if (! record.found)
+        return;
+    openTool (tool);
+    (toVariations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
+    (toVariations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = selectedId();
+    hook.setFile (record, record.midiClassification);
+    window.layoutContent();
+    repaintTabs();
+}
+
+//==== The stages' switches ==========================================================
+void ToolDrawer::setGrooveEnabled (bool on)
+{
+    auto config = ports.tools.getGrooveConfig();
+    config.enabled = on;
+    ports.tools.setGrooveConfig (config);
+    window.reAuditionAfterGrooveChange();
+    if (groovePanel != nullptr)
+    {
+        groovePanel->enabled = on;
+        groovePanel->enableToggle.setOn (on, false);
+        groovePanel->applyKnobActiveStates();
+        groovePanel->rerollButton.setEnabled (on);
+        groovePanel->resetButton.setEnabled (on);
+        groovePanel->previewKey = {};
+        groovePanel->repaint();
+    }
+    repaintTabs();
+    window.syncInspectorTransforms();
+    juce::StringPairArray details;
+    details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
+}
+
+void ToolDrawer::applyDrumMapEnabled (bool on)
+{
+    auto config = ports.tools.getDrumMapConfig();
+    config.enabled = on;
+    ports.tools.setDrumMapConfig (config);
+    window.reAuditionAfterDrumMapChange();
+    if (drumMapPanel != nullptr)
+    {
+        drumMapPanel->enabled = on;
+        drumMapPanel->enableToggle.setOn (on, false);
+        drumMapPanel->repaint();
+    }
+    repaintTabs();
+    window.syncInspectorTransforms();
+    DrumMapPanel::dispatchEnableEvent (on);
+}
+
+//==== Outside changes, playheads and the groove's re-audition ==========================
+void ToolDrawer::followToolSettingChanges()
+{
+    toolSettingSubscriptions.push_back (events.grooveChanged.subscribe ([this] (ToolSettingChange& change)
+    {
+        if (isMouseDownOn (groovePanel))
+            return;
+        change.taken = true;
+        groovePanel->pullAfterOutsideChange();
+        repaintTabs();
+    }));
+    // The panel takes the new state over and the running audition follows it.
+    toolSettingSubscriptions.push_back (events.drumMapChanged.subscribe ([this] (ToolSettingChange& change)
+    {
+        if (isMouseDownOn (drumMapPanel))
+            return;
+        change.taken = true;
+        drumMapPanel->takeOverRemoteChange();
+    }));
+    toolSettingSubscriptions.push_back (events.keyShiftChanged.subscribe ([this] (ToolSettingChange& change)
+    {
+        if (isMouseDownOn (keyShiftPanel))
+            return;
+        change.taken = true;
+        keyShiftPanel->pullFromProcessor();
+        keyShiftPanel->repaint();
+        window.transformChanged();
+    }));
+}
+
+void ToolDrawer::refreshGroovePreview()
+{
+    if (groovePanel != nullptr)
+        groovePanel->maybeRefreshPreview (false);
+}
+
+void ToolDrawer::pollGrooveReaudition (double nowMs)
+{
+    if (! grooveReaudition.takeIfDue (nowMs))
+        return;
+    const auto state = ports.audition.getAuditionState();
+    if (state.playing && state.dbId > 0 && state.dbId == grooveReauditionFileId && state.dbId == selectedId())
+        window.reAuditionAfterGrooveChange();
+}
+
+void ToolDrawer::updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
+{
+    auto& panel = *groovePanel;
+    const bool playing = state.playing && state.dbId > 0 && state.dbId == selectedId();
+    if (playing != panel.previewPlaying)
+    {
+        panel.previewPlaying = playing;
+        panel.updateGutter();
+    }
+    panel.previewThumbnail.gutter.setPlaying (playing);
+    const float fraction = playing ? state.progress : -1.0f;
+    if (fraction != panel.previewThumbnail.playheadFraction)
+    {
+        panel.previewThumbnail.playheadFraction = fraction;
+        panel.previewThumbnail.repaint();
+    }
+}
+
+void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
+{
+    if (! isBuilt())
+        return;
+    updateGroovePlayhead (state);
+    hooksPanel->updateAudition (state);
+    const auto selected = selectedId();
+    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, window.drumMapPreviewPlays(), state.progress,
+                                  state.lengthBeats);
+    auto& analysis = *analysisPanel;
+    const auto id = analysis.fileRecord.id;
+    const bool playing = state.playing && id > 0 && state.dbId == id;
+    analysis.setPlaying (playing);
+    analysis.thumbnail.gutter.setPlaying (playing);
+    const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
+    const double axis = playing ? state.lengthBeats : 0.0;
+    if (position != analysis.thumbnail.playheadFraction || axis != analysis.thumbnail.playbackAxisBeats)
+    {
+        analysis.thumbnail.playheadFraction = position;
+        analysis.thumbnail.playbackAxisBeats = axis;
+        analysis.thumbnail.repaint();
+    }
+    const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
+    analysis.updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
 }
 } // namespace quillo::ui

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
+#include "core/stack/MidiStackCell.h"
+#include "library/records/FileRecord.h"
+#include "master/audition/AuditionStateReport.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/shell/DrawerTabOrder.h"
+#include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +17,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ChordFitPanel;
 class KeyShiftPanel;
@@ -21,6 +29,11 @@ class QuilloSettings;
 class SplitPanel;
 class VariationsPanel;
 
+namespace quillo::master
+{
+struct AutoSplitProposal;
+}
+
 namespace quillo::ui
 {
 class AuditionPort;
@@ -29,15 +42,18 @@ class DrumMapPanel;
 class GroovePresetMenu;
 class GridPort;
 class LibraryPort;
+class LoopRegionStore;
 class OutputPort;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
+class SelectedFileModel;
 class ToolSettingsPort;
-struct WindowEvents;
 
 // The window's tool drawer: the tab strip, the ten tool panels (the grid's is the grid
-// controller's), which tab is active, their order, the collapsed drawer and tool header
-// with their two toggles, and the drawer's part of the layout.
+// controller's) and what their callbacks do, which tab is active, their order, the
+// collapsed drawer and tool header with their two toggles, the drawer's part of the
+// layout, the panels' playheads, the groove's coalesced re-audition and the tool
+// settings other programs change.
 //
 // Threads: message thread.
 class ToolDrawer
@@ -51,10 +67,40 @@ public:
         std::function<void (bool)> setChordFitEnabled;
         std::function<void()> keyShiftChanged;
         std::function<void (bool)> setKeyShiftEnabled;
-        // A panel's pattern in the detail roll as a plain file.
-        std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&)> openDetail;
-        std::function<void (VariationsPanel&)> wireVariations;
-        std::function<void()> wireDrumMap;
+        // A panel's pattern in the detail roll: whether it is the selected library file,
+        // whether the pattern already holds its stored shift, and the chain it was drawn with.
+        std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool isLibraryFile, ThumbLoopAccessor,
+                            bool patternIncludesStoredShift, std::optional<TransformChain>)>
+            openDetail;
+        std::function<void()> closeDetail;
+        // The browser's selected file (0 for none) and its audition.
+        std::function<juce::int64()> selectedFileId;
+        std::function<void (juce::int64)> startOrStopAudition;
+        std::function<void (juce::int64)> revealFileInList;
+        // The running audition restarts through the new drum map or groove; the inspector's pills follow.
+        std::function<void()> reAuditionAfterDrumMapChange;
+        std::function<void()> reAuditionAfterGrooveChange;
+        std::function<void()> syncInspectorTransforms;
+        // The window's transform generation: raised by a tool change, read by the previews.
+        std::function<void()> transformChanged;
+        std::function<int()> transformGeneration;
+        std::function<TransformChain()> activeTransform;
+        std::function<TransformChain()> mappedPreviewTransform;
+        // Loops of a file other than the selected one (a grid cell's, an earlier selection's).
+        std::function<void (juce::int64, const juce::String&, double, double)> loopChangedForFile;
+        std::function<void (juce::int64, const juce::String&)> loopResetForFile;
+        std::function<void()> refreshGrid;
+        std::function<LibraryBrowse::FileRecord (const MidiStack::Cell&)> recordForStackCell;
+        std::function<void (const LibraryBrowse::FileRecord&, quillo::master::AutoSplitProposal)> showAutoSplitOverlay;
+        // The drum map's two auditions of the selected file and its Save As name.
+        std::function<void (bool mapped)> playOrStopDrumMapAudition;
+        std::function<void (double, bool mapped)> seekDrumMapAudition;
+        std::function<bool()> drumMapPreviewPlays;
+        std::function<void (juce::String, std::function<void (juce::String)>)> showDrumMapSaveAsInput;
+        // The groove panel read the settings as it was built: that change is not an outside one.
+        std::function<void()> grooveChangeSeen;
+        // The poll's clock in ms.
+        std::function<double()> clock;
     };
 
     struct Ports
@@ -84,6 +130,8 @@ public:
     // The strip and the panels (the grid's as tool 0) join content, then the two toggles.
     void build (juce::Component& gridPanel);
     void buildToggles();
+    // The panels take the selected file, its loops and the stored loop regions.
+    void joinSelectedFile (SelectedFileModel& model, LoopRegionStore* loopRegions);
 
     DrawerTabStrip& getTabs() const noexcept { return *tabs; }
     // Null until built; the grid's for tool 0.
@@ -116,6 +164,19 @@ public:
     void repaintTabs();
     // The Chord Fit tab's status: the mode word while switched on, and the reference's name.
     juce::String chordFitStatus() const;
+    // Opens a grid cell's file in the Variations or Split tab, kept there while the
+    // browser selection stays.
+    void openCellInTool (const MidiStack::Cell& cell, int tool);
+
+    // The groove and drum-map stages on or off, with their panels, tabs and pills.
+    void setGrooveEnabled (bool on);
+    void applyDrumMapEnabled (bool on);
+    // The groove preview follows a new chain; the panels' playheads follow the audition.
+    void refreshGroovePreview();
+    void followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
+    // A groove edit re-auditions once the edits pause (the poll's every tick).
+    void pollGrooveReaudition (double nowMs);
+    bool isGrooveReauditionPending() const noexcept { return grooveReaudition.isPending(); }
 
     // The strip, toggles and panels in the right column.
     void layout (int x, int right, int headerH, int bodyH);
@@ -125,6 +186,17 @@ public:
 private:
     void buildPanel (int tool);
     void wireTabs();
+    void wireSplit();
+    void wireVariations();
+    void wireDrumMap();
+    void wireGroove();
+    void wireAnalysis();
+    void wireHooks();
+    void followToolSettingChanges();
+    void updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
+    juce::int64 selectedId() const { return window.selectedFileId(); }
+    void selectedLoopChanged (double start, double end);
+    void selectedLoopReset();
 
     juce::Component& content;
     juce::Component& dialogParent;
@@ -134,6 +206,9 @@ private:
     NotePatternCache& patternCache;
     WindowEvents& events;
     Window window;
+    // Set once the selected file joins (joinSelectedFile); not owned.
+    SelectedFileModel* selectedFile = nullptr;
+    LoopRegionStore* loopRegions = nullptr;
 
     int activeTab = 0;
     DrawerTabOrder order = defaultDrawerTabOrder;
@@ -155,6 +230,10 @@ private:
     std::unique_ptr<GroovePresetMenu> presetMenu;
     SidebarToggleButton drawerToggle { "Tools collapse", SidebarToggleButton::Right };
     ChevronToggleButton toolHeaderToggle { "Tool header collapse", AnimatedChevron::Up };
+    // The groove edits' re-audition of the file selected at the edit.
+    CoalescedRequest grooveReaudition { 120.0, 250.0 };
+    juce::int64 grooveReauditionFileId = 0;
+    std::vector<WindowEventSubscription> toolSettingSubscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (ToolDrawer)
 };

@@ -1259,7 +1259,7 @@ void SplitPanel::resized()
     for (int i = 0; i < 3; ++i)
         modeTabs[(size_t) i]->setBounds (tabs[(size_t) i]);
 
-    // 5.-6. The original header and preview.
+    // Below the tabs: the original file's header and preview.
     int y = tabsOwnRow ? tabsY + tabsH : B + r;
     int remaining = u - (y - B);
     const auto advance = [&] (int amount)
@@ -1292,7 +1292,7 @@ void SplitPanel::resized()
         advance (th);
     }
 
-    // 7.-10. The mode's controls.
+    // Then the controls of the chosen mode.
     advance (gap);
     modeControlsBox = { B, y, t, std::max (0, remaining) };
     const int ix = modeControlsBox.getX() + pick (6, 9), iy = modeControlsBox.getY() + pick (5, 8);
@@ -1367,7 +1367,7 @@ void SplitPanel::resized()
         }
     }
 
-    // 11.-15. The results header and the selection bar.
+    // The results header and the selection bar.
     int R = std::max (0, h - pad - topH);
     const int y0 = topH + B;
     const int hh = std::min (R, pick (18, 24));
@@ -1469,7 +1469,7 @@ void SplitPanel::resized()
         autoAssignButton.setBounds ({});
     repaint();
 
-    // 16.-18. The instrument row, the results and the help card.
+    // The instrument row, the results and the help card.
     if (mode != SplitMode::ByChannel)
     {
         const int rh = std::min (R, 22);

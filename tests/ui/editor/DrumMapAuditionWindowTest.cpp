@@ -10,6 +10,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <algorithm>
 #include <set>
@@ -115,7 +116,7 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
     processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 
-    editor->applyDrumMapEnabled (true);
+    editor->getToolDrawer().applyDrumMapEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40)) << "the playing file follows the switch";
     EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());

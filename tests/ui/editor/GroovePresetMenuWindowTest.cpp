@@ -11,6 +11,7 @@
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GroovePanel.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -54,7 +55,7 @@ protected:
     juce::File grooves() { return panel().grooveLibrary.getFolder(); }
     bool saveEnabled()
     {
-        const auto menu = editor->getGroovePresetMenu().buildMenu();
+        const auto menu = editor->getToolDrawer().getGroovePresetMenu().buildMenu();
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == Menu::SavePreset)
                 return it.getItem().isEnabled;
@@ -91,7 +92,7 @@ TEST_F (GroovePresetMenuWindow, ARestoredPathOutsideTheGroovesFolderIsNeverWritt
     for (const auto& path : { profile.getFullPathName(), nested.getFullPathName(), notJson.getFullPathName(), climbing })
     {
         processor->setGroovePresetIdentity ("Mine", path);
-        editor->getGroovePresetMenu().menuChosen (Menu::SavePreset);
+        editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePreset);
         TestWindow::pump();
         EXPECT_TRUE (dialogTexts().contains ("Error")) << path;
         EXPECT_TRUE (dialogTexts().contains ("Could not save preset")) << path;
@@ -111,7 +112,7 @@ TEST_F (GroovePresetMenuWindow, ARestoredPathOutsideTheGroovesFolderIsNeverWritt
     setGroove (40);
     ASSERT_TRUE (processor->getToolConfigurations().isGroovePresetDirty());
     EXPECT_TRUE (saveEnabled());
-    editor->getGroovePresetMenu().menuChosen (Menu::SavePreset);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePreset);
     EXPECT_TRUE (dialogs().empty());
     const auto entry = GrooveLibrary::entryFromJsonString (preset.loadFileAsString(), preset);
     EXPECT_EQ (entry.settings.swing, 40);
@@ -128,14 +129,14 @@ TEST_F (GroovePresetMenuWindow, SaveAsCleansTheTypedNameAndShowsTheNewPreset)
     setGroove (55);
     processor->setGroovePresetIdentity ({}, {});
     EXPECT_FALSE (saveEnabled()) << "no current preset file";
-    editor->getGroovePresetMenu().menuChosen (Menu::SavePreset);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePreset);
     EXPECT_TRUE (dialogs().empty()) << "Save without a preset path does nothing";
 
     quillo::test::ActivityCapture events;
-    editor->getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
     answer ("Cancel");
     EXPECT_FALSE (grooves().getChildFile ("MyGrooveOne.json").exists());
-    editor->getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
     answer ("Save", "  My/Groove.One ");
     const auto saved = grooves().getChildFile ("MyGrooveOne.json");
     ASSERT_TRUE (saved.existsAsFile());
@@ -149,7 +150,7 @@ TEST_F (GroovePresetMenuWindow, SaveAsCleansTheTypedNameAndShowsTheNewPreset)
 
     // A name that cleans to nothing saves nothing.
     const auto before = quillo::platform::listFiles (grooves(), "*.json").size();
-    editor->getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::SavePresetAs);
     answer ("Save", " /.. ");
     EXPECT_EQ (quillo::platform::listFiles (grooves(), "*.json").size(), before);
     EXPECT_EQ (events.lines().size(), 1);
@@ -161,11 +162,11 @@ TEST_F (GroovePresetMenuWindow, NewPresetSwitchesTheGrooveOffAndOpenGroovesFolde
         return;
     setGroove (70);
     processor->setGroovePresetIdentity ("Old", grooves().getChildFile ("Old.json").getFullPathName());
-    editor->getGroovePresetMenu().menuChosen (0);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (0);
     EXPECT_TRUE (processor->getGrooveConfig().enabled) << "a dismissed menu changes nothing";
     EXPECT_EQ (processor->getToolConfigurations().getGroovePresetName(), "Old");
 
-    editor->getGroovePresetMenu().menuChosen (Menu::NewPreset);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::NewPreset);
     const auto config = processor->getGrooveConfig();
     EXPECT_FALSE (config.enabled);
     EXPECT_EQ (config.swing, 0);
@@ -184,7 +185,7 @@ TEST_F (GroovePresetMenuWindow, NewPresetSwitchesTheGrooveOffAndOpenGroovesFolde
     juce::StringArray opened;
     quillo::platform::setDesktopOpenerForTesting ([&opened] (const juce::String& target) { opened.add (target); return true; });
     grooves().deleteRecursively();
-    editor->getGroovePresetMenu().menuChosen (Menu::OpenGroovesFolder);
+    editor->getToolDrawer().getGroovePresetMenu().menuChosen (Menu::OpenGroovesFolder);
     EXPECT_TRUE (grooves().isDirectory());
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0], grooves().getFullPathName());

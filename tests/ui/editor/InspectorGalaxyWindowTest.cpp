@@ -14,6 +14,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/InspectorActions.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnThe
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick()) << "the preview goes straight to the host";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->syncInspectorTempoField();
+    editor->getInspectorActions().syncTempoField();
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.bpmField.isEditableOnDoubleClick());
 
@@ -109,11 +110,11 @@ TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnThe
 
     inspector.bpmField.setText ("140", juce::sendNotificationSync);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
-    editor->syncInspectorTempoField();
+    editor->getInspectorActions().syncTempoField();
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_FALSE (inspector.customTempoActive) << "a Receiver never shows the typed state";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->syncInspectorTempoField();
+    editor->getInspectorActions().syncTempoField();
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.customTempoActive);
 }

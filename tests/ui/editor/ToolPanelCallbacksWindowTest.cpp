@@ -8,6 +8,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/hooks/HooksPanel.h"
@@ -118,7 +119,7 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled) << "each segment switches its own transform only";
 
     EXPECT_TRUE (inspector.chordFitToggle.getToggleState());
-    editor->applyDrumMapEnabled (true);
+    editor->getToolDrawer().applyDrumMapEnabled (true);
     EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
     ASSERT_NE (editor->getChordFitPanel(), nullptr);
     EXPECT_TRUE ((bool) editor->getChordFitPanel()->onOpenDetail);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/fileops/FileContextItem.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct RenameInputs;
+
+namespace quillo::ui
+{
+class AuditionPort;
+class LibraryPort;
+class OverlayHost;
+
+// The window's host of the batch-rename dialog: whether it may open, its saved state,
+// the inputs the library loads for it, and the rename through the library's service.
+//
+// Threads: message thread. The inputs and the rename's progress and result come back
+// through the message loop and are dropped once the window is closing or the dialog is gone.
+class BatchRenameHost
+{
+public:
+    // What the window answers; all called on the message thread.
+    struct Window
+    {
+        // The window the dialog covers, fitted to its size at this UI scale.
+        juce::Component& area;
+        std::function<float()> uiScale;
+        std::function<void (juce::String title, juce::String text)> showMessage;
+    };
+
+    BatchRenameHost (LibraryPort& library, AuditionPort& audition, OverlayHost& overlays, std::shared_ptr<std::atomic<bool>> closedFlag,
+                     Window window);
+
+    // Refused (with a message) while a rename runs or a dialog is open.
+    bool canOpen();
+    // Opens it with the saved state (void: the setting) and returns what takes the loaded inputs.
+    std::function<void (RenameInputs)> open (int fileCount, const juce::var& state);
+    // The file menu's entry for the files, and the folder menu's for every file under a folder.
+    void showForFiles (std::vector<FileContextItem> items);
+    void showForFolder (const juce::String& folderPath);
+
+private:
+    LibraryPort& library;
+    AuditionPort& audition;
+    OverlayHost& overlays;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+
+    JUCE_DECLARE_NON_COPYABLE (BatchRenameHost)
+};
+} // namespace quillo::ui

@@ -1,0 +1,106 @@
+// The inspector's callbacks and its tempo field.
+#include "ui/shell/InspectorActions.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/settings/QuilloSettings.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/shell/ToolDrawer.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+namespace quillo::ui
+{
+InspectorActions::InspectorActions (InspectorPanel& p, AuditionPort& a, OutputPort& o, ToolDrawer& d, QuilloSettings& s, Window w)
+    : panel (p), audition (a), output (o), drawer (d), settings (s), window (std::move (w))
+{
+}
+
+void InspectorActions::wire (bool collapsed)
+{
+    panel.onPlayToggle = [this]
+    {
+        if (window.selectedFileId() != 0)
+            window.startOrStopAudition (window.selectedFileId());
+    };
+    panel.onSeek = [this] (double position)
+    {
+        if (window.selectedFileId() != 0)
+            window.seekAudition (window.selectedFileId(), position);
+    };
+    panel.snapPosition = [this] (double position) { return window.snapNormToAxis (position); };
+    panel.onDragFile = [this]
+    {
+        if (panel.hasFile && panel.record.id > 0)
+            window.startLibraryFileDrag (panel.record.id, panel.record.filePath, panel.thumbnail);
+    };
+    panel.onAutoplayChanged = [this] (bool on) { settings.setAutoPlayEnabled (on); };
+    panel.onSpeedChanged = [this] (double factor) { applySpeed (factor); };
+    panel.onBpmEdited = [this] (double bpm) { applyBpm (bpm); };
+    using Tool = ToolHelpText::Tool;
+    const auto revealWhenOn = [this] (bool on, Tool tool)
+    {
+        if (on && settings.getAutoRevealToolTab())
+            drawer.revealToolTab ((int) tool);
+    };
+    panel.onDrumMapToggled = [this, revealWhenOn] (bool on)
+    {
+        drawer.applyDrumMapEnabled (on);
+        revealWhenOn (on, Tool::DrumMap);
+    };
+    panel.onChordFitToggled = [this, revealWhenOn] (bool on)
+    {
+        window.setChordFitEnabled (on);
+        revealWhenOn (on, Tool::ChordFit);
+    };
+    panel.onKeyShiftToggled = [this, revealWhenOn] (bool on)
+    {
+        window.setKeyShiftEnabled (on);
+        revealWhenOn (on, Tool::KeyShift);
+    };
+    panel.onGrooveToggled = [this, revealWhenOn] (bool on)
+    {
+        drawer.setGrooveEnabled (on);
+        revealWhenOn (on, Tool::Groove);
+    };
+    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { window.rateFile (fileId, stars); };
+    panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
+    { window.describeFile (fileId, text.substring (0, InspectorPanel::maxCommentLength)); };
+
+    panel.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
+    syncTempoField();
+    panel.setCollapsed (collapsed);
+}
+
+void InspectorActions::applySpeed (double factor)
+{
+    audition.setAuditionSpeed (factor); // also clears the typed tempo
+    syncTempoField();
+    ActivityEvent event;
+    event.category = ActivityCategory::Playback;
+    event.name = "audition.speed.set";
+    event.message = "Set audition speed";
+    event.details.set ("factor", juce::String (factor, 2));
+    QuilloActivity::dispatch (event);
+}
+
+void InspectorActions::applyBpm (double bpm)
+{
+    audition.setCustomAuditionBpm (bpm);
+    syncTempoField();
+}
+
+void InspectorActions::syncTempoField()
+{
+    const bool internalSynth = output.getOutputMode() == OutputPort::Mode::systemSynth;
+    if (panel.bpmField.isEditableOnSingleClick() != internalSynth)
+    {
+        panel.bpmField.setEditable (internalSynth, internalSynth, false);
+        panel.applyBpmClearHint();
+        panel.layoutControls();
+        panel.repaint();
+    }
+    panel.setCustomActive (internalSynth && audition.getCustomAuditionBpm() > 0.0);
+    panel.setEffectiveBpm (audition.getEffectiveAuditionBpm());
+}
+} // namespace quillo::ui
