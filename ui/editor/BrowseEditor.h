@@ -23,7 +23,7 @@
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
-#include "ui/editor/StatusFooterText.h"
+#include "ui/shell/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
