@@ -10,6 +10,8 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
@@ -160,14 +162,9 @@ void QuilloBrowseEditor::wireInspectorCallbacks()
         setGrooveEnabled (on);
         revealWhenOn (on, grooveTool);
     };
-    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };
+    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
     panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
-    {
-        const auto cut = text.substring (0, InspectorPanel::maxCommentLength);
-        pendingDescriptions[fileId] = cut;
-        processorRef.getLibraryOperations().updateFileDescription (fileId, cut);
-        applyDescriptionLocally (fileId, cut);
-    };
+    { browse->edits().writeDescription (fileId, text.substring (0, InspectorPanel::maxCommentLength)); };
 
     panel.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
     syncInspectorTempoField();

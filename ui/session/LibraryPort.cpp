@@ -186,6 +186,42 @@ bool LibraryPort::updateFileTypes (const std::vector<std::pair<int64_t, juce::St
     return processor.getLibraryOperations().classification().updateFileTypes (edits, std::move (done));
 }
 
+bool LibraryPort::setFileRating (int64_t fileId, int rating)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().setFileRating (fileId, rating);
+}
+
+bool LibraryPort::setFilesRating (const std::vector<int64_t>& fileIds, int rating)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().setFilesRating (fileIds, rating);
+}
+
+void LibraryPort::updateFileDescription (int64_t fileId, const juce::String& text)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileDescription (fileId, text);
+}
+
+void LibraryPort::updateFileOctave (int64_t fileId, int octave)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileOctave (fileId, octave);
+}
+
+void LibraryPort::updateFileSemitone (int64_t fileId, int semitone)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileSemitone (fileId, semitone);
+}
+
+quillo::master::LibraryCallbacks& LibraryPort::callbacks()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().callbacks();
+}
+
 void LibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();
