@@ -113,6 +113,7 @@
 #include "ui/shell/SidebarController.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileMenuEdits.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -964,6 +965,13 @@ void QuilloBrowseEditor::buildBrowseController()
             inspector->repaint();
         }
     };
+    window.showConfirmation = [this] (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)
+    { return showConfirmation ({}, title, message, confirmText, std::move (action)); };
+    window.confirmationShowing = [this] { return confirmOverlay() != nullptr; };
+    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
+                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
+    window.textInputShowing = [this] { return fileTextInputOverlay() != nullptr; };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(), closedFlag,
                                                              std::move (window));
 }
@@ -983,6 +991,14 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 }
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
+void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
+void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
+void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }
+void QuilloBrowseEditor::showFileRenameInput (FileContextItem item) { browse->fileEdits().showFileRenameInput (std::move (item)); }
+juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& folder) const
+{
+    return quillo::ui::FolderFileImport::watchedFolderIdForFolder (session->library().getWatchedFolders(), folder);
+}
 
 void QuilloBrowseEditor::buildCentre()
 {

@@ -97,6 +97,18 @@ public:
     void updateFileDescription (int64_t fileId, const juce::String& text);
     void updateFileOctave (int64_t fileId, int octave);
     void updateFileSemitone (int64_t fileId, int semitone);
+    // The file menu's disk and library edits; done runs on the message thread.
+    void deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
+                      std::function<void (bool ok, juce::String error)> done);
+    void renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+                     std::function<void (bool ok, juce::String error)> done);
+    void updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done);
+    // Also rewrites the tempo in the MIDI files; done gets the failures and the folders rewritten.
+    void updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+                                 std::function<void (int failed, int total, juce::String firstError, juce::String firstFailedPath,
+                                                     juce::StringArray rewrittenFolders)> done);
+    void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
+                             std::function<void (bool ok, juce::String error)> done);
     // What the library's jobs tell the window; the window's teardown empties it.
     quillo::master::LibraryCallbacks& callbacks();
 

@@ -6,6 +6,8 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileMenuEdits.h"
+#include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 
@@ -28,7 +30,8 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
       library (libraryToUse),
       closedFlag (std::move (closed)),
       window (std::move (windowToUse)),
-      pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window))
+      pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
+      fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
 {
 }
 

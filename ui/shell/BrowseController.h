@@ -18,6 +18,8 @@ namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class FileMenuEdits;
+class FileTextInputOverlay;
 struct BrowseLiveState;
 class FileTableBox;
 class FileTableModel;
@@ -70,6 +72,13 @@ public:
         std::function<int()> listGeneration;
         // The galaxy and the inspector show the file's rating.
         std::function<void (juce::int64, int)> ratingShown;
+        // The window's yes/no card and text input card; each is refused (false) while one shows.
+        std::function<bool (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)>
+            showConfirmation;
+        std::function<bool()> confirmationShowing;
+        std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
+            openFileTextInput;
+        std::function<bool()> textInputShowing;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -91,6 +100,8 @@ public:
 
     //==== Edits waiting for the library ============================================
     BrowseEdits& edits() const noexcept { return *pendingEdits; }
+    // The file menu's delete, tempo, key and rename.
+    FileMenuEdits& fileEdits() const noexcept { return *fileMenuEdits; }
 
     //==== Random sets ==============================================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
@@ -122,6 +133,7 @@ private:
     juce::String typeMenuBaseClassification;
     juce::Rectangle<int> typeMenuArea;
     std::unique_ptr<BrowseEdits> pendingEdits;
+    std::unique_ptr<FileMenuEdits> fileMenuEdits;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)
