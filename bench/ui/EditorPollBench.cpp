@@ -7,8 +7,8 @@
 #include "master/audition/AuditionController.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
-#include "ui/editor/StatusFooterText.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/StatusFooterText.h"
 
 #include <benchmark/benchmark.h>
 

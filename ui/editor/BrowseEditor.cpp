@@ -32,7 +32,7 @@
 #include "ui/browse/FilterableBrowseHeader.h"
 #include "ui/browse/SimilarityList.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/editor/CenterTabStrip.h"
+#include "ui/shell/CenterTabStrip.h"
 #include "ui/browse/TabResults.h"
 #include "ui/toolkit/StyledButton.h"
 #include "app/activity/QuilloActivity.h"
@@ -51,7 +51,7 @@
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
-#include "ui/editor/DragCache.h"
+#include "ui/shell/DragCache.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/editor/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
@@ -112,6 +112,8 @@
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileMenuEdits.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -947,6 +949,32 @@ void QuilloBrowseEditor::buildBrowseController()
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
     window.refreshDetailRoll = [this] { refreshDetailOverlayPattern(); };
+    window.updateInspector = [this] { updateInspector(); };
+    window.userDataChanged = [this]
+    {
+        if (collectionCounts != nullptr)
+            collectionCounts->onUserDataChanged();
+    };
+    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
+    window.clearQueryCache = [this] { queryService->clearIdCache(); };
+    window.listGeneration = [this] { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; };
+    window.ratingShown = [this] (juce::int64 fileId, int rating)
+    {
+        if (galaxy != nullptr)
+            galaxy->applyRating (fileId, rating);
+        if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+        {
+            inspector->rating = juce::jlimit (0, 5, rating);
+            inspector->repaint();
+        }
+    };
+    window.showConfirmation = [this] (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)
+    { return showConfirmation ({}, title, message, confirmText, std::move (action)); };
+    window.confirmationShowing = [this] { return confirmOverlay() != nullptr; };
+    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
+                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
+    window.textInputShowing = [this] { return fileTextInputOverlay() != nullptr; };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(), closedFlag,
                                                              std::move (window));
 }
@@ -966,6 +994,14 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 }
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
+void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
+void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
+void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }
+void QuilloBrowseEditor::showFileRenameInput (FileContextItem item) { browse->fileEdits().showFileRenameInput (std::move (item)); }
+juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& folder) const
+{
+    return quillo::ui::FolderFileImport::watchedFolderIdForFolder (session->library().getWatchedFolders(), folder);
+}
 
 void QuilloBrowseEditor::buildCentre()
 {
@@ -1277,7 +1313,7 @@ void QuilloBrowseEditor::buildMidiStack()
     quillo::ui::GridController::Window window;
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.rateLibraryFile = [this] (juce::int64 id, int rating) { onRatingEdited (id, rating); };
+    window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
@@ -1508,9 +1544,9 @@ void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, 
     if (tab == nullptr || model == nullptr)
         return;
     if (active)
-        settledEdits.dropConfirmedBefore (generation);
+        browse->edits().passDelivered (generation);
 
-    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), pendingOverlay());
+    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), browse->edits().pendingOverlay());
 
     const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
     if (active)
@@ -1575,8 +1611,8 @@ void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, in
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
     if (active)
-        settledEdits.dropConfirmedBefore (generation);
-    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), pendingOverlay());
+        browse->edits().passDelivered (generation);
+    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), browse->edits().pendingOverlay());
     if (! active)
         return;
     fileTable->updateContent();
@@ -1593,7 +1629,7 @@ void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int pag
     bool active = false;
     if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
         return;
-    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), pendingOverlay());
+    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), browse->edits().pendingOverlay());
     if (! active)
         return;
     if (grew)
@@ -1618,52 +1654,14 @@ void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int pag
         }
 }
 
-int QuilloBrowseEditor::liveGeneration() const
+void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
+void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating) { browse->edits().applyRatingVisual (fileId, rating); }
+const std::map<juce::int64, int>& QuilloBrowseEditor::pendingRatings() const noexcept { return browse->edits().getPendingRatings(); }
+const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingDescriptions() const noexcept
 {
-    return liveEngine != nullptr ? liveEngine->getGeneration() : 0;
+    return browse->edits().getPendingDescriptions();
 }
-
-std::function<void (LibraryBrowse::BrowseRow&)> QuilloBrowseEditor::pendingOverlay() const
-{
-    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty() && settledEdits.empty())
-        return {};
-    return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
-}
-
-void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
-{
-    settledEdits.applyTo (row);
-    if (const auto it = pendingRatings.find (row.id); it != pendingRatings.end())
-        row.rating = it->second;
-    if (const auto it = pendingDescriptions.find (row.id); it != pendingDescriptions.end())
-        row.description = it->second;
-    if (const auto it = pendingTypes.find (row.id); it != pendingTypes.end())
-        row.classification = it->second;
-}
-
-void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating)
-{
-    if (liveModel == nullptr)
-        return;
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-    {
-        if (row.id == fileId)
-            row.rating = rating;
-    });
-    const auto rows = liveModel->viewportRowsForFileId (fileId);
-    if (rows.empty())
-        fileTable->repaint();
-    for (const int row : rows)
-        fileTable->repaintRow (row);
-
-    if (galaxy != nullptr)
-        galaxy->applyRating (fileId, rating);
-    if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
-    {
-        inspector->rating = juce::jlimit (0, 5, rating);
-        inspector->repaint();
-    }
-}
+const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingTypes() const noexcept { return browse->edits().getPendingTypes(); }
 
 //==== Query building and refresh =================================================
 void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
@@ -1703,7 +1701,7 @@ void QuilloBrowseEditor::refreshFiles()
     if (live.similarityActive)
     {
         liveEngine->cancelInFlight();
-        pendingTypes.clear();
+        browse->edits().clearPendingTypes();
         galaxy->cancelScopePass();
         loadingLabel.setVisible (false);
         updateNoHitsOffer();
@@ -1728,7 +1726,7 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->virtualRows = std::move (rows);
         liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
         liveModel->totalIsLowerBound = false;
-        if (const auto overlay = pendingOverlay())
+        if (const auto overlay = browse->edits().pendingOverlay())
             liveModel->forEachLoadedRow (overlay);
         trimFileSelectionSilently();
         fileTable->updateContent();
@@ -1753,7 +1751,7 @@ void QuilloBrowseEditor::refreshFiles()
     }
 
     const auto query = buildListSortedQuery();
-    pendingTypes.clear();
+    browse->edits().clearPendingTypes();
     galaxy->cancelScopePass();
 
     liveModel->clearVirtualRows();
@@ -3456,7 +3454,7 @@ void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
     selectedFile = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), *inspector, loopRegionStore.get(), &pendingDescriptions, [this] { return liveModel.get(); },
+        session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return liveModel.get(); },
         [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return currentAuditionFileId; }, {} });
@@ -3477,13 +3475,8 @@ void QuilloBrowseEditor::wireSelectedFile()
     { startLibraryFileDrag (id, path, source); };
     actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
     actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
-    actions.rateFile = [this] (juce::int64 fileId, int stars) { onRatingEdited (fileId, stars); };
-    actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut)
-    {
-        pendingDescriptions[fileId] = cut;
-        processorRef.getLibraryOperations().updateFileDescription (fileId, cut);
-        applyDescriptionLocally (fileId, cut);
-    };
+    actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
+    actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
     inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
                                                                        std::move (actions));
     inspectorActions->wire (inspectorCollapsed);

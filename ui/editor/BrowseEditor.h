@@ -14,7 +14,6 @@
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
-#include "ui/browse/SettledEdits.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
@@ -22,7 +21,7 @@
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HeaderButtons.h"
-#include "ui/editor/StatusFooterText.h"
+#include "ui/shell/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -377,6 +376,10 @@ public:
     void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
     void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
     void applyRatingVisual (juce::int64 fileId, int rating);
+    // The edits the library has not confirmed yet, as the browse controller holds them.
+    const std::map<juce::int64, int>& pendingRatings() const noexcept;
+    const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
+    const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
     //==== Acting on files from the list (BrowseListActions.cpp) ===================
     // Every decision reads the processor's audition state afresh.
@@ -402,8 +405,6 @@ public:
     void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
     const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
     bool isTypeWritePending() const noexcept;
-    bool hasPendingRating (juce::int64 fileId) const { return pendingRatings.count (fileId) != 0; }
-    bool hasPendingDescription (juce::int64 fileId) const { return pendingDescriptions.count (fileId) != 0; }
     juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
     // Until the file operations build the menu, the request is only kept.
@@ -528,6 +529,8 @@ public:
     void showDawSetupCallout();
     // The header bar's controls and actions.
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
+    // The browse list and what acts on its files.
+    quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
     // The help layer over the whole window; one at a time.
     void showHelp();
     // Stops every playback and silences every preview destination.
@@ -764,16 +767,11 @@ private:
     void buildMidiStack();
     // The file table's callbacks that act on files (BrowseListActions.cpp).
     void wireFileActions (FileTableModel& model);
-    void wireLibraryEditCallbacks();
-    void onOffsetChanged (bool octave, juce::int64 fileId, int value);
-    void onDescriptionEdited (juce::int64 fileId, const juce::String& text);
-    void onRatingEdited (juce::int64 fileId, int rating);
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
     void onTypeCellClicked (int row, juce::Rectangle<int> area);
     void onShowTypeMenu();
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
-    void restoreStoredOffset (bool octave, juce::int64 fileId);
     void handOverLoopRegion (juce::int64 fileId);
     // After the settings window is gone: re-reads what the window mirrors.
     void onSettingsClosed();
@@ -789,8 +787,6 @@ private:
     void buildStatusAndTabs();
     void showRecentSearchesMenu();
     void stampFileListActivity();
-    // applyPendingOverlaysToRow while any edit is unconfirmed, else empty.
-    std::function<void (LibraryBrowse::BrowseRow&)> pendingOverlay() const;
 
     // The tab's model and whether it is the active tab; null when gone or cancelled.
     std::shared_ptr<TabState> liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const;
@@ -894,17 +890,12 @@ private:
     bool liveTyping = false;
     int centerTab = 0;
 
-    // The file table, the loading label and the edits the library has not confirmed yet.
+    // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
     std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<quillo::ui::ColumnFilterControl> columnFilterControl;
     int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
-    std::map<juce::int64, int> pendingRatings;
-    std::map<juce::int64, juce::String> pendingDescriptions;
-    std::map<juce::int64, juce::String> pendingTypes;
-    quillo::ui::SettledEdits settledEdits;
-    int liveGeneration() const;
     double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;

@@ -10,7 +10,6 @@
 #include "ui/sidebar/FolderTree.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
-#include "library/browse/BrowseQueryService.h"
 #include "master/audition/AuditionController.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -19,10 +18,10 @@
 #include "master/synth/SystemSynthEngine.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NotePatternCache.h"
@@ -58,10 +57,11 @@ void QuilloBrowseEditor::wireFileActions (FileTableModel& model)
     model.onSeekRequested = [this] (std::int64_t fileId, double position) { seekAudition (fileId, position); };
     model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
     model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
-    model.onOctaveChanged = [this] (std::int64_t fileId, int value) { onOffsetChanged (true, fileId, value); };
-    model.onSemitoneChanged = [this] (std::int64_t fileId, int value) { onOffsetChanged (false, fileId, value); };
-    model.onDescriptionChanged = [this] (std::int64_t fileId, const juce::String& text) { onDescriptionEdited (fileId, text); };
-    model.onRatingChanged = [this] (std::int64_t fileId, int rating, int) { onRatingEdited (fileId, rating); };
+    auto& edits = browse->edits();
+    model.onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
+    model.onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
+    model.onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
+    model.onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
     model.onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
     model.onShowTypeMenu = [this] { onShowTypeMenu(); };
     model.onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
@@ -239,192 +239,9 @@ void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
 }
 
 //==== Per-file edits ==============================================================
-void QuilloBrowseEditor::onOffsetChanged (bool octave, juce::int64 fileId, int value)
-{
-    if (liveModel == nullptr)
-        return;
-    const int limit = octave ? 4 : 11;
-    value = juce::jlimit (-limit, limit, value);
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-    {
-        if (row.id == fileId)
-            (octave ? row.octaveOffset : row.semitoneOffset) = value;
-    });
-    auto& library = processorRef.getLibraryOperations();
-    if (octave)
-        library.updateFileOctave (fileId, value);
-    else
-        library.updateFileSemitone (fileId, value);
-    if (fileId == live.selectedFileId)
-        ++selectedFileRevision;
-
-    const auto state = processorRef.getAuditionState();
-    if (state.playing && state.dbId == fileId)
-    {
-        const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
-        currentAuditionFileId = fileId;
-        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), position, true,
-                                             browserLaunchMode(), true, false, false);
-    }
-    fileTable->updateContent();
-    fileTable->repaint();
-    updateAuditionUi();
-    updatePlayhead();
-}
-
-void QuilloBrowseEditor::restoreStoredOffset (bool octave, juce::int64 fileId)
-{
-    if (liveModel == nullptr)
-        return;
-    const auto record = processorRef.getLibraryOperations().getLibraryFileById (fileId);
-    if (! record.found)
-        return;
-    const int stored = octave ? record.octaveOffset : record.semitoneOffset;
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-    {
-        if (row.id == fileId)
-            (octave ? row.octaveOffset : row.semitoneOffset) = stored;
-    });
-    if (fileId == live.selectedFileId)
-        ++selectedFileRevision;
-    fileTable->updateContent();
-    fileTable->repaint();
-}
-
-void QuilloBrowseEditor::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
-{
-    const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
-    if (closedFlag->load())
-    {
-        // A Comments cell the closing window deletes still stores what was typed.
-        processorRef.getLibraryOperations().updateFileDescription (fileId, clipped);
-        return;
-    }
-    pendingDescriptions[fileId] = clipped;
-    processorRef.getLibraryOperations().updateFileDescription (fileId, clipped);
-    applyDescriptionLocally (fileId, clipped);
-}
-
 void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
 {
-    queryService->clearIdCache();
-    if (liveModel == nullptr)
-        return;
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-    {
-        if (row.id == fileId)
-            row.description = text;
-    });
-    const auto rows = liveModel->viewportRowsForFileId (fileId);
-    if (rows.empty())
-        fileTable->repaint();
-    const int commentsIndex = fileTable->getHeader().getIndexOfColumnId (Cells::comments, true);
-    for (const int row : rows)
-    {
-        fileTable->repaintRow (row);
-        if (commentsIndex >= 0)
-            if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable->getCellComponent (Cells::comments, row)))
-                cell->setNotesText (text);
-    }
-}
-
-void QuilloBrowseEditor::onRatingEdited (juce::int64 fileId, int rating)
-{
-    if (! processorRef.getLibraryOperations().setFileRating (fileId, rating))
-        return;
-    queryService->clearIdCache();
-    pendingRatings[fileId] = rating;
-    applyRatingVisual (fileId, rating);
-}
-
-void QuilloBrowseEditor::wireLibraryEditCallbacks()
-{
-    auto& callbacks = processorRef.getLibraryOperations().callbacks();
-    callbacks.onFileDescriptionSaved = [this] (std::int64_t fileId, juce::String text)
-    {
-        const auto it = pendingDescriptions.find (fileId);
-        if (it == pendingDescriptions.end() || it->second != text)
-            return;
-        pendingDescriptions.erase (it);
-        settledEdits.settleDescription (fileId, text, liveGeneration());
-        applyDescriptionLocally (fileId, text);
-        if (live.search.isNotEmpty())
-            refreshFiles();
-    };
-    callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
-    {
-        const auto it = pendingDescriptions.find (fileId);
-        if (it == pendingDescriptions.end() || it->second != text)
-            return;
-        pendingDescriptions.erase (it);
-        applyDescriptionLocally (fileId, processorRef.getLibraryOperations().getLibraryFileById (fileId).description);
-    };
-    callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
-    {
-        if (liveModel == nullptr)
-            return;
-        for (const auto& row : liveModel->virtualRows)
-            if (row.id == fileId)
-            {
-                fileTable->updateContent();
-                return;
-            }
-    };
-    callbacks.onFileSemitoneSaved = callbacks.onFileOctaveSaved;
-    callbacks.onFileOctaveWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (true, fileId); };
-    callbacks.onFileSemitoneWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (false, fileId); };
-    callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
-    {
-        if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
-        {
-            pendingRatings.erase (it);
-            settledEdits.settleRating (fileId, rating, liveGeneration());
-        }
-        // The rating counts (unrated, five stars) changed.
-        if (collectionCounts != nullptr)
-            collectionCounts->onUserDataChanged();
-    };
-    callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
-    {
-        const auto it = pendingRatings.find (fileId);
-        if (it == pendingRatings.end() || it->second != rating)
-            return;
-        pendingRatings.erase (it);
-        applyRatingVisual (fileId, juce::jmax (0, processorRef.getLibraryOperations().getLibraryFileRating (fileId)));
-    };
-    callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored)
-    {
-        if (! browse->takeTypeWrite())
-            return;
-        queryService->clearIdCache();
-        bool shown = false;
-        for (const auto& entry : stored)
-        {
-            // Named apart: clang 14 cannot capture a structured binding in a lambda.
-            const auto fileId = entry.first;
-            const auto& types = entry.second;
-            pendingTypes[fileId] = types;
-            if (liveModel == nullptr)
-                continue;
-            liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
-            {
-                if (row.id == fileId)
-                    row.classification = types;
-            });
-            for (const int row : liveModel->viewportRowsForFileId (fileId))
-            {
-                fileTable->repaintRow (row);
-                shown = true;
-            }
-            if (fileId == live.selectedFileId)
-                updateInspector();
-        }
-        if (! shown)
-            fileTable->repaint();
-        skipNextFileRefresh = true;
-        if (collectionCounts != nullptr)
-            collectionCounts->onUserDataChanged();
-    };
+    browse->edits().applyDescriptionLocally (fileId, text);
 }
 
 //==== The type menu ===============================================================

@@ -2,14 +2,14 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/browse/BrowseQueryService.h"
 #include "master/controller/MidiInputAdapter.h"
-#include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/LastClickArea.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
@@ -140,15 +140,7 @@ bool QuilloBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    if (processorRef.getLibraryOperations().setFilesRating (ids, stars))
-    {
-        queryService->clearIdCache();
-        for (const auto id : ids)
-        {
-            pendingRatings[id] = stars;
-            applyRatingVisual (id, stars);
-        }
-    }
+    browse->edits().rateFiles (ids, stars);
     fileTable->setSelectedRows (selection, juce::dontSendNotification);
     return true;
 }

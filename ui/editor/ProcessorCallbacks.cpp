@@ -11,6 +11,8 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/controller/LearnPillsOverlay.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/sidebar/CollectionCounts.h"
@@ -66,7 +68,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     processorRef.onCommitArmedAudition = [safe, closed = closedFlag]
     { return ! closed->load() && safe != nullptr && safe->onCommitArmedAudition(); };
 
-    wireLibraryEditCallbacks();
+    browse->edits().wireLibraryEditCallbacks();
     auto& callbacks = processorRef.getLibraryOperations().callbacks();
     // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.

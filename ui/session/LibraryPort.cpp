@@ -228,6 +228,77 @@ bool LibraryPort::updateFileTypes (const std::vector<std::pair<int64_t, juce::St
     return processor.getLibraryOperations().classification().updateFileTypes (edits, std::move (done));
 }
 
+bool LibraryPort::setFileRating (int64_t fileId, int rating)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().setFileRating (fileId, rating);
+}
+
+bool LibraryPort::setFilesRating (const std::vector<int64_t>& fileIds, int rating)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().setFilesRating (fileIds, rating);
+}
+
+void LibraryPort::updateFileDescription (int64_t fileId, const juce::String& text)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileDescription (fileId, text);
+}
+
+void LibraryPort::updateFileOctave (int64_t fileId, int octave)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileOctave (fileId, octave);
+}
+
+void LibraryPort::updateFileSemitone (int64_t fileId, int semitone)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileSemitone (fileId, semitone);
+}
+
+void LibraryPort::deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
+                               std::function<void (bool ok, juce::String error)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().deleteFiles (fileIds, paths, std::move (done));
+}
+
+void LibraryPort::renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+                              std::function<void (bool ok, juce::String error)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().renameFile (fileId, oldPath, newName, std::move (done));
+}
+
+void LibraryPort::updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileTempoBatch (fileIds, bpm, std::move (done));
+}
+
+void LibraryPort::updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+                                          std::function<void (int failed, int total, juce::String firstError,
+                                                              juce::String firstFailedPath, juce::StringArray rewrittenFolders)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().updateFileTempoInFiles (fileIds, bpm, std::move (done));
+}
+
+void LibraryPort::updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
+                                      std::function<void (bool ok, juce::String error)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().classification().updateFileKeyBatch (fileIds, keyText, std::move (done));
+}
+
+quillo::master::LibraryCallbacks& LibraryPort::callbacks()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().callbacks();
+}
+
 void LibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();

@@ -33,6 +33,7 @@ class DrumFolders;
 class FolderRelocation;
 class FolderRemoval;
 class WatchedFolders;
+struct LibraryCallbacks;
 }
 
 namespace quillo::ui
@@ -90,6 +91,28 @@ public:
     // Each file's new type list; false when refused at once (no completion follows).
     bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
                           std::function<void (bool ok, juce::String message)> done);
+
+    // The per-file edits of the list, its keys and the inspector; the library answers
+    // each through the window's callbacks.
+    bool setFileRating (int64_t fileId, int rating);
+    bool setFilesRating (const std::vector<int64_t>& fileIds, int rating);
+    void updateFileDescription (int64_t fileId, const juce::String& text);
+    void updateFileOctave (int64_t fileId, int octave);
+    void updateFileSemitone (int64_t fileId, int semitone);
+    // The file menu's disk and library edits; done runs on the message thread.
+    void deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
+                      std::function<void (bool ok, juce::String error)> done);
+    void renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+                     std::function<void (bool ok, juce::String error)> done);
+    void updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done);
+    // Also rewrites the tempo in the MIDI files; done gets the failures and the folders rewritten.
+    void updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+                                 std::function<void (int failed, int total, juce::String firstError, juce::String firstFailedPath,
+                                                     juce::StringArray rewrittenFolders)> done);
+    void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
+                             std::function<void (bool ok, juce::String error)> done);
+    // What the library's jobs tell the window; the window's teardown empties it.
+    quillo::master::LibraryCallbacks& callbacks();
 
     // A genre or smart-collection editor counts itself in while open; remote definition
     // saves and show_browse wait until none is.

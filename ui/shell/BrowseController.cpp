@@ -5,6 +5,9 @@
 #include "core/analysis/MidiClassification.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileMenuEdits.h"
+#include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 
@@ -26,7 +29,9 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
       audition (auditionToUse),
       library (libraryToUse),
       closedFlag (std::move (closed)),
-      window (std::move (windowToUse))
+      window (std::move (windowToUse)),
+      pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
+      fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
 {
 }
 
@@ -101,16 +106,18 @@ void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targ
     std::vector<std::pair<std::int64_t, juce::String>> edits;
     for (const auto id : targets)
         edits.emplace_back (id, type);
-    typeWritePending = true;
+    pendingEdits->setTypeWritePending (true);
     const bool started = library.updateFileTypes (
         edits, [self = juce::WeakReference<BrowseController> (this), closed = closedFlag] (bool ok, juce::String message)
         {
             if (closed->load() || self == nullptr || ok)
                 return;
-            self->typeWritePending = false;
+            self->pendingEdits->setTypeWritePending (false);
             self->window.showMessage (juce::translate ("Set Type Failed"), message);
         });
     if (! started)
-        typeWritePending = false;
+        pendingEdits->setTypeWritePending (false);
 }
+
+bool BrowseController::isTypeWritePending() const noexcept { return pendingEdits->isTypeWritePending(); }
 } // namespace quillo::ui

@@ -17,6 +17,9 @@ enum class AuditionLaunchMode : int32_t;
 namespace quillo::ui
 {
 class AuditionPort;
+class BrowseEdits;
+class FileMenuEdits;
+class FileTextInputOverlay;
 struct BrowseLiveState;
 class FileTableBox;
 class FileTableModel;
@@ -27,7 +30,7 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 
 // The window's browse list and what acts on its files: the Type menu of a shift-click on
 // a Type cell, the stored pitch offsets the list's cells, the keys and the Transpose
-// submenus change, and random sets shown as the tab's list.
+// submenus change, the edits waiting for the library, and random sets shown as the tab's list.
 //
 // Threads: message thread. The library's writes answer on the message loop; an answer
 // is dropped once the window is closing or the controller is gone.
@@ -58,6 +61,24 @@ public:
         std::function<void()> updateAuditionUi;
         std::function<void()> updatePlayhead;
         std::function<void()> refreshDetailRoll;
+        std::function<void()> updateInspector;
+        // A rating or type the library stored: the collection counts that read them follow.
+        std::function<void()> userDataChanged;
+        // A type edit shows in place: the next library change does not reload the list.
+        std::function<void()> skipNextFileRefresh;
+        // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh.
+        std::function<void()> clearQueryCache;
+        // The newest list pass asked for in the active tab.
+        std::function<int()> listGeneration;
+        // The galaxy and the inspector show the file's rating.
+        std::function<void (juce::int64, int)> ratingShown;
+        // The window's yes/no card and text input card; each is refused (false) while one shows.
+        std::function<bool (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)>
+            showConfirmation;
+        std::function<bool()> confirmationShowing;
+        std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
+            openFileTextInput;
+        std::function<bool()> textInputShowing;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -75,9 +96,12 @@ public:
     static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
     void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
     const std::vector<juce::int64>& getTypeMenuTargets() const noexcept { return typeMenuTargets; }
-    // Set while a type write runs; the library's types-changed answer takes it (true when it was set).
-    bool isTypeWritePending() const noexcept { return typeWritePending; }
-    bool takeTypeWrite() noexcept { return std::exchange (typeWritePending, false); }
+    bool isTypeWritePending() const noexcept;
+
+    //==== Edits waiting for the library ============================================
+    BrowseEdits& edits() const noexcept { return *pendingEdits; }
+    // The file menu's delete, tempo, key and rename.
+    FileMenuEdits& fileEdits() const noexcept { return *fileMenuEdits; }
 
     //==== Random sets ==============================================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
@@ -108,7 +132,8 @@ private:
     std::vector<juce::int64> typeMenuTargets;
     juce::String typeMenuBaseClassification;
     juce::Rectangle<int> typeMenuArea;
-    bool typeWritePending = false;
+    std::unique_ptr<BrowseEdits> pendingEdits;
+    std::unique_ptr<FileMenuEdits> fileMenuEdits;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

@@ -28,6 +28,8 @@
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +202,7 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     EXPECT_EQ (sounding(), -1);
     EXPECT_EQ (e.getLiveModel()->rowAt (0)->rating, 3);
     EXPECT_EQ (e.getLiveModel()->rowAt (1)->rating, 3);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingRating (ids[0]) && ! e.hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, 5000ms));
     EXPECT_EQ (storedRating (ids[0]), 3);
     EXPECT_EQ (storedRating (ids[1]), 3);
     EXPECT_EQ (storedRating (ids[2]), 0);
@@ -221,7 +223,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     model->onDescriptionChanged (ids[0], "first");
     model->onDescriptionChanged (ids[0], "second, longer");
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
     // The library stores the newer text whichever write's worker runs first.
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
@@ -232,7 +234,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     e.refreshFiles();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, 5000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
     EXPECT_EQ (storedRating (ids[1]), 4);
 
@@ -253,7 +255,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     e.refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
     auto& table = e.getFileTable();
     table.getHeader().setColumnVisible (Cells::comments, true);
     table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
@@ -272,7 +274,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     cell->editor.setText ({}, true);
 
     e.refreshFiles();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.hasPendingDescription (ids[0]); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
     auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->editor.getText(), "") << "the old comment came back";
@@ -306,7 +308,7 @@ TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
     model->onSemitoneChanged (ids[3], 5);
     EXPECT_EQ (model->rowAt (3)->description, "never stored");
     EXPECT_EQ (model->rowAt (3)->semitoneOffset, 5);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3)->semitoneOffset == 0 && ! e.hasPendingDescription (ids[3]); }, 20000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3)->semitoneOffset == 0 && ! e.getBrowse().edits().hasPendingDescription (ids[3]); }, 20000ms));
     EXPECT_EQ (model->rowAt (3)->description, "");
 }
 
@@ -431,8 +433,8 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     // A rating the library refuses at once leaves nothing pending.
     model->onRatingChanged (ids[0], 9, 0);
     model->onRatingChanged (0, 2, 0);
-    EXPECT_FALSE (e.hasPendingRating (ids[0]));
-    EXPECT_FALSE (e.hasPendingRating (0));
+    EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (ids[0]));
+    EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (0));
 
     // Shift on Play: a notice with the Receiver output, the drums preview with the synthesiser.
     auto& audition = processor->getAuditionController();

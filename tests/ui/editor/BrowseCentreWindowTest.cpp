@@ -16,7 +16,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseTabs.h"
-#include "ui/editor/CenterTabStrip.h"
+#include "ui/shell/CenterTabStrip.h"
 #include "ui/shell/GalaxyCentre.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/BrowseEdits.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -141,13 +143,13 @@ TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
 {
     auto& inspector = editor->getInspector();
     inspector.onNotesChanged (ids[0], juce::String::repeatedString ("n", 600));
-    EXPECT_TRUE (editor->hasPendingDescription (ids[0]));
+    EXPECT_TRUE (editor->getBrowse().edits().hasPendingDescription (ids[0]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
                                     5000ms));
     EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
 
     inspector.onRatingChanged (ids[1], 4);
-    EXPECT_TRUE (editor->hasPendingRating (ids[1]));
+    EXPECT_TRUE (editor->getBrowse().edits().hasPendingRating (ids[1]));
     EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/editor/DragCache.h"
+#include "ui/shell/DragCache.h"
 
 #include "app/platform/DirectoryReader.h"
 #include "app/platform/OwnedFolder.h"

@@ -1,4 +1,4 @@
-#include "ui/editor/StatusFooterText.h"
+#include "ui/shell/StatusFooterText.h"
 
 #include "tests/ui/toolkit/UiLanguageScope.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/DragCache.h"
+#include "ui/shell/DragCache.h"
 
 #include <gtest/gtest.h>
 

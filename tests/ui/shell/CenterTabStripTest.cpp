@@ -1,4 +1,4 @@
-#include "ui/editor/CenterTabStrip.h"
+#include "ui/shell/CenterTabStrip.h"
 
 #include "tests/support/MouseEvents.h"
 

@@ -1,0 +1,269 @@
+#include "ui/shell/BrowseEdits.h"
+
+#include "master/libraryops/LibraryJobContext.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/BrowseTabs.h"
+#include "ui/shell/WindowTransform.h"
+
+namespace quillo::ui
+{
+BrowseEdits::BrowseEdits (LibraryPort& libraryToUse, AuditionPort& auditionToUse, std::shared_ptr<std::atomic<bool>> closed,
+                          const BrowseController::Window& windowToUse)
+    : library (libraryToUse), audition (auditionToUse), closedFlag (std::move (closed)), window (windowToUse)
+{
+}
+
+//==== Pitch offsets ===============================================================
+void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
+{
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    const int limit = octave ? 4 : 11;
+    value = juce::jlimit (-limit, limit, value);
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = value;
+    });
+    if (octave)
+        library.updateFileOctave (fileId, value);
+    else
+        library.updateFileSemitone (fileId, value);
+    if (fileId == window.selectedFileId())
+        window.selectedFileChanged();
+
+    const auto state = audition.getAuditionState();
+    if (state.playing && state.dbId == fileId)
+    {
+        const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
+        window.auditionTaken (fileId);
+        audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), liveModel, fileId, 0), position, true,
+                                         window.launchMode(), true, false, false);
+    }
+    window.refreshTable();
+    window.updateAuditionUi();
+    window.updatePlayhead();
+}
+
+void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
+{
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    const auto record = library.getLibraryFileById (fileId);
+    if (! record.found)
+        return;
+    const int stored = octave ? record.octaveOffset : record.semitoneOffset;
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = stored;
+    });
+    if (fileId == window.selectedFileId())
+        window.selectedFileChanged();
+    window.refreshTable();
+}
+
+//==== Comments ====================================================================
+void BrowseEdits::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
+{
+    const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
+    if (closedFlag->load())
+    {
+        // A Comments cell the closing window deletes still stores what was typed.
+        library.updateFileDescription (fileId, clipped);
+        return;
+    }
+    writeDescription (fileId, clipped);
+}
+
+void BrowseEdits::writeDescription (juce::int64 fileId, const juce::String& text)
+{
+    pendingDescriptions[fileId] = text;
+    library.updateFileDescription (fileId, text);
+    applyDescriptionLocally (fileId, text);
+}
+
+void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
+{
+    window.clearQueryCache();
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
+    auto& fileTable = window.table();
+    if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) < 0)
+        return;
+    for (const int row : rows)
+        if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable.getCellComponent (FileTableCells::comments, row)))
+            cell->setNotesText (text);
+}
+
+std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int64 fileId,
+                                                const std::function<void (LibraryBrowse::BrowseRow&)>& edit)
+{
+    model.forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            edit (row);
+    });
+    auto& fileTable = window.table();
+    auto rows = model.viewportRowsForFileId (fileId);
+    if (rows.empty())
+        fileTable.repaint();
+    for (const int row : rows)
+        fileTable.repaintRow (row);
+    return rows;
+}
+
+//==== Ratings =====================================================================
+void BrowseEdits::onRatingEdited (juce::int64 fileId, int rating)
+{
+    if (library.setFileRating (fileId, rating))
+        ratingStored ({ fileId }, rating);
+}
+
+void BrowseEdits::rateFiles (const std::vector<std::int64_t>& fileIds, int rating)
+{
+    if (library.setFilesRating (fileIds, rating))
+        ratingStored (fileIds, rating);
+}
+
+void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int rating)
+{
+    window.clearQueryCache();
+    for (const auto id : fileIds)
+    {
+        pendingRatings[id] = rating;
+        applyRatingVisual (id, rating);
+    }
+}
+
+void BrowseEdits::applyRatingVisual (juce::int64 fileId, int rating)
+{
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    showOnLoadedRows (*liveModel, fileId, [rating] (LibraryBrowse::BrowseRow& row) { row.rating = rating; });
+    window.ratingShown (fileId, rating);
+}
+
+//==== What arriving rows show =====================================================
+std::function<void (LibraryBrowse::BrowseRow&)> BrowseEdits::pendingOverlay() const
+{
+    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty() && settledEdits.empty())
+        return {};
+    return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
+}
+
+void BrowseEdits::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
+{
+    settledEdits.applyTo (row);
+    if (const auto it = pendingRatings.find (row.id); it != pendingRatings.end())
+        row.rating = it->second;
+    if (const auto it = pendingDescriptions.find (row.id); it != pendingDescriptions.end())
+        row.description = it->second;
+    if (const auto it = pendingTypes.find (row.id); it != pendingTypes.end())
+        row.classification = it->second;
+}
+
+//==== The library's answers =======================================================
+void BrowseEdits::wireLibraryEditCallbacks()
+{
+    auto& callbacks = library.callbacks();
+    callbacks.onFileDescriptionSaved = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        settledEdits.settleDescription (fileId, text, window.listGeneration());
+        applyDescriptionLocally (fileId, text);
+        if (window.liveState().search.isNotEmpty())
+            window.refreshFiles();
+    };
+    callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        applyDescriptionLocally (fileId, library.getLibraryFileById (fileId).description);
+    };
+    callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
+    {
+        auto* liveModel = window.listModel();
+        if (liveModel == nullptr)
+            return;
+        for (const auto& row : liveModel->virtualRows)
+            if (row.id == fileId)
+            {
+                window.table().updateContent();
+                return;
+            }
+    };
+    callbacks.onFileSemitoneSaved = callbacks.onFileOctaveSaved;
+    callbacks.onFileOctaveWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (true, fileId); };
+    callbacks.onFileSemitoneWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (false, fileId); };
+    callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
+    {
+        if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
+        {
+            pendingRatings.erase (it);
+            settledEdits.settleRating (fileId, rating, window.listGeneration());
+        }
+        // The rating counts (unrated, five stars) changed.
+        window.userDataChanged();
+    };
+    callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
+    {
+        const auto it = pendingRatings.find (fileId);
+        if (it == pendingRatings.end() || it->second != rating)
+            return;
+        pendingRatings.erase (it);
+        applyRatingVisual (fileId, juce::jmax (0, library.getLibraryFileRating (fileId)));
+    };
+    callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored) { onFileTypesChanged (stored); };
+}
+
+void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, juce::String>>& stored)
+{
+    if (! std::exchange (typeWritePending, false))
+        return;
+    window.clearQueryCache();
+    auto* liveModel = window.listModel();
+    auto& fileTable = window.table();
+    bool shown = false;
+    for (const auto& entry : stored)
+    {
+        // Named apart: clang 14 cannot capture a structured binding in a lambda.
+        const auto fileId = entry.first;
+        const auto& types = entry.second;
+        pendingTypes[fileId] = types;
+        if (liveModel == nullptr)
+            continue;
+        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        {
+            if (row.id == fileId)
+                row.classification = types;
+        });
+        for (const int row : liveModel->viewportRowsForFileId (fileId))
+        {
+            fileTable.repaintRow (row);
+            shown = true;
+        }
+        if (fileId == window.selectedFileId())
+            window.updateInspector();
+    }
+    if (! shown)
+        fileTable.repaint();
+    window.skipNextFileRefresh();
+    window.userDataChanged();
+}
+} // namespace quillo::ui
