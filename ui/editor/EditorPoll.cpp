@@ -9,6 +9,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/shell/FolderDragOut.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/SidebarController.h"
@@ -69,7 +70,7 @@ void QuilloBrowseEditor::startAttentionPulse()
 void QuilloBrowseEditor::pollEveryTick (double nowMs)
 {
     // The folder drag's next slice first: its 8 ms budget is the tick's.
-    if (folderDragSnapshot != nullptr)
+    if (folderDrag != nullptr && folderDrag->getFolderDragSnapshot() != nullptr)
         advanceFolderDragPreparation();
     if (sidebar != nullptr)
         getFolderReveal().expireHighlight();

@@ -98,6 +98,12 @@ std::vector<QuilloDatabase::FolderFileItem> LibraryPort::getFileItemsUnderPath (
     return processor.getLibraryOperations().getFileItemsUnderPath (folderPath);
 }
 
+void LibraryPort::loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().loadBatchRenameInputsUnderFolder (folderPath, std::move (receiver));
+}
+
 juce::StringArray LibraryPort::getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const
 {
     messageThread.assertCurrentThread();
@@ -210,6 +216,22 @@ void LibraryPort::saveFlexibleCollections()
 {
     messageThread.assertCurrentThread();
     processor.saveFlexibleCollections();
+}
+
+void LibraryPort::removeSmartCollection (const juce::String& collectionId)
+{
+    messageThread.assertCurrentThread();
+    processor.getFlexibleCollectionManager().removeCollection (collectionId);
+}
+
+bool LibraryPort::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+{
+    messageThread.assertCurrentThread();
+    auto* collection = processor.getFlexibleCollectionManager().getCollection (collectionId);
+    if (collection == nullptr)
+        return false;
+    collection->name = newName;
+    return true;
 }
 
 bool LibraryPort::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)

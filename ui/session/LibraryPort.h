@@ -2,6 +2,7 @@
 
 #include "core/chords/ChordFitData.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/rename/RenameInputs.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 
@@ -63,6 +64,9 @@ public:
     bool isLibraryScanning() const;
     bool hasFilesUnderPath (const juce::String& folderPath) const;
     std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
+    // The rename inputs of the library files under the folder, read on a worker; the
+    // receiver runs on the message thread.
+    void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver);
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const;
     // The subfolders excluded from each watched folder, by the folder's id.
     const std::map<int64_t, std::set<juce::String>>& getExcludedSubfolders() const;
@@ -98,6 +102,10 @@ public:
                                const std::vector<GenreDefinition>& previousGenres, const juce::StringArray& removedNames,
                                std::function<void()> completion);
     void saveFlexibleCollections();
+    // Changes to the stored smart collections; saveFlexibleCollections keeps them.
+    void removeSmartCollection (const juce::String& collectionId);
+    // False when no collection has the id.
+    bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
     std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
