@@ -8,7 +8,9 @@
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
-#include "ui/editor/FolderDragSnapshot.h"
+#include "ui/editor/BrowseEditor.h"
+#include "ui/shell/FolderDragOut.h"
+#include "ui/shell/FolderDragSnapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,13 +118,13 @@ void BM_FolderDragPreparation (benchmark::State& state)
         editor->beginFolderDragPreparation (folder);
         const auto t1 = juce::Time::getMillisecondCounterHiRes();
         startMs += t1 - t0;
-        while (editor->getFolderDragSnapshot() != nullptr)
+        while (editor->getFolderDrag().getFolderDragSnapshot() != nullptr)
         {
             const auto s0 = juce::Time::getMillisecondCounterHiRes();
             editor->advanceFolderDragPreparation();
             longestSliceMs = juce::jmax (longestSliceMs, juce::Time::getMillisecondCounterHiRes() - s0);
         }
-        auto* prep = editor->getFolderDragPreparer();
+        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
         while (prep != nullptr && ! prep->finished.load())
             juce::Thread::sleep (2);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;

@@ -56,7 +56,7 @@
 #include "ui/editor/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/HeaderImages.h"
-#include "ui/editor/LastClickArea.h"
+#include "ui/shell/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
 #include "ui/shell/TransportStartArm.h"
@@ -67,15 +67,16 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "app/paths/PathProvider.h"
 #include "ui/editor/ShellWidgets.h"
-#include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
-#include "ui/editor/FolderDragSnapshot.h"
-#include "ui/fileops/FolderDragNotice.h"
+#include "ui/shell/FolderDragOut.h"
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
-#include "ui/fileops/FolderExportOverlay.h"
+#include "ui/shell/FolderExport.h"
+#include "ui/shell/WindowFolderDrop.h"
+#include "core/rename/RenameSettingsJson.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/PinnedChips.h"
 #include "ui/sidebar/FolderTreeLnF.h"
@@ -102,7 +103,7 @@
 #include "ui/session/WindowSession.h"
 #include "ui/shell/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/sidebar/CollectionRenameOverlay.h"
+#include "ui/shell/CollectionEditing.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
@@ -493,7 +494,7 @@ void QuilloBrowseEditor::wireCollections()
     hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
     hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
     hooks.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { showCollectionContextMenu (row); };
+    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
@@ -525,6 +526,48 @@ void QuilloBrowseEditor::wireCollections()
         collectionsModel->afterRowsChanged (true);
     };
     content->addAndMakeVisible (*collectionsList);
+
+    quillo::ui::CollectionEditing::Window window;
+    window.parent = this;
+    window.primaryActiveCollection = [this]() -> const ActiveCollection& { return primaryActiveCollection(); };
+    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
+                                      const juce::String& confirmText, std::function<void()> action)
+    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
+    window.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
+    collectionEditing = std::make_unique<quillo::ui::CollectionEditing> (session->library(), *overlays, live.activeCollections, *collectionsModel,
+                                                                         *collectionsList, closedFlag, std::move (window));
+}
+
+bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
+{
+    return collectionEditing != nullptr && collectionEditing->canDeleteSelectedSmartCollection();
+}
+void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation() { collectionEditing->showDeleteSmartCollectionConfirmation(); }
+void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
+{
+    collectionEditing->showDeleteSmartCollectionConfirmation (collectionId);
+}
+void QuilloBrowseEditor::showGenreWizard() { collectionEditing->showGenreWizard(); }
+void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName) { collectionEditing->showGenreDeleteConfirmation (genreName); }
+void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
+{
+    collectionEditing->showCollectionRename (collectionId, currentName, isGenre);
+}
+void QuilloBrowseEditor::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
+{
+    collectionEditing->renameGenreCollection (oldName, newName);
+}
+void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+{
+    collectionEditing->renameSmartCollection (collectionId, newName);
 }
 
 void QuilloBrowseEditor::wireFolderTree()
@@ -589,6 +632,9 @@ void QuilloBrowseEditor::buildSidebarController()
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.showNewSmartCollectionEditor = [this] { showSmartCollectionEditor ({}); };
+    window.showDeleteSmartCollectionConfirmation = [this] { showDeleteSmartCollectionConfirmation(); };
+    window.canDeleteSelectedSmartCollection = [this] { return canDeleteSelectedSmartCollection(); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
@@ -871,6 +917,22 @@ void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::
 void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
 void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
 bool QuilloBrowseEditor::isAddFolderChooserOpen() const noexcept { return sidebar->isAddFolderChooserOpen(); }
+void QuilloBrowseEditor::updateLeftButtons()
+{
+    if (sidebar != nullptr)
+        sidebar->updateSectionButtons();
+}
+void QuilloBrowseEditor::cancelLibraryScan()
+{
+    if (processorRef.getLibraryOperations().libraryOpen().cancelRunningScan())
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::Library;
+        event.name = "scan.cancel";
+        event.message = "User cancelled library scan";
+        QuilloActivity::dispatch (event);
+    }
+}
 void QuilloBrowseEditor::setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions)
 {
     sidebar->setFolderQuestions (std::move (questions));
@@ -884,8 +946,8 @@ void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::i
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
     sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
-    if (smartImportOffer != nullptr)
-        smartImportOffer->onFolderScanFinished (folderId, completed);
+    if (windowFolderDrop != nullptr)
+        windowFolderDrop->onFolderScanFinished (folderId, completed);
 }
 
 void QuilloBrowseEditor::buildGalaxy()
@@ -2793,7 +2855,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
                          (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) &sidebar->getFolderTree(),
                          (juce::Component*) fileCountLabel.get(), (juce::Component*) leftResizer.get() })
             c->setVisible (false);
-        layoutSidebarButtons (left, false);
+        sidebar->layoutSectionButtons (left, false, *foldersHeader, *collectionsHeader);
         updateLeftSelectionHighlights();
         return;
     }
@@ -2859,7 +2921,7 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
 
     leftResizer->setVisible (true);
     leftResizer->setBounds (left - 3, headerH, 6, bodyH);
-    layoutSidebarButtons (left, true);
+    sidebar->layoutSectionButtons (left, true, *foldersHeader, *collectionsHeader);
     // Without room in the header for its Genres button, the genre group's row carries it.
     if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel != nullptr && collectionsModel->genresPillShown != pill)
     {
@@ -3047,19 +3109,7 @@ void QuilloBrowseEditor::wireFolderCopy()
     { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
     hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
-    hooks.activeToolChanges = [this]
-    {
-        juce::StringArray names;
-        if (processorRef.getDrumMapConfig().enabled)
-            names.add (TRANS ("DrumMap"));
-        if (processorRef.getKeyShiftConfig().enabled)
-            names.add (TRANS ("Key Shift"));
-        if (processorRef.getChordFitConfig().enabled)
-            names.add (TRANS ("Chord Fit"));
-        if (processorRef.getGrooveConfig().enabled)
-            names.add (TRANS ("Groove"));
-        return names;
-    };
+    hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
     hooks.hasLoopRegion = [this] (const juce::String& path)
     {
         const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
@@ -3088,7 +3138,7 @@ void QuilloBrowseEditor::wireFolderCopy()
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
-    hooks.exportOverlayOpen = [this] { return folderExportOverlay() != nullptr || folderExportJob != nullptr; };
+    hooks.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
     folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
 }
 
@@ -3097,12 +3147,127 @@ void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const j
     folderCopy->copyFolderIntoFolder (source, target);
 }
 
+void QuilloBrowseEditor::buildFolderDrag()
+{
+    quillo::ui::FolderDragOut::Window window;
+    window.parent = this;
+    window.dragActive = [this] { return isDragAndDropActive(); };
+    window.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    folderDrag = std::make_unique<quillo::ui::FolderDragOut> (session->library(), session->toolSettings(), session->output(), std::move (window));
+}
+void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { folderDrag->beginPreparation (folder); }
+void QuilloBrowseEditor::advanceFolderDragPreparation() { folderDrag->advancePreparation(); }
+bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+{
+    return folderDrag->wouldChange (files);
+}
+juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return folderDrag->exportFiles (folder); }
+void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { folderDrag->showNotice (text); }
+
+void QuilloBrowseEditor::wireFilesInOut()
+{
+    buildFolderDrag();
+
+    quillo::ui::WindowFolderDrop::Window dropWindow;
+    dropWindow.parent = this;
+    dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
+    dropWindow.watchedRoots = [this] { return currentWatchedRoots(); };
+    dropWindow.expandSidebar = [this]
+    {
+        if (! leftCollapsed)
+            return;
+        leftCollapsed = false;
+        settings.setBrowseLeftCollapsed (false);
+        layoutContent();
+    };
+    dropWindow.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
+    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
+    dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
+    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
+    {
+        if (! canOpenBatchRenameDialog())
+            return false;
+        const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
+        openBatchRenameDialog (count, state) (std::move (inputs));
+        return true;
+    };
+    windowFolderDrop = std::make_unique<quillo::ui::WindowFolderDrop> (session->library(), *content, closedFlag, std::move (dropWindow));
+
+    quillo::ui::FolderExport::Window exportWindow;
+    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
+    exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
+    folderExport = std::make_unique<quillo::ui::FolderExport> (session->library(), session->toolSettings(), *overlays, closedFlag,
+                                                               std::move (exportWindow));
+    // One system chooser at a time; it is destroyed only after its own callback returned.
+    folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done)
+    {
+        if (activeFileChooser != nullptr)
+            return;
+        activeFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."));
+        activeFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
+                                         done = std::move (done)] (const juce::FileChooser& chooser)
+                                        {
+                                            if (closed->load() || safe == nullptr)
+                                                return;
+                                            const auto result = chooser.getResult();
+                                            juce::MessageManager::callAsync ([safe, closed]
+                                            {
+                                                if (! closed->load() && safe != nullptr)
+                                                    safe->activeFileChooser.reset();
+                                            });
+                                            done (result);
+                                        });
+    };
+    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
+    { onFolderScanFinished (id, ok, changed); };
+}
+
+bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return windowFolderDrop->isInterestedInFileDrag (paths); }
+void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { windowFolderDrop->fileDragEnter (paths); }
+void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { windowFolderDrop->fileDragMove(); }
+void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { windowFolderDrop->fileDragExit(); }
+void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { windowFolderDrop->filesDropped (paths); }
+void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder,
+                                                  bool move)
+{
+    windowFolderDrop->importMidiFilesToFolder (paths, ids, folder, move);
+}
+void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { windowFolderDrop->saveChangedCopies (ids); }
+
+void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { folderExport->exportFolderWithChanges (folder); }
+void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { folderExport->runBulkExportStep (std::move (job)); }
+
+void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
+                      + " mouse=" + mouse.toString());
+    if (sidebar != nullptr)
+        getFolderTree().beginInternalDragFeedback (details.description);
+    folderDrag->dragStarted (details.description);
+}
+
+void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    QuilloLog::write ("drag ended");
+    if (! closedFlag->load() && sidebar != nullptr)
+        getFolderTree().endMidiDragFeedback();
+    folderDrag->dragEnded();
+}
+
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.activeSmartCollectionId = {};
-    if (folderExportJob != nullptr)
-        folderExportJob->cancelled = true;
+    if (folderExport != nullptr)
+        folderExport->cancel();
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
@@ -3231,14 +3396,6 @@ QuilloBrowseEditor::FileTextInputOverlay* QuilloBrowseEditor::fileTextInputOverl
 }
 QuilloBrowseEditor::FileTypeOverlay* QuilloBrowseEditor::fileTypeOverlay() const { return overlays->getOverlayIfOpen<FileTypeOverlay> (OverlayTag::fileType); }
 AutoSplitOverlay* QuilloBrowseEditor::autoSplitOverlay() const { return overlays->getOverlayIfOpen<AutoSplitOverlay> (OverlayTag::autoSplit); }
-QuilloBrowseEditor::CollectionRenameOverlay* QuilloBrowseEditor::collectionRenameOverlay() const
-{
-    return overlays->getOverlayIfOpen<CollectionRenameOverlay> (OverlayTag::collectionRename);
-}
-quillo::ui::FolderExportOverlay* QuilloBrowseEditor::folderExportOverlay() const
-{
-    return overlays->getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport);
-}
 quillo::ui::BatchRenameDialog* QuilloBrowseEditor::batchRenameDialog() const
 {
     return overlays->getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);

@@ -45,7 +45,6 @@ class MidiStackGridComponent;
 class NotePatternCache;
 struct NotePattern;
 class QuilloMasterProcessor;
-class FolderDragPreparer;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
@@ -82,10 +81,13 @@ class DrumMapPanel;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SectionHeader;
+class SlidingSelectionHighlight;
+class CountUpLabel;
 class LeftCollapsedRail;
 class LeftScrollWatcher;
 class CollectionsListBox;
 class CollectionsListModel;
+class CollectionEditing;
 class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
@@ -109,10 +111,10 @@ class GenreEditorPanel;
 class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
-class FolderDragNotice;
-class FolderDropOverlay;
-class SmartImportOffer;
-class FolderExportOverlay;
+class FolderDragOut;
+struct FolderDragSnapshot;
+class WindowFolderDrop;
+class FolderExport;
 struct BulkExportJob;
 class FolderQuestions;
 class FolderRelocator;
@@ -130,6 +132,7 @@ class IconPlateButton;
 struct TransportStartArm;
 class TransportStartStaging;
 class SidebarController;
+class LastClickArea;
 class BrowseController;
 } // namespace quillo::ui
 
@@ -181,13 +184,13 @@ public:
     using SplitPanel = ::SplitPanel;
     using VariationsPanel = ::VariationsPanel;
     using KeyShiftPanel = ::KeyShiftPanel;
-    class SlidingSelectionHighlight;
+    using SlidingSelectionHighlight = quillo::ui::SlidingSelectionHighlight;
     using SectionHeader = quillo::ui::SectionHeader;
-    class CountUpLabel;
+    using CountUpLabel = quillo::ui::CountUpLabel;
     using DrawerTabStrip = quillo::ui::DrawerTabStrip;
     using IconPlateButton = quillo::ui::IconPlateButton;
     using HeaderSeparator = quillo::ui::HeaderSeparator;
-    class LastClickArea;
+    using LastClickArea = quillo::ui::LastClickArea;
     using MessageOverlay = quillo::ui::MessageOverlay;
     using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
     using CollectionRenameOverlay = quillo::ui::CollectionRenameOverlay;
@@ -303,18 +306,13 @@ public:
     void showGenreEditor (const juce::String& genreName);
     // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
     void showSmartCollectionEditor (const juce::String& collectionId);
-    // Deleting a user smart collection (the primary active one, or the given id) after a confirmation.
+    // Deleting and renaming collections and genres (shell/CollectionEditing).
     bool canDeleteSelectedSmartCollection() const;
     void showDeleteSmartCollectionConfirmation();
     void showDeleteSmartCollectionConfirmation (const juce::String& collectionId);
-    void deleteSmartCollection (const juce::String& collectionId);
     void showGenreWizard();
     void showGenreDeleteConfirmation (const juce::String& genreName);
-    void deleteGenreCollection (const juce::String& genreName);
-    // The rename card for a genre (empty id) or a smart collection; nothing while one is open.
     void showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre);
-    // The row's context menu (none for the key, tempo and smart collection headers).
-    void showCollectionContextMenu (int row);
     void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
     void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
@@ -654,7 +652,7 @@ public:
     void refreshDetailOverlayPattern();
     quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
-    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, SidebarButtons.cpp, EditorKeys.cpp) ====
+    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, EditorKeys.cpp) ====
     // The About box over the window.
     void showAbout();
     // A running browser preview moves to the output just chosen.
@@ -667,15 +665,13 @@ public:
     bool endMidiLearn();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
-    StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
-    StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
-    StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
+    // The sidebar's tree, chips, section buttons and folder actions.
+    quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
     LastClickArea& getLastClickArea() const noexcept { return *lastClickArea; }
 
     //==== Files in and out of the window: folder drags, drops, copies in ==========
-    // Folder drag preparation (FolderDrag.cpp): the snapshot built in 8 ms slices,
+    // Folder drag preparation (shell/FolderDragOut): the snapshot built in 8 ms slices,
     // then rendered by a FolderDragPreparer on its own thread.
     void beginFolderDragPreparation (const juce::File& folder);
     void advanceFolderDragPreparation();
@@ -684,26 +680,21 @@ public:
     // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
     juce::StringArray folderDragExportFiles (const juce::File& folder);
     void showFolderDragNotice (const juce::String& text);
-    quillo::ui::FolderDragNotice* getFolderDragNotice() const noexcept { return folderDragNotice.get(); }
-    FolderDragPreparer* getFolderDragPreparer() const noexcept { return folderDragPreparer.get(); }
-    struct FolderDragSnapshot;
-    FolderDragSnapshot* getFolderDragSnapshot() const noexcept { return folderDragSnapshot.get(); }
-    bool isFolderDragUnchanged() const noexcept { return folderDragUnchanged; }
-    bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
+    using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
+    quillo::ui::FolderDragOut& getFolderDrag() const noexcept { return *folderDrag; }
     // A changed copy of each file written next to it (the file menu's "Save Copy with Transformations").
     void saveChangedCopies (const std::vector<juce::int64>& ids);
     // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    quillo::ui::SmartImportOffer& getSmartImportOffer() const noexcept { return *smartImportOffer; }
     // Copied folders shown in the tree once their scan ended.
     quillo::ui::FolderReveal& getFolderReveal() const noexcept;
-    quillo::ui::FolderDropOverlay* getWindowDropOverlay() const noexcept { return windowDropOverlay.get(); }
+    // Folders and files dropped on the window, and the smart import after their scans.
+    quillo::ui::WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
-    // Folder export with transformations (FolderExport.cpp): the card, then the job in 30 ms steps.
+    // Folder export with transformations (shell/FolderExport): the card, then the job in 30 ms steps.
     void exportFolderWithChanges (const juce::File& folder);
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
-    // Asks for the export target folder; calls back with an empty file when cancelled (a test seam).
-    std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
+    quillo::ui::FolderExport& getFolderExport() const noexcept { return *folderExport; }
 
     //==== The MidiStack grid (GridController) =====================================
     void showMidiStackSetMenu();
@@ -848,6 +839,7 @@ private:
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
     std::unique_ptr<CollectionsListModel> collectionsModel;
     std::unique_ptr<CollectionsListBox> collectionsList;
+    std::unique_ptr<quillo::ui::CollectionEditing> collectionEditing; // after the list it shows menus over
     std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
     std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
     std::unique_ptr<SectionResizer> sectionResizer;
@@ -966,14 +958,11 @@ private:
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
 
-    // Sidebar section buttons and the last-click tracker (SidebarButtons.cpp, EditorKeys.cpp).
-    std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
+    // The last-click tracker (EditorKeys.cpp).
     std::unique_ptr<LastClickArea> lastClickArea;
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
     std::weak_ptr<TabState> lastAutoOpenedTab;
     FolderSelection lastAutoOpenedSelection;
-    void buildSidebarButtons();
-    void layoutSidebarButtons (int left, bool expanded);
     void buildLastClickArea();
 
     // The modal cards, one slot each, and the open card of the slots the flows name.
@@ -983,8 +972,6 @@ private:
     FileTextInputOverlay* fileTextInputOverlay() const;
     FileTypeOverlay* fileTypeOverlay() const;
     AutoSplitOverlay* autoSplitOverlay() const;
-    CollectionRenameOverlay* collectionRenameOverlay() const;
-    quillo::ui::FolderExportOverlay* folderExportOverlay() const;
     quillo::ui::BatchRenameDialog* batchRenameDialog() const;
     quillo::ui::GenreEditorPanel* genreEditorPanel() const;
     quillo::ui::SmartCollectionEditorModal* smartCollectionEditorModal() const;
@@ -998,15 +985,10 @@ private:
 
     // Files in and out of the window: folder drag preparation, notice, drops, smart import.
     void wireFilesInOut();
-    std::unique_ptr<FolderDragSnapshot> folderDragSnapshot;
-    std::unique_ptr<FolderDragPreparer> folderDragPreparer;
-    juce::String folderDragPath;
-    int folderDragFileCount = 0;
-    bool folderDragUnchanged = false, folderDragTooMany = false;
-    std::unique_ptr<quillo::ui::FolderDragNotice> folderDragNotice;
-    std::unique_ptr<quillo::ui::FolderDropOverlay> windowDropOverlay;
-    std::unique_ptr<quillo::ui::SmartImportOffer> smartImportOffer;
-    std::shared_ptr<quillo::ui::BulkExportJob> folderExportJob;
+    void buildFolderDrag();
+    std::unique_ptr<quillo::ui::FolderDragOut> folderDrag;
+    std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
+    std::unique_ptr<quillo::ui::FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
     //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
     void installProcessorCallbacks();

@@ -6,19 +6,12 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/LastClickArea.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/LastClickArea.h"
 #include "ui/midistack/MidiStackGridComponent.h"
-
-void QuilloBrowseEditor::LastClickArea::mouseDown (const juce::MouseEvent& e)
-{
-    auto* target = watched.getComponent();
-    lastClickInside = target != nullptr && e.eventComponent != nullptr
-                      && (e.eventComponent == target || target->isParentOf (e.eventComponent));
-}
 
 void QuilloBrowseEditor::buildLastClickArea()
 {

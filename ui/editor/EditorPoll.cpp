@@ -8,6 +8,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/LearnPillsOverlay.h"
+#include "ui/shell/FolderDragOut.h"
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/SidebarController.h"
@@ -58,7 +59,7 @@ void QuilloBrowseEditor::startAttentionPulse()
 void QuilloBrowseEditor::pollEveryTick (double nowMs)
 {
     // The folder drag's next slice first: its 8 ms budget is the tick's.
-    if (folderDragSnapshot != nullptr)
+    if (folderDrag != nullptr && folderDrag->getFolderDragSnapshot() != nullptr)
         advanceFolderDragPreparation();
     if (sidebar != nullptr)
         getFolderReveal().expireHighlight();

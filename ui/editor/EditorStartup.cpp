@@ -6,6 +6,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/shell/UiScale.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -27,7 +28,9 @@ void QuilloBrowseEditor::finishStartup()
     content->addAndMakeVisible (*footer);
     scanCancelButton.setButtonText (TRANS ("Cancel"));
     content->addChildComponent (scanCancelButton);
-    buildSidebarButtons();
+    sidebar->buildSectionButtons();
+    scanCancelButton.onClick = [this] { cancelLibraryScan(); };
+    updateLeftButtons();
     buildLastClickArea();
 
     runFirstRefreshes();

@@ -325,6 +325,22 @@ void LibraryPort::saveFlexibleCollections()
     processor.saveFlexibleCollections();
 }
 
+void LibraryPort::removeSmartCollection (const juce::String& collectionId)
+{
+    messageThread.assertCurrentThread();
+    processor.getFlexibleCollectionManager().removeCollection (collectionId);
+}
+
+bool LibraryPort::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+{
+    messageThread.assertCurrentThread();
+    auto* collection = processor.getFlexibleCollectionManager().getCollection (collectionId);
+    if (collection == nullptr)
+        return false;
+    collection->name = newName;
+    return true;
+}
+
 bool LibraryPort::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
 {
     messageThread.assertCurrentThread();

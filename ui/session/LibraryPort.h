@@ -123,6 +123,10 @@ public:
                                const std::vector<GenreDefinition>& previousGenres, const juce::StringArray& removedNames,
                                std::function<void()> completion);
     void saveFlexibleCollections();
+    // Changes to the stored smart collections; saveFlexibleCollections keeps them.
+    void removeSmartCollection (const juce::String& collectionId);
+    // False when no collection has the id.
+    bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
     std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
@@ -143,6 +147,8 @@ public:
     void startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int done, int total)> progress,
                            std::function<void (BatchRenameRunner::Result)> finish);
     void loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver);
+    // The rename inputs of the library files under the folder, read on a worker; the
+    // receiver runs on the message thread.
     void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver);
 
     // The library file swap of the earlier generation's import.

@@ -73,6 +73,12 @@ void OutputPort::setAuditionDrumsOnChannel10 (bool enabled)
     processor.setAuditionDrumsOnChannel10 (enabled);
 }
 
+bool OutputPort::getAuditionDrumsOnChannel10() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionDrumsOnChannel10();
+}
+
 bool OutputPort::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2)
 {
     messageThread.assertCurrentThread();

@@ -43,6 +43,7 @@ public:
     void playSynthTest();
     void stopSynthTest();
     void setAuditionDrumsOnChannel10 (bool enabled);
+    bool getAuditionDrumsOnChannel10() const;
 
     // False when the preview-note ring is full.
     bool queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2);

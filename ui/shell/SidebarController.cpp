@@ -33,6 +33,7 @@
 #include "ui/sidebar/RootPresence.h"
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
 
 namespace quillo::ui
 {
@@ -181,6 +182,63 @@ void SidebarController::wireFolderReveal()
     hooks.scrollIntoView = [this] (FolderTreeNode& node) { folderTree->scrollToKeepItemVisible (&node); };
     hooks.now = [this] { return window.now(); };
     folderReveal = std::make_unique<FolderReveal> (folderRefresh->context, std::move (hooks));
+}
+
+//==== Section buttons ============================================================
+void SidebarController::buildSectionButtons()
+{
+    const auto make = [this] (const char* text, StyledButton::Tier tier, const char* tooltip)
+    {
+        auto button = std::make_unique<StyledButton> (TRANS (text), tier);
+        if (tooltip != nullptr)
+            button->setTooltip (TRANS (tooltip));
+        content.addAndMakeVisible (*button);
+        return button;
+    };
+    folderAddButton = make ("+", StyledButton::Secondary, "Add a folder to scan for MIDI files");
+    folderAddButton->onClick = [this] { showAddFolderDialog(); };
+    folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
+    folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
+    collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
+    collectionAddButton->onClick = [this] { window.showNewSmartCollectionEditor(); };
+    collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
+    collectionDeleteButton->onClick = [this] { window.showDeleteSmartCollectionConfirmation(); };
+}
+
+void SidebarController::layoutSectionButtons (int left, bool expanded, const juce::Component& foldersHeader,
+                                              const juce::Component& collectionsHeader)
+{
+    if (folderAddButton == nullptr)
+        return;
+    const auto place = [left, expanded] (StyledButton& add, StyledButton& remove, const juce::Component& header)
+    {
+        add.setVisible (expanded);
+        remove.setVisible (expanded);
+        if (! expanded)
+            return;
+        // 28 x 22 in 32-pixel slots from the header's right edge, 3 below its top.
+        const int y = header.getY() + 3;
+        remove.setBounds (left - 30, y, 28, 22);
+        add.setBounds (left - 62, y, 28, 22);
+        add.toFront (false);
+        remove.toFront (false);
+    };
+    place (*folderAddButton, *folderRemoveButton, foldersHeader);
+    place (*collectionAddButton, *collectionDeleteButton, collectionsHeader);
+}
+
+void SidebarController::updateSectionButtons()
+{
+    if (folderAddButton == nullptr)
+        return;
+    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.getConnection() != nullptr;
+    folderAddButton->setEnabled (databaseOpen && ! addFolderChooserOpen);
+
+    const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
+    folderRemoveButton->setEnabled (databaseOpen && selected > 0 && ! library.isLibraryScanning() && ! state.legacyImportRunning);
+    folderRemoveButton->setTooltip (selected >= 2 ? TRANS ("Remove the selected folders") : TRANS ("Remove the selected folder"));
+
+    collectionDeleteButton->setEnabled (window.canDeleteSelectedSmartCollection());
 }
 
 //==== Pinned chips ===============================================================

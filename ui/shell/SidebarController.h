@@ -28,6 +28,7 @@ class LibraryPort;
 class OverlayHost;
 class QuilloFolderTree;
 class RootPresence;
+class StyledButton;
 struct FileMenuActions;
 struct SidebarState;
 
@@ -84,6 +85,10 @@ public:
         std::function<FileMenuActions()> fileMenuActions;
         std::function<void (std::vector<FileContextItem>)> showFileTypeOverlay;
         std::function<void (const juce::String&)> showBatchRenameDialogForFolder;
+        // The Collections section's "+" and "-".
+        std::function<void()> showNewSmartCollectionEditor;
+        std::function<void()> showDeleteSmartCollectionConfirmation;
+        std::function<bool()> canDeleteSelectedSmartCollection;
         std::function<void (const juce::File&)> exportFolderWithChanges;
         std::function<void()> clearNotePatternCache;
         std::function<double()> now;
@@ -98,6 +103,17 @@ public:
     // Each joins content when built, in the order the window stacks them.
     void buildPinnedChips();
     void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
+    void buildSectionButtons();
+
+    //==== Section buttons ========================================================
+    // The "+" and "-" at the right edge (left) of each section's header; hidden with the sidebar.
+    void layoutSectionButtons (int left, bool expanded, const juce::Component& foldersHeader, const juce::Component& collectionsHeader);
+    // Enabled by the database, the folder selection, the folder chooser, a scan or import and the collection.
+    void updateSectionButtons();
+    StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
+    StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
+    StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
+    StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
 
     //==== Pinned chips ===========================================================
     void refreshPinnedBrowseChips();
@@ -181,6 +197,7 @@ private:
     std::unique_ptr<FolderRelocator> folderRelocator;
     juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
     bool addFolderChooserOpen = false;
+    std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

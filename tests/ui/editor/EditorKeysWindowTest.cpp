@@ -14,7 +14,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/LastClickArea.h"
+#include "ui/shell/LastClickArea.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"

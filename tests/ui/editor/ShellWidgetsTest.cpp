@@ -1,12 +1,12 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/IconPlateButton.h"
 #include "ui/editor/ShellWidgets.h"
-#include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/SidebarWidgets.h"
 
 #include <gtest/gtest.h>
 
 using Strip = QuilloBrowseEditor::DrawerTabStrip;
-using Highlight = QuilloBrowseEditor::SlidingSelectionHighlight;
+using Highlight = quillo::ui::SlidingSelectionHighlight;
 
 TEST (DrawerTabStrip, CollapsedColumnHitTest)
 {

@@ -5,6 +5,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/StyledButton.h"
@@ -29,8 +30,8 @@ TEST_F (SidebarButtonsWindow, TheButtonsSitInTheirHeadersAndHideWithTheSidebar)
         quillo::ui::StyledButton& add;
         quillo::ui::StyledButton& remove;
         juce::Component& header;
-    } sections[] = { { e.getFolderAddButton(), e.getFolderRemoveButton(), e.getFoldersHeader() },
-                     { e.getCollectionAddButton(), e.getCollectionDeleteButton(), e.getCollectionsHeader() } };
+    } sections[] = { { e.getSidebar().getFolderAddButton(), e.getSidebar().getFolderRemoveButton(), e.getFoldersHeader() },
+                     { e.getSidebar().getCollectionAddButton(), e.getSidebar().getCollectionDeleteButton(), e.getCollectionsHeader() } };
     for (const auto& s : sections)
     {
         EXPECT_TRUE (s.add.isVisible());
@@ -39,17 +40,18 @@ TEST_F (SidebarButtonsWindow, TheButtonsSitInTheirHeadersAndHideWithTheSidebar)
         EXPECT_EQ (s.add.getButtonText(), "+");
         EXPECT_EQ (s.remove.getButtonText(), "-");
     }
-    EXPECT_EQ (e.getFolderAddButton().tier, quillo::ui::StyledButton::Secondary);
-    EXPECT_EQ (e.getCollectionAddButton().tier, quillo::ui::StyledButton::Quiet);
-    EXPECT_EQ (e.getFolderAddButton().getTooltip(), "Add a folder to scan for MIDI files");
+    EXPECT_EQ (e.getSidebar().getFolderAddButton().tier, quillo::ui::StyledButton::Secondary);
+    EXPECT_EQ (e.getSidebar().getCollectionAddButton().tier, quillo::ui::StyledButton::Quiet);
+    EXPECT_EQ (e.getSidebar().getFolderAddButton().getTooltip(), "Add a folder to scan for MIDI files");
 
     // A collapsed sidebar hides all four.
     window.reset();
     editor.reset();
     QuilloSettings().setBrowseLeftCollapsed (true);
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
-    for (auto* b : { &editor->getFolderAddButton(), &editor->getFolderRemoveButton(), &editor->getCollectionAddButton(),
-                     &editor->getCollectionDeleteButton() })
+    auto& sidebar = editor->getSidebar();
+    for (auto* b : { &sidebar.getFolderAddButton(), &sidebar.getFolderRemoveButton(), &sidebar.getCollectionAddButton(),
+                     &sidebar.getCollectionDeleteButton() })
         EXPECT_FALSE (b->isVisible());
 }
 
@@ -58,19 +60,19 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     auto& e = *editor;
     ASSERT_NE (processor->getLibraryOperations().getConnection(), nullptr);
     e.updateLeftButtons();
-    EXPECT_TRUE (e.getFolderAddButton().isEnabled());
-    EXPECT_FALSE (e.getFolderRemoveButton().isEnabled());
-    EXPECT_EQ (e.getFolderRemoveButton().getTooltip(), "Remove the selected folder");
+    EXPECT_TRUE (e.getSidebar().getFolderAddButton().isEnabled());
+    EXPECT_FALSE (e.getSidebar().getFolderRemoveButton().isEnabled());
+    EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folder");
     // "All Files" is no smart collection of the user's.
-    EXPECT_FALSE (e.getCollectionDeleteButton().isEnabled());
+    EXPECT_FALSE (e.getSidebar().getCollectionDeleteButton().isEnabled());
 
     e.getLiveState().folderSelection.addRoot (7);
     e.updateLeftButtons();
-    EXPECT_TRUE (e.getFolderRemoveButton().isEnabled());
-    EXPECT_EQ (e.getFolderRemoveButton().getTooltip(), "Remove the selected folder");
+    EXPECT_TRUE (e.getSidebar().getFolderRemoveButton().isEnabled());
+    EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folder");
     e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/sub");
     e.updateLeftButtons();
-    EXPECT_EQ (e.getFolderRemoveButton().getTooltip(), "Remove the selected folders");
+    EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folders");
 
     // The Folders "+" opens the folder chooser; while it is open the button rests.
     struct HeldChooser : quillo::ui::FolderQuestions
@@ -93,16 +95,16 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     auto questions = std::make_unique<HeldChooser>();
     auto& chooser = *questions;
     e.setFolderQuestions (std::move (questions));
-    e.getFolderAddButton().triggerClick();
+    e.getSidebar().getFolderAddButton().triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);
-    EXPECT_FALSE (e.getFolderAddButton().isEnabled());
-    e.getFolderAddButton().triggerClick();
+    EXPECT_FALSE (e.getSidebar().getFolderAddButton().isEnabled());
+    e.getSidebar().getFolderAddButton().triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);
     ASSERT_TRUE (chooser.pending);
     chooser.pending (juce::File());
-    EXPECT_TRUE (e.getFolderAddButton().isEnabled());
+    EXPECT_TRUE (e.getSidebar().getFolderAddButton().isEnabled());
 }
 
 TEST_F (SidebarButtonsWindow, NoDatabaseRestsTheFolderButtons)
@@ -115,8 +117,8 @@ TEST_F (SidebarButtonsWindow, NoDatabaseRestsTheFolderButtons)
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
     editor->getLiveState().folderSelection.addRoot (3);
     editor->updateLeftButtons();
-    EXPECT_FALSE (editor->getFolderAddButton().isEnabled());
-    EXPECT_FALSE (editor->getFolderRemoveButton().isEnabled());
+    EXPECT_FALSE (editor->getSidebar().getFolderAddButton().isEnabled());
+    EXPECT_FALSE (editor->getSidebar().getFolderRemoveButton().isEnabled());
 }
 
 TEST_F (SidebarButtonsWindow, TheFooterCancelStopsTheScanAndTheBackfill)

@@ -1,6 +1,10 @@
 // Files in and out of the window: a folder drag prepared in the background and
 // handed over, folders dropped from the file manager, changed copies saved in place.
-#include "ui/editor/FolderDragSnapshot.h"
+#include "ui/editor/BrowseEditor.h"
+#include "ui/shell/FolderDragOut.h"
+#include "ui/shell/FolderDragSnapshot.h"
+#include "ui/shell/FolderExport.h"
+#include "ui/shell/WindowFolderDrop.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -68,8 +72,8 @@ protected:
     FolderDragPreparer* prepare (const juce::File& folder)
     {
         editor->beginFolderDragPreparation (folder);
-        pumpMessagesUntil ([this] { return editor->getFolderDragSnapshot() == nullptr; }, 20000ms);
-        auto* prep = editor->getFolderDragPreparer();
+        pumpMessagesUntil ([this] { return editor->getFolderDrag().getFolderDragSnapshot() == nullptr; }, 20000ms);
+        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
         if (prep != nullptr)
             pumpMessagesUntil ([prep] { return prep->finished.load(); }, 60000ms);
         return prep;
@@ -85,7 +89,7 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     // Nothing changes the subfolder's files: it is dragged as it is, with no preparer.
     const auto sub = root.getChildFile ("sub");
     EXPECT_EQ (prepare (sub), nullptr);
-    EXPECT_TRUE (editor->isFolderDragUnchanged());
+    EXPECT_TRUE (editor->getFolderDrag().isFolderDragUnchanged());
     EXPECT_EQ (editor->folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
 
     editor->getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
@@ -102,9 +106,9 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     const auto handed = editor->folderDragExportFiles (root);
     EXPECT_EQ (handed, juce::StringArray { first->outputFolder.getFullPathName() });
     EXPECT_TRUE (first->consumed);
-    ASSERT_NE (editor->getFolderDragNotice(), nullptr);
-    EXPECT_EQ (editor->getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
-    EXPECT_EQ (editor->getFolderDragNotice()->getWidth(), 560);
+    ASSERT_NE (editor->getFolderDrag().getFolderDragNotice(), nullptr);
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->getWidth(), 560);
 
     // The same folder unchanged: the same preparer.
     EXPECT_EQ (prepare (root), first);
@@ -139,20 +143,20 @@ TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefuse
 
     // 1999 files are prepared; the first slice leaves most of them to later ticks.
     editor->beginFolderDragPreparation (big);
-    EXPECT_FALSE (editor->isFolderDragTooMany());
-    ASSERT_NE (editor->getFolderDragSnapshot(), nullptr);
+    EXPECT_FALSE (editor->getFolderDrag().isFolderDragTooMany());
+    ASSERT_NE (editor->getFolderDrag().getFolderDragSnapshot(), nullptr);
     EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFolderDragNotice()->text;
-    EXPECT_TRUE (editor->getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
+    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFolderDrag().getFolderDragNotice()->text;
+    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
 
     addFile (db, rootId, big.getChildFile ("f1999.mid").getFullPathName());
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET octave_offset = 1"));
     editor->beginFolderDragPreparation (root.getChildFile ("sub"));
     EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->isFolderDragTooMany());
-    EXPECT_EQ (editor->getFolderDragSnapshot(), nullptr);
-    EXPECT_EQ (editor->getFolderDragPreparer(), nullptr);
-    EXPECT_EQ (editor->getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
+    EXPECT_TRUE (editor->getFolderDrag().isFolderDragTooMany());
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragSnapshot(), nullptr);
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragPreparer(), nullptr);
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
 }
 
 TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
@@ -176,22 +180,22 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
                                     outside.getChildFile ("Bass").getFullPathName() };
     ASSERT_TRUE (editor->isInterestedInFileDrag (three));
     editor->fileDragEnter (three, 10, 10);
-    ASSERT_TRUE (editor->getWindowDropOverlay()->isVisible());
-    EXPECT_EQ (editor->getWindowDropOverlay()->text, "Drop 3 folders");
-    EXPECT_TRUE (editor->getWindowDropOverlay()->accepted);
+    ASSERT_TRUE (editor->getWindowFolderDrop().getWindowDropOverlay()->isVisible());
+    EXPECT_EQ (editor->getWindowFolderDrop().getWindowDropOverlay()->text, "Drop 3 folders");
+    EXPECT_TRUE (editor->getWindowFolderDrop().getWindowDropOverlay()->accepted);
     editor->filesDropped (three, 10, 10);
-    EXPECT_FALSE (editor->getWindowDropOverlay()->isVisible());
+    EXPECT_FALSE (editor->getWindowFolderDrop().getWindowDropOverlay()->isVisible());
     EXPECT_EQ (editor->getReceipt().getText(), "Folders added: 3");
     ASSERT_EQ (editor->getTabs().size(), tabsBefore + 1);
     EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
     EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", true));
     EXPECT_FALSE (editor->isLeftSidebarCollapsed());
-    EXPECT_EQ (editor->getSmartImportOffer().pendingFolders().size(), 3u);
+    EXPECT_EQ (editor->getWindowFolderDrop().getSmartImportOffer().pendingFolders().size(), 3u);
 
     // An already watched folder: refused caption, nothing on release.
     editor->fileDragEnter ({ three[0] }, 10, 10);
-    EXPECT_EQ (editor->getWindowDropOverlay()->text, "Folder already watched");
-    EXPECT_FALSE (editor->getWindowDropOverlay()->accepted);
+    EXPECT_EQ (editor->getWindowFolderDrop().getWindowDropOverlay()->text, "Folder already watched");
+    EXPECT_FALSE (editor->getWindowFolderDrop().getWindowDropOverlay()->accepted);
     editor->filesDropped ({ three[0] }, 10, 10);
     EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
     EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
@@ -223,7 +227,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     const auto target = juce::File::createTempFile ("export-target");
     ASSERT_TRUE (target.createDirectory());
     juce::File answer = root.getChildFile ("sub");
-    editor->chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
+    editor->getFolderExport().chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
 
     for (int round = 0; round < 2; ++round)
     {
@@ -270,29 +274,29 @@ TEST_F (FilesInOutWindow, ADragStartBeginsThePreparationAndTheExternalDragHandsO
     description->setProperty ("folderPath", root.getFullPathName());
     const juce::DragAndDropTarget::SourceDetails details { juce::var (description.release()), editor.get(), {} };
     editor->dragOperationStarted (details);
-    EXPECT_TRUE (editor->getFolderDragSnapshot() != nullptr || editor->getFolderDragPreparer() != nullptr);
+    EXPECT_TRUE (editor->getFolderDrag().getFolderDragSnapshot() != nullptr || editor->getFolderDrag().getFolderDragPreparer() != nullptr);
 
     juce::StringArray handed;
     bool canMove = true;
     ASSERT_TRUE (pumpMessagesUntil ([this]
     {
-        auto* prep = editor->getFolderDragPreparer();
-        return editor->getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
+        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
+        return editor->getFolderDrag().getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
     }, 60000ms));
     EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally (details, handed, canMove));
     EXPECT_FALSE (canMove);
-    EXPECT_EQ (handed, juce::StringArray { editor->getFolderDragPreparer()->outputFolder.getFullPathName() });
+    EXPECT_EQ (handed, juce::StringArray { editor->getFolderDrag().getFolderDragPreparer()->outputFolder.getFullPathName() });
     // The notice lets clicks through only while a drag runs.
     editor->dragOperationEnded (details);
-    EXPECT_TRUE (editor->getFolderDragNotice()->isVisible());
+    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->isVisible());
     bool self = false, children = false;
-    editor->getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    editor->getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_TRUE (self && children);
     editor->dragOperationStarted (details);
-    editor->getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    editor->getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self || children);
     editor->dragOperationEnded (details);
-    editor->getFolderDragPreparer()->tempRoot.deleteRecursively();
+    editor->getFolderDrag().getFolderDragPreparer()->tempRoot.deleteRecursively();
 }
 
 TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindowCleansUp)
@@ -306,13 +310,13 @@ TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindow
     ASSERT_NE (prep, nullptr);
     EXPECT_EQ (prep->copied.load(), 0);
     EXPECT_TRUE (editor->folderDragExportFiles (empty).isEmpty());
-    EXPECT_EQ (editor->getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
+    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
 
     // A preparation running when the window closes: joined, its folder removed.
     editor->beginFolderDragPreparation (root);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFolderDragPreparer() != nullptr && editor->getFolderDragSnapshot() == nullptr; },
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFolderDrag().getFolderDragPreparer() != nullptr && editor->getFolderDrag().getFolderDragSnapshot() == nullptr; },
                                     20000ms));
-    const auto running = editor->getFolderDragPreparer()->tempRoot;
+    const auto running = editor->getFolderDrag().getFolderDragPreparer()->tempRoot;
     window.reset();
     editor.reset();
     EXPECT_FALSE (running.exists());

@@ -4,7 +4,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/CountAnimation.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
@@ -172,7 +172,7 @@ TEST (CountAnimation, FirstValueAtOnceLaterOnesEaseToTheirTarget)
 
 TEST (CountAnimation, LabelAndHeaderLandExactlyOnTheirTargets)
 {
-    QuilloBrowseEditor::CountUpLabel label;
+    quillo::ui::CountUpLabel label;
     label.setCountText (-3, " folders", true);
     EXPECT_EQ (label.getText(), "0 folders") << "the first value shows at once";
     label.setCountText (10, " folders", true);

@@ -1,20 +1,23 @@
 // A folder dragged out of the window: its changed copy prepared in the background,
 // and what the drag hands the DAW.
-#include "ui/editor/FolderDragSnapshot.h"
+#include "ui/shell/FolderDragOut.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/shell/WindowTransform.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/session/WindowSession.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
+#include "ui/shell/FolderDragSnapshot.h"
+#include "ui/shell/WindowTransform.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/CountText.h"
 
 #include <algorithm>
 
+namespace quillo::ui
+{
 namespace
 {
 constexpr size_t tooManyFiles = 2000;
@@ -26,9 +29,16 @@ bool isTrimmed (float start, float end)
 }
 } // namespace
 
-bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+FolderDragOut::FolderDragOut (LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, Window windowToUse)
+    : library (libraryToUse), tools (toolsToUse), output (outputToUse), window (std::move (windowToUse))
 {
-    const auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
+}
+
+FolderDragOut::~FolderDragOut() = default;
+
+bool FolderDragOut::wouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+{
+    const auto chain = WindowTransform::toolChain (tools);
     const auto& ks = chain.keyShift;
     if (ks.enabled)
     {
@@ -44,8 +54,9 @@ bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrows
         return true;
     if (chain.drumMapEnabled && ! chain.drumMap.empty())
         return true;
-    if (processorRef.getAuditionDrumsOnChannel10())
+    if (output.getAuditionDrumsOnChannel10())
         return true;
+    const auto* loopRegionStore = window.loopRegions();
     for (const auto& file : files)
     {
         if (file.octaveOffset != 0 || file.semitoneOffset != 0)
@@ -57,7 +68,7 @@ bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrows
     return false;
 }
 
-void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder)
+void FolderDragOut::beginPreparation (const juce::File& folder)
 {
     if (folderDragNotice != nullptr)
         folderDragNotice->hide();
@@ -70,7 +81,7 @@ void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder)
     if (! folder.isDirectory())
         return;
 
-    auto files = processorRef.getLibraryOperations().getFileItemsUnderPath (folder.getFullPathName());
+    auto files = library.getFileItemsUnderPath (folder.getFullPathName());
     folderDragFileCount = (int) files.size();
     // Exact code-point order, so "B" comes before "a".
     std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b)
@@ -78,7 +89,7 @@ void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder)
         const int c = a.filePath.compare (b.filePath);
         return c != 0 ? c < 0 : a.id < b.id;
     });
-    if (! folderExportWouldChange (files))
+    if (! wouldChange (files))
     {
         folderDragUnchanged = true;
         return;
@@ -95,14 +106,15 @@ void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder)
     FolderDragPreparer::add (snapshot->key, juce::String ((juce::int64) files.size()));
     snapshot->files = std::move (files);
     folderDragSnapshot = std::move (snapshot);
-    advanceFolderDragPreparation();
+    advancePreparation();
 }
 
-void QuilloBrowseEditor::advanceFolderDragPreparation()
+void FolderDragOut::advancePreparation()
 {
     if (folderDragSnapshot == nullptr)
         return;
     auto& snap = *folderDragSnapshot;
+    const auto* loopRegionStore = window.loopRegions();
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + sliceMs;
     while (snap.nextIndex < snap.files.size())
     {
@@ -110,7 +122,7 @@ void QuilloBrowseEditor::advanceFolderDragPreparation()
             return;
         const auto& file = snap.files[snap.nextIndex++];
         FolderDragPreparer::Item item;
-        item.spec = resolveDragRenderSpec (file.id, file.filePath, 0, 0, std::nullopt);
+        item.spec = window.renderSpec (file.id, file.filePath);
         const juce::File source (juce::File::isAbsolutePath (file.filePath) ? juce::File (file.filePath) : juce::File());
         if (source.existsAsFile())
         {
@@ -121,7 +133,7 @@ void QuilloBrowseEditor::advanceFolderDragPreparation()
             if (const auto region = loopRegionStore->findRegion (file.filePath); region && isTrimmed (region->start, region->end))
             {
                 item.loopRegion = std::make_pair (region->start, region->end);
-                if (const auto axis = loopExportAxisBeats (file.id, file.filePath, nullptr); axis > 0.0)
+                if (const auto axis = window.loopAxisBeats (file.id, file.filePath); axis > 0.0)
                     item.loopAxisBeats = axis;
             }
         FolderDragPreparer::appendSnapshotKey (snap.key, item);
@@ -137,10 +149,10 @@ void QuilloBrowseEditor::advanceFolderDragPreparation()
     folderDragSnapshot.reset();
 }
 
-juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder)
+juce::StringArray FolderDragOut::exportFiles (const juce::File& folder)
 {
     if (! quillo::platform::samePath (folder, juce::File (folderDragPath)))
-        beginFolderDragPreparation (folder);
+        beginPreparation (folder);
 
     int done = 0, total = folderDragFileCount;
     if (folderDragSnapshot != nullptr)
@@ -168,7 +180,7 @@ juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& f
             mode = "ready";
             prep.consumed = true;
             files.add (prep.outputFolder.getFullPathName());
-            notice = quillo::ui::countText (prep.processed.load() - prep.skipped.load(),
+            notice = countText (prep.processed.load() - prep.skipped.load(),
                                             "Dragging %d changed file. Its name shows the change, e.g. _B_to_C.",
                                             "Dragging %d changed files. Their names show the change, e.g. _B_to_C.");
             if (prep.skipped.load() > 0)
@@ -183,49 +195,42 @@ juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& f
     else
     {
         mode = "waiting";
-        notice = quillo::ui::countOfText (done, total, "Still preparing: %d of %n file. Drag the folder again in a moment.",
+        notice = countOfText (done, total, "Still preparing: %d of %n file. Drag the folder again in a moment.",
                                           "Still preparing: %d of %n files. Drag the folder again in a moment.");
     }
     const auto ms = folderDragPreparer != nullptr ? juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - folderDragPreparer->startMs) : 0;
     QuilloLog::write ("Folder drag out: mode=" + mode + " done=" + juce::String (done) + " total=" + juce::String (total)
                       + " ms=" + juce::String (ms));
     if (notice.isNotEmpty())
-        showFolderDragNotice (notice);
+        showNotice (notice);
     return files;
 }
 
-void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text)
+void FolderDragOut::showNotice (const juce::String& text)
 {
     if (folderDragNotice == nullptr)
     {
-        folderDragNotice = std::make_unique<quillo::ui::FolderDragNotice>();
-        addAndMakeVisible (*folderDragNotice);
+        folderDragNotice = std::make_unique<FolderDragNotice>();
+        window.parent->addAndMakeVisible (*folderDragNotice);
     }
-    const int W = getWidth(), H = getHeight();
+    const int W = window.parent->getWidth(), H = window.parent->getHeight();
     const int w = W < 590 ? W - 30 : 560;
     folderDragNotice->setBounds ((W - w) / 2, (H - 86) / 2, w, 86);
-    folderDragNotice->show (text, isDragAndDropActive());
+    folderDragNotice->show (text, window.dragActive());
 }
 
-void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+void FolderDragOut::dragStarted (const juce::var& description)
 {
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-    QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
-                      + " mouse=" + mouse.toString());
-    if (sidebar != nullptr)
-        getFolderTree().beginInternalDragFeedback (details.description);
-    if (! quillo::ui::QuilloFolderTree::descriptionHasMidiPaths (details.description))
-        if (const auto folder = quillo::ui::QuilloFolderTree::folderFromDescription (details.description); folder.getFullPathName().isNotEmpty())
-            beginFolderDragPreparation (folder);
+    if (! QuilloFolderTree::descriptionHasMidiPaths (description))
+        if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
+            beginPreparation (folder);
     if (folderDragNotice != nullptr)
         folderDragNotice->dragStarted();
 }
 
-void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+void FolderDragOut::dragEnded()
 {
-    QuilloLog::write ("drag ended");
-    if (! closedFlag->load() && sidebar != nullptr)
-        getFolderTree().endMidiDragFeedback();
     if (folderDragNotice != nullptr)
         folderDragNotice->dragEnded();
 }
+} // namespace quillo::ui

@@ -1,18 +1,20 @@
-#include "ui/editor/SidebarWidgets.h"
+#include "ui/sidebar/SidebarWidgets.h"
 
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
 
-QuilloBrowseEditor::SlidingSelectionHighlight::SlidingSelectionHighlight()
+namespace quillo::ui
+{
+SlidingSelectionHighlight::SlidingSelectionHighlight()
 {
     setInterceptsMouseClicks (false, false);
     setVisible (false);
 }
 
-QuilloBrowseEditor::SlidingSelectionHighlight::~SlidingSelectionHighlight() = default;
+SlidingSelectionHighlight::~SlidingSelectionHighlight() = default;
 
-void QuilloBrowseEditor::SlidingSelectionHighlight::paint (juce::Graphics& g)
+void SlidingSelectionHighlight::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x42ff8c00), b.getX(), 0.0f, juce::Colour (0x0dff8c00), b.getRight(), 0.0f, false));
@@ -21,7 +23,7 @@ void QuilloBrowseEditor::SlidingSelectionHighlight::paint (juce::Graphics& g)
     g.fillRect (0.0f, 0.0f, 2.0f, b.getHeight());
 }
 
-void QuilloBrowseEditor::SlidingSelectionHighlight::applyCurrentBounds()
+void SlidingSelectionHighlight::applyCurrentBounds()
 {
     // The smallest integer rectangle holding the current one.
     const int x = (int) std::floor (current.getX()), y = (int) std::floor (current.getY());
@@ -29,7 +31,7 @@ void QuilloBrowseEditor::SlidingSelectionHighlight::applyCurrentBounds()
     setBounds (x, y, juce::jmax (0, r - x), juce::jmax (0, b - y));
 }
 
-void QuilloBrowseEditor::SlidingSelectionHighlight::moveTo (juce::Rectangle<int> r, bool animate)
+void SlidingSelectionHighlight::moveTo (juce::Rectangle<int> r, bool animate)
 {
     if (r.getWidth() < 1 || r.getHeight() < 1)
     {
@@ -60,7 +62,7 @@ void QuilloBrowseEditor::SlidingSelectionHighlight::moveTo (juce::Rectangle<int>
     repaint();
 }
 
-void QuilloBrowseEditor::SlidingSelectionHighlight::HighlightTimer::timerCallback()
+void SlidingSelectionHighlight::HighlightTimer::timerCallback()
 {
     auto& h = highlight;
     const auto step = [] (float from, float to) { return from + (to - from) * 0.16f; };
@@ -77,13 +79,13 @@ void QuilloBrowseEditor::SlidingSelectionHighlight::HighlightTimer::timerCallbac
 }
 
 //==============================================================================
-QuilloBrowseEditor::CountUpLabel::CountUpLabel()
+CountUpLabel::CountUpLabel()
 {
     setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
-    setFont (quillo::ui::uiFont (11.0f));
+    setFont (uiFont (11.0f));
 }
 
-struct QuilloBrowseEditor::CountUpLabel::CountTimer : juce::Timer
+struct CountUpLabel::CountTimer : juce::Timer
 {
     explicit CountTimer (CountUpLabel& l) : label (l) {}
     void timerCallback() override
@@ -94,22 +96,23 @@ struct QuilloBrowseEditor::CountUpLabel::CountTimer : juce::Timer
     CountUpLabel& label;
 };
 
-QuilloBrowseEditor::CountUpLabel::~CountUpLabel() = default;
+CountUpLabel::~CountUpLabel() = default;
 
-void QuilloBrowseEditor::CountUpLabel::setCountText (int count, const juce::String& suffixText, bool)
+void CountUpLabel::setCountText (int count, const juce::String& suffixText, bool)
 {
     suffix = suffixText;
     const auto change = animation.setTarget (count, true, juce::Time::getMillisecondCounter());
-    if (change == quillo::ui::CountAnimation::Change::animate)
+    if (change == CountAnimation::Change::animate)
     {
         if (countTimer == nullptr)
             countTimer = std::make_unique<CountTimer> (*this);
         countTimer->startTimer (16);
     }
-    else if (change == quillo::ui::CountAnimation::Change::immediate)
+    else if (change == CountAnimation::Change::immediate)
     {
         setText (juce::String (animation.shownValue) + suffix, juce::dontSendNotification);
         if (countTimer != nullptr)
             countTimer->stopTimer();
     }
 }
+} // namespace quillo::ui

@@ -1,4 +1,4 @@
-#include "ui/editor/FolderDragPreparer.h"
+#include "ui/shell/FolderDragPreparer.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"

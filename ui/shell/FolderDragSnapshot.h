@@ -1,13 +1,15 @@
 #pragma once
 
-#include "ui/editor/BrowseEditor.h"
-#include "ui/editor/FolderDragPreparer.h"
+#include "library/records/FolderFileItem.h"
+#include "ui/shell/FolderDragPreparer.h"
 
 #include <string>
 #include <vector>
 
+namespace quillo::ui
+{
 // A folder drag's items being resolved on the message thread, a slice per tick.
-struct QuilloBrowseEditor::FolderDragSnapshot
+struct FolderDragSnapshot
 {
     juce::String folderPath;
     std::vector<LibraryBrowse::FolderFileItem> files; // by path (exact), then id
@@ -15,3 +17,4 @@ struct QuilloBrowseEditor::FolderDragSnapshot
     std::string key;
     size_t nextIndex = 0;
 };
+} // namespace quillo::ui

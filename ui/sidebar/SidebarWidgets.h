@@ -1,15 +1,18 @@
 #pragma once
 
-#include "ui/editor/BrowseEditor.h"
 #include "ui/sidebar/CountAnimation.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
+namespace quillo::ui
+{
 // Small components of the sidebar that the layout pass places. Message thread.
 
 // The orange band that slides to the selected row of a sidebar list.
-class QuilloBrowseEditor::SlidingSelectionHighlight : public juce::Component
+class SlidingSelectionHighlight : public juce::Component
 {
 public:
     SlidingSelectionHighlight();
@@ -38,7 +41,7 @@ private:
 };
 
 // The file count line under the folder tree: a count followed by a suffix.
-class QuilloBrowseEditor::CountUpLabel : public juce::Label
+class CountUpLabel : public juce::Label
 {
 public:
     CountUpLabel();
@@ -49,5 +52,6 @@ public:
     struct CountTimer;
     std::unique_ptr<CountTimer> countTimer;
     juce::String suffix;
-    quillo::ui::CountAnimation animation { 300.0 };
+    CountAnimation animation { 300.0 };
 };
+} // namespace quillo::ui

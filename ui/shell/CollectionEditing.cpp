@@ -1,0 +1,230 @@
+// Deleting and renaming smart collections and genres from the sidebar, and the genre
+// wizard: the confirmations, the rename card and what each change does to the source.
+#include "ui/shell/CollectionEditing.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/genres/GenreEditorPanel.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/sidebar/CollectionMenus.h"
+#include "ui/sidebar/CollectionRenameOverlay.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/MembershipBuilds.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+namespace quillo::ui
+{
+namespace
+{
+void dispatchCollectionEvent (const char* name, const char* message, const char* kind, const juce::String& collectionName)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = name;
+    event.message = message;
+    event.details.set ("kind", kind);
+    event.details.set ("name", collectionName);
+    QuilloActivity::dispatch (event);
+}
+
+// Drops the first active entry of this kind and param; true when one went.
+bool removeActiveEntry (std::vector<ActiveCollection>& active, int kind, const juce::String& param)
+{
+    const auto it = std::find_if (active.begin(), active.end(), [&] (const auto& c) { return c.kind == kind && c.param == param; });
+    if (it == active.end())
+        return false;
+    active.erase (it);
+    return true;
+}
+} // namespace
+
+CollectionEditing::CollectionEditing (LibraryPort& libraryToUse, OverlayHost& overlaysToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
+                                      CollectionsListModel& modelToUse, CollectionsListBox& listToUse, std::shared_ptr<std::atomic<bool>> closed,
+                                      Window windowToUse)
+    : library (libraryToUse),
+      overlays (overlaysToUse),
+      activeCollections (activeCollectionsToUse),
+      model (modelToUse),
+      list (listToUse),
+      closedFlag (std::move (closed)),
+      window (std::move (windowToUse))
+{
+}
+
+CollectionEditing::~CollectionEditing() = default;
+
+bool CollectionEditing::confirmationShowing() const
+{
+    return overlays.getOverlayIfOpen<SmartCollectionDeleteOverlay> (OverlayTag::confirmation) != nullptr;
+}
+
+bool CollectionEditing::canDeleteSelectedSmartCollection() const
+{
+    const auto& primary = window.primaryActiveCollection();
+    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.getSmartCollections().getCollection (primary.param) != nullptr;
+}
+
+void CollectionEditing::showDeleteSmartCollectionConfirmation()
+{
+    if (confirmationShowing() || ! canDeleteSelectedSmartCollection())
+        return;
+    showDeleteSmartCollectionConfirmation (window.primaryActiveCollection().param);
+}
+
+void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
+{
+    if (confirmationShowing())
+        return;
+    const auto* collection = library.getSmartCollections().getCollection (collectionId);
+    if (collection == nullptr)
+        return;
+    window.showConfirmation (collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); });
+}
+
+void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
+{
+    const auto* collection = library.getSmartCollections().getCollection (collectionId);
+    if (collection == nullptr || isBuiltInSmartCollectionId (collection->id))
+        return;
+    const auto id = collection->id;
+    const auto name = collection->name;
+    library.removeSmartCollection (id);
+    library.saveFlexibleCollections();
+    if (removeActiveEntry (activeCollections, 7, id))
+    {
+        window.persistActiveBrowseSource();
+        window.clearSelectedFile();
+    }
+    window.refreshCollectionBuckets();
+    window.refreshFiles();
+    window.updateLeftButtons();
+    dispatchCollectionEvent ("collection.delete", "Deleted smart collection", "smart", name);
+}
+
+void CollectionEditing::showGenreWizard()
+{
+    const auto panel = [this] { return overlays.getOverlayIfOpen<GenreEditorPanel> (OverlayTag::genreEditor); };
+    if (panel() != nullptr)
+        return;
+    window.showGenreEditor ({});
+    if (auto* open = panel(); open != nullptr && ! open->wizardShowing)
+        open->showWizard();
+}
+
+void CollectionEditing::showGenreDeleteConfirmation (const juce::String& genreName)
+{
+    if (confirmationShowing())
+        return;
+    const auto message = "Delete the genre \"" + genreName + "\"? This will also remove the genre tag from all files.";
+    window.showConfirmation (genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); });
+}
+
+void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
+{
+    std::vector<GenreDefinition> remaining;
+    for (const auto& genre : library.getGenreManager().getAllGenres())
+        if (genre.name != genreName)
+            remaining.push_back (genre);
+    if (removeActiveEntry (activeCollections, 6, genreName))
+    {
+        window.persistActiveBrowseSource();
+        window.clearSelectedFile();
+    }
+    // Both lists equal: the removal travels alone, so no rename is read from them.
+    library.saveGenresFromEditor (remaining, remaining, juce::StringArray (genreName), nullptr);
+    dispatchCollectionEvent ("collection.delete", "Deleted genre collection", "genre", genreName);
+}
+
+void CollectionEditing::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
+{
+    if (overlays.isOpen (OverlayTag::collectionRename))
+        return;
+    auto& overlay = overlays.showOverlay (OverlayTag::collectionRename, std::make_unique<CollectionRenameOverlay> (currentName, isGenre));
+    overlay.nameField.grabKeyboardFocus();
+    overlay.nameField.selectAll();
+    overlay.onSubmit = [safe = juce::WeakReference<CollectionEditing> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),
+                        closed = closedFlag, collectionId, currentName, isGenre] (const juce::String& text)
+    {
+        if (closed->load() || safe == nullptr || card == nullptr)
+            return;
+        const auto verdict = CollectionRenameOverlay::check (text, currentName, isGenre,
+                                                             [&] (const juce::String& n) { return safe->library.getGenreManager().isGenre (n); });
+        if (verdict.kind == CollectionRenameOverlay::Verdict::Refuse)
+        {
+            card->showError (verdict.error);
+            return;
+        }
+        if (verdict.kind == CollectionRenameOverlay::Verdict::Rename)
+        {
+            if (isGenre)
+                safe->renameGenreCollection (currentName, verdict.name);
+            else
+                safe->renameSmartCollection (collectionId, verdict.name);
+        }
+        card->exitModalState (verdict.kind == CollectionRenameOverlay::Verdict::Rename ? 1 : 0);
+    };
+}
+
+void CollectionEditing::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
+{
+    const auto previous = library.getGenreManager().getAllGenres();
+    auto renamed = previous;
+    const auto it = std::find_if (renamed.begin(), renamed.end(), [&] (const GenreDefinition& g) { return g.name == oldName; });
+    if (it != renamed.end())
+        it->name = newName;
+    for (auto& c : activeCollections)
+        if (c.kind == 6 && c.param == oldName)
+            c.param = newName;
+    library.saveGenresFromEditor (renamed, previous, {}, nullptr);
+    dispatchCollectionEvent ("collection.rename", "Renamed genre collection", "genre", newName);
+}
+
+void CollectionEditing::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+{
+    if (! library.renameSmartCollection (collectionId, newName))
+        return;
+    library.saveFlexibleCollections();
+    window.refreshCollectionBuckets();
+    dispatchCollectionEvent ("collection.rename", "Renamed smart collection", "smart", newName);
+}
+
+void CollectionEditing::showCollectionContextMenu (int row)
+{
+    namespace Menus = CollectionMenus;
+    const auto& entries = model.entries;
+    if (! juce::isPositiveAndBelow (row, (int) entries.size()))
+        return;
+    const auto entry = entries[(size_t) row];
+    // Every action goes through a weak reference: the window may close while the menu is up.
+    const juce::WeakReference<CollectionEditing> safe (this);
+    const auto with = [safe] (auto action) { return [safe, action] (auto&&... args) { if (safe != nullptr) action (*safe, args...); }; };
+    Menus::Actions actions;
+    actions.openInNewTab = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.window.openInNewTab (c); });
+    actions.pinCollectionToTop = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.window.pinCollectionToTop (c); });
+    actions.confirmClearRecent = with ([] (CollectionEditing& e)
+    {
+        QuilloMessageDialog::showOkCancel (
+            e.window.parent, juce::translate ("Clear Recent Files"),
+            juce::translate ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
+            juce::translate ("Clear"), juce::translate ("Cancel"),
+            [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
+            {
+                if (ok && ! gone->load() && safe != nullptr)
+                    safe->library.watchedFolders().clearRecentCollection();
+            });
+    });
+    actions.showSmartCollectionEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.window.showSmartCollectionEditor (id); });
+    actions.showSmartCollectionDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
+    actions.showGenreEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.window.showGenreEditor (name); });
+    actions.showGenreWizard = with ([] (CollectionEditing& e) { e.showGenreWizard(); });
+    actions.showGenreDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
+    actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
+                                         { e.showCollectionRename (id, name, genre); });
+    Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
+}
+} // namespace quillo::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/browse/ActiveCollection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+class CollectionsListBox;
+class CollectionsListModel;
+class LibraryPort;
+class OverlayHost;
+
+// Deleting and renaming smart collections and genres from the sidebar, the genre
+// wizard and the collections list's row menu: the confirmations, the rename card and
+// what each change does to the live source's collections.
+//
+// Threads: message thread. Menu and card callbacks check a weak reference to this
+// object and the window's closed flag first.
+class CollectionEditing
+{
+public:
+    // What the window answers the collection edits; all called on the message thread.
+    struct Window
+    {
+        // The window the questions sit over.
+        juce::Component* parent = nullptr;
+        std::function<const ActiveCollection&()> primaryActiveCollection;
+        // The yes/no card; dropped (false) while one is showing.
+        std::function<bool (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void()>)>
+            showConfirmation;
+        std::function<void()> persistActiveBrowseSource;
+        std::function<void()> clearSelectedFile;
+        std::function<void()> refreshCollectionBuckets;
+        std::function<void()> refreshFiles;
+        std::function<void()> updateLeftButtons;
+        // The editors and the row menu's other entries.
+        std::function<void (const juce::String&)> showGenreEditor;
+        std::function<void (const juce::String&)> showSmartCollectionEditor;
+        std::function<void (const ActiveCollection&)> openInNewTab;
+        std::function<void (const ActiveCollection&)> pinCollectionToTop;
+    };
+
+    // Edits the live source's collections; the row menu reads the list's entries.
+    CollectionEditing (LibraryPort& library, OverlayHost& overlays, std::vector<ActiveCollection>& activeCollections,
+                       CollectionsListModel& model, CollectionsListBox& list, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    ~CollectionEditing();
+
+    // A user smart collection (the primary active one, or the given id) after a confirmation.
+    bool canDeleteSelectedSmartCollection() const;
+    void showDeleteSmartCollectionConfirmation();
+    void showDeleteSmartCollectionConfirmation (const juce::String& collectionId);
+    void deleteSmartCollection (const juce::String& collectionId);
+    void showGenreWizard();
+    void showGenreDeleteConfirmation (const juce::String& genreName);
+    void deleteGenreCollection (const juce::String& genreName);
+    // The rename card for a genre (empty id) or a smart collection; nothing while one is open.
+    void showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre);
+    void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
+    void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
+    // The row's context menu (none for the key, tempo and smart collection headers).
+    void showCollectionContextMenu (int row);
+
+private:
+    bool confirmationShowing() const;
+
+    LibraryPort& library;
+    OverlayHost& overlays;
+    std::vector<ActiveCollection>& activeCollections;
+    CollectionsListModel& model;
+    CollectionsListBox& list;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CollectionEditing)
+    JUCE_DECLARE_NON_COPYABLE (CollectionEditing)
+};
+} // namespace quillo::ui

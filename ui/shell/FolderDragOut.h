@@ -1,0 +1,82 @@
+#pragma once
+
+#include "library/records/FolderFileItem.h"
+#include "ui/notes/MidiDragExport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FolderDragPreparer;
+
+namespace quillo::ui
+{
+class FolderDragNotice;
+class LibraryPort;
+class LoopRegionStore;
+class OutputPort;
+class ToolSettingsPort;
+struct FolderDragSnapshot;
+
+// A folder dragged out of the window: the snapshot of its files resolved in 8 ms
+// slices, the changed copy a FolderDragPreparer renders from it, what the drag hands
+// the DAW and the notice that says why.
+//
+// Threads: message thread. The preparer renders on its own worker and is read here
+// only through its atomics; destroying it cancels and waits for that job.
+class FolderDragOut
+{
+public:
+    // What the window answers a folder drag; all called on the message thread.
+    struct Window
+    {
+        // The window the notice sits over.
+        juce::Component* parent = nullptr;
+        std::function<bool()> dragActive;
+        // How one library file leaves the window, and its display axis in beats (0 unknown).
+        std::function<MidiDragExport::DragRenderSpec (juce::int64, const juce::String&)> renderSpec;
+        std::function<double (juce::int64, const juce::String&)> loopAxisBeats;
+        std::function<const LoopRegionStore*()> loopRegions;
+    };
+
+    FolderDragOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, Window window);
+    ~FolderDragOut();
+
+    // Resets and restarts the preparation for the folder.
+    void beginPreparation (const juce::File& folder);
+    // Resolves files for up to 8 ms; the preparer starts once all are resolved.
+    void advancePreparation();
+    // Whether the current settings would change any of these files when dragged or exported.
+    bool wouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
+    // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
+    juce::StringArray exportFiles (const juce::File& folder);
+    void showNotice (const juce::String& text);
+    // A drag of any kind started or ended in the window.
+    void dragStarted (const juce::var& description);
+    void dragEnded();
+
+    FolderDragNotice* getFolderDragNotice() const noexcept { return folderDragNotice.get(); }
+    FolderDragPreparer* getFolderDragPreparer() const noexcept { return folderDragPreparer.get(); }
+    FolderDragSnapshot* getFolderDragSnapshot() const noexcept { return folderDragSnapshot.get(); }
+    bool isFolderDragUnchanged() const noexcept { return folderDragUnchanged; }
+    bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
+
+private:
+    LibraryPort& library;
+    ToolSettingsPort& tools;
+    OutputPort& output;
+    Window window;
+
+    std::unique_ptr<FolderDragSnapshot> folderDragSnapshot;
+    std::unique_ptr<FolderDragPreparer> folderDragPreparer;
+    juce::String folderDragPath;
+    int folderDragFileCount = 0;
+    bool folderDragUnchanged = false, folderDragTooMany = false;
+    // Made on first use and kept, hidden when not needed.
+    std::unique_ptr<FolderDragNotice> folderDragNotice;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderDragOut)
+};
+} // namespace quillo::ui
