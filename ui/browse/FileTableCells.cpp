@@ -7,6 +7,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/TextWrap.h"
 
+#include <array>
 #include <cmath>
 
 namespace quillo::ui::FileTableCells
@@ -188,29 +189,26 @@ void paintPlayIcon (juce::Graphics& g, float x, float y, const PlayState& state)
     }
 }
 
-void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover)
+namespace
 {
-    rating = juce::jlimit (0, 5, rating);
-    if (area.getWidth() - 4 < 5 || area.getHeight() - 4 <= 0)
-        return;
-    const int inner = juce::jmax (area.getWidth() - 4, 0);
-
-    auto outline = emptyColour;
-    if (hover >= 0)
+    // The five star outlines of a rating area and their 1 px strokes, as strokePath
+    // makes them. Every row of the list paints the same stars, so they are built once
+    // per area, size and pixel scale instead of every paint. Message thread.
+    struct StarShapes
     {
-        auto brighten = [] (juce::uint8 c) { return (juce::uint8) (255 - (int) ((255 - c) / 1.4)); };
-        outline = juce::Colour (brighten (emptyColour.getRed()), brighten (emptyColour.getGreen()), brighten (emptyColour.getBlue()),
-                                emptyColour.getAlpha());
-    }
-    const bool hoverOnCurrent = hover >= 0 && hover + 1 == rating;
-    const int filled = hover < 0 ? rating : (hoverOnCurrent ? 0 : hover + 1);
+        juce::Rectangle<int> area;
+        float sizeFactor = 0.0f, pixelScale = 0.0f;
+        std::array<juce::Path, 5> outlines, strokes;
+        std::array<bool, 5> stroked {};
 
-    const float m = (float) juce::jmax (area.getHeight() - 8, 0);
-    const float cy = (float) area.getY() + 4.0f + m / 2.0f;
-    const auto gold = juce::Colours::gold;
+        bool matches (juce::Rectangle<int> a, float f, float s) const { return area == a && sizeFactor == f && pixelScale == s; }
+    };
 
-    for (int i = 0; i < 5; ++i)
+    juce::Path starOutline (juce::Rectangle<int> area, int i, float sizeFactor)
     {
+        const int inner = juce::jmax (area.getWidth() - 4, 0);
+        const float m = (float) juce::jmax (area.getHeight() - 8, 0);
+        const float cy = (float) area.getY() + 4.0f + m / 2.0f;
         const int left = area.getX() + 2 + (i * inner) / 5;
         const int cellW = ((i + 1) * inner) / 5 - (i * inner) / 5;
         const float t = (float) juce::jmax (cellW - 4, 0);
@@ -229,16 +227,66 @@ void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating,
                 star.lineTo (p);
         }
         star.closeSubPath();
+        return star;
+    }
 
-        if (i < filled)
+    StarShapes& starShapes (juce::Rectangle<int> area, float sizeFactor, float pixelScale)
+    {
+        static std::array<StarShapes, 4> kept;
+        static size_t next = 0;
+        for (auto& shapes : kept)
+            if (shapes.matches (area, sizeFactor, pixelScale))
+                return shapes;
+        auto& shapes = kept[next];
+        next = (next + 1) % kept.size();
+        shapes.area = area;
+        shapes.sizeFactor = sizeFactor;
+        shapes.pixelScale = pixelScale;
+        for (int i = 0; i < 5; ++i)
         {
-            g.setColour (i < rating ? gold : gold.withAlpha ((juce::uint8) 0x73));
-            g.fillPath (star);
+            shapes.outlines[(size_t) i] = starOutline (area, i, sizeFactor);
+            shapes.strokes[(size_t) i].clear();
+            shapes.stroked[(size_t) i] = false;
+        }
+        return shapes;
+    }
+} // namespace
+
+void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover)
+{
+    rating = juce::jlimit (0, 5, rating);
+    if (area.getWidth() - 4 < 5 || area.getHeight() - 4 <= 0)
+        return;
+
+    auto outline = emptyColour;
+    if (hover >= 0)
+    {
+        auto brighten = [] (juce::uint8 c) { return (juce::uint8) (255 - (int) ((255 - c) / 1.4)); };
+        outline = juce::Colour (brighten (emptyColour.getRed()), brighten (emptyColour.getGreen()), brighten (emptyColour.getBlue()),
+                                emptyColour.getAlpha());
+    }
+    const bool hoverOnCurrent = hover >= 0 && hover + 1 == rating;
+    const int filled = hover < 0 ? rating : (hoverOnCurrent ? 0 : hover + 1);
+    const auto gold = juce::Colours::gold;
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& shapes = starShapes (area, sizeFactor, pixelScale);
+
+    for (size_t i = 0; i < 5; ++i)
+    {
+        if ((int) i < filled)
+        {
+            g.setColour ((int) i < rating ? gold : gold.withAlpha ((juce::uint8) 0x73));
+            g.fillPath (shapes.outlines[i]);
         }
         else
         {
-            g.setColour (hoverOnCurrent && i == hover ? gold : outline);
-            g.strokePath (star, juce::PathStrokeType (1.0f));
+            if (! shapes.stroked[i])
+            {
+                juce::PathStrokeType (1.0f).createStrokedPath (shapes.strokes[i], shapes.outlines[i], {}, pixelScale);
+                shapes.stroked[i] = true;
+            }
+            g.setColour (hoverOnCurrent && (int) i == hover ? gold : outline);
+            g.fillPath (shapes.strokes[i]);
         }
     }
 }

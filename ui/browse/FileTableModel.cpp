@@ -188,11 +188,26 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         return;
     g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
     g.setFont (Cells::cellFont (columnId));
-    const auto lines = Cells::shownCellLines (columnId, text, textArea.getWidth(), textArea.getHeight());
+    const auto& lines = shownLines (columnId, text, textArea.getWidth(), textArea.getHeight());
     if (lines.size() > 1)
         drawLines (g, lines, textArea, juce::Justification::centredLeft);
     else
         cellTexts.drawText (g, lines[0], textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+}
+
+std::size_t FileTableModel::ShownLinesHash::operator() (const ShownLinesKey& key) const noexcept
+{
+    return (std::size_t) key.text.hashCode64() ^ ((std::size_t) key.columnId << 48) ^ ((std::size_t) key.width << 24) ^ (std::size_t) key.height;
+}
+
+const juce::StringArray& FileTableModel::shownLines (int columnId, const juce::String& text, int width, int height)
+{
+    ShownLinesKey key { text, Cells::cellFont (columnId), columnId, width, height };
+    if (const auto found = shownLinesCache.find (key); found != shownLinesCache.end())
+        return found->second;
+    if (shownLinesCache.size() >= 4096)
+        shownLinesCache.clear();
+    return shownLinesCache.emplace (std::move (key), Cells::shownCellLines (columnId, text, width, height)).first->second;
 }
 
 void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& r, int width, int height)

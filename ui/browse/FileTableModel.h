@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class NotePatternCache;
@@ -127,6 +128,21 @@ private:
     void evictBeyondLimit();
 
     TextArrangementCache cellTexts; // the visible cells' texts, laid out once
+
+    // The lines a cell shows for its text, font and size, measured once.
+    const juce::StringArray& shownLines (int columnId, const juce::String& text, int width, int height);
+    struct ShownLinesKey
+    {
+        juce::String text;
+        juce::Font font;
+        int columnId = 0, width = 0, height = 0;
+        bool operator== (const ShownLinesKey&) const = default;
+    };
+    struct ShownLinesHash
+    {
+        std::size_t operator() (const ShownLinesKey& key) const noexcept;
+    };
+    std::unordered_map<ShownLinesKey, juce::StringArray, ShownLinesHash> shownLinesCache;
 
     JUCE_DECLARE_NON_COPYABLE (FileTableModel)
 };

@@ -483,9 +483,13 @@ void DetailPianoRollOverlay::paint (juce::Graphics& g)
                     continue;
                 const float m = peak[(size_t) c];
                 const int hb = juce::jmax (1, juce::roundToInt (m * (l.VH - 6)));
+                const juce::Rectangle<int> bar (62 + l.G + c, Y + l.VH - 3 - hb, count[(size_t) c] == 1 ? 1 : 2, hb);
+                // The framework sizes a path's edge table by the clip: keep it to the bar, a pixel
+                // around it so that no edge of the bar lands on the clip's.
+                juce::Graphics::ScopedSaveState barClip (g);
+                g.reduceClipRegion (bar.expanded (1));
                 g.setColour (withAlphaByte (juce::Colour (0xffff8c00), DetailRollColours::alphaByte (0.25f + 0.55f * m)));
-                g.fillRoundedRectangle ((float) (62 + l.G + c), (float) (Y + l.VH - 3 - hb), count[(size_t) c] == 1 ? 1.0f : 2.0f,
-                                        (float) hb, 1.5f);
+                g.fillRoundedRectangle (bar.toFloat(), 1.5f);
             }
         }
     }

@@ -4,13 +4,19 @@
 #include "app/paths/BulkExportPaths.h"
 #include "app/platform/FileSystem.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace
 {
-juce::String flag (bool b)
+// The same bytes as add (key, juce::String (value)), without building the text.
+void addNumber (std::string& key, juce::int64 value)
 {
-    return b ? "1" : "0";
+    char digits[24];
+    const auto bytes = (size_t) (std::to_chars (digits, digits + sizeof (digits), value).ptr - digits);
+    key += std::to_string (bytes);
+    key += ':';
+    key.append (digits, bytes);
 }
 
 juce::String fixed (double value, int decimals)
@@ -39,8 +45,8 @@ void FolderDragPreparer::appendSnapshotKey (std::string& key, const Item& item)
 {
     const auto& spec = item.spec;
     const auto& chain = spec.chain;
-    const auto i = [&key] (juce::int64 v) { add (key, juce::String (v)); };
-    const auto f = [&key] (bool v) { add (key, flag (v)); };
+    const auto i = [&key] (juce::int64 v) { addNumber (key, v); };
+    const auto f = [&key] (bool v) { addNumber (key, v ? 1 : 0); };
 
     i (spec.dbId);
     add (key, spec.sourcePath);

@@ -3,6 +3,8 @@
 #include "app/language/QuilloLocalisation.h"
 #include "app/platform/FontFiles.h"
 
+#include <vector>
+
 namespace quillo::ui
 {
 namespace
@@ -42,6 +44,49 @@ namespace
     {
         return styleName.startsWith ("Bold");
     }
+
+    // The fonts made so far. A painter asks for the same few fonts on every paint; a
+    // copy of a made font shares its face and compares equal at once, where a new one
+    // looks its face up again and is compared with the glyph cache's by name.
+    class MadeFonts : public juce::DeletedAtShutdown
+    {
+    public:
+        ~MadeFonts() override { clearSingletonInstance(); }
+
+        struct Entry
+        {
+            FontOptions options;
+            juce::String language;
+            juce::Font font;
+        };
+
+        static bool sameOptions (const FontOptions& a, const FontOptions& b)
+        {
+            return a.face == b.face && a.height == b.height && a.kerningFactor == b.kerningFactor
+                   && a.horizontalScale == b.horizontalScale && a.underlined == b.underlined && a.styleName == b.styleName;
+        }
+
+        template <typename Make>
+        juce::Font find (const FontOptions& options, const juce::String& language, Make&& make)
+        {
+            const juce::ScopedLock sl (lock);
+            for (const auto& entry : entries)
+                if (sameOptions (entry.options, options) && entry.language == language)
+                    return entry.font;
+            if (entries.size() >= 256)
+                entries.clear();
+            entries.push_back ({ options, language, make() });
+            return entries.back().font;
+        }
+
+        JUCE_DECLARE_SINGLETON (MadeFonts, false)
+
+    private:
+        juce::CriticalSection lock;
+        std::vector<Entry> entries;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (MadeFonts)
 } // namespace
 
 juce::String FontOptions::styleNameForFlags (int styleFlags)
@@ -75,22 +120,30 @@ juce::String typefaceNameFor (FontOptions::Face face, const juce::String& langua
     return face == FontOptions::Face::monospaced ? "DejaVu Sans Mono" : "DejaVu Sans";
 }
 
+namespace
+{
+    juce::Font makeNewFont (const FontOptions& options, const juce::String& language)
+    {
+        const auto height = juce::jlimit (0.1f, 10000.0f, options.height);
+        auto japanese = language == "ja" ? japaneseTypeface (isBoldStyle (options.styleName)) : nullptr;
+        // The collection has no italic: Japanese italic text is upright.
+        juce::Font font = japanese != nullptr ? juce::Font (japanese)
+                                              : juce::Font (typefaceNameFor (options.face, language), options.styleName, height);
+        font.setHeight (height);
+        if (options.kerningFactor != 0.0f)
+            font.setExtraKerningFactor (options.kerningFactor);
+        if (options.horizontalScale != 1.0f)
+            font.setHorizontalScale (options.horizontalScale);
+        if (options.underlined)
+            font.setUnderline (true);
+        return font;
+    }
+} // namespace
+
 juce::Font makeFont (const FontOptions& options)
 {
-    const auto height = juce::jlimit (0.1f, 10000.0f, options.height);
     const auto& language = QuilloLocalisation::activeUiLanguage();
-    auto japanese = language == "ja" ? japaneseTypeface (isBoldStyle (options.styleName)) : nullptr;
-    // The collection has no italic: Japanese italic text is upright.
-    juce::Font font = japanese != nullptr ? juce::Font (japanese)
-                                          : juce::Font (typefaceNameFor (options.face, language), options.styleName, height);
-    font.setHeight (height);
-    if (options.kerningFactor != 0.0f)
-        font.setExtraKerningFactor (options.kerningFactor);
-    if (options.horizontalScale != 1.0f)
-        font.setHorizontalScale (options.horizontalScale);
-    if (options.underlined)
-        font.setUnderline (true);
-    return font;
+    return MadeFonts::getInstance()->find (options, language, [&] { return makeNewFont (options, language); });
 }
 
 juce::Font uiFont (float size, int styleFlags)

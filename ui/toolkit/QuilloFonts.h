@@ -7,7 +7,8 @@
 // language. JUCE 7 has neither font options nor per-glyph fallback on Linux, so
 // makeFont alone turns options into a font and picks the face that can show the
 // active UI language; a later JUCE touches only makeFont.
-// Stateless; message thread in practice.
+// Each font made is kept and handed out again as a copy; any thread, message thread
+// in practice.
 namespace quillo::ui
 {
 struct FontOptions

@@ -17,6 +17,13 @@ juce::Rectangle<int> coveredByFace (juce::Rectangle<float> face, float corner)
     const int top = (int) std::ceil (face.getY()) + 1, bottom = (int) std::floor (face.getBottom()) - 1;
     return right > left && bottom > top ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
 }
+
+// The light band across the top of the face.
+juce::Rectangle<float> glossOf (juce::Rectangle<float> face)
+{
+    return { face.getX() + 1.0f, face.getY() + 1.0f, juce::jmax (face.getWidth() - 2.0f, 0.0f),
+             juce::jmax (juce::jmin (face.getHeight() - 2.0f, 9.0f), 0.0f) };
+}
 } // namespace
 
 StyledButton::StyledButton (const juce::String& text, Tier t) : juce::Button (text), tier (t)
@@ -173,6 +180,8 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     // A button of 6 px or less has no face to draw: not even an outline.
     if (fw > 0.0f && fh > 0.0f)
     {
+        const bool flashingSecondary = tier == Secondary && ! filled && enabled && pressFlash > 0.0f;
+        const auto& shapes = faceShapes (face, flashingSecondary ? 2.0f : 1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         if (enabled)
         {
             // The face is opaque: the shadow shows only around it, so its middle is not filled.
@@ -180,28 +189,26 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
             if (const auto covered = coveredByFace (face, 5.0f); ! covered.isEmpty())
                 g.excludeClipRegion (covered);
             g.setColour (juce::Colour (0x4c000000));
-            g.fillRoundedRectangle (face.translated (0.0f, 1.0f), 5.0f);
+            g.fillPath (shapes.shadow);
         }
 
         if (top == bottom)
             g.setColour (top);
         else
             g.setGradientFill (juce::ColourGradient (top, fx, fy, bottom, fx, fy + fh, false));
-        g.fillRoundedRectangle (face, 5.0f);
+        g.fillPath (shapes.body);
 
         if (enabled)
         {
-            const juce::Rectangle<float> gloss (fx + 1.0f, fy + 1.0f, juce::jmax (fw - 2.0f, 0.0f),
-                                                juce::jmax (juce::jmin (fh - 2.0f, 9.0f), 0.0f));
+            const auto gloss = glossOf (face);
             g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) (filled ? 0x24 : 0x0f)),
                                                      0.0f, gloss.getY(), juce::Colours::white.withAlpha ((juce::uint8) 0),
                                                      0.0f, gloss.getBottom(), false));
-            g.fillRoundedRectangle (gloss, 4.0f);
+            g.fillPath (shapes.gloss);
         }
 
-        const bool flashingSecondary = tier == Secondary && ! filled && enabled && pressFlash > 0.0f;
         g.setColour (outline);
-        g.drawRoundedRectangle (face, 5.0f, flashingSecondary ? 2.0f : 1.0f);
+        g.fillPath (shapes.outline);
 
         if (enabled && focusRingVisible)
         {
@@ -262,6 +269,26 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setFont (font);
     g.setColour (text);
     faceTexts.drawText (g, shownText(), juce::Rectangle<int> (slots.x, 3, slots.width, slots.height), juce::Justification::centred, false);
+}
+
+const StyledButton::FaceShapes& StyledButton::faceShapes (juce::Rectangle<float> face, float outlineThickness, float pixelScale)
+{
+    auto& c = faceShapesCache;
+    if (c.face == face && c.outlineThickness == outlineThickness && c.pixelScale == pixelScale)
+        return c;
+    c.face = face;
+    c.outlineThickness = outlineThickness;
+    c.pixelScale = pixelScale;
+    // The same paths and stroke the framework's rounded-rectangle calls build.
+    c.shadow.clear();
+    c.shadow.addRoundedRectangle (face.translated (0.0f, 1.0f), 5.0f);
+    c.body.clear();
+    c.body.addRoundedRectangle (face, 5.0f);
+    c.gloss.clear();
+    c.gloss.addRoundedRectangle (glossOf (face), 4.0f);
+    c.outline.clear();
+    juce::PathStrokeType (outlineThickness).createStrokedPath (c.outline, c.body, {}, pixelScale);
+    return c;
 }
 
 StyledButton::TextSlot StyledButton::textSlotFor (int width) const

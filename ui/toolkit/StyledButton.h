@@ -75,6 +75,17 @@ private:
     };
     mutable ShownText shownTextCache;
     TextArrangementCache faceTexts { 8 };
+
+    // The face's shadow, body, gloss and outline paths for the face they were built
+    // for: a repaint in the same state fills the same paths again.
+    struct FaceShapes
+    {
+        juce::Rectangle<float> face;
+        float outlineThickness = 0.0f, pixelScale = 0.0f;
+        juce::Path shadow, body, gloss, outline;
+    };
+    const FaceShapes& faceShapes (juce::Rectangle<float> face, float outlineThickness, float pixelScale);
+    FaceShapes faceShapesCache;
 };
 
 // A play triangle, or a stop square while its row plays; built Secondary with no text.
