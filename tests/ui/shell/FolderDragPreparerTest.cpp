@@ -1,4 +1,4 @@
-#include "ui/editor/FolderDragPreparer.h"
+#include "ui/shell/FolderDragPreparer.h"
 
 #include <gtest/gtest.h>
 
