@@ -1,6 +1,7 @@
 #include "app/log/SingleLevelLogger.h"
 
 #include "app/log/LogFiles.h"
+#include "app/log/LogTap.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/SystemInfo.h"
@@ -46,6 +47,13 @@ juce::String SingleLevelLogger::headerText (juce::Time now)
 }
 
 void SingleLevelLogger::logMessage (const juce::String& message)
+{
+    writeLine (message);
+    // After the file has the line, so a tap that sees it can read it there too.
+    LogTap::deliver (message);
+}
+
+void SingleLevelLogger::writeLine (const juce::String& message)
 {
     const juce::ScopedLock scope (lock);
     try

@@ -6,7 +6,8 @@ namespace QuilloLog
 {
 // The module's logger: every message becomes one time-stamped line of the
 // shared log, after a header the first time this logger writes into a file.
-// Any thread; one module's lines never interleave.
+// Any thread; one module's lines never interleave. Every message also reaches the
+// attached log taps.
 class SingleLevelLogger : public juce::Logger
 {
 public:
@@ -24,6 +25,8 @@ public:
     static juce::String headerText (juce::Time now);
 
 private:
+    void writeLine (const juce::String& message);
+
     juce::File logFile;
     juce::CriticalSection lock;
     bool headerWritten = false;

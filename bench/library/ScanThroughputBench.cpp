@@ -6,6 +6,7 @@
 // scale benchmark shows how the cold scan, the unchanged rescan and the scan's memory grow
 // from 10,000 to 1,000,000 files.
 #include "bench/BenchRuns.h"
+#include "app/log/LogTap.h"
 #include "app/log/QuilloLog.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "library/db/QuilloDatabase.h"
@@ -45,25 +46,17 @@ const GeneratedMidiTree& treeOf (int files)
 }
 
 // Echoes the scan's phase timing lines to stderr for the length of a benchmark.
-class ScanLogEcho : private juce::Logger
+class ScanLogEcho
 {
 public:
-    ScanLogEcho()
-    {
-        QuilloLog::ensureInstalled();
-        previous = juce::Logger::getCurrentLogger();
-        juce::Logger::setCurrentLogger (this);
-    }
-    ~ScanLogEcho() override { juce::Logger::setCurrentLogger (previous); }
+    ScanLogEcho() { QuilloLog::ensureInstalled(); }
 
 private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("scan '"))
-            std::fprintf (stderr, "  %s\n", message.toRawUTF8());
-    }
-
-    juce::Logger* previous = nullptr;
+    QuilloLog::LogTap tap { [] (const juce::String& message)
+                            {
+                                if (message.startsWith ("scan '"))
+                                    std::fprintf (stderr, "  %s\n", message.toRawUTF8());
+                            } };
 };
 
 // A fresh library that watches the tree, with its own data folder (log, reports).

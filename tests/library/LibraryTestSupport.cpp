@@ -18,21 +18,13 @@ juce::File freshLibraryFile (const juce::String& name)
 }
 
 ScopedLogCapture::ScopedLogCapture()
+    : tap ([this] (const juce::String& message)
+      {
+          const juce::ScopedLock scope (lock);
+          captured.add (message);
+      })
 {
     QuilloLog::ensureInstalled();
-    previous = juce::Logger::getCurrentLogger();
-    juce::Logger::setCurrentLogger (this);
-}
-
-ScopedLogCapture::~ScopedLogCapture()
-{
-    juce::Logger::setCurrentLogger (previous);
-}
-
-void ScopedLogCapture::logMessage (const juce::String& message)
-{
-    const juce::ScopedLock scope (lock);
-    captured.add (message);
 }
 
 juce::StringArray ScopedLogCapture::lines() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/log/LogTap.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/support/ChildProcessPipe.h"
 
@@ -34,11 +35,10 @@ namespace quillo::test
 juce::File freshLibraryFile (const juce::String& name);
 
 // Collects the shared log's messages for its lifetime (any thread may log).
-class ScopedLogCapture : private juce::Logger
+class ScopedLogCapture
 {
 public:
     ScopedLogCapture();
-    ~ScopedLogCapture() override;
 
     juce::StringArray lines() const;
     bool contains (const juce::String& exactLine) const;
@@ -48,11 +48,10 @@ public:
     bool anyContains (const juce::String& text) const { return countContaining (text) > 0; }
 
 private:
-    void logMessage (const juce::String& message) override;
-
-    juce::Logger* previous = nullptr;
     mutable juce::CriticalSection lock;
     juce::StringArray captured;
+    // Last, so it detaches before the lines go.
+    QuilloLog::LogTap tap;
 };
 
 // A plain SQLite connection for building fixtures and looking at files behind the

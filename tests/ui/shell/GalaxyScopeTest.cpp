@@ -2,6 +2,7 @@
 // turns into, one pass at a time, the newest request winning, and errors applying nothing.
 #include "ui/shell/GalaxyScope.h"
 
+#include "app/log/LogTap.h"
 #include "app/log/QuilloLog.h"
 
 #include "tests/library/LibraryTestSupport.h"
@@ -277,16 +278,14 @@ TEST_F (GalaxyScopeTest, AResultForAHiddenOrOutdatedGalaxyIsDroppedAndReleasesTh
 
 // Records the log and, on the pass's own thread, runs a hook once the pass has opened
 // its connection (its "pass start" line).
-class PassStartHook : private juce::Logger
+class PassStartHook
 {
 public:
-    explicit PassStartHook (std::function<void()> hook) : onPassStart (std::move (hook))
+    explicit PassStartHook (std::function<void()> hook)
+        : onPassStart (std::move (hook)), tap ([this] (const juce::String& message) { logMessage (message); })
     {
         QuilloLog::ensureInstalled();
-        previous = juce::Logger::getCurrentLogger();
-        juce::Logger::setCurrentLogger (this);
     }
-    ~PassStartHook() override { juce::Logger::setCurrentLogger (previous); }
 
     int countStartingWith (const juce::String& prefix)
     {
@@ -303,7 +302,7 @@ public:
     }
 
 private:
-    void logMessage (const juce::String& message) override
+    void logMessage (const juce::String& message)
     {
         std::function<void()> hook;
         {
@@ -319,7 +318,8 @@ private:
     std::mutex linesLock;
     juce::StringArray lines;
     std::function<void()> onPassStart;
-    juce::Logger* previous = nullptr;
+    // Last, so it detaches before the rest goes.
+    QuilloLog::LogTap tap;
 };
 
 TEST_F (GalaxyScopeTest, AFailedReadAbortsThePassAndAppliesNothing)
