@@ -88,6 +88,7 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
 
     RecordQueue queue (pipeline.queueCapacity);
     std::atomic<int> nextIndex { 0 }, failed { 0 }, processed { 0 };
+    std::mutex progressLock;
     // What the calling thread's own stop test said, for the analysis threads to see.
     std::atomic<bool> callerStopped { false };
     const auto analysisStopped = [&] { return callerStopped.load() || stopped (pipeline); };
@@ -110,7 +111,11 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
                     if (! record)
                         ++failed;
                     if (pipeline.onProcessed)
+                    {
+                        // Counted under the lock, so no report is lower than the one before.
+                        const std::lock_guard<std::mutex> lock (progressLock);
                         pipeline.onProcessed (++processed);
+                    }
                     else
                         ++processed;
                     if (record && ! queue.push (std::move (*record)))

@@ -30,7 +30,8 @@ struct AnalysisPipeline
 {
     // Analyses one file by its index; none when it gives no record. Analysis threads.
     std::function<std::optional<MidiFileWrite> (int index)> analyse;
-    // After each file, with the number processed so far. Analysis threads.
+    // After each file, with the number processed so far: one call at a time, each count
+    // one more than the last. Analysis threads.
     std::function<void (int processed)> onProcessed;
     // Each record in completion order. The calling thread.
     std::function<void (MidiFileWrite&& record)> deliver;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -181,6 +182,9 @@ TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompl
             record.noteCount = index;
             return record;
         };
+        // Deliberately unguarded: the progress calls come one at a time.
+        std::vector<int> progress;
+        pipeline.onProcessed = [&progress] (int processed) { progress.push_back (processed); };
         pipeline.deliver = [&] (MidiFileWrite&& record)
         {
             onCaller = onCaller && std::this_thread::get_id() == caller;
@@ -195,6 +199,9 @@ TEST (ScanPipeline, EveryFileIsAnalysedOnceAndDeliveredOnTheCallingThreadInCompl
         EXPECT_EQ (counts.failed, files / 10);
         EXPECT_EQ ((int) delivered.size(), files - files / 10);
         EXPECT_TRUE (onCaller);
+        std::vector<int> counted (files);
+        std::iota (counted.begin(), counted.end(), 1);
+        EXPECT_EQ (progress, counted) << "the progress counts each file once and never goes back";
         for (auto& count : analysed)
             EXPECT_EQ (count.load(), 1);
     }
