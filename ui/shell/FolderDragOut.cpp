@@ -13,6 +13,7 @@
 #include "ui/shell/WindowTransform.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/CountText.h"
+#include "ui/toolkit/TimeSlice.h"
 
 #include <algorithm>
 
@@ -115,10 +116,10 @@ void FolderDragOut::advancePreparation()
         return;
     auto& snap = *folderDragSnapshot;
     const auto* loopRegionStore = window.loopRegions();
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + sliceMs;
+    TimeSlice slice (sliceMs, snap.slowestFileMs);
     while (snap.nextIndex < snap.files.size())
     {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        if (! slice.nextStepFits())
             return;
         const auto& file = snap.files[snap.nextIndex++];
         FolderDragPreparer::Item item;

@@ -46,7 +46,7 @@ public:
 
     // Resets and restarts the preparation for the folder.
     void beginPreparation (const juce::File& folder);
-    // Resolves files for up to 8 ms; the preparer starts once all are resolved.
+    // Resolves files for at most 8 ms; the preparer starts once all are resolved.
     void advancePreparation();
     // Whether the current settings would change any of these files when dragged or exported.
     bool wouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;

@@ -16,5 +16,7 @@ struct FolderDragSnapshot
     std::vector<FolderDragPreparer::Item> items;      // in the order of files
     std::string key;
     size_t nextIndex = 0;
+    // The slowest file of the last slice: the next slice starts no file it would overrun with.
+    double slowestFileMs = 0.0;
 };
 } // namespace quillo::ui
