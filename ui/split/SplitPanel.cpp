@@ -1197,13 +1197,33 @@ void SplitPanel::onPillToggle (SplitTransformPill::Transform t)
 }
 
 //==============================================================================
+SplitPanel::LayoutMetrics SplitPanel::layoutMetrics() const
+{
+    LayoutMetrics m;
+    m.compact = SplitLayout::isCompact (getHeight());
+    m.pad = m.pick (12, 20);
+    m.B = m.pick (6, 10);
+    m.gap = m.pick (4, 6);
+    m.rowH = m.pick (20, 24);
+    m.t = std::max (0, getWidth() - m.pad);
+    return m;
+}
+
 void SplitPanel::resized()
 {
+    const auto m = layoutMetrics();
+    auto top = layoutTopRows (m);
+    layoutOriginalPreview (m, top);
+    layoutModeControls (m, top.y, top.remaining);
+    layoutResults (m, top.height);
+    helpCard.setBounds (getLocalBounds());
+}
+
+SplitPanel::TopLayout SplitPanel::layoutTopRows (const LayoutMetrics& m)
+{
     const int w = getWidth(), h = getHeight();
-    const bool compact = SplitLayout::isCompact (h);
-    const auto pick = [compact] (int small, int large) { return compact ? small : large; };
-    const int pad = pick (12, 20), B = pick (6, 10), gap = pick (4, 6), rowH = pick (20, 24);
-    const int t = std::max (0, w - pad);
+    const int B = m.B, gap = m.gap, rowH = m.rowH, t = m.t, pad = m.pad;
+    const auto pick = [&m] (int small, int large) { return m.pick (small, large); };
 
     // The first row's widths: pill, status, and what is left for the mode tabs.
     const int rowWidth = t - std::min (t, 34);
@@ -1236,8 +1256,9 @@ void SplitPanel::resized()
         desired += pick (104, 132) + pick (4, 6);
     if (! originalCollapsed)
         desired += pick (60, 84);
-    const int topH = std::min (h, std::min (std::max (base, h - 120), desired));
-    const int u = std::max (0, topH - pad);
+    TopLayout top;
+    top.height = std::min (h, std::min (std::max (base, h - 120), desired));
+    const int u = std::max (0, top.height - pad);
 
     splitModeLabel.setVisible (false);
     modeControlsLabel.setVisible (false);
@@ -1259,20 +1280,29 @@ void SplitPanel::resized()
     for (int i = 0; i < 3; ++i)
         modeTabs[(size_t) i]->setBounds (tabs[(size_t) i]);
 
+    top.y = tabsOwnRow ? tabsY + tabsH : B + r;
+    top.remaining = u - (top.y - B);
+    return top;
+}
+
+int SplitPanel::TopLayout::advance (int amount)
+{
+    const int taken = std::min (std::max (0, remaining), amount);
+    y += taken;
+    remaining -= taken;
+    return taken;
+}
+
+void SplitPanel::layoutOriginalPreview (const LayoutMetrics& m, TopLayout& top)
+{
+    const int B = m.B, gap = m.gap, t = m.t;
+    const auto pick = [&m] (int small, int large) { return m.pick (small, large); };
+
     // Below the tabs: the original file's header and preview.
-    int y = tabsOwnRow ? tabsY + tabsH : B + r;
-    int remaining = u - (y - B);
-    const auto advance = [&] (int amount)
-    {
-        const int taken = std::min (std::max (0, remaining), amount);
-        y += taken;
-        remaining -= taken;
-        return taken;
-    };
-    advance (gap);
-    const int headerH = advance (22);
+    top.advance (gap);
+    const int headerH = top.advance (22);
     if (originalHeader != nullptr)
-        originalHeader->setBounds (B, y - headerH, t, headerH);
+        originalHeader->setBounds (B, top.y - headerH, t, headerH);
 
     const bool preview = ! originalCollapsed;
     originalThumbnail.setVisible (preview);
@@ -1280,8 +1310,9 @@ void SplitPanel::resized()
     fileInfoLabel.setVisible (preview);
     if (preview)
     {
-        advance (gap);
-        const int th = std::min (std::max (0, remaining), pick (56, 78));
+        top.advance (gap);
+        const int y = top.y;
+        const int th = std::min (std::max (0, top.remaining), pick (56, 78));
         const int tw = std::min ({ t, pick (300, 440), std::max (0, t - pick (4, 10) - std::min (t / 3, pick (120, 200))) });
         originalThumbnail.setBounds (B, y, tw, th);
         const int g = std::min (t - tw, pick (4, 10));
@@ -1289,86 +1320,110 @@ void SplitPanel::resized()
         fileTitleLabel.setBounds (B + tw + g, y, t - tw - g, tt);
         const int infoGap = std::min (th - tt, pick (1, 2));
         fileInfoLabel.setBounds (B + tw + g, y + tt + infoGap, t - tw - g, std::min (th - tt - infoGap, pick (13, 15)));
-        advance (th);
+        top.advance (th);
     }
 
-    // Then the controls of the chosen mode.
-    advance (gap);
+    // Then the box of the chosen mode's controls.
+    top.advance (gap);
+}
+
+void SplitPanel::layoutModeControls (const LayoutMetrics& m, int y, int remaining)
+{
+    const int B = m.B, t = m.t;
+    const auto pick = [&m] (int small, int large) { return m.pick (small, large); };
+
     modeControlsBox = { B, y, t, std::max (0, remaining) };
-    const int ix = modeControlsBox.getX() + pick (6, 9), iy = modeControlsBox.getY() + pick (5, 8);
-    const int iw = std::max (0, t - pick (12, 18));
-    int ih = std::max (0, modeControlsBox.getHeight() - pick (10, 16));
-    const int lh = std::min (ih, pick (10, 12));
-    const int q = pick (16, 18);
+    ModeControlsArea area;
+    area.x = modeControlsBox.getX() + pick (6, 9);
+    area.y = modeControlsBox.getY() + pick (5, 8);
+    area.width = std::max (0, t - pick (12, 18));
+    area.height = std::max (0, modeControlsBox.getHeight() - pick (10, 16));
+    area.labelH = std::min (area.height, pick (10, 12));
+    area.helpSize = pick (16, 18);
     if (mode == SplitMode::ByChannel)
-    {
         modeControlsBox = {};
-    }
     else if (mode == SplitMode::ByDrum)
-    {
-        ih -= lh;
-        const int ch = std::min (ih, rowH + 2);
-        const int qs = std::min (iw, q);
-        modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy + lh + (ch - q) / 2, q, q);
-        const int rest = iw - qs - std::min (iw - qs, gap);
-        const int mapW = pick (150, 230);
-        const int sw = std::max (0, rest - gap - mapW);
-        sourcePartLabel.setBounds (ix, iy, std::min (iw, sw), lh);
-        const int labelLeft = std::max (0, iw - sourcePartLabel.getWidth() - gap);
-        drumMapLabel.setBounds (sourcePartLabel.getRight() + gap, iy, std::min (labelLeft, mapW), lh);
-        sourcePartBox.setBounds (ix, iy + lh, std::min (rest, sw), ch);
-        const int boxLeft = std::max (0, rest - sourcePartBox.getWidth() - gap);
-        drumMapBox.setBounds (sourcePartBox.getRight() + gap, iy + lh, std::min (boxLeft, mapW), ch);
-    }
+        layoutDrumControls (m, area);
     else
+        layoutVoiceControls (m, area);
+}
+
+void SplitPanel::layoutDrumControls (const LayoutMetrics& m, ModeControlsArea area)
+{
+    const int ix = area.x, iy = area.y, iw = area.width, lh = area.labelH, q = area.helpSize, gap = m.gap;
+    const int ih = area.height - lh;
+    const int ch = std::min (ih, m.rowH + 2);
+    const int qs = std::min (iw, q);
+    modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy + lh + (ch - q) / 2, q, q);
+    const int rest = iw - qs - std::min (iw - qs, gap);
+    const int mapW = m.pick (150, 230);
+    const int sw = std::max (0, rest - gap - mapW);
+    sourcePartLabel.setBounds (ix, iy, std::min (iw, sw), lh);
+    const int labelLeft = std::max (0, iw - sourcePartLabel.getWidth() - gap);
+    drumMapLabel.setBounds (sourcePartLabel.getRight() + gap, iy, std::min (labelLeft, mapW), lh);
+    sourcePartBox.setBounds (ix, iy + lh, std::min (rest, sw), ch);
+    const int boxLeft = std::max (0, rest - sourcePartBox.getWidth() - gap);
+    drumMapBox.setBounds (sourcePartBox.getRight() + gap, iy + lh, std::min (boxLeft, mapW), ch);
+}
+
+void SplitPanel::layoutVoiceControls (const LayoutMetrics& m, ModeControlsArea area)
+{
+    const int ix = area.x, iy = area.y, iw = area.width, ih = area.height, lh = area.labelH, q = area.helpSize;
+    const int gap = m.gap, rowH = m.rowH;
+    const auto pick = [&m] (int small, int large) { return m.pick (small, large); };
+
+    const int cg = pick (8, 14);
+    const int lw = std::min (iw, std::max (0, (iw - cg) * 48 / 100));
+    const int rx = ix + lw + std::min (iw - lw, cg);
+    const int rw = std::max (0, ix + iw - rx);
+    int ly = iy, left = ih;
+    const auto take = [&] (int amount)
     {
-        const int cg = pick (8, 14);
-        const int lw = std::min (iw, std::max (0, (iw - cg) * 48 / 100));
-        const int rx = ix + lw + std::min (iw - lw, cg);
-        const int rw = std::max (0, ix + iw - rx);
-        int ly = iy, left = ih;
-        const auto take = [&] (int amount)
-        {
-            const int taken = std::min (std::max (0, left), amount);
-            const int top = ly;
-            ly += taken;
-            left -= taken;
-            return std::pair<int, int> (top, taken);
-        };
-        const auto [labelY, labelH] = take (lh);
-        sourcePartLabel.setBounds (ix, labelY, lw, labelH);
-        take (2);
-        const auto [boxY, boxH] = take (rowH);
-        sourcePartBox.setBounds (ix, boxY, lw, boxH);
-        take (gap);
-        const auto [voicesY, voicesH] = take (pick (10, 12));
-        voicesLabel.setBounds (ix, voicesY, lw, voicesH);
-        take (2);
-        const int bh = std::min (std::max (0, left), pick (24, 30));
-        const int by = ly + (std::max (0, left) - bh) / 2;
-        int bx = ix, room = lw;
-        for (auto& button : voiceCountButtons)
-        {
-            const int bw = std::min (std::max (0, room), 34);
-            button->setBounds (bx, by, bw, bh);
-            bx += bw + 5;
-            room -= bw + 5;
-        }
-        const int qs = std::min (rw, q);
-        modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy - (q - lh) / 2, q, q);
-        orderLabel.setBounds (rx, iy, std::max (0, rw - qs - std::min (rw - qs, 2)), lh);
-        int oy = boxY, orderLeft = std::max (0, iy + ih - boxY);
-        for (auto& button : orderButtons)
-        {
-            const int oh = std::min (orderLeft, pick (22, 26));
-            button->setBounds (rx, oy, rw, oh);
-            oy += oh + 4;
-            orderLeft = std::max (0, orderLeft - oh - 4);
-        }
+        const int taken = std::min (std::max (0, left), amount);
+        const int top = ly;
+        ly += taken;
+        left -= taken;
+        return std::pair<int, int> (top, taken);
+    };
+    const auto [labelY, labelH] = take (lh);
+    sourcePartLabel.setBounds (ix, labelY, lw, labelH);
+    take (2);
+    const auto [boxY, boxH] = take (rowH);
+    sourcePartBox.setBounds (ix, boxY, lw, boxH);
+    take (gap);
+    const auto [voicesY, voicesH] = take (pick (10, 12));
+    voicesLabel.setBounds (ix, voicesY, lw, voicesH);
+    take (2);
+    const int bh = std::min (std::max (0, left), pick (24, 30));
+    const int by = ly + (std::max (0, left) - bh) / 2;
+    int bx = ix, room = lw;
+    for (auto& button : voiceCountButtons)
+    {
+        const int bw = std::min (std::max (0, room), 34);
+        button->setBounds (bx, by, bw, bh);
+        bx += bw + 5;
+        room -= bw + 5;
     }
+    const int qs = std::min (rw, q);
+    modeHelpButton.setBounds (ix + iw - qs + (qs - q) / 2, iy - (q - lh) / 2, q, q);
+    orderLabel.setBounds (rx, iy, std::max (0, rw - qs - std::min (rw - qs, 2)), lh);
+    int oy = boxY, orderLeft = std::max (0, iy + ih - boxY);
+    for (auto& button : orderButtons)
+    {
+        const int oh = std::min (orderLeft, pick (22, 26));
+        button->setBounds (rx, oy, rw, oh);
+        oy += oh + 4;
+        orderLeft = std::max (0, orderLeft - oh - 4);
+    }
+}
+
+void SplitPanel::layoutResults (const LayoutMetrics& m, int topH)
+{
+    const int B = m.B, t = m.t;
+    const auto pick = [&m] (int small, int large) { return m.pick (small, large); };
 
     // The results header and the selection bar.
-    int R = std::max (0, h - pad - topH);
+    int R = std::max (0, getHeight() - m.pad - topH);
     const int y0 = topH + B;
     const int hh = std::min (R, pick (18, 24));
     R -= hh;
@@ -1382,50 +1437,8 @@ void SplitPanel::resized()
     listAutoAssignButton.setVisible (! headerAuto);
     const bool narrow = playW + wList + wCards + 106 + (headerAuto ? wAuto + 56 : 0) > t;
 
-    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->selected; });
-    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
-                                (juce::Component*) &dragSelectedButton, (juce::Component*) &sendToStackButton })
-        c->setVisible (anySelected);
     int ry = y0 + hh;
-    if (anySelected)
-    {
-        const int barGap = std::min (R, 4);
-        ry += barGap;
-        R -= barGap;
-        const int bh = std::min (R, pick (22, 26));
-        selectionBarBox = { B, ry, t, bh };
-        ry += bh;
-        R -= bh;
-        const int after = std::min (R, 4);
-        ry += after;
-        R -= after;
-        int l = std::max (0, t - 12);
-        const int x0 = B + 6, by = selectionBarBox.getY() + 2, buttonH = std::max (bh, 4) - 4;
-        const int sel = textWidth (captionFont, TRANS ("Selected") + " (99)");
-        const int des = textWidth (captionFont, TRANS ("Deselect")) + 26;
-        const int drag = textWidth (captionFont, TRANS ("Drag Selected")) + 50;
-        const int send = textWidth (captionFont, TRANS ("Send to MidiStack")) + 50;
-        selectionBarCompact = sel + des + drag + send + 20 > l;
-        updateDragSelected();
-        const int sendW = std::min (l, selectionBarCompact ? 30 : send);
-        sendToStackButton.setBounds (x0 + l - sendW, by, sendW, buttonH);
-        l -= sendW;
-        l -= std::min (l, 4);
-        const int dragW = std::min (l, selectionBarCompact ? 30 : drag);
-        dragSelectedButton.setBounds (x0 + l - dragW, by, dragW, buttonH);
-        l -= dragW;
-        const int selW = std::min (l, sel + 8);
-        selectedLabel.setBounds (x0, by, selW, buttonH);
-        l -= selW;
-        const int deGap = std::min (l, 4);
-        l -= deGap;
-        deselectButton.setBounds (x0 + selW + deGap, by, std::min (l, des), buttonH);
-    }
-    else
-    {
-        selectionBarBox = {};
-        updateDragSelected();
-    }
+    layoutSelectionBar (m, captionFont, ry, R);
 
     if (narrow != headerNarrow)
     {
@@ -1469,7 +1482,7 @@ void SplitPanel::resized()
         autoAssignButton.setBounds ({});
     repaint();
 
-    // The instrument row, the results and the help card.
+    // The instrument row, then the results.
     if (mode != SplitMode::ByChannel)
     {
         const int rh = std::min (R, 22);
@@ -1483,7 +1496,53 @@ void SplitPanel::resized()
     }
     resultsViewport.setBounds (B, ry, t, std::max (0, R));
     layoutResultCards();
-    helpCard.setBounds (getLocalBounds());
+}
+
+void SplitPanel::layoutSelectionBar (const LayoutMetrics& m, const juce::Font& captionFont, int& ry, int& R)
+{
+    const int B = m.B, t = m.t;
+    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->selected; });
+    for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
+                                (juce::Component*) &dragSelectedButton, (juce::Component*) &sendToStackButton })
+        c->setVisible (anySelected);
+    if (! anySelected)
+    {
+        selectionBarBox = {};
+        updateDragSelected();
+        return;
+    }
+
+    const int barGap = std::min (R, 4);
+    ry += barGap;
+    R -= barGap;
+    const int bh = std::min (R, m.pick (22, 26));
+    selectionBarBox = { B, ry, t, bh };
+    ry += bh;
+    R -= bh;
+    const int after = std::min (R, 4);
+    ry += after;
+    R -= after;
+    int l = std::max (0, t - 12);
+    const int x0 = B + 6, by = selectionBarBox.getY() + 2, buttonH = std::max (bh, 4) - 4;
+    const int sel = textWidth (captionFont, TRANS ("Selected") + " (99)");
+    const int des = textWidth (captionFont, TRANS ("Deselect")) + 26;
+    const int drag = textWidth (captionFont, TRANS ("Drag Selected")) + 50;
+    const int send = textWidth (captionFont, TRANS ("Send to MidiStack")) + 50;
+    selectionBarCompact = sel + des + drag + send + 20 > l;
+    updateDragSelected();
+    const int sendW = std::min (l, selectionBarCompact ? 30 : send);
+    sendToStackButton.setBounds (x0 + l - sendW, by, sendW, buttonH);
+    l -= sendW;
+    l -= std::min (l, 4);
+    const int dragW = std::min (l, selectionBarCompact ? 30 : drag);
+    dragSelectedButton.setBounds (x0 + l - dragW, by, dragW, buttonH);
+    l -= dragW;
+    const int selW = std::min (l, sel + 8);
+    selectedLabel.setBounds (x0, by, selW, buttonH);
+    l -= selW;
+    const int deGap = std::min (l, 4);
+    l -= deGap;
+    deselectButton.setBounds (x0 + selW + deGap, by, std::min (l, des), buttonH);
 }
 
 void SplitPanel::paint (juce::Graphics& g)

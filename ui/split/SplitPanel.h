@@ -253,6 +253,33 @@ public:
     bool modeDetected = false, sourceAnalyzed = false, originalThumbPending = false, auditionSeenPlaying = false;
 
 private:
+    // The layout's sizes, smaller when the panel is short.
+    struct LayoutMetrics
+    {
+        bool compact = false;
+        int pad = 0, B = 0, gap = 0, rowH = 0, t = 0;
+        int pick (int small, int large) const { return compact ? small : large; }
+    };
+    // The top region's height and the room left in it below what is laid out so far.
+    struct TopLayout
+    {
+        int height = 0, y = 0, remaining = 0;
+        int advance (int amount);
+    };
+    // The inner area of the mode's controls box.
+    struct ModeControlsArea
+    {
+        int x = 0, y = 0, width = 0, height = 0, labelH = 0, helpSize = 0;
+    };
+    LayoutMetrics layoutMetrics() const;
+    TopLayout layoutTopRows (const LayoutMetrics& m);
+    void layoutOriginalPreview (const LayoutMetrics& m, TopLayout& top);
+    void layoutModeControls (const LayoutMetrics& m, int y, int remaining);
+    void layoutDrumControls (const LayoutMetrics& m, ModeControlsArea area);
+    void layoutVoiceControls (const LayoutMetrics& m, ModeControlsArea area);
+    void layoutResults (const LayoutMetrics& m, int topH);
+    void layoutSelectionBar (const LayoutMetrics& m, const juce::Font& captionFont, int& ry, int& R);
+
     int cardIndex (const SplitChannelCard* card) const;
     void toggleFlag (std::vector<bool>& flags, const SplitChannelCard* card);
     bool anySoloed() const;
