@@ -46,6 +46,25 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
                         quillo::ui::OutputPort& o, QuilloSettings& s)
     : audition (a), grid (g), toolSettings (t), output (o), settings (s)
 {
+    buildModeTabs();
+    voiceCount = settings.getBrowseSplitVoiceCount();
+    voiceDirection = settings.getBrowseSplitVoiceDirection();
+    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
+    buildOriginalPreview();
+    channelPrograms = settings.getBrowseSplitInstruments();
+    buildModeLabels();
+    buildStatusAndPill();
+    buildPartBoxes();
+    buildVoiceOptions();
+    buildResultsHeader();
+    buildSelectionBar();
+    buildInstrumentRow();
+    buildHelpAndResults();
+}
+
+// The three mode tabs.
+void SplitPanel::buildModeTabs()
+{
     const char* tabNames[] = { "By Channels", "By Drums", "By Voice" };
     for (int i = 0; i < 3; ++i)
     {
@@ -54,11 +73,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
         addAndMakeVisible (*modeTabs[(size_t) i]);
     }
     modeTabs[0]->setTooltip (TRANS ("By Channels - every MIDI channel becomes its own part. Set output channels on each part."));
+}
 
-    voiceCount = settings.getBrowseSplitVoiceCount();
-    voiceDirection = settings.getBrowseSplitVoiceDirection();
-    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
-
+// The original file's title, details and thumbnail, with its loop and snap.
+void SplitPanel::buildOriginalPreview()
+{
     styleLabel (fileTitleLabel, primaryText, 13.0f, juce::Font::plain);
     styleLabel (fileInfoLabel, secondaryText, 11.0f, juce::Font::plain);
     fileTitleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
@@ -88,8 +107,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
         return snapFractionToBeats (fraction, beats);
     };
     addAndMakeVisible (originalThumbnail);
-    channelPrograms = settings.getBrowseSplitInstruments();
+}
 
+// The mode controls' help button and labels, and the hidden mode captions.
+void SplitPanel::buildModeLabels()
+{
     modeHelpButton.setWantsKeyboardFocus (false);
     addChildComponent (modeHelpButton);
 
@@ -108,7 +130,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
     modeControlsLabel.setText (TRANS ("Mode controls"), juce::dontSendNotification);
     addChildComponent (splitModeLabel);
     addChildComponent (modeControlsLabel);
+}
 
+// The status text and the transform pill of the first row.
+void SplitPanel::buildStatusAndPill()
+{
     styleLabel (statusLabel, secondaryText, 11.0f, juce::Font::plain);
     statusLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (statusLabel);
@@ -117,7 +143,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
     transformPill.onToggle = [this] (SplitTransformPill::Transform t) { onPillToggle (t); };
     transformPill.onLayoutChanged = [this] { resized(); };
     addAndMakeVisible (transformPill);
+}
 
+// The source part and drum-map boxes; a change re-extracts.
+void SplitPanel::buildPartBoxes()
+{
     for (auto* box : { &sourcePartBox, &drumMapBox })
     {
         box->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff141414));
@@ -142,7 +172,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
         extractPending = true;
         maybeScheduleExtract();
     };
+}
 
+// The voice count and order buttons.
+void SplitPanel::buildVoiceOptions()
+{
     // A voice option stores its choice, then re-extracts like any other control.
     const auto voiceOption = [this] (const juce::String& caption, const juce::String& tooltip, std::function<void()> store)
     {
@@ -175,7 +209,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
                                                 });
     refreshVoiceButtons();
     updateModeControls();
+}
 
+// The results header: the view switch, Play all and Auto-assign.
+void SplitPanel::buildResultsHeader()
+{
     cardsButton.setButtonText (TRANS ("Cards"));
     listButton.setButtonText (TRANS ("List"));
     cardsButton.iconPath = SplitIcons::cardsView;
@@ -218,7 +256,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
     listAutoAssignButton.onClick = [this] { autoAssign(); };
     addAndMakeVisible (autoAssignButton);
     resultsContent.addAndMakeVisible (listAutoAssignButton);
+}
 
+// The selection bar: the count, Deselect, Drag Selected and Send to MidiStack.
+void SplitPanel::buildSelectionBar()
+{
     styleLabel (selectedLabel, primaryText, 13.0f, juce::Font::bold);
     addChildComponent (selectedLabel);
     deselectButton.setButtonText (TRANS ("Deselect"));
@@ -237,7 +279,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
     addChildComponent (deselectButton);
     addChildComponent (dragSelectedButton);
     addChildComponent (sendToStackButton);
+}
 
+// The instrument row of a drum or voice split.
+void SplitPanel::buildInstrumentRow()
+{
     styleLabel (instrumentRowLabel, secondaryText, 11.0f, juce::Font::plain);
     addChildComponent (instrumentRowLabel);
     instrumentMenuButton.setLookAndFeel (&menuButtonLookAndFeel);
@@ -245,7 +291,11 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
     instrumentMenuButton.setTooltip (TRANS ("Choose the General MIDI instrument for this channel"));
     instrumentMenuButton.onClick = [this] { showInstrumentMenu (chosenSourceChannel(), instrumentMenuButton); };
     addChildComponent (instrumentMenuButton);
+}
 
+// The help button and card, and the results' viewport.
+void SplitPanel::buildHelpAndResults()
+{
     const auto help = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::Split);
     helpButton.setTooltip (TRANS ("Help"));
     helpButton.setTitle (help.title);

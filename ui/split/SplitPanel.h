@@ -271,6 +271,18 @@ private:
     {
         int x = 0, y = 0, width = 0, height = 0, labelH = 0, helpSize = 0;
     };
+    // The constructor's parts, in the order the children are added.
+    void buildModeTabs();
+    void buildOriginalPreview();
+    void buildModeLabels();
+    void buildStatusAndPill();
+    void buildPartBoxes();
+    void buildVoiceOptions();
+    void buildResultsHeader();
+    void buildSelectionBar();
+    void buildInstrumentRow();
+    void buildHelpAndResults();
+
     LayoutMetrics layoutMetrics() const;
     TopLayout layoutTopRows (const LayoutMetrics& m);
     void layoutOriginalPreview (const LayoutMetrics& m, TopLayout& top);
