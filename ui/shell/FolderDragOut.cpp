@@ -110,17 +110,14 @@ void FolderDragOut::beginPreparation (const juce::File& folder)
     advancePreparation();
 }
 
-void FolderDragOut::advancePreparation()
+bool FolderDragOut::resolveSlice (FolderDragSnapshot& snap)
 {
-    if (folderDragSnapshot == nullptr)
-        return;
-    auto& snap = *folderDragSnapshot;
     const auto* loopRegionStore = window.loopRegions();
     TimeSlice slice (sliceMs, snap.slowestFileMs);
     while (snap.nextIndex < snap.files.size())
     {
         if (! slice.nextStepFits())
-            return;
+            return false;
         const auto& file = snap.files[snap.nextIndex++];
         FolderDragPreparer::Item item;
         item.spec = window.renderSpec (file.id, file.filePath);
@@ -140,7 +137,15 @@ void FolderDragOut::advancePreparation()
         FolderDragPreparer::appendSnapshotKey (snap.key, item);
         snap.items.push_back (std::move (item));
     }
+    return true;
+}
 
+void FolderDragOut::advancePreparation()
+{
+    if (folderDragSnapshot == nullptr || ! resolveSlice (*folderDragSnapshot))
+        return;
+
+    auto& snap = *folderDragSnapshot;
     auto key = std::move (snap.key);
     if (folderDragPreparer == nullptr || folderDragPreparer->key != key)
     {

@@ -64,6 +64,9 @@ public:
     bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
 
 private:
+    // One slice of the snapshot's files; true once every file is resolved.
+    bool resolveSlice (FolderDragSnapshot& snap);
+
     LibraryPort& library;
     ToolSettingsPort& tools;
     OutputPort& output;

@@ -7,7 +7,8 @@ namespace quillo::ui
 // A slice of message-thread work that keeps within its time: after the first step,
 // which always runs so that a slow step cannot stall the work, a step starts only when
 // one as slow as the slowest of this slice and the one before would still end in time.
-// The caller keeps the slowest step of the last slice between slices.
+// The caller keeps the slowest step of the last slice between slices; the slice writes
+// it back when it ends, so it must outlive the slice.
 class TimeSlice
 {
 public:
