@@ -53,7 +53,7 @@
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/DragCache.h"
 #include "ui/shell/DrawerTabStrip.h"
-#include "ui/editor/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/HeaderImages.h"
 #include "ui/shell/LastClickArea.h"

@@ -81,7 +81,9 @@ class DrumMapPanel;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SectionHeader;
+class SectionResizer;
 class SlidingSelectionHighlight;
+class VResizer;
 class CountUpLabel;
 class LeftCollapsedRail;
 class LeftScrollWatcher;
@@ -172,8 +174,8 @@ public:
 
     class ContentComp;
     class Panel;
-    class VResizer;
-    class SectionResizer;
+    using VResizer = quillo::ui::VResizer;
+    using SectionResizer = quillo::ui::SectionResizer;
     using LeftCollapsedRail = quillo::ui::LeftCollapsedRail;
     using LeftScrollWatcher = quillo::ui::LeftScrollWatcher;
     using CollectionsListBox = quillo::ui::CollectionsListBox;
