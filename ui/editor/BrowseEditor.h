@@ -89,14 +89,11 @@ class LeftCollapsedRail;
 class LeftScrollWatcher;
 class CollectionsListBox;
 class CollectionsListModel;
-class CollectionEditing;
 class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderCopy;
 class FolderReveal;
-class MembershipBuilds;
-class CollectionCounts;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -481,12 +478,7 @@ public:
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
     const juce::String& getActivePinKey() const noexcept;
     const juce::PopupMenu& getLastPinMenu() const noexcept;
-    CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
-    const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
-    CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
     quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
-    SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
-    SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
     LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
 
     //==== Browse source titles ===================================================
@@ -740,8 +732,6 @@ private:
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
-    void wireCollections();
-    void wireFolderTree();
     void toggleSidebarSection (bool collections);
     void buildCentre();
     void buildGalaxy();
@@ -835,31 +825,17 @@ private:
     void buildHeaderControls();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
-    // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
-    std::unique_ptr<LeftScrollWatcher> scrollWatcher;
-    std::unique_ptr<SectionHeader> collectionsHeader;
+    // Sidebar: its state, then the headers, collections, pinned chips, the folder tree with
+    // its refresh, counts and reveal, the folder actions, highlights and count line.
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
-    std::unique_ptr<CollectionsListModel> collectionsModel;
-    std::unique_ptr<CollectionsListBox> collectionsList;
-    std::unique_ptr<quillo::ui::CollectionEditing> collectionEditing; // after the list it shows menus over
-    std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
-    std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
-    std::unique_ptr<SectionResizer> sectionResizer;
-    std::unique_ptr<SectionHeader> foldersHeader;
-    // The pinned chips, the folder tree with its refresh, counts and reveal, and the folder actions.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     void buildSidebarController();
     std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
-    std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
-    std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
-    void wireMembershipBuilds();
-    void wireCollectionCounts();
     void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
     quillo::ui::SidebarToggleButton leftToggle { "Left collapse", quillo::ui::SidebarToggleButton::Left };

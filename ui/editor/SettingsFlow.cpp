@@ -2,6 +2,7 @@
 // the window, and what the window re-reads when it closes.
 #include "ui/editor/BrowseEditor.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/shell/UiScale.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -98,7 +99,7 @@ void QuilloBrowseEditor::onSettingsClosed()
             if (live.activeCollections.empty())
             {
                 const quillo::ui::ScopedRaise guard (sidebarState->suppressSelectionCallbacks);
-                collectionsList->selectRow (0);
+                sidebar->getCollectionsList().selectRow (0);
             }
         }
     }
@@ -116,11 +117,11 @@ void QuilloBrowseEditor::onSettingsClosed()
     if (collectionCountsWanted)
     {
         sidebarState->collectionCountsOn = true;
-        collectionsList->repaint();
-        collectionCounts->requestCountRefresh();
+        sidebar->getCollectionsList().repaint();
+        sidebar->getCollectionCounts().requestCountRefresh();
     }
     else
     {
-        collectionCounts->applyFileCountsDisabledLive();
+        sidebar->getCollectionCounts().applyFileCountsDisabledLive();
     }
 }

@@ -1,6 +1,7 @@
 // The pinned chips of a real window over a real library: chips from the stored pins,
 // clicks that set the browse source, unpinning and the "+" menu.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -102,7 +103,7 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getActivePinKey(), "collection:static:favorites");
-    EXPECT_EQ (e.getCollectionsList().getSelectedRow(), -1);
+    EXPECT_EQ (e.getSidebar().getCollectionsList().getSelectedRow(), -1);
     EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
     EXPECT_TRUE (bar.pinnedChips[0].active);
 
