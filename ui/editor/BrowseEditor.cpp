@@ -514,7 +514,6 @@ juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinn
 {
     return quillo::ui::PinnedChips::pinKeyForItem (item);
 }
-const juce::String& QuilloBrowseEditor::getActivePinKey() const noexcept { return sidebarState->activePinKey; }
 void QuilloBrowseEditor::refreshPinnedBrowseChips()
 {
     if (sidebar != nullptr)
@@ -526,15 +525,11 @@ void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const 
 {
     sidebar->selectPinnedBrowseChip (key, collection);
 }
-void QuilloBrowseEditor::pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipClicked (chip); }
-void QuilloBrowseEditor::pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipRemoved (chip); }
 void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
-quillo::ui::PinnedBrowseChipsBar& QuilloBrowseEditor::getPinnedChipsBar() const noexcept { return sidebar->getPinnedChipsBar(); }
 const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
 {
     return sidebar->getBrowsePinnedItems();
 }
-const juce::PopupMenu& QuilloBrowseEditor::getLastPinMenu() const noexcept { return sidebar->getLastPinMenu(); }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
 {
@@ -664,12 +659,6 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
 // The folder tree and the folder actions are the sidebar's.
 quillo::ui::QuilloFolderTree& QuilloBrowseEditor::getFolderTree() const noexcept { return sidebar->getFolderTree(); }
 quillo::ui::FolderTreeRefresh& QuilloBrowseEditor::getFolderRefresh() const noexcept { return sidebar->getFolderRefresh(); }
-quillo::ui::FolderReveal& QuilloBrowseEditor::getFolderReveal() const noexcept { return sidebar->getFolderReveal(); }
-quillo::ui::FolderMenuSnapshot QuilloBrowseEditor::folderMenuSnapshotFor (const FolderTreeNode& node) const
-{
-    return sidebar->folderMenuSnapshotFor (node);
-}
-void QuilloBrowseEditor::folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot) { sidebar->folderMenuChosen (id, snapshot); }
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
@@ -679,14 +668,12 @@ void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, 
 {
     sidebar->showPinFolderToGenreOverlay (folder, genreName);
 }
-quillo::ui::FolderRelocator& QuilloBrowseEditor::getFolderRelocator() { return sidebar->getFolderRelocator(); }
 void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
 {
     sidebar->beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
 }
 void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
 void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
-bool QuilloBrowseEditor::isAddFolderChooserOpen() const noexcept { return sidebar->isAddFolderChooserOpen(); }
 void QuilloBrowseEditor::updateLeftButtons()
 {
     if (sidebar != nullptr)
@@ -703,11 +690,6 @@ void QuilloBrowseEditor::cancelLibraryScan()
         QuilloActivity::dispatch (event);
     }
 }
-void QuilloBrowseEditor::setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions)
-{
-    sidebar->setFolderQuestions (std::move (questions));
-}
-const juce::PopupMenu& QuilloBrowseEditor::getLastFolderMenu() const noexcept { return sidebar->getLastFolderMenu(); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
 {
@@ -2394,7 +2376,7 @@ juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
-                     (juce::Component*) &getPinnedChipsBar() })
+                     (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
     for (int tool = 0; tool < 10; ++tool)

@@ -115,8 +115,6 @@ struct FolderDragSnapshot;
 class WindowFolderDrop;
 class FolderExport;
 struct BulkExportJob;
-class FolderQuestions;
-class FolderRelocator;
 class LearnConflictPrompt;
 class OverlayHost;
 class SessionPoll;
@@ -436,22 +434,14 @@ public:
     void showRemoveFolderConfirmation (juce::int64 id);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
     //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
-    quillo::ui::FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
-    // The chosen entry of a folder menu; nothing once the window is closing.
-    void folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot);
     // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
     void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
     void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
-    quillo::ui::FolderRelocator& getFolderRelocator();
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
-    bool isAddFolderChooserOpen() const noexcept;
-    // The dialogs and choosers of the folder flows (tests put in their own).
-    void setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions);
-    const juce::PopupMenu& getLastFolderMenu() const noexcept;
     //==== Library sidebar ========================================================
     // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
@@ -471,15 +461,9 @@ public:
     void pinCollectionToTop (const ActiveCollection& collection);
     void pinFolderToTop (FolderTreeNode& node);
     void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
-    void pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
-    void pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void showPinMenu();
-    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept;
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
-    const juce::String& getActivePinKey() const noexcept;
-    const juce::PopupMenu& getLastPinMenu() const noexcept;
     quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
-    LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
 
     //==== Browse source titles ===================================================
     juce::StringArray selectedFolderPaths() const;
@@ -680,8 +664,6 @@ public:
     void saveChangedCopies (const std::vector<juce::int64>& ids);
     // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    // Copied folders shown in the tree once their scan ended.
-    quillo::ui::FolderReveal& getFolderReveal() const noexcept;
     // Folders and files dropped on the window, and the smart import after their scans.
     quillo::ui::WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }

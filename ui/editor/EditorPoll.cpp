@@ -58,7 +58,7 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
     if (folderDrag != nullptr && folderDrag->getFolderDragSnapshot() != nullptr)
         advanceFolderDragPreparation();
     if (sidebar != nullptr)
-        getFolderReveal().expireHighlight();
+        sidebar->getFolderReveal().expireHighlight();
 
     updatePlayhead();
     if (drawer != nullptr)

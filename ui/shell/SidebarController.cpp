@@ -430,6 +430,7 @@ bool SidebarController::canDeleteSelectedSmartCollection() const
 }
 
 const std::map<juce::String, int>& SidebarController::getSidebarCountCache() const noexcept { return state.collectionCountCache; }
+const juce::String& SidebarController::getActivePinKey() const noexcept { return state.activePinKey; }
 
 void SidebarController::cancelPasses()
 {

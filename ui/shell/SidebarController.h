@@ -175,6 +175,7 @@ public:
     PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
     const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+    const juce::String& getActivePinKey() const noexcept;
 
     //==== Folder tree ============================================================
     QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }

@@ -94,7 +94,7 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     };
     auto questions = std::make_unique<HeldChooser>();
     auto& chooser = *questions;
-    e.setFolderQuestions (std::move (questions));
+    e.getSidebar().setFolderQuestions (std::move (questions));
     e.getSidebar().getFolderAddButton().triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);
