@@ -442,6 +442,57 @@ void SidebarController::cancelPasses()
         folderCounts->folderCountCancelFlag->store (true);
 }
 
+void SidebarController::followSettings()
+{
+    const bool subfolderCounts = settings.getShowSubfolderCounts();
+    const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
+    const bool showEmpty = settings.getShowEmptyFolders();
+    auto& context = folderRefresh->context;
+    if (showEmpty != context.showEmptyFolders)
+    {
+        context.showEmptyFolders = showEmpty;
+        context.subfolderCountsOn = subfolderCounts;
+        refreshFolders (true);
+        auto& paths = folderSelection.folderPathPrefixes;
+        paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                     [this] (const juce::String& path) {
+                                         return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
+                                     }),
+                     paths.end());
+        if (folderSelection.isEmpty())
+        {
+            window.clearSelectedFile();
+            window.persistActiveBrowseSource();
+            if (activeCollections.empty())
+            {
+                const ScopedRaise guard (state.suppressSelectionCallbacks);
+                collectionsList->selectRow (0);
+            }
+        }
+    }
+    else if (subfolderCounts != context.subfolderCountsOn)
+    {
+        context.subfolderCountsOn = subfolderCounts;
+        if (subfolderCounts)
+            refreshFolders (true);
+        else
+            folderTree->repaint();
+    }
+
+    if (collectionCountsWanted == state.collectionCountsOn)
+        return;
+    if (collectionCountsWanted)
+    {
+        state.collectionCountsOn = true;
+        collectionsList->repaint();
+        collectionCounts->requestCountRefresh();
+    }
+    else
+    {
+        collectionCounts->applyFileCountsDisabledLive();
+    }
+}
+
 void SidebarController::pollSlowTick()
 {
     membershipBuilds->resumeIfIdle();

@@ -153,6 +153,8 @@ public:
     void cancelPasses();
     // The poll's slower tick: queued builds resume, finished counts repaint, the roots are checked.
     void pollSlowTick();
+    // After the settings window: empty folders, subfolder counts and collection counts as now set.
+    void followSettings();
 
     //==== Section buttons ========================================================
     // The "+" and "-" at the right edge (left) of each section's header; hidden with the sidebar.
