@@ -53,7 +53,7 @@
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/DragCache.h"
 #include "ui/shell/DrawerTabStrip.h"
-#include "ui/editor/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/HeaderImages.h"
 #include "ui/shell/LastClickArea.h"
@@ -320,9 +320,9 @@ void QuilloBrowseEditor::updateHelpRegions (int W, int headerH, int left, int mi
     helpLibrary = { 0, headerH, left, bodyH };
     helpBrowse = { left, headerH, mid, bodyH };
     helpTools = { left + mid, headerH, juce::jmax (0, W - left - mid), bodyH };
-    const bool dividerShown = sectionResizer != nullptr && sectionResizer->isVisible() && sectionResizer->getWidth() > 0
-                              && sectionResizer->getHeight() > 0;
-    helpDividerY = dividerShown ? sectionResizer->getBounds().getCentreY() : -1;
+    const auto* divider = sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr;
+    const bool dividerShown = divider != nullptr && divider->isVisible() && divider->getWidth() > 0 && divider->getHeight() > 0;
+    helpDividerY = dividerShown ? divider->getBounds().getCentreY() : -1;
     auto* help = helpOverlay();
     if (help == nullptr)
         return;
@@ -372,42 +372,27 @@ void QuilloBrowseEditor::buildSidebar()
     buildSidebarController();
     sidebar->buildPinnedChips();
 
-    const auto toggle = [this] (bool collections) { return [this, collections] { toggleSidebarSection (collections); }; };
-    collectionsHeader = std::make_unique<SectionHeader>();
-    collectionsHeader->title = TRANS ("Collections");
-    collectionsHeader->summaryEnabled = false;
-    collectionsHeader->button->setButtonText (TRANS ("Genres"));
-    collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
-    collectionsHeader->button->setVisible (true);
-    collectionsHeader->button->onClick = [this] { showGenreEditor ({}); };
-    collectionsHeader->onClick = toggle (true);
-    collectionsHeader->setCollapsed (collectionsCollapsed, false);
-    content->addAndMakeVisible (*collectionsHeader);
-    wireCollections();
+    auto& s = *sidebarState;
+    s.collectionCountsOn = startSettings.showCollectionCounts;
+    s.keyExpanded = startSettings.collKeyExpanded;
+    s.tempoExpanded = startSettings.collTempoExpanded;
+    s.genreExpanded = startSettings.collGenreExpanded;
+    s.flexibleExpanded = startSettings.collFlexibleExpanded;
+    s.keyShowMajor = startSettings.keyShowMajor;
+    s.keyShowMinor = startSettings.keyShowMinor;
+    sidebar->buildCollections (collectionsCollapsed);
+    sidebar->buildFolders (foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
+    wireFolderCopy();
+    sidebar->buildHighlights();
 
-    foldersHeader = std::make_unique<SectionHeader>();
-    foldersHeader->title = TRANS ("Folders");
-    foldersHeader->onClick = toggle (false);
-    foldersHeader->setCollapsed (foldersCollapsed, false);
-    content->addAndMakeVisible (*foldersHeader);
-    wireFolderTree();
-    fileCountLabel = std::make_unique<CountUpLabel>();
-    content->addAndMakeVisible (*fileCountLabel);
-
-    folderHighlight = std::make_unique<SlidingSelectionHighlight>();
-    content->addChildComponent (*folderHighlight);
-    collectionHighlight = std::make_unique<SlidingSelectionHighlight>();
-    content->addChildComponent (*collectionHighlight);
-
-    sectionResizer = std::make_unique<SectionResizer>();
-    content->addAndMakeVisible (*sectionResizer);
-    sectionResizer->onDragStart = [this] { dragStartValue = collectionsSplitPermille; };
-    sectionResizer->onDrag = [this] (int dy)
+    auto& sectionResizer = sidebar->getSectionResizer();
+    sectionResizer.onDragStart = [this] { dragStartValue = collectionsSplitPermille; };
+    sectionResizer.onDrag = [this] (int dy)
     {
         collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (dragStartValue, dy, uiScale, logicalH);
         layoutContent();
     };
-    sectionResizer->onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
+    sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
 
     leftResizer = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
     {
@@ -438,12 +423,7 @@ void QuilloBrowseEditor::buildSidebar()
         layoutContent();
     };
 
-    scrollWatcher = std::make_unique<LeftScrollWatcher> ([this] { updateLeftSelectionHighlights(); });
-    for (auto* c : { (juce::Component*) collectionsList->getViewport(), collectionsList->getViewport()->getViewedComponent(),
-                     (juce::Component*) sidebar->getFolderTree().getViewport(), sidebar->getFolderTree().getViewport()->getViewedComponent() })
-        if (c != nullptr)
-            c->addComponentListener (scrollWatcher.get());
-
+    sidebar->watchScrolling();
     sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
 }
@@ -454,128 +434,34 @@ void QuilloBrowseEditor::toggleSidebarSection (bool collections)
         quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
     else
         quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
-    collectionsHeader->setCollapsed (collectionsCollapsed, true);
-    foldersHeader->setCollapsed (foldersCollapsed, true);
+    sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
     settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
     settings.setBrowseFoldersCollapsed (foldersCollapsed);
     layoutContent();
 }
 
-void QuilloBrowseEditor::wireCollections()
-{
-    auto& s = *sidebarState;
-    s.collectionCountsOn = startSettings.showCollectionCounts;
-    s.keyExpanded = startSettings.collKeyExpanded;
-    s.tempoExpanded = startSettings.collTempoExpanded;
-    s.genreExpanded = startSettings.collGenreExpanded;
-    s.flexibleExpanded = startSettings.collFlexibleExpanded;
-    s.keyShowMajor = startSettings.keyShowMajor;
-    s.keyShowMinor = startSettings.keyShowMinor;
-
-    CollectionsListModel::Hooks hooks;
-    hooks.enabledGenreNames = [this]
-    {
-        juce::StringArray names;
-        for (const auto& genre : processorRef.getGenreManager().getEnabledGenres())
-            names.add (genre.name);
-        return names;
-    };
-    hooks.enabledSmartCollections = [this] { return processorRef.getFlexibleCollectionManager().getEnabledCollections(); };
-    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
-    hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
-    {
-        static const char* const keys[] = { "browseCollKeyExpanded", "browseCollTempoExpanded", "browseCollGenreExpanded", "browseCollFlexibleExpanded" };
-        settings.setValue (keys[(int) g], expanded);
-        if (g == CollectionsListModel::Group::Flexible && collectionCounts != nullptr)
-            collectionCounts->onFlexibleGroupToggled (expanded);
-    };
-    hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
-    hooks.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
-    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    hooks.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
-    collectionsModel = std::make_unique<CollectionsListModel> (s, std::move (hooks));
-    collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
-    collectionsModel->onActivate = [this] (const ActiveCollection& c)
-    {
-        if (sidebarState->suppressSelectionCallbacks)
-            return;
-        processorRef.getLibraryOperations().stampActivity();
-        applyCollectionActivation (c, false);
-    };
-    collectionsModel->rebuildEntries();
-    collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
-
-    collectionsList = std::make_unique<CollectionsListBox>();
-    collectionsList->setName ("Collections");
-    collectionsList->attach (*collectionsModel);
-    collectionsList->onHoverRowChanged = [this] (int row)
-    {
-        if (row == sidebarState->hoveredCollectionRow)
-            return;
-        sidebarState->hoveredCollectionRow = row;
-        collectionsList->repaint();
-    };
-    collectionsList->onGroupDropped = [this] (const juce::String& description, int index)
-    {
-        if (! collectionsModel->moveGroup (description, index))
-            return;
-        settings.setValue ("browseCollGroupOrder", CollectionsListModel::groupOrderText (collectionsModel->groupOrder));
-        collectionsModel->rebuildEntries();
-        collectionsModel->afterRowsChanged (true);
-    };
-    content->addAndMakeVisible (*collectionsList);
-
-    quillo::ui::CollectionEditing::Window window;
-    window.parent = this;
-    window.primaryActiveCollection = [this]() -> const ActiveCollection& { return primaryActiveCollection(); };
-    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
-                                      const juce::String& confirmText, std::function<void()> action)
-    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
-    window.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
-    collectionEditing = std::make_unique<quillo::ui::CollectionEditing> (session->library(), *overlays, live.activeCollections, *collectionsModel,
-                                                                         *collectionsList, closedFlag, std::move (window));
-}
-
 bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
 {
-    return collectionEditing != nullptr && collectionEditing->canDeleteSelectedSmartCollection();
+    return sidebar != nullptr && sidebar->canDeleteSelectedSmartCollection();
 }
-void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation() { collectionEditing->showDeleteSmartCollectionConfirmation(); }
+void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation() { sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation(); }
 void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
 {
-    collectionEditing->showDeleteSmartCollectionConfirmation (collectionId);
+    sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation (collectionId);
 }
-void QuilloBrowseEditor::showGenreWizard() { collectionEditing->showGenreWizard(); }
-void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName) { collectionEditing->showGenreDeleteConfirmation (genreName); }
+void QuilloBrowseEditor::showGenreWizard() { sidebar->getCollectionEditing().showGenreWizard(); }
+void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName) { sidebar->getCollectionEditing().showGenreDeleteConfirmation (genreName); }
 void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
 {
-    collectionEditing->showCollectionRename (collectionId, currentName, isGenre);
+    sidebar->getCollectionEditing().showCollectionRename (collectionId, currentName, isGenre);
 }
 void QuilloBrowseEditor::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
 {
-    collectionEditing->renameGenreCollection (oldName, newName);
+    sidebar->getCollectionEditing().renameGenreCollection (oldName, newName);
 }
 void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
 {
-    collectionEditing->renameSmartCollection (collectionId, newName);
-}
-
-void QuilloBrowseEditor::wireFolderTree()
-{
-    sidebar->buildFolderTree (startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
-    wireFolderCopy();
-    wireMembershipBuilds();
-    wireCollectionCounts();
+    sidebar->getCollectionEditing().renameSmartCollection (collectionId, newName);
 }
 
 void QuilloBrowseEditor::buildSidebarController()
@@ -590,30 +476,14 @@ void QuilloBrowseEditor::buildSidebarController()
     window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
     window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
-    window.selectCollectionsRow = [this] (int row)
-    {
-        collectionsModel->selectedRow = row;
-        collectionsModel->selectSilently (row);
-    };
-    window.repaintCollections = [this] { collectionsList->repaint(); };
-    window.selectAllFilesRow = [this] { collectionsList->selectRow (0, true, false); };
-    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.updateLeftSelectionHighlights = [this] { updateLeftSelectionHighlights(); };
-    window.activateCollection = [this] (const ActiveCollection& c)
-    {
-        if (collectionsModel->onActivate)
-            collectionsModel->onActivate (c);
-    };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
-    window.setFoldersSummary = [this] (int folders)
-    {
-        foldersHeader->setSummaryCount (folders, true);
-        if (fileCountLabel != nullptr)
-            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
-    };
+    window.toggleSection = [this] (bool collections) { toggleSidebarSection (collections); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.watchedRoots = [this] { return currentWatchedRoots(); };
     window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
     window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
@@ -632,11 +502,9 @@ void QuilloBrowseEditor::buildSidebarController()
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
-    window.showNewSmartCollectionEditor = [this] { showSmartCollectionEditor ({}); };
-    window.showDeleteSmartCollectionConfirmation = [this] { showDeleteSmartCollectionConfirmation(); };
-    window.canDeleteSelectedSmartCollection = [this] { return canDeleteSelectedSmartCollection(); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
+    window.activity = backgroundActivity();
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
                                                                live.folderSelection, closedFlag, std::move (window));
 }
@@ -646,7 +514,6 @@ juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinn
 {
     return quillo::ui::PinnedChips::pinKeyForItem (item);
 }
-const juce::String& QuilloBrowseEditor::getActivePinKey() const noexcept { return sidebarState->activePinKey; }
 void QuilloBrowseEditor::refreshPinnedBrowseChips()
 {
     if (sidebar != nullptr)
@@ -658,15 +525,11 @@ void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const 
 {
     sidebar->selectPinnedBrowseChip (key, collection);
 }
-void QuilloBrowseEditor::pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipClicked (chip); }
-void QuilloBrowseEditor::pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip) { sidebar->pinnedChipRemoved (chip); }
 void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
-quillo::ui::PinnedBrowseChipsBar& QuilloBrowseEditor::getPinnedChipsBar() const noexcept { return sidebar->getPinnedChipsBar(); }
 const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
 {
     return sidebar->getBrowsePinnedItems();
 }
-const juce::PopupMenu& QuilloBrowseEditor::getLastPinMenu() const noexcept { return sidebar->getLastPinMenu(); }
 
 quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
 {
@@ -681,79 +544,6 @@ quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
     };
     activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
     return activity;
-}
-
-void QuilloBrowseEditor::wireCollectionCounts()
-{
-    quillo::ui::CollectionCounts::Hooks hooks;
-    hooks.activity = backgroundActivity();
-    hooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
-    hooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
-    hooks.libraryChangeCounter = [this]
-    {
-        auto* registry = processorRef.getSessionRegistry();
-        return registry != nullptr && registry->isMapped() ? (int) registry->libraryChangeCounter() : 0;
-    };
-    hooks.libraryContentSeq = [this] { return processorRef.getLibraryOperations().getCachedContentSeq(); };
-    hooks.enabledCollections = [this] { return processorRef.getFlexibleCollectionManager().getEnabledCollections(); };
-    hooks.enabledGenreNames = [this]
-    {
-        juce::StringArray names;
-        for (const auto& genre : processorRef.getGenreManager().getEnabledGenres())
-            names.add (genre.name);
-        return names;
-    };
-    hooks.genreRedetectionRunning = [this] { return processorRef.getLibraryOperations().libraryOpen().genreRedetectState->running.load(); };
-    hooks.scheduleMembershipBuild = [this] (const quillo::ui::PendingMembershipBuild& build)
-    {
-        membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
-    };
-    hooks.subfolderCountsOn = [this] { return sidebar->getFolderRefresh().context.subfolderCountsOn; };
-    hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
-    hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
-    hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
-    {
-        quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Large library"),
-                                           TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
-                                           TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
-    };
-    hooks.storeCountsOff = [this]
-    {
-        settings.setShowSubfolderCounts (false);
-        settings.setBrowseShowCollectionCounts (false);
-    };
-    hooks.disableFolderCountsAndBuilds = [this]
-    {
-        sidebar->getFolderRefresh().context.subfolderCountsOn = false;
-        membershipBuilds->membershipCancelFlag->store (true);
-        sidebar->getFolderCounts().reset (false);
-        sidebar->getFolderTree().repaint();
-    };
-    collectionCounts = std::make_unique<quillo::ui::CollectionCounts> (*sidebarState, std::move (hooks), closedFlag);
-}
-
-void QuilloBrowseEditor::wireMembershipBuilds()
-{
-    quillo::ui::MembershipBuilds::Hooks hooks;
-    hooks.databaseFile = [this] { return processorRef.getDatabaseFile(); };
-    hooks.legacyImportRunning = [this] { return sidebarState->legacyImportRunning; };
-    hooks.activity = backgroundActivity();
-    hooks.libraryContentSeq = [this] { return processorRef.getLibraryOperations().getCachedContentSeq(); };
-    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return processorRef.getFlexibleCollectionManager().getCollection (id); };
-    hooks.built = [this] (const juce::String& id, const juce::String& token)
-    {
-        const auto& primary = primaryActiveCollection();
-        const auto* current = processorRef.getFlexibleCollectionManager().getCollection (id);
-        if (primary.kind == 7 && primary.param == id && current != nullptr
-            && computeMembershipToken (processorRef.getLibraryOperations().getCachedContentSeq(), *current) == token)
-            refreshFiles();
-    };
-    membershipBuilds = std::make_unique<quillo::ui::MembershipBuilds> (std::move (hooks), closedFlag);
-}
-
-const std::map<juce::String, int>& QuilloBrowseEditor::getSidebarCountCache() const noexcept
-{
-    return sidebarState->collectionCountCache;
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -789,22 +579,8 @@ void QuilloBrowseEditor::refreshFolders (bool force) { sidebar->refreshFolders (
 
 void QuilloBrowseEditor::refreshCollectionBuckets()
 {
-    if (collectionsModel != nullptr)
-    {
-        collectionsModel->rebuildEntries();
-        collectionsList->updateContent();
-        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
-        collectionsModel->selectSilently (collectionsModel->selectedRow);
-        collectionsList->repaint();
-        collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
-    }
-    updateLeftSelectionHighlights();
-    refreshPinnedBrowseChips();
-    if (collectionCounts != nullptr)
-    {
-        collectionCounts->remapGenreCollectionCountsFromCache();
-        collectionCounts->requestCountRefresh();
-    }
+    if (sidebar != nullptr)
+        sidebar->refreshCollectionBuckets();
 }
 
 const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
@@ -832,8 +608,8 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
         else
             active.push_back (collection);
     }
-    collectionsModel->selectedRow = active.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
-    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
+    sidebar->getCollectionsModel().selectedRow = sidebar->primaryCollectionRow();
+    sidebar->getCollectionsModel().restoreSelectedRow(); // also re-aims the highlights
     if (! additive)
         live.folderSelection = {};
     persistActiveBrowseSource();
@@ -847,7 +623,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     clearSimilarity();
     refreshFiles();
     updateLeftButtons();
-    collectionsList->repaint();
+    sidebar->getCollectionsList().repaint();
     refreshPinnedBrowseChips();
     ActivityEvent event;
     event.category = ActivityCategory::Collection;
@@ -868,18 +644,7 @@ void QuilloBrowseEditor::scheduleFolderTreeSelectionUpdate (bool additive)
     sidebar->getFolderRefresh().scheduleFolderTreeSelectionUpdate (additive);
 }
 
-void QuilloBrowseEditor::toggleKeyMode (bool major)
-{
-    auto& flag = major ? sidebarState->keyShowMajor : sidebarState->keyShowMinor;
-    flag = ! flag;
-    settings.setValue (major ? "browseKeyShowMajor" : "browseKeyShowMinor", flag);
-    collectionsModel->rebuildEntries();
-    if (collectionCounts != nullptr)
-        collectionCounts->applyKeyRootCountsForMode();
-    collectionsList->updateContent();
-    collectionsList->repaint();
-    refreshFiles();
-}
+void QuilloBrowseEditor::toggleKeyMode (bool major) { sidebar->toggleKeyMode (major); }
 
 QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
 {
@@ -894,12 +659,6 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
 // The folder tree and the folder actions are the sidebar's.
 quillo::ui::QuilloFolderTree& QuilloBrowseEditor::getFolderTree() const noexcept { return sidebar->getFolderTree(); }
 quillo::ui::FolderTreeRefresh& QuilloBrowseEditor::getFolderRefresh() const noexcept { return sidebar->getFolderRefresh(); }
-quillo::ui::FolderReveal& QuilloBrowseEditor::getFolderReveal() const noexcept { return sidebar->getFolderReveal(); }
-quillo::ui::FolderMenuSnapshot QuilloBrowseEditor::folderMenuSnapshotFor (const FolderTreeNode& node) const
-{
-    return sidebar->folderMenuSnapshotFor (node);
-}
-void QuilloBrowseEditor::folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot) { sidebar->folderMenuChosen (id, snapshot); }
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
@@ -909,14 +668,12 @@ void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, 
 {
     sidebar->showPinFolderToGenreOverlay (folder, genreName);
 }
-quillo::ui::FolderRelocator& QuilloBrowseEditor::getFolderRelocator() { return sidebar->getFolderRelocator(); }
 void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
 {
     sidebar->beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
 }
 void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
 void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
-bool QuilloBrowseEditor::isAddFolderChooserOpen() const noexcept { return sidebar->isAddFolderChooserOpen(); }
 void QuilloBrowseEditor::updateLeftButtons()
 {
     if (sidebar != nullptr)
@@ -933,11 +690,6 @@ void QuilloBrowseEditor::cancelLibraryScan()
         QuilloActivity::dispatch (event);
     }
 }
-void QuilloBrowseEditor::setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions)
-{
-    sidebar->setFolderQuestions (std::move (questions));
-}
-const juce::PopupMenu& QuilloBrowseEditor::getLastFolderMenu() const noexcept { return sidebar->getLastFolderMenu(); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
 {
@@ -1014,8 +766,8 @@ void QuilloBrowseEditor::buildBrowseController()
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
     {
-        if (collectionCounts != nullptr)
-            collectionCounts->onUserDataChanged();
+        if (sidebar != nullptr)
+            sidebar->getCollectionCounts().onUserDataChanged();
     };
     window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.clearQueryCache = [this] { queryService->clearIdCache(); };
@@ -1448,8 +1200,8 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
     wireTabEngine (*resources.engine, weak);
     resources.engine->onMembershipBuildNeeded = [this, weak] (std::int64_t ref, FlexibleCollection collection, juce::String token)
     {
-        if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()) && membershipBuilds != nullptr)
-            membershipBuilds->scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+        if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()) && sidebar != nullptr)
+            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     resources.model = std::make_unique<FileTableModel>();
     resources.model->similarityScores = &live.similarityScores;
@@ -1484,8 +1236,8 @@ void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::we
         stampFileListActivity();
         if (slow)
         {
-            if (collectionCounts != nullptr)
-                collectionCounts->yieldToForeground();
+            if (sidebar != nullptr)
+                sidebar->getCollectionCounts().yieldToForeground();
             loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
             loadingLabel.setVisible (true);
             loadingLabel.toFront (false);
@@ -1972,8 +1724,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
-        collectionsModel->selectedRow = -1;
-        collectionsModel->selectSilently (-1);
+        sidebar->selectCollectionsRow (-1);
         sidebar->getFolderTree().clearSelectedItems();
         if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
         {
@@ -2111,8 +1862,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     {
         // The sidebar shows this tab's source, not the one left behind.
         const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
-        collectionsModel->selectedRow = live.activeCollections.empty() ? -1 : collectionsModel->rowForCollection (primaryActiveCollection());
-        collectionsModel->selectSilently (collectionsModel->selectedRow);
+        sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
         sidebar->getFolderTree().clearSelectedItems();
     }
     refreshFolders (false);
@@ -2624,9 +2374,9 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) collectionsList.get(), (juce::Component*) inspector.get(),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
-                     (juce::Component*) &getPinnedChipsBar() })
+                     (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
     for (int tool = 0; tool < 10; ++tool)
@@ -2832,7 +2582,7 @@ void QuilloBrowseEditor::layoutContent()
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
-                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) sectionResizer.get(),
+                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
     if (legacyImportOverlay != nullptr)
@@ -2851,84 +2601,18 @@ void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
         leftRail->setBounds (0, headerH, 30, bodyH);
         leftRail->setVisible (true);
         leftToggle.setBounds (6, headerH, 18, 18);
-        for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar(),
-                         (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) &sidebar->getFolderTree(),
-                         (juce::Component*) fileCountLabel.get(), (juce::Component*) leftResizer.get() })
-            c->setVisible (false);
-        sidebar->layoutSectionButtons (left, false, *foldersHeader, *collectionsHeader);
-        updateLeftSelectionHighlights();
+        leftResizer->setVisible (false);
+        sidebar->hideSections (left);
         return;
     }
 
     leftRail->setBounds ({});
     leftRail->setVisible (false);
-    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) &getPinnedChipsBar() })
-        c->setVisible (true);
-    collectionsList->setVisible (! collectionsCollapsed);
-    sidebar->getFolderTree().setVisible (! foldersCollapsed);
-    fileCountLabel->setVisible (! foldersCollapsed);
-
+    const int chipsH = sidebar->layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
     const int chipsX = juce::jmin (24, left);
-    const int chipsH = juce::jmin (getPinnedChipsBar().layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
-    getPinnedChipsBar().setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
     leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
-
-    int top = headerH + chipsH;
-    const int avail = bodyH - chipsH;
-    const int bottom = top + avail;
-    foldersHeader->rightReserve = collectionsHeader->rightReserve = 70;
-
-    const auto placeFoldersBody = [&] (int y, int h)
-    {
-        const int strip = juce::jmin (24, juce::jmax (0, h));
-        sidebar->getFolderTree().setBounds (0, y, left, juce::jmax (0, h - strip));
-        fileCountLabel->setBounds (8, y + juce::jmax (0, h - strip), juce::jmax (0, left - 16), strip);
-    };
-
-    if (collectionsCollapsed)
-    {
-        collectionsList->setBounds ({});
-        sectionResizer->setBounds ({});
-        sectionResizer->setVisible (false);
-        foldersHeader->setBounds (0, top, left, 28);
-        collectionsHeader->setBounds (0, juce::jmax (top + 28, bottom - 28), left, 28);
-        placeFoldersBody (top + 28, juce::jmax (0, collectionsHeader->getY() - (top + 28)));
-    }
-    else if (foldersCollapsed)
-    {
-        sectionResizer->setBounds ({});
-        sectionResizer->setVisible (false);
-        sidebar->getFolderTree().setBounds ({});
-        fileCountLabel->setBounds ({});
-        foldersHeader->setBounds (0, top, left, 28);
-        collectionsHeader->setBounds (0, top + 28, left, 28);
-        collectionsList->setBounds (0, top + 56, left, juce::jmax (0, bottom - (top + 56)));
-    }
-    else
-    {
-        const auto sections = quillo::ui::EditorLayout::openSections (avail, collectionsSplitPermille);
-        foldersHeader->setBounds (0, top, left, 28);
-        top += 28;
-        placeFoldersBody (top, sections.foldersBody);
-        top += sections.foldersBody;
-        sectionResizer->setBounds (0, top, left, 6);
-        sectionResizer->setVisible (true);
-        top += 6;
-        collectionsHeader->setBounds (0, top, left, 28);
-        top += 28;
-        collectionsList->setBounds (0, top, left, juce::jmax (0, bottom - top));
-    }
-
     leftResizer->setVisible (true);
     leftResizer->setBounds (left - 3, headerH, 6, bodyH);
-    sidebar->layoutSectionButtons (left, true, *foldersHeader, *collectionsHeader);
-    // Without room in the header for its Genres button, the genre group's row carries it.
-    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel != nullptr && collectionsModel->genresPillShown != pill)
-    {
-        collectionsModel->genresPillShown = pill;
-        collectionsList->repaint();
-    }
-    updateLeftSelectionHighlights();
 }
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
@@ -3081,25 +2765,8 @@ juce::String QuilloBrowseEditor::displayNameForActiveCollection (const ActiveCol
 
 void QuilloBrowseEditor::updateLeftSelectionHighlights()
 {
-    if (folderHighlight == nullptr || collectionHighlight == nullptr || sidebar == nullptr || collectionsList == nullptr)
-        return;
-    juce::Rectangle<int> folderRow, collectionRow;
-    if (sidebar->getFolderTree().isVisible() && sidebar->getFolderTree().getNumSelectedItems() == 1)
-        if (auto* item = sidebar->getFolderTree().getSelectedItem (0))
-        {
-            const auto r = item->getItemPosition (true);
-            folderRow = juce::Rectangle<int> (0, r.getY(), sidebar->getFolderTree().getWidth(), r.getHeight())
-                            .translated (sidebar->getFolderTree().getX(), sidebar->getFolderTree().getY())
-                            .getIntersection (sidebar->getFolderTree().getBounds());
-        }
-    if (collectionsList->isVisible())
-        if (const int row = collectionsList->getSelectedRow(); row >= 0)
-            collectionRow = collectionsList->getRowPosition (row, true)
-                                .translated (collectionsList->getX(), collectionsList->getY())
-                                .getIntersection (collectionsList->getBounds());
-    // A row scrolled out of view leaves an empty rectangle, which hides the band.
-    folderHighlight->moveTo (folderRow, true);
-    collectionHighlight->moveTo (collectionRow, true);
+    if (sidebar != nullptr)
+        sidebar->updateSelectionHighlights();
 }
 
 void QuilloBrowseEditor::wireFolderCopy()

@@ -81,20 +81,19 @@ class DrumMapPanel;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SectionHeader;
+class SectionResizer;
 class SlidingSelectionHighlight;
+class VResizer;
 class CountUpLabel;
 class LeftCollapsedRail;
 class LeftScrollWatcher;
 class CollectionsListBox;
 class CollectionsListModel;
-class CollectionEditing;
 class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderCopy;
 class FolderReveal;
-class MembershipBuilds;
-class CollectionCounts;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -116,8 +115,6 @@ struct FolderDragSnapshot;
 class WindowFolderDrop;
 class FolderExport;
 struct BulkExportJob;
-class FolderQuestions;
-class FolderRelocator;
 class LearnConflictPrompt;
 class OverlayHost;
 class SessionPoll;
@@ -172,8 +169,8 @@ public:
 
     class ContentComp;
     class Panel;
-    class VResizer;
-    class SectionResizer;
+    using VResizer = quillo::ui::VResizer;
+    using SectionResizer = quillo::ui::SectionResizer;
     using LeftCollapsedRail = quillo::ui::LeftCollapsedRail;
     using LeftScrollWatcher = quillo::ui::LeftScrollWatcher;
     using CollectionsListBox = quillo::ui::CollectionsListBox;
@@ -437,22 +434,14 @@ public:
     void showRemoveFolderConfirmation (juce::int64 id);
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
     //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
-    quillo::ui::FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
-    // The chosen entry of a folder menu; nothing once the window is closing.
-    void folderMenuChosen (int id, const quillo::ui::FolderMenuSnapshot& snapshot);
     // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
     void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
     void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
-    quillo::ui::FolderRelocator& getFolderRelocator();
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
-    bool isAddFolderChooserOpen() const noexcept;
-    // The dialogs and choosers of the folder flows (tests put in their own).
-    void setFolderQuestions (std::unique_ptr<quillo::ui::FolderQuestions> questions);
-    const juce::PopupMenu& getLastFolderMenu() const noexcept;
     //==== Library sidebar ========================================================
     // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
@@ -472,20 +461,9 @@ public:
     void pinCollectionToTop (const ActiveCollection& collection);
     void pinFolderToTop (FolderTreeNode& node);
     void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
-    void pinnedChipClicked (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
-    void pinnedChipRemoved (const quillo::ui::PinnedBrowseChipsBar::Chip& chip);
     void showPinMenu();
-    quillo::ui::PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept;
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
-    const juce::String& getActivePinKey() const noexcept;
-    const juce::PopupMenu& getLastPinMenu() const noexcept;
-    CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
-    const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
-    CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
     quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
-    SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
-    SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
-    LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
 
     //==== Browse source titles ===================================================
     juce::StringArray selectedFolderPaths() const;
@@ -686,8 +664,6 @@ public:
     void saveChangedCopies (const std::vector<juce::int64>& ids);
     // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    // Copied folders shown in the tree once their scan ended.
-    quillo::ui::FolderReveal& getFolderReveal() const noexcept;
     // Folders and files dropped on the window, and the smart import after their scans.
     quillo::ui::WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
@@ -738,8 +714,6 @@ private:
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
-    void wireCollections();
-    void wireFolderTree();
     void toggleSidebarSection (bool collections);
     void buildCentre();
     void buildGalaxy();
@@ -833,31 +807,17 @@ private:
     void buildHeaderControls();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
-    // Sidebar. The scroll watcher first: the lists it watches tell it when they go.
-    std::unique_ptr<LeftScrollWatcher> scrollWatcher;
-    std::unique_ptr<SectionHeader> collectionsHeader;
+    // Sidebar: its state, then the headers, collections, pinned chips, the folder tree with
+    // its refresh, counts and reveal, the folder actions, highlights and count line.
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
-    std::unique_ptr<CollectionsListModel> collectionsModel;
-    std::unique_ptr<CollectionsListBox> collectionsList;
-    std::unique_ptr<quillo::ui::CollectionEditing> collectionEditing; // after the list it shows menus over
-    std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
-    std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
-    std::unique_ptr<SectionResizer> sectionResizer;
-    std::unique_ptr<SectionHeader> foldersHeader;
-    // The pinned chips, the folder tree with its refresh, counts and reveal, and the folder actions.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     void buildSidebarController();
     std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
-    std::unique_ptr<quillo::ui::MembershipBuilds> membershipBuilds;
-    std::unique_ptr<quillo::ui::CollectionCounts> collectionCounts;
-    void wireMembershipBuilds();
-    void wireCollectionCounts();
     void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    std::unique_ptr<CountUpLabel> fileCountLabel;
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
     quillo::ui::SidebarToggleButton leftToggle { "Left collapse", quillo::ui::SidebarToggleButton::Left };

@@ -18,11 +18,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/sidebar/CollectionCounts.h"
-#include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderReveal.h"
-#include "ui/sidebar/MembershipBuilds.h"
-#include "ui/sidebar/RootPresence.h"
 
 // The window's share of its poll (SessionPoll, every 20 ms): flag tests and playheads
 // on every tick, everything heavier on every third (60 ms), and what the poll's events
@@ -62,7 +58,7 @@ void QuilloBrowseEditor::pollEveryTick (double nowMs)
     if (folderDrag != nullptr && folderDrag->getFolderDragSnapshot() != nullptr)
         advanceFolderDragPreparation();
     if (sidebar != nullptr)
-        getFolderReveal().expireHighlight();
+        sidebar->getFolderReveal().expireHighlight();
 
     updatePlayhead();
     if (drawer != nullptr)
@@ -112,12 +108,8 @@ void QuilloBrowseEditor::pollSlowTick()
     updateAuditionUi();
     header->followDawSetup();
 
-    if (membershipBuilds != nullptr)
-        membershipBuilds->resumeIfIdle();
-    if (collectionCounts != nullptr && collectionCounts->tick() && collectionsList != nullptr)
-        collectionsList->repaint();
     if (sidebar != nullptr)
-        sidebar->getRootPresence().periodicStart();
+        sidebar->pollSlowTick();
     if (galaxy != nullptr && galaxy->isReloadPending() && ! backgroundActivity().libraryBusy())
         galaxy->reloadAfterScan();
 

@@ -72,11 +72,11 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
         galaxy->stopScopeLane();
     }
     if (sidebar != nullptr)
+    {
         sidebar->getFolderCounts().folderCountPool.stop (2000);
-    if (collectionCounts != nullptr)
-        collectionCounts->cancelForImport();
-    if (membershipBuilds != nullptr)
-        membershipBuilds->cancelAll();
+        sidebar->getCollectionCounts().cancelForImport();
+        sidebar->getMembershipBuilds().cancelAll();
+    }
     if (galaxy != nullptr)
         galaxy->stopLoadLane();
 
@@ -91,12 +91,12 @@ bool QuilloBrowseEditor::quiesceLibraryJobsForSwap()
 
 void QuilloBrowseEditor::resumeLibraryJobsAfterSwap()
 {
-    if (collectionCounts != nullptr)
-        collectionCounts->importEnded();
-    if (membershipBuilds != nullptr)
-        membershipBuilds->membershipCancelFlag = freshFlag();
     if (sidebar != nullptr)
+    {
+        sidebar->getCollectionCounts().importEnded();
+        sidebar->getMembershipBuilds().membershipCancelFlag = freshFlag();
         sidebar->getFolderCounts().folderCountCancelFlag = freshFlag();
+    }
     sidebarState->legacyImportRunning = false;
     if (galaxy != nullptr)
         galaxy->setImportRunning (false);
@@ -104,10 +104,6 @@ void QuilloBrowseEditor::resumeLibraryJobsAfterSwap()
 
 void QuilloBrowseEditor::cancelSidebarPasses()
 {
-    if (collectionCounts != nullptr)
-        collectionCounts->countCancelFlag->store (true);
-    if (membershipBuilds != nullptr)
-        membershipBuilds->membershipCancelFlag->store (true);
     if (sidebar != nullptr)
-        sidebar->getFolderCounts().folderCountCancelFlag->store (true);
+        sidebar->cancelPasses();
 }

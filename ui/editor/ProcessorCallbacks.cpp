@@ -14,6 +14,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -79,14 +80,15 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 //==== Remote commands ===========================================================
 bool QuilloBrowseEditor::onRemoteShowBrowse (bool isGenre, const juce::String& name)
 {
-    if (collectionsModel == nullptr)
+    if (sidebar == nullptr)
         return false;
     using Group = CollectionsListModel::Group;
     const ActiveCollection collection { isGenre ? 6 : 7, name, 0 };
     const auto group = isGenre ? Group::Genre : Group::Flexible;
-    if (! collectionsModel->isGroupExpanded (group))
-        collectionsModel->toggleGroup (group);
-    const int row = collectionsModel->rowForCollection (collection);
+    auto& collections = sidebar->getCollectionsModel();
+    if (! collections.isGroupExpanded (group))
+        collections.toggleGroup (group);
+    const int row = collections.rowForCollection (collection);
     if (row < 0)
         return false;
 
@@ -96,7 +98,7 @@ bool QuilloBrowseEditor::onRemoteShowBrowse (bool isGenre, const juce::String& n
     updateSearchControls();
     processorRef.getLibraryOperations().stampActivity();
     applyCollectionActivation (collection, false);
-    collectionsList->scrollToEnsureRowIsOnscreen (row);
+    sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (row);
     return true;
 }
 
@@ -247,8 +249,8 @@ bool QuilloBrowseEditor::isRecentDependentQueryKey (const juce::String& key)
 
 void QuilloBrowseEditor::onRecentChanged()
 {
-    if (collectionCounts != nullptr)
-        collectionCounts->onRecentChanged();
+    if (sidebar != nullptr)
+        sidebar->getCollectionCounts().onRecentChanged();
     if (queryService != nullptr)
         queryService->dropIdsWhere (isRecentDependentQueryKey);
     for (const auto& active : live.activeCollections)

@@ -2,14 +2,10 @@
 // the window, and what the window re-reads when it closes.
 #include "ui/editor/BrowseEditor.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/shell/UiScale.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/settings/SettingsOverlay.h"
-#include "ui/sidebar/CollectionCounts.h"
-#include "ui/sidebar/CollectionsListBox.h"
-#include "ui/sidebar/FolderTree.h"
-#include "ui/sidebar/FolderTreeRefresh.h"
-#include "ui/sidebar/SidebarState.h"
 
 void QuilloBrowseEditor::showSettings()
 {
@@ -75,52 +71,5 @@ void QuilloBrowseEditor::onSettingsClosed()
         tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (this, 700) : nullptr;
     }
 
-    const bool subfolderCounts = settings.getShowSubfolderCounts();
-    const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
-    const bool showEmpty = settings.getShowEmptyFolders();
-    auto& context = getFolderRefresh().context;
-    if (showEmpty != context.showEmptyFolders)
-    {
-        context.showEmptyFolders = showEmpty;
-        context.subfolderCountsOn = subfolderCounts;
-        refreshFolders (true);
-        auto& selection = live.folderSelection;
-        auto& paths = selection.folderPathPrefixes;
-        paths.erase (std::remove_if (paths.begin(), paths.end(),
-                                     [this] (const juce::String& path) {
-                                         return findRealizedFolderNodeByPath (getFolderTree().getRootItem(), path) == nullptr;
-                                     }),
-                     paths.end());
-        if (selection.isEmpty())
-        {
-            live.selectedFileId = 0;
-            persistActiveBrowseSource();
-            if (live.activeCollections.empty())
-            {
-                const quillo::ui::ScopedRaise guard (sidebarState->suppressSelectionCallbacks);
-                collectionsList->selectRow (0);
-            }
-        }
-    }
-    else if (subfolderCounts != context.subfolderCountsOn)
-    {
-        context.subfolderCountsOn = subfolderCounts;
-        if (subfolderCounts)
-            refreshFolders (true);
-        else
-            getFolderTree().repaint();
-    }
-
-    if (collectionCountsWanted == sidebarState->collectionCountsOn)
-        return;
-    if (collectionCountsWanted)
-    {
-        sidebarState->collectionCountsOn = true;
-        collectionsList->repaint();
-        collectionCounts->requestCountRefresh();
-    }
-    else
-    {
-        collectionCounts->applyFileCountsDisabledLive();
-    }
+    sidebar->followSettings();
 }

@@ -2,6 +2,8 @@
 
 #include "ui/editor/BrowseEditor.h"
 
+#include "ui/shell/VResizer.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -38,35 +40,3 @@ public:
     juce::Colour background { 0xff141414 };
     int reservedRightWidth = 0;
 };
-
-// A splitter handle: reports the drag in window pixels since the press.
-class QuilloBrowseEditor::VResizer : public juce::Component
-{
-public:
-    VResizer();
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
-
-    std::function<void()> onDragStart;
-    std::function<void (int)> onDrag;
-    std::function<void()> onDragEnd;
-    int pressPosition = 0;
-
-protected:
-    explicit VResizer (bool horizontalLine);
-    // The mouse position along the drag axis in window pixels.
-    int windowPosition (const juce::MouseEvent&) const;
-
-private:
-    bool horizontal = false;
-};
-
-// The handle between the two sidebar sections: the same, up and down.
-class QuilloBrowseEditor::SectionResizer : public QuilloBrowseEditor::VResizer
-{
-public:
-    SectionResizer();
-};
-

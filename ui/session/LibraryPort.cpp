@@ -4,6 +4,7 @@
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
+#include "registry/SessionRegistry.h"
 
 namespace quillo::ui
 {
@@ -85,6 +86,31 @@ bool LibraryPort::isLibraryScanning() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().libraryOpen().isLibraryScanning();
+}
+
+std::uint32_t LibraryPort::libraryChangeCounter() const
+{
+    messageThread.assertCurrentThread();
+    auto* registry = processor.getSessionRegistry();
+    return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
+}
+
+std::int64_t LibraryPort::getCachedContentSeq() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().getCachedContentSeq();
+}
+
+bool LibraryPort::isGenreRedetectionRunning() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().libraryOpen().genreRedetectState->running.load();
+}
+
+void LibraryPort::stampActivity()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().stampActivity();
 }
 
 bool LibraryPort::hasFilesUnderPath (const juce::String& folderPath) const

@@ -64,6 +64,12 @@ public:
     quillo::master::FolderRelocation& relocation();
     quillo::master::FolderRemoval& removal();
     bool isLibraryScanning() const;
+    // The counters the sidebar's count and membership passes compare their answers with.
+    std::uint32_t libraryChangeCounter() const;
+    std::int64_t getCachedContentSeq() const;
+    bool isGenreRedetectionRunning() const;
+    // A user action in the library holds back its background passes for a while.
+    void stampActivity();
     bool hasFilesUnderPath (const juce::String& folderPath) const;
     std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const;

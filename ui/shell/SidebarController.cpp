@@ -1,6 +1,7 @@
-// The folder tree and its refresh, the folder tree's clicks and menu, the folder bulk
-// confirmations and genre pins, removal, the relocation of missing folders and adding
-// folders, and the reveal of copied folders once their scan ended.
+// The section headers and their layout, the collections list and its passes, the folder
+// tree and its refresh, the folder tree's clicks and menu, the folder bulk confirmations
+// and genre pins, removal, the relocation of missing folders and adding folders, and the
+// reveal of copied folders once their scan ended.
 #include "ui/shell/SidebarController.h"
 
 #include "app/log/QuilloLog.h"
@@ -9,6 +10,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRelocation.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -20,6 +22,12 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/CollectionEditing.h"
+#include "ui/shell/EditorLayout.h"
+#include "ui/shell/VResizer.h"
+#include "ui/sidebar/CollectionCounts.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/FolderCounts.h"
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/FolderRelocate.h"
@@ -28,9 +36,12 @@
 #include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/PinnedChips.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/sidebar/RootPresence.h"
+#include "ui/sidebar/SectionHeader.h"
+#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
@@ -47,6 +58,14 @@ void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& ou
     for (int i = 0; i < item.getNumSubItems(); ++i)
         if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i)))
             out.push_back (child);
+}
+
+juce::StringArray enabledGenreNames (const LibraryPort& library)
+{
+    juce::StringArray names;
+    for (const auto& genre : library.getGenreManager().getEnabledGenres())
+        names.add (genre.name);
+    return names;
 }
 
 void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
@@ -74,6 +93,414 @@ SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings&
 
 SidebarController::~SidebarController() = default;
 
+//==== Sections ===================================================================
+void SidebarController::buildCollections (bool collapsed)
+{
+    collectionsHeader = std::make_unique<SectionHeader>();
+    collectionsHeader->title = TRANS ("Collections");
+    collectionsHeader->summaryEnabled = false;
+    collectionsHeader->button->setButtonText (TRANS ("Genres"));
+    collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
+    collectionsHeader->button->setVisible (true);
+    collectionsHeader->button->onClick = [this] { window.showGenreEditor ({}); };
+    collectionsHeader->onClick = [this] { window.toggleSection (true); };
+    collectionsHeader->setCollapsed (collapsed, false);
+    content.addAndMakeVisible (*collectionsHeader);
+    wireCollectionsList();
+    wireCollectionEditing();
+}
+
+void SidebarController::buildFolders (bool collapsed, bool showEmptyFolders, bool subfolderCountsOn)
+{
+    foldersHeader = std::make_unique<SectionHeader>();
+    foldersHeader->title = TRANS ("Folders");
+    foldersHeader->onClick = [this] { window.toggleSection (false); };
+    foldersHeader->setCollapsed (collapsed, false);
+    content.addAndMakeVisible (*foldersHeader);
+    buildFolderTree (showEmptyFolders, subfolderCountsOn);
+    wireMembershipBuilds();
+    wireCollectionCounts();
+    fileCountLabel = std::make_unique<CountUpLabel>();
+    content.addAndMakeVisible (*fileCountLabel);
+}
+
+void SidebarController::buildHighlights()
+{
+    folderHighlight = std::make_unique<SlidingSelectionHighlight>();
+    content.addChildComponent (*folderHighlight);
+    collectionHighlight = std::make_unique<SlidingSelectionHighlight>();
+    content.addChildComponent (*collectionHighlight);
+    sectionResizer = std::make_unique<SectionResizer>();
+    content.addAndMakeVisible (*sectionResizer);
+}
+
+void SidebarController::watchScrolling()
+{
+    scrollWatcher = std::make_unique<LeftScrollWatcher> ([this] { updateSelectionHighlights(); });
+    for (auto* c : { (juce::Component*) collectionsList->getViewport(), collectionsList->getViewport()->getViewedComponent(),
+                     (juce::Component*) folderTree->getViewport(), folderTree->getViewport()->getViewedComponent() })
+        if (c != nullptr)
+            c->addComponentListener (scrollWatcher.get());
+}
+
+void SidebarController::setSectionsCollapsed (bool collectionsCollapsed, bool foldersCollapsed)
+{
+    collectionsHeader->setCollapsed (collectionsCollapsed, true);
+    foldersHeader->setCollapsed (foldersCollapsed, true);
+}
+
+void SidebarController::hideSections (int left)
+{
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get(),
+                     (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) folderTree.get(),
+                     (juce::Component*) fileCountLabel.get() })
+        c->setVisible (false);
+    layoutSectionButtons (left, false);
+    updateSelectionHighlights();
+}
+
+int SidebarController::layoutSections (int left, int headerH, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille)
+{
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get() })
+        c->setVisible (true);
+    collectionsList->setVisible (! collectionsCollapsed);
+    folderTree->setVisible (! foldersCollapsed);
+    fileCountLabel->setVisible (! foldersCollapsed);
+
+    const int chipsX = juce::jmin (24, left);
+    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
+    pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
+
+    int top = headerH + chipsH;
+    const int avail = bodyH - chipsH;
+    const int bottom = top + avail;
+    foldersHeader->rightReserve = collectionsHeader->rightReserve = 70;
+
+    const auto placeFoldersBody = [&] (int y, int h)
+    {
+        const int strip = juce::jmin (24, juce::jmax (0, h));
+        folderTree->setBounds (0, y, left, juce::jmax (0, h - strip));
+        fileCountLabel->setBounds (8, y + juce::jmax (0, h - strip), juce::jmax (0, left - 16), strip);
+    };
+
+    if (collectionsCollapsed)
+    {
+        collectionsList->setBounds ({});
+        sectionResizer->setBounds ({});
+        sectionResizer->setVisible (false);
+        foldersHeader->setBounds (0, top, left, 28);
+        collectionsHeader->setBounds (0, juce::jmax (top + 28, bottom - 28), left, 28);
+        placeFoldersBody (top + 28, juce::jmax (0, collectionsHeader->getY() - (top + 28)));
+    }
+    else if (foldersCollapsed)
+    {
+        sectionResizer->setBounds ({});
+        sectionResizer->setVisible (false);
+        folderTree->setBounds ({});
+        fileCountLabel->setBounds ({});
+        foldersHeader->setBounds (0, top, left, 28);
+        collectionsHeader->setBounds (0, top + 28, left, 28);
+        collectionsList->setBounds (0, top + 56, left, juce::jmax (0, bottom - (top + 56)));
+    }
+    else
+    {
+        const auto sections = EditorLayout::openSections (avail, splitPermille);
+        foldersHeader->setBounds (0, top, left, 28);
+        top += 28;
+        placeFoldersBody (top, sections.foldersBody);
+        top += sections.foldersBody;
+        sectionResizer->setBounds (0, top, left, 6);
+        sectionResizer->setVisible (true);
+        top += 6;
+        collectionsHeader->setBounds (0, top, left, 28);
+        top += 28;
+        collectionsList->setBounds (0, top, left, juce::jmax (0, bottom - top));
+    }
+
+    layoutSectionButtons (left, true);
+    // Without room in the header for its Genres button, the genre group's row carries it.
+    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel->genresPillShown != pill)
+    {
+        collectionsModel->genresPillShown = pill;
+        collectionsList->repaint();
+    }
+    updateSelectionHighlights();
+    return chipsH;
+}
+
+void SidebarController::updateSelectionHighlights()
+{
+    if (folderHighlight == nullptr || collectionHighlight == nullptr || collectionsList == nullptr)
+        return;
+    juce::Rectangle<int> folderRow, collectionRow;
+    if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
+        if (auto* item = folderTree->getSelectedItem (0))
+        {
+            const auto r = item->getItemPosition (true);
+            folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
+                            .translated (folderTree->getX(), folderTree->getY())
+                            .getIntersection (folderTree->getBounds());
+        }
+    if (collectionsList->isVisible())
+        if (const int row = collectionsList->getSelectedRow(); row >= 0)
+            collectionRow = collectionsList->getRowPosition (row, true)
+                                .translated (collectionsList->getX(), collectionsList->getY())
+                                .getIntersection (collectionsList->getBounds());
+    // A row scrolled out of view leaves an empty rectangle, which hides the band.
+    folderHighlight->moveTo (folderRow, true);
+    collectionHighlight->moveTo (collectionRow, true);
+}
+
+//==== Collections ================================================================
+void SidebarController::wireCollectionsList()
+{
+    CollectionsListModel::Hooks hooks;
+    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { window.applyCollectionActivation (c, additive); };
+    hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
+    hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
+    {
+        static const char* const keys[] = { "browseCollKeyExpanded", "browseCollTempoExpanded", "browseCollGenreExpanded", "browseCollFlexibleExpanded" };
+        settings.setValue (keys[(int) g], expanded);
+        if (g == CollectionsListModel::Group::Flexible && collectionCounts != nullptr)
+            collectionCounts->onFlexibleGroupToggled (expanded);
+    };
+    hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
+    hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
+    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
+    hooks.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
+    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
+    collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
+    collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
+    collectionsModel->onActivate = [this] (const ActiveCollection& c)
+    {
+        if (state.suppressSelectionCallbacks)
+            return;
+        library.stampActivity();
+        window.applyCollectionActivation (c, false);
+    };
+    collectionsModel->rebuildEntries();
+    collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
+
+    collectionsList = std::make_unique<CollectionsListBox>();
+    collectionsList->setName ("Collections");
+    collectionsList->attach (*collectionsModel);
+    collectionsList->onHoverRowChanged = [this] (int row)
+    {
+        if (row == state.hoveredCollectionRow)
+            return;
+        state.hoveredCollectionRow = row;
+        collectionsList->repaint();
+    };
+    collectionsList->onGroupDropped = [this] (const juce::String& description, int index)
+    {
+        if (! collectionsModel->moveGroup (description, index))
+            return;
+        settings.setValue ("browseCollGroupOrder", CollectionsListModel::groupOrderText (collectionsModel->groupOrder));
+        collectionsModel->rebuildEntries();
+        collectionsModel->afterRowsChanged (true);
+    };
+    content.addAndMakeVisible (*collectionsList);
+}
+
+void SidebarController::wireCollectionEditing()
+{
+    CollectionEditing::Window editing;
+    editing.parent = window.parent;
+    editing.primaryActiveCollection = [this]() -> const ActiveCollection& { return state.primaryActiveCollection(); };
+    editing.showConfirmation = window.showConfirmation;
+    editing.persistActiveBrowseSource = [this] { window.persistActiveBrowseSource(); };
+    editing.clearSelectedFile = [this] { window.clearSelectedFile(); };
+    editing.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    editing.refreshFiles = [this] { window.refreshFiles(); };
+    editing.updateLeftButtons = [this] { window.updateLeftButtons(); };
+    editing.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
+    editing.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
+    editing.openInNewTab = [this] (const ActiveCollection& c) { window.openInNewTab (c); };
+    editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
+    collectionEditing = std::make_unique<CollectionEditing> (library, *window.overlays, activeCollections, *collectionsModel, *collectionsList,
+                                                             closedFlag, std::move (editing));
+}
+
+void SidebarController::wireMembershipBuilds()
+{
+    MembershipBuilds::Hooks hooks;
+    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
+    hooks.activity = window.activity;
+    hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return library.getSmartCollections().getCollection (id); };
+    hooks.built = [this] (const juce::String& id, const juce::String& token)
+    {
+        const auto& primary = state.primaryActiveCollection();
+        const auto* current = library.getSmartCollections().getCollection (id);
+        if (primary.kind == 7 && primary.param == id && current != nullptr
+            && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
+            window.refreshFiles();
+    };
+    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), closedFlag);
+}
+
+void SidebarController::wireCollectionCounts()
+{
+    CollectionCounts::Hooks hooks;
+    hooks.activity = window.activity;
+    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
+    hooks.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
+    hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
+    hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
+    {
+        membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
+    };
+    hooks.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
+    hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
+    hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
+    {
+        QuilloMessageDialog::showOkCancel (window.parent, TRANS ("Large library"),
+                                           TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
+                                           TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
+    };
+    hooks.storeCountsOff = [this]
+    {
+        settings.setShowSubfolderCounts (false);
+        settings.setBrowseShowCollectionCounts (false);
+    };
+    hooks.disableFolderCountsAndBuilds = [this]
+    {
+        folderRefresh->context.subfolderCountsOn = false;
+        membershipBuilds->membershipCancelFlag->store (true);
+        folderCounts->reset (false);
+        folderTree->repaint();
+    };
+    collectionCounts = std::make_unique<CollectionCounts> (state, std::move (hooks), closedFlag);
+}
+
+void SidebarController::refreshCollectionBuckets()
+{
+    if (collectionsModel != nullptr)
+    {
+        collectionsModel->rebuildEntries();
+        collectionsList->updateContent();
+        selectCollectionsRow (primaryCollectionRow());
+        collectionsList->repaint();
+        collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
+    }
+    updateSelectionHighlights();
+    refreshPinnedBrowseChips();
+    if (collectionCounts != nullptr)
+    {
+        collectionCounts->remapGenreCollectionCountsFromCache();
+        collectionCounts->requestCountRefresh();
+    }
+}
+
+void SidebarController::toggleKeyMode (bool major)
+{
+    auto& flag = major ? state.keyShowMajor : state.keyShowMinor;
+    flag = ! flag;
+    settings.setValue (major ? "browseKeyShowMajor" : "browseKeyShowMinor", flag);
+    collectionsModel->rebuildEntries();
+    if (collectionCounts != nullptr)
+        collectionCounts->applyKeyRootCountsForMode();
+    collectionsList->updateContent();
+    collectionsList->repaint();
+    window.refreshFiles();
+}
+
+int SidebarController::primaryCollectionRow() const
+{
+    return activeCollections.empty() ? -1 : collectionsModel->rowForCollection (state.primaryActiveCollection());
+}
+
+void SidebarController::selectCollectionsRow (int row)
+{
+    collectionsModel->selectedRow = row;
+    collectionsModel->selectSilently (row);
+}
+
+bool SidebarController::canDeleteSelectedSmartCollection() const
+{
+    return collectionEditing != nullptr && collectionEditing->canDeleteSelectedSmartCollection();
+}
+
+const std::map<juce::String, int>& SidebarController::getSidebarCountCache() const noexcept { return state.collectionCountCache; }
+const juce::String& SidebarController::getActivePinKey() const noexcept { return state.activePinKey; }
+
+void SidebarController::cancelPasses()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->countCancelFlag->store (true);
+    if (membershipBuilds != nullptr)
+        membershipBuilds->membershipCancelFlag->store (true);
+    if (folderCounts != nullptr)
+        folderCounts->folderCountCancelFlag->store (true);
+}
+
+void SidebarController::followSettings()
+{
+    const bool subfolderCounts = settings.getShowSubfolderCounts();
+    const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
+    const bool showEmpty = settings.getShowEmptyFolders();
+    auto& context = folderRefresh->context;
+    if (showEmpty != context.showEmptyFolders)
+    {
+        context.showEmptyFolders = showEmpty;
+        context.subfolderCountsOn = subfolderCounts;
+        refreshFolders (true);
+        auto& paths = folderSelection.folderPathPrefixes;
+        paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                     [this] (const juce::String& path) {
+                                         return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
+                                     }),
+                     paths.end());
+        if (folderSelection.isEmpty())
+        {
+            window.clearSelectedFile();
+            window.persistActiveBrowseSource();
+            if (activeCollections.empty())
+            {
+                const ScopedRaise guard (state.suppressSelectionCallbacks);
+                collectionsList->selectRow (0);
+            }
+        }
+    }
+    else if (subfolderCounts != context.subfolderCountsOn)
+    {
+        context.subfolderCountsOn = subfolderCounts;
+        if (subfolderCounts)
+            refreshFolders (true);
+        else
+            folderTree->repaint();
+    }
+
+    if (collectionCountsWanted == state.collectionCountsOn)
+        return;
+    if (collectionCountsWanted)
+    {
+        state.collectionCountsOn = true;
+        collectionsList->repaint();
+        collectionCounts->requestCountRefresh();
+    }
+    else
+    {
+        collectionCounts->applyFileCountsDisabledLive();
+    }
+}
+
+void SidebarController::pollSlowTick()
+{
+    membershipBuilds->resumeIfIdle();
+    if (collectionCounts->tick())
+        collectionsList->repaint();
+    rootPresence->periodicStart();
+}
+
 void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn)
 {
     folderTreeLnF = std::make_unique<FolderTreeLnF>();
@@ -82,7 +509,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
     folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
     folderTree->getWatchedRoots = [this] { return window.watchedRoots(); };
-    folderTree->onMouseActivity = [this] { window.updateLeftSelectionHighlights(); };
+    folderTree->onMouseActivity = [this] { updateSelectionHighlights(); };
     folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
     { window.importMidiFiles (p, ids, f, move); };
     folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { window.copyFolderIntoFolder (s, t); };
@@ -95,9 +522,9 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     FolderTreeRefresh::Hooks hooks;
     hooks.getWatchedFolders = [this] { return library.getWatchedFolders(); };
     hooks.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
-    hooks.rowForCollection = [this] (const ActiveCollection& c) { return window.rowForCollection (c); };
-    hooks.selectCollectionsRow = [this] (int row) { window.selectCollectionsRow (row); };
-    hooks.repaintCollections = [this] { window.repaintCollections(); };
+    hooks.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    hooks.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
+    hooks.repaintCollections = [this] { collectionsList->repaint(); };
     hooks.inSimilarityOrRandomMode = [this] { return window.inSimilarityOrRandomMode(); };
     hooks.revealFileWhenListArrives = [this] (juce::int64 id) { window.revealFileWhenListArrives (id); };
     hooks.clearSelectedFile = [this] { window.clearSelectedFile(); };
@@ -105,7 +532,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     hooks.clearSimilarity = [this] { window.clearSimilarity(); };
     hooks.refreshFiles = [this] { window.refreshFiles(); };
     hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
-    hooks.updateLeftSelectionHighlights = [this] { window.updateLeftSelectionHighlights(); };
+    hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
     hooks.clearActivePinKey = [this] { state.activePinKey = {}; };
     hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
     hooks.recountOpenSubfolders = [this] (juce::int64 id)
@@ -123,7 +550,12 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
         if (folderCounts != nullptr)
             folderCounts->reset (true);
     };
-    hooks.setFoldersSummary = [this] (int folders) { window.setFoldersSummary (folders); };
+    hooks.setFoldersSummary = [this] (int folders)
+    {
+        foldersHeader->setSummaryCount (folders, true);
+        if (fileCountLabel != nullptr)
+            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
+    };
     folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
     auto& context = folderRefresh->context;
@@ -200,13 +632,12 @@ void SidebarController::buildSectionButtons()
     folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
     folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
     collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
-    collectionAddButton->onClick = [this] { window.showNewSmartCollectionEditor(); };
+    collectionAddButton->onClick = [this] { window.showSmartCollectionEditor ({}); };
     collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
-    collectionDeleteButton->onClick = [this] { window.showDeleteSmartCollectionConfirmation(); };
+    collectionDeleteButton->onClick = [this] { collectionEditing->showDeleteSmartCollectionConfirmation(); };
 }
 
-void SidebarController::layoutSectionButtons (int left, bool expanded, const juce::Component& foldersHeader,
-                                              const juce::Component& collectionsHeader)
+void SidebarController::layoutSectionButtons (int left, bool expanded)
 {
     if (folderAddButton == nullptr)
         return;
@@ -223,8 +654,8 @@ void SidebarController::layoutSectionButtons (int left, bool expanded, const juc
         add.toFront (false);
         remove.toFront (false);
     };
-    place (*folderAddButton, *folderRemoveButton, foldersHeader);
-    place (*collectionAddButton, *collectionDeleteButton, collectionsHeader);
+    place (*folderAddButton, *folderRemoveButton, *foldersHeader);
+    place (*collectionAddButton, *collectionDeleteButton, *collectionsHeader);
 }
 
 void SidebarController::updateSectionButtons()
@@ -238,7 +669,7 @@ void SidebarController::updateSectionButtons()
     folderRemoveButton->setEnabled (databaseOpen && selected > 0 && ! library.isLibraryScanning() && ! state.legacyImportRunning);
     folderRemoveButton->setTooltip (selected >= 2 ? TRANS ("Remove the selected folders") : TRANS ("Remove the selected folder"));
 
-    collectionDeleteButton->setEnabled (window.canDeleteSelectedSmartCollection());
+    collectionDeleteButton->setEnabled (canDeleteSelectedSmartCollection());
 }
 
 //==== Pinned chips ===============================================================
@@ -299,16 +730,17 @@ void SidebarController::pinFolderToTop (FolderTreeNode& node)
 void SidebarController::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
 {
     state.activePinKey = key;
-    window.activateCollection (collection);
+    if (collectionsModel->onActivate)
+        collectionsModel->onActivate (collection);
     {
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
-        window.selectCollectionsRow (-1);
+        selectCollectionsRow (-1);
         folderTree->clearSelectedItems();
     }
     // The activation above cleared the key as a list selection would.
     state.activePinKey = key;
     refreshPinnedBrowseChips();
-    window.updateLeftSelectionHighlights();
+    updateSelectionHighlights();
 }
 
 namespace
@@ -354,11 +786,11 @@ void SidebarController::pinnedChipClicked (const Chip& chip)
         {
             const ScopedRaise quiet (state.suppressSelectionCallbacks);
             folderTree->clearSelectedItems();
-            window.selectCollectionsRow (-1);
+            selectCollectionsRow (-1);
         }
         state.activePinKey = chip.key;
         refreshPinnedBrowseChips();
-        window.updateLeftSelectionHighlights();
+        updateSelectionHighlights();
         return;
     }
     refreshPinnedBrowseChips();
@@ -726,13 +1158,13 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
                     window.clearSelectedFile();
                     sidebar.folderTree->clearSelectedItems();
                     if (sidebar.activeCollections.empty())
-                        window.selectAllFilesRow();
+                        sidebar.collectionsList->selectRow (0, true, false);
                 }
                 if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
                     window.persistActiveBrowseSource();
                 window.showReceipt (folderRemovalReceipt (done, total, name));
                 sidebar.refreshFolders (! subfolders.empty());
-                window.refreshCollectionBuckets();
+                sidebar.refreshCollectionBuckets();
                 window.refreshFiles();
             }
             window.updateLeftButtons();

@@ -6,17 +6,24 @@
 #include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"
+#include "ui/sidebar/BackgroundActivity.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace quillo::ui
 {
+class CollectionCounts;
+class CollectionEditing;
+class CollectionsListBox;
+class CollectionsListModel;
+class CountUpLabel;
 class FolderCounts;
 class FolderQuestions;
 class FolderRelocator;
@@ -24,20 +31,28 @@ class FolderReveal;
 class FolderTreeLnF;
 class FolderTreeNode;
 class FolderTreeRefresh;
+class LeftScrollWatcher;
 class LibraryPort;
+class MembershipBuilds;
 class OverlayHost;
 class QuilloFolderTree;
 class RootPresence;
+class SectionHeader;
+class SectionResizer;
+class SlidingSelectionHighlight;
 class StyledButton;
 struct FileMenuActions;
 struct SidebarState;
 
-// The window's folder tree and what acts on folders: the tree and its refresh, the
-// folder counts, the roots' presence checks, the reveal of copied folders, the folder
-// menu, the bulk confirmations, removal, relocation and adding folders.
+// The window's sidebar: the section headers, the collections list with its editing,
+// counts and membership builds, the folder tree and what acts on folders (its refresh,
+// the folder counts, the roots' presence checks, the reveal of copied folders, the folder
+// menu, the bulk confirmations, removal, relocation and adding folders), the sliding
+// highlights, the section resizer and the folder count line.
 //
-// Threads: message thread. The count and presence passes run on their own lanes; their
-// answers come back through the message loop and are dropped once the window is closing.
+// Threads: message thread. The count, membership and presence passes run on their own
+// lanes; their answers come back through the message loop and are dropped once the
+// window is closing.
 class SidebarController
 {
 public:
@@ -55,20 +70,17 @@ public:
         std::function<bool()> inSimilarityOrRandomMode;
         std::function<void (juce::int64)> revealFileWhenListArrives;
         std::function<void()> clearSelectedFile;
-        // The collections list beside the tree.
-        std::function<int (const ActiveCollection&)> rowForCollection;
-        std::function<void (int)> selectCollectionsRow;
-        // The list's own activation of a collection.
-        std::function<void (const ActiveCollection&)> activateCollection;
+        // What a collections row opens and how it is named.
+        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
         std::function<juce::String (const ActiveCollection&)> collectionName;
+        std::function<void (const juce::String&)> showSmartCollectionEditor;
+        std::function<void (const juce::String&)> showGenreEditor;
+        std::function<void (const ActiveCollection&)> openInNewTab;
         std::function<void()> layoutContent;
-        std::function<void()> repaintCollections;
-        std::function<void()> selectAllFilesRow;
-        std::function<void()> refreshCollectionBuckets;
-        // The sidebar's buttons, highlights, pinned chips and folder count line.
+        // A section header's click; the window keeps the collapse states.
+        std::function<void (bool collections)> toggleSection;
+        // The sidebar's buttons and the watched roots.
         std::function<void()> updateLeftButtons;
-        std::function<void()> updateLeftSelectionHighlights;
-        std::function<void (int)> setFoldersSummary;
         std::function<juce::Array<juce::File>()> watchedRoots;
         std::function<bool()> treeSectionShown;
         // Files and folders dropped on a folder row.
@@ -85,13 +97,11 @@ public:
         std::function<FileMenuActions()> fileMenuActions;
         std::function<void (std::vector<FileContextItem>)> showFileTypeOverlay;
         std::function<void (const juce::String&)> showBatchRenameDialogForFolder;
-        // The Collections section's "+" and "-".
-        std::function<void()> showNewSmartCollectionEditor;
-        std::function<void()> showDeleteSmartCollectionConfirmation;
-        std::function<bool()> canDeleteSelectedSmartCollection;
         std::function<void (const juce::File&)> exportFolderWithChanges;
         std::function<void()> clearNotePatternCache;
         std::function<double()> now;
+        // The scan and file-list busy rules the count and membership passes wait for.
+        BackgroundActivity activity;
     };
 
     // The sidebar follows the live source's collections and folders.
@@ -102,12 +112,53 @@ public:
 
     // Each joins content when built, in the order the window stacks them.
     void buildPinnedChips();
-    void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
+    // The Collections header, its list and the list's editing.
+    void buildCollections (bool collapsed);
+    // The Folders header, the tree, the count and membership passes and the folder count line.
+    void buildFolders (bool collapsed, bool showEmptyFolders, bool subfolderCountsOn);
+    // The sliding highlights and the handle between the sections.
+    void buildHighlights();
     void buildSectionButtons();
+    // The highlights follow the lists' scrolling.
+    void watchScrolling();
+
+    //==== Layout =================================================================
+    // The chips, the two sections and the handle between them; gives the chips' height.
+    int layoutSections (int left, int top, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille);
+    // The folded sidebar shows none of them.
+    void hideSections (int left);
+    void setSectionsCollapsed (bool collectionsCollapsed, bool foldersCollapsed);
+    // The bands over the selected folder and collection rows, hidden when scrolled out of view.
+    void updateSelectionHighlights();
+    SectionHeader& getFoldersHeader() const noexcept { return *foldersHeader; }
+    SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
+    SectionResizer& getSectionResizer() const noexcept { return *sectionResizer; }
+    CountUpLabel& getFileCountLabel() const noexcept { return *fileCountLabel; }
+
+    //==== Collections ============================================================
+    // The list rebuilt from the library, the primary collection selected, counts refreshed.
+    void refreshCollectionBuckets();
+    void toggleKeyMode (bool major);
+    // The row of the primary active collection, or -1 with none.
+    int primaryCollectionRow() const;
+    void selectCollectionsRow (int row);
+    bool canDeleteSelectedSmartCollection() const;
+    CollectionsListBox& getCollectionsList() const noexcept { return *collectionsList; }
+    CollectionsListModel& getCollectionsModel() const noexcept { return *collectionsModel; }
+    CollectionEditing& getCollectionEditing() const noexcept { return *collectionEditing; }
+    CollectionCounts& getCollectionCounts() const noexcept { return *collectionCounts; }
+    MembershipBuilds& getMembershipBuilds() const noexcept { return *membershipBuilds; }
+    const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
+    // The count, membership and folder-count passes stop at their next check.
+    void cancelPasses();
+    // The poll's slower tick: queued builds resume, finished counts repaint, the roots are checked.
+    void pollSlowTick();
+    // After the settings window: empty folders, subfolder counts and collection counts as now set.
+    void followSettings();
 
     //==== Section buttons ========================================================
     // The "+" and "-" at the right edge (left) of each section's header; hidden with the sidebar.
-    void layoutSectionButtons (int left, bool expanded, const juce::Component& foldersHeader, const juce::Component& collectionsHeader);
+    void layoutSectionButtons (int left, bool expanded);
     // Enabled by the database, the folder selection, the folder chooser, a scan or import and the collection.
     void updateSectionButtons();
     StyledButton& getFolderAddButton() const noexcept { return *folderAddButton; }
@@ -126,6 +177,7 @@ public:
     PinnedBrowseChipsBar& getPinnedChipsBar() const noexcept { return *pinnedChips; }
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept { return browsePinnedItems; }
     const juce::PopupMenu& getLastPinMenu() const noexcept { return lastPinMenu; }
+    const juce::String& getActivePinKey() const noexcept;
 
     //==== Folder tree ============================================================
     QuilloFolderTree& getFolderTree() const noexcept { return *folderTree; }
@@ -172,6 +224,11 @@ public:
 private:
     void wireRootPresence();
     void wireFolderReveal();
+    void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
+    void wireCollectionsList();
+    void wireCollectionEditing();
+    void wireMembershipBuilds();
+    void wireCollectionCounts();
 
     LibraryPort& library;
     QuilloSettings& settings;
@@ -183,6 +240,16 @@ private:
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
 
+    // The scroll watcher first: the lists it watches tell it when they go.
+    std::unique_ptr<LeftScrollWatcher> scrollWatcher;
+    std::unique_ptr<SectionHeader> collectionsHeader;
+    std::unique_ptr<CollectionsListModel> collectionsModel;
+    std::unique_ptr<CollectionsListBox> collectionsList;
+    std::unique_ptr<CollectionEditing> collectionEditing; // after the list it shows menus over
+    std::unique_ptr<SlidingSelectionHighlight> folderHighlight;
+    std::unique_ptr<SlidingSelectionHighlight> collectionHighlight;
+    std::unique_ptr<SectionResizer> sectionResizer;
+    std::unique_ptr<SectionHeader> foldersHeader;
     std::unique_ptr<PinnedBrowseChipsBar> pinnedChips;
     std::vector<QuilloSettings::BrowsePinnedItem> browsePinnedItems;
     juce::PopupMenu lastPinMenu; // the pin menu shown last, for inspection
@@ -198,6 +265,10 @@ private:
     juce::PopupMenu lastFolderMenu; // the folder menu shown last, for inspection
     bool addFolderChooserOpen = false;
     std::unique_ptr<StyledButton> folderAddButton, folderRemoveButton, collectionAddButton, collectionDeleteButton;
+    // After the tree and the list they count for.
+    std::unique_ptr<MembershipBuilds> membershipBuilds;
+    std::unique_ptr<CollectionCounts> collectionCounts;
+    std::unique_ptr<CountUpLabel> fileCountLabel;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

@@ -7,6 +7,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -27,7 +28,7 @@ protected:
     // scan stops short of the buttons.
     int titleLettersEnd()
     {
-        auto& header = editor->getCollectionsHeader();
+        auto& header = editor->getSidebar().getCollectionsHeader();
         const auto area = editor->getLocalArea (&header, header.getLocalBounds());
         const auto shot = window->snapshot();
         const auto whole = quillo::ui::leftSectionTitleFont().getStringWidthFloat (header.title.toUpperCase());
@@ -49,17 +50,17 @@ TEST_F (CollectionsHeaderWindow, TheGenresButtonOpensTheGenreEditorAndLeavesTheS
 {
     openWithSidebar (300);
     auto& e = *editor;
-    auto& header = e.getCollectionsHeader();
+    auto& header = e.getSidebar().getCollectionsHeader();
     auto& genres = *header.button;
     ASSERT_TRUE (genres.isShowing());
     ASSERT_TRUE (header.buttonShown());
     ASSERT_EQ (genres.getButtonText(), "Genres");
-    ASSERT_TRUE (e.getCollectionsList().isShowing());
-    EXPECT_FALSE (e.getCollectionsModel().genresPillShown);
+    ASSERT_TRUE (e.getSidebar().getCollectionsList().isShowing());
+    EXPECT_FALSE (e.getSidebar().getCollectionsModel().genresPillShown);
 
     window->click (centreOf (genres));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return genreEditorOpen(); }, 5000ms));
-    EXPECT_TRUE (e.getCollectionsList().isVisible());
+    EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible());
 }
 
 // At every sidebar width the title reads whole; where the header has no room for the
@@ -81,16 +82,16 @@ TEST_F (CollectionsHeaderWindow, TheTitleReadsWholeAndTheGenreEditorStaysWithinR
             editor.reset();
         }
         openWithSidebar (c.sidebar);
-        auto& header = editor->getCollectionsHeader();
+        auto& header = editor->getSidebar().getCollectionsHeader();
         const auto whole = quillo::ui::leftSectionTitleFont().getStringWidthFloat (header.title.toUpperCase());
         EXPECT_GE (titleLettersEnd(), 18 + (int) whole - 4);
         EXPECT_EQ (header.buttonShown(), c.headerButton);
 
-        auto& model = editor->getCollectionsModel();
+        auto& model = editor->getSidebar().getCollectionsModel();
         EXPECT_EQ (model.genresPillShown, ! c.headerButton);
         if (c.headerButton)
             continue;
-        auto& list = editor->getCollectionsList();
+        auto& list = editor->getSidebar().getCollectionsList();
         const int row = model.headerRowOf (quillo::ui::CollectionsListModel::Group::Genre);
         ASSERT_GE (row, 0);
         const auto rowArea = list.getRowPosition (row, true);

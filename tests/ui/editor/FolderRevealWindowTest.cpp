@@ -2,6 +2,7 @@
 
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
@@ -70,7 +71,7 @@ protected:
 TEST_F (FolderRevealWindow, ACopiedFolderIsRevealedAndHighlightedUntilTheDeadline)
 {
     auto& e = openWithClock();
-    auto& reveal = e.getFolderReveal();
+    auto& reveal = e.getSidebar().getFolderReveal();
     ASSERT_EQ (copiedNode(), nullptr) << "the watched folder starts closed";
     reveal.add (folderId, copied.getFullPathName());
     reveal.add (folderId + 1, "/elsewhere/Other");
@@ -112,9 +113,9 @@ TEST_F (FolderRevealWindow, AFolderCopiedIntoAWatchedFolderIsRevealedAfterItsRea
 
     e.copyFolderIntoFolder (copied, other);
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFolderReveal().highlightPath() == target; }, 60s))
-        << "pending: " << e.getFolderReveal().pending().size();
-    EXPECT_TRUE (e.getFolderReveal().pending().empty());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderReveal().highlightPath() == target; }, 60s))
+        << "pending: " << e.getSidebar().getFolderReveal().pending().size();
+    EXPECT_TRUE (e.getSidebar().getFolderReveal().pending().empty());
     EXPECT_TRUE (juce::File (target).getChildFile ("b.mid").existsAsFile());
     EXPECT_TRUE (copied.getChildFile ("b.mid").existsAsFile()) << "the source stays where it was";
 }
@@ -122,7 +123,7 @@ TEST_F (FolderRevealWindow, AFolderCopiedIntoAWatchedFolderIsRevealedAfterItsRea
 TEST_F (FolderRevealWindow, AnUnfinishedScanOrAFolderWithoutLibraryFilesKeepsTheEntry)
 {
     auto& e = openWithClock();
-    auto& reveal = e.getFolderReveal();
+    auto& reveal = e.getSidebar().getFolderReveal();
     const auto empty = music.getChildFile ("Empty");
     ASSERT_TRUE (empty.createDirectory());
     reveal.add (folderId, copied.getFullPathName());
@@ -162,7 +163,7 @@ TEST_F (FolderRevealWindow, ACollapsedFoldersSectionDropsTheEntry)
 {
     settings.setBrowseFoldersCollapsed (true);
     auto& e = openWithClock();
-    auto& reveal = e.getFolderReveal();
+    auto& reveal = e.getSidebar().getFolderReveal();
     reveal.add (folderId, copied.getFullPathName());
 
     scanFinished (true);
@@ -185,13 +186,13 @@ TEST_F (FolderRevealWindow, AFolderOnANetworkVolumeIsInsertedInNameOrder)
     row->setOpen (true);
     ASSERT_EQ (row->getNumSubItems(), 2);
     ASSERT_TRUE (copied.createDirectory());
-    e.getFolderReveal().add (folderId, copied.getFullPathName());
+    e.getSidebar().getFolderReveal().add (folderId, copied.getFullPathName());
 
     scanFinished (true);
     ASSERT_EQ (row->getNumSubItems(), 3);
     EXPECT_EQ (row->childNode (1)->path, copied) << "between Alpha and delta, without case";
-    EXPECT_EQ (e.getFolderReveal().highlightPath(), copied.getFullPathName());
-    EXPECT_TRUE (e.getFolderReveal().pending().empty());
+    EXPECT_EQ (e.getSidebar().getFolderReveal().highlightPath(), copied.getFullPathName());
+    EXPECT_TRUE (e.getSidebar().getFolderReveal().pending().empty());
 }
 
 // The last selected file is selected again after the first list load of restored tabs.

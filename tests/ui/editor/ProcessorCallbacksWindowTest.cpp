@@ -19,6 +19,7 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
 {
     auto& e = open();
     using Group = quillo::ui::CollectionsListModel::Group;
-    auto& model = e.getCollectionsModel();
+    auto& model = e.getSidebar().getCollectionsModel();
     if (model.isGroupExpanded (Group::Genre))
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));

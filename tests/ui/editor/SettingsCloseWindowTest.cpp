@@ -8,6 +8,7 @@
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 
 using quillo::ui::OverlayTag;
 using namespace std::chrono_literals;
@@ -112,5 +113,5 @@ TEST_F (SettingsCloseWindow, HidingEmptyFoldersDropsASubfolderSelectionWithoutAN
     closeWithEscape();
     EXPECT_TRUE (live.folderSelection.isEmpty());
     EXPECT_EQ (live.selectedFileId, 0);
-    EXPECT_EQ (editor->getCollectionsList().getSelectedRow(), 0);
+    EXPECT_EQ (editor->getSidebar().getCollectionsList().getSelectedRow(), 0);
 }

@@ -23,15 +23,15 @@ class SidebarButtonsWindow : public EditorWindowFixture
 TEST_F (SidebarButtonsWindow, TheButtonsSitInTheirHeadersAndHideWithTheSidebar)
 {
     auto& e = *editor;
-    const int left = e.getFoldersHeader().getWidth();
+    const int left = e.getSidebar().getFoldersHeader().getWidth();
     ASSERT_GT (left, 0);
     const struct
     {
         quillo::ui::StyledButton& add;
         quillo::ui::StyledButton& remove;
         juce::Component& header;
-    } sections[] = { { e.getSidebar().getFolderAddButton(), e.getSidebar().getFolderRemoveButton(), e.getFoldersHeader() },
-                     { e.getSidebar().getCollectionAddButton(), e.getSidebar().getCollectionDeleteButton(), e.getCollectionsHeader() } };
+    } sections[] = { { e.getSidebar().getFolderAddButton(), e.getSidebar().getFolderRemoveButton(), e.getSidebar().getFoldersHeader() },
+                     { e.getSidebar().getCollectionAddButton(), e.getSidebar().getCollectionDeleteButton(), e.getSidebar().getCollectionsHeader() } };
     for (const auto& s : sections)
     {
         EXPECT_TRUE (s.add.isVisible());
@@ -94,7 +94,7 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     };
     auto questions = std::make_unique<HeldChooser>();
     auto& chooser = *questions;
-    e.setFolderQuestions (std::move (questions));
+    e.getSidebar().setFolderQuestions (std::move (questions));
     e.getSidebar().getFolderAddButton().triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (chooser.asked, 1);

@@ -2,6 +2,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/SectionHeader.h"
 
 using namespace quillo::test;
@@ -12,7 +13,7 @@ namespace
 class SidebarWidthDragWindow : public EditorWindowFixture
 {
 protected:
-    int sidebarWidth() const { return editor->getFoldersHeader().getWidth(); }
+    int sidebarWidth() const { return editor->getSidebar().getFoldersHeader().getWidth(); }
     int inspectorWidth() const { return editor->findArea ("Inspector")->getWidth(); }
 };
 } // namespace

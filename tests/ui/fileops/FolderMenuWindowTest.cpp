@@ -16,6 +16,7 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ protected:
         questions->choosers = &choosers;
         questions->chooserStart = &chooserStart;
         questions->pending = &chooserAnswer;
-        editor->setFolderQuestions (std::move (questions));
+        editor->getSidebar().setFolderQuestions (std::move (questions));
     }
 
     void showRoots (int count)
@@ -136,23 +137,23 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     window->click (onRow ({ 30, 10 }));
     drainQueuedMessages();
     EXPECT_EQ (choosers, 0);
-    EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0) << "no menu for a plain click";
+    EXPECT_EQ (editor->getSidebar().getLastFolderMenu().getNumItems(), 0) << "no menu for a plain click";
 
     // Command-click keeps selecting here; only the popup button opens the menu.
     window->click (onRow ({ 30, 10 }), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
     drainQueuedMessages();
-    EXPECT_EQ (editor->getLastFolderMenu().getNumItems(), 0);
+    EXPECT_EQ (editor->getSidebar().getLastFolderMenu().getNumItems(), 0);
     window->click (onRow ({ 30, 10 }), juce::ModifierKeys::rightButtonModifier);
     drainQueuedMessages();
-    EXPECT_GT (editor->getLastFolderMenu().getNumItems(), 5);
+    EXPECT_GT (editor->getSidebar().getLastFolderMenu().getNumItems(), 5);
     juce::PopupMenu::dismissAllActiveMenus();
     drainQueuedMessages();
 
     window->click (onRow (missing->missingChipBounds.getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return choosers == 1; }, 12000ms)) << "the volume search ends in the chooser";
-    EXPECT_TRUE (editor->getFolderRelocator().isChooserOpen());
+    EXPECT_TRUE (editor->getSidebar().getFolderRelocator().isChooserOpen());
     chooserAnswer ({});
-    EXPECT_FALSE (editor->getFolderRelocator().isChooserOpen());
+    EXPECT_FALSE (editor->getSidebar().getFolderRelocator().isChooserOpen());
 
     // The same click on an online root does nothing.
     auto* online = row (0);
@@ -208,7 +209,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         SCOPED_TRACE (clicked == keys ? "unselected row" : "selected row");
         ASSERT_TRUE (laidOut (clicked));
         window->click (onRow (clicked), juce::ModifierKeys::rightButtonModifier);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLastFolderMenu().getNumItems() > 5; }, 5000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSidebar().getLastFolderMenu().getNumItems() > 5; }, 5000ms));
         ASSERT_TRUE (drain());
         EXPECT_EQ (editor->getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
         EXPECT_TRUE (rowOf (beats)->isSelected());
@@ -227,14 +228,14 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     addFiles (beats, beatsPath, 50);
     showRoots (1);
 
-    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    auto snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
     ASSERT_EQ (snapshot.genres[0], genre);
-    editor->folderMenuChosen (Id::genreFirst, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::genreFirst, snapshot);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr) << "50 files write without asking";
     EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 50; }, 5000ms));
 
     addFiles (beats, beatsPath + "/more", 1);
-    editor->folderMenuChosen (Id::clearGenre, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::clearGenre, snapshot);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (card, nullptr) << "51 files ask first";
     EXPECT_EQ (card->title, "Change Genre");
@@ -242,7 +243,7 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     EXPECT_EQ (card->confirmButton.getButtonText(), "Confirm");
 
     // A second request while the card is open is dropped, also after the card closes.
-    editor->folderMenuChosen (Id::setType, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::setType, snapshot);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), card);
     card->cancelButton.triggerClick();
     drainQueuedMessages();
@@ -250,7 +251,7 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     EXPECT_EQ (filesWithGenre (genre), 50) << "Cancel writes nothing";
 
-    editor->folderMenuChosen (Id::clearGenre, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::clearGenre, snapshot);
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton.triggerClick();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 0; }, 5000ms));
@@ -299,18 +300,18 @@ TEST_F (FolderMenuWindow, RestoresShowTheirReceipts)
     // Refused (0) while the scanner works on the new folder.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old", beatsPath + "/Older" }) == 2; }, 10000ms));
 
-    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    auto snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
     ASSERT_EQ (snapshot.excludedSubfolders.size(), 2);
-    editor->folderMenuChosen (Id::restoreAll, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::restoreAll, snapshot);
     EXPECT_EQ (editor->getReceipt().getText(), "2 folders are back in the library");
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old" }) == 1; }, 10000ms));
-    snapshot = editor->folderMenuSnapshotFor (*row (0));
-    editor->folderMenuChosen (Id::restoreFirst, snapshot);
+    snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
+    editor->getSidebar().folderMenuChosen (Id::restoreFirst, snapshot);
     EXPECT_EQ (editor->getReceipt().getText(), "Back in the library: Old");
 
     editor->showReceipt ("-", false);
-    editor->folderMenuChosen (Id::restoreFirst, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::restoreFirst, snapshot);
     EXPECT_EQ (editor->getReceipt().getText(), "-") << "nothing to restore shows nothing";
 }
 
@@ -325,18 +326,18 @@ TEST_F (FolderMenuWindow, MarkAsDrumsMarksEveryCreatedChildAtOnce)
     ASSERT_FALSE (root->isDrum);
     ASSERT_FALSE (kicks->isDrum);
 
-    editor->folderMenuChosen (Id::rootDrum, editor->folderMenuSnapshotFor (*root));
+    editor->getSidebar().folderMenuChosen (Id::rootDrum, editor->getSidebar().folderMenuSnapshotFor (*root));
     EXPECT_TRUE (root->isDrum);
     EXPECT_TRUE (kicks->isDrum) << "before the write lands";
-    EXPECT_TRUE (editor->folderMenuSnapshotFor (*root).isDrum) << "the menu then offers Unmark as Drums";
+    EXPECT_TRUE (editor->getSidebar().folderMenuSnapshotFor (*root).isDrum) << "the menu then offers Unmark as Drums";
 }
 
 TEST_F (FolderMenuWindow, ANonAsciiPathGoesThroughTheClipboardExactly)
 {
     showRoots (1);
-    auto snapshot = editor->folderMenuSnapshotFor (*row (0));
+    auto snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
     snapshot.path = juce::String (juce::CharPointer_UTF8 ("/music/K\xc3\xb6rper \xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0"));
-    editor->folderMenuChosen (Id::copyPath, snapshot);
+    editor->getSidebar().folderMenuChosen (Id::copyPath, snapshot);
     drainQueuedMessages();
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), snapshot.path);
 }
@@ -353,11 +354,11 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
     editor->showAddFolderDialog();
     EXPECT_EQ (choosers, 1);
     EXPECT_EQ (chooserStart, quillo::platform::userMusicFolder());
-    EXPECT_TRUE (editor->isAddFolderChooserOpen());
+    EXPECT_TRUE (editor->getSidebar().isAddFolderChooserOpen());
     editor->showAddFolderDialog();
     EXPECT_EQ (choosers, 1) << "one chooser at a time";
     chooserAnswer ({});
-    EXPECT_FALSE (editor->isAddFolderChooserOpen());
+    EXPECT_FALSE (editor->getSidebar().isAddFolderChooserOpen());
     EXPECT_EQ (rootCount(), 1) << "cancelling changes nothing";
 
     struct Case

@@ -8,6 +8,7 @@
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
 
 TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUnderItIsSafe)
 {
-    auto& list = editor->getCollectionsList();
+    auto& list = editor->getSidebar().getCollectionsList();
     const auto before = juce::Desktop::getInstance().getNumComponents();
     const auto activeBefore = editor->getLiveState().activeCollections;
     // The "Recent" row, by the right button.

@@ -1,6 +1,7 @@
 // The pinned chips of a real window over a real library: chips from the stored pins,
 // clicks that set the browse source, unpinning and the "+" menu.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -61,7 +62,7 @@ protected:
     // Clicks the pinned chip with this label through the bar's own hit areas.
     void clickPinned (const juce::String& label)
     {
-        auto& bar = editor->getPinnedChipsBar();
+        auto& bar = editor->getSidebar().getPinnedChipsBar();
         bar.layoutChips (bar.getWidth(), true);
         for (const auto& hit : bar.hits)
             if (hit.pinned && hit.index >= 0 && bar.pinnedChips[(size_t) hit.index].label == label)
@@ -76,7 +77,7 @@ protected:
     juce::StringArray pinnedLabels() const
     {
         juce::StringArray labels;
-        for (const auto& chip : editor->getPinnedChipsBar().pinnedChips)
+        for (const auto& chip : editor->getSidebar().getPinnedChipsBar().pinnedChips)
             labels.add (chip.label);
         return labels;
     }
@@ -90,7 +91,7 @@ protected:
 TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 {
     auto& e = open();
-    auto& bar = e.getPinnedChipsBar();
+    auto& bar = e.getSidebar().getPinnedChipsBar();
     ASSERT_EQ (bar.fixedChips.size(), 3u);
     EXPECT_EQ (pinnedLabels(), juce::StringArray ({ "Favorites", "Drums", "kicks", "Missing" })) << "the root is found by id";
     EXPECT_EQ (bar.getHeight(), bar.layoutChips (bar.getWidth(), false));
@@ -101,8 +102,8 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
     EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
-    EXPECT_EQ (e.getActivePinKey(), "collection:static:favorites");
-    EXPECT_EQ (e.getCollectionsList().getSelectedRow(), -1);
+    EXPECT_EQ (e.getSidebar().getActivePinKey(), "collection:static:favorites");
+    EXPECT_EQ (e.getSidebar().getCollectionsList().getSelectedRow(), -1);
     EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
     EXPECT_TRUE (bar.pinnedChips[0].active);
 
@@ -111,7 +112,7 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     EXPECT_EQ (e.getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty());
     EXPECT_TRUE (e.getFolderTree().getRootItem()->getSubItem (0)->isOpen());
-    EXPECT_EQ (e.getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
+    EXPECT_EQ (e.getSidebar().getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
 
     // An unavailable chip is unpinned by a click anywhere on it.
     clickPinned ("Missing");
@@ -131,14 +132,14 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
     EXPECT_EQ (stored[5].id, "genre:Deep House") << "a genre keeps its case";
 
     // Many chips at a narrow width wrap; the window gives the bar the taller height.
-    auto& bar = e.getPinnedChipsBar();
+    auto& bar = e.getSidebar().getPinnedChipsBar();
     EXPECT_GT (bar.layoutChips (120, false), 38);
 
     e.getLiveState().folderSelection.setSingleRoot (drums);
     e.showPinMenu();
     drainQueuedMessages();
     juce::StringArray top;
-    for (juce::PopupMenu::MenuItemIterator it (e.getLastPinMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (e.getSidebar().getLastPinMenu()); it.next();)
         top.add (it.getItem().text);
     EXPECT_EQ (top[0], "Pin current folder");
     EXPECT_TRUE (top.contains ("Folders"));
@@ -158,7 +159,7 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
     editor->getLiveState().folderSelection = {};
     editor->showPinMenu();
     std::vector<std::pair<juce::String, bool>> items;
-    for (juce::PopupMenu::MenuItemIterator it (editor->getLastPinMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (editor->getSidebar().getLastPinMenu()); it.next();)
         items.emplace_back (it.getItem().text, it.getItem().isEnabled);
     ASSERT_EQ (items.size(), 1u);
     EXPECT_EQ (items[0].first, "Nothing to pin");

@@ -1,6 +1,7 @@
 // The sidebar of a real window over a real library: folder rows, a click that makes
 // a folder the browse source, and the section headers.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -96,31 +97,31 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     // Wide enough for the Genres button beside the whole title.
     settings.setValue ("browseLeftPanelWidth", 300);
     auto& e = open();
-    auto& collections = e.getCollectionsHeader();
-    auto& folders = e.getFoldersHeader();
+    auto& collections = e.getSidebar().getCollectionsHeader();
+    auto& folders = e.getSidebar().getFoldersHeader();
     ASSERT_TRUE (collections.button->isVisible());
     EXPECT_EQ (collections.button->getButtonText(), "Genres");
 
     // The button's press is the button's, not the header's: it opens the genre editor.
     window->click (at (*collections.button, collections.button->getLocalBounds().getCentre()));
-    EXPECT_TRUE (e.getCollectionsList().isVisible());
+    EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible());
     ASSERT_TRUE (e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr && e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing());
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr || ! e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing(); }, 5000ms));
 
     window->click (at (collections, { 30, collections.getHeight() / 2 }));
-    EXPECT_FALSE (e.getCollectionsList().isVisible());
+    EXPECT_FALSE (e.getSidebar().getCollectionsList().isVisible());
     EXPECT_TRUE ((bool) settings.getValue ("browseCollectionsCollapsed", false));
     EXPECT_FALSE ((bool) settings.getValue ("browseFoldersCollapsed", true));
 
     window->click (at (folders, { 30, folders.getHeight() / 2 }));
     EXPECT_FALSE (e.getFolderTree().isVisible());
-    EXPECT_TRUE (e.getCollectionsList().isVisible()) << "collapsing both opens the other";
+    EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible()) << "collapsing both opens the other";
     EXPECT_FALSE ((bool) settings.getValue ("browseCollectionsCollapsed", true));
     EXPECT_TRUE ((bool) settings.getValue ("browseFoldersCollapsed", false));
 
     // The collections list lives: a click on Favorites makes it the source.
-    auto& list = e.getCollectionsList();
+    auto& list = e.getSidebar().getCollectionsList();
     window->click (at (list, { 40, 1 + 21 + 10 }));
     ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
     EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
@@ -135,7 +136,7 @@ TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)
             addFile (db, bass, juce::File (drumsPath).getSiblingFile ("Bass").getChildFile (name).getFullPathName());
     }
     auto& e = open();
-    auto& cache = e.getSidebarCountCache();
+    auto& cache = e.getSidebar().getSidebarCountCache();
     const auto all = [&cache]
     {
         const auto it = cache.find ("static:all");

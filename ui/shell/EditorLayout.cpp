@@ -1,4 +1,4 @@
-#include "ui/editor/EditorLayout.h"
+#include "ui/shell/EditorLayout.h"
 
 #include "ui/shell/UiScale.h"
 
