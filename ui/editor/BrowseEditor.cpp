@@ -115,6 +115,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -1037,7 +1038,22 @@ void QuilloBrowseEditor::buildBrowseController()
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
     { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return fileTextInputOverlay() != nullptr; };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(), closedFlag,
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
+    window.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
+    window.useAsChordFitReference = [this] (const juce::String& path)
+    {
+        if (getChordFitPanel() != nullptr)
+            getChordFitPanel()->loadReference (path, true);
+    };
+    window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
+    window.sendRandomSet = [this] { sendRandomSetToStack(); };
+    window.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
+    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
+    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
+                                                             session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
 }
 
@@ -1056,6 +1072,29 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 }
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
+quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
+void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
+{
+    browse->showFileContextMenu (std::move (items), screenPos, fromGalaxy);
+}
+MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
+                                                                          int semitone, const std::optional<TransformChain>& chain) const
+{
+    return browse->changedCopies().resolveDragRenderSpec (libraryId, path, octave, semitone, chain);
+}
+double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
+{
+    return browse->changedCopies().loopExportAxisBeats (libraryId, path, pattern);
+}
+juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
+                                                         const juce::String& exportPath) const
+{
+    return browse->changedCopies().loopFilteredExportPath (libraryId, sourcePath, exportPath);
+}
+juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
+{
+    return browse->changedCopies().changedExportFile (libraryId, outName);
+}
 void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
 void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
 void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }

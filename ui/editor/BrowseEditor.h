@@ -435,7 +435,6 @@ public:
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
-    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
     //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
     quillo::ui::FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
     // The chosen entry of a folder menu; nothing once the window is closing.
@@ -624,7 +623,7 @@ public:
     // A fraction of the selected file's axis snapped to whole beats.
     double snapNormToAxis (double norm) const;
     void applyLoopRegionForAudition (juce::int64 libraryId);
-    //==== Changed copies (ChangedCopies.cpp) ======================================
+    //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
                                                           const std::optional<TransformChain>& chain) const;
@@ -952,7 +951,6 @@ private:
     void buildBrowseController();
     int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
-    std::vector<FileContextItem> lastContextMenuItems;
 
     // The status footer.
     std::unique_ptr<Panel> footer;

@@ -167,6 +167,18 @@ juce::String AuditionPort::autoFollowLogPrefix() const
     return processor.autoFollowLogPrefix();
 }
 
+bool AuditionPort::isInDrumFolder (const juce::String& path) const
+{
+    messageThread.assertCurrentThread();
+    return processor.isInDrumFolder (path);
+}
+
+juce::String AuditionPort::getBrowsedCollectionId() const
+{
+    messageThread.assertCurrentThread();
+    return processor.activeSmartCollectionId;
+}
+
 bool AuditionPort::isShuttingDown() const
 {
     messageThread.assertCurrentThread();

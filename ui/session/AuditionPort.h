@@ -80,6 +80,10 @@ public:
     int64_t commitTransportStartArm();
     // Drops the clip staged for the host transport.
     void clearTransportStartArm();
+    // Whether the path lies in a folder marked as drums, and the smart collection the
+    // window browses: what a file's automatic instrument reads besides the file.
+    bool isInDrumFolder (const juce::String& path) const;
+    juce::String getBrowsedCollectionId() const;
     // The processor's prefix of its auto-follow log lines.
     juce::String autoFollowLogPrefix() const;
     // The processor is being torn down.

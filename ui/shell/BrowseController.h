@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
+#include "ui/fileops/FileContextItem.h"
+#include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/StoredTranspose.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,12 +20,17 @@ namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
 struct BrowseLiveState;
 class FileTableBox;
 class FileTableModel;
+class GridPort;
 class LibraryPort;
+class LoopRegionStore;
+class OutputPort;
+class ToolSettingsPort;
 
 // The table's selected rows, lowest first.
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
@@ -79,11 +86,25 @@ public:
         std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
             openFileTextInput;
         std::function<bool()> textInputShowing;
+        // The stored loop regions; may be null.
+        std::function<LoopRegionStore*()> loopRegions;
+        // The file menu's entries that other areas of the window run.
+        std::function<void (juce::int64)> revealInList;
+        std::function<void (juce::int64)> findSimilarInGalaxy;
+        std::function<void (juce::int64, int)> findSimilarInList;
+        std::function<void (const juce::String&)> useAsChordFitReference;
+        // The type card that patches the loaded rows in place.
+        std::function<void (std::vector<FileContextItem>)> showFileTypes;
+        std::function<void (std::vector<FileContextItem>)> batchRename;
+        std::function<void()> sendRandomSet;
+        std::function<void (juce::int64)> autoSplit;
+        std::function<void (const std::vector<juce::int64>&)> saveChangedCopies;
     };
 
     // Questions are asked over the editor; submenus take its look.
     BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, AuditionPort& audition, LibraryPort& library,
-                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+                      ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
+                      Window window);
     ~BrowseController();
 
     //==== The Type menu ============================================================
@@ -102,6 +123,15 @@ public:
     BrowseEdits& edits() const noexcept { return *pendingEdits; }
     // The file menu's delete, tempo, key and rename.
     FileMenuEdits& fileEdits() const noexcept { return *fileMenuEdits; }
+    // How the list's files leave the window changed.
+    ChangedCopies& changedCopies() const noexcept { return *copies; }
+
+    //==== The file menu ============================================================
+    // The file menu of the list and the galaxy over the point; the items are kept for the tests.
+    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
+    // What the file menu's entries run in this window.
+    FileMenuActions fileMenuActions();
+    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
 
     //==== Random sets ==============================================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
@@ -125,6 +155,7 @@ private:
     juce::LookAndFeel& lookAndFeel;
     AuditionPort& audition;
     LibraryPort& library;
+    GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
@@ -134,6 +165,8 @@ private:
     juce::Rectangle<int> typeMenuArea;
     std::unique_ptr<BrowseEdits> pendingEdits;
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
+    std::unique_ptr<ChangedCopies> copies;
+    std::vector<FileContextItem> lastContextMenuItems;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

@@ -413,9 +413,9 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     // A right-click on an unselected row joins the selection; the menu gets all of it.
     table.selectRangeOfRows (0, 1, true);
     model->onContextMenu (3, { 100, 100 });
-    ASSERT_EQ (e.getLastContextMenuItems().size(), 3u);
-    EXPECT_EQ (e.getLastContextMenuItems()[2].dbId, ids[3]);
-    EXPECT_EQ (e.getLastContextMenuItems()[2].path, paths[3]);
+    ASSERT_EQ (e.getBrowse().getLastContextMenuItems().size(), 3u);
+    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].dbId, ids[3]);
+    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].path, paths[3]);
 
     // Rating sorts best first on its first click; Octave never sorts.
     model->onSortChanged (Cells::octave, true);
