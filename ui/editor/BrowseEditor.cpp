@@ -1052,6 +1052,16 @@ void QuilloBrowseEditor::buildBrowseController()
     window.sendRandomSet = [this] { sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
+    window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
+    window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
+    window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
+    window.showBrowserNotice = [this] (juce::String text)
+    {
+        browserNoticeText = std::move (text);
+        updateStatusBanner();
+    };
+    window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
+    window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -1073,6 +1083,19 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
 quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
+void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
+void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
+void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards) { browse->onSortChanged (columnId, forwards); }
+juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
+{
+    return browse->makeLoopAwareDragImage (paths, firstId);
+}
+bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
+                                                               bool& canMoveFiles)
+{
+    canMoveFiles = false; // the DAW copies
+    return browse->filesForExternalDrop (details.description, files);
+}
 void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
 {
     browse->showFileContextMenu (std::move (items), screenPos, fromGalaxy);
@@ -1607,7 +1630,7 @@ void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_
         fileTable->grabKeyboardFocus();
         updateStatusBanner();
     };
-    wireFileActions (model);
+    browse->wireFileActions (model);
 }
 
 std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,

@@ -396,7 +396,6 @@ public:
     void updatePlayhead();
     void stopAuditionForDragIfNeeded();
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    void startFileDrag (int row);
     // The type menu over the area; its result replaces the type list of every target.
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
     static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
@@ -755,8 +754,7 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void buildMidiStack();
-    // The file table's callbacks that act on files (BrowseListActions.cpp).
-    void wireFileActions (FileTableModel& model);
+    // The file table's callbacks that act on files (the browse controller's).
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
     void onTypeCellClicked (int row, juce::Rectangle<int> area);
     void onShowTypeMenu();
@@ -949,7 +947,6 @@ private:
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
-    int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
 
     // The status footer.

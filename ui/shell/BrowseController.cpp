@@ -2,10 +2,14 @@
 // a shift-click on a Type cell and the file menu of the list and the galaxy.
 #include "ui/shell/BrowseController.h"
 
+#include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "core/genres/GenreManager.h"
@@ -13,7 +17,11 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
+#include "ui/notes/MidiDragExport.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
+#include "ui/sidebar/FolderTree.h"
 
 namespace quillo::ui
 {
@@ -27,12 +35,14 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
 }
 
 BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
-                                    LibraryPort& libraryToUse, ToolSettingsPort& tools, OutputPort& output, GridPort& gridToUse,
+                                    LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
                                     std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : editor (editorToUse),
       lookAndFeel (lookAndFeelToUse),
       audition (auditionToUse),
       library (libraryToUse),
+      tools (toolsToUse),
+      output (outputToUse),
       grid (gridToUse),
       closedFlag (std::move (closed)),
       window (std::move (windowToUse)),
@@ -51,6 +61,182 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
 }
 
 BrowseController::~BrowseController() = default;
+
+//==== The table's callbacks =======================================================
+void BrowseController::wireFileActions (FileTableModel& model)
+{
+    model.onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
+    { window.table().selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
+    model.isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
+    model.onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
+    model.onSeekRequested = [this] (std::int64_t fileId, double position) { window.seekAudition (fileId, position); };
+    model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
+    model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
+    auto& edits = *pendingEdits;
+    model.onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
+    model.onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
+    model.onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
+    model.onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
+    model.onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
+    model.onShowTypeMenu = [this] { onShowTypeMenu(); };
+    model.onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
+    model.hasActiveTransform = [this] { return tools.anyToolEnabled(); };
+}
+
+void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods)
+{
+    if (! mods.isShiftDown())
+    {
+        window.startOrStopAudition (fileId);
+        return;
+    }
+    if (output.getOutputMode() != OutputPort::Mode::systemSynth)
+    {
+        window.startOrStopAudition (fileId);
+        window.showBrowserNotice (TRANS ("Drums preview needs the Internal Synth"));
+        return;
+    }
+
+    if (output.isAuditionDrums())
+    {
+        audition.setDrumsPreview (false, drumsPreviewSavedProgram);
+    }
+    else
+    {
+        drumsPreviewSavedProgram = output.getAuditionInstrument();
+        audition.setDrumsPreview (true, -1);
+    }
+    window.updateAuditionUi();
+    window.table().repaint();
+    window.startOrStopAudition (fileId);
+}
+
+void BrowseController::onFileContextMenu (int row, juce::Point<int> screenPos)
+{
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    auto& fileTable = window.table();
+    if (! fileTable.isRowSelected (row))
+        fileTable.selectRow (row, true, false);
+    std::vector<FileContextItem> items;
+    for (const int selected : selectedRowsAscending (fileTable))
+        if (const auto* r = liveModel->rowAt (selected))
+            items.push_back ({ r->id, r->filePath, r->fileName, r->classification, r->genre, r->tempo });
+    if (! items.empty())
+        showFileContextMenu (std::move (items), screenPos, false);
+}
+
+void BrowseController::onSortChanged (int columnId, bool forwards)
+{
+    namespace Cells = FileTableCells;
+    if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
+        || columnId == Cells::octave)
+        return;
+    auto& live = window.liveState();
+    if (live.similarityActive && live.similarityPreserveOrder)
+        return;
+    if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
+    {
+        // Best-rated first: the header calls back with the descending order.
+        window.table().getHeader().setSortColumnId (Cells::rating, false);
+        return;
+    }
+    live.sortColumnId = columnId;
+    live.sortForwards = forwards;
+    // Similarity lists are sorted in memory with find-similar; until then they refresh.
+    window.refreshFiles();
+}
+
+//==== Dragging files out ==========================================================
+juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
+{
+    // Loop regions are not kept yet, so the whole pattern shows.
+    const NotePattern* pattern = firstId > 0 ? window.readyPattern (firstId) : nullptr;
+    return makeBrowseDragImage (paths, pattern, 0.0);
+}
+
+void BrowseController::startFileDrag (int row)
+{
+    auto* liveModel = window.listModel();
+    if (row < 0 || liveModel == nullptr || row >= liveModel->getNumRows())
+        return;
+    auto& fileTable = window.table();
+    std::vector<int> rows;
+    if (fileTable.isRowSelected (row))
+        rows = selectedRowsAscending (fileTable);
+    else
+        rows.push_back (row);
+
+    const auto cache = MidiDragExport::dragCacheFolder();
+    const auto now = juce::Time::currentTimeMillis();
+    juce::StringArray paths;
+    juce::Array<juce::int64> ids;
+    int skipped = 0;
+    for (const int index : rows)
+    {
+        const auto* r = liveModel->rowAt (index);
+        if (r == nullptr)
+        {
+            ++skipped;
+            continue;
+        }
+        if (r->filePath.isEmpty())
+            continue;
+        const auto file = FileDragOut::fileToDrag (juce::File (r->filePath), r->octaveOffset, r->semitoneOffset, cache, now);
+        if (! file.existsAsFile())
+            continue;
+        paths.add (file.getFullPathName());
+        ids.add (r->id);
+    }
+    if (skipped > 0)
+        QuilloLog::write ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    if (paths.isEmpty())
+        return;
+
+    window.stopAuditionForDrag();
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable);
+    if (container == nullptr)
+        return;
+    container->startDragging (makeStackDragDescription (paths, ids), &fileTable,
+                              makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
+}
+
+bool BrowseController::filesForExternalDrop (const juce::var& description, juce::StringArray& files)
+{
+    if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
+    {
+        files = window.folderDragExportFiles (folder);
+        return ! files.isEmpty();
+    }
+    juce::StringArray handed;
+    int loopFiltered = 0;
+    const auto* paths = description.isObject() ? description.getProperty ("paths", {}).getArray() : nullptr;
+    const auto* ids = description.isObject() ? description.getProperty ("dbIds", {}).getArray() : nullptr;
+    for (int i = 0; paths != nullptr && i < paths->size(); ++i)
+    {
+        const auto id = ids != nullptr && i < ids->size() ? (juce::int64) (*ids)[i] : (juce::int64) -1;
+        // A file moved or renamed in the library since the drag began goes from its new place.
+        auto path = (*paths)[i].toString();
+        if (id >= 1)
+            if (const auto current = library.getLibraryFileById (id).filePath; current.isNotEmpty())
+                path = current;
+        const auto spec = copies->resolveDragRenderSpec (id, path, 0, 0, std::nullopt);
+        const auto rendered = MidiDragExport::renderDragFile (spec, juce::File());
+        const auto current = rendered.getFullPathName().isNotEmpty() && rendered.existsAsFile() ? rendered.getFullPathName() : path;
+        const auto final = copies->loopFilteredExportPath (id, path, current);
+        if (final != current)
+            ++loopFiltered;
+        handed.add (final);
+    }
+    const auto mouse = juce::Desktop::getMousePosition();
+    const auto bounds = editor.getScreenBounds();
+    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + mouse.toString() + " editor=" + bounds.toString()
+                      + " inside=" + (bounds.contains (mouse) ? "yes" : "no") + " files=" + juce::String (handed.size())
+                      + " loopFiltered=" + juce::String (loopFiltered));
+    files = handed;
+    return ! files.isEmpty();
+}
 
 //==== The Type menu ===============================================================
 void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)

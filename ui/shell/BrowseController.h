@@ -15,6 +15,7 @@
 #include <vector>
 
 enum class AuditionLaunchMode : int32_t;
+struct NotePattern;
 
 namespace quillo::ui
 {
@@ -99,6 +100,17 @@ public:
         std::function<void()> sendRandomSet;
         std::function<void (juce::int64)> autoSplit;
         std::function<void (const std::vector<juce::int64>&)> saveChangedCopies;
+        // The list's Play cells and thumbnails start, stop and seek through the window's audition.
+        std::function<void (juce::int64)> startOrStopAudition;
+        std::function<void (juce::int64, double)> seekAudition;
+        // A drag leaving the list stops the audition when the settings ask it.
+        std::function<void()> stopAuditionForDrag;
+        // A one-line notice in the status banner.
+        std::function<void (juce::String)> showBrowserNotice;
+        // The file's pattern when the cache has it; null otherwise.
+        std::function<const NotePattern* (juce::int64)> readyPattern;
+        // What a folder drag leaving the window hands over.
+        std::function<juce::StringArray (const juce::File&)> folderDragExportFiles;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -106,6 +118,20 @@ public:
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
+
+    //==== The table's callbacks ====================================================
+    void wireFileActions (FileTableModel& model);
+    // Shift switches the built-in synthesiser's drums preview before the file starts or stops.
+    void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
+    void onFileContextMenu (int row, juce::Point<int> screenPos);
+    void onSortChanged (int columnId, bool forwards);
+
+    //==== Dragging files out ========================================================
+    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
+    void startFileDrag (int row);
+    // What a drag leaving the window hands the system: a folder's files, or each file's
+    // changed copy cut to its loop; false for none.
+    bool filesForExternalDrop (const juce::var& description, juce::StringArray& files);
 
     //==== The Type menu ============================================================
     // A shift mouse-down on a Type cell chooses the targets: the selection when the row is
@@ -155,6 +181,8 @@ private:
     juce::LookAndFeel& lookAndFeel;
     AuditionPort& audition;
     LibraryPort& library;
+    ToolSettingsPort& tools;
+    OutputPort& output;
     GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
@@ -167,6 +195,8 @@ private:
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
     std::unique_ptr<ChangedCopies> copies;
     std::vector<FileContextItem> lastContextMenuItems;
+    // The forced program to return to when the drums preview goes off; none when the window opens.
+    int drumsPreviewSavedProgram = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)
