@@ -1062,6 +1062,26 @@ void QuilloBrowseEditor::buildBrowseController()
     };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
     window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
+    window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
+    window.activeTabIndex = [this] { return activeTab; };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.closeTab = [this] (int index) { closeTab (index); };
+    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
+    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
+    {
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        bool first = true;
+        if (auto* root = getFolderTree().getRootItem())
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                    node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
+                {
+                    node->setSelected (true, first, juce::dontSendNotification);
+                    node->setOpen (true);
+                    first = false;
+                }
+        updateLeftSelectionHighlights();
+    };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -1083,6 +1103,7 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
 quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
+void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
 void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
 void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
 void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards) { browse->onSortChanged (columnId, forwards); }

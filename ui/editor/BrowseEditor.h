@@ -955,9 +955,6 @@ private:
 
     // The last-click tracker (EditorKeys.cpp).
     std::unique_ptr<LastClickArea> lastClickArea;
-    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
-    std::weak_ptr<TabState> lastAutoOpenedTab;
-    FolderSelection lastAutoOpenedSelection;
     void buildLastClickArea();
 
     // The modal cards, one slot each, and the open card of the slots the flows name.

@@ -9,7 +9,6 @@
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseEdits.h"
-#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "core/genres/GenreManager.h"
@@ -22,6 +21,8 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/sidebar/FolderTree.h"
+
+#include <algorithm>
 
 namespace quillo::ui
 {
@@ -236,6 +237,56 @@ bool BrowseController::filesForExternalDrop (const juce::var& description, juce:
                       + " loopFiltered=" + juce::String (loopFiltered));
     files = handed;
     return ! files.isEmpty();
+}
+
+//==== Tabs of added folders =======================================================
+namespace
+{
+bool sameSelection (const FolderSelection& a, const FolderSelection& b)
+{
+    return a.folderIds == b.folderIds && a.folderPathPrefixes == b.folderPathPrefixes;
+}
+} // namespace
+
+void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds)
+{
+    if (rootIds.empty())
+        return;
+    FolderSelection selection;
+    for (const auto id : rootIds)
+        selection.addRoot (id);
+    if (selection.isEmpty())
+        return;
+
+    // The last auto-opened tab gives way only while it is active and untouched.
+    const auto& tabs = window.tabs();
+    const int activeTab = window.activeTabIndex();
+    const auto& live = window.liveState();
+    const auto* liveModel = window.listModel();
+    const auto previous = lastAutoOpenedTab.lock();
+    const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
+                                && tabs[(size_t) activeTab] == previous;
+    const bool untouched = previousActive && sameSelection (live.folderSelection, lastAutoOpenedSelection) && live.activeCollections.empty()
+                           && live.search.isEmpty() && ! live.similarityActive && ! (liveModel != nullptr && liveModel->randomSetActive)
+                           && ! live.columnFilters.hasActiveFilters() && live.sortColumnId == 2 && live.sortForwards;
+
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection = selection;
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = window.folderSourceTitle (selection);
+    window.addTab (tab);
+
+    if (untouched)
+    {
+        const auto& after = window.tabs();
+        const auto it = std::find (after.begin(), after.end(), previous);
+        if (it != after.end())
+            window.closeTab ((int) std::distance (after.begin(), it));
+    }
+    lastAutoOpenedTab = tab;
+    lastAutoOpenedSelection = selection;
+    window.showRootsSelected (rootIds);
 }
 
 //==== The Type menu ===============================================================

@@ -4,6 +4,7 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/StoredTranspose.h"
+#include "ui/shell/BrowseTabs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -111,6 +112,14 @@ public:
         std::function<const NotePattern* (juce::int64)> readyPattern;
         // What a folder drag leaving the window hands over.
         std::function<juce::StringArray (const juce::File&)> folderDragExportFiles;
+        // The window's tabs and the active one's index; a new tab becomes the active one.
+        std::function<const TabList&()> tabs;
+        std::function<int()> activeTabIndex;
+        std::function<void (std::shared_ptr<TabState>)> addTab;
+        std::function<void (int)> closeTab;
+        std::function<juce::String (const FolderSelection&)> folderSourceTitle;
+        // The folder tree shows the roots selected and open, without reporting a new source.
+        std::function<void (const std::vector<juce::int64>&)> showRootsSelected;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -159,6 +168,10 @@ public:
     FileMenuActions fileMenuActions();
     const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
 
+    //==== Tabs of added folders ====================================================
+    // New watched roots in a tab of their own; the previous untouched one gives way.
+    void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
+
     //==== Random sets ==============================================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
     void createRandomSetInList (juce::int64 referenceId);
@@ -197,6 +210,9 @@ private:
     std::vector<FileContextItem> lastContextMenuItems;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;
+    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
+    std::weak_ptr<TabState> lastAutoOpenedTab;
+    FolderSelection lastAutoOpenedSelection;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)
