@@ -25,7 +25,6 @@ class BrowseEdits;
 class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
-struct BrowseLiveState;
 class FileTableBox;
 class FileTableModel;
 class GridPort;
@@ -37,9 +36,11 @@ class ToolSettingsPort;
 // The table's selected rows, lowest first.
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 
-// The window's browse list and what acts on its files: the Type menu of a shift-click on
-// a Type cell, the stored pitch offsets the list's cells, the keys and the Transpose
-// submenus change, the edits waiting for the library, and random sets shown as the tab's list.
+// The window's browse list and what acts on its files: the table's callbacks, the file
+// menu of the list and the galaxy, the Type menu of a shift-click on a Type cell, the
+// stored pitch offsets the list's cells, the keys and the Transpose submenus change, the
+// edits waiting for the library, files dragged out with their changed copies, random sets
+// shown as the tab's list and the tab of folders just added.
 //
 // Threads: message thread. The library's writes answer on the message loop; an answer
 // is dropped once the window is closing or the controller is gone.
