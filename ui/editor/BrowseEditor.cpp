@@ -115,6 +115,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
@@ -789,7 +790,52 @@ void QuilloBrowseEditor::buildBrowseController()
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
     { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return fileTextInputOverlay() != nullptr; };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(), closedFlag,
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
+    window.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
+    window.useAsChordFitReference = [this] (const juce::String& path)
+    {
+        if (getChordFitPanel() != nullptr)
+            getChordFitPanel()->loadReference (path, true);
+    };
+    window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
+    window.sendRandomSet = [this] { sendRandomSetToStack(); };
+    window.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
+    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
+    window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
+    window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
+    window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
+    window.showBrowserNotice = [this] (juce::String text)
+    {
+        browserNoticeText = std::move (text);
+        updateStatusBanner();
+    };
+    window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
+    window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
+    window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
+    window.activeTabIndex = [this] { return activeTab; };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.closeTab = [this] (int index) { closeTab (index); };
+    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
+    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
+    {
+        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        bool first = true;
+        if (auto* root = getFolderTree().getRootItem())
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                    node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
+                {
+                    node->setSelected (true, first, juce::dontSendNotification);
+                    node->setOpen (true);
+                    first = false;
+                }
+        updateLeftSelectionHighlights();
+    };
+    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
+                                                             session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
 }
 
@@ -808,6 +854,43 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 }
 quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
+quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
+void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
+void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
+void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
+void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards) { browse->onSortChanged (columnId, forwards); }
+juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
+{
+    return browse->makeLoopAwareDragImage (paths, firstId);
+}
+bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
+                                                               bool& canMoveFiles)
+{
+    canMoveFiles = false; // the DAW copies
+    return browse->filesForExternalDrop (details.description, files);
+}
+void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
+{
+    browse->showFileContextMenu (std::move (items), screenPos, fromGalaxy);
+}
+MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
+                                                                          int semitone, const std::optional<TransformChain>& chain) const
+{
+    return browse->changedCopies().resolveDragRenderSpec (libraryId, path, octave, semitone, chain);
+}
+double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
+{
+    return browse->changedCopies().loopExportAxisBeats (libraryId, path, pattern);
+}
+juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
+                                                         const juce::String& exportPath) const
+{
+    return browse->changedCopies().loopFilteredExportPath (libraryId, sourcePath, exportPath);
+}
+juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
+{
+    return browse->changedCopies().changedExportFile (libraryId, outName);
+}
 void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
 void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
 void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }
@@ -1320,7 +1403,7 @@ void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_
         fileTable->grabKeyboardFocus();
         updateStatusBanner();
     };
-    wireFileActions (model);
+    browse->wireFileActions (model);
 }
 
 std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,

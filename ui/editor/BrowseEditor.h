@@ -393,7 +393,6 @@ public:
     void updatePlayhead();
     void stopAuditionForDragIfNeeded();
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    void startFileDrag (int row);
     // The type menu over the area; its result replaces the type list of every target.
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
     static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
@@ -432,7 +431,6 @@ public:
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
-    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
     //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
     // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
@@ -602,7 +600,7 @@ public:
     // A fraction of the selected file's axis snapped to whole beats.
     double snapNormToAxis (double norm) const;
     void applyLoopRegionForAudition (juce::int64 libraryId);
-    //==== Changed copies (ChangedCopies.cpp) ======================================
+    //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
                                                           const std::optional<TransformChain>& chain) const;
@@ -730,8 +728,7 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void buildMidiStack();
-    // The file table's callbacks that act on files (BrowseListActions.cpp).
-    void wireFileActions (FileTableModel& model);
+    // The file table's callbacks that act on files (the browse controller's).
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
     void onTypeCellClicked (int row, juce::Rectangle<int> area);
     void onShowTypeMenu();
@@ -910,9 +907,7 @@ private:
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
-    int drumsPreviewSavedProgram = -1;
     juce::String browserNoticeText;
-    std::vector<FileContextItem> lastContextMenuItems;
 
     // The status footer.
     std::unique_ptr<Panel> footer;
@@ -920,9 +915,6 @@ private:
 
     // The last-click tracker (EditorKeys.cpp).
     std::unique_ptr<LastClickArea> lastClickArea;
-    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
-    std::weak_ptr<TabState> lastAutoOpenedTab;
-    FolderSelection lastAutoOpenedSelection;
     void buildLastClickArea();
 
     // The modal cards, one slot each, and the open card of the slots the flows name.

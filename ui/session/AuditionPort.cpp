@@ -5,6 +5,7 @@
 #include "master/playback/BlockStatus.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/processor/ToolPanelLaunch.h"
+#include "master/synth/SystemSynthEngine.h"
 
 namespace quillo::ui
 {
@@ -88,6 +89,35 @@ void AuditionPort::setSelectedFileTempo (double bpm)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().selectedFileTempo = bpm;
+}
+
+bool AuditionPort::isInDrumFolder (const juce::String& path) const
+{
+    messageThread.assertCurrentThread();
+    return processor.isInDrumFolder (path);
+}
+
+juce::String AuditionPort::getBrowsedCollectionId() const
+{
+    messageThread.assertCurrentThread();
+    return processor.activeSmartCollectionId;
+}
+
+void AuditionPort::setDrumsPreview (bool on, int programAfter)
+{
+    messageThread.assertCurrentThread();
+    auto& controller = processor.getAuditionController();
+    auto& synth = processor.getSystemSynth();
+    std::array<int, 16> none;
+    none.fill (-1);
+    controller.auditionGmDrums = on;
+    processor.synthPanicRequested = true;
+    synth.setChannelProgramOverrides (none);
+    if (! on)
+    {
+        controller.auditionGmInstrument = juce::jlimit (-1, 127, programAfter);
+        synth.setForcedProgram (controller.auditionGmInstrument);
+    }
 }
 bool AuditionPort::hasHostTimeline() const
 {

@@ -59,6 +59,13 @@ public:
     void setAuditionUsesFileTempo (bool enabled);
     // The selected file's tempo for the file-tempo audition, 0 for none.
     void setSelectedFileTempo (double bpm);
+    // Whether the path lies in a folder marked as drums, and the smart collection the
+    // window browses: what a file's automatic instrument reads besides the file.
+    bool isInDrumFolder (const juce::String& path) const;
+    juce::String getBrowsedCollectionId() const;
+    // The Play cell's drums preview on the built-in synthesiser: held notes end and every
+    // channel's program override goes; off forces the program given again (-1 for none).
+    void setDrumsPreview (bool on, int programAfter);
 
     //==== The transport-start arm ==============================================
     // Whether the host reports a timeline (without one the internal clock runs) and plays.

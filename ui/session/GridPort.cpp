@@ -224,6 +224,12 @@ void GridPort::loadDroppedFileIntoCell (int row, int column, const juce::File& f
     processor.loadDroppedFileIntoCell (row, column, file, dbId, loopStartBeats, loopLenBeats);
 }
 
+void GridPort::loadCellFromLibrary (int row, int64_t dbId)
+{
+    messageThread.assertCurrentThread();
+    processor.loadCellFromLibrary (row, dbId);
+}
+
 GridPort::StackCellPlacement GridPort::sendVariationToStack (const juce::File& file, int preferredRow, int tempo,
                                                              const juce::String& key, juce::File targetFolder,
                                                              bool keepToRow)

@@ -100,6 +100,8 @@ public:
                                                    juce::File targetFolder);
     void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                   double loopLenBeats);
+    // The library file into the row's first free cell (the file menu's row entries).
+    void loadCellFromLibrary (int row, int64_t dbId);
     StackCellPlacement sendVariationToStack (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
                                              juce::File targetFolder, bool keepToRow);
     StackCellPlacement loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId, int tempo,

@@ -319,6 +319,19 @@ void LibraryPort::updateFileKeyBatch (const std::vector<int64_t>& fileIds, const
     processor.getLibraryOperations().classification().updateFileKeyBatch (fileIds, keyText, std::move (done));
 }
 
+void LibraryPort::setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre,
+                                 std::function<void (bool ok, juce::String message)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().classification().setFilesGenre (fileIds, genre, std::move (done));
+}
+
+void LibraryPort::clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().classification().clearFilesGenre (fileIds, std::move (done));
+}
+
 quillo::master::LibraryCallbacks& LibraryPort::callbacks()
 {
     messageThread.assertCurrentThread();

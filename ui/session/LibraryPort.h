@@ -117,6 +117,9 @@ public:
                                                      juce::StringArray rewrittenFolders)> done);
     void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
                              std::function<void (bool ok, juce::String error)> done);
+    // The files' genre set or cleared.
+    void setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre, std::function<void (bool ok, juce::String message)> done);
+    void clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done);
     // What the library's jobs tell the window; the window's teardown empties it.
     quillo::master::LibraryCallbacks& callbacks();
 

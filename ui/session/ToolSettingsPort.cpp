@@ -120,4 +120,12 @@ ToolSettingsPort::DrumMapParams ToolSettingsPort::makeDrumMapParams() const
     const juce::ScopedLock held (processor.getProcessorLock());
     return processor.makeDrumMapParams();
 }
+
+bool ToolSettingsPort::anyToolEnabled() const
+{
+    messageThread.assertCurrentThread();
+    const juce::ScopedLock held (processor.getProcessorLock());
+    return processor.getDrumMapConfig().enabled || processor.getChordFitConfig().enabled || processor.getKeyShiftConfig().enabled
+           || processor.getGrooveConfig().enabled;
+}
 } // namespace quillo::ui

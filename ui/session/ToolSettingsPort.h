@@ -59,6 +59,8 @@ public:
     DrumMapConfig getDrumMapConfig() const;
     void setDrumMapConfig (const DrumMapConfig& config);
     DrumMapParams makeDrumMapParams() const;
+    // Whether the drum map, chord fit, key shift or groove is on, read under one lock.
+    bool anyToolEnabled() const;
 
 private:
     QuilloMasterProcessor& processor;

@@ -1,15 +1,28 @@
-// The browse list's controller: its wiring to the window's session, and the Type menu of
-// a shift-click on a Type cell.
+// The browse list's controller: its wiring to the window's session, the Type menu of
+// a shift-click on a Type cell and the file menu of the list and the galaxy.
 #include "ui/shell/BrowseController.h"
 
+#include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "core/genres/GenreManager.h"
 #include "ui/fileops/FileTextInputOverlay.h"
+#include "ui/fileops/Reveal.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/notes/MidiDragExport.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
+#include "ui/sidebar/FolderTree.h"
+
+#include <algorithm>
 
 namespace quillo::ui
 {
@@ -23,19 +36,258 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
 }
 
 BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
-                                    LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+                                    LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
+                                    std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : editor (editorToUse),
       lookAndFeel (lookAndFeelToUse),
       audition (auditionToUse),
       library (libraryToUse),
+      tools (toolsToUse),
+      output (outputToUse),
+      grid (gridToUse),
       closedFlag (std::move (closed)),
       window (std::move (windowToUse)),
       pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
       fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
 {
+    ChangedCopies::Window copiesWindow;
+    copiesWindow.loadedRow = [this] (juce::int64 fileId) -> const LibraryBrowse::BrowseRow*
+    {
+        const auto* model = window.listModel();
+        return model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr;
+    };
+    copiesWindow.selectedFileId = [this] { return window.selectedFileId(); };
+    copiesWindow.loopRegions = [this] { return window.loopRegions(); };
+    copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
 }
 
 BrowseController::~BrowseController() = default;
+
+//==== The table's callbacks =======================================================
+void BrowseController::wireFileActions (FileTableModel& model)
+{
+    model.onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
+    { window.table().selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
+    model.isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
+    model.onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
+    model.onSeekRequested = [this] (std::int64_t fileId, double position) { window.seekAudition (fileId, position); };
+    model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
+    model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
+    auto& edits = *pendingEdits;
+    model.onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
+    model.onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
+    model.onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
+    model.onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
+    model.onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
+    model.onShowTypeMenu = [this] { onShowTypeMenu(); };
+    model.onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
+    model.hasActiveTransform = [this] { return tools.anyToolEnabled(); };
+}
+
+void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods)
+{
+    if (! mods.isShiftDown())
+    {
+        window.startOrStopAudition (fileId);
+        return;
+    }
+    if (output.getOutputMode() != OutputPort::Mode::systemSynth)
+    {
+        window.startOrStopAudition (fileId);
+        window.showBrowserNotice (TRANS ("Drums preview needs the Internal Synth"));
+        return;
+    }
+
+    if (output.isAuditionDrums())
+    {
+        audition.setDrumsPreview (false, drumsPreviewSavedProgram);
+    }
+    else
+    {
+        drumsPreviewSavedProgram = output.getAuditionInstrument();
+        audition.setDrumsPreview (true, -1);
+    }
+    window.updateAuditionUi();
+    window.table().repaint();
+    window.startOrStopAudition (fileId);
+}
+
+void BrowseController::onFileContextMenu (int row, juce::Point<int> screenPos)
+{
+    auto* liveModel = window.listModel();
+    if (liveModel == nullptr)
+        return;
+    auto& fileTable = window.table();
+    if (! fileTable.isRowSelected (row))
+        fileTable.selectRow (row, true, false);
+    std::vector<FileContextItem> items;
+    for (const int selected : selectedRowsAscending (fileTable))
+        if (const auto* r = liveModel->rowAt (selected))
+            items.push_back ({ r->id, r->filePath, r->fileName, r->classification, r->genre, r->tempo });
+    if (! items.empty())
+        showFileContextMenu (std::move (items), screenPos, false);
+}
+
+void BrowseController::onSortChanged (int columnId, bool forwards)
+{
+    namespace Cells = FileTableCells;
+    if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
+        || columnId == Cells::octave)
+        return;
+    auto& live = window.liveState();
+    if (live.similarityActive && live.similarityPreserveOrder)
+        return;
+    if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
+    {
+        // Best-rated first: the header calls back with the descending order.
+        window.table().getHeader().setSortColumnId (Cells::rating, false);
+        return;
+    }
+    live.sortColumnId = columnId;
+    live.sortForwards = forwards;
+    // Similarity lists are sorted in memory with find-similar; until then they refresh.
+    window.refreshFiles();
+}
+
+//==== Dragging files out ==========================================================
+juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
+{
+    // Loop regions are not kept yet, so the whole pattern shows.
+    const NotePattern* pattern = firstId > 0 ? window.readyPattern (firstId) : nullptr;
+    return makeBrowseDragImage (paths, pattern, 0.0);
+}
+
+void BrowseController::startFileDrag (int row)
+{
+    auto* liveModel = window.listModel();
+    if (row < 0 || liveModel == nullptr || row >= liveModel->getNumRows())
+        return;
+    auto& fileTable = window.table();
+    std::vector<int> rows;
+    if (fileTable.isRowSelected (row))
+        rows = selectedRowsAscending (fileTable);
+    else
+        rows.push_back (row);
+
+    const auto cache = MidiDragExport::dragCacheFolder();
+    const auto now = juce::Time::currentTimeMillis();
+    juce::StringArray paths;
+    juce::Array<juce::int64> ids;
+    int skipped = 0;
+    for (const int index : rows)
+    {
+        const auto* r = liveModel->rowAt (index);
+        if (r == nullptr)
+        {
+            ++skipped;
+            continue;
+        }
+        if (r->filePath.isEmpty())
+            continue;
+        const auto file = FileDragOut::fileToDrag (juce::File (r->filePath), r->octaveOffset, r->semitoneOffset, cache, now);
+        if (! file.existsAsFile())
+            continue;
+        paths.add (file.getFullPathName());
+        ids.add (r->id);
+    }
+    if (skipped > 0)
+        QuilloLog::write ("browse drag: skipped " + juce::String (skipped) + " uncached selected rows");
+    if (paths.isEmpty())
+        return;
+
+    window.stopAuditionForDrag();
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable);
+    if (container == nullptr)
+        return;
+    container->startDragging (makeStackDragDescription (paths, ids), &fileTable,
+                              makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
+}
+
+bool BrowseController::filesForExternalDrop (const juce::var& description, juce::StringArray& files)
+{
+    if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
+    {
+        files = window.folderDragExportFiles (folder);
+        return ! files.isEmpty();
+    }
+    juce::StringArray handed;
+    int loopFiltered = 0;
+    const auto* paths = description.isObject() ? description.getProperty ("paths", {}).getArray() : nullptr;
+    const auto* ids = description.isObject() ? description.getProperty ("dbIds", {}).getArray() : nullptr;
+    for (int i = 0; paths != nullptr && i < paths->size(); ++i)
+    {
+        const auto id = ids != nullptr && i < ids->size() ? (juce::int64) (*ids)[i] : (juce::int64) -1;
+        // A file moved or renamed in the library since the drag began goes from its new place.
+        auto path = (*paths)[i].toString();
+        if (id >= 1)
+            if (const auto current = library.getLibraryFileById (id).filePath; current.isNotEmpty())
+                path = current;
+        const auto spec = copies->resolveDragRenderSpec (id, path, 0, 0, std::nullopt);
+        const auto rendered = MidiDragExport::renderDragFile (spec, juce::File());
+        const auto current = rendered.getFullPathName().isNotEmpty() && rendered.existsAsFile() ? rendered.getFullPathName() : path;
+        const auto final = copies->loopFilteredExportPath (id, path, current);
+        if (final != current)
+            ++loopFiltered;
+        handed.add (final);
+    }
+    const auto mouse = juce::Desktop::getMousePosition();
+    const auto bounds = editor.getScreenBounds();
+    QuilloLog::write ("Browse drag -> external conversion check: mouse=" + mouse.toString() + " editor=" + bounds.toString()
+                      + " inside=" + (bounds.contains (mouse) ? "yes" : "no") + " files=" + juce::String (handed.size())
+                      + " loopFiltered=" + juce::String (loopFiltered));
+    files = handed;
+    return ! files.isEmpty();
+}
+
+//==== Tabs of added folders =======================================================
+namespace
+{
+bool sameSelection (const FolderSelection& a, const FolderSelection& b)
+{
+    return a.folderIds == b.folderIds && a.folderPathPrefixes == b.folderPathPrefixes;
+}
+} // namespace
+
+void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds)
+{
+    if (rootIds.empty())
+        return;
+    FolderSelection selection;
+    for (const auto id : rootIds)
+        selection.addRoot (id);
+    if (selection.isEmpty())
+        return;
+
+    // The last auto-opened tab gives way only while it is active and untouched.
+    const auto& tabs = window.tabs();
+    const int activeTab = window.activeTabIndex();
+    const auto& live = window.liveState();
+    const auto* liveModel = window.listModel();
+    const auto previous = lastAutoOpenedTab.lock();
+    const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
+                                && tabs[(size_t) activeTab] == previous;
+    const bool untouched = previousActive && sameSelection (live.folderSelection, lastAutoOpenedSelection) && live.activeCollections.empty()
+                           && live.search.isEmpty() && ! live.similarityActive && ! (liveModel != nullptr && liveModel->randomSetActive)
+                           && ! live.columnFilters.hasActiveFilters() && live.sortColumnId == 2 && live.sortForwards;
+
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection = selection;
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = window.folderSourceTitle (selection);
+    window.addTab (tab);
+
+    if (untouched)
+    {
+        const auto& after = window.tabs();
+        const auto it = std::find (after.begin(), after.end(), previous);
+        if (it != after.end())
+            window.closeTab ((int) std::distance (after.begin(), it));
+    }
+    lastAutoOpenedTab = tab;
+    lastAutoOpenedSelection = selection;
+    window.showRootsSelected (rootIds);
+}
 
 //==== The Type menu ===============================================================
 void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)
@@ -120,4 +372,76 @@ void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targ
 }
 
 bool BrowseController::isTypeWritePending() const noexcept { return pendingEdits->isTypeWritePending(); }
+
+//==== The file menu ===============================================================
+FileMenuActions BrowseController::fileMenuActions()
+{
+    const auto genreDone = [self = juce::WeakReference<BrowseController> (this), closed = closedFlag] (bool ok, juce::String message)
+    {
+        if (closed->load() || self == nullptr || ok || message.isEmpty())
+            return;
+        self->window.showMessage (TRANS ("Genre Failed"), message);
+    };
+
+    FileMenuActions actions;
+    actions.reveal = [] (const juce::File& file) { revealInFinder (file); };
+    actions.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
+    actions.revealInList = window.revealInList;
+    actions.findSimilarInGalaxy = window.findSimilarInGalaxy;
+    actions.findSimilarInList = window.findSimilarInList;
+    actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
+    actions.useAsChordFitReference = window.useAsChordFitReference;
+    actions.setType = [this] (const std::vector<FileContextItem>& items) { window.showFileTypes (items); };
+    actions.deleteFiles = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileDeleteConfirm (items); };
+    actions.renameFile = [this] (const std::vector<FileContextItem>& items)
+    {
+        if (! items.empty())
+            fileMenuEdits->showFileRenameInput (items.front());
+    };
+    actions.changeBpm = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileBpmInput (items); };
+    actions.changeKey = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileKeyInput (items); };
+    actions.batchRename = [this] (const std::vector<FileContextItem>& items) { window.batchRename (items); };
+    actions.transpose = [this] (const std::vector<juce::int64>& ids, int action)
+    { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
+    actions.sendRandomSet = window.sendRandomSet;
+    actions.autoSplit = window.autoSplit;
+    actions.saveChangedCopies = window.saveChangedCopies;
+    actions.loadStackRow = [this] (int row, juce::int64 id) { grid.loadCellFromLibrary (row, id); };
+    actions.setGenre = [this, genreDone] (const std::vector<juce::int64>& ids, const juce::String& genre)
+    { library.setFilesGenre ({ ids.begin(), ids.end() }, genre, genreDone); };
+    actions.clearGenre = [this, genreDone] (const std::vector<juce::int64>& ids)
+    { library.clearFilesGenre ({ ids.begin(), ids.end() }, genreDone); };
+    return actions;
+}
+
+void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
+{
+    lastContextMenuItems = items;
+    if (items.empty())
+        return;
+
+    FileMenuInput input;
+    input.fromGalaxy = fromGalaxy;
+    input.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    if (items.size() == 1 && items.front().dbId >= 1)
+        input.rowLabels = grid.getMidiStackRowLabels();
+    for (const auto& genre : library.getGenreManager().getEnabledGenres())
+        input.enabledGenres.add (genre.name);
+    if (items.size() == 1)
+        input.wouldSaveChanged = selectionWouldSaveChanged (
+            items, [this] (const FileContextItem& item)
+            { return copies->resolveDragRenderSpec (item.dbId, item.path, 0, 0, std::nullopt).needsRender; });
+    input.items = std::move (items);
+
+    auto menu = buildFileContextMenu (input);
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPos.x, screenPos.y, 1, 1 }),
+                        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, chosen = std::move (input.items),
+                         genres = input.enabledGenres] (int id)
+                        {
+                            if (closed->load() || self == nullptr)
+                                return;
+                            dispatchFileMenuResult (id, chosen, genres, self->fileMenuActions());
+                        });
+}
 } // namespace quillo::ui

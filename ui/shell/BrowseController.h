@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
+#include "ui/fileops/FileContextItem.h"
+#include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/StoredTranspose.h"
+#include "ui/shell/BrowseTabs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,24 +16,31 @@
 #include <vector>
 
 enum class AuditionLaunchMode : int32_t;
+struct NotePattern;
 
 namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
-struct BrowseLiveState;
 class FileTableBox;
 class FileTableModel;
+class GridPort;
 class LibraryPort;
+class LoopRegionStore;
+class OutputPort;
+class ToolSettingsPort;
 
 // The table's selected rows, lowest first.
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 
-// The window's browse list and what acts on its files: the Type menu of a shift-click on
-// a Type cell, the stored pitch offsets the list's cells, the keys and the Transpose
-// submenus change, the edits waiting for the library, and random sets shown as the tab's list.
+// The window's browse list and what acts on its files: the table's callbacks, the file
+// menu of the list and the galaxy, the Type menu of a shift-click on a Type cell, the
+// stored pitch offsets the list's cells, the keys and the Transpose submenus change, the
+// edits waiting for the library, files dragged out with their changed copies, random sets
+// shown as the tab's list and the tab of folders just added.
 //
 // Threads: message thread. The library's writes answer on the message loop; an answer
 // is dropped once the window is closing or the controller is gone.
@@ -79,12 +89,59 @@ public:
         std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
             openFileTextInput;
         std::function<bool()> textInputShowing;
+        // The stored loop regions; may be null.
+        std::function<LoopRegionStore*()> loopRegions;
+        // The file menu's entries that other areas of the window run.
+        std::function<void (juce::int64)> revealInList;
+        std::function<void (juce::int64)> findSimilarInGalaxy;
+        std::function<void (juce::int64, int)> findSimilarInList;
+        std::function<void (const juce::String&)> useAsChordFitReference;
+        // The type card that patches the loaded rows in place.
+        std::function<void (std::vector<FileContextItem>)> showFileTypes;
+        std::function<void (std::vector<FileContextItem>)> batchRename;
+        std::function<void()> sendRandomSet;
+        std::function<void (juce::int64)> autoSplit;
+        std::function<void (const std::vector<juce::int64>&)> saveChangedCopies;
+        // The list's Play cells and thumbnails start, stop and seek through the window's audition.
+        std::function<void (juce::int64)> startOrStopAudition;
+        std::function<void (juce::int64, double)> seekAudition;
+        // A drag leaving the list stops the audition when the settings ask it.
+        std::function<void()> stopAuditionForDrag;
+        // A one-line notice in the status banner.
+        std::function<void (juce::String)> showBrowserNotice;
+        // The file's pattern when the cache has it; null otherwise.
+        std::function<const NotePattern* (juce::int64)> readyPattern;
+        // What a folder drag leaving the window hands over.
+        std::function<juce::StringArray (const juce::File&)> folderDragExportFiles;
+        // The window's tabs and the active one's index; a new tab becomes the active one.
+        std::function<const TabList&()> tabs;
+        std::function<int()> activeTabIndex;
+        std::function<void (std::shared_ptr<TabState>)> addTab;
+        std::function<void (int)> closeTab;
+        std::function<juce::String (const FolderSelection&)> folderSourceTitle;
+        // The folder tree shows the roots selected and open, without reporting a new source.
+        std::function<void (const std::vector<juce::int64>&)> showRootsSelected;
     };
 
     // Questions are asked over the editor; submenus take its look.
     BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, AuditionPort& audition, LibraryPort& library,
-                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+                      ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
+                      Window window);
     ~BrowseController();
+
+    //==== The table's callbacks ====================================================
+    void wireFileActions (FileTableModel& model);
+    // Shift switches the built-in synthesiser's drums preview before the file starts or stops.
+    void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
+    void onFileContextMenu (int row, juce::Point<int> screenPos);
+    void onSortChanged (int columnId, bool forwards);
+
+    //==== Dragging files out ========================================================
+    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
+    void startFileDrag (int row);
+    // What a drag leaving the window hands the system: a folder's files, or each file's
+    // changed copy cut to its loop; false for none.
+    bool filesForExternalDrop (const juce::var& description, juce::StringArray& files);
 
     //==== The Type menu ============================================================
     // A shift mouse-down on a Type cell chooses the targets: the selection when the row is
@@ -102,6 +159,19 @@ public:
     BrowseEdits& edits() const noexcept { return *pendingEdits; }
     // The file menu's delete, tempo, key and rename.
     FileMenuEdits& fileEdits() const noexcept { return *fileMenuEdits; }
+    // How the list's files leave the window changed.
+    ChangedCopies& changedCopies() const noexcept { return *copies; }
+
+    //==== The file menu ============================================================
+    // The file menu of the list and the galaxy over the point; the items are kept for the tests.
+    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
+    // What the file menu's entries run in this window.
+    FileMenuActions fileMenuActions();
+    const std::vector<FileContextItem>& getLastContextMenuItems() const noexcept { return lastContextMenuItems; }
+
+    //==== Tabs of added folders ====================================================
+    // New watched roots in a tab of their own; the previous untouched one gives way.
+    void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
 
     //==== Random sets ==============================================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
@@ -125,6 +195,9 @@ private:
     juce::LookAndFeel& lookAndFeel;
     AuditionPort& audition;
     LibraryPort& library;
+    ToolSettingsPort& tools;
+    OutputPort& output;
+    GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
@@ -134,6 +207,13 @@ private:
     juce::Rectangle<int> typeMenuArea;
     std::unique_ptr<BrowseEdits> pendingEdits;
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
+    std::unique_ptr<ChangedCopies> copies;
+    std::vector<FileContextItem> lastContextMenuItems;
+    // The forced program to return to when the drums preview goes off; none when the window opens.
+    int drumsPreviewSavedProgram = -1;
+    // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
+    std::weak_ptr<TabState> lastAutoOpenedTab;
+    FolderSelection lastAutoOpenedSelection;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

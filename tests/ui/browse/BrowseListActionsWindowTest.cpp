@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace quillo::test;
 using namespace std::chrono_literals;
 namespace Cells = quillo::ui::FileTableCells;
@@ -413,9 +416,9 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     // A right-click on an unselected row joins the selection; the menu gets all of it.
     table.selectRangeOfRows (0, 1, true);
     model->onContextMenu (3, { 100, 100 });
-    ASSERT_EQ (e.getLastContextMenuItems().size(), 3u);
-    EXPECT_EQ (e.getLastContextMenuItems()[2].dbId, ids[3]);
-    EXPECT_EQ (e.getLastContextMenuItems()[2].path, paths[3]);
+    ASSERT_EQ (e.getBrowse().getLastContextMenuItems().size(), 3u);
+    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].dbId, ids[3]);
+    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].path, paths[3]);
 
     // Rating sorts best first on its first click; Octave never sorts.
     model->onSortChanged (Cells::octave, true);
@@ -451,6 +454,36 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     model->onPlayClicked (ids[1], shift);
     EXPECT_FALSE (audition.auditionGmDrums.load());
     EXPECT_EQ (audition.auditionGmInstrument, 33);
+}
+
+TEST_F (BrowseListActionsWindow, ThePatternTooltipWarnsWhileAnyToolChangesFiles)
+{
+    auto& e = open();
+    auto* model = e.getLiveModel();
+    ASSERT_NE (model, nullptr);
+    const auto tooltip = [&] { return model->getCellTooltip (0, Cells::pattern); };
+    EXPECT_TRUE (tooltip().isEmpty());
+    EXPECT_TRUE (model->getCellTooltip (0, Cells::name).isEmpty());
+
+    struct Tool
+    {
+        const char* name;
+        std::function<void (bool)> setEnabled;
+    };
+    const std::vector<Tool> tools {
+        { "drum map", [&] (bool on) { auto c = processor->getDrumMapConfig(); c.enabled = on; processor->setDrumMapConfig (c); } },
+        { "chord fit", [&] (bool on) { auto c = processor->getChordFitConfig(); c.enabled = on; processor->setChordFitConfig (c); } },
+        { "key shift", [&] (bool on) { auto c = processor->getKeyShiftConfig(); c.enabled = on; processor->setKeyShiftConfig (c); } },
+        { "groove", [&] (bool on) { auto c = processor->getGrooveConfig(); c.enabled = on; processor->setGrooveConfig (c); } },
+    };
+    for (const auto& tool : tools)
+    {
+        tool.setEnabled (true);
+        EXPECT_FALSE (tooltip().isEmpty()) << tool.name;
+        EXPECT_TRUE (model->getCellTooltip (0, Cells::name).isEmpty()) << tool.name;
+        tool.setEnabled (false);
+        EXPECT_TRUE (tooltip().isEmpty()) << tool.name;
+    }
 }
 
 TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)

@@ -11,6 +11,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
@@ -182,7 +183,7 @@ TEST_F (GalaxyHooksWindow, TheMenuTakesTheOneFileAndTheDragHandsItOver)
     editor->setActiveCenterTab (1);
     auto& v = view();
     v.onFileContextMenu (ids[2], { 100, 100 });
-    const auto& items = editor->getLastContextMenuItems();
+    const auto& items = editor->getBrowse().getLastContextMenuItems();
     ASSERT_EQ (items.size(), 1u);
     EXPECT_EQ (items[0].dbId, ids[2]);
     EXPECT_EQ (items[0].path, paths[2]);

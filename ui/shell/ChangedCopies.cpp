@@ -1,19 +1,21 @@
-// The editor's description of a library file leaving the window changed: render
-// spec, loop cut and the finished copy.
-#include "ui/editor/BrowseEditor.h"
+// A library file leaving the window changed: render spec, loop cut and the finished copy.
+#include "ui/shell/ChangedCopies.h"
 
 #include "core/analysis/KeyRootParser.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/browse/FileTableModel.h"
-#include "ui/shell/WindowTransform.h"
+#include "library/records/BrowseRow.h"
 #include "ui/fileops/ChangedCopyName.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/session/WindowSession.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/ToolSettingsPort.h"
+#include "ui/shell/WindowTransform.h"
 
+namespace quillo::ui
+{
 namespace
 {
 // "n/d" with both parts above 0, else nothing.
@@ -34,14 +36,20 @@ bool isPlainFile (const juce::String& path)
 }
 } // namespace
 
-MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
+ChangedCopies::ChangedCopies (LibraryPort& libraryToUse, AuditionPort& auditionToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse,
+                              Window windowToUse)
+    : library (libraryToUse), audition (auditionToUse), tools (toolsToUse), output (outputToUse), window (std::move (windowToUse))
+{
+}
+
+MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
                                                                           int semitone, const std::optional<TransformChain>& chain) const
 {
     MidiDragExport::DragRenderSpec spec;
     spec.sourcePath = path;
     spec.dbId = libraryId;
 
-    const auto record = libraryId > 0 ? processorRef.getLibraryOperations().getLibraryFileById (libraryId) : QuilloDatabase::FileRecord {};
+    const auto record = libraryId > 0 ? library.getLibraryFileById (libraryId) : QuilloDatabase::FileRecord {};
     const bool found = libraryId > 0 && record.id == libraryId;
 
     if (chain)
@@ -50,8 +58,8 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
     }
     else
     {
-        spec.chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
-        const auto* row = liveModel != nullptr ? liveModel->firstLoadedRowFor (libraryId) : nullptr;
+        spec.chain = WindowTransform::toolChain (tools);
+        const auto* row = window.loadedRow (libraryId);
         const int clampedOctave = juce::jlimit (-4, 4, octave);
         if (row != nullptr)
             spec.chain.semitones = (clampedOctave + juce::jlimit (-4, 4, row->octaveOffset)) * 12 + juce::jlimit (-11, 11, row->semitoneOffset);
@@ -63,7 +71,8 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
 
         // The selected file keeps the root the Key Shift panel read from it.
         auto& ks = spec.chain.keyShift;
-        const bool selected = live.selectedFileId > 0 && live.selectedFileId == libraryId && found;
+        const auto selectedId = window.selectedFileId();
+        const bool selected = selectedId > 0 && selectedId == libraryId && found;
         if (ks.enabled && ks.algorithm == 0 && ! selected)
         {
             const auto root = found ? KeyRootParser::parseKeyRoot (record.key) : std::nullopt;
@@ -76,15 +85,15 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
 
     spec.needsRender = chainChangesNotes (spec.chain);
 
-    if (processorRef.getAuditionDrumsOnChannel10())
+    if (output.getAuditionDrumsOnChannel10())
     {
         AutoInstrument::Inputs inputs;
         inputs.drumsOnChannel10 = true;
         inputs.gmInstrument = -1;
         inputs.classification = record.midiClassification;
         inputs.fileName = juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : juce::String();
-        inputs.inDrumFolder = processorRef.isInDrumFolder (path);
-        inputs.collection = processorRef.activeSmartCollectionId;
+        inputs.inDrumFolder = audition.isInDrumFolder (path);
+        inputs.collection = audition.getBrowsedCollectionId();
         spec.autoInstrument = inputs;
     }
 
@@ -96,13 +105,13 @@ MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::
         std::tie (spec.timeSigNumerator, spec.timeSigDenominator) = midiFileTimeSignature (juce::File (path));
 
     const auto base = juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : juce::String();
-    spec.displayName = quillo::ui::buildDragDisplayName (base, spec.chain, processorRef.getKeyShiftConfig().scaleType);
+    spec.displayName = quillo::ui::buildDragDisplayName (base, spec.chain, tools.getKeyShiftConfig().scaleType);
     return spec;
 }
 
-double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
+double ChangedCopies::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
 {
-    const auto state = processorRef.getAuditionState();
+    const auto state = audition.getAuditionState();
     const auto stateFile = state.playing ? state.dbId : state.fileDbId;
     if (libraryId > 0 && stateFile > 0 && stateFile == libraryId && state.lengthBeats > 0.0)
         return state.lengthBeats;
@@ -120,9 +129,10 @@ double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juc
     return AuditionEngine::displayAxisBeats (pattern->lastEventBeats, pattern->lastNoteEndBeats, pattern->beatsPerBar);
 }
 
-juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
+juce::String ChangedCopies::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
                                                          const juce::String& exportPath) const
 {
+    auto* loopRegionStore = window.loopRegions();
     if (loopRegionStore == nullptr || sourcePath.isEmpty() || ! juce::File::isAbsolutePath (exportPath))
         return exportPath;
     const auto region = loopRegionStore->findRegion (sourcePath);
@@ -137,11 +147,11 @@ juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, 
     return exportPath;
 }
 
-juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
+juce::File ChangedCopies::changedExportFile (juce::int64 libraryId, juce::String& outName) const
 {
     if (libraryId <= 0)
         return {};
-    const auto record = processorRef.getLibraryOperations().getLibraryFileById (libraryId);
+    const auto record = library.getLibraryFileById (libraryId);
     if (record.id != libraryId || record.filePath.isEmpty())
         return {};
 
@@ -156,3 +166,4 @@ juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::S
     outName = juce::File::createLegalFileName (spec.displayName) + (final != current ? "_loop" : "");
     return juce::File (final);
 }
+} // namespace quillo::ui
