@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace
@@ -56,6 +57,20 @@ bool startsFolder (std::string_view path, std::string_view folder)
     return next == '/' || next == '\\';
 }
 
+// The letters U+00E4, U+00F6, U+00FC and U+00DF, encoded as 0xC3 and this byte, are
+// written as two ASCII letters.
+const char* replacedAfterC3 (unsigned char second)
+{
+    switch (second)
+    {
+        case 0xa4: return "ae";
+        case 0xb6: return "oe";
+        case 0xbc: return "ue";
+        case 0x9f: return "ss";
+        default: return nullptr;
+    }
+}
+
 const juce::String* firstKeywordHit (const juce::String& name, const std::vector<GenreManager::KeywordEntry>& keywords)
 {
     const auto normalised = GenreManager::normalizeForMatching (name);
@@ -71,17 +86,33 @@ const juce::String* firstKeywordHit (const juce::String& name, const std::vector
 
 juce::String GenreManager::normalizeForMatching (const juce::String& text)
 {
-    auto result = quillo::text::toLowerCase (text)
-                      .replace ("&", " and ")
-                      .replace ("-", " ")
-                      .replace ("_", " ")
-                      .replace (juce::String::charToString (0x00e4), "ae")
-                      .replace (juce::String::charToString (0x00f6), "oe")
-                      .replace (juce::String::charToString (0x00fc), "ue")
-                      .replace (juce::String::charToString (0x00df), "ss");
-    while (result.contains ("  "))
-        result = result.replace ("  ", " ");
-    return result.trim();
+    // One walk over the lower-cased text, run for every name of every path matched: no
+    // replacement brings in a character that another looks for, so making them all at once
+    // gives the text that making them one after another did. The lower-cased text is valid
+    // UTF-8, so the two-byte letters are found by their bytes.
+    const auto lower = quillo::text::toLowerCase (text);
+    const auto bytes = utf8 (lower);
+    std::string result;
+    result.reserve (bytes.size() + 8);
+    const auto put = [&result] (std::string_view added)
+    {
+        for (const char c : added)
+            if (c != ' ' || result.empty() || result.back() != ' ') // a run of spaces becomes one
+                result.push_back (c);
+    };
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        const char c = bytes[i];
+        if (c == '&')
+            put (" and ");
+        else if (c == '-' || c == '_')
+            put (" ");
+        else if ((unsigned char) c == 0xc3 && i + 1 < bytes.size() && replacedAfterC3 ((unsigned char) bytes[i + 1]) != nullptr)
+            put (replacedAfterC3 ((unsigned char) bytes[++i]));
+        else
+            put ({ &c, 1 });
+    }
+    return juce::String::fromUTF8 (result.data(), (int) result.size()).trim();
 }
 
 bool GenreManager::containsWord (const juce::String& text, const juce::String& word)

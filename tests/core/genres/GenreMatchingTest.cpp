@@ -25,6 +25,11 @@ TEST (GenreMatching, NormalisesForMatching)
         { u ("Gro\xc3\x9f \xc3\x9c" "ber"), "gross ueber" },
         { "  a  -  b  ", "a b" },
         { "-", "" },
+        { "rock&&roll", "rock and and roll" },
+        { "__x__", "x" },
+        { "a\t b  \t", "a\t b" },                                          // only spaces are runs; tabs are trimmed
+        { u ("caf\xc3\xa9 \xc3\xa0 la"), u ("caf\xc3\xa9 \xc3\xa0 la") }, // other letters of the same lead byte stay
+        { u ("\xc3\x84"), "ae" },
     };
     for (const auto& [text, expected] : rows)
         EXPECT_EQ (GenreManager::normalizeForMatching (text), expected) << text;
