@@ -8,8 +8,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GalaxyController.h"
-#include "ui/inspector/SelectedFileModel.h"
-#include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/LibraryAudition.h"
 
 namespace
 {
@@ -24,32 +23,13 @@ bool auditionHoldsFile (const QuilloMasterProcessor::AuditionState& state, juce:
 }
 } // namespace
 
-quillo::master::AuditionController::LoopRegion QuilloBrowseEditor::storedLoopRegionFor (juce::int64 fileId) const
-{
-    const auto* sel = selectedFile.get();
-    if (fileId == live.selectedFileId && sel != nullptr && sel->selectedFilePath.isNotEmpty())
-        return { sel->selectedLoopStart, sel->selectedLoopEnd, sel->selectedLoopActive };
-    if (fileId <= 0 || loopRegionStore == nullptr)
-        return {};
-    juce::String path;
-    if (const auto* row = liveModel != nullptr ? liveModel->firstLoadedRowFor (fileId) : nullptr)
-        path = row->filePath;
-    else
-        path = processorRef.getLibraryOperations().getLibraryFileById (fileId).filePath;
-    if (path.isEmpty())
-        return {};
-    if (const auto region = loopRegionStore->findRegion (path))
-        return { region->start, region->end, true };
-    return {};
-}
-
 void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
 {
-    drumMapOnlyAudition = false;
+    libraryAudition->clearDrumMapPreview();
     const auto state = processorRef.getAuditionState();
     if (auditionHoldsFile (state, fileId))
     {
-        currentAuditionFileId = -1;
+        libraryAudition->auditionLeft();
         processorRef.stopAudition();
         updateAuditionUi();
         updatePlayhead();
@@ -75,7 +55,7 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
     if (galaxy != nullptr)
         galaxy->getView().selectFile (fileId);
     updateInspector();
-    currentAuditionFileId = fileId;
+    libraryAudition->auditionOwned (fileId);
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
         // Always at once: a pick on the map is never held for the host's grid.
