@@ -325,6 +325,15 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.activeTransform = [this] { return activeTransform(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
+    window.selectGalaxyPick = [this] (juce::int64 id) { selectGalaxyPick (id); };
+    window.focusGalaxyLater = [this]
+    {
+        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
+                                         {
+                                             if (! closed->load() && view != nullptr && view->isShowing())
+                                                 view->grabKeyboardFocus();
+                                         });
+    };
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (
         quillo::ui::LibraryAudition::Ports { session->audition(), session->library(), session->output(), session->toolSettings() }, settings,
         std::move (window));
@@ -3682,26 +3691,5 @@ void QuilloBrowseEditor::wireSelectedFile()
     };
 }
 
-void QuilloBrowseEditor::setChordFitEnabled (bool on)
-{
-    QuilloMasterProcessor::ChordFitConfig config;
-    {
-        const juce::ScopedLock held (processorRef.getProcessorLock());
-        config = processorRef.getChordFitConfig();
-    }
-    config.enabled = on;
-    processorRef.setChordFitConfig (config);
-    reAuditionAfterChordFitChange();
-    if (getChordFitPanel() != nullptr)
-    {
-        getChordFitPanel()->enabled = on;
-        getChordFitPanel()->enableToggle.setOn (on, false);
-        getChordFitPanel()->repaint();
-    }
-    if (drawer != nullptr)
-        drawer->repaintTabs();
-    syncInspectorTransforms();
-    ChordFitPanel::dispatchEnableEvent (on);
-}
-
+void QuilloBrowseEditor::setChordFitEnabled (bool on) { libraryAudition->setChordFitEnabled (on); }
 void QuilloBrowseEditor::reAuditionAfterChordFitChange() { libraryAudition->reAuditionAfterChordFitChange(); }

@@ -714,6 +714,8 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
+    // A galaxy pick becomes the selected file, in the list when it is loaded there.
+    void selectGalaxyPick (juce::int64 fileId);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();

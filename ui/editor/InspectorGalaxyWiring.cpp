@@ -1,4 +1,4 @@
-// The galaxy pick and library file drags: auditions with their stored loops.
+// The galaxy pick's selection and library file drags out of the window.
 #include "ui/editor/BrowseEditor.h"
 
 #include "master/libraryops/LibraryOperations.h"
@@ -10,32 +10,10 @@
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/LibraryAudition.h"
 
-namespace
-{
-// The galaxy pick stops the file while it sounds, is armed for the transport or about to start.
-bool auditionHoldsFile (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
-{
-    if (fileId <= 0)
-        return false;
-    if (state.playing && state.dbId > 0)
-        return state.dbId == fileId;
-    return (state.launchArmed && state.armedDbId == fileId) || state.fileDbId == fileId;
-}
-} // namespace
+void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); }
 
-void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
+void QuilloBrowseEditor::selectGalaxyPick (juce::int64 fileId)
 {
-    libraryAudition->clearDrumMapPreview();
-    const auto state = processorRef.getAuditionState();
-    if (auditionHoldsFile (state, fileId))
-    {
-        libraryAudition->auditionLeft();
-        processorRef.stopAudition();
-        updateAuditionUi();
-        updatePlayhead();
-        return;
-    }
-
     live.selectedFileId = fileId;
     live.selectionFromGalaxy = true;
     processorRef.getLibraryOperations().stampActivity();
@@ -55,22 +33,6 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
     if (galaxy != nullptr)
         galaxy->getView().selectFile (fileId);
     updateInspector();
-    libraryAudition->auditionOwned (fileId);
-    if (! (fileId > 0 && state.active && state.dbId == fileId))
-    {
-        // Always at once: a pick on the map is never held for the host's grid.
-        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true,
-                                             AuditionLaunchMode::Immediate, true, true, false);
-        applyLoopRegionForAudition (fileId);
-    }
-    updateAuditionUi();
-    updatePlayhead();
-
-    juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
-                                     {
-                                         if (! closed->load() && view != nullptr && view->isShowing())
-                                             view->grabKeyboardFocus();
-                                     });
 }
 
 void QuilloBrowseEditor::startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source)

@@ -45,6 +45,16 @@ bool somethingPlays (const State& s) { return s.playing || s.fileDbId > 0; }
 juce::int64 shownId (const State& s) { return s.playing ? s.dbId : s.fileDbId; }
 bool playsHere (const State& s, juce::int64 fileId) { return somethingPlays (s) && shownId (s) == fileId; }
 bool pendingHere (const State& s, juce::int64 fileId) { return s.launchArmed && s.armedDbId >= 0 && s.armedDbId == fileId; }
+
+// The galaxy pick stops the file while it sounds, is armed for the transport or about to start.
+bool auditionHoldsFile (const State& state, juce::int64 fileId)
+{
+    if (fileId <= 0)
+        return false;
+    if (state.playing && state.dbId > 0)
+        return state.dbId == fileId;
+    return (state.launchArmed && state.armedDbId == fileId) || state.fileDbId == fileId;
+}
 } // namespace
 
 LibraryAudition::LibraryAudition (Ports p, QuilloSettings& s, Window w) : ports (p), settings (s), window (std::move (w)) {}
@@ -140,6 +150,31 @@ void LibraryAudition::stopAuditionForDragIfNeeded()
     ports.audition.stopAudition();
     updateAuditionUi();
     updatePlayhead();
+}
+
+void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
+{
+    drumMapOnlyAudition = false;
+    const auto state = ports.audition.getAuditionState();
+    if (auditionHoldsFile (state, fileId))
+    {
+        currentAuditionFileId = -1;
+        ports.audition.stopAudition();
+        updateAuditionUi();
+        updatePlayhead();
+        return;
+    }
+    window.selectGalaxyPick (fileId);
+    currentAuditionFileId = fileId;
+    if (! (fileId > 0 && state.active && state.dbId == fileId))
+    {
+        ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), window.listModel(), fileId, 0), 0.0,
+                                               true, AuditionLaunchMode::Immediate, true, true, false);
+        applyLoopRegionForAudition (fileId);
+    }
+    updateAuditionUi();
+    updatePlayhead();
+    window.focusGalaxyLater();
 }
 
 void LibraryAudition::auditionTaken (juce::int64 fileId)
@@ -247,6 +282,25 @@ void LibraryAudition::setKeyShiftEnabled (bool on)
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
     QuilloActivity::dispatchTransform ("transform.keyshift.enable", on ? "Enabled key shift" : "Disabled key shift", details);
+}
+
+void LibraryAudition::setChordFitEnabled (bool on)
+{
+    auto config = ports.tools.getChordFitConfig();
+    config.enabled = on;
+    ports.tools.setChordFitConfig (config);
+    reAuditionAfterChordFitChange();
+    auto* drawer = window.drawer();
+    if (auto* panel = drawer != nullptr ? drawer->chordFit() : nullptr)
+    {
+        panel->enabled = on;
+        panel->enableToggle.setOn (on, false);
+        panel->repaint();
+    }
+    if (drawer != nullptr)
+        drawer->repaintTabs();
+    syncInspectorTransforms();
+    ChordFitPanel::dispatchEnableEvent (on);
 }
 
 void LibraryAudition::restartLibraryAudition (juce::int64 fileId, const TransformChain& chain, double position)

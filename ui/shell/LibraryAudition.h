@@ -63,6 +63,9 @@ public:
         // A stopped host's next start plays the staged selection; a new start drops the arm.
         std::function<void()> refreshTransportStartArm;
         std::function<void()> clearTransportStartArm;
+        // A galaxy pick becomes the selected file; the map takes the keys on a later turn.
+        std::function<void (juce::int64)> selectGalaxyPick;
+        std::function<void()> focusGalaxyLater;
     };
 
     struct Ports
@@ -90,6 +93,9 @@ public:
     // The auto-play of a newly selected file, else the transport-start arm follows it.
     void autoPlaySelection (juce::int64 fileId);
     void stopAuditionForDragIfNeeded();
+    // A pick on the map stops the file when it sounds, is armed or about to start, else
+    // selects it and plays it at once: a pick is never held for the host's grid.
+    void pickFromGalaxy (juce::int64 fileId);
     // Synchronised to the next beat or bar when the host grid allows it, else at once.
     AuditionLaunchMode browserLaunchMode() const;
 
@@ -108,6 +114,7 @@ public:
 
     //==== Tool changes =========================================================
     void setKeyShiftEnabled (bool on);
+    void setChordFitEnabled (bool on);
     // The running library audition restarts in place through the new chain.
     void reAuditionAfterToolChange();
     void reAuditionAfterChordFitChange();
