@@ -122,6 +122,7 @@
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
@@ -203,6 +204,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     };
     processorRef.startStartupUpdateCheckOnce();
 
+    buildLibraryAudition();
     buildHeaderControls();
     buildSidebar();
     buildCentre();
@@ -273,10 +275,10 @@ void QuilloBrowseEditor::buildHeaderControls()
     {
         if (liveModel == nullptr)
             return std::nullopt;
-        return drumMapOnlyAudition ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        return libraryAudition->isDrumMapPreviewAudition() ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
     };
-    window.launchMode = [this] { return browserLaunchMode(); };
-    window.auditionOwned = [this] (juce::int64 id) { currentAuditionFileId = id; };
+    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
+    window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
     window.openMidiStack = [this]
@@ -293,6 +295,72 @@ void QuilloBrowseEditor::buildHeaderControls()
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
                                                     [this] { return activeTransform(); } });
 }
+
+void QuilloBrowseEditor::buildLibraryAudition()
+{
+    quillo::ui::LibraryAudition::Window window;
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectFollowedRow = [this] (juce::int64 id, int row)
+    {
+        live.selectedFileId = id;
+        live.selectionFromGalaxy = false;
+        if (fileTable != nullptr)
+        {
+            selectRowSilently (row);
+            fileTable->repaint();
+        }
+        updateInspector();
+    };
+    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.fileTable = [this] { return fileTable.get(); };
+    window.inspector = [this] { return inspector.get(); };
+    window.inspectorActions = [this] { return inspectorActions.get(); };
+    window.selectedFile = [this] { return selectedFile.get(); };
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.drawer = [this] { return drawer.get(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.detailRoll = [this] { return detailRoll.get(); };
+    window.header = [this] { return header.get(); };
+    window.autoSplitOverlay = [this] { return autoSplitOverlay(); };
+    window.activeTransform = [this] { return activeTransform(); };
+    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
+    window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
+    window.selectGalaxyPick = [this] (juce::int64 id) { selectGalaxyPick (id); };
+    window.focusGalaxyLater = [this]
+    {
+        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
+                                         {
+                                             if (! closed->load() && view != nullptr && view->isShowing())
+                                                 view->grabKeyboardFocus();
+                                         });
+    };
+    libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (
+        quillo::ui::LibraryAudition::Ports { session->audition(), session->library(), session->output(), session->toolSettings() }, settings,
+        std::move (window));
+}
+
+// Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
+void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); }
+void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode) { libraryAudition->startAudition (fileId, mode); }
+void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); }
+void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAuditionForDragIfNeeded(); }
+void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
+void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
+void QuilloBrowseEditor::reAuditionAfterDrumMapChange() { libraryAudition->reAuditionAfterToolChange(); }
+void QuilloBrowseEditor::reAuditionAfterGrooveChange() { libraryAudition->reAuditionAfterToolChange(); }
+void QuilloBrowseEditor::reAuditionAfterKeyShiftChange() { libraryAudition->reAuditionAfterToolChange(); }
+void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double position, bool mapped)
+{
+    libraryAudition->seekDrumMapAudition (fileId, position, mapped);
+}
+void QuilloBrowseEditor::setKeyShiftEnabled (bool on) { libraryAudition->setKeyShiftEnabled (on); }
+void QuilloBrowseEditor::syncInspectorTransforms() { libraryAudition->syncInspectorTransforms(); }
+void QuilloBrowseEditor::applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end)
+{
+    libraryAudition->applyLoopChangedForFile (fileId, path, start, end);
+}
+void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::String& path) { libraryAudition->applyLoopResetForFile (fileId, path); }
 
 void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
 void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
@@ -758,8 +826,8 @@ void QuilloBrowseEditor::buildBrowseController()
         fileTable->repaint();
     };
     window.activeTransform = [this] { return activeTransform(); };
-    window.launchMode = [this] { return browserLaunchMode(); };
-    window.auditionTaken = [this] (juce::int64 fileId) { currentAuditionFileId = fileId; };
+    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
+    window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
@@ -1030,8 +1098,8 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.listModel = [this] { return liveModel.get(); };
     window.selectedFile = [this] { return selectedFile.get(); };
     window.grid = [this] { return getMidiStackGrid(); };
-    window.auditionTempo = [this] { return effectiveAuditionTempo(); };
-    window.launchMode = [this] { return browserLaunchMode(); };
+    window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
+    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.activeTransform = [this] { return activeTransform(); };
     window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
     window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
@@ -1043,12 +1111,8 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
     window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
-    window.auditionTaken = [this] (juce::int64 id)
-    {
-        drumMapOnlyAudition = false;
-        currentAuditionFileId = id;
-    };
-    window.auditionLeft = [this] { currentAuditionFileId = -1; };
+    window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
+    window.auditionLeft = [this] { libraryAudition->auditionLeft(); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
     detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
@@ -1082,11 +1146,7 @@ bool QuilloBrowseEditor::selectLibraryFileRow (int row)
     return true;
 }
 
-void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId)
-{
-    const auto region = storedLoopRegionFor (libraryId);
-    processorRef.getAuditionController().setBrowserLoopRegion (region.enabled, region.start, region.end);
-}
+void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
@@ -1134,8 +1194,8 @@ void QuilloBrowseEditor::buildDrawer()
     window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
     window.reAuditionAfterGrooveChange = [this] { reAuditionAfterGrooveChange(); };
     window.syncInspectorTransforms = [this] { syncInspectorTransforms(); };
-    window.transformChanged = [this] { ++transformChangeCounter; };
-    window.transformGeneration = [this] { return transformChangeCounter; };
+    window.transformChanged = [this] { libraryAudition->transformChanged(); };
+    window.transformGeneration = [this] { return libraryAudition->getTransformChangeCounter(); };
     window.activeTransform = [this] { return activeTransform(); };
     window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
     window.loopChangedForFile = [this] (juce::int64 id, const juce::String& path, double start, double end)
@@ -1149,9 +1209,9 @@ void QuilloBrowseEditor::buildDrawer()
     window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { showAutoSplitOverlay (record, std::move (proposal), true); };
-    window.playOrStopDrumMapAudition = [this] (bool mapped) { playOrStopDrumMapAudition (mapped); };
+    window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
     window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
-    window.drumMapPreviewPlays = [this] { return drumMapOnlyAudition; };
+    window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
     window.showDrumMapSaveAsInput = [this] (juce::String initial, std::function<void (juce::String)> completion)
     { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
     window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
@@ -1175,8 +1235,8 @@ void QuilloBrowseEditor::buildDrawer()
     split.grid = [this] { return getMidiStackGrid(); };
     split.stopSplitAudition = [this]
     {
-        if (getSplitPanel() != nullptr)
-            getSplitPanel()->stopAudition();
+        if (drawer->split() != nullptr)
+            drawer->split()->stopAudition();
     };
     autoSplit = std::make_unique<quillo::ui::AutoSplitActions> (session->grid(), session->library(), session->audition(), *overlays, closedFlag,
                                                                 std::move (split));
@@ -1228,19 +1288,8 @@ MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
     return midiStack != nullptr ? &midiStack->getView() : nullptr;
 }
 
-QuilloBrowseEditor::DrawerTabStrip& QuilloBrowseEditor::getDrawerTabs() const noexcept { return drawer->getTabs(); }
-int QuilloBrowseEditor::getActiveDrawerTab() const noexcept { return drawer->getActiveTab(); }
-const std::array<int, 10>& QuilloBrowseEditor::getDrawerTabOrder() const noexcept { return drawer->getOrder(); }
 void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
 ChordFitPanel* QuilloBrowseEditor::getChordFitPanel() const noexcept { return drawer != nullptr ? drawer->chordFit() : nullptr; }
-SplitPanel* QuilloBrowseEditor::getSplitPanel() const noexcept { return drawer != nullptr ? drawer->split() : nullptr; }
-QuilloRhythmTransformPanel* QuilloBrowseEditor::getRhythmPanel() const noexcept { return drawer != nullptr ? drawer->rhythm() : nullptr; }
-VariationsPanel* QuilloBrowseEditor::getVariationsPanel() const noexcept { return drawer != nullptr ? drawer->variations() : nullptr; }
-KeyShiftPanel* QuilloBrowseEditor::getKeyShiftPanel() const noexcept { return drawer != nullptr ? drawer->keyShift() : nullptr; }
-QuilloGroovePanel* QuilloBrowseEditor::getGroovePanel() const noexcept { return drawer != nullptr ? drawer->groove() : nullptr; }
-QuilloBrowseEditor::DrumMapPanel* QuilloBrowseEditor::getDrumMapPanel() const noexcept { return drawer != nullptr ? drawer->drumMap() : nullptr; }
-quillo::ui::QuilloAnalysisPanel* QuilloBrowseEditor::getAnalysisPanel() const noexcept { return drawer != nullptr ? drawer->analysis() : nullptr; }
-quillo::ui::QuilloHooksPanel* QuilloBrowseEditor::getHooksPanel() const noexcept { return drawer != nullptr ? drawer->hooks() : nullptr; }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
 void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
 
@@ -3321,11 +3370,7 @@ TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
     return quillo::ui::WindowTransform::drumMapOnly (session->toolSettings());
 }
 
-TransformChain QuilloBrowseEditor::mappedPreviewTransform() const
-{
-    return drumMapOnlyAudition && currentAuditionFileId > 0 && currentAuditionFileId == live.selectedFileId ? drumMapOnlyTransform()
-                                                                                                        : activeTransform();
-}
+TransformChain QuilloBrowseEditor::mappedPreviewTransform() const { return libraryAudition->mappedPreviewTransform(); }
 
 TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
 {
@@ -3364,7 +3409,7 @@ void QuilloBrowseEditor::wireSelectedFile()
         session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return liveModel.get(); },
         [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
-        [this] { return currentAuditionFileId; }, {} });
+        [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
 
     drawer->joinSelectedFile (*selectedFile, loopRegionStore.get());
 
@@ -3396,38 +3441,5 @@ void QuilloBrowseEditor::wireSelectedFile()
     };
 }
 
-void QuilloBrowseEditor::setChordFitEnabled (bool on)
-{
-    QuilloMasterProcessor::ChordFitConfig config;
-    {
-        const juce::ScopedLock held (processorRef.getProcessorLock());
-        config = processorRef.getChordFitConfig();
-    }
-    config.enabled = on;
-    processorRef.setChordFitConfig (config);
-    reAuditionAfterChordFitChange();
-    if (getChordFitPanel() != nullptr)
-    {
-        getChordFitPanel()->enabled = on;
-        getChordFitPanel()->enableToggle.setOn (on, false);
-        getChordFitPanel()->repaint();
-    }
-    if (drawer != nullptr)
-        drawer->repaintTabs();
-    syncInspectorTransforms();
-    ChordFitPanel::dispatchEnableEvent (on);
-}
-
-void QuilloBrowseEditor::reAuditionAfterChordFitChange()
-{
-    ++transformChangeCounter;
-    const auto state = processorRef.getAuditionState();
-    // Only a library file restarts: a preview, mix or split card has no id and must
-    // not come back as library file 0.
-    if (! state.playing || state.dbId <= 0)
-        return;
-    const double start = juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress));
-    currentAuditionFileId = state.dbId;
-    processorRef.publishLibraryAudition (state.dbId, activeTransform(), start, false, AuditionLaunchMode::Immediate, true, false, false);
-}
-
+void QuilloBrowseEditor::setChordFitEnabled (bool on) { libraryAudition->setChordFitEnabled (on); }
+void QuilloBrowseEditor::reAuditionAfterChordFitChange() { libraryAudition->reAuditionAfterChordFitChange(); }

@@ -131,6 +131,7 @@ class TransportStartStaging;
 class SidebarController;
 class LastClickArea;
 class BrowseController;
+class LibraryAudition;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -285,15 +286,11 @@ public:
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
     //==== Drum map ================================================================
-    // The drum map panel's two auditions of the selected file (ToolAuditions.cpp).
+    // The drum map panel's audition of the selected file and the restart after a map change (shell/LibraryAudition).
     void reAuditionAfterDrumMapChange();
-    void playOrStopDrumMapAudition (bool mapped);
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
-    bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    DrumMapPanel* getDrumMapPanel() const noexcept;
-    QuilloGroovePanel* getGroovePanel() const noexcept;
     // The drawer's tabs, panels and their wiring.
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
 
@@ -383,8 +380,6 @@ public:
     // A click at a fraction of the file's thumbnail axis.
     void seekAudition (juce::int64 fileId, double position);
     void applySelectionEffect (juce::int64 fileId);
-    // Synchronised to the next beat or bar when the host grid allows it, else at once.
-    AuditionLaunchMode browserLaunchMode() const;
     bool handleSpaceKey();
     // The file table's key map; true when the key was used.
     bool handleFileTableKey (const juce::KeyPress& key);
@@ -399,7 +394,6 @@ public:
     void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
     const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
     bool isTypeWritePending() const noexcept;
-    juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
     // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
@@ -421,8 +415,6 @@ public:
     void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
-    // The loop region a library file's audition plays: the selected file's, else the stored one.
-    quillo::master::AuditionController::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
     //==== Random sets (BrowseController) ===========================================
     // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
     void createRandomSetInList (juce::int64 referenceId);
@@ -492,10 +484,7 @@ public:
     bool wasShownOnce() const noexcept { return shownOnce; }
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
-    DrawerTabStrip& getDrawerTabs() const noexcept;
     Panel& getFooter() const noexcept { return *footer; }
-    int getActiveDrawerTab() const noexcept;
-    const std::array<int, 10>& getDrawerTabOrder() const noexcept;
 
     // The header's output picker and texts; rebuilt only when their inputs changed.
     void refreshOutputChoices();
@@ -548,11 +537,6 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
     ChordFitPanel* getChordFitPanel() const noexcept;
-    QuilloRhythmTransformPanel* getRhythmPanel() const noexcept;
-    KeyShiftPanel* getKeyShiftPanel() const noexcept;
-    quillo::ui::QuilloAnalysisPanel* getAnalysisPanel() const noexcept;
-    quillo::ui::QuilloHooksPanel* getHooksPanel() const noexcept;
-    int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
 
     //==== Transform tools ========================================================
     // The chain every audition, drag and export of a library file goes through: the
@@ -567,13 +551,11 @@ public:
     void setChordFitEnabled (bool on);
     void reAuditionAfterChordFitChange();
     void setKeyShiftEnabled (bool on);
-    // Key Shift's restart, the pills of every tool switch, and loops of files other than the selected one (KeyShiftLoopActions.cpp).
+    // Key Shift's restart, the pills of every tool switch, and loops of files other than the selected one (shell/LibraryAudition).
     void reAuditionAfterKeyShiftChange();
     void syncInspectorTransforms();
     void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
-    SplitPanel* getSplitPanel() const noexcept;
-    VariationsPanel* getVariationsPanel() const noexcept;
     // The groove stage on or off, with its panel, tab and pill (the drawer's).
     void setGrooveEnabled (bool on);
     // The running audition restarts in place through the new groove (the drum mapping
@@ -706,8 +688,8 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    // The panels that may show a file other than the selected one take its stored loop again.
-    void refreshOtherFileLoopPanels();
+    // A galaxy pick becomes the selected file, in the list when it is loaded there.
+    void selectGalaxyPick (juce::int64 fileId);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -734,7 +716,6 @@ private:
     void onShowTypeMenu();
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
-    void handOverLoopRegion (juce::int64 fileId);
     // After the settings window is gone: re-reads what the window mirrors.
     void onSettingsClosed();
     void saveWindowGeometry();
@@ -897,12 +878,9 @@ private:
     // A file's tracks sent to the grid's rows, and the batch-rename dialog's hosting.
     std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
     std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
-    int transformChangeCounter = 0;
-    // The browser audition this window started; -1 after a stop.
-    juce::int64 currentAuditionFileId = -1;
-    juce::int64 lastAutoPlayedFileId = 0;
-    juce::int64 lastPlayheadFileId = -1;
-    bool drumMapOnlyAudition = false;
+    // The audition of library files and the views that follow it.
+    std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
+    void buildLibraryAudition();
     int selectedFileRevision = 0;
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
@@ -967,7 +945,7 @@ private:
 
 
 public:
-    //==== Audition state, transport-start arm and playheads (AuditionStateUi.cpp, shell/TransportStartArm.cpp) ====
+    //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm.cpp) ====
     // Stages the selected file to start with the host transport, keeps it current or drops it.
     void refreshAuditionTransportStartArm();
     // Drops the arm; a staged clip that has not started is stopped.
@@ -976,38 +954,12 @@ public:
     bool onCommitArmedAudition();
     // The poll's arm step: refresh, or after a consumed clip ended, arm again.
     void maintainTransportStartArm();
-    // The tempo the audition plays at, by the processor's rule.
-    double effectiveAuditionTempo() const;
-    struct NowPlaying
-    {
-        bool active = false, pending = false, receiverResolved = false;
-        juce::int64 id = -1;
-        juce::String name;
-    };
     const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept;
-    const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
-    juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
+    // The audition of library files, its state and the views that follow it.
+    quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
 
 private:
-    void logAuditionStart (const quillo::master::AuditionStateReport::AuditionState& state);
-    void followRemoteAudition (juce::int64 remoteId);
-    void updateInspectorAuditionState (bool playingHere);
-    void updateInspectorTempoHints();
-    void updateInspectorPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
-    void updateNowPlaying (const quillo::master::AuditionStateReport::AuditionState& state);
-    void updateStopAllAnimation (const quillo::master::AuditionStateReport::AuditionState& state);
-    void updateTablePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
-    bool lastStartActive = false;
-    juce::int64 lastStartId = -1;
-    juce::String lastStartPath;
-    int lastRealignCount = 0;
-    juce::int64 playingRowId = -1;
-    juce::int64 lastFollowedRemoteId = -1;
-    juce::int64 lastPendingRowId = -1;
-    bool lastRawPatternTitle = false;
-    bool inspectorTransformsSynced = false;
     std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
-    NowPlaying nowPlaying;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

@@ -1,8 +1,7 @@
-// What the window does with the files of its browse list: auditions from the Play
-// cells, the thumbnails and the selection, the table's keys, the per-file edits and
-// their confirmations, the type menu and dragging files out.
+// What the window does when a file of its browse list is selected, and the hand-overs
+// of the per-file edits and the type menu to the browse controller.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/notes/BrowserLaunchMode.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/session/WindowSession.h"
 
 #include "app/log/QuilloLog.h"
@@ -36,77 +35,7 @@ const LibraryBrowse::BrowseRow* firstLoadedRow (const quillo::ui::FileTableModel
 {
     return model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr;
 }
-
-// The audition names the file: the sounding clip's id, else the attributed id.
-bool auditionNames (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
-{
-    return state.namesFile (fileId);
-}
 } // namespace
-
-//==== Auditions ===================================================================
-AuditionLaunchMode QuilloBrowseEditor::browserLaunchMode() const
-{
-    return browserAuditionLaunchMode (session->audition());
-}
-
-void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId)
-{
-    drumMapOnlyAudition = false;
-    const auto state = processorRef.getAuditionState();
-    if (auditionNames (state, fileId))
-    {
-        currentAuditionFileId = -1;
-        processorRef.stopAudition();
-        updateAuditionUi();
-        updatePlayhead();
-        return;
-    }
-    startAudition (fileId, browserLaunchMode());
-}
-
-void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
-{
-    clearAuditionTransportStartArm();
-    drumMapOnlyAudition = false;
-    currentAuditionFileId = fileId;
-    processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, mode, true, true, false);
-    handOverLoopRegion (fileId);
-}
-
-void QuilloBrowseEditor::handOverLoopRegion (juce::int64 fileId)
-{
-    applyLoopRegionForAudition (fileId);
-    updateAuditionUi();
-    updatePlayhead();
-}
-
-void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position)
-{
-    const auto state = processorRef.getAuditionState();
-    const bool thisFile = auditionNames (state, fileId);
-    const auto mode = browserLaunchMode();
-    if (mode != AuditionLaunchMode::Immediate)
-    {
-        if (! thisFile && ! (bool) settings.getValue ("autoPlayEnabled", false))
-            return;
-        const auto remembered = lastAutoPlayedFileId;
-        lastAutoPlayedFileId = 0;
-        drumMapOnlyAudition = false;
-        currentAuditionFileId = fileId;
-        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), position, true, mode, true,
-                                             remembered != fileId, false);
-        handOverLoopRegion (fileId);
-        return;
-    }
-    if (! thisFile)
-        return;
-    processorRef.getAuditionEngine().seekToNorm (position);
-    if (fileId > 0)
-        processorRef.getLibraryOperations().trackPlayback (std::vector<std::int64_t> { fileId });
-    updateAuditionUi();
-    updatePlayhead();
-}
 
 void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
 {
@@ -119,21 +48,7 @@ void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId)
     if (const auto* row = firstLoadedRow (liveModel.get(), fileId); row != nullptr && row->filePath.isNotEmpty())
         QuilloLog::write ("Selected file: " + row->filePath);
     updateInspector();
-
-    const auto state = processorRef.getAuditionState();
-    if (! (bool) settings.getValue ("autoPlayEnabled", false)
-        || (fileId > 0 && state.playing && state.dbId == fileId) || auditionNames (state, fileId))
-    {
-        // A stopped host's next start plays the new selection.
-        refreshAuditionTransportStartArm();
-        return;
-    }
-    drumMapOnlyAudition = false;
-    currentAuditionFileId = fileId;
-    lastAutoPlayedFileId = fileId;
-    processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true, browserLaunchMode(),
-                                         true, true, false);
-    handOverLoopRegion (fileId);
+    libraryAudition->autoPlaySelection (fileId);
 }
 
 //==== Per-file edits ==============================================================
@@ -156,18 +71,3 @@ void QuilloBrowseEditor::applyTypeMenuResult (const std::vector<juce::int64>& ta
 }
 const std::vector<juce::int64>& QuilloBrowseEditor::getTypeMenuTargets() const noexcept { return browse->getTypeMenuTargets(); }
 bool QuilloBrowseEditor::isTypeWritePending() const noexcept { return browse->isTypeWritePending(); }
-
-//==== Dragging files out ==========================================================
-void QuilloBrowseEditor::stopAuditionForDragIfNeeded()
-{
-    if (! (bool) settings.getValue ("stopPlaybackOnDrag", true))
-        return;
-    const auto state = processorRef.getAuditionState();
-    if (! state.playing && state.fileDbId <= 0)
-        return;
-    currentAuditionFileId = -1;
-    drumMapOnlyAudition = false;
-    processorRef.stopAudition();
-    updateAuditionUi();
-    updatePlayhead();
-}

@@ -1,4 +1,4 @@
-// The galaxy pick and library file drags: auditions with their stored loops.
+// The galaxy pick's selection and library file drags out of the window.
 #include "ui/editor/BrowseEditor.h"
 
 #include "master/libraryops/LibraryOperations.h"
@@ -8,54 +8,12 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/GalaxyController.h"
-#include "ui/inspector/SelectedFileModel.h"
-#include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/LibraryAudition.h"
 
-namespace
-{
-// The galaxy pick stops the file while it sounds, is armed for the transport or about to start.
-bool auditionHoldsFile (const QuilloMasterProcessor::AuditionState& state, juce::int64 fileId)
-{
-    if (fileId <= 0)
-        return false;
-    if (state.playing && state.dbId > 0)
-        return state.dbId == fileId;
-    return (state.launchArmed && state.armedDbId == fileId) || state.fileDbId == fileId;
-}
-} // namespace
+void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); }
 
-quillo::master::AuditionController::LoopRegion QuilloBrowseEditor::storedLoopRegionFor (juce::int64 fileId) const
+void QuilloBrowseEditor::selectGalaxyPick (juce::int64 fileId)
 {
-    const auto* sel = selectedFile.get();
-    if (fileId == live.selectedFileId && sel != nullptr && sel->selectedFilePath.isNotEmpty())
-        return { sel->selectedLoopStart, sel->selectedLoopEnd, sel->selectedLoopActive };
-    if (fileId <= 0 || loopRegionStore == nullptr)
-        return {};
-    juce::String path;
-    if (const auto* row = liveModel != nullptr ? liveModel->firstLoadedRowFor (fileId) : nullptr)
-        path = row->filePath;
-    else
-        path = processorRef.getLibraryOperations().getLibraryFileById (fileId).filePath;
-    if (path.isEmpty())
-        return {};
-    if (const auto region = loopRegionStore->findRegion (path))
-        return { region->start, region->end, true };
-    return {};
-}
-
-void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
-{
-    drumMapOnlyAudition = false;
-    const auto state = processorRef.getAuditionState();
-    if (auditionHoldsFile (state, fileId))
-    {
-        currentAuditionFileId = -1;
-        processorRef.stopAudition();
-        updateAuditionUi();
-        updatePlayhead();
-        return;
-    }
-
     live.selectedFileId = fileId;
     live.selectionFromGalaxy = true;
     processorRef.getLibraryOperations().stampActivity();
@@ -75,22 +33,6 @@ void QuilloBrowseEditor::onGalaxyPointClicked (juce::int64 fileId)
     if (galaxy != nullptr)
         galaxy->getView().selectFile (fileId);
     updateInspector();
-    currentAuditionFileId = fileId;
-    if (! (fileId > 0 && state.active && state.dbId == fileId))
-    {
-        // Always at once: a pick on the map is never held for the host's grid.
-        processorRef.publishLibraryAudition (fileId, withOctave (activeTransform(), liveModel.get(), fileId, 0), 0.0, true,
-                                             AuditionLaunchMode::Immediate, true, true, false);
-        applyLoopRegionForAudition (fileId);
-    }
-    updateAuditionUi();
-    updatePlayhead();
-
-    juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
-                                     {
-                                         if (! closed->load() && view != nullptr && view->isShowing())
-                                             view->grabKeyboardFocus();
-                                     });
 }
 
 void QuilloBrowseEditor::startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source)

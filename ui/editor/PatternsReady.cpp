@@ -7,6 +7,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
 void QuilloBrowseEditor::onPatternsReady()
@@ -25,8 +26,8 @@ void QuilloBrowseEditor::onPatternsReady()
         getChordFitPanel()->refreshReferenceThumbnail();
         getChordFitPanel()->repaint();
     }
-    if (getAnalysisPanel() != nullptr)
-        getAnalysisPanel()->refreshSimilarPreviews();
+    if (auto* analysis = drawer != nullptr ? drawer->analysis() : nullptr)
+        analysis->refreshSimilarPreviews();
     if (detailRoll != nullptr)
         detailRoll->completePendingNavigation();
 }

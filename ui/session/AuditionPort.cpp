@@ -131,6 +131,42 @@ bool AuditionPort::isHostPlaying() const
     return processor.getBlockClock().newestHostTransport().playing;
 }
 
+AuditionEngine::SongRealign AuditionPort::getSongRealign() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionEngine().getSongRealign();
+}
+
+quillo::master::TransportSnapshot AuditionPort::getHostTransport() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getBlockClock().newestHostTransport();
+}
+
+double AuditionPort::getHostBpm() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getBlockClock().lastHostBpm.load();
+}
+
+bool AuditionPort::isAuditionUsingFileTempo() const
+{
+    messageThread.assertCurrentThread();
+    return processor.isAuditionUsingFileTempo();
+}
+
+double AuditionPort::getSelectedFileTempo() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().selectedFileTempo;
+}
+
+double AuditionPort::getPlayingFileTempo() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAuditionController().auditionFileTempo;
+}
+
 bool AuditionPort::isClipSounding() const
 {
     messageThread.assertCurrentThread();

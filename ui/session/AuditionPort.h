@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audition/AuditionClip.h"
+#include "core/audition/AuditionEngine.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
 
@@ -15,6 +16,11 @@ struct TransformChain;
 namespace quillo
 {
 class ThreadRole;
+}
+
+namespace quillo::master
+{
+struct TransportSnapshot;
 }
 
 namespace quillo::ui
@@ -87,6 +93,16 @@ public:
     int64_t commitTransportStartArm();
     // Drops the clip staged for the host transport.
     void clearTransportStartArm();
+    //==== What the window's start line and tempo show ========================
+    // The engine's count of song realigns and the last one's positions.
+    AuditionEngine::SongRealign getSongRealign() const;
+    quillo::master::TransportSnapshot getHostTransport() const;
+    // The tempo the host reported last; 0 before any.
+    double getHostBpm() const;
+    bool isAuditionUsingFileTempo() const;
+    // The file-tempo audition's tempos of the selected and the playing file; 0 for none.
+    double getSelectedFileTempo() const;
+    double getPlayingFileTempo() const;
     // The processor's prefix of its auto-follow log lines.
     juce::String autoFollowLogPrefix() const;
     // The processor is being torn down.

@@ -90,17 +90,35 @@ void InspectorActions::applyBpm (double bpm)
     syncTempoField();
 }
 
-void InspectorActions::syncTempoField()
+void InspectorActions::syncTempoField() { syncTempoField (audition.getEffectiveAuditionBpm()); }
+
+void InspectorActions::syncTempoField (double effectiveBpm)
 {
     const bool internalSynth = output.getOutputMode() == OutputPort::Mode::systemSynth;
+    bool changed = false;
     if (panel.bpmField.isEditableOnSingleClick() != internalSynth)
     {
         panel.bpmField.setEditable (internalSynth, internalSynth, false);
+        changed = true;
+    }
+    if (panel.bpmFieldShown != internalSynth)
+    {
+        panel.bpmFieldShown = internalSynth;
+        changed = true;
+    }
+    if (! panel.tempoHintKnown || panel.tempoHintSource != 0)
+    {
+        panel.tempoHintKnown = true;
+        panel.tempoHintSource = 0;
+        changed = true;
+    }
+    if (changed)
+    {
         panel.applyBpmClearHint();
         panel.layoutControls();
         panel.repaint();
     }
     panel.setCustomActive (internalSynth && audition.getCustomAuditionBpm() > 0.0);
-    panel.setEffectiveBpm (audition.getEffectiveAuditionBpm());
+    panel.setEffectiveBpm (effectiveBpm);
 }
 } // namespace quillo::ui

@@ -41,8 +41,10 @@ public:
 
     // The callbacks, the autoplay pill, the tempo field and the stored collapse.
     void wire (bool collapsed);
-    // The tempo field: editable and shown typed only while the preview plays on the built-in synth.
+    // The tempo field: shown, editable and shown typed only while the preview plays on
+    // the built-in synth, its hint of the host tempo, and the tempo the audition plays at.
     void syncTempoField();
+    void syncTempoField (double effectiveBpm);
 
 private:
     void applySpeed (double factor);

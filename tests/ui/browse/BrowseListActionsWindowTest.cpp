@@ -2,6 +2,7 @@
 // against the processor with a scripted host, keys through the peer, the per-file
 // edits with their confirmations, the type menu and dragging files out.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionClip.h"
@@ -107,7 +108,7 @@ TEST_F (BrowseListActionsWindow, TheLaunchModeFollowsOutputHostSyncAndQuantisati
         {
             ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
         }
-        EXPECT_EQ ((int) e.browserLaunchMode(), (int) c.expected) << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
+        EXPECT_EQ ((int) e.getLibraryAudition().browserLaunchMode(), (int) c.expected) << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
     }
 }
 
@@ -121,14 +122,14 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     model->onPlayClicked (ids[0], {});
     render (2);
     EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_EQ (e.getCurrentAuditionFileId(), ids[0]);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), ids[0]);
     model->onPlayClicked (ids[1], {});
     render (2);
     EXPECT_EQ (sounding(), ids[1]);
     model->onPlayClicked (ids[1], {});
     render (2);
     EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (e.getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), -1);
 
     // An audition started by path and attributed to the file stops as well.
     processor->auditionFile (juce::File (paths[2]), {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
@@ -186,7 +187,7 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     processor->setPlayHead (&head);
     head.playing = true;
     render (2);
-    ASSERT_NE (e.browserLaunchMode(), AuditionLaunchMode::Immediate);
+    ASSERT_NE (e.getLibraryAudition().browserLaunchMode(), AuditionLaunchMode::Immediate);
     model->onSeekRequested (ids[2], 0.25);
     render (120);
     EXPECT_EQ (sounding(), ids[2]) << processor->getAuditionState().armedDbId;

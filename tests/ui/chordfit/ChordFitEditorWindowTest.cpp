@@ -9,6 +9,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/ToolDrawer.h"
 
 namespace
 {
@@ -36,7 +38,7 @@ protected:
     {
         auto& panel = *editor->getChordFitPanel();
         panel.loadReference (triads ("reference.mid").getFullPathName(), false);
-        editor->getDrawerTabs().onSelect (4);
+        editor->getToolDrawer().getTabs().onSelect (4);
         settings.setDawSyncEnabled (dawSync);
         settings.setValue ("playbackQuantization", "bar");
         processor->prepareToPlay (44100.0, 512);
@@ -77,11 +79,11 @@ TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProc
     ASSERT_EQ (panel, editor->getChordFitPanel());
 
     quillo::test::ActivityCapture events;
-    const int before = editor->getTransformChangeCounter();
+    const int before = editor->getLibraryAudition().getTransformChangeCounter();
     editor->setChordFitEnabled (true);
     EXPECT_TRUE (config().enabled);
     EXPECT_TRUE (panel->enabled);
-    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
+    EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
     editor->setChordFitEnabled (false);
     EXPECT_FALSE (config().enabled);
     ASSERT_EQ (events.lines().size(), 2);
@@ -180,9 +182,9 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
     QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
     auto* panel = editor->getChordFitPanel();
     panel->recentRefs = QuilloSettings().getBrowseChordFitRecentRefs();
-    editor->getDrawerTabs().onSelect (1);
+    editor->getToolDrawer().getTabs().onSelect (1);
     EXPECT_TRUE (config().referenceFile.isEmpty());
-    editor->getDrawerTabs().onSelect (4);
+    editor->getToolDrawer().getTabs().onSelect (4);
     EXPECT_EQ (config().referenceFile, reference.getFullPathName());
     EXPECT_TRUE (panel->autoRestoreDone);
 }

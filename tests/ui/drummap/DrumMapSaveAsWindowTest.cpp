@@ -4,6 +4,7 @@
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/ToolDrawer.h"
 
 using quillo::ui::OverlayTag;
 
@@ -18,7 +19,7 @@ class DrumMapSaveAsWindow : public quillo::test::EditorWindowFixture
 
 TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
 {
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getName(), "DrumMap");
     panel->showSaveAsDialog();

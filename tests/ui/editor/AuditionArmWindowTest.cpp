@@ -3,6 +3,7 @@
 // the processor holds after each refresh. The window's own timer is stopped, so
 // every refresh is the test's.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
@@ -193,12 +194,12 @@ TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
     e.updateAuditionUi();
     EXPECT_EQ (count (logSince (mark)), 1);
     EXPECT_TRUE (logSince (mark).contains (" song=stopped"));
-    EXPECT_EQ (e.getPlayingRowId(), ids[0]);
+    EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[0]);
 
     processor->stopAudition();
     render (2);
     e.updateAuditionUi();
-    EXPECT_EQ (e.getPlayingRowId(), -1);
+    EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), -1);
     e.startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (2);
     e.updateAuditionUi();
@@ -222,7 +223,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     ASSERT_EQ (state.fileDbId, ids[2]);
 
     e.updateAuditionUi();
-    EXPECT_EQ (e.getPlayingRowId(), ids[2]);
+    EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
     EXPECT_TRUE (e.getInspector().auditionPlaying);
 
@@ -230,8 +231,8 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
     EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
     EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
-    EXPECT_EQ (e.getNowPlaying().id, ids[2]);
-    EXPECT_EQ (e.getNowPlaying().name, "c-lead.mid");
+    EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
+    EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
     // The same remote audition is not followed again.
     live.selectedFileId = ids[0];
@@ -244,7 +245,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     render (2);
     e.updatePlayhead();
     EXPECT_EQ (e.getLiveModel()->playheadFileId, -1);
-    EXPECT_FALSE (e.getNowPlaying().active);
+    EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
 }
 
 TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds)

@@ -10,6 +10,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -126,8 +127,8 @@ TEST_F (BrowseEditorWindow, RestoresStartUpState)
     auto& e = open();
     quillo::platform::setLocaleLanguageReader (nullptr);
 
-    EXPECT_EQ (e.getActiveDrawerTab(), 9);
-    EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), 9);
+    EXPECT_EQ (e.getToolDrawer().getOrder(), (std::array<int, 10> { 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 }));
     ASSERT_EQ (e.getTabs().size(), 1u);
     EXPECT_EQ (e.getActiveTabIndex(), 0);
     EXPECT_TRUE (e.getTabs()[0]->activeCollections.empty());
@@ -153,7 +154,7 @@ TEST_F (BrowseEditorWindow, ColumnsShrinkToFitANarrowWindow)
 
     EXPECT_EQ (area ("Folders").getWidth(), 158);
     EXPECT_EQ (area ("Inspector"), juce::Rectangle<int> (158, 50, 302, 186));
-    EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (460, 50, 260, 186));
+    EXPECT_EQ (e.getToolDrawer().getTabs().getBounds(), juce::Rectangle<int> (460, 50, 260, 186));
 
     // Pixels: header, sidebar, inspector, the drawer strip and the footer.
     const auto shot = window->snapshot();
@@ -175,8 +176,8 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
     auto window = show();
 
     EXPECT_EQ (area ("Inspector").getWidth(), 998);
-    EXPECT_EQ (e.getDrawerTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
-    EXPECT_TRUE (e.getDrawerTabs().collapsed);
+    EXPECT_EQ (e.getToolDrawer().getTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
+    EXPECT_TRUE (e.getToolDrawer().getTabs().collapsed);
     for (int tool = 0; tool < 10; ++tool)
         EXPECT_TRUE (area (quillo::ui::ToolText::name (tool).toRawUTF8()).isEmpty());
     EXPECT_EQ (window->colourAt ({ 1190, 400 }), juce::Colour (0xff242424)) << "the rail";
@@ -262,15 +263,15 @@ TEST_F (BrowseEditorWindow, DrawerTabsSelectAndReorder)
     set ("browseWindowH", 600);
     auto& e = open();
     auto window = show();
-    auto& strip = e.getDrawerTabs();
+    auto& strip = e.getToolDrawer().getTabs();
     const auto tab = strip.tabBounds (2).getCentre() + strip.getPosition();
     window->click (tab);
-    EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[2]);
-    EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getDrawerTabOrder()[2]);
-    EXPECT_FALSE (area (quillo::ui::ToolText::name (e.getActiveDrawerTab()).toRawUTF8()).isEmpty());
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), e.getToolDrawer().getOrder()[2]);
+    EXPECT_EQ ((int) saved ("drawerActiveTab"), e.getToolDrawer().getOrder()[2]);
+    EXPECT_FALSE (area (quillo::ui::ToolText::name (e.getToolDrawer().getActiveTab()).toRawUTF8()).isEmpty());
 
     strip.onReorder (0, 2);
-    EXPECT_EQ (e.getDrawerTabOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));
+    EXPECT_EQ (e.getToolDrawer().getOrder(), (std::array<int, 10> { 1, 9, 0, 2, 8, 7, 3, 4, 6, 5 }));
     EXPECT_EQ (saved ("drawerTabOrder").toString(), "1,9,0,2,8,7,3,4,6,5");
 }
 

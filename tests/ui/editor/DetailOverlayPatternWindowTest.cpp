@@ -4,6 +4,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/editor/ShellWidgets.h"
 #include "ui/groove/GroovePanel.h"
@@ -118,20 +119,20 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     using Tool = quillo::ui::ToolHelpText::Tool;
     const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
     EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getMidiStackGrid());
-    EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getVariationsPanel());
-    EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getSplitPanel());
-    EXPECT_EQ (area (Tool::KeyShift), (juce::Component*) editor->getKeyShiftPanel());
+    EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getToolDrawer().variations());
+    EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getToolDrawer().split());
+    EXPECT_EQ (area (Tool::KeyShift), (juce::Component*) editor->getToolDrawer().keyShift());
     EXPECT_EQ (area (Tool::ChordFit), (juce::Component*) editor->getChordFitPanel());
-    EXPECT_EQ (area (Tool::DrumMap), (juce::Component*) editor->getDrumMapPanel());
-    EXPECT_EQ (area (Tool::Groove), (juce::Component*) editor->getGroovePanel());
+    EXPECT_EQ (area (Tool::DrumMap), (juce::Component*) editor->getToolDrawer().drumMap());
+    EXPECT_EQ (area (Tool::Groove), (juce::Component*) editor->getToolDrawer().groove());
     EXPECT_NE (dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis)), nullptr);
     EXPECT_NE (dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks)), nullptr);
-    EXPECT_EQ (area (Tool::RhythmTransform), (juce::Component*) editor->getRhythmPanel());
+    EXPECT_EQ (area (Tool::RhythmTransform), (juce::Component*) editor->getToolDrawer().rhythm());
     for (int tool = 0; tool < 10; ++tool)
         EXPECT_NE (area ((Tool) tool), nullptr) << tool;
-    ASSERT_NE (editor->getRhythmPanel(), nullptr);
-    EXPECT_FALSE (editor->getRhythmPanel()->hasFile) << "the empty selection reached the rhythm panel";
-    ASSERT_NE (editor->getGroovePanel(), nullptr);
-    EXPECT_FALSE (editor->getGroovePanel()->hasFile) << "an empty selection reaches the groove panel";
+    ASSERT_NE (editor->getToolDrawer().rhythm(), nullptr);
+    EXPECT_FALSE (editor->getToolDrawer().rhythm()->hasFile) << "the empty selection reached the rhythm panel";
+    ASSERT_NE (editor->getToolDrawer().groove(), nullptr);
+    EXPECT_FALSE (editor->getToolDrawer().groove()->hasFile) << "an empty selection reaches the groove panel";
 }
 } // namespace

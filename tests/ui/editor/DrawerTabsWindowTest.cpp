@@ -8,6 +8,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
         return *editor;
     }
 
-    QuilloBrowseEditor::DrawerTabStrip& strip() const { return editor->getDrawerTabs(); }
+    QuilloBrowseEditor::DrawerTabStrip& strip() const { return editor->getToolDrawer().getTabs(); }
     // A slot's centre in window pixels (the window runs at scale 1).
     juce::Point<int> slotCentre (int slot) const { return strip().tabBounds (slot).getCentre() + strip().getPosition(); }
 
@@ -94,16 +95,16 @@ struct SpeedEvents : QuilloActivity::Sink
 TEST_F (DrawerTabsWindow, DraggingATabReordersAndASameSlotDropWritesNothing)
 {
     auto& e = open();
-    const auto before = e.getDrawerTabOrder();
+    const auto before = e.getToolDrawer().getOrder();
 
     // Away and back onto its own slot.
     window->mouseDown (slotCentre (3));
     window->mouseDrag (slotCentre (3) + juce::Point<int> (0, 20));
     window->mouseDrag (slotCentre (3));
     window->mouseUp (slotCentre (3));
-    EXPECT_EQ (e.getDrawerTabOrder(), before);
+    EXPECT_EQ (e.getToolDrawer().getOrder(), before);
     EXPECT_EQ (saved ("drawerTabOrder").toString(), "absent");
-    EXPECT_EQ (e.getActiveDrawerTab(), 0) << "a drag never selects";
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), 0) << "a drag never selects";
 
     window->mouseDown (slotCentre (0));
     window->mouseDrag (slotCentre (0) + juce::Point<int> (6, 0));
@@ -114,7 +115,7 @@ TEST_F (DrawerTabsWindow, DraggingATabReordersAndASameSlotDropWritesNothing)
     for (int i = 0; i < 9; ++i)
         expected[(size_t) i] = before[(size_t) i + 1];
     expected[9] = before[0];
-    EXPECT_EQ (e.getDrawerTabOrder(), expected);
+    EXPECT_EQ (e.getToolDrawer().getOrder(), expected);
     EXPECT_EQ (saved ("drawerTabOrder").toString(), "1,9,2,8,7,3,4,6,5,0");
 }
 
@@ -159,20 +160,20 @@ TEST_F (DrawerTabsWindow, SwitchingATransformOnRevealsItsTabUnlessTheGridHoldsAR
     set ("autoRevealToolTab", true);
     strip().onSelect (1);
     inspector.onKeyShiftToggled (true);
-    EXPECT_EQ (e.getActiveDrawerTab(), 3);
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), 3);
     EXPECT_EQ ((int) saved ("drawerActiveTab"), 3);
 
     // The grid in view with a soloed row stays.
     strip().onSelect (0);
     processor->setStackRowSoloed (1, true);
     inspector.onGrooveToggled (true);
-    EXPECT_EQ (e.getActiveDrawerTab(), 0);
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), 0);
 
     // Collapsed, the drawer opens on the tool whatever the grid holds.
     strip().onToggleCollapsed();
     ASSERT_TRUE (strip().collapsed);
     inspector.onChordFitToggled (true);
-    EXPECT_EQ (e.getActiveDrawerTab(), 4);
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), 4);
     EXPECT_FALSE (strip().collapsed);
     EXPECT_FALSE ((bool) saved ("drawerCollapsed"));
 }
@@ -192,7 +193,7 @@ TEST_F (DrawerTabsWindow, TheCollapseButtonAndTheRailOpenOnATool)
     window->mouseUp (slotCentre (4));
     EXPECT_FALSE (strip().collapsed);
     EXPECT_FALSE ((bool) saved ("drawerCollapsed"));
-    EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[4]);
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), e.getToolDrawer().getOrder()[4]);
 }
 
 TEST_F (DrawerTabsWindow, ALowStripShowsIconsAndSelectsOnPress)
@@ -203,7 +204,7 @@ TEST_F (DrawerTabsWindow, ALowStripShowsIconsAndSelectsOnPress)
     ASSERT_EQ (strip().layout(), QuilloBrowseEditor::DrawerTabStrip::Layout::row);
     EXPECT_TRUE ((bool) saved ("browseToolHeaderCollapsed"));
     window->mouseDown (slotCentre (5));
-    EXPECT_EQ (e.getActiveDrawerTab(), e.getDrawerTabOrder()[5]) << "selected on the press";
+    EXPECT_EQ (e.getToolDrawer().getActiveTab(), e.getToolDrawer().getOrder()[5]) << "selected on the press";
     window->mouseUp (slotCentre (5));
 }
 

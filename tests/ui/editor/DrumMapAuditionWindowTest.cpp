@@ -10,6 +10,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
 {
     processor->setDrumMapConfig (mapping (true));
     editor->applySelectionEffect (ids[0]);
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
 
     panel->onPlayOriginal();
@@ -75,7 +76,7 @@ TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
 
     // Back to the Original from the mapping's thumbnail position.
     panel->onPlayOriginal();
-    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 }
 
@@ -87,7 +88,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     editor->getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
     ASSERT_EQ (editor->getLiveModel()->rowAt (0)->id, ids[0]);
     editor->applySelectionEffect (ids[0]);
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     panel->onPlayMapping();
     ASSERT_TRUE (within (notesHeard(), 36, 40));
@@ -95,16 +96,16 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     editor->setGrooveEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
 
-    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     auto heard = notesHeard();
     EXPECT_TRUE (within (heard, 36, 40)) << "switching the groove on: " << (heard.empty() ? -1 : *heard.begin());
 
     // A knob's edit restarts the clip from the window's tick.
-    auto* groove = editor->getGroovePanel();
+    auto* groove = editor->getToolDrawer().groove();
     ASSERT_NE (groove, nullptr);
-    const auto before = editor->getTransformChangeCounter();
+    const auto before = editor->getLibraryAudition().getTransformChangeCounter();
     groove->onChanged();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getTransformChangeCounter() > before + 1; }, std::chrono::milliseconds (5000)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryAudition().getTransformChangeCounter() > before + 1; }, std::chrono::milliseconds (5000)));
     heard = notesHeard();
     EXPECT_TRUE (within (heard, 36, 40)) << "a groove edit: " << (heard.empty() ? -1 : *heard.begin());
 }
@@ -130,7 +131,7 @@ TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
 
     processor->setDrumMapConfig (mapping (true));
     processor->drumMapChangeCounter.fetch_add (1);
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, std::chrono::milliseconds (3000)));
     EXPECT_TRUE (panel->enableToggle.getToggleState());
     EXPECT_EQ (panel->rows.size(), 5u);
@@ -144,8 +145,8 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     processor->setDrumMapConfig (mapping (true));
     editor->applySelectionEffect (ids[0]);
-    editor->getDrumMapPanel()->onPlayMapping();
-    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    editor->getToolDrawer().drumMap()->onPlayMapping();
+    EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     const auto loudest = [this] (int blocks) { return runProcessorBlocks (*processor, blocks); };
     loudest (3);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, std::chrono::milliseconds (5000)));

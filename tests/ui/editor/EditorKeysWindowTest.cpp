@@ -1,6 +1,7 @@
 // The window's keys through the peer over a real library: Space, the rating digits,
 // the search and settings shortcuts, Escape and the arrows.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/shell/HeaderController.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -77,26 +78,26 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
         EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey)));
         EXPECT_EQ (log.countStartingWith ("Space: MidiStack play/stop"), 1);
     }
-    EXPECT_EQ (e.getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), -1);
 
     // A click in the table: Space starts or stops the selected row's audition.
     window->click (rowPoint (1));
     EXPECT_FALSE (e.getLastClickArea().lastClickInside);
     ASSERT_TRUE (e.getFileTable().isRowSelected (1));
-    const auto before = e.getCurrentAuditionFileId();
+    const auto before = e.getLibraryAudition().getCurrentAuditionFileId();
     {
         ScopedLogCapture log;
         EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey)));
         EXPECT_EQ (log.countStartingWith ("Space: MidiStack play/stop"), 0);
     }
-    EXPECT_EQ (e.getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
 
     // In the search field Space types.
     ASSERT_TRUE (window->focus (e.getSearchField()));
-    const auto playing = e.getCurrentAuditionFileId();
+    const auto playing = e.getLibraryAudition().getCurrentAuditionFileId();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
     EXPECT_EQ (e.getSearchField().getText(), " ");
-    EXPECT_EQ (e.getCurrentAuditionFileId(), playing);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), playing);
 }
 
 TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
@@ -201,7 +202,7 @@ TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnT
     // "Auto (File)": the instrument follows the file, so the preview is published again there.
     picker.onInstrumentChosen (-1, false);
     EXPECT_EQ (events.count ("file.play.gm"), 1);
-    EXPECT_EQ (e.getCurrentAuditionFileId(), ids[0]);
+    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), ids[0]);
 
     // Nothing plays: an output change publishes nothing.
     processor->stopAudition();

@@ -2,6 +2,7 @@
 // files the layout does not hold, picks that audition and stop, the file menu, the
 // drag out and "Find Similar in Galaxy" with its toggle and its log lines.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include "app/platform/FileTimes.h"
 #include "library/db/QuilloDatabase.h"
@@ -156,7 +157,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     EXPECT_EQ (live.selectedFileId, ids[3]);
     EXPECT_TRUE (live.selectionFromGalaxy);
     EXPECT_EQ (v.selectedFileId, ids[3]);
-    EXPECT_EQ (editor->getCurrentAuditionFileId(), ids[3]);
+    EXPECT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[3]);
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
     EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
@@ -169,7 +170,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     const auto stopped = processor->getAuditionState();
     EXPECT_FALSE (stopped.playing);
     EXPECT_NE (stopped.fileDbId, ids[3]);
-    EXPECT_EQ (editor->getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), -1);
     EXPECT_EQ (live.selectedFileId, ids[3]) << "stopping keeps the selection";
 
     v.onFileActivated (ids[3]);

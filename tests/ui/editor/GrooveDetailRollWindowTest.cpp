@@ -4,6 +4,7 @@
 
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/shell/ToolDrawer.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -23,7 +24,7 @@ TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
     row->octaveOffset = -1;
     row->semitoneOffset = 2;
     editor->applySelectionEffect (row->id);
-    auto* groove = editor->getGroovePanel();
+    auto* groove = editor->getToolDrawer().groove();
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->onOpenDetail);
 

@@ -51,7 +51,7 @@ protected:
         quillo::test::answerNewestDialog (*editor, button, typed);
     }
 
-    QuilloGroovePanel& panel() { return *editor->getGroovePanel(); }
+    QuilloGroovePanel& panel() { return *editor->getToolDrawer().groove(); }
     juce::File grooves() { return panel().grooveLibrary.getFolder(); }
     bool saveEnabled()
     {
@@ -77,7 +77,7 @@ TEST_F (GroovePresetMenuWindow, ARestoredPathOutsideTheGroovesFolderIsNeverWritt
 {
     if (editor == nullptr)
         return;
-    ASSERT_NE (editor->getGroovePanel(), nullptr);
+    ASSERT_NE (editor->getToolDrawer().groove(), nullptr);
     ASSERT_TRUE ((bool) panel().onPresetsClicked) << "the Presets button opens the window's menu";
     setGroove (40);
     const auto profile = TestHome::folder().getChildFile (".profile");

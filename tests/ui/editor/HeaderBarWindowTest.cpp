@@ -1,5 +1,6 @@
 // The header bar of a real window: its controls, their looks, their row and their actions.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/shell/HeaderController.h"
 
 #include "app/log/QuilloLog.h"
@@ -145,7 +146,7 @@ TEST_F (HeaderBarWindow, StopAllWithoutADeviceLogsNoneAndRaisesThePanics)
     drainQueuedMessages();
     EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
     EXPECT_TRUE (processor->synthPanicRequested.load());
-    EXPECT_EQ (editor->getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), -1);
     EXPECT_TRUE (log.loadFileAsString().substring (before).contains (
         "[Panic] preview destinations: device=<none>, built-in synth packet queued for the next block"));
 }

@@ -17,6 +17,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,26 @@ TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnThe
     EXPECT_TRUE (inspector.customTempoActive);
 }
 
+TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAuditionState)
+{
+    // The output changes elsewhere (the header, a remote command): the window's next
+    // audition update shows and offers the field, or takes it away, without a tempo edit.
+    auto& inspector = editor->getInspector();
+    ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
+    ASSERT_FALSE (inspector.bpmField.isEditableOnSingleClick());
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    editor->updateAuditionUi();
+    EXPECT_TRUE (inspector.bpmFieldShown);
+    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.tempoHintKnown);
+    EXPECT_EQ (inspector.tempoHintSource, 0);
+
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
+    editor->updateAuditionUi();
+    EXPECT_FALSE (inspector.bpmFieldShown);
+    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
+}
+
 TEST_F (InspectorGalaxyWindow, TheSpeedChipWrapsAndClearsTheTypedTempo)
 {
     auto& inspector = editor->getInspector();
@@ -157,19 +178,19 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 {
     QuilloSettings().setAutoRevealToolTab (true);
     auto& inspector = editor->getInspector();
-    ASSERT_NE (editor->getActiveDrawerTab(), 3);
+    ASSERT_NE (editor->getToolDrawer().getActiveTab(), 3);
     inspector.onKeyShiftToggled (true);
-    EXPECT_EQ (editor->getActiveDrawerTab(), 3);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 3);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
 
-    editor->getDrawerTabs().onSelect (1);
+    editor->getToolDrawer().getTabs().onSelect (1);
     inspector.onKeyShiftToggled (false);
-    EXPECT_EQ (editor->getActiveDrawerTab(), 1) << "switching off leaves the tab";
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1) << "switching off leaves the tab";
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
 
     QuilloSettings().setAutoRevealToolTab (false);
     inspector.onGrooveToggled (true);
-    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1);
 }
 
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)

@@ -8,6 +8,8 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
 
@@ -27,13 +29,13 @@ protected:
         config.sourceRootKnown = known;
         config.targetRootChosen = chosen;
         processor->setKeyShiftConfig (config);
-        editor->getKeyShiftPanel()->pullFromProcessor();
+        editor->getToolDrawer().keyShift()->pullFromProcessor();
     }
 };
 
 TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
 {
-    auto* panel = editor->getKeyShiftPanel();
+    auto* panel = editor->getToolDrawer().keyShift();
     ASSERT_NE (panel, nullptr);
     struct Case
     {
@@ -76,13 +78,13 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     ASSERT_EQ (sounding(), ids[0]);
     const float at = processor->getAuditionState().progress;
     ASSERT_GT (at, 0.05f);
-    const int before = editor->getTransformChangeCounter();
+    const int before = editor->getLibraryAudition().getTransformChangeCounter();
     editor->setKeyShiftEnabled (true);
     render (1);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
-    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
-    EXPECT_EQ (editor->getCurrentAuditionFileId(), ids[0]);
+    EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
+    EXPECT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[0]);
 
     processor->stopAudition();
     render (2);
@@ -98,7 +100,7 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
     ASSERT_NE (store, nullptr);
     editor->startAudition (ids[1], AuditionLaunchMode::Immediate);
     render (2);
-    ASSERT_EQ (editor->getCurrentAuditionFileId(), ids[1]);
+    ASSERT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[1]);
 
     editor->applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
     ASSERT_TRUE (store->findRegion (paths[1]).has_value());
@@ -132,7 +134,7 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
     auto* store = editor->getLoopRegionStore();
 
-    auto* variations = editor->getVariationsPanel();
+    auto* variations = editor->getToolDrawer().variations();
     ASSERT_NE (variations, nullptr);
     variations->sourceRecord.id = ids[2];
     variations->sourceRecord.filePath = paths[2];
@@ -152,7 +154,7 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     variations->onLoopReset();
     EXPECT_FALSE (selected.selectedLoopActive);
 
-    auto* split = editor->getSplitPanel();
+    auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
     split->currentFile.filePath = paths[1];
     split->onLoopChanged (0.5, 0.75);

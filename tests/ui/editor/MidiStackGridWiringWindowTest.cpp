@@ -6,6 +6,7 @@
 #include "tests/support/TestHome.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/shell/ToolDrawer.h"
 
 namespace
 {
@@ -33,17 +34,17 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
     cell.key = "G minor";
 
     grid->onSendToVariations (cell); // the drawer's stand-in takes the file until the panel exists
-    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1);
     EXPECT_TRUE (editor->getSelectedFile().variationsHold);
     EXPECT_EQ (editor->getSelectedFile().variationsHoldId, 11);
 
     auto gone = cell;
     gone.filePath = cell.filePath + ".gone";
     grid->onSendToSplit (gone); // a missing file changes nothing
-    EXPECT_EQ (editor->getActiveDrawerTab(), 1);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1);
 
     grid->onSendToSplit (cell);
-    EXPECT_EQ (editor->getActiveDrawerTab(), 2);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 2);
     EXPECT_TRUE (editor->getSelectedFile().splitHold);
     EXPECT_EQ (editor->getSelectedFile().splitHoldId, 11);
     EXPECT_EQ ((int) QuilloSettings().getValue ("drawerActiveTab", -1), 2);

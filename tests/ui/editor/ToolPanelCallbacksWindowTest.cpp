@@ -8,6 +8,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/toolkit/ToolText.h"
@@ -28,7 +29,7 @@ using ToolPanelCallbacksWindow = LibraryEditorFixture;
 TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnlyWhatSounds)
 {
     editor->applySelectionEffect (ids[0]);
-    auto* panel = editor->getDrumMapPanel();
+    auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     for (bool set : { (bool) panel->onMappingCommitted, (bool) panel->onEnableToggled, (bool) panel->onPlayOriginal,
                       (bool) panel->onPlayMapping, (bool) panel->onSeekOriginal, (bool) panel->onSeekMapping,
@@ -40,13 +41,13 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
     render (2);
     editor->updatePlayhead();
     EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     EXPECT_TRUE (panel->originalPlaying) << "the panel follows the audition";
 
     panel->onPlayMapping();
     render (30);
     EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     editor->updatePlayhead();
     EXPECT_TRUE (panel->mappingPlaying);
     EXPECT_FALSE (panel->originalPlaying);
@@ -57,19 +58,19 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
     panel->onSeekOriginal (0.1);
     render (1);
     EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f) << "the silent version's thumbnail does not seek";
-    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
 
-    const int before = editor->getTransformChangeCounter();
+    const int before = editor->getLibraryAudition().getTransformChangeCounter();
     panel->onMappingCommitted();
     render (1);
-    EXPECT_EQ (editor->getTransformChangeCounter(), before + 1);
+    EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
     EXPECT_EQ (sounding(), ids[0]) << "a mapping change plays on";
-    EXPECT_TRUE (editor->isDrumMapPreviewAudition());
+    EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
 
     panel->onPlayMapping();
     render (2);
     EXPECT_EQ (sounding(), -1);
-    EXPECT_FALSE (editor->isDrumMapPreviewAudition());
+    EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     panel->onSeekOriginal (0.3);
     render (2);
     EXPECT_EQ (sounding(), -1) << "a click on a silent thumbnail starts nothing";
@@ -96,14 +97,14 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     grid->onKeyShiftToggled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
-    auto& tabs = editor->getDrawerTabs();
+    auto& tabs = editor->getToolDrawer().getTabs();
     EXPECT_TRUE (tabs.keyShiftEnabled());
     EXPECT_FALSE (tabs.grooveEnabled());
     const auto badge = quillo::ui::keyShiftBadgeText (processor->getKeyShiftConfig(), false);
     EXPECT_EQ (tabs.keyShiftStatus(), badge);
     EXPECT_EQ (tabs.getStatusText (3), badge.isEmpty() ? juce::String() : "-> " + badge);
 
-    auto* split = editor->getSplitPanel();
+    auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
     for (bool set : { (bool) split->onStackChanged, (bool) split->onLoopChanged, (bool) split->onLoopReset,
                       (bool) split->onTransformToggled })
@@ -160,7 +161,7 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     EXPECT_EQ (hooks->knobs.tolerance, 0);
     EXPECT_EQ (hooks->toleranceKnob.formatValue (hooks->knobs.tolerance), "Exact");
     EXPECT_TRUE (hooks->isActiveTool) << "tab 8 saved: the Hooks panel is active at once";
-    EXPECT_EQ (editor->getActiveDrawerTab(), 8);
+    EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 8);
 
     auto* analysis = dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis));
     ASSERT_NE (analysis, nullptr);
@@ -168,7 +169,7 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     EXPECT_EQ (analysis->activeSubtab, 0);
 
     // A window opened while Key Shift is on shows the processor's state, not the panel's first values.
-    auto* keyShift = editor->getKeyShiftPanel();
+    auto* keyShift = editor->getToolDrawer().keyShift();
     ASSERT_NE (keyShift, nullptr);
     EXPECT_TRUE (keyShift->enabled);
     EXPECT_TRUE (keyShift->enableToggle.getToggleState());

@@ -14,6 +14,7 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/UiScale.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -105,8 +106,8 @@ protected:
             }
 
         auto* analysis = childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).empty() ? nullptr : childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).front();
-        for (auto* panel : { (juce::Component*) editor->getChordFitPanel(), (juce::Component*) analysis, (juce::Component*) editor->getSplitPanel(),
-                             (juce::Component*) editor->getDrumMapPanel() })
+        for (auto* panel : { (juce::Component*) editor->getChordFitPanel(), (juce::Component*) analysis, (juce::Component*) editor->getToolDrawer().split(),
+                             (juce::Component*) editor->getToolDrawer().drumMap() })
         {
             if (panel == nullptr || ! panel->isShowing())
                 continue;
@@ -212,7 +213,7 @@ protected:
         }
 
         // Drawer tabs: clear of the toggles over the strip, each name whole in its tab or no names at all.
-        auto& strip = editor->getDrawerTabs();
+        auto& strip = editor->getToolDrawer().getTabs();
         for (auto* button : childrenOf<juce::Button> (*editor))
             if (button->isShowing() && (button->getName() == "Tool header collapse" || button->getName() == "Tools collapse"))
                 for (int slot = 0; slot < 10; ++slot)
@@ -341,7 +342,7 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             // Sorted by name, then by a column that also shows a filter funnel.
             editor->getFileTable().getHeader().setSortColumnId (scale == 1.0f ? 2 : 5, true);
             // Every tool of the drawer in turn, as a person would click through them.
-            auto& strip = editor->getDrawerTabs();
+            auto& strip = editor->getToolDrawer().getTabs();
             for (int tool = 0; tool < 10; ++tool)
             {
                 SCOPED_TRACE (quillo::ui::ToolText::name (tool));

@@ -1,6 +1,7 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/groove/GroovePanel.h"
+#include "ui/shell/ToolDrawer.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ using GrooveEditorWindow = quillo::test::EditorWindowFixture;
 
 TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
 {
-    auto* panel = editor->getGroovePanel();
+    auto* panel = editor->getToolDrawer().groove();
     ASSERT_NE (panel, nullptr);
     quillo::test::ActivityCapture events;
     ASSERT_TRUE ((bool) panel->onEnableToggled);

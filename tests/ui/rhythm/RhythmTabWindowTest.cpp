@@ -1,6 +1,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 
 namespace
@@ -10,9 +11,9 @@ using RhythmTabWindow = quillo::test::EditorWindowFixture;
 // The drawer tells the panel whether its tab shows; only the shown tab works.
 TEST_F (RhythmTabWindow, TheDrawerTabSetsThePanelsActiveFlag)
 {
-    auto* panel = editor->getRhythmPanel();
+    auto* panel = editor->getToolDrawer().rhythm();
     ASSERT_NE (panel, nullptr);
-    auto& tabs = editor->getDrawerTabs();
+    auto& tabs = editor->getToolDrawer().getTabs();
     tabs.onSelect (9);
     EXPECT_TRUE (panel->active);
     EXPECT_TRUE (panel->isVisible());

@@ -3,6 +3,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/split/SplitPanel.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using SplitWiringWindow = quillo::test::EditorWindowFixture;
 
 TEST_F (SplitWiringWindow, PillTogglesSwitchTheGlobalTransformsOnly)
 {
-    auto* panel = editor->getSplitPanel();
+    auto* panel = editor->getToolDrawer().split();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (panel->onTransformToggled);
     panel->onTransformToggled (SplitTransformPill::Transform::Groove, true);
@@ -33,7 +34,7 @@ TEST_F (SplitWiringWindow, PillTogglesSwitchTheGlobalTransformsOnly)
 
 TEST_F (SplitWiringWindow, ALoopEditGoesToTheFileThePanelShows)
 {
-    auto* panel = editor->getSplitPanel();
+    auto* panel = editor->getToolDrawer().split();
     auto* store = editor->getLoopRegionStore();
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (store, nullptr);

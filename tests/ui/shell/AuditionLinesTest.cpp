@@ -1,4 +1,4 @@
-#include "ui/editor/AuditionLines.h"
+#include "ui/shell/AuditionLines.h"
 
 #include <gtest/gtest.h>
 

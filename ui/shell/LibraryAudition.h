@@ -1,0 +1,182 @@
+#pragma once
+
+#include "master/audition/AuditionStateReport.h"
+#include "ui/session/AuditionPort.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class AutoSplitOverlay;
+class QuilloSettings;
+enum class AuditionLaunchMode : int32_t;
+struct TransformChain;
+
+namespace quillo::ui
+{
+class DetailRollController;
+class FileTableBox;
+class FileTableModel;
+class GalaxyController;
+class HeaderController;
+class InspectorActions;
+class InspectorPanel;
+class LibraryPort;
+class LoopRegionStore;
+class OutputPort;
+class SelectedFileModel;
+class ToolDrawer;
+class ToolSettingsPort;
+
+// The audition of library files from the window: starts, stops and seeks from the
+// list, the inspector and the drum map, the restarts after a tool change, the loop
+// region a file plays, the transform generation, and every view that follows which
+// file plays (the start and realign log lines, the playing row, the inspector's play
+// state and tempo, the playheads, the now-playing fields and the tool pills).
+//
+// Threads: message thread.
+class LibraryAudition
+{
+public:
+    using State = quillo::master::AuditionStateReport::AuditionState;
+
+    // What the window answers; all called on the message thread. The parts are null until built.
+    struct Window
+    {
+        std::function<juce::int64()> selectedFileId;
+        // A remote audition's file becomes the selected one at its first shown row.
+        std::function<void (juce::int64, int)> selectFollowedRow;
+        std::function<void (juce::int64)> revealFileInList;
+        std::function<FileTableModel*()> listModel;
+        std::function<FileTableBox*()> fileTable;
+        std::function<InspectorPanel*()> inspector;
+        std::function<InspectorActions*()> inspectorActions;
+        std::function<SelectedFileModel*()> selectedFile;
+        std::function<LoopRegionStore*()> loopRegions;
+        std::function<ToolDrawer*()> drawer;
+        std::function<GalaxyController*()> galaxy;
+        std::function<DetailRollController*()> detailRoll;
+        std::function<HeaderController*()> header;
+        std::function<AutoSplitOverlay*()> autoSplitOverlay;
+        // The window's chain for a library file, with the selected file's stored shift.
+        std::function<TransformChain()> activeTransform;
+        // A stopped host's next start plays the staged selection; a new start drops the arm.
+        std::function<void()> refreshTransportStartArm;
+        std::function<void()> clearTransportStartArm;
+        // A galaxy pick becomes the selected file; the map takes the keys on a later turn.
+        std::function<void (juce::int64)> selectGalaxyPick;
+        std::function<void()> focusGalaxyLater;
+    };
+
+    struct Ports
+    {
+        AuditionPort& audition;
+        LibraryPort& library;
+        OutputPort& output;
+        ToolSettingsPort& tools;
+    };
+
+    struct NowPlaying
+    {
+        bool active = false, pending = false, receiverResolved = false;
+        juce::int64 id = -1;
+        juce::String name;
+    };
+
+    LibraryAudition (Ports ports, QuilloSettings& settings, Window window);
+
+    //==== Starts, stops and seeks of library files; each reads the audition state afresh ====
+    void startOrStopAudition (juce::int64 fileId);
+    void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
+    // A click at a fraction of the file's thumbnail axis.
+    void seekAudition (juce::int64 fileId, double position);
+    // The auto-play of a newly selected file, else the transport-start arm follows it.
+    void autoPlaySelection (juce::int64 fileId);
+    void stopAuditionForDragIfNeeded();
+    // A pick on the map stops the file when it sounds, is armed or about to start, else
+    // selects it and plays it at once: a pick is never held for the host's grid.
+    void pickFromGalaxy (juce::int64 fileId);
+    // Synchronised to the next beat or bar when the host grid allows it, else at once.
+    AuditionLaunchMode browserLaunchMode() const;
+
+    // Who started the running audition: a file of this window (the drum map preview left), or none.
+    void auditionTaken (juce::int64 fileId);
+    void auditionOwned (juce::int64 fileId) noexcept { currentAuditionFileId = fileId; }
+    void auditionLeft() noexcept { currentAuditionFileId = -1; }
+    void clearDrumMapPreview() noexcept { drumMapOnlyAudition = false; }
+
+    //==== The drum map's two auditions of the selected file ====================
+    void playOrStopDrumMapAudition (bool mapped);
+    void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
+    // The drum mapping alone while the drum map's mapped preview of the selected file plays, else the window's chain.
+    TransformChain mappedPreviewTransform() const;
+    TransformChain drumMapOnlyTransform() const;
+
+    //==== Tool changes =========================================================
+    void setKeyShiftEnabled (bool on);
+    void setChordFitEnabled (bool on);
+    // The running library audition restarts in place through the new chain.
+    void reAuditionAfterToolChange();
+    void reAuditionAfterChordFitChange();
+    // The pattern column's title and the pills that mirror every tool switch.
+    void syncInspectorTransforms();
+    void transformChanged() noexcept { ++transformChangeCounter; }
+
+    //==== Loop regions =========================================================
+    // The loop region a library file's audition plays: the selected file's, else the stored one.
+    AuditionPort::LoopRegion storedLoopRegionFor (juce::int64 fileId) const;
+    void applyLoopRegionForAudition (juce::int64 libraryId);
+    // Loops of a file other than the selected one (a grid cell's, an earlier selection's).
+    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
+    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
+
+    //==== The views that follow the audition ===================================
+    void updateAuditionUi();
+    void updatePlayhead();
+    // The tempo the audition plays at, by the processor's rule.
+    double effectiveAuditionTempo() const;
+
+    juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
+    bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
+    int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
+    const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
+    juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
+
+private:
+    void restartLibraryAudition (juce::int64 fileId, const TransformChain& chain, double position);
+    void handOverLoopRegion (juce::int64 fileId);
+    void refreshOtherFileLoopPanels();
+    void logAuditionStart (const State& state);
+    void followRemoteAudition (juce::int64 remoteId);
+    void updateInspectorAuditionState (bool playingHere);
+    void updateInspectorPlayhead (const State& state);
+    void updateNowPlaying (const State& state);
+    void updateTablePlayhead (const State& state);
+
+    Ports ports;
+    QuilloSettings& settings;
+    Window window;
+
+    // The browser audition this window started; -1 after a stop.
+    juce::int64 currentAuditionFileId = -1;
+    // The file last started by selecting it; a synchronised seek reads it and sets it back to 0.
+    juce::int64 lastAutoPlayedFileId = 0;
+    bool drumMapOnlyAudition = false;
+    // Raised by every tool change, read by the previews.
+    int transformChangeCounter = 0;
+
+    bool lastStartActive = false;
+    juce::int64 lastStartId = -1;
+    juce::String lastStartPath;
+    int lastRealignCount = 0;
+    juce::int64 playingRowId = -1;
+    juce::int64 lastFollowedRemoteId = -1;
+    juce::int64 lastPlayheadFileId = -1;
+    juce::int64 lastPendingRowId = -1;
+    bool lastRawPatternTitle = false;
+    bool inspectorTransformsSynced = false;
+    NowPlaying nowPlaying;
+
+    JUCE_DECLARE_NON_COPYABLE (LibraryAudition)
+};
+} // namespace quillo::ui
