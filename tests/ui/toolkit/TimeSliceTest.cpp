@@ -61,6 +61,8 @@ TEST (TimeSlice, ASliceStartsNoStepThatWouldTakeItPastItsTime)
         EXPECT_EQ (slices.steps, c.steps) << c.name;
         for (size_t i = 0; i < slices.lengths.size(); ++i)
             if (slices.steps[i] > 1)
+            {
                 EXPECT_LE (slices.lengths[i], 8.0) << c.name << ", slice " << i;
+            }
     }
 }
