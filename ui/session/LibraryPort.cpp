@@ -91,6 +91,11 @@ bool LibraryPort::isLibraryScanning() const
 std::uint32_t LibraryPort::libraryChangeCounter() const
 {
     messageThread.assertCurrentThread();
+    return libraryChangeCounterOf (processor);
+}
+
+std::uint32_t LibraryPort::libraryChangeCounterOf (QuilloMasterProcessor& processor)
+{
     auto* registry = processor.getSessionRegistry();
     return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
 }

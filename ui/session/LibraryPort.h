@@ -66,6 +66,9 @@ public:
     bool isLibraryScanning() const;
     // The counters the sidebar's count and membership passes compare their answers with.
     std::uint32_t libraryChangeCounter() const;
+    // The registry's library change counter, for the port and the session's poll; 0 while
+    // the session registry is not mapped.
+    static std::uint32_t libraryChangeCounterOf (QuilloMasterProcessor& processor);
     std::int64_t getCachedContentSeq() const;
     bool isGenreRedetectionRunning() const;
     // A user action in the library holds back its background passes for a while.

@@ -1,5 +1,7 @@
 #include "ui/session/SessionPoll.h"
 
+#include "ui/session/LibraryPort.h"
+
 #include "app/log/QuilloLog.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/RowPublisher.h"
@@ -38,8 +40,7 @@ void SessionPoll::stop() { stopTimer(); }
 
 std::uint32_t SessionPoll::readLibraryChangeCounter() const
 {
-    auto* registry = processor.getSessionRegistry();
-    return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
+    return LibraryPort::libraryChangeCounterOf (processor);
 }
 
 void SessionPoll::libraryChangeSeen() { seenLibraryCounter = readLibraryChangeCounter(); }
