@@ -25,7 +25,7 @@ protected:
             return;
         log = std::make_unique<quillo::test::LogSince>();
         PathProvider::legacyChild ({}).deleteRecursively();
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return connection() != nullptr; }, 5000ms));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return connection() != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
