@@ -5,15 +5,11 @@
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
-#include "master/audition/AuditionController.h"
-#include "master/audition/AuditionStateReport.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
-#include "ui/fileops/FolderContextMenu.h"
 #include "ui/fileops/Receipt.h"
-#include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
@@ -27,7 +23,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -50,10 +45,8 @@ class ChordFitPanel;
 class SplitPanel;
 class AutoSplitOverlay;
 namespace quillo::master { struct AutoSplitProposal; struct RemoteDefinitionChange; }
-class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
-class QuilloGroovePanel;
 struct TransformChain;
 struct RenameInputs;
 enum class AuditionLaunchMode : int32_t;
@@ -78,8 +71,6 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class HelpOverlay;
 class DrumMapPanel;
-class QuilloAnalysisPanel;
-class QuilloHooksPanel;
 class SectionHeader;
 class SectionResizer;
 class SlidingSelectionHighlight;
@@ -93,7 +84,6 @@ class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderCopy;
-class FolderReveal;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -107,7 +97,6 @@ class AutoSplitActions;
 class BatchRenameHost;
 class DrawerTabStrip;
 class GenreEditorPanel;
-class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
 class FolderDragOut;
