@@ -10,7 +10,6 @@
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
-#include "app/json/FiniteNumber.h"
 #include "app/log/ScopedTiming.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/collections/FlexibleCollectionManager.h"
@@ -19,7 +18,6 @@
 #include "library/browse/CollectionMembershipTokens.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/playback/TransportFollow.h"
 #include "master/processor/MasterProcessor.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "registry/SessionRegistry.h"
@@ -242,9 +240,8 @@ void QuilloBrowseEditor::finishStartup()
 
     // The first poll sees no change: the first refreshes already read this library.
     sessionPoll->start();
-    const auto savedScale = settings.getValue ("uiScaleFactor", 1.0);
-    const double scale = savedScale.isDouble() || savedScale.isInt() || savedScale.isInt64() ? quillo::json::finiteNumber (savedScale, 1.0) : 1.0;
-    const auto step = quillo::ui::Ui::snapScale ((float) juce::jlimit (0.5, 2.0, scale));
+    const float scale = header->storedScale();
+    const auto step = quillo::ui::Ui::snapScale (scale);
     if (! startSettings.windowSizeStored)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         {
@@ -252,7 +249,7 @@ void QuilloBrowseEditor::finishStartup()
             logicalW = savedLogicalW = fitted.x;
             logicalH = savedLogicalH = fitted.y;
         }
-    applyScale ((float) juce::jlimit (0.5, 2.0, scale));
+    applyScale (scale);
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
     updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing
 
@@ -298,10 +295,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
     }
     if (centerTab == 1 && galaxy != nullptr)
         galaxy->getGalaxyCentre().loadGalaxyLayout();
-    // Exactly "midistack": the settings getter folds case, this rule does not.
-    const bool stackFollows = settings.getValue ("autoFollowSource", "browser").toString() == "midistack";
-    session->output().setAutoFollowTarget (stackFollows ? quillo::master::AutoFollowTarget::MidiStack
-                                                        : quillo::master::AutoFollowTarget::Browser);
+    header->applyStoredFollowSide();
     session->output().refreshTransportStartArm();
 }
 
