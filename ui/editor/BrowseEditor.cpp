@@ -254,12 +254,7 @@ void QuilloBrowseEditor::finishStartup()
     updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing
 
     // The start-up continuation runs on a later turn of the message loop.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->startupSetup->begin (quillo::ui::SetupFlow::readInputs());
-    });
+    startupSetup->beginLater();
 }
 
 void QuilloBrowseEditor::runFirstRefreshes()
