@@ -1368,19 +1368,18 @@ MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
 
 void QuilloBrowseEditor::buildKeys()
 {
-    keys = std::make_unique<quillo::ui::WindowKeys> (
-        session->output(), quillo::ui::WindowKeys::Window { *this,
-                                                            searchField,
-                                                            [this] { return fileTable.get(); },
-                                                            [this] { return liveModel.get(); },
-                                                            [this] { return getMidiStackGrid(); },
-                                                            [this] { return galaxy.get(); },
-                                                            [this] { return centerTab; },
-                                                            [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); },
-                                                            [this] { triggerPlayStop(); },
-                                                            [this] (juce::int64 id) { startOrStopAudition (id); },
-                                                            [this] { updateLeftButtons(); },
-                                                            [this] { showSettings(); } });
+    quillo::ui::WindowKeys::Window window;
+    window.fileTable = [this] { return fileTable.get(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.grid = [this] { return getMidiStackGrid(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.centerTab = [this] { return centerTab; };
+    window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
+    window.triggerPlayStop = [this] { triggerPlayStop(); };
+    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.showSettings = [this] { showSettings(); };
+    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchField, session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {

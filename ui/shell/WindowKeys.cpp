@@ -12,15 +12,16 @@
 
 namespace quillo::ui
 {
-WindowKeys::WindowKeys (OutputPort& outputPort, Window w) : output (outputPort), window (std::move (w))
+WindowKeys::WindowKeys (juce::Component& editorWindow, juce::TextEditor& search, OutputPort& outputPort, Window w)
+    : editor (editorWindow), searchField (search), output (outputPort), window (std::move (w))
 {
     lastClickArea.watched = window.grid();
-    window.editor.addMouseListener (&lastClickArea, true);
+    editor.addMouseListener (&lastClickArea, true);
 }
 
 WindowKeys::~WindowKeys()
 {
-    window.editor.removeMouseListener (&lastClickArea);
+    editor.removeMouseListener (&lastClickArea);
 }
 
 bool WindowKeys::keyPressed (const juce::KeyPress& key)
@@ -39,8 +40,8 @@ bool WindowKeys::keyPressed (const juce::KeyPress& key)
     }
     if (mods.isCommandDown() && (code == 'F' || code == 'f'))
     {
-        window.searchField.grabKeyboardFocus();
-        window.searchField.selectAll();
+        searchField.grabKeyboardFocus();
+        searchField.selectAll();
         return true;
     }
     auto* table = window.fileTable();

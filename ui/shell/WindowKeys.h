@@ -26,8 +26,6 @@ public:
     // What the window answers; the parts are null until built.
     struct Window
     {
-        juce::Component& editor;
-        juce::TextEditor& searchField;
         std::function<FileTableBox*()> fileTable;
         std::function<FileTableModel*()> listModel;
         std::function<MidiStackGridComponent*()> grid;
@@ -40,7 +38,8 @@ public:
         std::function<void()> showSettings;
     };
 
-    WindowKeys (OutputPort& output, Window window);
+    // The tracker listens on the editor; Cmd+F takes the search field.
+    WindowKeys (juce::Component& editor, juce::TextEditor& searchField, OutputPort& output, Window window);
     ~WindowKeys();
     WindowKeys (const WindowKeys&) = delete;
     WindowKeys& operator= (const WindowKeys&) = delete;
@@ -58,6 +57,8 @@ public:
     LastClickArea& getLastClickArea() noexcept { return lastClickArea; }
 
 private:
+    juce::Component& editor;
+    juce::TextEditor& searchField;
     OutputPort& output;
     Window window;
     LastClickArea lastClickArea;
