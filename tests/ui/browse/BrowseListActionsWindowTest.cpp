@@ -31,6 +31,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/WindowKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -492,8 +493,8 @@ TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
     auto& e = open();
     auto* adapter = processor->getMidiInputAdapter();
     ASSERT_NE (adapter, nullptr);
-    EXPECT_FALSE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     adapter->setLearnMode (true);
-    EXPECT_TRUE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (adapter->getLearnState().learnMode);
 }

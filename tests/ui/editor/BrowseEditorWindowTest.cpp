@@ -12,7 +12,7 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <QuilloBinaryData.h>

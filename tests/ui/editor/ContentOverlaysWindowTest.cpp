@@ -5,7 +5,8 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/editor/ContentOverlays.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
+#include "ui/shell/VResizer.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 

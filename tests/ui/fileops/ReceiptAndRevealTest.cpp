@@ -5,7 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 
 #include <gtest/gtest.h>
 
