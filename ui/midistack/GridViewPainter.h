@@ -12,7 +12,8 @@ public:
     explicit GridViewPainter (MidiStackGridComponent& owner) : view (owner) {}
 
     void paint (juce::Graphics& g);
-    void paintCell (juce::Graphics& g, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo, double transportPpq);
+    void paintCell (juce::Graphics& g, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
+                    double transportPpq);
     void paintFollowMarks (juce::Graphics& g, const GridGeometry& geo);
     void paintTitle (juce::Graphics& g, const GridGeometry&);
     void paintCornerBar (juce::Graphics& g, const GridGeometry& geo);

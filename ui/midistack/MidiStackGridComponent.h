@@ -23,10 +23,6 @@
 #include <set>
 
 class NotePatternCache;
-namespace quillo::ui::gridjobs
-{
-struct GeneratedCell;
-}
 struct NotePattern;
 class GridToolbar;
 class GridViewPainter;
