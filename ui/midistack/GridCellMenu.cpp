@@ -18,7 +18,7 @@ juce::PopupMenu GridCellMenu::buildCellMenu (int row, int column, MidiStackGridC
     facts.row = row;
     facts.hasPath = context.cell.filePath.isNotEmpty();
     facts.fileUsable = facts.hasPath && context.file.existsAsFile();
-    facts.isMidiPath = view.isMidiFilePath (context.cell.filePath);
+    facts.isMidiPath = MidiStackGridComponent::isMidiFilePath (context.cell.filePath);
     facts.hasLibraryId = context.cell.dbId > 0;
     facts.canSendToVariations = (bool) view.onSendToVariations;
     facts.canSendToSplit = (bool) view.onSendToSplit;

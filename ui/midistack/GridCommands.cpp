@@ -2,7 +2,6 @@
 
 #include "ui/midistack/GridRowVariations.h"
 #include "ui/midistack/GridSuggestions.h"
-#include "ui/midistack/GridVariationJobs.h"
 
 bool GridCommands::keyPressed (const juce::KeyPress& key)
 {

@@ -29,7 +29,7 @@ void GridDropTarget::clearDropTarget()
 
 bool GridDropTarget::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
 {
-    return view.descriptionHasPaths (details.description) || GridDrops::isCellDragDescription (details.description);
+    return MidiStackGridComponent::descriptionHasPaths (details.description) || GridDrops::isCellDragDescription (details.description);
 }
 
 void GridDropTarget::itemDragEnter (const juce::DragAndDropTarget::SourceDetails& details) { setDropTarget (details.localPosition); }

@@ -22,7 +22,7 @@ juce::String GridPopupMenus::getRowTargetLabel (int row) const
         return TRANS ("Track");
     for (const auto& choice : view.grid.getLiveReceiverChoices())
         if (choice.uuid == routed)
-            return view.receiverChoiceLabel (choice);
+            return MidiStackGridComponent::receiverChoiceLabel (choice);
     return GridRowRouting::offlineReceiverLabel (routed);
 }
 

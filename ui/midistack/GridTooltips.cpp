@@ -37,7 +37,7 @@ std::optional<juce::String> GridTooltips::cornerBarTip (juce::Point<int> p) cons
                                     : TRANS ("Random needs a row with at least two cells");
         const auto text = follow.mode == 0 ? (follow.enabled ? TRANS ("Round robin: on, %s") : TRANS ("Round robin: off, %s"))
                                            : (follow.enabled ? TRANS ("Random cells: on, %s") : TRANS ("Random cells: off, %s"));
-        return text.replace ("%s", view.followPeriodText (follow.periodBars));
+        return text.replace ("%s", MidiStackGridComponent::followPeriodText (follow.periodBars));
     }
     if (geo.followArrowBounds().contains (p))
         return TRANS ("Choose mode and bars");
@@ -87,11 +87,11 @@ std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> 
         if (! view.anchorStateKnown)
             return TRANS ("Detecting chords...");
         if (! view.anchorHasChords)
-            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", view.translatedStackRowName (view.resolvedAnchorRow));
+            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", MidiStackGridComponent::translatedStackRowName (view.resolvedAnchorRow));
         if (r != view.resolvedAnchorRow)
             return r == 2 ? TRANS ("Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row.")
                           : TRANS ("Fitted - notes mapped to the nearest chord tone from the anchor progression.");
-        return TRANS ("Anchor - this row's chord progression fits: {rows}.").replace ("{rows}", view.fittedStackRows (r));
+        return TRANS ("Anchor - this row's chord progression fits: {rows}.").replace ("{rows}", MidiStackGridComponent::fittedStackRows (r));
     }
     return std::nullopt;
 }

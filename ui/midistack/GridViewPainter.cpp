@@ -355,7 +355,7 @@ void GridViewPainter::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> he
     {
         const auto choices = view.grid.getLiveReceiverChoices();
         for (const auto& choice : choices)
-            view.receiverLabelCache[choice.uuid] = view.receiverChoiceLabel (choice);
+            view.receiverLabelCache[choice.uuid] = MidiStackGridComponent::receiverChoiceLabel (choice);
         in.routedUuid = GridRowRouting::routedReceiver (view.grid.getRoutingSnapshot(), row);
         in.liveReceivers = choices.size();
         if (in.routedUuid.isNotEmpty())
