@@ -125,56 +125,42 @@ void paintSuggestion (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectan
     if (in.hovered)
         GridCellPainter::paintControls (g, in, area.getHeight() < 40 || area.getWidth() < 56, false, false);
 }
-} // namespace
 
-namespace GridCellPainter
+// An empty cell: its dashed outline and, where it fits whole, the row's name.
+void paintEmptyCell (juce::Graphics& g, juce::Rectangle<int> area, int row)
 {
-void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
+    g.setColour (atAlpha (kBorder, 0x80));
+    drawDashedRect (g, insetHalf (area));
+    // A narrow cell shows its dashed outline alone rather than a cut row name.
+    const auto name = MidiStackModel::rowName (row);
+    const auto font = uiFont (12.0f);
+    if (font.getStringWidthFloat (name) <= (float) area.getWidth() - 4.0f)
+    {
+        g.setColour (atAlpha (kTextMuted, 0x66));
+        g.setFont (font);
+        g.drawText (name, area, juce::Justification::centred, false);
+    }
+}
+
+// The cell's background and frame: pulsing while armed, bright while live, faint for the
+// row's active variation; armed and live come in only for a cell whose file is there.
+void paintFrame (juce::Graphics& g, juce::Rectangle<int> area, const GridCellPainter::Inputs& in, bool armed, bool live)
 {
-    const auto& cell = in.cell;
-    const juce::Rectangle<int> inner (area.getX() + 4, area.getY() + 2, std::max (area.getWidth() - 8, 0),
-                                      std::max (area.getHeight() - 4, 0));
-    const bool compact = area.getHeight() < 40 || area.getWidth() < 56;
-    const auto rowColour = rowAccentColour (in.row);
-
-    if (cell.state == MidiStack::Cell::Empty)
-    {
-        g.setColour (atAlpha (kBorder, 0x80));
-        drawDashedRect (g, insetHalf (area));
-        // A narrow cell shows its dashed outline alone rather than a cut row name.
-        const auto name = MidiStackModel::rowName (in.row);
-        const auto font = uiFont (12.0f);
-        if (font.getStringWidthFloat (name) <= (float) area.getWidth() - 4.0f)
-        {
-            g.setColour (atAlpha (kTextMuted, 0x66));
-            g.setFont (font);
-            g.drawText (name, area, juce::Justification::centred, false);
-        }
-        return;
-    }
-    if (cell.state == 3)
-    {
-        paintSuggestion (g, area, inner, in);
-        return;
-    }
-
-    const bool missing = cell.fileMissing;
+    const bool missing = in.cell.fileMissing;
     const double a = missing ? 0.4 : 1.0;
-    const bool live = in.playback.playing && in.rowState.liveColumn == in.column;
-    const bool armed = in.rowState.pendingScope == 1 && in.rowState.pendingColumn == in.column;
+    const auto rowColour = rowAccentColour (in.row);
     const double p = launchPulse (in.nowMs);
     const auto frame = insetHalf (area);
-
     g.setColour (withAlphaFraction (kCellBg, a));
     g.fillRoundedRectangle (area.toFloat(), 3.0f);
-    if (armed && ! missing)
+    if (armed)
     {
         g.setColour (withAlphaFraction (rowColour, 0.1 + 0.2 * p));
         g.fillRoundedRectangle (frame, 3.0f);
         g.setColour (withAlphaFraction (rowColour, 0.45 + 0.45 * p));
         g.drawRoundedRectangle (frame, 3.0f, 2.0f);
     }
-    else if (live && ! missing)
+    else if (live)
     {
         g.setColour (atAlpha (rowColour, 0x2e));
         g.fillRoundedRectangle (frame, 3.0f);
@@ -191,6 +177,81 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
         g.setColour (atAlpha (kBorder, 0x66));
         g.drawRoundedRectangle (frame, 3.0f, 1.0f);
     }
+}
+
+// The length in bars and the key along the bottom of a cell that is not hovered.
+void paintLengthAndKey (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in)
+{
+    const auto& cell = in.cell;
+    const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
+    if (bars > 0)
+    {
+        g.setFont (uiFont (9.5f));
+        g.setColour (kTextSecondary);
+        const auto text = (bars == 1 ? TRANS ("%d bar") : TRANS ("%d bars")).replace ("%d", juce::String (bars));
+        g.drawText (text, area.getX() + 6, inner.getBottom() - 12, inner.getWidth() / 2, 12, juce::Justification::centredLeft, true);
+    }
+    if (cell.key.isNotEmpty())
+    {
+        const int status = (int) in.keyShift.status;
+        g.setFont (uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
+        g.setColour (keyColourFor (status));
+        g.drawFittedText (cell.key, inner.getX() + inner.getWidth() / 2, inner.getBottom() - 12, inner.getWidth() / 2, 12,
+                          juce::Justification::centredRight, 1, 0.8f);
+    }
+}
+
+// The octave offset, the note-limit mark and the key-shift target along the top; the
+// note-limit mark shows even where the others give way to the hover controls.
+void paintBadges (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in,
+                  bool badges)
+{
+    const auto& cell = in.cell;
+    if (cell.octaveOffset != 0 && badges)
+    {
+        const auto text = (cell.octaveOffset > 0 ? "+" : "") + juce::String (cell.octaveOffset) + " oct";
+        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
+        paintBadge (g, { area.getX() + 6, area.getY() + 4, w, 13 }, text, kPlayAccent, 9.0f);
+    }
+
+    // A cell plays only its first 4096 notes.
+    if (cell.totalNotes > 4096)
+        paintBadge (g, { inner.getX() + inner.getWidth() / 2 - 8, area.getY() + 4, 16, 13 }, "!", kWarn, 10.0f);
+
+    const int status = (int) in.keyShift.status;
+    if (badges && status == 6)
+        paintCrossedShift (g, { inner.getRight() - 24, area.getY() + 4, 22, 13 });
+    else if (badges && (status == 2 || status == 4 || status == 5))
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + (status == 2 ? in.keyShift.targetText : TRANS ("skipped"));
+        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
+        paintBadge (g, { inner.getRight() - 2 - w, area.getY() + 4, w, 13 }, text, status == 2 ? kAccent : kWarn, 9.0f);
+    }
+}
+} // namespace
+
+namespace GridCellPainter
+{
+void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
+{
+    const auto& cell = in.cell;
+    const juce::Rectangle<int> inner (area.getX() + 4, area.getY() + 2, std::max (area.getWidth() - 8, 0),
+                                      std::max (area.getHeight() - 4, 0));
+    const bool compact = area.getHeight() < 40 || area.getWidth() < 56;
+
+    if (cell.state == MidiStack::Cell::Empty)
+        return paintEmptyCell (g, area, in.row);
+    if (cell.state == 3)
+    {
+        paintSuggestion (g, area, inner, in);
+        return;
+    }
+
+    const bool missing = cell.fileMissing;
+    const double a = missing ? 0.4 : 1.0;
+    const bool live = in.playback.playing && in.rowState.liveColumn == in.column;
+    const bool armed = in.rowState.pendingScope == 1 && in.rowState.pendingColumn == in.column;
+    paintFrame (g, area, in, armed && ! missing, live && ! missing);
 
     if (in.pattern != nullptr)
         paintThumbnail (g, inner, in, withAlphaFraction (kCellBg, a), missing ? 0.3f : 0.85f);
@@ -212,46 +273,9 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
     }
 
     if (! in.hovered)
-    {
-        const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
-        if (bars > 0)
-        {
-            g.setFont (uiFont (9.5f));
-            g.setColour (kTextSecondary);
-            const auto text = (bars == 1 ? TRANS ("%d bar") : TRANS ("%d bars")).replace ("%d", juce::String (bars));
-            g.drawText (text, area.getX() + 6, inner.getBottom() - 12, inner.getWidth() / 2, 12, juce::Justification::centredLeft, true);
-        }
-        if (cell.key.isNotEmpty())
-        {
-            const int status = (int) in.keyShift.status;
-            g.setFont (uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
-            g.setColour (keyColourFor (status));
-            g.drawFittedText (cell.key, inner.getX() + inner.getWidth() / 2, inner.getBottom() - 12, inner.getWidth() / 2, 12,
-                              juce::Justification::centredRight, 1, 0.8f);
-        }
-    }
+        paintLengthAndKey (g, area, inner, in);
 
-    const bool badges = ! in.hovered || compact;
-    if (cell.octaveOffset != 0 && badges)
-    {
-        const auto text = (cell.octaveOffset > 0 ? "+" : "") + juce::String (cell.octaveOffset) + " oct";
-        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
-        paintBadge (g, { area.getX() + 6, area.getY() + 4, w, 13 }, text, kPlayAccent, 9.0f);
-    }
-
-    // A cell plays only its first 4096 notes.
-    if (cell.totalNotes > 4096)
-        paintBadge (g, { inner.getX() + inner.getWidth() / 2 - 8, area.getY() + 4, 16, 13 }, "!", kWarn, 10.0f);
-
-    const int status = (int) in.keyShift.status;
-    if (badges && status == 6)
-        paintCrossedShift (g, { inner.getRight() - 24, area.getY() + 4, 22, 13 });
-    else if (badges && (status == 2 || status == 4 || status == 5))
-    {
-        const auto text = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 ")) + (status == 2 ? in.keyShift.targetText : TRANS ("skipped"));
-        const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
-        paintBadge (g, { inner.getRight() - 2 - w, area.getY() + 4, w, 13 }, text, status == 2 ? kAccent : kWarn, 9.0f);
-    }
+    paintBadges (g, area, inner, in, ! in.hovered || compact);
     paintControls (g, in, compact, armed && ! missing, live && ! missing);
 }
 

@@ -1,6 +1,12 @@
 #include "ui/midistack/GridGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+
+int GridGeometry::textWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
 
 namespace
 {

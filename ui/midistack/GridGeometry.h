@@ -10,6 +10,10 @@
 // Integer pixels; divisions truncate. A plain value: any thread.
 struct GridGeometry
 {
+    static bool inGrid (int row, int column) noexcept { return (unsigned) row < 4u && (unsigned) column < 4u; }
+    // A text's width in whole pixels, rounded up.
+    static int textWidth (const juce::Font& font, const juce::String& text);
+
     struct OutSeg
     {
         int kind = 0; // 0 host track, 1 built-in synthesiser, 2 Receiver

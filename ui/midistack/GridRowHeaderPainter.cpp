@@ -13,8 +13,6 @@ namespace GridRowHeaderPainter
 {
 namespace
 {
-int textWidth (const juce::Font& font, const juce::String& text) { return (int) std::ceil (font.getStringWidthFloat (text)); }
-
 juce::Rectangle<float> insetHalf (juce::Rectangle<int> r)
 {
     return { (float) r.getX() + 0.5f, (float) r.getY() + 0.5f, (float) std::max (r.getWidth() - 1, 0),
@@ -177,7 +175,7 @@ void paintChordFitPill (juce::Graphics& g, const Inputs& in, const ChordFitPill&
     const int h = r.getHeight();
     const int s = std::max (std::min (h, 14) - 4, 0);
     const int gap = h >= 5 ? 3 : 0;
-    const int tw = textWidth (font, pill.label);
+    const int tw = GridGeometry::textWidth (font, pill.label);
     int x0 = r.getX() + (r.getWidth() - s - gap - tw) / 2;
     if (h >= 5)
     {

@@ -1,79 +1,104 @@
 // The grid's tooltip texts: the control under a point and the grid's state decide.
-#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/midistack/GridTooltips.h"
 
-juce::String MidiStackGridComponent::getTooltip()
+juce::String GridTooltips::tooltipAt (juce::Point<int> p) const
 {
-    return tooltipAt (getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
+    if (auto tip = cornerBarTip (p))
+        return *tip;
+    for (int r = 0; r < 4; ++r)
+        if (auto tip = rowHeaderTip (r, p))
+            return *tip;
+    if (auto tip = columnFillTip (p))
+        return *tip;
+
+    if (! view.grid.hasLoadedStackCells())
+        return {};
+    if (auto tip = hoveredCellTip())
+        return *tip;
+
+    for (int r = 0; r < 4; ++r)
+        if (view.rowHasCells (r) && view.getRowTrashButtonBounds (r).contains (p))
+            return TRANS ("Clear row (Cmd/Ctrl+Z to undo)");
+    if (view.getGridTrashButtonBounds().contains (p))
+        return TRANS ("Clear all cells (Cmd/Ctrl+Z to undo)");
+    return {};
 }
 
-juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
+std::optional<juce::String> GridTooltips::cornerBarTip (juce::Point<int> p) const
 {
-    const auto geo = geometry();
+    const auto geo = view.geometry();
     if (geo.autoAssignButtonBounds().contains (p))
         return TRANS ("Auto-assign Receivers (all rows) - match each track to a Receiver plugin by name");
     if (geo.followToggleBounds().contains (p))
     {
-        const auto follow = grid.getStackFollowView();
+        const auto follow = view.grid.getStackFollowView();
         if (follow.locked)
             return follow.mode == 0 ? TRANS ("Round robin needs cells in at least two columns")
                                     : TRANS ("Random needs a row with at least two cells");
         const auto text = follow.mode == 0 ? (follow.enabled ? TRANS ("Round robin: on, %s") : TRANS ("Round robin: off, %s"))
                                            : (follow.enabled ? TRANS ("Random cells: on, %s") : TRANS ("Random cells: off, %s"));
-        return text.replace ("%s", followPeriodText (follow.periodBars));
+        return text.replace ("%s", MidiStackGridComponent::followPeriodText (follow.periodBars));
     }
     if (geo.followArrowBounds().contains (p))
         return TRANS ("Choose mode and bars");
+    return std::nullopt;
+}
 
-    for (int r = 0; r < 4; ++r)
+std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> p) const
+{
+    const auto geo = view.geometry();
+    if (view.rowEffectiveGmTarget (r) && view.getRowTargetDetailBounds (r).contains (p))
+        return TRANS ("GM Instrument");
+    if (view.getRowMuteBounds (r).contains (p))
+        return TRANS ("Mute this row");
+    if (geo.rowSoloBounds (r).contains (p))
+        return TRANS ("Solo this row");
+    if (view.getRowChannelPillBounds (r).contains (p))
+        return TRANS ("Choose the MIDI channel for this row - filter for it in your DAW");
+    if (view.getRowTargetBounds (r).contains (p))
+        for (const auto& segment : view.getRowOutputSegments (r))
+            if (segment.bounds.contains (p))
+            {
+                if (segment.kind == 0)
+                    return TRANS ("Send notes out of this plugin, into the DAW track it sits on");
+                if (segment.kind == 1)
+                    return TRANS ("Internal Synth (GM) - silent if an instrument follows Quillo in the chain");
+                if (segment.kind == 2)
+                    return view.grid.getLiveReceiverChoices().isEmpty()
+                               ? TRANS ("No Receiver plugins connected")
+                               : TRANS ("Route to a Receiver plugin: ") + view.getRowTargetLabel (r);
+                break;
+            }
+    if (view.getRowVariationsTileBounds (r).contains (p))
     {
-        if (rowEffectiveGmTarget (r) && getRowTargetDetailBounds (r).contains (p))
-            return TRANS ("GM Instrument");
-        if (getRowMuteBounds (r).contains (p))
-            return TRANS ("Mute this row");
-        if (geo.rowSoloBounds (r).contains (p))
-            return TRANS ("Solo this row");
-        if (getRowChannelPillBounds (r).contains (p))
-            return TRANS ("Choose the MIDI channel for this row - filter for it in your DAW");
-        if (getRowTargetBounds (r).contains (p))
-            for (const auto& segment : getRowOutputSegments (r))
-                if (segment.bounds.contains (p))
-                {
-                    if (segment.kind == 0)
-                        return TRANS ("Send notes out of this plugin, into the DAW track it sits on");
-                    if (segment.kind == 1)
-                        return TRANS ("Internal Synth (GM) - silent if an instrument follows Quillo in the chain");
-                    if (segment.kind == 2)
-                        return grid.getLiveReceiverChoices().isEmpty()
-                                   ? TRANS ("No Receiver plugins connected")
-                                   : TRANS ("Route to a Receiver plugin: ") + getRowTargetLabel (r);
-                    break;
-                }
-        if (getRowVariationsTileBounds (r).contains (p))
-        {
-            if (! rowHasCells (r))
-                return TRANS ("Add a file first");
-            return r == 0 ? TRANS ("Generate variations for this row. Drum variations are only meaningful for drum MIDI files; "
-                                   "non-drum content may produce unexpected results.")
-                          : TRANS ("Generate variations for this row");
-        }
-        const auto pill = getChordFitPillBounds (r);
-        if (stackChordFitOn() && ! pill.isEmpty() && pill.contains (p))
-        {
-            if (r == 0)
-                return TRANS ("Drums bypass Chord Fit - percussion notes are never remapped.");
-            if (resolvedAnchorRow < 0)
-                return TRANS ("No anchor found - Chord Fit bypassed for this row.");
-            if (! anchorStateKnown)
-                return TRANS ("Detecting chords...");
-            if (! anchorHasChords)
-                return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", translatedStackRowName (resolvedAnchorRow));
-            if (r != resolvedAnchorRow)
-                return r == 2 ? TRANS ("Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row.")
-                              : TRANS ("Fitted - notes mapped to the nearest chord tone from the anchor progression.");
-            return TRANS ("Anchor - this row's chord progression fits: {rows}.").replace ("{rows}", fittedStackRows (r));
-        }
+        if (! view.rowHasCells (r))
+            return TRANS ("Add a file first");
+        return r == 0 ? TRANS ("Generate variations for this row. Drum variations are only meaningful for drum MIDI files; "
+                               "non-drum content may produce unexpected results.")
+                      : TRANS ("Generate variations for this row");
     }
+    const auto pill = view.getChordFitPillBounds (r);
+    if (view.stackChordFitOn() && ! pill.isEmpty() && pill.contains (p))
+    {
+        if (r == 0)
+            return TRANS ("Drums bypass Chord Fit - percussion notes are never remapped.");
+        if (view.resolvedAnchorRow < 0)
+            return TRANS ("No anchor found - Chord Fit bypassed for this row.");
+        if (! view.anchorStateKnown)
+            return TRANS ("Detecting chords...");
+        if (! view.anchorHasChords)
+            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", MidiStackGridComponent::translatedStackRowName (view.resolvedAnchorRow));
+        if (r != view.resolvedAnchorRow)
+            return r == 2 ? TRANS ("Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row.")
+                          : TRANS ("Fitted - notes mapped to the nearest chord tone from the anchor progression.");
+        return TRANS ("Anchor - this row's chord progression fits: {rows}.").replace ("{rows}", MidiStackGridComponent::fittedStackRows (r));
+    }
+    return std::nullopt;
+}
 
+std::optional<juce::String> GridTooltips::columnFillTip (juce::Point<int> p) const
+{
+    const auto geo = view.geometry();
     for (int c = 0; c < 4; ++c)
     {
         const auto fill = geo.columnFillBounds (c);
@@ -82,37 +107,38 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
         bool pending = false, anyEmpty = false;
         for (int r = 0; r < 4; ++r)
         {
-            pending = pending || suggestionEntries[(size_t) r][(size_t) c].active;
-            anyEmpty = anyEmpty || ! cellFilled (r, c);
+            pending = pending || view.suggestionEntries[(size_t) r][(size_t) c].active;
+            anyEmpty = anyEmpty || ! view.cellFilled (r, c);
         }
         if (pending)
             return TRANS ("Clear suggestions");
         if (anyEmpty)
             return TRANS ("Auto-fill empty cells with matching files");
     }
+    return std::nullopt;
+}
 
-    if (! grid.hasLoadedStackCells())
-        return {};
-
-    const auto [hr, hc] = hoverCell;
-    if (hr >= 0 && hr < 4 && hc >= 0 && hc < 4 && hoverPart >= 0 && hoverPart <= keyShift)
+std::optional<juce::String> GridTooltips::hoveredCellTip() const
+{
+    const auto [hr, hc] = view.hoverCell;
+    if (hr >= 0 && hr < 4 && hc >= 0 && hc < 4 && view.hoverPart >= 0 && view.hoverPart <= MidiStackGridComponent::keyShift)
     {
-        const auto& cell = snapshot.cells[(size_t) hr][(size_t) hc];
+        const auto& cell = view.snapshot.cells[(size_t) hr][(size_t) hc];
         const bool suggestion = cell.state == MidiStack::Cell::Suggestion;
-        switch (hoverPart)
+        switch (view.hoverPart)
         {
-            case body:
+            case MidiStackGridComponent::body:
                 if (cell.totalNotes > 4096)
                     return TRANS ("This cell has more notes than Quillo can play: {total} in the file, only the first {max} are used.")
                         .replace ("{total}", juce::String (cell.totalNotes))
                         .replace ("{max}", "4096");
-                if (keyShiftOn() && cell.state == MidiStack::Cell::Filled)
+                if (view.keyShiftOn() && cell.state == MidiStack::Cell::Filled)
                 {
-                    const auto display = grid.getStackKeyShiftCellDisplay (hr, hc);
+                    const auto display = view.grid.getStackKeyShiftCellDisplay (hr, hc);
                     switch (display.status)
                     {
                         case 0: return TRANS ("Drums bypass Key Shift - percussion notes are never transposed.");
-                        case 1: return {};
+                        case 1: return juce::String();
                         case 2: return TRANS ("Key Shift: ") + display.keyText + " -> " + display.targetText;
                         case 3: return TRANS ("Already in the target key - nothing to transpose.");
                         case 4: return TRANS ("Source key could not be read - snapped to the target scale.");
@@ -122,24 +148,18 @@ juce::String MidiStackGridComponent::tooltipAt (juce::Point<int> p) const
                     }
                 }
                 break;
-            case remove:
+            case MidiStackGridComponent::remove:
                 return suggestion ? TRANS ("Dismiss suggestion") : TRANS ("Remove cell (Cmd/Ctrl+Z to undo)");
-            case similar:
+            case MidiStackGridComponent::similar:
                 return suggestion ? TRANS ("Next suggestion.") + "\n" + TRANS ("Click the cell to accept it.")
                                   : TRANS ("Replace with a similar file");
-            case magnifier: return TRANS ("Open in large preview");
-            case octaveUp: return TRANS ("Octave up");
-            case octaveDown: return TRANS ("Octave down");
-            case keyShift:
+            case MidiStackGridComponent::magnifier: return TRANS ("Open in large preview");
+            case MidiStackGridComponent::octaveUp: return TRANS ("Octave up");
+            case MidiStackGridComponent::octaveDown: return TRANS ("Octave down");
+            case MidiStackGridComponent::keyShift:
                 return TRANS ("Key Shift for this cell") + "\n" + TRANS ("In a running column this takes effect when the cell next starts.");
             default: break;
         }
     }
-
-    for (int r = 0; r < 4; ++r)
-        if (rowHasCells (r) && getRowTrashButtonBounds (r).contains (p))
-            return TRANS ("Clear row (Cmd/Ctrl+Z to undo)");
-    if (getGridTrashButtonBounds().contains (p))
-        return TRANS ("Clear all cells (Cmd/Ctrl+Z to undo)");
-    return {};
+    return std::nullopt;
 }

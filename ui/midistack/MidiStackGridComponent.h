@@ -23,11 +23,20 @@
 #include <set>
 
 class NotePatternCache;
-namespace quillo::ui::gridjobs
-{
-struct GeneratedCell;
-}
 struct NotePattern;
+class GridToolbar;
+class GridViewPainter;
+class GridSync;
+class GridTransforms;
+class GridSuggestions;
+class GridRowVariations;
+class GridPointer;
+class GridCommands;
+class GridPopupMenus;
+class GridCellMenu;
+class GridRowLabelEditor;
+class GridDropTarget;
+class GridTooltips;
 
 // The key of a cell's file in the pattern cache: its library id when above 0,
 // else minus the absolute 64-bit hash of its path (-1 for an empty path or a
@@ -320,45 +329,28 @@ public:
     static juce::String titleThatFits (const juce::String& title, const juce::Font& font, int room);
 
 private:
+    // The parts the view hands its work to; they work on its state.
+    friend class GridToolbar;
+    friend class GridViewPainter;
+    friend class GridSync;
+    friend class GridTransforms;
+    friend class GridSuggestions;
+    friend class GridRowVariations;
+    friend class GridPointer;
+    friend class GridCommands;
+    friend class GridPopupMenus;
+    friend class GridCellMenu;
+    friend class GridRowLabelEditor;
+    friend class GridDropTarget;
+    friend class GridTooltips;
+
     bool learnModeOn() const;
     bool stackChordFitOn() const;
     bool keyShiftOn() const;
     GridGeometry::RowOutput rowOutput (int row) const;
-    void issuePatternRequests();
-    void updateChordFitButton();
-    void chordFitClicked();
-    void keyShiftClicked();
-    void paintTitle (juce::Graphics&, const GridGeometry&);
-    void paintCornerBar (juce::Graphics&, const GridGeometry&);
-    void paintColumnHeads (juce::Graphics&, const GridGeometry&, double nowMs);
-    void paintFlash (juce::Graphics&, const GridGeometry&, double nowMs);
-    void paintFollowButton (juce::Graphics&, int yb, int btnH, int rem);
-    void paintFillButton (juce::Graphics&, juce::Rectangle<int> button, int column, double pulse);
-    void paintFollowMarks (juce::Graphics&, const GridGeometry&);
     void paintRowHeader (juce::Graphics&, juce::Rectangle<int> header, int row);
-    void paintLearnTargets (juce::Graphics&, const GridGeometry&, double nowMs);
     void learnModeChanged();
-    void learnPress (const juce::MouseEvent&);
-    void rowHeaderPress (int row, juce::Point<int> p, bool& handled);
-    void cellPress (const juce::MouseEvent&, int row, int column);
-    void askOverwriteRow (int row);
-    void clearRowFromButton (int row);
-    void clearGridFromButton();
-    void stopEverything();
-    void undoLastEdit();
-    void openRowLabelEditor (int row);
-    void setRowOutputFromSegment (int row, int kind);
-    void resetRowJobs (int row);
-    // Drops a fill under way of the column and ends its busy look.
-    void dropColumnFill (int column);
-    void resetSimilarEntry (int row, int column);
-    void columnFillDone (int column, int generation, const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
-    void similarQueryDone (int row, int column, int generation, const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
-    void changedByJob();
-    void generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell);
     bool cellFilled (int row, int column) const;
-    void setDropTarget (juce::Point<int> position);
-    void clearDropTarget();
     bool rowHasCells (int row) const;
     double now() const { return clock(); }
 
@@ -389,7 +381,6 @@ private:
     std::shared_ptr<std::atomic<bool>> transformCancelFlag;
     juce::String transformInputSignature;
     bool transformWorkerRunning = false;
-    quillo::master::AnchorResolution resolveAnchorForSnapshot() const;
     int resolvedAnchorRow = -1;
     bool anchorHasChords = false;
     bool anchorStateKnown = true;
@@ -423,6 +414,19 @@ private:
     quillo::ui::StyledButton midiControllerButton { "MIDI-Controller", quillo::ui::StyledButton::Secondary };
     quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
     quillo::ui::HelpCardOverlay helpCard;
+    std::unique_ptr<GridToolbar> toolbar;
+    std::unique_ptr<GridViewPainter> painter;
+    std::unique_ptr<GridSync> sync;
+    std::unique_ptr<GridTransforms> transforms;
+    std::unique_ptr<GridSuggestions> suggestions;
+    std::unique_ptr<GridRowVariations> rowVariations;
+    std::unique_ptr<GridPointer> pointer;
+    std::unique_ptr<GridCommands> commands;
+    std::unique_ptr<GridPopupMenus> popupMenus;
+    std::unique_ptr<GridCellMenu> cellMenu;
+    std::unique_ptr<GridRowLabelEditor> rowLabels;
+    std::unique_ptr<GridDropTarget> drops;
+    std::unique_ptr<GridTooltips> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiStackGridComponent)
 };

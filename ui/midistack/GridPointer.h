@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/midistack/MidiStackGridComponent.h"
+
+// The grid's pointer: hover state, presses on the toolbar band, column heads, row
+// headers and cells, learn-mode presses, dragging cells out and the double click
+// that opens a row's label editor.
+// Message thread; a part of MidiStackGridComponent that works on its state.
+class GridPointer
+{
+public:
+    explicit GridPointer (MidiStackGridComponent& owner) : view (owner) {}
+
+    void mouseMove (const juce::MouseEvent& e);
+    void recomputeOutputHover (juce::Point<int> p);
+    void mouseExit (const juce::MouseEvent&);
+    void mouseDown (const juce::MouseEvent& e);
+    void learnPress (const juce::MouseEvent& e);
+    bool cornerBarPress (juce::Point<int> p);
+    void columnHeadPress (juce::Point<int> p);
+    void rowHeaderPress (int row, juce::Point<int> p, bool& handled);
+    void setRowOutputFromSegment (int row, int kind);
+    void cellPress (const juce::MouseEvent& e, int r, int c);
+    void mouseDrag (const juce::MouseEvent& e);
+    void mouseDoubleClick (const juce::MouseEvent& e);
+
+private:
+    MidiStackGridComponent& view;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/midistack/MidiStackGridComponent.h"
+
+// Column fills with suggested files and the similar-file browsing of one cell: the
+// library queries run on window workers and answer by generation.
+// Message thread; a part of MidiStackGridComponent that works on its state.
+class GridSuggestions
+{
+public:
+    explicit GridSuggestions (MidiStackGridComponent& owner) : view (owner) {}
+
+    // Drops a fill under way of the column and ends its busy look.
+    void dropColumnFill (int column);
+    void autoFillColumn (int column);
+    void columnFillDone (int column, int generation,
+                         const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
+    void clearColumnSuggestions (int column);
+    void acceptSuggestion (int row, int column);
+    void cycleSuggestion (int row, int column);
+    void rejectSuggestion (int row, int column);
+    void resetSimilarEntry (int row, int column);
+    void advanceSimilarCell (int row, int column);
+    void similarQueryDone (int row, int column, int generation,
+                           const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
+
+private:
+    MidiStackGridComponent& view;
+};

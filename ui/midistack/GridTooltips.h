@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/midistack/MidiStackGridComponent.h"
+
+#include <optional>
+
+// The grid's tooltip texts: the control under a point and the grid's state decide.
+// Each part answers for its own controls; an empty answer there ends the search.
+// Message thread; a part of MidiStackGridComponent that reads its state.
+class GridTooltips
+{
+public:
+    explicit GridTooltips (const MidiStackGridComponent& owner) : view (owner) {}
+
+    juce::String tooltipAt (juce::Point<int> p) const;
+
+private:
+    std::optional<juce::String> cornerBarTip (juce::Point<int> p) const;
+    std::optional<juce::String> rowHeaderTip (int row, juce::Point<int> p) const;
+    std::optional<juce::String> columnFillTip (juce::Point<int> p) const;
+    std::optional<juce::String> hoveredCellTip() const;
+
+    const MidiStackGridComponent& view;
+};
