@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -126,7 +127,10 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
     track.events.reserve (size / 3);
     double time = 0.0;
     uint8_t runningStatus = 0;
-    std::optional<size_t> openSysex; // index of a sysex still waiting for its F7 packets
+    // Index of a sysex still waiting for its F7 packets. A sentinel, not an optional: gcc's
+    // ThreadSanitizer build warns that an optional's value may be read uninitialised.
+    constexpr size_t noOpenSysex = std::numeric_limits<size_t>::max();
+    size_t openSysex = noOpenSysex;
     size_t pos = 0;
     int sinceStopQuery = 0;
 
@@ -190,7 +194,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
 
             if (status == 0xff)
             {
-                openSysex.reset();
+                openSysex = noOpenSysex;
                 track.events.emplace_back (data + statusAt, (int) (pos - statusAt), time);
             }
             else if (status == 0xf0)
@@ -198,15 +202,15 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
                 std::vector<uint8_t> bytes { 0xf0 };
                 bytes.insert (bytes.end(), body, body + length->value);
                 track.events.emplace_back (bytes.data(), (int) bytes.size(), time);
-                openSysex.reset();
+                openSysex = noOpenSysex;
                 if (bytes.back() != 0xf7)
                     openSysex = track.events.size() - 1;
             }
-            else if (openSysex)
+            else if (openSysex != noOpenSysex)
             {
-                continueSysex (track.events[*openSysex], body, length->value);
+                continueSysex (track.events[openSysex], body, length->value);
                 if (length->value > 0 && body[length->value - 1] == 0xf7)
-                    openSysex.reset();
+                    openSysex = noOpenSysex;
             }
             else if (auto escaped = escapedMessage (body, length->value, time))
             {
@@ -215,7 +219,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
             continue;
         }
 
-        openSysex.reset();
+        openSysex = noOpenSysex;
         const auto messageSize = (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status);
         const auto dataBytes = messageSize - 1;
         if (dataBytes > size - pos)
