@@ -1,6 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
 
-#include "ui/controller/LearnConflictPrompt.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -124,6 +123,7 @@
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/MidiStackEditorActions.h"
+#include "ui/shell/ProcessorCallbacks.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -3071,7 +3071,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
-    learnConflictPrompt.reset();
+    if (processorCallbacks != nullptr)
+        processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
     startupSetup.reset();
     updateNotice.reset();
@@ -3140,17 +3141,49 @@ void QuilloBrowseEditor::stopPools()
     }
 }
 
+void QuilloBrowseEditor::installProcessorCallbacks()
+{
+    quillo::ui::ProcessorCallbacks::Window window;
+    window.sidebar = [this] { return sidebar.get(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.table = [this] { return fileTable.get(); };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.centerTab = [this] { return centerTab; };
+    window.clearSearchSilently = [this]
+    {
+        searchField.setText ({}, juce::dontSendNotification);
+        live.search = {};
+        live.searchRefreshPending = false;
+        updateSearchControls();
+    };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
+    window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
+    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.queryService = [this] { return queryService.get(); };
+    window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
+        *this, quillo::ui::ProcessorCallbacks::Ports { session->audition(), session->grid(), session->library(), session->output() },
+        closedFlag, std::move (window));
+    processorCallbacks->install();
+}
+
 void QuilloBrowseEditor::clearProcessorCallbacks()
 {
-    processorRef.getLibraryOperations().callbacks() = {};
-    processorRef.onControllerAction = nullptr;
-    processorRef.onRemoteDefinitionChange = nullptr;
-    processorRef.onRemoteShowBrowse = nullptr;
-    processorRef.onStackColumnFill = nullptr;
-    processorRef.onStackCellFlash = nullptr;
-    if (auto* adapter = processorRef.getMidiInputAdapter())
-        adapter->onLearnConflict = nullptr;
+    if (processorCallbacks != nullptr)
+        processorCallbacks->clear();
 }
+
+void QuilloBrowseEditor::triggerPlayStop() { processorCallbacks->triggerPlayStop(); }
+void QuilloBrowseEditor::triggerOctaveShift (int delta) { processorCallbacks->triggerOctaveShift (delta); }
+void QuilloBrowseEditor::triggerSemitoneShift (int delta) { processorCallbacks->triggerSemitoneShift (delta); }
 
 void QuilloBrowseEditor::saveWindowGeometry()
 {

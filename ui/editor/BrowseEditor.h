@@ -49,7 +49,7 @@ namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
 class AutoSplitOverlay;
-namespace quillo::master { struct AutoSplitProposal; struct RemoteDefinitionChange; }
+namespace quillo::master { struct AutoSplitProposal; }
 class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
@@ -115,7 +115,7 @@ struct FolderDragSnapshot;
 class WindowFolderDrop;
 class FolderExport;
 struct BulkExportJob;
-class LearnConflictPrompt;
+class ProcessorCallbacks;
 class OverlayHost;
 class SessionPoll;
 class WindowSession;
@@ -671,15 +671,8 @@ public:
     void triggerPlayStop();
     void triggerOctaveShift (int delta);
     void triggerSemitoneShift (int delta);
-    void onControllerAction (int action);
-    bool onRemoteShowBrowse (bool isGenre, const juce::String& name);
-    void onRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change);
-    bool onHostTransportStart();
-    void onGalaxyDataChanged();
-    void onRecentChanged();
-    // A cached query whose result depends on the Recent list.
-    static bool isRecentDependentQueryKey (const juce::String& key);
-    quillo::ui::LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
+    // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
+    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     std::uint32_t getLastSeenLibraryCounter() const noexcept;
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
@@ -920,7 +913,7 @@ private:
     std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<quillo::ui::FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
+    //==== Live window (EditorStartup, EditorPoll, the processor's callbacks) ========
     void installProcessorCallbacks();
     // The sidebar's count, membership and folder-count passes stop at their next check.
     void cancelSidebarPasses();
@@ -932,9 +925,8 @@ private:
     void pollSlowTick();
     void showLibraryWork (bool scanning, bool busy);
     void updateNotices();
-    juce::int64 transposeTargetFileId() const;
     quillo::ui::ScanPhaseTiming scanPhaseTiming;
-    std::unique_ptr<quillo::ui::LearnConflictPrompt> learnConflictPrompt;
+    std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     bool attentionPulsePending = false;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;

@@ -19,6 +19,7 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
@@ -163,8 +164,8 @@ TEST_F (ProcessorCallbacksWindow, TheRecentRuleDropsOnlyQueriesThatDependOnRecen
     const auto plain = browseMatchKey (query, 1);
     query.recent = 1;
     const auto recent = browseMatchKey (query, 1);
-    EXPECT_FALSE (QuilloBrowseEditor::isRecentDependentQueryKey (plain)) << plain;
-    EXPECT_TRUE (QuilloBrowseEditor::isRecentDependentQueryKey (recent)) << recent;
+    EXPECT_FALSE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (plain)) << plain;
+    EXPECT_TRUE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (recent)) << recent;
 }
 
 TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
@@ -228,7 +229,7 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
     using Mapping = quillo::master::controller::Mapping;
     adapter->onLearnConflict ({ Key::ccButton, 22, 1, 0 }, { (Mapping::ActionType) 7, -1, -1 }, { Key::ccButton, 21, 1, 0 },
                               { (Mapping::ActionType) 9, -1, -1 }, [&answer] (bool replace) { answer = replace; });
-    auto* alert = e.getLearnConflictPrompt()->getOpenAlert();
+    auto* alert = e.getProcessorCallbacks().getLearnConflictPrompt()->getOpenAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->isCurrentlyModal());
     alert->exitModalState (0);
