@@ -977,7 +977,23 @@ void QuilloBrowseEditor::buildCentre()
     // Both are borrowed by every tab's table model, made in activateRestoredTab below.
     loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
-    patternCache->onPatternReady = [this] { onPatternsReady(); };
+    // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
+    patternCache->onPatternReady = [this]
+    {
+        if (closedFlag->load())
+            return;
+        if (fileTable != nullptr)
+            fileTable->repaint();
+        updateInspector();
+        if (galaxy != nullptr)
+            galaxy->getView().repaint();
+        if (getMidiStackGrid() != nullptr)
+            getMidiStackGrid()->repaint();
+        if (drawer != nullptr)
+            drawer->patternsReady();
+        if (detailRoll != nullptr)
+            detailRoll->completePendingNavigation();
+    };
     buildGalaxy();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };

@@ -615,8 +615,6 @@ public:
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
-    // The pattern cache finished patterns: every user of them repaints.
-    void onPatternsReady();
     // The footer's Cancel: the running scan job and the backfill stop.
     void cancelLibraryScan();
     // Ends MIDI learn; false when it was not on.

@@ -688,6 +688,17 @@ void ToolDrawer::followToolSettingChanges()
     }));
 }
 
+void ToolDrawer::patternsReady()
+{
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->refreshReferenceThumbnail();
+        chordFitPanel->repaint();
+    }
+    if (analysisPanel != nullptr)
+        analysisPanel->refreshSimilarPreviews();
+}
+
 void ToolDrawer::refreshGroovePreview()
 {
     if (groovePanel != nullptr)
