@@ -326,7 +326,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.activeTransform = [this] { return activeTransform(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
-    window.selectGalaxyPick = [this] (juce::int64 id) { selectGalaxyPick (id); };
+    window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
     window.focusGalaxyLater = [this]
     {
         juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
@@ -781,11 +781,11 @@ void QuilloBrowseEditor::buildGalaxy()
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportOverlay != nullptr; };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
-    window.pointClicked = [this] (juce::int64 fileId) { onGalaxyPointClicked (fileId); };
+    window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
     { showFileContextMenu (std::move (items), screenPos, true); };
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
-    { startLibraryFileDrag (fileId, path, source); };
+    { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
@@ -902,9 +902,24 @@ void QuilloBrowseEditor::buildBrowseController()
                 }
         updateLeftSelectionHighlights();
     };
+    window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
+    window.selectRowSilently = [this] (int row) { selectRowSilently (row); };
+    window.updateStatusBanner = [this] { updateStatusBanner(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
+}
+
+void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId) { browse->applySelectionEffect (fileId); }
+void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
+{
+    browse->edits().applyDescriptionLocally (fileId, text);
+}
+void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
+{
+    browse->showShiftTypeMenu (std::move (targets), std::move (base), area);
 }
 
 void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
@@ -3473,7 +3488,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
     actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
-    { startLibraryFileDrag (id, path, source); };
+    { browse->startLibraryFileDrag (id, path, source); };
     actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
     actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };

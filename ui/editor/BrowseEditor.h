@@ -373,7 +373,7 @@ public:
     const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
     const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
-    //==== Acting on files from the list (BrowseListActions.cpp) ===================
+    //==== Acting on files from the list (the browse controller's) ===================
     // Every decision reads the processor's audition state afresh.
     void startOrStopAudition (juce::int64 fileId);
     void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
@@ -390,10 +390,6 @@ public:
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
     // The type menu over the area; its result replaces the type list of every target.
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
-    static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
-    void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
-    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
-    bool isTypeWritePending() const noexcept;
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
     // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
@@ -408,11 +404,6 @@ public:
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
     const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
-    //==== The galaxy pick and file drags (InspectorGalaxyWiring.cpp) ====
-    // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
-    void onGalaxyPointClicked (juce::int64 fileId);
-    // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
-    void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
@@ -679,8 +670,6 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    // A galaxy pick becomes the selected file, in the list when it is loaded there.
-    void selectGalaxyPick (juce::int64 fileId);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -703,8 +692,6 @@ private:
     void buildMidiStack();
     // The file table's callbacks that act on files (the browse controller's).
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
-    void onTypeCellClicked (int row, juce::Rectangle<int> area);
-    void onShowTypeMenu();
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
     // After the settings window is gone: re-reads what the window mirrors.

@@ -19,6 +19,7 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
@@ -109,8 +110,8 @@ TEST_F (ProcessorCallbacksWindow, ATypeEditOfThisWindowKeepsTheListAndTheNextCha
 {
     auto& e = open();
     const int before = generation();
-    e.applyTypeMenuResult ({ ids[2] }, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.isTypeWritePending(); }, 5s));
+    e.getBrowse().applyTypeMenuResult ({ ids[2] }, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.getBrowse().isTypeWritePending(); }, 5s));
     settle();
     EXPECT_EQ (generation(), before) << "the type edit patched the rows; no reload";
     processor->getLibraryOperations().announceLibraryChange();
