@@ -124,6 +124,7 @@
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/ProcessorCallbacks.h"
+#include "ui/shell/StatusFooter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -165,7 +166,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                                [this] { return isDragAndDropActive(); } });
-    // The window's own handlers first, so the folder drag's slice opens each tick.
+    // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
+    buildFolderDrag();
     followPoll();
 
     queryService = std::make_unique<BrowseQueryService>();
@@ -212,6 +214,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildDrawer();
     wireFilesInOut();
     wireSelectedFile();
+    buildStatusFooter();
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
     finishStartup();
 }
@@ -289,6 +292,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
+    header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
         quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
@@ -338,6 +342,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (
         quillo::ui::LibraryAudition::Ports { session->audition(), session->library(), session->output(), session->toolSettings() }, settings,
         std::move (window));
+    libraryAudition->followPoll (*windowEvents);
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
@@ -576,6 +581,7 @@ void QuilloBrowseEditor::buildSidebarController()
     window.activity = backgroundActivity();
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
                                                                live.folderSelection, closedFlag, std::move (window));
+    sidebar->followPoll (*windowEvents);
 }
 
 // The pinned chips are the sidebar's.
@@ -787,8 +793,10 @@ void QuilloBrowseEditor::buildGalaxy()
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
+    galaxy->followPoll (*windowEvents);
 }
 
 GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
@@ -1312,6 +1320,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
                                                               session->output(), *patternCache, closedFlag, std::move (window));
+    midiStack->followPoll (*windowEvents);
 }
 
 MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
@@ -2986,6 +2995,7 @@ void QuilloBrowseEditor::buildFolderDrag()
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     folderDrag = std::make_unique<quillo::ui::FolderDragOut> (session->library(), session->toolSettings(), session->output(), std::move (window));
+    folderDrag->followPoll (*windowEvents);
 }
 void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { folderDrag->beginPreparation (folder); }
 void QuilloBrowseEditor::advanceFolderDragPreparation() { folderDrag->advancePreparation(); }
@@ -2998,8 +3008,6 @@ void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { folde
 
 void QuilloBrowseEditor::wireFilesInOut()
 {
-    buildFolderDrag();
-
     quillo::ui::WindowFolderDrop::Window dropWindow;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
@@ -3171,6 +3179,105 @@ void QuilloBrowseEditor::stopPools()
         galaxy->stopLoadLane();
     }
 }
+
+//==== The window's share of its poll ===========================================
+void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
+
+// What of the poll is the window's own: every tick its flags, the receipt and the first
+// showing; every slow tick the learn pills, a typed search, the transport-start arm, the
+// output choices, the audition's views and the welcome text.
+void QuilloBrowseEditor::followPoll()
+{
+    using namespace quillo::ui;
+    auto& events = *windowEvents;
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        // The background scan timer holds off while any tab's query runs.
+        bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();
+        for (const auto& tab : tabs)
+            queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
+        if (queryInFlight)
+            session->library().stampActivity();
+
+        updateNotice->tick();
+        if (receipt.expireIfDue() && footer != nullptr)
+            footer->showNotice ({}, false);
+
+        // The first tick on screen takes the size the host gave the window.
+        if (! firstShowChecked && isShowing() && getPeer() != nullptr)
+        {
+            firstShowChecked = true;
+            reconcileLogicalSizeFromCurrentBounds ("first-show");
+            if (! shownOnce)
+            {
+                shownOnce = true;
+                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (logicalW)
+                                  + "x" + juce::String (logicalH));
+                if (attentionPulsePending)
+                {
+                    attentionPulsePending = false;
+                    settings.setValue ("chevronAttentionPulseSeen", true);
+                    leftToggle.startAttention();
+                    inspectorToggle.chevron.startAttention();
+                    drawer->getDrawerToggle().startAttention();
+                }
+            }
+        }
+    }));
+    pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
+    {
+        if (work.scanning != noHitsOfferSawScan)
+        {
+            noHitsOfferSawScan = work.scanning;
+            updateNoHitsOffer();
+        }
+        if (scanCancelButton.isVisible() != work.busy)
+        {
+            scanCancelButton.setVisible (work.busy);
+            scanCancelButton.setEnabled (work.busy);
+        }
+        if (footer != nullptr)
+            footer->reserveRightWidth (work.busy ? 100 : 0);
+    }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        if (learnPills != nullptr)
+            learnPills->updateVisibility();
+        // A typed search waits for the slow tick, so a burst of keys searches once.
+        if (live.searchRefreshPending)
+        {
+            live.searchRefreshPending = false;
+            clearSimilarity();
+            refreshFiles();
+        }
+        maintainTransportStartArm();
+        refreshOutputChoices();
+        updateAuditionUi();
+        if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
+            content->repaint (fileTable->getBounds());
+    }));
+}
+
+// Subscribes after every other part of the window, so it reads what their slow ticks changed.
+void QuilloBrowseEditor::buildStatusFooter()
+{
+    quillo::ui::StatusFooter::Window window;
+    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.header = [this] { return header.get(); };
+    window.selectedFile = [this] { return selectedFile.get(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
+    window.loadingVisible = [this] { return loadingLabel.isVisible(); };
+    window.statusHint = [this] { return browserNoticeText; };
+    window.transientNotice = [this] { return receipt.getText(); };
+    window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
+    window.footerBuilt = [this] { return footer != nullptr; };
+    window.showStatus = [this] (const quillo::ui::StatusFooterText& text) { footer->showStatus (text); };
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
+}
+
+void QuilloBrowseEditor::updateStatusFooter() { statusFooter->update(); }
 
 void QuilloBrowseEditor::installProcessorCallbacks()
 {

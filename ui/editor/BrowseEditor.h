@@ -116,6 +116,7 @@ class WindowFolderDrop;
 class FolderExport;
 struct BulkExportJob;
 class ProcessorCallbacks;
+class StatusFooter;
 class OverlayHost;
 class SessionPoll;
 class WindowSession;
@@ -655,14 +656,12 @@ public:
     void finishStartup();
     // Composes the footer from the window's state; repaints it only on a change.
     void updateStatusFooter();
-    quillo::ui::StatusFooterInputs statusFooterInputs() const;
     // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
     void triggerPlayStop();
     void triggerOctaveShift (int delta);
     void triggerSemitoneShift (int delta);
     // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
-    std::uint32_t getLastSeenLibraryCounter() const noexcept;
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -898,27 +897,21 @@ private:
     std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<quillo::ui::FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (EditorStartup, EditorPoll, the processor's callbacks) ========
+    //==== Live window (EditorStartup, the poll, the processor's callbacks) ==========
     void installProcessorCallbacks();
     // The sidebar's count, membership and folder-count passes stop at their next check.
     void cancelSidebarPasses();
     void runFirstRefreshes();
-    void startAttentionPulse();
-    // The window's handlers of the poll's events (EditorPoll.cpp).
+    // The window's own handlers of the poll's events.
     void followPoll();
-    void pollEveryTick (double nowMs);
-    void pollSlowTick();
-    void showLibraryWork (bool scanning, bool busy);
-    void updateNotices();
-    quillo::ui::ScanPhaseTiming scanPhaseTiming;
+    void buildStatusFooter();
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
+    std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-    int truncationNotes = -1;
-    juce::uint32 truncationNoticeMs = 0;
 
 
 public:

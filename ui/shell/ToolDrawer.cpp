@@ -686,6 +686,8 @@ void ToolDrawer::followToolSettingChanges()
         keyShiftPanel->repaint();
         window.transformChanged();
     }));
+    // A groove edit re-auditions once the edits pause.
+    toolSettingSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick& tick) { pollGrooveReaudition (tick.nowMs); }));
 }
 
 void ToolDrawer::patternsReady()

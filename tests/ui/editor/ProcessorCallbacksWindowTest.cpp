@@ -69,7 +69,7 @@ protected:
     // Until the window's poll has seen the library's change counter and the reload it started has ended.
     void settle()
     {
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getLastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getSessionPoll().lastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
     }
 
     int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
@@ -91,7 +91,7 @@ TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerCh
     other.notifyLibraryChanged(); // two writes between two slow ticks: one reload
     settle();
     EXPECT_EQ (generation(), before + 1);
-    EXPECT_EQ (e.getLastSeenLibraryCounter(), (std::uint32_t) other.libraryChangeCounter());
+    EXPECT_EQ (e.getSessionPoll().lastSeenLibraryCounter(), (std::uint32_t) other.libraryChangeCounter());
 
     other.notifyLibraryChanged();
     settle();
