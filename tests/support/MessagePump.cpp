@@ -56,7 +56,7 @@ TimersKeptDue::~TimersKeptDue() = default;
 void TimersKeptDue::busyFor (std::chrono::milliseconds busy)
 {
     const auto seen = due->calls;
-    pumpMessagesUntil ([&] { return due->calls > seen; }, std::chrono::seconds (10));
+    pumpMessagesUntil ([&] { return due->calls > seen; }, quillo::test::failureDeadline);
     const auto until = std::chrono::steady_clock::now() + busy;
     while (std::chrono::steady_clock::now() < until)
     {

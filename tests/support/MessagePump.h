@@ -11,6 +11,10 @@ namespace quillo::test
 // a bound only a failure reaches: wait on the state the test then checks.
 bool pumpMessagesUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+// The time-out of a wait for what must happen: long enough that a busy machine (a
+// sanitizer build beside a full parallel run) never reaches it, so only a fault does.
+inline constexpr std::chrono::milliseconds failureDeadline { std::chrono::minutes (3) };
+
 // Handles every message queued so far and every one they queue in turn, until no
 // message and no window-system event is waiting. No time involved: what a timer, a
 // worker or the file system delivers later needs pumpMessagesUntil.

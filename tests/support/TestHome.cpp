@@ -34,11 +34,14 @@ namespace
     }
 
     // Homes of earlier tests stay until the process ends: a worker a test left running
-    // may still write there.
+    // may still write there. The temporary folder is the test's own too: test processes run
+    // side by side, and two of them picking the same name in a shared /tmp delete each
+    // other's files.
     void useFreshHome()
     {
         homePath() = makeTemporaryFolder (processPath() + "/quillo-test-home-XXXXXX");
         setenv ("HOME", homePath().c_str(), 1);
+        setenv ("TMPDIR", makeTemporaryFolder (processPath() + "/quillo-test-tmp-XXXXXX").c_str(), 1);
 
         std::vector<std::string> xdgNames;
         for (char** entry = environ; *entry != nullptr; ++entry)

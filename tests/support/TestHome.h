@@ -4,8 +4,8 @@
 
 namespace quillo::test
 {
-// Each test gets its own temporary home folder, set before its fixture is made, with
-// the XDG variables cleared: tests that share a process see each other's files no more
+// Each test gets its own temporary home folder and TMPDIR, set before its fixture is made,
+// with the XDG variables cleared: tests that share a process see each other's files no more
 // than tests run alone, and no test touches a real user's files.
 class TestHome
 {

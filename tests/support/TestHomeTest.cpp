@@ -36,3 +36,12 @@ TEST (TestHome, TestsSharingAProcessEachStartInAHomeOfTheirOwn)
 {
     EXPECT_EQ (quillo::test::runChildTest ("TestHomeChild.*", { std::string ("QUILLO_TEST_CHILD_ROLE=") + sharedProcessRole }), 0);
 }
+
+// Test processes run side by side: a fixed name in the temporary folder must not be shared.
+TEST (TestHome, EachTestHasATemporaryFolderOfItsOwn)
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    EXPECT_TRUE (temp.isDirectory()) << temp.getFullPathName();
+    EXPECT_TRUE (temp.getFileName().startsWith ("quillo-test-tmp-")) << temp.getFullPathName();
+    EXPECT_EQ (temp.getParentDirectory(), TestHome::folder().getParentDirectory()) << "inside the process's own folder";
+}

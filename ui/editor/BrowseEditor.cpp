@@ -65,7 +65,9 @@
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "app/paths/PathProvider.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
+#include "ui/shell/VResizer.h"
+#include "ui/shell/WindowContent.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
 #include "ui/sidebar/FolderReveal.h"
@@ -122,6 +124,9 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/LibraryAudition.h"
+#include "ui/shell/WindowKeys.h"
+#include "ui/shell/SettingsHost.h"
+#include "ui/shell/LegacyImportHost.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/StatusFooter.h"
@@ -162,6 +167,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
+    buildLegacyImportHost();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -178,9 +184,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     setLookAndFeel (&lookAndFeel);
     startSettings = quillo::ui::EditorSettings::read (settings.loadObject());
-    tooltipsEnabled = startSettings.tooltipsEnabled;
-    if (tooltipsEnabled)
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+    buildSettingsHost();
 
     setResizable (true, true);
     readWindowSettings();
@@ -189,7 +193,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     centerTab = startSettings.centerTab;
     processorRef.getAuditionEngine().setLooping (startSettings.loopPlaybackEnabled);
 
-    content = std::make_unique<ContentComp> (*this);
+    content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { paintOverContent (g); });
     addAndMakeVisible (*content);
 
     startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
@@ -217,6 +221,80 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildStatusFooter();
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
     finishStartup();
+}
+
+// The last construction phases, in their binding order: the processor's callbacks,
+// the first refreshes (they need every widget and callback), the timer, the saved
+// scale last (the first layout sees the final size), then the continuation.
+void QuilloBrowseEditor::finishStartup()
+{
+    // Callbacks and the footer.
+    installProcessorCallbacks();
+    footer = std::make_unique<Panel>(); // in the content, so the footer is scaled with everything else
+    content->addAndMakeVisible (*footer);
+    scanCancelButton.setButtonText (TRANS ("Cancel"));
+    content->addChildComponent (scanCancelButton);
+    sidebar->buildSectionButtons();
+    scanCancelButton.onClick = [this] { cancelLibraryScan(); };
+    updateLeftButtons();
+    buildKeys();
+
+    runFirstRefreshes();
+
+    // The first poll sees no change: the first refreshes already read this library.
+    sessionPoll->start();
+    const float scale = header->storedScale();
+    const auto step = quillo::ui::Ui::snapScale (scale);
+    if (! startSettings.windowSizeStored)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        {
+            const auto fitted = quillo::ui::Ui::fittedDefaultSize (display->userArea, step);
+            logicalW = savedLogicalW = fitted.x;
+            logicalH = savedLogicalH = fitted.y;
+        }
+    applyScale (scale);
+    attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
+    updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing
+
+    // The start-up continuation runs on a later turn of the message loop.
+    startupSetup->beginLater();
+}
+
+void QuilloBrowseEditor::runFirstRefreshes()
+{
+    {
+        const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
+        refreshFolders (false);
+    }
+    if (tabsFromSaved)
+    {
+        // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
+        for (auto& tab : tabs)
+            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolderRead());
+        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+            restoreLiveFromTab (*tabs[(size_t) activeTab]);
+        // The tree's own restore skips restored tabs; the flag keeps it once per window.
+        if (! std::exchange (getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
+                live.pendingRevealFileId = id;
+    }
+    applyTabStateToUi();
+    refreshCollectionBuckets();
+    refreshPinnedBrowseChips();
+    {
+        const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
+        refreshFiles();
+    }
+    if (getMidiStackGrid() != nullptr)
+        getMidiStackGrid()->refresh();
+    {
+        const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
+        refreshOutputChoices();
+    }
+    if (centerTab == 1 && galaxy != nullptr)
+        galaxy->getGalaxyCentre().loadGalaxyLayout();
+    header->applyStoredFollowSide();
+    session->output().refreshTransportStartArm();
 }
 
 void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
@@ -785,7 +863,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
-    window.importShowing = [this] { return legacyImportOverlay != nullptr; };
+    window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
@@ -1066,7 +1144,7 @@ void QuilloBrowseEditor::buildFileTable()
     tabs[(size_t) activeTab]->sortColumnId = column;
     tabs[(size_t) activeTab]->sortForwards = forwards;
     header.addListener (this);
-    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return handleFileTableKey (key); };
+    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
     columnFilterChips = std::make_unique<quillo::ui::ColumnFilterChipsBar>();
     content->addChildComponent (*columnFilterChips);
@@ -1327,6 +1405,63 @@ MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
 {
     return midiStack != nullptr ? &midiStack->getView() : nullptr;
 }
+
+void QuilloBrowseEditor::buildKeys()
+{
+    quillo::ui::WindowKeys::Window window;
+    window.fileTable = [this] { return fileTable.get(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.grid = [this] { return getMidiStackGrid(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.centerTab = [this] { return centerTab; };
+    window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
+    window.triggerPlayStop = [this] { triggerPlayStop(); };
+    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.showSettings = [this] { showSettings(); };
+    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchField, session->output(), std::move (window));
+}
+void QuilloBrowseEditor::buildSettingsHost()
+{
+    quillo::ui::SettingsHost::Window window;
+    window.uiScale = [this] { return uiScale; };
+    window.startLegacyReimport = [this] { startLegacyReimport(); };
+    window.showPluginOverview = [this] { showV1NoticeFromSettings(); };
+    window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
+    window.inspector = [this] { return inspector.get(); };
+    window.sidebar = [this] { return sidebar.get(); };
+    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
+    window.setLiveTyping = [this] (bool on) { liveTyping = on; };
+    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
+                                                               std::move (window));
+}
+void QuilloBrowseEditor::buildLegacyImportHost()
+{
+    quillo::ui::LegacyImportHost::Window window;
+    window.sidebarState = [this] { return sidebarState.get(); };
+    window.sidebar = [this] { return sidebar.get(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.cancelTabQueries = [this]
+    {
+        for (auto& tab : tabs)
+            if (tab->engine != nullptr)
+                tab->engine->cancelForImport();
+        if (liveEngine != nullptr)
+            liveEngine->cancelForImport();
+    };
+    window.queryService = [this] { return queryService.get(); };
+    window.loopRegions = [this] { return loopRegionStore.get(); };
+    legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
+}
+void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
+{
+    legacyImportHost->flow().startLegacyImport (overwrite, std::move (completion));
+}
+void QuilloBrowseEditor::startLegacyReimport() { legacyImportHost->flow().startLegacyReimport(); }
+void QuilloBrowseEditor::showSettings() { settingsHost->showSettings(); }
+bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
+bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
+bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
 void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
 ChordFitPanel* QuilloBrowseEditor::getChordFitPanel() const noexcept { return drawer != nullptr ? drawer->chordFit() : nullptr; }
@@ -2702,8 +2837,8 @@ void QuilloBrowseEditor::resized()
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
-    if (legacyImportOverlay != nullptr)
-        legacyImportOverlay->setBounds (getLocalBounds());
+    if (auto* importOverlay = legacyImportHost->getOverlay())
+        importOverlay->setBounds (getLocalBounds());
     overlays->layout();
     if (startupSetup != nullptr)
         startupSetup->layout();
@@ -2757,10 +2892,10 @@ void QuilloBrowseEditor::layoutContent()
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
-    if (legacyImportOverlay != nullptr)
+    if (auto* importOverlay = legacyImportHost->getOverlay())
     {
-        legacyImportOverlay->setBounds (getLocalBounds());
-        legacyImportOverlay->toFront (false);
+        importOverlay->setBounds (getLocalBounds());
+        importOverlay->toFront (false);
     }
     // Last, so an open help layer veils the toggles and handles raised above.
     updateHelpRegions (W, headerH, left, columns.mid, bodyH);
@@ -3127,12 +3262,11 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (auto* top = keyListenerTarget.get())
         top->removeKeyListener (this);
     keyListenerTarget = nullptr;
-    if (lastClickArea != nullptr)
-        removeMouseListener (lastClickArea.get());
+    keys.reset();
 
     persistBrowseTabs();
 
-    legacyImport().shutdown();
+    legacyImportHost->flow().shutdown();
     processorRef.onUpdateAvailable = nullptr;
 
     QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
@@ -3168,9 +3302,9 @@ void QuilloBrowseEditor::stopPools()
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
         galaxy->stopScopeLane();
     }
-    cancelSidebarPasses();
     if (sidebar != nullptr)
     {
+        sidebar->cancelPasses();
         const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
         sidebar->getFolderCounts().folderCountPool.stop (2000);
     }

@@ -5,15 +5,11 @@
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
-#include "master/audition/AuditionController.h"
-#include "master/audition/AuditionStateReport.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
-#include "ui/fileops/FolderContextMenu.h"
 #include "ui/fileops/Receipt.h"
-#include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
@@ -27,7 +23,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -50,10 +45,8 @@ class ChordFitPanel;
 class SplitPanel;
 class AutoSplitOverlay;
 namespace quillo::master { struct AutoSplitProposal; }
-class QuilloRhythmTransformPanel;
 class VariationsPanel;
 class KeyShiftPanel;
-class QuilloGroovePanel;
 struct TransformChain;
 struct RenameInputs;
 enum class AuditionLaunchMode : int32_t;
@@ -78,8 +71,6 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class HelpOverlay;
 class DrumMapPanel;
-class QuilloAnalysisPanel;
-class QuilloHooksPanel;
 class SectionHeader;
 class SectionResizer;
 class SlidingSelectionHighlight;
@@ -93,7 +84,6 @@ class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
 class FolderCopy;
-class FolderReveal;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -107,7 +97,6 @@ class AutoSplitActions;
 class BatchRenameHost;
 class DrawerTabStrip;
 class GenreEditorPanel;
-class LegacyImportFlow;
 class StartupSetup;
 class UpdateNotice;
 class FolderDragOut;
@@ -133,6 +122,11 @@ class SidebarController;
 class LastClickArea;
 class BrowseController;
 class LibraryAudition;
+class WindowKeys;
+class SettingsHost;
+class LegacyImportHost;
+class WindowContent;
+class StatusPanel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -169,8 +163,8 @@ public:
         std::unique_ptr<BrowseQueryEngine> engine;
     };
 
-    class ContentComp;
-    class Panel;
+    using ContentComp = quillo::ui::WindowContent;
+    using Panel = quillo::ui::StatusPanel;
     using VResizer = quillo::ui::VResizer;
     using SectionResizer = quillo::ui::SectionResizer;
     using LeftCollapsedRail = quillo::ui::LeftCollapsedRail;
@@ -382,8 +376,6 @@ public:
     void seekAudition (juce::int64 fileId, double position);
     void applySelectionEffect (juce::int64 fileId);
     bool handleSpaceKey();
-    // The file table's key map; true when the key was used.
-    bool handleFileTableKey (const juce::KeyPress& key);
     void applyDescriptionLocally (juce::int64 fileId, const juce::String& text);
     void updateAuditionUi();
     void updatePlayhead();
@@ -508,11 +500,7 @@ public:
     void startLegacyImport (bool overwrite, std::function<void()> completion);
     // Asks, then imports over the current data (the settings' Maintenance page).
     void startLegacyReimport();
-    quillo::ui::LegacyImportFlow& legacyImport();
-    // Library swap: the window's library jobs stop (true when the browse pools drained)
-    // and start again.
-    bool quiesceLibraryJobsForSwap();
-    void resumeLibraryJobsAfterSwap();
+    quillo::ui::LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
 
     // The card that offers a newer version; nothing for an empty or dismissed one.
@@ -602,21 +590,20 @@ public:
     void refreshDetailOverlayPattern();
     quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
-    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, EditorKeys.cpp) ====
+    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, shell/WindowKeys) ====
     // The About box over the window.
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
     // The footer's Cancel: the running scan job and the backfill stop.
     void cancelLibraryScan();
-    // Ends MIDI learn; false when it was not on.
-    bool endMidiLearn();
     // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
     // The sidebar's tree, chips, section buttons and folder actions.
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
-    LastClickArea& getLastClickArea() const noexcept { return *lastClickArea; }
+    // The window's keys and the last-click tracker.
+    quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
     //==== Files in and out of the window: folder drags, drops, copies in ==========
     // Folder drag preparation (shell/FolderDragOut): the snapshot built in 8 ms slices,
@@ -693,8 +680,6 @@ private:
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
-    // After the settings window is gone: re-reads what the window mirrors.
-    void onSettingsClosed();
     void saveWindowGeometry();
     void stopPools();
     void activateRestoredTab();
@@ -740,8 +725,9 @@ private:
     // Look and settings.
     quillo::ui::QuilloLookAndFeel lookAndFeel;
     QuilloSettings settings;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    bool tooltipsEnabled = true;
+    // The settings window and the tooltip window its settings switch.
+    std::unique_ptr<quillo::ui::SettingsHost> settingsHost;
+    void buildSettingsHost();
     float uiScale = 1.0f;
     int logicalW = 880, logicalH = 620;
     int savedLogicalW = 880, savedLogicalH = 620;
@@ -828,12 +814,9 @@ private:
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    // Legacy import.
-    quillo::ui::WindowWorkers::Lane legacyImportPool { 1 };
-    std::shared_ptr<std::atomic<bool>> legacyImportCancel = std::make_shared<std::atomic<bool>> (false);
-    std::unique_ptr<juce::Component> legacyImportOverlay;
-    // The import flow over the three members above; made on first use.
-    std::unique_ptr<quillo::ui::LegacyImportFlow> legacyImportFlow;
+    // The earlier generation's import and the library swap it needs.
+    std::unique_ptr<quillo::ui::LegacyImportHost> legacyImportHost;
+    void buildLegacyImportHost();
 
 
     // Right side.
@@ -868,9 +851,9 @@ private:
     std::unique_ptr<Panel> footer;
     juce::TextButton scanCancelButton;
 
-    // The last-click tracker (EditorKeys.cpp).
-    std::unique_ptr<LastClickArea> lastClickArea;
-    void buildLastClickArea();
+    // The window's keys and the last-click tracker.
+    std::unique_ptr<quillo::ui::WindowKeys> keys;
+    void buildKeys();
 
     // The modal cards, one slot each, and the open card of the slots the flows name.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
@@ -899,8 +882,6 @@ private:
     std::unique_ptr<juce::FileChooser> activeFileChooser;
     //==== Live window (EditorStartup, the poll, the processor's callbacks) ==========
     void installProcessorCallbacks();
-    // The sidebar's count, membership and folder-count passes stop at their next check.
-    void cancelSidebarPasses();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
     void followPoll();

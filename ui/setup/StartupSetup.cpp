@@ -49,6 +49,11 @@ void StartupSetup::post (std::function<void (StartupSetup&)> call)
     });
 }
 
+void StartupSetup::beginLater()
+{
+    post ([] (StartupSetup& setup) { setup.begin (SetupFlow::readInputs()); });
+}
+
 void StartupSetup::releaseClaim()
 {
     if (! holdsSetupClaim)

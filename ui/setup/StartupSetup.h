@@ -36,6 +36,8 @@ public:
 
     // The start-up continuation: the flow for these inputs, or straight on.
     void begin (const SetupFlow::Inputs& inputs);
+    // The same on a later turn of the message loop, for the inputs read then.
+    void beginLater();
     void showSetupPager();
     void resumeSetupPagerAfterImport();
     void continueStartupAfterSetup();

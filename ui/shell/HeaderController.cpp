@@ -2,6 +2,7 @@
 // choices and the DAW setup callout.
 #include "ui/shell/HeaderController.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/version/BuildInfo.h"
 #include "core/audition/TransformChain.h"
@@ -280,6 +281,20 @@ void HeaderController::chooseScaleId (int id)
     const float scale = Ui::kUiScaleSteps[(size_t) id - 1];
     window.applyScale (scale);
     settings.setValue ("uiScaleFactor", juce::jlimit (0.5, 2.0, (double) scale));
+}
+
+float HeaderController::storedScale() const
+{
+    const auto stored = settings.getValue ("uiScaleFactor", 1.0);
+    const double scale = stored.isDouble() || stored.isInt() || stored.isInt64() ? quillo::json::finiteNumber (stored, 1.0) : 1.0;
+    return (float) juce::jlimit (0.5, 2.0, scale);
+}
+
+void HeaderController::applyStoredFollowSide()
+{
+    // Exactly "midistack": the settings getter folds case, this rule does not.
+    const bool stackFollows = settings.getValue ("autoFollowSource", "browser").toString() == "midistack";
+    output.setAutoFollowTarget (stackFollows ? quillo::master::AutoFollowTarget::MidiStack : quillo::master::AutoFollowTarget::Browser);
 }
 
 void HeaderController::refreshScaleBox()

@@ -87,6 +87,10 @@ public:
 
     // The scale box's choice: ids 1..6 are 75% to 200%.
     void chooseScaleId (int id);
+    // The stored scale the window opens at, 0.5 to 2; 1 when none is stored as a number.
+    float storedScale() const;
+    // The DAW follow side as stored: the grid for exactly "midistack", else the browser.
+    void applyStoredFollowSide();
     // The steps that fit the display under the window, the current one selected.
     void refreshScaleBox();
     void showScaleStep (int index);

@@ -182,33 +182,10 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     {
         const bool flashingSecondary = tier == Secondary && ! filled && enabled && pressFlash > 0.0f;
         const auto& shapes = faceShapes (face, flashingSecondary ? 2.0f : 1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        if (enabled)
-        {
-            // The face is opaque: the shadow shows only around it, so its middle is not filled.
-            juce::Graphics::ScopedSaveState rim (g);
-            if (const auto covered = coveredByFace (face, 5.0f); ! covered.isEmpty())
-                g.excludeClipRegion (covered);
-            g.setColour (juce::Colour (0x4c000000));
-            g.fillPath (shapes.shadow);
-        }
-
-        if (top == bottom)
-            g.setColour (top);
-        else
-            g.setGradientFill (juce::ColourGradient (top, fx, fy, bottom, fx, fy + fh, false));
-        g.fillPath (shapes.body);
-
-        if (enabled)
-        {
-            const auto gloss = glossOf (face);
-            g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) (filled ? 0x24 : 0x0f)),
-                                                     0.0f, gloss.getY(), juce::Colours::white.withAlpha ((juce::uint8) 0),
-                                                     0.0f, gloss.getBottom(), false));
-            g.fillPath (shapes.gloss);
-        }
-
-        g.setColour (outline);
-        g.fillPath (shapes.outline);
+        const FaceLook look { top, bottom, outline, enabled ? (juce::uint8) (filled ? 0x24 : 0x0f) : (juce::uint8) 0 };
+        // A flashing face changes every frame: drawn directly.
+        if (pressFlash > 0.0f || ! drawCachedFace (g, shapes, look))
+            paintFace (g, shapes, look);
 
         if (enabled && focusRingVisible)
         {
@@ -269,6 +246,62 @@ void StyledButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setFont (font);
     g.setColour (text);
     faceTexts.drawText (g, shownText(), juce::Rectangle<int> (slots.x, 3, slots.width, slots.height), juce::Justification::centred, false);
+}
+
+void StyledButton::paintFace (juce::Graphics& g, const FaceShapes& shapes, const FaceLook& look)
+{
+    const auto face = shapes.face;
+    if (look.glossAlpha > 0)
+    {
+        // The face is opaque: the shadow shows only around it, so its middle is not filled.
+        juce::Graphics::ScopedSaveState rim (g);
+        if (const auto covered = coveredByFace (face, 5.0f); ! covered.isEmpty())
+            g.excludeClipRegion (covered);
+        g.setColour (juce::Colour (0x4c000000));
+        g.fillPath (shapes.shadow);
+    }
+
+    if (look.top == look.bottom)
+        g.setColour (look.top);
+    else
+        g.setGradientFill (juce::ColourGradient (look.top, face.getX(), face.getY(), look.bottom, face.getX(), face.getBottom(), false));
+    g.fillPath (shapes.body);
+
+    if (look.glossAlpha > 0)
+    {
+        const auto gloss = glossOf (face);
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (look.glossAlpha), 0.0f, gloss.getY(),
+                                                 juce::Colours::white.withAlpha ((juce::uint8) 0), 0.0f, gloss.getBottom(), false));
+        g.fillPath (shapes.gloss);
+    }
+
+    g.setColour (look.outline);
+    g.fillPath (shapes.outline);
+}
+
+bool StyledButton::drawCachedFace (juce::Graphics& g, const FaceShapes& shapes, const FaceLook& look)
+{
+    if (shapes.pixelScale != 1.0f)
+        return false;
+    auto& c = faceImageCache;
+    const int width = getWidth(), height = getHeight();
+    if (! c.image.isValid() || c.image.getWidth() != width || c.image.getHeight() != height || c.face != shapes.face
+        || c.outlineThickness != shapes.outlineThickness || ! (c.look == look))
+    {
+        if (! c.image.isValid() || c.image.getWidth() != width || c.image.getHeight() != height)
+            c.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        else
+            c.image.clear (c.image.getBounds());
+        juce::Graphics ig (c.image);
+        paintFace (ig, shapes, look);
+        c.face = shapes.face;
+        c.outlineThickness = shapes.outlineThickness;
+        c.look = look;
+    }
+    // An image is drawn at the fill's opacity.
+    g.setOpacity (1.0f);
+    g.drawImageAt (c.image, 0, 0);
+    return true;
 }
 
 const StyledButton::FaceShapes& StyledButton::faceShapes (juce::Rectangle<float> face, float outlineThickness, float pixelScale)

@@ -86,6 +86,30 @@ private:
     };
     const FaceShapes& faceShapes (juce::Rectangle<float> face, float outlineThickness, float pixelScale);
     FaceShapes faceShapesCache;
+
+    // What colours the face's shapes.
+    struct FaceLook
+    {
+        juce::Colour top, bottom, outline;
+        juce::uint8 glossAlpha = 0; // 0: no gloss and no shadow (a disabled face)
+        bool operator== (const FaceLook& o) const
+        {
+            return top == o.top && bottom == o.bottom && outline == o.outline && glossAlpha == o.glossAlpha;
+        }
+    };
+    static void paintFace (juce::Graphics&, const FaceShapes&, const FaceLook&);
+    // The face drawn once into an image and copied on later repaints in the same state:
+    // filling its four anti-aliased paths was most of a repaint. Only at one physical
+    // pixel per point, where the copy lands on the same pixels; false when not drawn.
+    bool drawCachedFace (juce::Graphics&, const FaceShapes&, const FaceLook&);
+    struct FaceImage
+    {
+        juce::Image image;
+        juce::Rectangle<float> face;
+        float outlineThickness = 0.0f;
+        FaceLook look;
+    };
+    FaceImage faceImageCache;
 };
 
 // A play triangle, or a stop square while its row plays; built Secondary with no text.

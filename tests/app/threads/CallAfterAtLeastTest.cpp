@@ -22,7 +22,7 @@ TEST (CallAfterAtLeast, ACallScheduledWhileTheMessageThreadIsBusyWaitsItsWholeDe
         const auto ranAt = std::make_shared<double> (0.0);
         quillo::callAfterAtLeast (delay, [ranAt] { *ranAt = juce::Time::getMillisecondCounterHiRes(); });
         EXPECT_EQ (*ranAt, 0.0) << "never at once";
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return *ranAt > 0.0; }, 10s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return *ranAt > 0.0; }, quillo::test::failureDeadline));
         EXPECT_GE (*ranAt - scheduled, (double) delay);
     }
 }

@@ -46,7 +46,7 @@ TEST (LibraryScannerSwap, AScanAfterAnImportWritesIntoTheNewLibrary)
         const auto before = completions.size();
         scanner.requestScanFolder (root, folderId, false, LibraryScan::ScanOrigin::Foreground);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return completions.size() > before; }, 60s));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner.isWorkerActive(); }, 10s));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner.isWorkerActive(); }, quillo::test::failureDeadline));
     };
 
     scan();

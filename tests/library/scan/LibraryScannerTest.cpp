@@ -107,7 +107,7 @@ TEST_F (ScannerLibrary, RequestsCoalesceAndCompleteInQueueOrder)
     EXPECT_TRUE (completions[1].changed);
     EXPECT_EQ (completions[2].folderId, folderId);
     EXPECT_EQ (galaxyBuilds.load(), 3);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, 10s));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline));
 
     // A request after the worker ended starts a new run.
     scanner->requestPurgeExcluded();
@@ -135,7 +135,7 @@ TEST_F (ScannerLibrary, AnUnopenableDatabaseAnswersEveryRequestWithOkFalse)
     EXPECT_EQ (completions[2].folderId, 4);
     for (const auto& completion : completions)
         EXPECT_FALSE (completion.ok);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, 10s));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline));
     EXPECT_GE (log.countStartingWith ("scanner DB open failed: " + badFile.getFullPathName()), 1);
 }
 

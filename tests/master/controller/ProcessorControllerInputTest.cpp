@@ -31,7 +31,7 @@ TEST (ProcessorControllerInputTest, LoadsTheMappingsAtStartAndAgainAfterALibrary
         EXPECT_FALSE (adapter->inputDisabled);
         token = processor.getOwnerToken();
         // The remembered choice waits for the MIDI service, then claims the controller.
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.ownsMidiInput(); }, std::chrono::seconds (10)));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.ownsMidiInput(); }, quillo::test::failureDeadline));
 
         writeMappings ("launchpad");
         processor.reopenDatabaseAfterSwap (false);

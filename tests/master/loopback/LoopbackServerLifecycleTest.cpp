@@ -176,7 +176,7 @@ TEST (LoopbackServerLifecycleTest, AHungUpClientDoesNotKillTheHost)
         socket.close();
         clientGone = true;
     });
-    quillo::test::pumpMessagesUntil ([&] { return clientGone.load(); }, 5s);
+    quillo::test::pumpMessagesUntil ([&] { return clientGone.load(); }, quillo::test::failureDeadline);
     client.join();
     // The command has been handled: its reply goes to the hung-up client.
     quillo::test::pumpMessagesUntil ([&] { return handled.load(); }, 20s);

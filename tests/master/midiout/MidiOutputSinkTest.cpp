@@ -90,7 +90,7 @@ struct SinkFixture : ::testing::Test
     void SetUp() override
     {
         MidiServiceBootstrap::registerInstance();
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, 2s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, quillo::test::failureDeadline));
         world->devices = { { "Synth A", "id-a" }, { "Synth B", "id-b" } };
         sink = std::make_unique<MidiOutputSink> (std::make_unique<FakeDeviceIo> (world), std::make_unique<FakeClock>());
     }
@@ -269,7 +269,7 @@ TEST (MidiServiceBootstrapTest, TwoProcessorsPostOneCallAndTheLastToGoResets)
     MidiServiceBootstrap::requestBootstrap();
     EXPECT_EQ (MidiServiceBootstrap::state(), MidiServiceBootstrap::requested);
     EXPECT_EQ (MidiServiceBootstrap::postedCalls(), postedBefore + 1);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, 2s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, quillo::test::failureDeadline));
     EXPECT_EQ (log.countStartingWith ("[MidiBootstrap] JUCE MIDI service created, messageThread=1"), 1);
 
     MidiServiceBootstrap::unregisterInstance();

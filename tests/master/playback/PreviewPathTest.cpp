@@ -42,7 +42,7 @@ struct GateFixture : ::testing::Test
     void SetUp() override
     {
         MidiServiceBootstrap::registerInstance();
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, 2s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return MidiServiceBootstrap::isReady(); }, quillo::test::failureDeadline));
         auto io = std::make_unique<RecordingDevice>();
         device = io.get();
         sink = std::make_unique<MidiOutputSink> (std::move (io), std::make_unique<StillClock>());
@@ -86,7 +86,7 @@ TEST_F (GateFixture, ThePreviewMovesToTheDeviceOnlyAfterTheSynthFellSilent)
     EXPECT_EQ (path.heldAuditionNotes(), 1);
 
     sink->selectDevice ("out-1", "Out");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return sink->hasActiveDevice(); }, 2s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return sink->hasActiveDevice(); }, quillo::test::failureDeadline));
     block (one (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100)));
     EXPECT_FALSE (path.gatedToDevice()); // a note still sounds on the synthesiser
     EXPECT_EQ (path.heldAuditionNotes(), 2);
@@ -99,7 +99,7 @@ TEST_F (GateFixture, ThePreviewMovesToTheDeviceOnlyAfterTheSynthFellSilent)
 
     block (one (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100)));
     EXPECT_TRUE (path.gatedToDevice());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return device->notes.load() == 1; }, 2s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return device->notes.load() == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (path.heldAuditionNotes(), 1); // tracked even while the device plays it
 }
 
@@ -107,7 +107,7 @@ TEST_F (GateFixture, SustainKeepsTheSynthUngatedAndAPanicClearsIt)
 {
     block (one (juce::MidiMessage::controllerEvent (1, 64, 127)));
     sink->selectDevice ("out-1", "Out");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return sink->hasActiveDevice(); }, 2s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return sink->hasActiveDevice(); }, quillo::test::failureDeadline));
     block ({});
     EXPECT_FALSE (path.gatedToDevice());
 

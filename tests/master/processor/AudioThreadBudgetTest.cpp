@@ -113,7 +113,7 @@ TEST (AudioThreadBudgetTest, TenThousandBlocksAllocateNothingAndNeverLock)
 
     // The built-in synthesiser renders: row 1 and some auditions play on it.
     processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
 
     auto& grid = processor.getGridRows();
     grid.rowGmMirror[1] = true;      // row 1 on the synthesiser

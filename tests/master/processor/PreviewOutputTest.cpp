@@ -70,7 +70,7 @@ TEST_F (PreviewFixture, AnAuditionOnTheGmOutputSoundsOnceTheSynthIsReady)
     // The clip waits at its start while the synthesiser warms up; nothing is lost.
     EXPECT_EQ (renderBlocks (3), 0.0f);
     EXPECT_GE (processor.warmupHeldBlocks.load(), 3);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (renderBlocks (40), 0.01f);
 
     quillo::test::ScopedLogCapture log;
@@ -107,7 +107,7 @@ TEST_F (PreviewFixture, PreviewNotesSoundOnTheSynthWhenItIsReady)
     processor.applyUnifiedOutputMode (Mode::systemSynth, false);
     processor.playPreviewNote (38);
     EXPECT_EQ (renderBlocks (2), 0.0f);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (renderBlocks (10), 0.001f);
 }
 
@@ -140,7 +140,7 @@ TEST_F (PreviewFixture, StartingTheTransportAlignsAClipPlayingAtTheHostTempo)
 TEST_F (PreviewFixture, TheStopButtonPanicsTheSynth)
 {
     processor.applyUnifiedOutputMode (Mode::systemSynth, false);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     audition();
     EXPECT_GT (renderBlocks (20), 0.001f);
     processor.synthPanicRequested = true;

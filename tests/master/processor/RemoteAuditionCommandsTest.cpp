@@ -187,7 +187,7 @@ TEST_F (RemoteAuditionCommandsTest, TriggersReachTheControllerInputAsLearnedNote
     EXPECT_TRUE (actions.isEmpty()) << "note-offs and other channels fire nothing";
 
     EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":100,"noteOn":true)"), ok);
-    quillo::test::pumpMessagesUntil ([&] { return ! actions.isEmpty(); }, std::chrono::seconds (5));
+    quillo::test::pumpMessagesUntil ([&] { return ! actions.isEmpty(); }, quillo::test::failureDeadline);
     EXPECT_EQ (actions, juce::Array<int> ({ 7 }));
     rig.processor->onControllerAction = nullptr;
 }

@@ -208,7 +208,7 @@ TEST (ProcessorBatchRename, GridCellsAndLoopRegionKeysFollowARenamedFile)
     }, std::chrono::seconds (30)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return jobs.statusOf (jobId).getProperty ("state", {}) == juce::var ("done"); },
                                     std::chrono::seconds (30)));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! moved.isEmpty(); }, std::chrono::seconds (10)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! moved.isEmpty(); }, quillo::test::failureDeadline));
 
     const auto renamed = folder.getChildFile ("A1.mid").getFullPathName();
     const juce::ScopedLock held (processor.getProcessorLock());

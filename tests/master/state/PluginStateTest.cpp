@@ -51,7 +51,7 @@ void restore (QuilloMasterProcessor& processor, const juce::MemoryBlock& block)
 void restoreAndSettle (QuilloMasterProcessor& processor, const juce::MemoryBlock& block)
 {
     restore (processor, block);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! processor.isRestorePublishPending(); }, 5s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! processor.isRestorePublishPending(); }, quillo::test::failureDeadline));
 }
 
 juce::File midiFile (const juce::String& name)

@@ -33,7 +33,7 @@ struct SynthFixture : ::testing::Test
 
     void waitForGate()
     {
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return engine.isReady(); }, std::chrono::seconds (5)));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return engine.isReady(); }, quillo::test::failureDeadline));
     }
 
     juce::AudioBuffer<float> render (const juce::MidiBuffer& midi, int frames = block)
@@ -201,7 +201,7 @@ TEST (SystemSynthWarmup, TheGateStaysShutItsWholeTimeAfterABusyMessageThread)
     const auto readied = juce::Time::getMillisecondCounterHiRes();
     ASSERT_NE (engine.backend(), nullptr);
     EXPECT_FALSE (engine.isReady());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return engine.isReady(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return engine.isReady(); }, quillo::test::failureDeadline));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - readied, 90.0);
 }
 
@@ -231,9 +231,9 @@ TEST (SystemSynthTeardown, WaitsForTheRenderInsideTheBackend)
     for (int round = 0; round < 30; ++round)
     {
         engine.ensureReadyForAudition();
-        quillo::test::pumpMessagesUntil ([&] { return engine.isReady(); }, std::chrono::seconds (2));
+        quillo::test::pumpMessagesUntil ([&] { return engine.isReady(); }, quillo::test::failureDeadline);
         const int before = rendered.load();
-        quillo::test::pumpMessagesUntil ([&] { return rendered.load() > before + 3; }, std::chrono::seconds (2));
+        quillo::test::pumpMessagesUntil ([&] { return rendered.load() > before + 3; }, quillo::test::failureDeadline);
         if (round % 2 == 0)
             engine.releaseResources();
         engine.prepare (rate, block);

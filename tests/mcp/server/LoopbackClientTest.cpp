@@ -249,7 +249,7 @@ TEST (LoopbackClientSendTest, AuthenticatedCommandsReachTheServer)
     command->setProperty ("cmd", "get_state");
     const juce::var commandValue (command);
     auto pending = std::async (std::launch::async, [&] { return quillo::mcp::sendAuthedCommand (commandValue, master); });
-    quillo::test::pumpMessagesUntil ([&] { return pending.wait_for (0ms) == std::future_status::ready; }, 10s);
+    quillo::test::pumpMessagesUntil ([&] { return pending.wait_for (0ms) == std::future_status::ready; }, quillo::test::failureDeadline);
     const auto reply = pending.get();
     EXPECT_EQ (reply.getProperty ("error", {}).toString(), "no state dispatcher");
     const auto reqId = (juce::int64) reply.getProperty ("reqId", -1);

@@ -85,7 +85,7 @@ TEST_F (UpdateNoticeWindow, BehindTheAboutBoxItWaitsForTheFirstTickAfter)
     EXPECT_FALSE (card()->isVisible());
 
     about->exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, quillo::test::failureDeadline));
     notice().tick();
     EXPECT_TRUE (card()->isVisible());
 }
@@ -156,7 +156,7 @@ TEST_F (UpdateNoticeWindow, AVersionServedLocallyShowsTheNoticeOnceTheCheckAnswe
     EXPECT_TRUE (newLog().contains ("Update notice shown: bounds=220 220 440 180")) << newLog();
 
     card()->getNotNowButton().triggerClick();
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return card() == nullptr; }, 2000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return card() == nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (dismissed(), "2.4.0");
     EXPECT_TRUE (processor->getAvailableUpdateVersion().isEmpty());
 }

@@ -31,6 +31,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/WindowKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     EXPECT_EQ (sounding(), -1);
     EXPECT_EQ (e.getLiveModel()->rowAt (0)->rating, 3);
     EXPECT_EQ (e.getLiveModel()->rowAt (1)->rating, 3);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
     EXPECT_EQ (storedRating (ids[0]), 3);
     EXPECT_EQ (storedRating (ids[1]), 3);
     EXPECT_EQ (storedRating (ids[2]), 0);
@@ -227,7 +228,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     model->onDescriptionChanged (ids[0], "first");
     model->onDescriptionChanged (ids[0], "second, longer");
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
     // The library stores the newer text whichever write's worker runs first.
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
@@ -238,14 +239,14 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     e.refreshFiles();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
     EXPECT_EQ (storedRating (ids[1]), 4);
 
     // An octave change shows at once and is stored.
     model->onOctaveChanged (ids[2], 7);
     EXPECT_EQ (model->rowAt (2)->octaveOffset, 4);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, quillo::test::failureDeadline));
 }
 
 TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
@@ -259,7 +260,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     e.refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto& table = e.getFileTable();
     table.getHeader().setColumnVisible (Cells::comments, true);
     table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
@@ -278,7 +279,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     cell->editor.setText ({}, true);
 
     e.refreshFiles();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->editor.getText(), "") << "the old comment came back";
@@ -290,7 +291,7 @@ TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 {
     auto& e = open();
     auto* model = e.getLiveModel();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3) != nullptr; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3) != nullptr; }, quillo::test::failureDeadline));
     // The write workers resolve the library file anew: where it now lies is a folder.
     const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
     const auto home = TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
@@ -340,7 +341,7 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     // Bass for both, then "None (-)" for one: an empty list.
     e.getBrowse().applyTypeMenuResult ({ ids[0], ids[1] }, 2);
     EXPECT_TRUE (e.getBrowse().isTypeWritePending());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().isTypeWritePending(); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (0)->classification, "bass");
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification, "bass");
     e.getBrowse().applyTypeMenuResult ({ ids[1] }, 9);
@@ -404,7 +405,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_EQ (table.getNumSelectedRows(), 2);
     window->mouseUp (at + juce::Point<int> (12, 0));
     // The image flies back on the desktop's animator; it must be gone before the display is.
-    EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, quillo::test::failureDeadline));
     drainQueuedMessages();
 }
 
@@ -425,7 +426,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     model->onSortChanged (Cells::octave, true);
     EXPECT_EQ (e.getLiveState().sortColumnId, Cells::name);
     table.getHeader().setSortColumnId (Cells::rating, true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().sortColumnId == Cells::rating; }, 3000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
     EXPECT_FALSE (e.getLiveState().sortForwards);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
 
@@ -492,8 +493,8 @@ TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
     auto& e = open();
     auto* adapter = processor->getMidiInputAdapter();
     ASSERT_NE (adapter, nullptr);
-    EXPECT_FALSE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     adapter->setLearnMode (true);
-    EXPECT_TRUE (e.handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (adapter->getLearnState().learnMode);
 }

@@ -149,7 +149,7 @@ namespace
 void type (QuilloBrowseEditor& e, const juce::String& text)
 {
     e.getSearchField().setText (text, juce::sendNotification);
-    pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, 5000ms);
+    pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
 struct EventNames : QuilloActivity::Sink
@@ -218,8 +218,8 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 
     // The field reports the change on the message loop; the timer's third tick searches.
     e.getSearchField().setText ("kick", juce::sendNotification);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, 5000ms));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 100; }, 180000ms));
 
     // The badge of the active tab, the "+" button and a reorder that keeps the active tab.

@@ -177,7 +177,7 @@ TEST_F (ColumnFilters, RestoreShowsStoredFiltersWithoutACommit)
     EXPECT_EQ (lookAndFeel.filteredColumnIds, (std::set<int> { 11 }));
     EXPECT_EQ (chips.chips.size(), 1u);
     lookAndFeel.filteredColumnIds.clear();
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! lookAndFeel.filteredColumnIds.empty(); }, std::chrono::seconds (5)))
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! lookAndFeel.filteredColumnIds.empty(); }, quillo::test::failureDeadline))
         << "the deferred funnel update";
     EXPECT_EQ (refreshes, 0);
     EXPECT_TRUE (events.names.isEmpty());

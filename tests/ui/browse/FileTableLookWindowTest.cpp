@@ -41,7 +41,7 @@ TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInATh
     ASSERT_TRUE (e.getLocalBounds().contains (box));
     // The outline on the box's left edge; the background just below the last row.
     const int belowRows = second.getBottom() + 6;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt ({ box.getX(), belowRows }) == juce::Colour (0xff3a3a3a); }, 5000ms))
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt ({ box.getX(), belowRows }) == juce::Colour (0xff3a3a3a); }, quillo::test::failureDeadline))
         << window->colourAt ({ box.getX(), belowRows }).toDisplayString (true);
     EXPECT_EQ (window->colourAt ({ box.getX() + 20, belowRows }), juce::Colour (0xff1a1a1a));
 }
@@ -56,7 +56,7 @@ TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
     const auto area = e.getLocalArea (&bar, bar.getLocalBounds());
     // The thumb starts at the bar's left end.
     const juce::Point<int> thumb { area.getX() + 12, area.getCentreY() };
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt (thumb) != juce::Colour(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->colourAt (thumb) != juce::Colour(); }, quillo::test::failureDeadline));
     const auto c = window->colourAt (thumb);
     EXPECT_LE (juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) - juce::jmin (c.getRed(), c.getGreen(), c.getBlue()), 8)
         << "a coloured thumb: " << c.toDisplayString (true);

@@ -127,7 +127,7 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
     render (40);
     auto state = processor->getAuditionState();
     ASSERT_TRUE (state.active);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction > 0.0f; }, 3000ms)) << "the window's poll moves it";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction > 0.0f; }, quillo::test::failureDeadline)) << "the window's poll moves it";
     EXPECT_NEAR (thumb.playheadFraction, state.progress, 1e-4);
     EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, state.lengthBeats);
     const int early = drawnColumn (thumb, rest);
@@ -135,13 +135,13 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
 
     render (150);
     state = processor->getAuditionState();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction == state.progress; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction == state.progress; }, quillo::test::failureDeadline));
     EXPECT_GT (drawnColumn (thumb, rest), early + 10) << "it moved on with the host";
 
     // Stopped elsewhere (the header's Stop All): the panel notices the end.
     processor->stopAudition();
     render (2);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.referencePlaying; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.referencePlaying; }, quillo::test::failureDeadline));
     EXPECT_FALSE (panel.auditionSeenPlaying);
     EXPECT_EQ (thumb.playheadFraction, -1.0f);
     EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, std::max (0.0, panel.referenceAxisBeats));

@@ -21,7 +21,7 @@
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/SessionPoll.h"

@@ -68,7 +68,7 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
     EXPECT_FALSE (chips.getBounds().isEmpty()) << "the chips get a place in the List";
 
     chips.chips[0].removeButton->triggerClick();
-    pumpMessagesUntil ([&] { return chips.chips.empty(); }, 3000ms);
+    pumpMessagesUntil ([&] { return chips.chips.empty(); }, quillo::test::failureDeadline);
     EXPECT_TRUE (chips.chips.empty());
     EXPECT_FALSE (ColumnFilterState::fromVar (stored ("browseColumnFilters")).hasActiveFilters());
     EXPECT_TRUE (chips.getBounds().isEmpty());

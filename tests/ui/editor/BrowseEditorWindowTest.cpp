@@ -12,7 +12,7 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <QuilloBinaryData.h>
@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<TestWindow> show()
     {
         auto window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
         return window;
     }
 
@@ -396,7 +396,7 @@ TEST_F (BrowseEditorWindow, TheIdleFooterReadsReady)
     open();
     auto window = show();
     auto& footer = editor->getFooter();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&footer] { return footer.leftText == "Ready"; }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&footer] { return footer.leftText == "Ready"; }, quillo::test::failureDeadline));
     EXPECT_LT (footer.progress, 0.0);
 }
 

@@ -59,7 +59,7 @@ TEST_F (CollectionsHeaderWindow, TheGenresButtonOpensTheGenreEditorAndLeavesTheS
     EXPECT_FALSE (e.getSidebar().getCollectionsModel().genresPillShown);
 
     window->click (centreOf (genres));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return genreEditorOpen(); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return genreEditorOpen(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible());
 }
 
@@ -97,6 +97,6 @@ TEST_F (CollectionsHeaderWindow, TheTitleReadsWholeAndTheGenreEditorStaysWithinR
         const auto rowArea = list.getRowPosition (row, true);
         const auto pill = quillo::ui::CollectionsListModel::genresPillBounds (rowArea.getWidth(), rowArea.getHeight()) + rowArea.getPosition();
         window->click (editor->getLocalPoint (&list, pill.getCentre()));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return genreEditorOpen(); }, 5000ms));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return genreEditorOpen(); }, quillo::test::failureDeadline));
     }
 }

@@ -5,7 +5,8 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/editor/ContentOverlays.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
+#include "ui/shell/VResizer.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 
@@ -46,7 +47,7 @@ protected:
 TEST_F (ContentOverlaysWindow, TheSearchFieldShowsAMagnifierInItsIndentBeforeTheText)
 {
     auto& field = editor->getSearchField();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! paintedOver (field).empty(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! paintedOver (field).empty(); }, quillo::test::failureDeadline));
     const auto over = paintedOver (field);
     // A ring round (13, centre - 2.5) with its handle: every painted pixel near it, and enough of them.
     const juce::Point<float> centre (13.0f, (float) field.getHeight() / 2.0f - 2.5f);
@@ -71,7 +72,7 @@ TEST_F (ContentOverlaysWindow, TheSearchButtonsHaveOneFrameWithADividerOnceAClea
     ASSERT_TRUE (window->focus (field));
     field.insertTextAtCaret ("bass");
     auto& clear = editor->getSearchClearButton();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return clear.isShowing(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clear.isShowing(); }, quillo::test::failureDeadline));
     auto& recent = editor->getSearchHistoryButton();
     const auto frame = inWindow (recent).getUnion (inWindow (clear)).expanded (2);
     const auto outline = [] (juce::Colour c) { return closeColour (c, juce::Colour (0xff3a3a3a), 1); };
@@ -79,7 +80,7 @@ TEST_F (ContentOverlaysWindow, TheSearchButtonsHaveOneFrameWithADividerOnceAClea
     const juce::Rectangle<int> top (frame.getX() + 4, frame.getY(), frame.getWidth() - 8, 1);
     const int dividerX = (inWindow (recent).getRight() + inWindow (clear).getX()) / 2;
     const juce::Rectangle<int> divider (dividerX, frame.getY() + 4, 1, frame.getHeight() - 8);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return countPixels (top, outline) == top.getWidth(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countPixels (top, outline) == top.getWidth(); }, quillo::test::failureDeadline));
     EXPECT_EQ (countPixels (divider, outline), divider.getHeight());
 }
 
@@ -93,10 +94,10 @@ TEST_F (ContentOverlaysWindow, AnEmptyLibraryIsWelcomedUntilItWatchesAFolder)
             ASSERT_TRUE (db.removeWatchedFolder (folder.id));
     }
     editor->refreshFolders (true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return welcomeTitlePainted(); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return welcomeTitlePainted(); }, quillo::test::failureDeadline));
     addMidiFolder ({ "a.mid" });
     editor->refreshFolders (true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! welcomeTitlePainted(); }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! welcomeTitlePainted(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (ContentOverlaysWindow, TheHelpVeilCoversTheTogglesAndTheSplitters)

@@ -6,7 +6,7 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/hooks/HooksPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"

@@ -48,7 +48,7 @@ protected:
         if (shown)
         {
             window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-            quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
+            EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
         }
         return *editor;
     }
@@ -184,7 +184,7 @@ TEST_F (DrawerTabsWindow, TheCollapseButtonAndTheRailOpenOnATool)
     const auto button = control ("Tools collapse");
     ASSERT_FALSE (button.isEmpty());
     window->click (button.getCentre());
-    quillo::test::pumpMessagesUntil ([this] { return strip().collapsed; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return strip().collapsed; }, quillo::test::failureDeadline);
     ASSERT_TRUE (strip().collapsed);
     EXPECT_TRUE ((bool) saved ("drawerCollapsed"));
     EXPECT_EQ (strip().layout(), QuilloBrowseEditor::DrawerTabStrip::Layout::rail);
@@ -200,7 +200,7 @@ TEST_F (DrawerTabsWindow, ALowStripShowsIconsAndSelectsOnPress)
 {
     auto& e = open();
     window->click (control ("Tool header collapse").getCentre());
-    quillo::test::pumpMessagesUntil ([this] { return strip().getHeight() < 70; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return strip().getHeight() < 70; }, quillo::test::failureDeadline);
     ASSERT_EQ (strip().layout(), QuilloBrowseEditor::DrawerTabStrip::Layout::row);
     EXPECT_TRUE ((bool) saved ("browseToolHeaderCollapsed"));
     window->mouseDown (slotCentre (5));
@@ -262,7 +262,7 @@ TEST_F (DrawerTabsWindow, TheInspectorChevronCollapsesAndPersists)
 {
     auto& e = open();
     window->click (control ("Inspector collapse").getCentre());
-    quillo::test::pumpMessagesUntil ([&e] { return e.getInspector().collapsed; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getInspector().collapsed; }, quillo::test::failureDeadline);
     EXPECT_TRUE (e.getInspector().collapsed);
     EXPECT_TRUE ((bool) saved ("browseInspectorCollapsed"));
 }

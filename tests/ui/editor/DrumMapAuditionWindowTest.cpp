@@ -105,7 +105,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     ASSERT_NE (groove, nullptr);
     const auto before = editor->getLibraryAudition().getTransformChangeCounter();
     groove->onChanged();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryAudition().getTransformChangeCounter() > before + 1; }, std::chrono::milliseconds (5000)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLibraryAudition().getTransformChangeCounter() > before + 1; }, quillo::test::failureDeadline));
     heard = notesHeard();
     EXPECT_TRUE (within (heard, 36, 40)) << "a groove edit: " << (heard.empty() ? -1 : *heard.begin());
 }
@@ -132,7 +132,7 @@ TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
     processor->setDrumMapConfig (mapping (true));
     processor->drumMapChangeCounter.fetch_add (1);
     auto* panel = editor->getToolDrawer().drumMap();
-    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, std::chrono::milliseconds (3000)));
+    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, quillo::test::failureDeadline));
     EXPECT_TRUE (panel->enableToggle.getToggleState());
     EXPECT_EQ (panel->rows.size(), 5u);
     EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());
@@ -149,7 +149,7 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     const auto loudest = [this] (int blocks) { return runProcessorBlocks (*processor, blocks); };
     loudest (3);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, std::chrono::milliseconds (5000)));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (loudest (40), 0.01f);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/LastClickArea.h"
+#include "ui/shell/WindowKeys.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"
@@ -72,7 +73,7 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
 
     // A click in the grid: Space plays or stops the stack, not a file.
     window->click (centreOf (*grid));
-    EXPECT_TRUE (e.getLastClickArea().lastClickInside);
+    EXPECT_TRUE (e.getKeys().getLastClickArea().lastClickInside);
     {
         ScopedLogCapture log;
         EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey)));
@@ -82,7 +83,7 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
 
     // A click in the table: Space starts or stops the selected row's audition.
     window->click (rowPoint (1));
-    EXPECT_FALSE (e.getLastClickArea().lastClickInside);
+    EXPECT_FALSE (e.getKeys().getLastClickArea().lastClickInside);
     ASSERT_TRUE (e.getFileTable().isRowSelected (1));
     const auto before = e.getLibraryAudition().getCurrentAuditionFileId();
     {

@@ -57,7 +57,7 @@ protected:
     {
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, std::chrono::milliseconds (3000));
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
         return *editor;
     }
 

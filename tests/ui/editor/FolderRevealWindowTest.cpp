@@ -93,7 +93,7 @@ TEST_F (FolderRevealWindow, ACopiedFolderIsRevealedAndHighlightedUntilTheDeadlin
     EXPECT_EQ (reveal.highlightPath(), copied.getFullPathName());
 
     now = 3500.0;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return reveal.highlightPath().isEmpty(); }, 2s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return reveal.highlightPath().isEmpty(); }, quillo::test::failureDeadline));
     TestWindow::pump();
     const auto plain = copiedRowColour();
     EXPECT_LT (std::abs (plain.getRed() - plain.getBlue()), 8) << "the tint is gone";
@@ -148,7 +148,7 @@ TEST_F (FolderRevealWindow, AChangingScanRecountsTheOpenSubfolders)
     auto* row = e.getFolderRefresh().rootNode()->childNode (0);
     ASSERT_NE (row, nullptr);
     row->setOpen (true);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache.count (key) != 0 && context.folderCountCache[key] == 1; }, 10s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache.count (key) != 0 && context.folderCountCache[key] == 1; }, quillo::test::failureDeadline));
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
@@ -156,7 +156,7 @@ TEST_F (FolderRevealWindow, AChangingScanRecountsTheOpenSubfolders)
     }
 
     scanFinished (true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache[key] == 2; }, 10s));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache[key] == 2; }, quillo::test::failureDeadline));
 }
 
 TEST_F (FolderRevealWindow, ACollapsedFoldersSectionDropsTheEntry)
@@ -234,7 +234,7 @@ TEST_F (LastBrowseFileWindow, RestoredTabsSelectTheLastFileAfterTheFirstLoad)
 {
     saveOneTab (false);
     auto& e = openWindow();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getNumSelectedRows() == 1; }, 10s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getNumSelectedRows() == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (e.getLiveState().selectedFileId, ids[2]);
     EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
     const auto* row = e.getLiveModel()->rowAt (e.getFileTable().getSelectedRow (0));
@@ -248,7 +248,7 @@ TEST_F (LastBrowseFileWindow, ASimilarityListSelectsNothing)
     auto& e = openWindow();
     ASSERT_TRUE (e.getLiveState().similarityActive);
     EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->getNumRows() == 3 && ! e.getLiveEngine()->isRunning(); }, 10s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->getNumRows() == 3 && ! e.getLiveEngine()->isRunning(); }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (e.getFileTable().getNumSelectedRows(), 0);
     EXPECT_NE (e.getLiveState().selectedFileId, ids[2]);

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         processor->prepareToPlay (44100.0, 512);
         editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, 10000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
@@ -229,7 +229,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
 
     const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
     editor->findSimilarInGalaxy (ids[7]);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, 5000ms)) << log.lines().joinIntoString ("\n");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, quillo::test::failureDeadline)) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (v.similarActive);
     EXPECT_EQ (v.similarSourceId, ids[7]);
     EXPECT_EQ (v.similarIds.size(), 20u);
@@ -238,7 +238,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     EXPECT_EQ (v.selectedFileId, ids[7]);
 
     editor->findSimilarInGalaxy (ids[7]);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, quillo::test::failureDeadline));
     EXPECT_FALSE (v.similarActive) << "the same request again clears it";
 }
 

@@ -64,8 +64,8 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     editor->getLiveState().search = "kick";
     editor->refreshFiles();
     editor->setActiveCenterTab (1);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, 10000ms));
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_EQ (galaxy->dimmingIds, (std::set<juce::int64> (kicks.begin(), kicks.end())));
     EXPECT_EQ (galaxy->visiblePointCount, 2);
@@ -74,7 +74,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
     editor->getLiveState().folderSelection.addRoot (drumsFolder);
     editor->refreshFiles();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_EQ (galaxy->scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
     EXPECT_EQ (galaxy->scopeChipPrefix, "Folder: ");
@@ -86,7 +86,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     ASSERT_TRUE (galaxy->onScopeChipClicked != nullptr);
     galaxy->onScopeChipClicked();
     EXPECT_TRUE (editor->getLiveState().folderSelection.isEmpty());
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->scopeActive; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->scopeActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_FALSE (galaxy->scopeChipVisible);
     EXPECT_TRUE (galaxy->dimmingActive);

@@ -207,7 +207,7 @@ TEST_F (HeaderBarWindow, TwoHelpClicksGiveOneOverlayAndAClosedOneOpensAfresh)
         overlays += dynamic_cast<quillo::ui::HelpOverlay*> (child) != nullptr ? 1 : 0;
     EXPECT_EQ (overlays, 1);
     first->onClose();
-    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, 2000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, quillo::test::failureDeadline));
     editor->getHeader().getHelpButton().triggerClick();
     drainQueuedMessages();
     EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);

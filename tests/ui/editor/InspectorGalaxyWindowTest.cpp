@@ -46,7 +46,7 @@ protected:
         }
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, 10000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
@@ -85,7 +85,7 @@ TEST_F (InspectorGalaxyWindow, APickOnTheMapCountsAsUserActivity)
 {
     // A user browsing only through the map holds off background maintenance too.
     const auto before = processor->getLibraryOperations().getLastActivityMs();
-    ASSERT_TRUE (pumpMessagesUntil ([before] { return juce::Time::currentTimeMillis() > before; }, 2000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([before] { return juce::Time::currentTimeMillis() > before; }, quillo::test::failureDeadline));
     const auto pickedAt = juce::Time::currentTimeMillis();
     view().onFileActivated (ids[1]);
     EXPECT_GE (processor->getLibraryOperations().getLastActivityMs(), pickedAt);
@@ -197,7 +197,7 @@ TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
     editor->selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, 3000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);
     editor->setActiveCenterTab (1);
     const auto at = centreOf (view());

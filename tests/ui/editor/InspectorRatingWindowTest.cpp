@@ -48,8 +48,8 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     // The fourth of five stars.
     window->click ({ stars.getX() + stars.getWidth() * 7 / 10, stars.getCentreY() });
     window->moveMouse ({ 4, e.getHeight() - 4 });
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return goldPixels (stars) > 20; }, 5000ms)) << "the stars show no rating";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return goldPixels (stars) > 20; }, quillo::test::failureDeadline)) << "the stars show no rating";
     EXPECT_EQ (inspector.rating, 4);
     const auto stored = [&] { return processor->getLibraryOperations().getLibraryFileRating (ids[0]); };
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == 4; }, 10000ms)) << stored();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == 4; }, quillo::test::failureDeadline)) << stored();
 }

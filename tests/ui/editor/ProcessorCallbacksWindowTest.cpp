@@ -53,7 +53,7 @@ protected:
     QuilloBrowseEditor& open()
     {
         openWindow();
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return rows() == 10 && ! engineBusy(); }, 10s));
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return rows() == 10 && ! engineBusy(); }, quillo::test::failureDeadline));
         settle();
         return *editor;
     }
@@ -111,7 +111,7 @@ TEST_F (ProcessorCallbacksWindow, ATypeEditOfThisWindowKeepsTheListAndTheNextCha
     auto& e = open();
     const int before = generation();
     e.getBrowse().applyTypeMenuResult ({ ids[2] }, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.getBrowse().isTypeWritePending(); }, 5s));
+    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
     settle();
     EXPECT_EQ (generation(), before) << "the type edit patched the rows; no reload";
     processor->getLibraryOperations().announceLibraryChange();
@@ -215,7 +215,7 @@ TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelecte
     EXPECT_EQ (e.getLiveModel()->rowAt (7)->semitoneOffset, 0);
 
     // The coalesced write reaches the library.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, 5s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, quillo::test::failureDeadline));
 }
 
 TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
@@ -234,7 +234,7 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->isCurrentlyModal());
     alert->exitModalState (0);
-    EXPECT_TRUE (pumpMessagesUntil ([&answer] { return answer.has_value(); }, 2s));
+    EXPECT_TRUE (pumpMessagesUntil ([&answer] { return answer.has_value(); }, quillo::test::failureDeadline));
     EXPECT_EQ (answer, std::optional<bool> (false));
 }
 

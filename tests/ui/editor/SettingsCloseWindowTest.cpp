@@ -91,7 +91,7 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
     auto pages = quillo::test::childrenOf<quillo::ui::SettingsMaintenanceTab> (*overlay);
     ASSERT_EQ (pages.size(), 1u);
     pages[0]->getButton (quillo::ui::SettingsMaintenanceTab::legacyImport).triggerClick();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).startsWith ("Import Quillo data?|Importing replaces your current plugin data"));
     EXPECT_TRUE (log.text().contains ("legacy reimport: requested (Settings re-trigger)"));

@@ -1,6 +1,7 @@
+#include "ui/editor/BrowseEditor.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/IconPlateButton.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 #include "ui/sidebar/SidebarWidgets.h"
 
 #include <gtest/gtest.h>

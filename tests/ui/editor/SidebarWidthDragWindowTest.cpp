@@ -28,7 +28,7 @@ TEST_F (SidebarWidthDragWindow, AOnePixelDragMovesTheLaidOutWidthsByOnePixel)
     openWindow();
     ASSERT_FLOAT_EQ (editor->getUiScale(), 1.0f);
     editor->setSize (1000, 700);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getWidth() == 1000 && sidebarWidth() < 600; }, 3000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getWidth() == 1000 && sidebarWidth() < 600; }, quillo::test::failureDeadline));
     const int left = sidebarWidth(), inspector = inspectorWidth();
     ASSERT_LT (inspector, 400);
 
@@ -36,7 +36,7 @@ TEST_F (SidebarWidthDragWindow, AOnePixelDragMovesTheLaidOutWidthsByOnePixel)
     window->mouseDown (bar);
     window->mouseDrag (bar + juce::Point<int> (1, 0));
     window->mouseUp (bar + juce::Point<int> (1, 0));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return sidebarWidth() != left; }, 3000ms)) << "the drag reached the bar";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sidebarWidth() != left; }, quillo::test::failureDeadline)) << "the drag reached the bar";
     EXPECT_EQ (sidebarWidth(), left + 1);
     EXPECT_EQ (inspectorWidth(), inspector - 1) << "the inspector gives the pixel";
     EXPECT_EQ ((int) QuilloSettings().getValue ("browseLeftPanelWidth", 0), left + 1);

@@ -353,7 +353,7 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             const auto rows = cutSettingsRows();
             EXPECT_TRUE (rows.isEmpty()) << rows.joinIntoString ("\n");
             editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getCloseButton().triggerClick();
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) == nullptr || ! editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) == nullptr || ! editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, quillo::test::failureDeadline));
         }
 }
 
@@ -370,7 +370,7 @@ TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfIts
     // 125 % chosen in the header's scale box, as a person does.
     auto& box = e.getHeader().getScaleBox();
     box.setSelectedId (3, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getUiScale() == 1.25f; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getUiScale() == 1.25f; }, quillo::test::failureDeadline));
     EXPECT_LE (e.getWidth(), screen.getWidth());
     EXPECT_LE (e.getHeight(), screen.getHeight());
     const auto boxArea = e.getLocalArea (&box, box.getLocalBounds());

@@ -90,7 +90,7 @@ TEST_F (FeedbackOverlaysWindow, MessageCardDimsTheWindowAndClosesOnOk)
     window->click (corner);
     EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
     window->click (centreOf (overlay->okButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
 
@@ -114,7 +114,7 @@ TEST_F (FeedbackOverlaysWindow, MessageKeysWithoutModifiersClose)
         EXPECT_FALSE (window->press (juce::KeyPress (code, juce::ModifierKeys::ctrlModifier, 0)));
         EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
         EXPECT_TRUE (window->press (juce::KeyPress (code)));
-        quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, std::chrono::milliseconds (2000));
+        quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) == nullptr; }, quillo::test::failureDeadline);
         EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr) << code;
     }
 }
@@ -135,13 +135,13 @@ TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms
 
     EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (confirmed, 0);
 
     ASSERT_TRUE (editor->showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
     window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (confirmed, 1);
     EXPECT_EQ (second, 0);

@@ -115,7 +115,7 @@ TEST_F (BulkTransposeWindow, AFailedWriteIsReported)
     const auto ids = addFiles (2);
     makeLibraryUnopenable();
     editor->runBulkTranspose (ids, TransposeAction::SemitoneUp);
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, quillo::test::failureDeadline);
     auto* message = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Transpose");
@@ -190,7 +190,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), card); // refused: stays open, nothing written
     EXPECT_EQ (card->errorLabel.getText(), "Please enter a whole number between 20 and 1000.");
     card->cancelButton.triggerClick();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_FALSE (QuilloSettings().getValue ("changeTempoInMidiFile", false));
 
     // Two other files, the box ticked and accepted: the library-only write is skipped.
@@ -203,10 +203,10 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     card->checkbox.setOn (false, false);
     card->textEditor.setText (" 0140 ");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     QuilloDatabase::Statement query (library.connection(), "SELECT tempo FROM midi_files WHERE id = ?1");
     query.bind (1, item.dbId);
-    quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnInt (0) == 140; }, std::chrono::milliseconds (5000));
+    quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnInt (0) == 140; }, quillo::test::failureDeadline);
     query.reset();
     ASSERT_TRUE (query.stepRow());
     EXPECT_EQ (query.columnInt (0), 140);
@@ -217,10 +217,10 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     card->checkbox.setOn (true, false);
     card->textEditor.setText ("150");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_TRUE (QuilloSettings().getValue ("changeTempoInMidiFile", false));
     // The file is not on the disk, so its rewrite fails.
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, quillo::test::failureDeadline);
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->title, "Change BPM Failed");
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->message, "Could not change the tempo in 1 of 1 file.");
@@ -252,7 +252,7 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
     ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), card);
     card->textEditor.setText ("c minor");
     card->submit();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     QuilloDatabase::Statement query (library.connection(), "SELECT key, key_source FROM midi_files WHERE id = ?1");
     query.bind (1, ids[0]);
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { query.reset(); return query.stepRow() && query.columnText (0) == "C min"; },
@@ -305,7 +305,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
         const auto expected = dir.getChildFile (c.fileName).getFullPathName();
         if (c.failure == nullptr)
         {
-            EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return pathInLibrary() == expected; }, std::chrono::milliseconds (5000)));
+            EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return pathInLibrary() == expected; }, quillo::test::failureDeadline));
             EXPECT_TRUE (juce::File (expected).existsAsFile());
             item.path = expected;
             continue;
@@ -347,7 +347,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 
     dialog->exitModalState (0);
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), nullptr);
     const auto saved = QuilloSettings().getBatchRename();
     ASSERT_TRUE (saved.isObject());

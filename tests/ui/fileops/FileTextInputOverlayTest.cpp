@@ -134,7 +134,7 @@ TEST_F (FileTextInputWindow, OneCardAtATimeAndReturnSubmitsWhatWasTyped)
     EXPECT_EQ (card->textEditor.getText(), "Kick");
     EXPECT_FALSE (card->keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::returnKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_EQ (accepted, juce::StringArray ("Kick"));
 }
@@ -147,7 +147,7 @@ TEST_F (FileTextInputWindow, EscapeAndCancelCloseWithoutSubmitting)
     EXPECT_EQ (frame.getHeight(), 300);
     EXPECT_EQ (card->noteBox.getBounds().getY(), card->textEditor.getBottom() + 6);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
 
     ASSERT_TRUE (open (false, "Also change the tempo in the MIDI file"));
@@ -157,7 +157,7 @@ TEST_F (FileTextInputWindow, EscapeAndCancelCloseWithoutSubmitting)
     window->click (centreOf (card->okButton));
     EXPECT_EQ (card->errorLabel.getText(), "Enter a name");
     window->click (centreOf (card->cancelButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_TRUE (accepted.isEmpty());
 }

@@ -227,7 +227,7 @@ TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
     editor->showFileTypeOverlay (items(), false);
     editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->toggleRow (8);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, quillo::test::failureDeadline);
     ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
 
     editor->showFileTypeOverlay (items(), false);
@@ -235,7 +235,7 @@ TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
     ASSERT_NE (card, nullptr);
     card->clearButton.onClick();
     window->click (centreOf (card->cancelButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (typesOf (ids[0]), "drums");
@@ -247,7 +247,7 @@ TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
     editor->showFileTypeOverlay (items(), true);
     makeLibraryUnopenable();
     window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->okButton));
-    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, std::chrono::milliseconds (5000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, quillo::test::failureDeadline);
     auto* message = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Set Type Failed");

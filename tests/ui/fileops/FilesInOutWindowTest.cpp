@@ -173,7 +173,7 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
             toggle = dynamic_cast<juce::Button*> (child);
     ASSERT_NE (toggle, nullptr);
     toggle->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->isLeftSidebarCollapsed(); }, 2000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->isLeftSidebarCollapsed(); }, quillo::test::failureDeadline));
     ASSERT_TRUE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", false));
 
     const juce::StringArray three { outside.getChildFile ("Drums").getFullPathName(), outside.getChildFile ("Keys").getFullPathName(),
@@ -253,7 +253,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
         EXPECT_EQ (overlay->exportedCount, 4);
         EXPECT_FALSE (overlay->cancelled);
         overlay->close.triggerClick();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport) == nullptr; }, 2000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport) == nullptr; }, quillo::test::failureDeadline));
     }
     EXPECT_EQ (filesBelow (target), (juce::StringArray { "Groove 07 +2 st.mid", "Groove 07 +2 st_1.mid", "sub/A.mid", "sub/A_1.mid",
                                                          "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid", "sub/Plain_1.mid" }));

@@ -69,7 +69,7 @@ protected:
     void showRoots (int count)
     {
         editor->refreshFolders (true);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return rootCount() == count; }, 5000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rootCount() == count; }, quillo::test::failureDeadline));
         drainQueuedMessages();
     }
 
@@ -175,7 +175,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
                 return row (i);
         return nullptr;
     };
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return rowOf (beats) != nullptr && rowOf (keys) != nullptr; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rowOf (beats) != nullptr && rowOf (keys) != nullptr; }, quillo::test::failureDeadline));
     // The rebuilt tree places its rows on its own queued update (until then they sit a row
     // lower, where the hidden root was): settled before a row's point is read.
     window->pump();
@@ -209,7 +209,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         SCOPED_TRACE (clicked == keys ? "unselected row" : "selected row");
         ASSERT_TRUE (laidOut (clicked));
         window->click (onRow (clicked), juce::ModifierKeys::rightButtonModifier);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSidebar().getLastFolderMenu().getNumItems() > 5; }, 5000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSidebar().getLastFolderMenu().getNumItems() > 5; }, quillo::test::failureDeadline));
         ASSERT_TRUE (drain());
         EXPECT_EQ (editor->getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
         EXPECT_TRUE (rowOf (beats)->isSelected());
@@ -232,7 +232,7 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     ASSERT_EQ (snapshot.genres[0], genre);
     editor->getSidebar().folderMenuChosen (Id::genreFirst, snapshot);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr) << "50 files write without asking";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 50; }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 50; }, quillo::test::failureDeadline));
 
     addFiles (beats, beatsPath + "/more", 1);
     editor->getSidebar().folderMenuChosen (Id::clearGenre, snapshot);
@@ -254,7 +254,7 @@ TEST_F (FolderMenuWindow, FiftyFilesChangeAtOnceFiftyOneAskAndCancelWritesNothin
     editor->getSidebar().folderMenuChosen (Id::clearGenre, snapshot);
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton.triggerClick();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 0; }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return filesWithGenre (genre) == 0; }, quillo::test::failureDeadline));
 }
 
 TEST_F (FolderMenuWindow, EscapePinsNothingAndLaterPinsOnce)
@@ -298,14 +298,14 @@ TEST_F (FolderMenuWindow, RestoresShowTheirReceipts)
     showRoots (1);
     auto& removal = processor->getLibraryOperations().removal();
     // Refused (0) while the scanner works on the new folder.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old", beatsPath + "/Older" }) == 2; }, 10000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old", beatsPath + "/Older" }) == 2; }, quillo::test::failureDeadline));
 
     auto snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
     ASSERT_EQ (snapshot.excludedSubfolders.size(), 2);
     editor->getSidebar().folderMenuChosen (Id::restoreAll, snapshot);
     EXPECT_EQ (editor->getReceipt().getText(), "2 folders are back in the library");
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old" }) == 1; }, 10000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return removal.excludeSubfolders ({ beatsPath + "/Old" }) == 1; }, quillo::test::failureDeadline));
     snapshot = editor->getSidebar().folderMenuSnapshotFor (*row (0));
     editor->getSidebar().folderMenuChosen (Id::restoreFirst, snapshot);
     EXPECT_EQ (editor->getReceipt().getText(), "Back in the library: Old");
@@ -320,7 +320,7 @@ TEST_F (FolderMenuWindow, MarkAsDrumsMarksEveryCreatedChildAtOnce)
     showRoots (1);
     auto* root = row (0);
     root->setOpen (true);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return root->getNumSubItems() == 1; }, 3000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return root->getNumSubItems() == 1; }, quillo::test::failureDeadline));
     auto* kicks = dynamic_cast<quillo::ui::FolderTreeNode*> (root->getSubItem (0));
     ASSERT_NE (kicks, nullptr);
     ASSERT_FALSE (root->isDrum);
@@ -382,6 +382,6 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
     editor->showAddFolderDialog();
     chooserAnswer (fresh);
     EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rootCount() == 2; }, 5000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rootCount() == 2; }, quillo::test::failureDeadline));
     EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore + 1) << "the new folder opens in a tab";
 }

@@ -222,11 +222,11 @@ TEST_F (McpFaceWindow, TheAboutPlateShowsTheToolProgramAtWork)
 
     ActivityFile file (PathProvider::defaultDataFolder().getChildFile ("mcp_activity.dat"));
     file.stamp (juce::Time::currentTimeMillis() + 4000);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return about.activityState == 1 && about.frame > 1; }, std::chrono::milliseconds (5000)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return about.activityState == 1 && about.frame > 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (about.getTooltip(), "An AI is working with Quillo via MCP.");
 
     file.stamp (0);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return about.activityState == 0; }, std::chrono::milliseconds (3000)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return about.activityState == 0; }, quillo::test::failureDeadline));
     EXPECT_EQ (about.frame, 0);
     EXPECT_EQ (about.getTooltip(), "About Quillo");
 }

@@ -5,7 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST_F (ReceiptWindow, TheBannerShowsTheReceiptUntilThePollClearsIt)
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (footer.rightText, "Copied 12 files to Drums");
     clock.now += 1;
-    quillo::test::pumpMessagesUntil ([&] { return footer.rightText.isEmpty(); }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([&] { return footer.rightText.isEmpty(); }, quillo::test::failureDeadline);
     EXPECT_EQ (footer.rightText, "");
 }
 

@@ -82,7 +82,7 @@ protected:
 
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
     }
 
     void TearDown() override
@@ -252,7 +252,7 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.recountPending; }, 20s)) << "the re-detection completion";
     EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, 5s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, quillo::test::failureDeadline));
     EXPECT_FALSE (panel.saveButton.isEnabled()) << "clean after the feedback";
 
     panel.keywordInput.setText ("x");
@@ -260,7 +260,7 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     panel.handleSaveClicked();
     panel.keywordInput.setText ("y");
     panel.addKeyword();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, 5s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, quillo::test::failureDeadline));
     EXPECT_TRUE (panel.saveButton.isEnabled()) << "an edit during the feedback leaves Save enabled";
 }
 

@@ -31,7 +31,7 @@ TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
     config.swing = 33;
     processor->setGrooveConfig (config);
     ++processor->grooveChangeCounter;
-    quillo::test::pumpMessagesUntil ([panel] { return panel->swingKnob.value == 33; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([panel] { return panel->swingKnob.value == 33; }, quillo::test::failureDeadline);
     EXPECT_EQ (panel->swingKnob.value, 33);
 }
 } // namespace

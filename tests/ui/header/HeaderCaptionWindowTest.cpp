@@ -36,7 +36,7 @@ TEST_F (HeaderCaptionWindow, TheCaptionShowsWholeAndNoSeparatorCrossesIt)
         window.reset();
         editor.reset();
         auto& e = openWindow();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return caption() != nullptr; }, 5000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return caption() != nullptr; }, quillo::test::failureDeadline));
         auto& label = *caption();
         const auto text = label.getText();
         const auto needed = (int) std::ceil (label.getFont().getStringWidthFloat (text)) + label.getBorderSize().getLeftAndRight();

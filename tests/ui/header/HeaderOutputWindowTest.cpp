@@ -117,7 +117,7 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
     auto* panel = openCallout();
     ASSERT_NE (panel, nullptr);
     panel->onClose();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getHeader().getDawSetupPanel() == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([this] { return editor->getHeader().getDawSetupPanel() == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getHeader().getDawSetupPanel(), nullptr);
 
     panel = openCallout();
@@ -147,14 +147,14 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
 
     EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([&e] { return e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
 
     // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
     e.showHelp();
     ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
-    quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, std::chrono::milliseconds (2000));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     EXPECT_NE (e.getHeader().getDawSetupPanel(), nullptr);
 }

@@ -473,7 +473,7 @@ TEST_F (MidiStackGridInteractionWindow, LargePreviewGetsTheLoopedPatternAndTheSn
     window->click (magnifier);
     EXPECT_TRUE (opened.empty());
     EXPECT_EQ (mark.count ("Grid Lupe: pattern pending, requested thumb row=2 col=1"), 1);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (cellPatternKey (cell)) != nullptr; }, 5000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (cellPatternKey (cell)) != nullptr; }, quillo::test::failureDeadline));
     window->click (magnifier);
     ASSERT_EQ (opened.size(), 1u);
     EXPECT_EQ (opened[0].first, 4u);
@@ -667,7 +667,7 @@ TEST_F (MidiStackGridInteractionWindow, RemovingAMappingRewritesTheMappingsFile)
     adapter->setLearnMode (true);
     adapter->startLearning (MidiInputAdapter::Mapping::ActionType::stop, -1, -1);
     adapter->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isNotEmpty(); }, 2000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isNotEmpty(); }, quillo::test::failureDeadline));
     const auto mapped = itemsOf (g.buildLearnContextMenu (5, -1, -1));
     ASSERT_EQ (mapped.size(), 4u);
     EXPECT_TRUE (mapped[1].text.startsWith ("Currently: "));

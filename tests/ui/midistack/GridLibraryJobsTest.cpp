@@ -376,7 +376,7 @@ TEST_F (GridLibraryJobs, ClosingThePlugInWaitsForAFillThatOutlivesTheGrid)
     };
     sentinel.reset();
     grid->autoFillColumn (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picking->load(); }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picking->load(); }, quillo::test::failureDeadline));
     grid.reset();
 
     juce::WaitableEvent unloaded;

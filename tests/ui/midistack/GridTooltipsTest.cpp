@@ -74,7 +74,7 @@ TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
     load (2, 0, writeNotes ("chords.mid", 12));
     processor->setStackChordFitEnabled (true);
     grid->refresh();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return grid->isAnchorStateKnown(); }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return grid->isAnchorStateKnown(); }, quillo::test::failureDeadline));
     ASSERT_EQ (grid->getResolvedAnchorRow(), 2);
     EXPECT_EQ (grid->tooltipAt (grid->getChordFitPillBounds (2).getCentre()), "Anchor - this row's chord progression fits: Bass + Melody.");
     EXPECT_EQ (grid->tooltipAt (grid->getChordFitPillBounds (1).getCentre()),

@@ -177,7 +177,7 @@ TEST_F (DetailPianoRollOverlayTest, InitialScrollWaitsForARealSize)
     quillo::test::drainQueuedMessages();
     EXPECT_TRUE (overlay->initialScrollPending) << "under 125 px there is no roll";
     overlay->setSize (1200, 800);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->initialScrollPending; }, 5s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->initialScrollPending; }, quillo::test::failureDeadline));
     EXPECT_EQ (overlay->canvas->getHeight(), 1673);
 }
 

@@ -80,7 +80,7 @@ TEST_F (NotePatternCacheTest, TwoRequestsPostOneJob)
     cache->request (7, "/x/notes1.mid", 100);
     cache->request (7, "/x/notes1.mid", 100);
     extractor.release();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (7) != nullptr; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (7) != nullptr; }, quillo::test::failureDeadline));
     cache->request (7, "/x/notes1.mid", 100);
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
@@ -105,10 +105,10 @@ TEST_F (NotePatternCacheTest, NewStampDropsTheOldResult)
     auto cache = makeCache();
     extractor.hold();
     cache->request (5, "/x/notes1.mid", 1);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, quillo::test::failureDeadline));
     cache->request (5, "/x/notes2.mid", 2); // the file changed while the old job runs
     extractor.release();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (5) != nullptr; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (5) != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (cache->getReady (5)->notes[0].pitch, 62);
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
@@ -130,7 +130,7 @@ TEST_F (NotePatternCacheTest, NonMidiFileEndsEmptyAndIsNotAskedAgain)
     cache.onPatternReady = [&] { ++ready; };
     cache.request (1, text.getFullPathName(), 10);
     cache.request (2, midi.getFullPathName(), 10);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ready == 2; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ready == 2; }, quillo::test::failureDeadline));
     EXPECT_EQ (cache.getReady (1), nullptr);
     EXPECT_EQ (cache.getEntryState (1), 3);
     ASSERT_NE (cache.getReady (2), nullptr);
@@ -149,21 +149,21 @@ TEST_F (NotePatternCacheTest, ClearDropsResultsInFlight)
     extractor.hold();
     EXPECT_EQ (cache->getEntryState (9), 0);
     cache->request (9, "/x/notes1.mid", 1);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (cache->getEntryState (9), 1);
     const int generation = cache->getGeneration();
     cache->clear();
     EXPECT_EQ (cache->getGeneration(), generation + 1);
     EXPECT_EQ (cache->getEntryState (9), 0);
     extractor.release();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 0; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 0; }, quillo::test::failureDeadline));
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (cache->getReady (9), nullptr);
     EXPECT_EQ (readyCalls, 0);
 
     cache->request (9, "/x/notes3.mid", 1); // a fresh job after clear
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (9) != nullptr; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (9) != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (cache->getEntryState (9), 2);
     EXPECT_EQ (extractor.calls.load(), 2);
 }
@@ -175,13 +175,13 @@ TEST_F (NotePatternCacheTest, DestructionLeavesAStalledReadBehind)
     extractor.hold();
     cache->request (4, "/x/notes1.mid", 1);
     cache->request (6, "/x/notes2.mid", 1); // queued behind the stalled read: dropped
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, quillo::test::failureDeadline));
 
     cache.reset(); // returns although the read never ends by itself
     EXPECT_EQ (PatternWorker::liveThreads(), before + 1);
 
     extractor.release();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return PatternWorker::liveThreads() == before; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return PatternWorker::liveThreads() == before; }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages(); // its completion finds the cache destroyed
     EXPECT_EQ (readyCalls, 0);
     EXPECT_EQ (extractor.calls.load(), 1);
@@ -193,7 +193,7 @@ TEST_F (NotePatternCacheTest, AStalledReadLeftBehindHoldsTheUnload)
     auto cache = makeCache();
     extractor.hold();
     cache->request (4, "/x/notes1.mid", 1);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.waiting.load() == 1; }, quillo::test::failureDeadline));
     cache.reset();
     EXPECT_FALSE (quillo::master::LibraryWorkers::waitForAll (0)) << "the unload would not wait for the stalled read";
 
@@ -207,8 +207,8 @@ TEST_F (NotePatternCacheTest, DestructionWaitsForAShortRead)
     {
         auto cache = makeCache();
         cache->request (4, "/x/notes1.mid", 1);
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.calls.load() == 1; }, 10s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return extractor.calls.load() == 1; }, quillo::test::failureDeadline));
     }
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return PatternWorker::liveThreads() == before; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return PatternWorker::liveThreads() == before; }, quillo::test::failureDeadline));
 }
 } // namespace

@@ -57,7 +57,7 @@ TEST_F (OverlayHostWindow, ACardShowsModallyOverTheWindowWithTheFocusAndGoesWhen
     EXPECT_TRUE (card.hasKeyboardFocus (false));
 
     card.exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! host->isOpen (OverlayTag::message); }, 5000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! host->isOpen (OverlayTag::message); }, quillo::test::failureDeadline));
 }
 
 TEST_F (OverlayHostWindow, TheClosedCallbackTakesTheCardAfterItLeftItsSlot)
@@ -72,7 +72,7 @@ TEST_F (OverlayHostWindow, TheClosedCallbackTakesTheCardAfterItLeftItsSlot)
                                     });
     const auto* shown = &card;
     card.exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return handed != nullptr; }, 5000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return handed != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (handed, shown);
     EXPECT_TRUE (slotEmptyWhenCalled);
 }

@@ -190,7 +190,7 @@ TEST (LibraryReport, GenerateReportsAMissingOrUnopenableDatabaseAsFailure)
         std::optional<std::pair<bool, juce::File>> result;
         LibraryReportGenerator::generate (file, [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
         EXPECT_FALSE (result.has_value()) << "never from inside generate";
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, 10s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
         EXPECT_FALSE (result->first) << file.getFullPathName();
         EXPECT_EQ (result->second, juce::File());
     }
@@ -206,7 +206,7 @@ TEST (LibraryReport, GenerateWritesTheReportOfAnEmptyLibrary)
     ASSERT_TRUE (PathProvider::getDesktopFolder().createDirectory());
     std::optional<std::pair<bool, juce::File>> result;
     LibraryReportGenerator::generate (file, [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     ASSERT_TRUE (result->first);
     EXPECT_EQ (result->second.getParentDirectory(), PathProvider::getDesktopFolder());
     const auto page = result->second.loadFileAsString();

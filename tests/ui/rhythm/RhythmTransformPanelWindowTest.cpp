@@ -283,7 +283,7 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
         panel->queueRecompute (row->rowKey(), true);
     }
     EXPECT_EQ (panel->pendingRecomputes.size(), 1u) << "a burst is one pending entry";
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_TRUE (folderOfRun.getChildFile ("simplify_preview.mid").existsAsFile());
     EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_preview.mid");
@@ -291,7 +291,7 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
     row->data.amount = 10;
     panel->commitAmount (row->rowKey());
     const int sequence = row->data.pendingSequence;
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_" + juce::String (sequence) + ".mid");
     const auto stored = QuilloSettings().getValue ("rhythmAmounts", {});

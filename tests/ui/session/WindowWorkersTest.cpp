@@ -86,7 +86,7 @@ TEST (WindowWorkers, AnAnswerIsDroppedWhenAnyFlagIsRaisedBeforeItRuns)
         *gone = c.raiseGone;
         *cancelled = c.raiseCancelled;
         juce::MessageManager::callAsync ([&after] { after = true; });
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return after; }, 10s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return after; }, quillo::test::failureDeadline));
         EXPECT_EQ (ran, c.runs);
     }
 }

@@ -58,7 +58,7 @@ protected:
     {
         ASSERT_NE (dynamic_cast<quillo::ui::QuilloMessageDialog*> (modal()), nullptr);
         modal()->exitModalState (0);
-        quillo::test::pumpMessagesUntil ([] { return modal() == nullptr; }, 2000ms);
+        quillo::test::pumpMessagesUntil ([] { return modal() == nullptr; }, quillo::test::failureDeadline);
     }
 
     int highlighted() const
@@ -212,5 +212,5 @@ TEST_F (SettingsGeneralTabWindow, AboutCoversTheWholeWindow)
     EXPECT_EQ (about->getBounds(), top->getLocalBounds());
     EXPECT_TRUE (about->getVersionLine().getText().startsWith ("Version V2.3.1-"));
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([] { return modal() == nullptr; }, 2000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([] { return modal() == nullptr; }, quillo::test::failureDeadline));
 }

@@ -108,7 +108,7 @@ TEST_F (SettingsLibraryTabWindow, TheReportOpensInTheBrowserOrShowsItsFailure)
     page->startReport();
     EXPECT_EQ (page->reportButton->getButtonText(), "Generating...");
     EXPECT_FALSE (page->reportButton->isEnabled());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return page->reportButton->isEnabled(); }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return page->reportButton->isEnabled(); }, quillo::test::failureDeadline));
     EXPECT_EQ (page->reportButton->getButtonText(), "Run");
     EXPECT_TRUE (dialogShows ("Could not generate the library report. Check the log for details."));
     EXPECT_TRUE (opened.isEmpty());
@@ -120,7 +120,7 @@ TEST_F (SettingsLibraryTabWindow, TheReportOpensInTheBrowserOrShowsItsFailure)
     ASSERT_TRUE (PathProvider::getDesktopFolder().createDirectory());
     page->startReport();
     page.reset(); // closing the window does not stop the report
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return opened.size() == 1; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return opened.size() == 1; }, quillo::test::failureDeadline));
     EXPECT_TRUE (opened[0].startsWith ("file://"));
     EXPECT_TRUE (opened[0].contains ("Quillo_Library_Report_"));
 }

@@ -24,7 +24,7 @@ protected:
         auto page = std::make_unique<SettingsMidiTab> (session().output(), nullptr);
         page->builtInAvailable = [builtIn] { return builtIn; };
         page->setSize (700, page->getContentHeight());
-        pumpMessagesUntil ([&] { return page->getOutputBox().getNumItems() > 0; }, std::chrono::milliseconds (5000));
+        pumpMessagesUntil ([&] { return page->getOutputBox().getNumItems() > 0; }, quillo::test::failureDeadline);
         page->load();
         return page;
     }

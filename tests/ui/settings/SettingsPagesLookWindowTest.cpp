@@ -26,7 +26,7 @@ protected:
     quillo::ui::SettingsOverlay::Body& openSettings()
     {
         editor->setSize (880, 620);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, 5000ms));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, quillo::test::failureDeadline));
         editor->showSettings();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); },
                                         5000ms));
@@ -38,7 +38,7 @@ protected:
         body.showTab (index);
         auto* shown = body.getViewport().getViewedComponent();
         EXPECT_NE (shown, nullptr);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return shown->getWidth() > 0 && shown->getHeight() > 0; }, 5000ms));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return shown->getWidth() > 0 && shown->getHeight() > 0; }, quillo::test::failureDeadline));
         return *shown;
     }
 

@@ -20,9 +20,9 @@ class SettingsScrollWindow : public EditorWindowFixture
 TEST_F (SettingsScrollWindow, ATallPageShowsAScrollBarThatReachesItsLastRow)
 {
     editor->setSize (880, 620);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, quillo::test::failureDeadline));
     editor->showSettings();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, quillo::test::failureDeadline));
     auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
 
     for (const int page : { quillo::ui::kGeneralTabIndex, quillo::ui::kSupportTabIndex })
@@ -32,7 +32,7 @@ TEST_F (SettingsScrollWindow, ATallPageShowsAScrollBarThatReachesItsLastRow)
         auto& viewport = body.getViewport();
         auto* shown = viewport.getViewedComponent();
         ASSERT_NE (shown, nullptr);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return shown->getHeight() > viewport.getHeight(); }, 5000ms))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return shown->getHeight() > viewport.getHeight(); }, quillo::test::failureDeadline))
             << "the page fits: " << shown->getHeight() << " in " << viewport.getHeight();
 
         auto& bar = viewport.getVerticalScrollBar();
@@ -45,7 +45,7 @@ TEST_F (SettingsScrollWindow, ATallPageShowsAScrollBarThatReachesItsLastRow)
         window->mouseDown ({ barArea.getCentreX(), barArea.getY() + 6 });
         window->mouseDrag ({ barArea.getCentreX(), barArea.getBottom() + 40 });
         window->mouseUp ({ barArea.getCentreX(), barArea.getBottom() + 40 });
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return viewport.getViewPositionY() == shown->getHeight() - viewport.getHeight(); }, 5000ms))
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return viewport.getViewPositionY() == shown->getHeight() - viewport.getHeight(); }, quillo::test::failureDeadline))
             << viewport.getViewPositionY();
     }
 }

@@ -109,7 +109,7 @@ TEST_F (SettingsSupportTabWindow, CopyPutsTheAddressOnTheClipboardAndSaysCopiedF
     window->pump();
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "support@quillo.app");
     EXPECT_EQ (copy.getButtonText(), "Copied");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return copy.getButtonText() == "Copy"; }, std::chrono::milliseconds (10000)));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return copy.getButtonText() == "Copy"; }, quillo::test::failureDeadline));
     EXPECT_TRUE (page->getResetDescription().isEmpty());
 }
 TEST_F (SettingsSupportTabWindow, GenerateWritesTheArchiveOffTheMessageThreadAndReportsOverThePage)

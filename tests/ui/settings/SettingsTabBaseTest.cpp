@@ -18,6 +18,6 @@ TEST (FlashCopied, CopiedStaysItsWholeTimeAfterABusyMessageThread)
     const auto flashed = juce::Time::getMillisecondCounterHiRes();
     quillo::ui::flashCopied (button, "Copy");
     EXPECT_EQ (button.getButtonText(), "Copied");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return button.getButtonText() == "Copy"; }, 10s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return button.getButtonText() == "Copy"; }, quillo::test::failureDeadline));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - flashed, 1500.0);
 }

@@ -9,6 +9,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
+#include "ui/shell/LegacyImportHost.h"
 
 using namespace std::chrono_literals;
 using quillo::ui::LegacyImportFlow;
@@ -25,7 +26,7 @@ protected:
             return;
         log = std::make_unique<quillo::test::LogSince>();
         PathProvider::legacyChild ({}).deleteRecursively();
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return connection() != nullptr; }, 5000ms));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return connection() != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
@@ -108,7 +109,7 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
     editor->startLegacyImport (false, [&doneCalls] { ++doneCalls; });
 
     // Released at once: no library, no scanner, the overlay over the whole window.
-    auto* overlay = editor->legacyImport().getOverlay();
+    auto* overlay = editor->getLegacyImport().flow().getOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (connection(), nullptr);
@@ -117,7 +118,7 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
 
     ASSERT_TRUE (waitForDialog());
     EXPECT_EQ (quillo::test::newestDialogText (*editor).upToFirstOccurrenceOf ("|", false, false), "Import complete.");
-    EXPECT_EQ (editor->legacyImport().getOverlay(), nullptr);
+    EXPECT_EQ (editor->getLegacyImport().flow().getOverlay(), nullptr);
     EXPECT_NE (connection(), nullptr);
     EXPECT_NE (processor->getLibraryOperations().libraryOpen().getScanner(), nullptr);
     EXPECT_TRUE ((bool) QuilloSettings().loadObject().getProperty ("legacyImportCompleted", false));
@@ -167,7 +168,7 @@ TEST_F (LegacyImportWindow, ASecondStartWhileOneRunsGetsTheAbortDialog)
     quillo::test::answerNewestDialog (*editor, "OK");
     EXPECT_EQ (doneCalls, 1);
     // The first import still ends with its own dialog.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->legacyImport().getOverlay() == nullptr; }, 20000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getLegacyImport().flow().getOverlay() == nullptr; }, 20000ms));
     ASSERT_TRUE (waitForDialog());
     quillo::test::answerNewestDialog (*editor, "OK");
 }

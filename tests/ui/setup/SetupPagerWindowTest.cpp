@@ -95,7 +95,7 @@ TEST_F (SetupPagerWindow, ThreePagesWithLaterThenBackAndContinue)
 
     clickButton (pager()->getSecondaryButton()); // Not now
     EXPECT_EQ (stored ("usageConsent").toString(), "denied");
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return pager() == nullptr && setup().getFlow() == nullptr; }, 2000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return pager() == nullptr && setup().getFlow() == nullptr; }, quillo::test::failureDeadline));
     EXPECT_FALSE (setup().holdsClaim());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
@@ -111,7 +111,7 @@ TEST_F (SetupPagerWindow, AfterLaterTheConsentPageHasNoBackAndAllowStoresGranted
     EXPECT_TRUE (pager()->getContent()->privacyLink.isVisible());
     clickButton (pager()->getPrimaryButton());
     EXPECT_EQ (stored ("usageConsent").toString(), "granted");
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getFlow() == nullptr; }, 2000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getFlow() == nullptr; }, quillo::test::failureDeadline));
 }
 
 TEST_F (SetupPagerWindow, ImportEndsThePagerAndTheFlowResumesAfterIt)
@@ -124,11 +124,11 @@ TEST_F (SetupPagerWindow, ImportEndsThePagerAndTheFlowResumesAfterIt)
     // The import runs with flow and claim kept; once its result dialog is closed a new
     // pager asks for consent.
     EXPECT_TRUE (setup().holdsClaim());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, 10000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return quillo::test::newestDialog (*editor) != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (pager(), nullptr);
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).startsWith ("Import complete."));
     quillo::test::answerNewestDialog (*editor, "OK");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return pager() != nullptr; }, 5000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return pager() != nullptr; }, quillo::test::failureDeadline));
     EXPECT_EQ (shownStep(), Step::UsageConsent);
     EXPECT_TRUE ((bool) stored ("legacyImportCompleted"));
 }
@@ -170,7 +170,7 @@ TEST_F (SetupPagerWindow, ClosingTheWindowWhileThePagerWaitsReleasesTheClaim)
     // The next window may claim the flow again.
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
     window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-    quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
     setup().begin (dueInputs (false, false, true));
     EXPECT_TRUE (setup().holdsClaim());
 }
@@ -178,14 +178,14 @@ TEST_F (SetupPagerWindow, ClosingTheWindowWhileThePagerWaitsReleasesTheClaim)
 TEST_F (SetupPagerWindow, OverviewFromTheSettingsOffersOnlyCloseAndStoresNothing)
 {
     editor->showV1NoticeFromSettings();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getOverviewPager() != nullptr; }, 2000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getOverviewPager() != nullptr; }, quillo::test::failureDeadline));
     auto* overview = setup().getOverviewPager();
     EXPECT_FALSE (overview->getBackButton().isVisible());
     EXPECT_FALSE (overview->getSecondaryButton().isVisible());
     EXPECT_EQ (overview->getPrimaryButton().getButtonText(), "Close");
     EXPECT_EQ (overview->getCardBounds().getHeight(), 462);
     clickButton (overview->getPrimaryButton());
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getOverviewPager() == nullptr; }, 2000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getOverviewPager() == nullptr; }, quillo::test::failureDeadline));
     EXPECT_TRUE (stored ("v1PluginNoticeShown").isVoid());
     EXPECT_EQ (setup().getFlow(), nullptr);
 }

@@ -45,6 +45,6 @@ TEST_F (FolderCountWindow, OneFolderReadsInTheSingularAndTwoInThePlural)
         editor.reset();
         openWindow();
         const juce::String expected = count == 1 ? "1 folder" : "2 folders";
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return countLine() == expected; }, 10000ms)) << countLine();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return countLine() == expected; }, quillo::test::failureDeadline)) << countLine();
     }
 }

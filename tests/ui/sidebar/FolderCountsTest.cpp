@@ -100,7 +100,7 @@ TEST (FolderCounts, OnlyTheLatestRequestForAPathIsStored)
     f.holdPool (second);
     f.counts->enqueueCurrent ({ a });
     first.signal();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return f.repaints == 1; }, std::chrono::seconds (10)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return f.repaints == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (f.context.folderCountCache.count (a), 0u) << "the first answer's value is discarded";
 
     ASSERT_TRUE (f.base.getChildFile ("one/a/z.mid").create());
@@ -121,7 +121,7 @@ TEST (FolderCounts, AResetDropsEverythingOfEarlierRequests)
     f.counts->enqueueCurrent ({ b });
     release.signal();
     ASSERT_TRUE (f.settled());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return f.repaints == 2; }, std::chrono::seconds (10)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return f.repaints == 2; }, quillo::test::failureDeadline));
     EXPECT_EQ (f.context.folderCountCache.count (a), 0u);
     EXPECT_EQ (f.context.folderCountCache[b], 1);
     EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("ui-folder: before reset 2 subfolders, "));
@@ -177,14 +177,14 @@ TEST (CountAnimation, LabelAndHeaderLandExactlyOnTheirTargets)
     EXPECT_EQ (label.getText(), "0 folders") << "the first value shows at once";
     label.setCountText (10, " folders", true);
     EXPECT_EQ (label.getText(), "0 folders");
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return label.getText() == "10 folders"; }, std::chrono::seconds (10)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return label.getText() == "10 folders"; }, quillo::test::failureDeadline));
     EXPECT_EQ (label.animation.shownValue, 10);
 
     quillo::ui::SectionHeader header;
     header.setSummaryCount (4, true);
     EXPECT_EQ (header.summaryText, "4");
     header.setSummaryCount (9, true);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return header.summaryText == "9"; }, std::chrono::seconds (10)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return header.summaryText == "9"; }, quillo::test::failureDeadline));
     header.setSummaryCount (2, false);
     EXPECT_EQ (header.summaryText, "2");
 }

@@ -37,26 +37,26 @@ TEST (FolderTreeHoverWindow, TheMissingBadgeTakesItsHoverColoursUnderTheMouse)
     {
         TestWindow window (tree, 240, 120);
         auto& gone = *rows[1];
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! gone.missingChipBounds.isEmpty(); }, 3000ms)) << "the offline row painted its badge";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! gone.missingChipBounds.isEmpty(); }, quillo::test::failureDeadline)) << "the offline row painted its badge";
         const auto chip = gone.missingChipBounds + gone.getItemPosition (false).getPosition() - tree.getViewport()->getViewPosition();
         // Left of the text, inside the pill.
         const juce::Point<int> fill (chip.getX() + 3, chip.getCentreY());
 
         window.moveMouse (chip.getCentre());
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 2; }, 3000ms));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return window.colourAt (fill) == juce::Colour (0xff373737); }, 3000ms))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 2; }, quillo::test::failureDeadline));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return window.colourAt (fill) == juce::Colour (0xff373737); }, quillo::test::failureDeadline))
             << window.colourAt (fill).toDisplayString (true);
 
         // The name of the same row is not the badge.
         window.moveMouse (juce::Point<int> (chip.getX() - 40, chip.getCentreY()));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 0; }, 3000ms));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return window.colourAt (fill) == juce::Colour (0xff242424); }, 3000ms))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 0; }, quillo::test::failureDeadline));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return window.colourAt (fill) == juce::Colour (0xff242424); }, quillo::test::failureDeadline))
             << window.colourAt (fill).toDisplayString (true);
 
         window.moveMouse (chip.getCentre());
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 2; }, 3000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 2; }, quillo::test::failureDeadline));
         window.moveMouse (juce::Point<int> (chip.getCentreX(), 5)); // the online row shows no badge
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 0; }, 3000ms));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return tree.hoveredMissingChipId == 0; }, quillo::test::failureDeadline));
     }
     tree.deleteRootItem();
 }

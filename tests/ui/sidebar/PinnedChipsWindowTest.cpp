@@ -53,8 +53,8 @@ protected:
         editor.reset();
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, 3000ms);
-        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, 5000ms);
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
+        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, quillo::test::failureDeadline);
         drainQueuedMessages();
         return *editor;
     }

@@ -238,7 +238,7 @@ TEST (RootPresence, AFullPoolDropsTheCheck)
     const auto log = QuilloLog::getLogFile().loadFileAsString();
     EXPECT_TRUE (log.contains ("Root presence check dropped (job cap reached)"));
     EXPECT_TRUE (log.contains ("Network folder probe dropped (job cap reached): " + rig.path (0)));
-    quillo::test::pumpMessagesUntil ([&pool] { return pool.getNumJobs() == 0; }, std::chrono::seconds (10));
+    quillo::test::pumpMessagesUntil ([&pool] { return pool.getNumJobs() == 0; }, quillo::test::failureDeadline);
 }
 
 TEST (RootPresence, TheWakeUpListingIsReaped)
@@ -259,5 +259,5 @@ TEST (RootPresence, TheWakeUpListingIsReaped)
         }
         return found;
     };
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return zombies() == 0; }, std::chrono::seconds (10)));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return zombies() == 0; }, quillo::test::failureDeadline));
 }

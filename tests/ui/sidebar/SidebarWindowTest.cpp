@@ -48,7 +48,7 @@ protected:
     QuilloBrowseEditor& open()
     {
         openWindow();
-        pumpMessagesUntil ([this] { return rootRows() == 2; }, 5000ms);
+        pumpMessagesUntil ([this] { return rootRows() == 2; }, quillo::test::failureDeadline);
         // The rebuilt tree places its rows on its own queued update: settled before a row's point is read.
         window->pump();
         return *editor;
@@ -80,7 +80,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     e.getLiveState().activeCollections = { { 1, {}, 0 } };
     const auto rowArea = drumsRow->getItemPosition (true);
     window->click (at (tree, rowArea.getCentre().withX (60)));
-    pumpMessagesUntil ([&e] { return ! e.getLiveState().folderSelection.isEmpty(); }, 2000ms);
+    pumpMessagesUntil ([&e] { return ! e.getLiveState().folderSelection.isEmpty(); }, quillo::test::failureDeadline);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
@@ -107,7 +107,7 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible());
     ASSERT_TRUE (e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr && e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing());
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr || ! e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing(); }, 5000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr || ! e.getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->isShowing(); }, quillo::test::failureDeadline));
 
     window->click (at (collections, { 30, collections.getHeight() / 2 }));
     EXPECT_FALSE (e.getSidebar().getCollectionsList().isVisible());
@@ -142,7 +142,7 @@ TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)
         const auto it = cache.find ("static:all");
         return it != cache.end() ? it->second : -1;
     };
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return all() == 2; }, 10s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return all() == 2; }, quillo::test::failureDeadline));
 
     // Another writer adds a file and moves the registry's counter: the window recounts.
     auto* registry = processor->getSessionRegistry();

@@ -311,10 +311,10 @@ TEST_F (SmartCollectionEditorWindow, TestCountsOnItsOwnConnectionAndAnEditMarksI
     EXPECT_TRUE (e.testButton->isEnabled());
 
     e.iconField.setText ("Q", false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.testResultOutdated; }, 2s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.testResultOutdated; }, quillo::test::failureDeadline));
     EXPECT_EQ (e.testResultText(), "37  (outdated - re-test)");
     e.iconField.setText ("1", false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.testResultOutdated; }, 2s));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.testResultOutdated; }, quillo::test::failureDeadline));
 }
 
 TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)

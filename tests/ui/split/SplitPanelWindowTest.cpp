@@ -256,7 +256,7 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     panel->redrawAfterChainChange();
     panel->transformPill.applyOn = true;
     panel->redrawAfterChainChange();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pool->getNumJobs() == 0; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
 

@@ -125,7 +125,7 @@ TEST_F (QuilloMessageDialogWindow, ThreeButtonResultsForEveryWayOut)
         ASSERT_NE (dialog(), nullptr) << c.name;
         EXPECT_EQ (dialog()->getBounds(), editor->getLocalBounds()) << c.name;
         c.act (*this);
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, std::chrono::milliseconds (2000)))
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline))
             << c.name;
         EXPECT_EQ (*result, c.result) << c.name;
         TestWindow::pump();
@@ -143,7 +143,7 @@ TEST_F (QuilloMessageDialogWindow, CtrlReturnIsNotConsumed)
     TestWindow::pump();
     EXPECT_FALSE (result.has_value());
     window->click (centreOf ("Keep"));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     EXPECT_FALSE (*result);
 }
 
@@ -160,7 +160,7 @@ TEST_F (QuilloMessageDialogWindow, InputTrimsAndCancelGivesNothing)
         EXPECT_TRUE (field->hasKeyboardFocus (false));
         field->setText ("  My Groove  ");
         window->press (juce::KeyPress (confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, std::chrono::milliseconds (2000)));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
         EXPECT_EQ (result->first, confirm);
         EXPECT_EQ (result->second, confirm ? "My Groove" : "");
         TestWindow::pump();
@@ -176,7 +176,7 @@ TEST_F (QuilloMessageDialogWindow, CheckboxStateReachesEveryDismissal)
     ASSERT_NE (dialogChild<juce::ToggleButton>(), nullptr);
     dialogChild<juce::ToggleButton>()->setToggleState (true, juce::dontSendNotification);
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ticked.has_value(); }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ticked.has_value(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (*ticked);
 }
 
@@ -193,7 +193,7 @@ TEST_F (QuilloMessageDialogWindow, OkTextFollowsTheCheckbox)
     centreOf ("Remove");
     box->setToggleState (true, juce::sendNotificationSync);
     window->click (centreOf ("Delete from disk"));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (result->first);
     EXPECT_TRUE (result->second);
 }
@@ -208,7 +208,7 @@ TEST_F (QuilloMessageDialogWindow, ClosingTheWindowReportsZero)
     ASSERT_NE (open, nullptr);
     window.reset();
     editor.reset(); // the plug-in window goes away with the dialog still open
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     EXPECT_EQ (*result, 0);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     TestWindow::pump();
@@ -221,5 +221,5 @@ TEST_F (QuilloMessageDialogWindow, ShowCallsBackAfterAnyDismissal)
     QuilloMessageDialog::show (&panel, "Done", "", [&closed] { ++closed; });
     TestWindow::pump();
     window->click (centreOf (juce::translate ("OK")));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return closed == 1; }, std::chrono::milliseconds (2000)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return closed == 1; }, quillo::test::failureDeadline));
 }

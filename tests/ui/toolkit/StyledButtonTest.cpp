@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using quillo::ui::StyledButton;
 
@@ -131,6 +132,47 @@ TEST (StyledButton, SelectedDangerIsOrangeAtItsCentre)
     EXPECT_GT (orange.getRed(), 0xe0);
     EXPECT_GT (orange.getGreen(), 0x70);
     EXPECT_LT (orange.getBlue(), 0x40);
+}
+
+// A repaint copies the face kept from the last one: every change of look shows as it
+// would on a button painted for the first time in that state.
+TEST (StyledButton, EachChangeOfLookRepaintsAsAFreshButton)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void (StyledButton&)> change;
+    };
+    const std::vector<Step> steps {
+        { "tier", [] (StyledButton& b) { b.setTier (StyledButton::Primary); } },
+        { "selected", [] (StyledButton& b) { b.setSelected (true); } },
+        { "unselected", [] (StyledButton& b) { b.setSelected (false); } },
+        { "disabled", [] (StyledButton& b) { b.setEnabled (false); } },
+        { "resized while disabled", [] (StyledButton& b) { b.setSize (120, 36); } },
+        { "enabled", [] (StyledButton& b) { b.setEnabled (true); } },
+        { "danger", [] (StyledButton& b) { b.setTier (StyledButton::Danger); } },
+        { "quiet and narrower", [] (StyledButton& b) { b.setTier (StyledButton::Quiet); b.setSize (70, 36); } },
+    };
+    StyledButton kept ("Export", StyledButton::Secondary);
+    kept.setSize (90, 30);
+    std::vector<std::function<void (StyledButton&)>> applied;
+    paint (kept);
+    for (const auto& step : steps)
+    {
+        step.change (kept);
+        applied.push_back (step.change);
+        StyledButton fresh ("Export", StyledButton::Secondary);
+        fresh.setSize (90, 30);
+        for (const auto& change : applied)
+            change (fresh);
+        const auto seen = paint (kept), expected = paint (fresh);
+        ASSERT_EQ (seen.getBounds(), expected.getBounds()) << step.what;
+        int differing = 0;
+        for (int y = 0; y < seen.getHeight(); ++y)
+            for (int x = 0; x < seen.getWidth(); ++x)
+                differing += seen.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << step.what;
+    }
 }
 
 TEST (StyledButton, IconSlotTakesANarrowTextArea)

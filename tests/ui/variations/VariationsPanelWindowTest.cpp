@@ -105,7 +105,7 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), "pad");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
     chooseBass (2);
     panel->generate();
     EXPECT_EQ (panel->generateButton.getButtonText(), "Generating...");
@@ -154,7 +154,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     open();
     panel->setFile (record (chords ("Low.mid", 30), 1), {});
     panel->setFile (record (chords ("High.mid", 80), 2), {});
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->sourcePattern.lowestPitch, 80);
 
@@ -164,7 +164,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     panel->setCards (records);
     panel->recycleCard (*panel->cards[0]);
     panel->recycleCard (*panel->cards[1]);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, 3000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->sourcePattern.lowestPitch, 90);
     EXPECT_FALSE (panel->cards[0]->isRecycledSource);
@@ -182,7 +182,7 @@ TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
     EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
     panel->setVisible (true);
     EXPECT_FALSE (panel->sourcePatternPending);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, 3000ms));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
 }
 
 TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
@@ -260,7 +260,7 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
 
     const auto render = [this] (int blocks) { return quillo::test::runProcessorBlocks (*processor, blocks); };
     render (3);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, 5000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (render (40), 0.01f);
     second.onPlay();
     EXPECT_EQ (panel->playingCard, nullptr);

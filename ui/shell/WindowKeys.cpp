@@ -1,26 +1,30 @@
-// The window's keys: its own, the file table's key map, Space and the last-click tracker.
-#include "ui/editor/BrowseEditor.h"
+#include "ui/shell/WindowKeys.h"
 
 #include "app/log/QuilloLog.h"
 #include "master/controller/MidiInputAdapter.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/session/OutputPort.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/GalaxyController.h"
-#include "ui/shell/LastClickArea.h"
-#include "ui/midistack/MidiStackGridComponent.h"
 
-void QuilloBrowseEditor::buildLastClickArea()
+namespace quillo::ui
 {
-    lastClickArea = std::make_unique<LastClickArea>();
-    lastClickArea->watched = getMidiStackGrid();
-    addMouseListener (lastClickArea.get(), true);
+WindowKeys::WindowKeys (juce::Component& editorWindow, juce::TextEditor& search, OutputPort& outputPort, Window w)
+    : editor (editorWindow), searchField (search), output (outputPort), window (std::move (w))
+{
+    lastClickArea.watched = window.grid();
+    editor.addMouseListener (&lastClickArea, true);
 }
 
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key)
+WindowKeys::~WindowKeys()
+{
+    editor.removeMouseListener (&lastClickArea);
+}
+
+bool WindowKeys::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const int code = key.getKeyCode();
@@ -40,78 +44,82 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key)
         searchField.selectAll();
         return true;
     }
-    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && noModifiers && fileTable != nullptr)
+    auto* table = window.fileTable();
+    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && noModifiers && table != nullptr)
     {
         if (handleFileTableKey (key))
             return true;
         // The list's own navigation, so the selection moves while a button holds the focus.
-        return fileTable->juce::TableListBox::keyPressed (key);
+        return table->juce::TableListBox::keyPressed (key);
     }
-    return keyPressed (key, this);
+    return commandKeyPressed (key);
 }
 
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool WindowKeys::commandKeyPressed (const juce::KeyPress& key)
 {
-    // Cmd+comma (Ctrl here) alone, and only while no modal card is up.
     const auto lower = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
     const bool comma = key.getKeyCode() == ',' || lower == ',';
     if (comma && key.getModifiers().getRawFlags() == juce::ModifierKeys::commandModifier
         && juce::Component::getCurrentlyModalComponent() == nullptr)
     {
-        showSettings();
+        window.showSettings();
         return true;
     }
     return false;
 }
 
-bool QuilloBrowseEditor::endMidiLearn()
+bool WindowKeys::endMidiLearn()
 {
-    auto* adapter = processorRef.getMidiInputAdapter();
+    auto* adapter = output.getMidiInputAdapter();
     if (adapter == nullptr || ! adapter->getLearnState().learnMode)
         return false;
     // Counts the change, releases an armed target and tells both listener lists.
     adapter->setLearnMode (false);
-    updateLeftButtons();
+    window.updateLeftButtons();
     return true;
 }
 
-bool QuilloBrowseEditor::handleSpaceKey()
+bool WindowKeys::handleSpaceKey()
 {
-    if (lastClickArea != nullptr && lastClickArea->lastClickInside && getMidiStackGrid() != nullptr && getMidiStackGrid()->isShowing())
+    auto* grid = window.grid();
+    if (lastClickArea.lastClickInside && grid != nullptr && grid->isShowing())
     {
         QuilloLog::write ("Space: MidiStack play/stop");
-        triggerPlayStop();
-        getMidiStackGrid()->refresh();
+        window.triggerPlayStop();
+        grid->refresh();
         return true;
     }
-    if (liveModel == nullptr)
+    auto* model = window.listModel();
+    if (model == nullptr)
         return false;
-    const auto selected = fileTable->getSelectedRows();
+    auto& table = *window.fileTable();
+    const auto selected = table.getSelectedRows();
     if (! selected.isEmpty())
     {
-        const int last = fileTable->getLastRowSelected();
+        const int last = table.getLastRowSelected();
         const int row = selected.contains (last) ? last : selected[0];
-        const auto* r = liveModel->rowAt (row);
+        const auto* r = model->rowAt (row);
         if (r == nullptr || r->id < 1)
             return false;
-        startOrStopAudition (r->id);
+        window.startOrStopAudition (r->id);
         return true;
     }
-    if (centerTab == 1 && galaxy != nullptr)
+    auto* galaxy = window.galaxy();
+    if (window.centerTab() == 1 && galaxy != nullptr)
     {
         const auto& view = galaxy->getView();
         const auto id = view.selectedFileId;
         if (id > 0 && view.findPoint (id) != nullptr)
         {
             QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
-            startOrStopAudition (id);
+            window.startOrStopAudition (id);
             return true;
         }
     }
     return false;
 }
 
-bool QuilloBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
+bool WindowKeys::handleFileTableKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
@@ -123,17 +131,20 @@ bool QuilloBrowseEditor::handleFileTableKey (const juce::KeyPress& key)
         return ! mods.isCtrlDown() && handleSpaceKey();
 
     const int code = key.getKeyCode();
-    if (code < '0' || code > '5' || liveModel == nullptr)
+    auto* model = window.listModel();
+    if (code < '0' || code > '5' || model == nullptr)
         return false;
     const int stars = code - '0';
-    const auto selection = fileTable->getSelectedRows();
+    auto& table = *window.fileTable();
+    const auto selection = table.getSelectedRows();
     std::vector<std::int64_t> ids;
     for (int i = 0; i < selection.size(); ++i)
-        if (const auto* r = liveModel->rowAt (selection[i]); r != nullptr && r->id > 0)
+        if (const auto* r = model->rowAt (selection[i]); r != nullptr && r->id > 0)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    browse->edits().rateFiles (ids, stars);
-    fileTable->setSelectedRows (selection, juce::dontSendNotification);
+    window.edits().rateFiles (ids, stars);
+    table.setSelectedRows (selection, juce::dontSendNotification);
     return true;
 }
+} // namespace quillo::ui

@@ -1,32 +1,17 @@
-#include "ui/editor/ShellWidgets.h"
+#include "ui/shell/StatusPanel.h"
 
+#include "ui/shell/StatusFooterText.h"
 #include "ui/shell/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
 
-using quillo::ui::uiFont;
-
-QuilloBrowseEditor::ContentComp::ContentComp (QuilloBrowseEditor& owner) : editor (owner)
+namespace quillo::ui
 {
-    setInterceptsMouseClicks (false, true);
-}
-
-void QuilloBrowseEditor::ContentComp::resized()
-{
-    editor.layoutContent();
-}
-
-void QuilloBrowseEditor::ContentComp::paintOverChildren (juce::Graphics& g)
-{
-    editor.paintOverContent (g);
-}
-
-//==============================================================================
-QuilloBrowseEditor::Panel::Panel()
+StatusPanel::StatusPanel()
 {
     setName ("Status");
 }
 
-void QuilloBrowseEditor::Panel::paint (juce::Graphics& g)
+void StatusPanel::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     g.fillAll (background);
@@ -34,7 +19,7 @@ void QuilloBrowseEditor::Panel::paint (juce::Graphics& g)
     {
         const int barH = juce::jmin (4, h - 2);
         g.setColour (juce::Colour (0xffff8c00));
-        g.fillRect (1, h - 1 - barH, quillo::ui::Ui::roundHalfAway (progress * (w - 2)), barH);
+        g.fillRect (1, h - 1 - barH, Ui::roundHalfAway (progress * (w - 2)), barH);
     }
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRect (getLocalBounds(), 1);
@@ -53,7 +38,7 @@ void QuilloBrowseEditor::Panel::paint (juce::Graphics& g)
     g.drawText (leftText, 6, 0, juce::jmax (0, available), h, juce::Justification::centredLeft, true);
 }
 
-void QuilloBrowseEditor::Panel::showStatus (const quillo::ui::StatusFooterText& text)
+void StatusPanel::showStatus (const StatusFooterText& text)
 {
     if (! text.differsFrom (leftText, rightText, progress))
         return;
@@ -63,7 +48,7 @@ void QuilloBrowseEditor::Panel::showStatus (const quillo::ui::StatusFooterText& 
     repaint();
 }
 
-void QuilloBrowseEditor::Panel::showNotice (const juce::String& text, bool fullWidth)
+void StatusPanel::showNotice (const juce::String& text, bool fullWidth)
 {
     if (text == rightText && fullWidth == rightTextFullWidth)
         return;
@@ -72,12 +57,11 @@ void QuilloBrowseEditor::Panel::showNotice (const juce::String& text, bool fullW
     repaint();
 }
 
-void QuilloBrowseEditor::Panel::reserveRightWidth (int width)
+void StatusPanel::reserveRightWidth (int width)
 {
     if (width == reservedRightWidth)
         return;
     reservedRightWidth = width;
     repaint();
 }
-
-//==============================================================================
+} // namespace quillo::ui

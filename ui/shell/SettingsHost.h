@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QuilloSettings;
+
+namespace quillo::ui
+{
+class InspectorPanel;
+class OverlayHost;
+class SidebarController;
+class WindowSession;
+
+// The settings window over the whole window: the three ways its pages reach back into
+// the window, what the window re-reads when it closes, and the tooltip window those
+// settings switch (made at construction when the stored settings want it). Message thread.
+class SettingsHost
+{
+public:
+    // What the window answers; the parts are null until built.
+    struct Window
+    {
+        std::function<float()> uiScale;
+        std::function<void()> startLegacyReimport;
+        std::function<void()> showPluginOverview;
+        std::function<void (juce::Rectangle<int>)> showControllerPopover;
+        std::function<InspectorPanel*()> inspector;
+        std::function<SidebarController*()> sidebar;
+        // Playback settings may have changed what the staged file needs.
+        std::function<void()> refreshTransportStartArm;
+        std::function<void (bool)> setLiveTyping;
+    };
+
+    SettingsHost (juce::Component& editor, WindowSession& session, OverlayHost& overlays, QuilloSettings& settings, std::shared_ptr<std::atomic<bool>> closing,
+                  bool tooltipsEnabled, Window window);
+    SettingsHost (const SettingsHost&) = delete;
+    SettingsHost& operator= (const SettingsHost&) = delete;
+
+    // Ignored while one is open. Each callback does nothing once the window is closing or gone.
+    void showSettings();
+
+private:
+    void onSettingsClosed();
+
+    juce::Component& editor;
+    WindowSession& session;
+    OverlayHost& overlays;
+    QuilloSettings& settings;
+    std::shared_ptr<std::atomic<bool>> closing;
+    Window window;
+    bool tooltipsEnabled = true;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+};
+} // namespace quillo::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/shell/LastClickArea.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MidiStackGridComponent;
+
+namespace quillo::ui
+{
+class BrowseEdits;
+class FileTableBox;
+class FileTableModel;
+class GalaxyController;
+class OutputPort;
+
+// The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
+// table's key map (Space and the rating digits) and the last-click tracker that decides
+// what Space addresses. The tracker listens on the window for all nested children
+// while this lives. Message thread.
+class WindowKeys
+{
+public:
+    // What the window answers; the parts are null until built.
+    struct Window
+    {
+        std::function<FileTableBox*()> fileTable;
+        std::function<FileTableModel*()> listModel;
+        std::function<MidiStackGridComponent*()> grid;
+        std::function<GalaxyController*()> galaxy;
+        std::function<int()> centerTab;
+        std::function<BrowseEdits&()> edits;
+        std::function<void()> triggerPlayStop;
+        std::function<void (juce::int64)> startOrStopAudition;
+        std::function<void()> updateLeftButtons;
+        std::function<void()> showSettings;
+    };
+
+    // The tracker listens on the editor; Cmd+F takes the search field.
+    WindowKeys (juce::Component& editor, juce::TextEditor& searchField, OutputPort& output, Window window);
+    ~WindowKeys();
+    WindowKeys (const WindowKeys&) = delete;
+    WindowKeys& operator= (const WindowKeys&) = delete;
+
+    // The window's own keys; what they leave goes to commandKeyPressed.
+    bool keyPressed (const juce::KeyPress& key);
+    // Cmd+comma (Ctrl here) alone opens the settings, only while no modal card is up.
+    bool commandKeyPressed (const juce::KeyPress& key);
+    // Ends MIDI learn; false when it was not on.
+    bool endMidiLearn();
+    bool handleSpaceKey();
+    // The file table's key map; true when the key was used.
+    bool handleFileTableKey (const juce::KeyPress& key);
+
+    LastClickArea& getLastClickArea() noexcept { return lastClickArea; }
+
+private:
+    juce::Component& editor;
+    juce::TextEditor& searchField;
+    OutputPort& output;
+    Window window;
+    LastClickArea lastClickArea;
+};
+} // namespace quillo::ui
