@@ -1,6 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
 
-#include "ui/controller/LearnConflictPrompt.h"
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -129,6 +128,8 @@
 #include "ui/shell/SettingsHost.h"
 #include "ui/shell/LegacyImportHost.h"
 #include "ui/shell/MidiStackEditorActions.h"
+#include "ui/shell/ProcessorCallbacks.h"
+#include "ui/shell/StatusFooter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/about/AboutOverlay.h"
@@ -171,7 +172,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                                [this] { return isDragAndDropActive(); } });
-    // The window's own handlers first, so the folder drag's slice opens each tick.
+    // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
+    buildFolderDrag();
     followPoll();
 
     queryService = std::make_unique<BrowseQueryService>();
@@ -216,6 +218,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildDrawer();
     wireFilesInOut();
     wireSelectedFile();
+    buildStatusFooter();
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
     finishStartup();
 }
@@ -367,6 +370,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
+    header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
         quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
@@ -404,7 +408,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.activeTransform = [this] { return activeTransform(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
-    window.selectGalaxyPick = [this] (juce::int64 id) { selectGalaxyPick (id); };
+    window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
     window.focusGalaxyLater = [this]
     {
         juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
@@ -416,6 +420,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (
         quillo::ui::LibraryAudition::Ports { session->audition(), session->library(), session->output(), session->toolSettings() }, settings,
         std::move (window));
+    libraryAudition->followPoll (*windowEvents);
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
@@ -654,6 +659,7 @@ void QuilloBrowseEditor::buildSidebarController()
     window.activity = backgroundActivity();
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
                                                                live.folderSelection, closedFlag, std::move (window));
+    sidebar->followPoll (*windowEvents);
 }
 
 // The pinned chips are the sidebar's.
@@ -859,14 +865,16 @@ void QuilloBrowseEditor::buildGalaxy()
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
-    window.pointClicked = [this] (juce::int64 fileId) { onGalaxyPointClicked (fileId); };
+    window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
     { showFileContextMenu (std::move (items), screenPos, true); };
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
-    { startLibraryFileDrag (fileId, path, source); };
+    { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
+    galaxy->followPoll (*windowEvents);
 }
 
 GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
@@ -980,9 +988,24 @@ void QuilloBrowseEditor::buildBrowseController()
                 }
         updateLeftSelectionHighlights();
     };
+    window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
+    window.selectRowSilently = [this] (int row) { selectRowSilently (row); };
+    window.updateStatusBanner = [this] { updateStatusBanner(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
+}
+
+void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId) { browse->applySelectionEffect (fileId); }
+void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
+{
+    browse->edits().applyDescriptionLocally (fileId, text);
+}
+void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
+{
+    browse->showShiftTypeMenu (std::move (targets), std::move (base), area);
 }
 
 void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
@@ -1055,7 +1078,23 @@ void QuilloBrowseEditor::buildCentre()
     // Both are borrowed by every tab's table model, made in activateRestoredTab below.
     loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
-    patternCache->onPatternReady = [this] { onPatternsReady(); };
+    // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
+    patternCache->onPatternReady = [this]
+    {
+        if (closedFlag->load())
+            return;
+        if (fileTable != nullptr)
+            fileTable->repaint();
+        updateInspector();
+        if (galaxy != nullptr)
+            galaxy->getView().repaint();
+        if (getMidiStackGrid() != nullptr)
+            getMidiStackGrid()->repaint();
+        if (drawer != nullptr)
+            drawer->patternsReady();
+        if (detailRoll != nullptr)
+            detailRoll->completePendingNavigation();
+    };
     buildGalaxy();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
@@ -1359,6 +1398,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
                                                               session->output(), *patternCache, closedFlag, std::move (window));
+    midiStack->followPoll (*windowEvents);
 }
 
 MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
@@ -3090,6 +3130,7 @@ void QuilloBrowseEditor::buildFolderDrag()
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     folderDrag = std::make_unique<quillo::ui::FolderDragOut> (session->library(), session->toolSettings(), session->output(), std::move (window));
+    folderDrag->followPoll (*windowEvents);
 }
 void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { folderDrag->beginPreparation (folder); }
 void QuilloBrowseEditor::advanceFolderDragPreparation() { folderDrag->advancePreparation(); }
@@ -3102,8 +3143,6 @@ void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { folde
 
 void QuilloBrowseEditor::wireFilesInOut()
 {
-    buildFolderDrag();
-
     quillo::ui::WindowFolderDrop::Window dropWindow;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
@@ -3206,7 +3245,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
     // Their modal callbacks arrive after this and find the flag set.
-    learnConflictPrompt.reset();
+    if (processorCallbacks != nullptr)
+        processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
     startupSetup.reset();
     updateNotice.reset();
@@ -3274,17 +3314,148 @@ void QuilloBrowseEditor::stopPools()
     }
 }
 
+//==== The window's share of its poll ===========================================
+void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
+
+// What of the poll is the window's own: every tick its flags, the receipt and the first
+// showing; every slow tick the learn pills, a typed search, the transport-start arm, the
+// output choices, the audition's views and the welcome text.
+void QuilloBrowseEditor::followPoll()
+{
+    using namespace quillo::ui;
+    auto& events = *windowEvents;
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        // The background scan timer holds off while any tab's query runs.
+        bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();
+        for (const auto& tab : tabs)
+            queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
+        if (queryInFlight)
+            session->library().stampActivity();
+
+        updateNotice->tick();
+        if (receipt.expireIfDue() && footer != nullptr)
+            footer->showNotice ({}, false);
+
+        // The first tick on screen takes the size the host gave the window.
+        if (! firstShowChecked && isShowing() && getPeer() != nullptr)
+        {
+            firstShowChecked = true;
+            reconcileLogicalSizeFromCurrentBounds ("first-show");
+            if (! shownOnce)
+            {
+                shownOnce = true;
+                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (logicalW)
+                                  + "x" + juce::String (logicalH));
+                if (attentionPulsePending)
+                {
+                    attentionPulsePending = false;
+                    settings.setValue ("chevronAttentionPulseSeen", true);
+                    leftToggle.startAttention();
+                    inspectorToggle.chevron.startAttention();
+                    drawer->getDrawerToggle().startAttention();
+                }
+            }
+        }
+    }));
+    pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
+    {
+        if (work.scanning != noHitsOfferSawScan)
+        {
+            noHitsOfferSawScan = work.scanning;
+            updateNoHitsOffer();
+        }
+        if (scanCancelButton.isVisible() != work.busy)
+        {
+            scanCancelButton.setVisible (work.busy);
+            scanCancelButton.setEnabled (work.busy);
+        }
+        if (footer != nullptr)
+            footer->reserveRightWidth (work.busy ? 100 : 0);
+    }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        if (learnPills != nullptr)
+            learnPills->updateVisibility();
+        // A typed search waits for the slow tick, so a burst of keys searches once.
+        if (live.searchRefreshPending)
+        {
+            live.searchRefreshPending = false;
+            clearSimilarity();
+            refreshFiles();
+        }
+        maintainTransportStartArm();
+        refreshOutputChoices();
+        updateAuditionUi();
+        if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
+            content->repaint (fileTable->getBounds());
+    }));
+}
+
+// Subscribes after every other part of the window, so it reads what their slow ticks changed.
+void QuilloBrowseEditor::buildStatusFooter()
+{
+    quillo::ui::StatusFooter::Window window;
+    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.header = [this] { return header.get(); };
+    window.selectedFile = [this] { return selectedFile.get(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
+    window.loadingVisible = [this] { return loadingLabel.isVisible(); };
+    window.statusHint = [this] { return browserNoticeText; };
+    window.transientNotice = [this] { return receipt.getText(); };
+    window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
+    window.footerBuilt = [this] { return footer != nullptr; };
+    window.showStatus = [this] (const quillo::ui::StatusFooterText& text) { footer->showStatus (text); };
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
+}
+
+void QuilloBrowseEditor::updateStatusFooter() { statusFooter->update(); }
+
+void QuilloBrowseEditor::installProcessorCallbacks()
+{
+    quillo::ui::ProcessorCallbacks::Window window;
+    window.sidebar = [this] { return sidebar.get(); };
+    window.galaxy = [this] { return galaxy.get(); };
+    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.listModel = [this] { return liveModel.get(); };
+    window.table = [this] { return fileTable.get(); };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.centerTab = [this] { return centerTab; };
+    window.clearSearchSilently = [this]
+    {
+        searchField.setText ({}, juce::dontSendNotification);
+        live.search = {};
+        live.searchRefreshPending = false;
+        updateSearchControls();
+    };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
+    window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
+    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.queryService = [this] { return queryService.get(); };
+    window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
+        *this, quillo::ui::ProcessorCallbacks::Ports { session->audition(), session->grid(), session->library(), session->output() },
+        closedFlag, std::move (window));
+    processorCallbacks->install();
+}
+
 void QuilloBrowseEditor::clearProcessorCallbacks()
 {
-    processorRef.getLibraryOperations().callbacks() = {};
-    processorRef.onControllerAction = nullptr;
-    processorRef.onRemoteDefinitionChange = nullptr;
-    processorRef.onRemoteShowBrowse = nullptr;
-    processorRef.onStackColumnFill = nullptr;
-    processorRef.onStackCellFlash = nullptr;
-    if (auto* adapter = processorRef.getMidiInputAdapter())
-        adapter->onLearnConflict = nullptr;
+    if (processorCallbacks != nullptr)
+        processorCallbacks->clear();
 }
+
+void QuilloBrowseEditor::triggerPlayStop() { processorCallbacks->triggerPlayStop(); }
+void QuilloBrowseEditor::triggerOctaveShift (int delta) { processorCallbacks->triggerOctaveShift (delta); }
+void QuilloBrowseEditor::triggerSemitoneShift (int delta) { processorCallbacks->triggerSemitoneShift (delta); }
 
 void QuilloBrowseEditor::saveWindowGeometry()
 {
@@ -3558,7 +3729,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
     actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
-    { startLibraryFileDrag (id, path, source); };
+    { browse->startLibraryFileDrag (id, path, source); };
     actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
     actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };

@@ -44,7 +44,7 @@ namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
 class AutoSplitOverlay;
-namespace quillo::master { struct AutoSplitProposal; struct RemoteDefinitionChange; }
+namespace quillo::master { struct AutoSplitProposal; }
 class VariationsPanel;
 class KeyShiftPanel;
 struct TransformChain;
@@ -104,7 +104,8 @@ struct FolderDragSnapshot;
 class WindowFolderDrop;
 class FolderExport;
 struct BulkExportJob;
-class LearnConflictPrompt;
+class ProcessorCallbacks;
+class StatusFooter;
 class OverlayHost;
 class SessionPoll;
 class WindowSession;
@@ -367,7 +368,7 @@ public:
     const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
     const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
-    //==== Acting on files from the list (BrowseListActions.cpp) ===================
+    //==== Acting on files from the list (the browse controller's) ===================
     // Every decision reads the processor's audition state afresh.
     void startOrStopAudition (juce::int64 fileId);
     void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
@@ -382,10 +383,6 @@ public:
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
     // The type menu over the area; its result replaces the type list of every target.
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
-    static juce::PopupMenu buildTypeMenu (const juce::String& baseClassification);
-    void applyTypeMenuResult (const std::vector<juce::int64>& targets, int result);
-    const std::vector<juce::int64>& getTypeMenuTargets() const noexcept;
-    bool isTypeWritePending() const noexcept;
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
     // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
@@ -400,11 +397,6 @@ public:
     void findSimilarInGalaxy (juce::int64 dbId);
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
     const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
-    //==== The galaxy pick and file drags (InspectorGalaxyWiring.cpp) ====
-    // A pick on the map: stops the file when it sounds, is armed or about to start, else selects and auditions it.
-    void onGalaxyPointClicked (juce::int64 fileId);
-    // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
-    void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
@@ -603,8 +595,6 @@ public:
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
-    // The pattern cache finished patterns: every user of them repaints.
-    void onPatternsReady();
     // The footer's Cancel: the running scan job and the backfill stop.
     void cancelLibraryScan();
     // New watched roots in a tab of their own; the previous untouched one gives way.
@@ -653,21 +643,12 @@ public:
     void finishStartup();
     // Composes the footer from the window's state; repaints it only on a change.
     void updateStatusFooter();
-    quillo::ui::StatusFooterInputs statusFooterInputs() const;
     // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
     void triggerPlayStop();
     void triggerOctaveShift (int delta);
     void triggerSemitoneShift (int delta);
-    void onControllerAction (int action);
-    bool onRemoteShowBrowse (bool isGenre, const juce::String& name);
-    void onRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change);
-    bool onHostTransportStart();
-    void onGalaxyDataChanged();
-    void onRecentChanged();
-    // A cached query whose result depends on the Recent list.
-    static bool isRecentDependentQueryKey (const juce::String& key);
-    quillo::ui::LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
-    std::uint32_t getLastSeenLibraryCounter() const noexcept;
+    // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
+    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -675,8 +656,6 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    // A galaxy pick becomes the selected file, in the list when it is loaded there.
-    void selectGalaxyPick (juce::int64 fileId);
     void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -699,8 +678,6 @@ private:
     void buildMidiStack();
     // The file table's callbacks that act on files (the browse controller's).
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
-    void onTypeCellClicked (int row, juce::Rectangle<int> area);
-    void onShowTypeMenu();
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
     void saveWindowGeometry();
@@ -903,26 +880,19 @@ private:
     std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<quillo::ui::FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (EditorStartup, EditorPoll, ProcessorCallbacks) ==============
+    //==== Live window (EditorStartup, the poll, the processor's callbacks) ==========
     void installProcessorCallbacks();
     void runFirstRefreshes();
-    void startAttentionPulse();
-    // The window's handlers of the poll's events (EditorPoll.cpp).
+    // The window's own handlers of the poll's events.
     void followPoll();
-    void pollEveryTick (double nowMs);
-    void pollSlowTick();
-    void showLibraryWork (bool scanning, bool busy);
-    void updateNotices();
-    juce::int64 transposeTargetFileId() const;
-    quillo::ui::ScanPhaseTiming scanPhaseTiming;
-    std::unique_ptr<quillo::ui::LearnConflictPrompt> learnConflictPrompt;
+    void buildStatusFooter();
+    std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
+    std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
     // The scan state the no-hits offer last saw: the offer waits out a scan.
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-    int truncationNotes = -1;
-    juce::uint32 truncationNoticeMs = 0;
 
 
 public:

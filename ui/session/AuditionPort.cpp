@@ -238,4 +238,11 @@ bool AuditionPort::isShuttingDown() const
     messageThread.assertCurrentThread();
     return processor.shutdownFlagShare()->load();
 }
+
+void AuditionPort::setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed)
+{
+    messageThread.assertCurrentThread();
+    processor.onHostTransportStart = std::move (hostStart);
+    processor.onCommitArmedAudition = std::move (commitArmed);
+}
 } // namespace quillo::ui

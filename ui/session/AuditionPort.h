@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QuilloMasterProcessor;
 struct TransformChain;
@@ -107,6 +108,8 @@ public:
     juce::String autoFollowLogPrefix() const;
     // The processor is being torn down.
     bool isShuttingDown() const;
+    // What the window does when the host transport starts, and its commit of the staged clip.
+    void setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed);
 
 private:
     QuilloMasterProcessor& processor;

@@ -116,6 +116,25 @@ void GridPort::stopStackColumn (int column)
     processor.stopStackColumn (column);
 }
 
+void GridPort::playStackAll()
+{
+    messageThread.assertCurrentThread();
+    processor.playStackAll();
+}
+
+bool GridPort::commitTransportArmedRows()
+{
+    messageThread.assertCurrentThread();
+    bool committed = false;
+    const juce::ScopedLock hold (processor.getProcessorLock());
+    if (processor.getAutoFollowTarget() == QuilloMasterProcessor::AutoFollowTarget::MidiStack)
+        for (int r = 0; r < 4 && ! committed; ++r)
+            committed = processor.getRowPublisher().rowTransportArmed (r);
+    if (committed)
+        processor.commitStackAllPlaybackStateNoPublish();
+    return committed;
+}
+
 void GridPort::stopStack()
 {
     messageThread.assertCurrentThread();

@@ -79,6 +79,10 @@ public:
     void stopRow (int row);
     void stopStackColumn (int column);
     void stopStack();
+    void playStackAll();
+    // While the grid follows the host transport: the rows armed for the transport start
+    // are committed (under the lock, without a publish); false when none was armed.
+    bool commitTransportArmedRows();
     // Stops the grid and asks the host's notes off.
     void stopStackAndPanic();
     void clearStackCell (int row, int column);

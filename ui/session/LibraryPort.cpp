@@ -112,6 +112,20 @@ bool LibraryPort::isGenreRedetectionRunning() const
     return processor.getLibraryOperations().libraryOpen().genreRedetectState->running.load();
 }
 
+LibraryPort::WorkProgress LibraryPort::getWorkProgress() const
+{
+    messageThread.assertCurrentThread();
+    auto& libraryOpen = processor.getLibraryOperations().libraryOpen();
+    WorkProgress progress;
+    progress.scan = { libraryOpen.isLibraryScanning(), libraryOpen.scanProgressDone.load(), libraryOpen.scanProgressTotal.load(),
+                      libraryOpen.scanProgressPhase.load() };
+    const auto& backfill = *libraryOpen.backfillProgress;
+    progress.backfill = { backfill.running.load(), backfill.done.load(), backfill.total.load(), 0 };
+    const auto& redetect = *libraryOpen.genreRedetectState;
+    progress.redetect = { redetect.running.load(), redetect.processed.load(), redetect.total.load(), 0 };
+    return progress;
+}
+
 void LibraryPort::stampActivity()
 {
     messageThread.assertCurrentThread();

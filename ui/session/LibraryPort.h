@@ -71,6 +71,18 @@ public:
     static std::uint32_t libraryChangeCounterOf (QuilloMasterProcessor& processor);
     std::int64_t getCachedContentSeq() const;
     bool isGenreRedetectionRunning() const;
+    // How far the scan, the backfill and the genre re-detection are, read at once.
+    struct WorkProgress
+    {
+        struct Part
+        {
+            bool running = false;
+            std::int64_t done = 0, total = 0;
+            int phase = 0; // the scan's: 0 files, 1 galaxy layout, 2 database optimisation
+        };
+        Part scan, backfill, redetect;
+    };
+    WorkProgress getWorkProgress() const;
     // A user action in the library holds back its background passes for a while.
     void stampActivity();
     bool hasFilesUnderPath (const juce::String& folderPath) const;

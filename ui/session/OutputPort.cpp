@@ -266,4 +266,33 @@ void OutputPort::refreshTransportStartArm()
     messageThread.assertCurrentThread();
     processor.refreshTransportStartArm();
 }
+
+void OutputPort::setRemoteHandlers (std::function<bool (bool, const juce::String&)> showBrowse,
+                                    std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange)
+{
+    messageThread.assertCurrentThread();
+    processor.onRemoteShowBrowse = std::move (showBrowse);
+    processor.onRemoteDefinitionChange = std::move (definitionChange);
+}
+
+void OutputPort::setControllerHandlers (std::function<void (int)> action, std::function<void (int)> columnFill,
+                                        std::function<void (int, int)> cellFlash)
+{
+    messageThread.assertCurrentThread();
+    processor.onControllerAction = std::move (action);
+    processor.onStackColumnFill = std::move (columnFill);
+    processor.onStackCellFlash = std::move (cellFlash);
+}
+
+void OutputPort::clearRemoteAndControllerHandlers()
+{
+    messageThread.assertCurrentThread();
+    processor.onControllerAction = nullptr;
+    processor.onRemoteDefinitionChange = nullptr;
+    processor.onRemoteShowBrowse = nullptr;
+    processor.onStackColumnFill = nullptr;
+    processor.onStackCellFlash = nullptr;
+    if (auto* adapter = processor.getMidiInputAdapter())
+        adapter->onLearnConflict = nullptr;
+}
 } // namespace quillo::ui

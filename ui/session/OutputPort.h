@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QuilloMasterProcessor;
 class LoopbackCommandServer;
@@ -18,6 +19,7 @@ namespace quillo::master
 class MidiInputAdapter;
 class MidiOutputSink;
 enum class AutoFollowTarget : int32_t;
+struct RemoteDefinitionChange;
 }
 
 namespace quillo::ui
@@ -97,6 +99,13 @@ public:
     int getLaunchQuantization() const;
     // The processor stages or drops the transport-start clip after a launch setting changed.
     void refreshTransportStartArm();
+    //==== What the remote commands and the controller input ask of the window ====
+    void setRemoteHandlers (std::function<bool (bool isGenre, const juce::String& name)> showBrowse,
+                            std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange);
+    void setControllerHandlers (std::function<void (int action)> action, std::function<void (int column)> columnFill,
+                                std::function<void (int row, int column)> cellFlash);
+    // Both above, and the controller input's learn-conflict question, are emptied.
+    void clearRemoteAndControllerHandlers();
 
 private:
     QuilloMasterProcessor& processor;

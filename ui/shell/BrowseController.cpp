@@ -8,9 +8,11 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "ui/shell/GalaxyController.h"
 #include "core/genres/GenreManager.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/Reveal.h"
@@ -149,7 +151,64 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
     window.refreshFiles();
 }
 
+//==== The selected file ==========================================================
+void BrowseController::applySelectionEffect (juce::int64 fileId)
+{
+    auto& live = window.liveState();
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = false;
+    window.rememberSelectedFile (fileId);
+    live.pendingRevealFileId = 0;
+    if (auto* galaxy = window.galaxy())
+        galaxy->selectFile (fileId);
+    if (const auto* model = window.listModel(); model != nullptr)
+        if (const auto* row = model->firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
+            QuilloLog::write ("Selected file: " + row->filePath);
+    window.updateInspector();
+    window.autoPlaySelection (fileId);
+}
+
+void BrowseController::selectGalaxyPick (juce::int64 fileId)
+{
+    auto& live = window.liveState();
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = true;
+    library.stampActivity();
+    window.rememberSelectedFile (fileId);
+    live.pendingRevealFileId = 0;
+    const auto* model = window.listModel();
+    const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
+    if (! rows.empty())
+    {
+        window.selectRowSilently (rows.front());
+    }
+    else
+    {
+        window.table().deselectAllRows();
+        window.updateStatusBanner();
+    }
+
+    if (auto* galaxy = window.galaxy())
+        galaxy->getView().selectFile (fileId);
+    window.updateInspector();
+}
+
 //==== Dragging files out ==========================================================
+void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source)
+{
+    const juce::File file (path);
+    if (fileId <= 0 || path.isEmpty() || ! file.existsAsFile())
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
+    if (container == nullptr)
+        return;
+    window.stopAuditionForDrag();
+    const juce::StringArray paths { path };
+    const juce::Array<juce::int64> ids { fileId };
+    container->startDragging (makeStackDragDescription (paths, ids), &source, makeLoopAwareDragImage (paths, fileId), true, nullptr,
+                              nullptr);
+}
+
 juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     // Loop regions are not kept yet, so the whole pattern shows.

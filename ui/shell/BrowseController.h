@@ -27,6 +27,7 @@ class FileMenuEdits;
 class FileTextInputOverlay;
 class FileTableBox;
 class FileTableModel;
+class GalaxyController;
 class GridPort;
 class LibraryPort;
 class LoopRegionStore;
@@ -121,6 +122,14 @@ public:
         std::function<juce::String (const FolderSelection&)> folderSourceTitle;
         // The folder tree shows the roots selected and open, without reporting a new source.
         std::function<void (const std::vector<juce::int64>&)> showRootsSelected;
+        // The settings keep the file last selected for the next window.
+        std::function<void (juce::int64)> rememberSelectedFile;
+        std::function<GalaxyController*()> galaxy;
+        // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
+        std::function<void (juce::int64)> autoPlaySelection;
+        // The row becomes the table's one selected row without a selection callback.
+        std::function<void (int)> selectRowSilently;
+        std::function<void()> updateStatusBanner;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -136,7 +145,16 @@ public:
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
 
+    //==== The selected file ========================================================
+    // A file selected in the list becomes the window's selected file: the galaxy, the
+    // inspector and the audition follow.
+    void applySelectionEffect (juce::int64 fileId);
+    // A galaxy pick becomes the selected file, in the list when it is loaded there.
+    void selectGalaxyPick (juce::int64 fileId);
+
     //==== Dragging files out ========================================================
+    // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
+    void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
     void startFileDrag (int row);
     // What a drag leaving the window hands the system: a folder's files, or each file's

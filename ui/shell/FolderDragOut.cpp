@@ -239,4 +239,13 @@ void FolderDragOut::dragEnded()
     if (folderDragNotice != nullptr)
         folderDragNotice->dragEnded();
 }
+
+void FolderDragOut::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (folderDragSnapshot != nullptr)
+            advancePreparation();
+    }));
+}
 } // namespace quillo::ui

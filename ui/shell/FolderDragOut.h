@@ -2,6 +2,7 @@
 
 #include "library/records/FolderFileItem.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,6 +64,9 @@ public:
     bool isFolderDragUnchanged() const noexcept { return folderDragUnchanged; }
     bool isFolderDragTooMany() const noexcept { return folderDragTooMany; }
 
+    // A preparation in progress resolves its next slice on every tick of the poll.
+    void followPoll (WindowEvents& events);
+
 private:
     // One slice of the snapshot's files; true once every file is resolved.
     bool resolveSlice (FolderDragSnapshot& snap);
@@ -79,6 +83,7 @@ private:
     bool folderDragUnchanged = false, folderDragTooMany = false;
     // Made on first use and kept, hidden when not needed.
     std::unique_ptr<FolderDragNotice> folderDragNotice;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (FolderDragOut)
 };

@@ -281,4 +281,13 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
                 });
         });
 }
+
+void GalaxyController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        if (isReloadPending() && ! window.libraryBusy())
+            reloadAfterScan();
+    }));
+}
 } // namespace quillo::ui

@@ -4,6 +4,7 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/shell/GalaxyScope.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,6 +51,8 @@ public:
         std::function<void (juce::int64, const juce::String&, juce::Component&)> startFileDrag;
         // The active tab's list, for a file's live rating, row time and type; may be null.
         std::function<const FileTableModel*()> listModel;
+        // A scan or another library job runs.
+        std::function<bool()> libraryBusy;
     };
 
     // The view joins content hidden; its patterns come from the window's cache.
@@ -93,6 +96,9 @@ public:
     GalaxyTooltipData galaxyTooltipDataFor (juce::int64 fileId) const;
     void showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos);
 
+    // On the poll's slow tick a layout that waited out a busy library reloads.
+    void followPoll (WindowEvents& events);
+
 private:
     void wireGalaxyHooks();
     void buildGalaxyScope();
@@ -114,6 +120,7 @@ private:
     std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (GalaxyController)
 };

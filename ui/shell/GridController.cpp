@@ -58,4 +58,9 @@ std::pair<double, double> GridController::loopRegionBeatsForFile (juce::int64 fi
         return { 0.0, 0.0 };
     return { region->start * axis, (region->end - region->start) * axis };
 }
+
+void GridController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { view->refresh(); }));
+}
 } // namespace quillo::ui

@@ -4,6 +4,7 @@
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "ui/notes/StackCellContext.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class MidiStackGridComponent;
 class NotePatternCache;
@@ -63,11 +65,15 @@ public:
     // A library file's stored loop as (start, length) in beats; (0, 0) when none.
     std::pair<double, double> loopRegionBeatsForFile (juce::int64 fileId) const;
 
+    // The grid view takes the processor's snapshot on every slow tick of the poll.
+    void followPoll (WindowEvents& events);
+
 private:
     LibraryPort& library;
     Window window;
     std::unique_ptr<MidiStackGridComponent> view;
     std::unique_ptr<MidiStackEditorActions> actions;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (GridController)
 };

@@ -584,4 +584,13 @@ void HeaderController::showDawSetupCallout()
     box.setLookAndFeel (&lookAndFeel);
     dawSetupCallout = &box;
 }
+
+void HeaderController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        followDawSetup();
+        followDisplay();
+    }));
+}
 } // namespace quillo::ui

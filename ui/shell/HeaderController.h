@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/session/WindowEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class MidiStackGridComponent;
 class QuilloSettings;
@@ -106,6 +109,9 @@ public:
     EkgStopButton& getStopAllButton() const noexcept { return *stopAllButton; }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
 
+    // On the poll's slow tick the DAW setup callout and the display follow.
+    void followPoll (WindowEvents& events);
+
 private:
     void build();
     void buildOutputBar();
@@ -139,6 +145,7 @@ private:
     std::unique_ptr<HelpChipButton> helpButton;
     std::unique_ptr<HeaderSeparator> secondSeparator;
     juce::Rectangle<int> lastDisplayUserArea;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderController)
     JUCE_DECLARE_NON_COPYABLE (HeaderController)

@@ -680,4 +680,9 @@ void LibraryAudition::updateTablePlayhead (const State& state)
     }
     repaintRows (model.armedFileId);
 }
+
+void LibraryAudition::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { updatePlayhead(); }));
+}
 } // namespace quillo::ui

@@ -2,10 +2,12 @@
 
 #include "master/audition/AuditionStateReport.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class AutoSplitOverlay;
 class QuilloSettings;
@@ -142,6 +144,9 @@ public:
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
 
+    // The playheads follow the audition on every tick of the poll.
+    void followPoll (WindowEvents& events);
+
 private:
     void restartLibraryAudition (juce::int64 fileId, const TransformChain& chain, double position);
     void handOverLoopRegion (juce::int64 fileId);
@@ -176,6 +181,7 @@ private:
     bool lastRawPatternTitle = false;
     bool inspectorTransformsSynced = false;
     NowPlaying nowPlaying;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryAudition)
 };

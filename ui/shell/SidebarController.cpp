@@ -1255,4 +1255,14 @@ void SidebarController::onFolderScanFinished (juce::int64 folderId, bool complet
     if (folderReveal != nullptr)
         folderReveal->onFolderScanFinished (folderId, completed);
 }
+
+void SidebarController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { folderReveal->expireHighlight(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        pollSlowTick();
+        updateSectionButtons();
+    }));
+}
 } // namespace quillo::ui

@@ -7,6 +7,7 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/sidebar/BackgroundActivity.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -221,6 +222,10 @@ public:
     // A finished folder scan: open subfolders recounted and copied folders revealed.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged);
 
+    // The poll's ticks: a folder highlight expires; on the slow tick the passes resume and
+    // the counts and section buttons follow.
+    void followPoll (WindowEvents& events);
+
 private:
     void wireRootPresence();
     void wireFolderReveal();
@@ -269,6 +274,7 @@ private:
     std::unique_ptr<MembershipBuilds> membershipBuilds;
     std::unique_ptr<CollectionCounts> collectionCounts;
     std::unique_ptr<CountUpLabel> fileCountLabel;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

@@ -686,6 +686,19 @@ void ToolDrawer::followToolSettingChanges()
         keyShiftPanel->repaint();
         window.transformChanged();
     }));
+    // A groove edit re-auditions once the edits pause.
+    toolSettingSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick& tick) { pollGrooveReaudition (tick.nowMs); }));
+}
+
+void ToolDrawer::patternsReady()
+{
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->refreshReferenceThumbnail();
+        chordFitPanel->repaint();
+    }
+    if (analysisPanel != nullptr)
+        analysisPanel->refreshSimilarPreviews();
 }
 
 void ToolDrawer::refreshGroovePreview()

@@ -171,6 +171,8 @@ public:
     // The groove and drum-map stages on or off, with their panels, tabs and pills.
     void setGrooveEnabled (bool on);
     void applyDrumMapEnabled (bool on);
+    // The pattern cache finished patterns: the chord fit's reference and the analysis's similar files show them.
+    void patternsReady();
     // The groove preview follows a new chain; the panels' playheads follow the audition.
     void refreshGroovePreview();
     void followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);

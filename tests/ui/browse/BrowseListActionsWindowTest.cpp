@@ -326,36 +326,36 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
 
     // A row outside the selection alone; inside, every loaded selected row.
     model->onTypeCellClicked (3, { 10, 10, 60, 20 });
-    EXPECT_EQ (e.getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
+    EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
     model->onTypeCellClicked (1, { 10, 10, 60, 20 });
-    EXPECT_EQ (e.getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
+    EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
 
     // Escape on the open menu writes nothing.
     model->onShowTypeMenu();
-    EXPECT_TRUE (e.getTypeMenuTargets().empty());
+    EXPECT_TRUE (e.getBrowse().getTypeMenuTargets().empty());
     drainQueuedMessages();
     juce::PopupMenu::dismissAllActiveMenus();
     drainQueuedMessages();
-    EXPECT_FALSE (e.isTypeWritePending());
+    EXPECT_FALSE (e.getBrowse().isTypeWritePending());
 
     // Bass for both, then "None (-)" for one: an empty list.
-    e.applyTypeMenuResult ({ ids[0], ids[1] }, 2);
-    EXPECT_TRUE (e.isTypeWritePending());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.isTypeWritePending(); }, quillo::test::failureDeadline));
+    e.getBrowse().applyTypeMenuResult ({ ids[0], ids[1] }, 2);
+    EXPECT_TRUE (e.getBrowse().isTypeWritePending());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (0)->classification, "bass");
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification, "bass");
-    e.applyTypeMenuResult ({ ids[1] }, 9);
+    e.getBrowse().applyTypeMenuResult ({ ids[1] }, 9);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification.isEmpty(); },
                                     5000ms));
 
     // The menu ticks the stored types, and None for an empty list.
-    const auto menu = QuilloBrowseEditor::buildTypeMenu ("drums; bass");
+    const auto menu = quillo::ui::BrowseController::buildTypeMenu ("drums; bass");
     juce::StringArray ticked;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (it.getItem().isTicked)
             ticked.add (it.getItem().text);
     EXPECT_EQ (ticked.joinIntoString (","), "Drums,Bass");
-    const auto empty = QuilloBrowseEditor::buildTypeMenu ({});
+    const auto empty = quillo::ui::BrowseController::buildTypeMenu ({});
     for (juce::PopupMenu::MenuItemIterator it (empty); it.next();)
         EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 9) << it.getItem().itemID;
 }

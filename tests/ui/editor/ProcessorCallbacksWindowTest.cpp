@@ -19,6 +19,8 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
@@ -67,7 +69,7 @@ protected:
     // Until the window's poll has seen the library's change counter and the reload it started has ended.
     void settle()
     {
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getLastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getSessionPoll().lastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
     }
 
     int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
@@ -89,7 +91,7 @@ TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerCh
     other.notifyLibraryChanged(); // two writes between two slow ticks: one reload
     settle();
     EXPECT_EQ (generation(), before + 1);
-    EXPECT_EQ (e.getLastSeenLibraryCounter(), (std::uint32_t) other.libraryChangeCounter());
+    EXPECT_EQ (e.getSessionPoll().lastSeenLibraryCounter(), (std::uint32_t) other.libraryChangeCounter());
 
     other.notifyLibraryChanged();
     settle();
@@ -108,8 +110,8 @@ TEST_F (ProcessorCallbacksWindow, ATypeEditOfThisWindowKeepsTheListAndTheNextCha
 {
     auto& e = open();
     const int before = generation();
-    e.applyTypeMenuResult ({ ids[2] }, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.isTypeWritePending(); }, quillo::test::failureDeadline));
+    e.getBrowse().applyTypeMenuResult ({ ids[2] }, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&e] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
     settle();
     EXPECT_EQ (generation(), before) << "the type edit patched the rows; no reload";
     processor->getLibraryOperations().announceLibraryChange();
@@ -163,8 +165,8 @@ TEST_F (ProcessorCallbacksWindow, TheRecentRuleDropsOnlyQueriesThatDependOnRecen
     const auto plain = browseMatchKey (query, 1);
     query.recent = 1;
     const auto recent = browseMatchKey (query, 1);
-    EXPECT_FALSE (QuilloBrowseEditor::isRecentDependentQueryKey (plain)) << plain;
-    EXPECT_TRUE (QuilloBrowseEditor::isRecentDependentQueryKey (recent)) << recent;
+    EXPECT_FALSE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (plain)) << plain;
+    EXPECT_TRUE (quillo::ui::ProcessorCallbacks::isRecentDependentQueryKey (recent)) << recent;
 }
 
 TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
@@ -228,7 +230,7 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
     using Mapping = quillo::master::controller::Mapping;
     adapter->onLearnConflict ({ Key::ccButton, 22, 1, 0 }, { (Mapping::ActionType) 7, -1, -1 }, { Key::ccButton, 21, 1, 0 },
                               { (Mapping::ActionType) 9, -1, -1 }, [&answer] (bool replace) { answer = replace; });
-    auto* alert = e.getLearnConflictPrompt()->getOpenAlert();
+    auto* alert = e.getProcessorCallbacks().getLearnConflictPrompt()->getOpenAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->isCurrentlyModal());
     alert->exitModalState (0);

@@ -1,0 +1,103 @@
+#include "ui/shell/StatusFooter.h"
+
+#include "ui/browse/FileTableModel.h"
+#include "ui/header/HeaderOutputBar.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/HeaderController.h"
+
+namespace quillo::ui
+{
+StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& events, Window w)
+    : audition (a), library (l), window (std::move (w))
+{
+    subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
+    {
+        truncationNotes = cut.totalNotes;
+        truncationNoticeMs = juce::Time::getMillisecondCounter();
+    }));
+    subscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        expireNotices();
+        update();
+    }));
+}
+
+void StatusFooter::expireNotices()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
+        truncationNotes = -1;
+    if (auto* selected = window.selectedFile())
+        selected->expireMissingNotice (now);
+}
+
+StatusFooterInputs StatusFooter::inputs() const
+{
+    StatusFooterInputs in;
+    if (const auto* grid = window.stackGrid())
+    {
+        const auto& snapshot = grid->getSnapshot();
+        for (size_t r = 0; r < 4; ++r)
+        {
+            const auto& row = snapshot.rows[r];
+            in.rows[r].label = row.label;
+            in.rows[r].playing = row.playing;
+            in.rows[r].playingColumn = row.liveColumn;
+            if (juce::isPositiveAndBelow (row.liveColumn, 4))
+                in.rows[r].cellBars = snapshot.cells[r][(size_t) row.liveColumn].bars;
+        }
+    }
+    const auto state = audition.getAuditionState();
+    in.auditionPlaying = state.playing && state.dbId > 0;
+    in.auditionWaiting = ! state.playing && state.launchArmed;
+    if (in.auditionPlaying)
+        in.playingName = juce::File (state.filePath).getFileNameWithoutExtension();
+    if (const auto* header = window.header())
+    {
+        const auto& bar = header->getOutputBar();
+        in.previewIsReceiver = bar.receiverModeActive;
+        in.connectedReceivers = bar.liveReceiverCount;
+        in.noReceiverSelected = bar.noReceiverChosen;
+    }
+    in.receiverOffline = state.receiverMissing != 0;
+
+    const auto work = library.getWorkProgress();
+    in.scan = { work.scan.running, work.scan.done, work.scan.total, work.scan.phase };
+    in.backfill = { work.backfill.running, work.backfill.done, work.backfill.total, 0 };
+    in.redetect = { work.redetect.running, work.redetect.done, work.redetect.total, 0 };
+    const auto* selected = window.selectedFile();
+    if (selected != nullptr)
+        in.inspectedBars = selected->selectedFileBars;
+
+    const auto* model = window.listModel();
+    const auto& live = window.liveState();
+    in.hasTableModel = model != nullptr;
+    in.tableRows = model != nullptr ? model->totalRows : 0;
+    in.loadingVisible = window.loadingVisible();
+    in.columnFilterActive = live.columnFilters.hasActiveFilters();
+    in.searchText = live.search;
+    in.statusHint = window.statusHint();
+    if (selected != nullptr && selected->missingNoticeActive)
+        in.missingFilePath = selected->missingFileName;
+    in.cellTruncationNotes = truncationNotes;
+    in.transientNotice = window.transientNotice();
+
+    if (window.pointerOverWindow() && juce::Process::isForegroundProcess())
+    {
+        const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+        in.shiftHeld = mods.isShiftDown();
+        in.commandHeld = mods.isCommandDown();
+    }
+    in.nowMs = juce::Time::getMillisecondCounter();
+    return in;
+}
+
+void StatusFooter::update()
+{
+    if (window.footerBuilt())
+        window.showStatus (StatusFooterText::compose (inputs(), scanPhaseTiming));
+}
+} // namespace quillo::ui
