@@ -880,7 +880,7 @@ private:
     std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<quillo::ui::FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (EditorStartup, the poll, the processor's callbacks) ==========
+    //==== Live window (start-up, the poll, the processor's callbacks) ============
     void installProcessorCallbacks();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
