@@ -7,6 +7,8 @@
 #include "library/db/IdJsonArray.h"
 #include "library/db/MetadataNearness.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -188,6 +190,24 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarByMetad
     if (! ids)
         return result;
     return suggestionRecordsInOrder (db, *ids);
+}
+
+LibraryChangeStamp QuilloDatabase::markForMetadataReadAhead() const
+{
+    return sqlite3_get_autocommit (db) == 0 ? LibraryChangeStamp() : LibraryChangeStamp::of (db);
+}
+
+std::shared_ptr<MetadataNearness> QuilloDatabase::readMetadataAhead() const
+{
+    auto readAhead = std::make_shared<MetadataNearness>();
+    return readAhead->read (db) ? readAhead : nullptr;
+}
+
+bool QuilloDatabase::adoptMetadataReadAhead (MetadataNearness& readAhead, const LibraryChangeStamp& mark) const
+{
+    if (metadataNearness == nullptr)
+        metadataNearness = std::make_unique<MetadataNearness>();
+    return metadataNearness->adopt (db, std::move (readAhead), mark);
 }
 
 std::unique_ptr<QuilloDatabase::GalaxyFingerprint> QuilloDatabase::getFingerprint (std::int64_t fileId) const

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace AutoGenreRows
 {
 std::optional<int> count (QuilloDatabase& db)
@@ -21,7 +23,7 @@ std::optional<int> count (QuilloDatabase& db)
 
 bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<Row>& rows)
 {
-    QuilloDatabase::Statement read (db.connection(), "SELECT id, file_path, genre, genre_source FROM midi_files"
+    QuilloDatabase::Statement read (db.connection(), "SELECT id, file_path, genre, genre_source, file_name FROM midi_files"
                                                      " WHERE id > ?1 AND (genre_source != 'manual' OR genre_source IS NULL)"
                                                      " ORDER BY id LIMIT ?2");
     if (! read)
@@ -39,6 +41,7 @@ bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<
         row.filePath = read.columnText (1);
         row.genre = read.columnText (2);
         row.isAuto = ! read.isNull (2) && read.columnText (3) == "auto";
+        row.fileName = read.columnText (4);
         rows.push_back (std::move (row));
     }
     if (rc != SQLITE_DONE)
@@ -47,6 +50,14 @@ bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<
         return false;
     }
     return true;
+}
+
+void sortByName (std::vector<Row>& rows)
+{
+    std::sort (rows.begin(), rows.end(), [] (const Row& a, const Row& b) {
+        const int order = sqlite3_stricmp (a.fileName.toRawUTF8(), b.fileName.toRawUTF8());
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
 }
 
 int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, juce::String>>& updates, BatchTimes& times)

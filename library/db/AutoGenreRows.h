@@ -21,6 +21,7 @@ struct Row
 {
     std::int64_t id = 0;
     juce::String filePath;
+    juce::String fileName;
     juce::String genre;
     bool isAuto = false; // a genre list stored by automatic matching
 };
@@ -30,6 +31,10 @@ std::optional<int> count (QuilloDatabase& db);
 
 // Up to limit rows after the id cursor, in id order; false when the read fails.
 bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<Row>& rows);
+
+// The rows in the order the name-led genre indexes hold them (name without regard to
+// ASCII case, then id), so that a write of a run of them changes few index pages.
+void sortByName (std::vector<Row>& rows);
 
 // How long a batch waited for the write lock and then wrote.
 struct BatchTimes

@@ -14,7 +14,31 @@ bool MetadataNearness::refresh (sqlite3* connection)
     const auto now = LibraryChangeStamp::of (connection);
     if (valid && now.isKnown() && now == stamp)
         return true;
+    if (! read (connection))
+        return false;
+    stamp = now;
+    valid = now.isKnown();
+    return true;
+}
 
+bool MetadataNearness::adopt (sqlite3* connection, MetadataNearness&& readElsewhere, const LibraryChangeStamp& mark)
+{
+    // Inside a transaction the stamp would tell of its snapshot, not of the library.
+    if (! mark.isKnown() || sqlite3_get_autocommit (connection) == 0)
+        return false;
+    const auto now = LibraryChangeStamp::of (connection);
+    if (now != mark || (valid && now == stamp))
+        return false;
+    rows = std::move (readElsewhere.rows);
+    keys = std::move (readElsewhere.keys);
+    readElsewhere.clear();
+    stamp = mark;
+    valid = true;
+    return true;
+}
+
+bool MetadataNearness::read (sqlite3* connection)
+{
     valid = false;
     rows.clear();
     keys.clear();
@@ -48,8 +72,6 @@ bool MetadataNearness::refresh (sqlite3* connection)
     keys.resize (keyIndex.size());
     for (auto& [text, index] : keyIndex)
         keys[(size_t) index] = text;
-    stamp = now;
-    valid = now.isKnown();
     return true;
 }
 

@@ -34,6 +34,14 @@ public:
     std::optional<std::vector<std::int64_t>> nearest (sqlite3* connection, const Source& source, int limit);
     void clear() noexcept;
 
+    // Reads the columns on this connection, with no stamp: for another connection of the
+    // same library to adopt. False when they cannot be read.
+    bool read (sqlite3* connection);
+    // Takes the columns another connection read when this connection's state is still
+    // mark's, a stamp of this connection taken before that read began (so nothing was
+    // written since, by any connection), unless its own are current. True when it took them.
+    bool adopt (sqlite3* connection, MetadataNearness&& readElsewhere, const LibraryChangeStamp& mark);
+
 private:
     struct Row
     {

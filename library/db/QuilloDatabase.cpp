@@ -56,8 +56,10 @@ bool QuilloDatabase::open (const juce::File& file)
 
     // Fold a log left by an earlier process into the file before the real open. A fresh
     // connection learns that the file is in WAL mode only when it first reads it; until
-    // then SQLite treats a checkpoint as a no-op.
-    if (file.existsAsFile())
+    // then SQLite treats a checkpoint as a no-op. With no log there is nothing to fold, and
+    // a checkpoint would still restart the log, which every other connection takes for a
+    // change to the library.
+    if (file.existsAsFile() && juce::File (file.getFullPathName() + "-wal").getSize() > 0)
     {
         sqlite3* probe = nullptr;
         if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LibraryChangeStamp.h"
 #include "library/records/BrowseQuery.h"
 #include "library/records/BrowseRow.h"
 #include "library/records/CollectionCounts.h"
@@ -475,6 +476,14 @@ public:
     // Similar files, cell suggestions and random picks (reads; the connection's thread)
 
     std::vector<SuggestionRecord> findSimilarByMetadata (std::int64_t fileId, int limit) const;
+    // The columns the metadata distance reads, read ahead on another connection so that the
+    // first search after opening reads none. The mark is taken on this connection's thread
+    // before the read begins (unknown inside a transaction); the read runs on the reading
+    // connection's thread (null when it fails); this connection adopts the columns on its
+    // thread only when nothing was written since the mark. True when it adopted them.
+    LibraryChangeStamp markForMetadataReadAhead() const;
+    std::shared_ptr<MetadataNearness> readMetadataAhead() const;
+    bool adoptMetadataReadAhead (MetadataNearness& readAhead, const LibraryChangeStamp& mark) const;
     // Most similar first, with the score members filled.
     std::vector<SuggestionRecord> findSimilarWithFingerprints (std::int64_t fileId, int limit, SimilarityMode mode) const;
     // Other files with the file's note count and duration (within 0.01), by file name:

@@ -6,6 +6,7 @@
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -92,47 +93,66 @@ PassEnd runPass (QuilloDatabase& db, const GenreRedetectJournalFile& journal, co
     int checked = 0, changed = 0;
     std::vector<AutoGenreRows::Row> rows;
     std::vector<std::pair<std::int64_t, juce::String>> updates;
-    for (;;)
-    {
+    auto endedMeanwhile = [&]() -> std::optional<PassEnd> {
         if (const auto current = readLocked (journal); current.has_value() && current->revision != startRevision)
             return PassEnd::superseded;
         if (stopAsked (hooks))
             return PassEnd::interrupted;
+        return std::nullopt;
+    };
+    for (;;)
+    {
+        if (const auto end = endedMeanwhile())
+            return *end;
 
-        const double blockStart = juce::Time::getMillisecondCounterHiRes();
+        double blockStart = juce::Time::getMillisecondCounterHiRes();
         rows.clear();
-        if (! AutoGenreRows::readBatch (db, cursor, GenreRedetectJob::passBatchRows, rows))
+        if (! AutoGenreRows::readBatch (db, cursor, GenreRedetectJob::passReadRows, rows))
             return PassEnd::interrupted;
         if (rows.empty())
             break;
         cursor = rows.back().id;
+        // A batch is a run of names within the rows read: the genre indexes led by the name
+        // then change a few pages each, where a run of ids changes nearly every page of theirs.
+        AutoGenreRows::sortByName (rows);
 
-        updates.clear();
-        for (const auto& row : rows)
+        for (size_t first = 0; first < rows.size(); first += GenreRedetectJob::passBatchRows)
         {
-            if (row.filePath.isEmpty())
-                continue;
-            auto genre = GenreManager::matchGenre (row.filePath, snapshot);
-            if (! row.isAuto || genre != row.genre)
-                updates.emplace_back (row.id, std::move (genre));
-        }
-        const double readEnd = juce::Time::getMillisecondCounterHiRes();
+            if (first > 0)
+            {
+                if (const auto end = endedMeanwhile())
+                    return *end;
+                blockStart = juce::Time::getMillisecondCounterHiRes();
+            }
+            const auto last = std::min (rows.size(), first + (size_t) GenreRedetectJob::passBatchRows);
+            updates.clear();
+            for (size_t i = first; i < last; ++i)
+            {
+                const auto& row = rows[i];
+                if (row.filePath.isEmpty())
+                    continue;
+                auto genre = GenreManager::matchGenre (row.filePath, snapshot);
+                if (! row.isAuto || genre != row.genre)
+                    updates.emplace_back (row.id, std::move (genre));
+            }
+            const double readEnd = juce::Time::getMillisecondCounterHiRes();
 
-        AutoGenreRows::BatchTimes times;
-        if (! updates.empty())
-        {
-            const int written = AutoGenreRows::writeBatch (db, updates, times);
-            if (written < 0)
-                return PassEnd::interrupted;
-            changed += written;
-        }
-        if (juce::Time::getMillisecondCounterHiRes() - blockStart > 2000.0)
-            QuilloLog::write ("Genre re-detection: slow block, read=" + juce::String (std::lround (readEnd - blockStart))
-                              + "ms lock=" + juce::String (std::lround (times.lockMs)) + "ms write="
-                              + juce::String (std::lround (times.writeMs)) + "ms rows=" + juce::String ((int) updates.size()));
+            AutoGenreRows::BatchTimes times;
+            if (! updates.empty())
+            {
+                const int written = AutoGenreRows::writeBatch (db, updates, times);
+                if (written < 0)
+                    return PassEnd::interrupted;
+                changed += written;
+            }
+            if (juce::Time::getMillisecondCounterHiRes() - blockStart > 2000.0)
+                QuilloLog::write ("Genre re-detection: slow block, read=" + juce::String (std::lround (readEnd - blockStart))
+                                  + "ms lock=" + juce::String (std::lround (times.lockMs)) + "ms write="
+                                  + juce::String (std::lround (times.writeMs)) + "ms rows=" + juce::String ((int) updates.size()));
 
-        checked += (int) rows.size();
-        reportProgress (journal, hooks, checked, juce::jmax (total, checked));
+            checked += (int) (last - first);
+            reportProgress (journal, hooks, checked, juce::jmax (total, checked));
+        }
     }
     QuilloLog::write ("Genre re-detection complete: " + juce::String (checked) + " files checked, " + juce::String (changed)
                       + " changed");

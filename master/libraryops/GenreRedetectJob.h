@@ -32,6 +32,8 @@ public:
         failed = 4
     };
 
+    // Rows read at once, then written in batches of runs of names.
+    static constexpr int passReadRows = 20000;
     static constexpr int passBatchRows = 5000;
 
     static int run (const juce::File& databaseFile, const GenreRedetectJournalFile& journal, const Hooks& hooks);

@@ -151,8 +151,33 @@ void LibraryOpen::openDatabaseOnMessageThread()
 
     DatabaseOpenBackfill::launch (context.shutdownFlag, file, backfillProgress, owner.genreSnapshot(),
                                   [this] { context.announceLibraryChange(); });
+    readSimilarColumnsAhead();
     if (owner.startBackgroundTimer)
         owner.startBackgroundTimer();
+}
+
+// The first "Find Similar" would read the metadata of every file on the message thread:
+// a worker reads it as the library opens, and the connection adopts it unless something
+// was written meanwhile.
+void LibraryOpen::readSimilarColumnsAhead()
+{
+    const auto mark = context.connection->markForMetadataReadAhead();
+    if (! mark.isKnown())
+        return;
+    const auto round = ++similarColumnsRound;
+    // Read-only, so that the worker's own close writes nothing that would move the mark.
+    LibraryWorkers::launch ([this, flag = context.shutdownFlag, file = LibraryJob::databaseFile(), mark, round] {
+        if (flag->load())
+            return;
+        QuilloDatabase db;
+        auto readAhead = db.openReadOnly (file) ? db.readMetadataAhead() : nullptr;
+        db.close();
+        if (readAhead != nullptr)
+            LibraryJob::post (flag, [this, readAhead, mark, round] {
+                if (round == similarColumnsRound && context.connection != nullptr)
+                    context.connection->adoptMetadataReadAhead (*readAhead, mark);
+            });
+    });
 }
 
 void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items)

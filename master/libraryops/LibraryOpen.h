@@ -107,6 +107,7 @@ private:
     void installScannerCallbacks();
     void afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items);
     void logStartup();
+    void readSimilarColumnsAhead();
 
     // The rename service goes before the scanner it asks.
     std::unique_ptr<LibraryScanner> scanner;
@@ -116,6 +117,8 @@ private:
     bool startupInfoLogged = false;
     // From the release for a swap to the reopen: the caller holds the maintenance claim.
     bool swapHoldsMaintenance = false;
+    // Counts the read-aheads of the similar-file columns: only the latest one's is adopted.
+    std::uint64_t similarColumnsRound = 0;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
 };

@@ -97,6 +97,39 @@ TEST_F (GenreRedetectJobTest, OnePassInBatchesMatchesEveryAutomaticRowAndRemoves
     EXPECT_TRUE (log.contains ("Genre re-detection complete: 12001 files checked, 0 changed")) << "matched rows are not written again";
 }
 
+// Rows are read many batches at a time and written a run of names per batch: every row of
+// every read is still written once, and the progress counts every batch.
+TEST_F (GenreRedetectJobTest, APassLongerThanOneReadWritesEveryRowOnce)
+{
+    addAutomaticRows (2 * GenreRedetectJob::passReadRows + 1);
+    writeJournal (1);
+
+    EXPECT_EQ (run(), GenreRedetectJob::done);
+    const int total = 2 * GenreRedetectJob::passReadRows + 1;
+    ASSERT_EQ (progress.size(), (size_t) (total + GenreRedetectJob::passBatchRows - 1) / GenreRedetectJob::passBatchRows);
+    for (size_t i = 0; i + 1 < progress.size(); ++i)
+        EXPECT_EQ (progress[i], std::make_pair ((int) (i + 1) * GenreRedetectJob::passBatchRows, total));
+    EXPECT_EQ (progress.back(), std::make_pair (total, total));
+    EXPECT_EQ (countWhere ("genre = 'House' AND genre_source = 'auto'"), total);
+    EXPECT_TRUE (log.contains ("Genre re-detection complete: " + juce::String (total) + " files checked, " + juce::String (total) + " changed"));
+}
+
+// A row is written a batch or more after it was read; set by hand meanwhile, it keeps its genre.
+TEST_F (GenreRedetectJobTest, ARowSetByHandAfterItWasReadKeepsItsGenre)
+{
+    addAutomaticRows (12001);
+    writeJournal (1);
+    // The last of the names, so written in the last batch of the read.
+    onProgress = [this] {
+        if (progress.size() == 1)
+            ASSERT_TRUE (setup.execute ("UPDATE midi_files SET genre = 'Jazz', genre_source = 'manual' WHERE file_name = 't9999.mid'"));
+    };
+
+    EXPECT_EQ (run(), GenreRedetectJob::done);
+    EXPECT_EQ (queryText ("SELECT genre || '/' || genre_source FROM midi_files WHERE file_name = 't9999.mid'"), "Jazz/manual");
+    EXPECT_EQ (countWhere ("genre = 'House' AND genre_source = 'auto'"), 12000);
+}
+
 // The pass stamps the rows it writes as the timestamp trigger would, and the trigger
 // is the same, working one after it.
 TEST_F (GenreRedetectJobTest, WrittenRowsGetANewUpdateTimeAndTheTimestampTriggerStays)
