@@ -178,7 +178,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     queryService = std::make_unique<BrowseQueryService>();
     // Read ahead of the user's first search, while the window comes up.
-    queryService->warmUp (processorRef.getDatabaseFile());
+    queryService->warmUp (session->library().getDatabaseFile());
     restoreBrowseTabs();
     QuilloLocalisation::installForWindow();
 
@@ -306,7 +306,7 @@ void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1Notice
 void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
 {
     if (! closedFlag->load())
-        quillo::ui::DiskSpaceWarning::maybeShow (*this, processorRef.getDatabaseFile());
+        quillo::ui::DiskSpaceWarning::maybeShow (*this, session->library().getDatabaseFile());
 }
 
 void QuilloBrowseEditor::cleanDragCache()
@@ -2002,7 +2002,7 @@ void QuilloBrowseEditor::trimFileSelectionSilently()
 
 void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 {
-    const auto record = processorRef.getLibraryOperations().getLibraryFileById (fileId);
+    const auto record = session->library().getLibraryFileById (fileId);
     if (! record.found || record.filePath.isEmpty())
     {
         QuilloLog::write ("reveal skipped: db id " + juce::String (fileId) + " not in library");
@@ -2017,7 +2017,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     live.activeCollections.clear();
     live.folderSelection = {};
     bool isRoot = false;
-    for (const auto& watched : processorRef.getLibraryOperations().getWatchedFolders())
+    for (const auto& watched : session->library().getWatchedFolders())
         if (watched.folderPath.equalsIgnoreCase (folder))
         {
             live.folderSelection.addRoot (watched.id);
@@ -2238,7 +2238,7 @@ void QuilloBrowseEditor::persistActiveBrowseSource()
     juce::StringArray paths;
     for (const auto& prefix : live.folderSelection.folderPathPrefixes)
         paths.add (prefix);
-    for (const auto& watched : processorRef.getLibraryOperations().getWatchedFolders())
+    for (const auto& watched : session->library().getWatchedFolders())
         if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
             != live.folderSelection.folderIds.end())
             paths.addIfNotAlreadyThere (watched.folderPath);
@@ -2420,7 +2420,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.tableVisible = fileTable != nullptr && fileTable->isVisible();
     in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
     in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
-    in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
+    in.scanning = session->library().isLibraryScanning();
     in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
     in.emptyStateShown = noResultsLabel.isVisible();
     in.helpOpen = helpOverlay() != nullptr;
@@ -2438,7 +2438,7 @@ void QuilloBrowseEditor::updateNoHitsOffer()
     in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
                       || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
     in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
-    in.scanning = processorRef.getLibraryOperations().libraryOpen().isLibraryScanning();
+    in.scanning = session->library().isLibraryScanning();
     in.listView = centerTab == 0;
     const bool visible = quillo::ui::noHitsOfferVisible (in);
     noResultsLabel.setVisible (visible);
