@@ -20,7 +20,6 @@
 #include "master/processor/MasterProcessor.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "registry/SessionRegistry.h"
-#include "master/libraryops/LibraryOperations.h"
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCellComponents.h"
