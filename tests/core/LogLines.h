@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JucePrinters.h"
+
 #include <juce_core/juce_core.h>
 
 #include <ostream>
@@ -13,12 +15,3 @@ int logLineCount();
 // time stamp, oldest first.
 juce::StringArray logMessagesSince (int mark, const juce::String& text);
 } // namespace quillo::test
-
-namespace juce
-{
-// Readable gtest failure output for the log tests.
-inline void PrintTo (const StringArray& lines, std::ostream* os)
-{
-    *os << "[" << lines.joinIntoString (" | ").toStdString() << "]";
-}
-} // namespace juce

@@ -1,5 +1,7 @@
 #include "tests/core/MidiFixtures.h"
 
+#include <gtest/gtest.h>
+
 namespace quillo::test
 {
 juce::File fixtureFile (const juce::String& relativePath)
@@ -24,6 +26,14 @@ juce::MidiFile readFixture (const MidiFileBuilder& builder, bool matchNoteOffs)
     juce::MidiFile file;
     if (! file.readFrom (in, matchNoteOffs))
         jassertfalse;
+    return file;
+}
+
+juce::MidiFile readWrittenFile (const juce::String& path)
+{
+    juce::FileInputStream in { juce::File (path) };
+    juce::MidiFile file;
+    EXPECT_TRUE (in.openedOk() && file.readFrom (in)) << path;
     return file;
 }
 

@@ -18,6 +18,9 @@ juce::File freshFixtureFolder (const juce::String& relativePath);
 // note at the next note-on of its pitch and channel.
 juce::MidiFile readFixture (const MidiFileBuilder& builder, bool matchNoteOffs = true);
 
+// A file the code under test wrote, read back by the framework; the test fails when it does not read.
+juce::MidiFile readWrittenFile (const juce::String& path);
+
 struct SequenceNote
 {
     int pitch = 60;

@@ -3,6 +3,7 @@
 #include "app/log/LogTap.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/support/ChildProcessPipe.h"
+#include "tests/support/JucePrinters.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,19 +16,6 @@
 #include <vector>
 
 struct sqlite3;
-
-// Readable failure messages for the framework's strings.
-namespace juce
-{
-inline void PrintTo (const String& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo (const StringArray& texts, std::ostream* out)
-{
-    *out << "[" << texts.joinIntoString ("|").toStdString() << "]";
-}
-} // namespace juce
 
 namespace quillo::test
 {

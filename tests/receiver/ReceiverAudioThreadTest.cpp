@@ -21,7 +21,7 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int audioThreadBlock = 512;
 
 std::unique_ptr<CellSnapshot> busyCell (uint64_t id)
 {
@@ -53,7 +53,7 @@ TEST (ReceiverAudioThread, ProcessBlockAllocatesLocksAndCallsNothingWhileTheSlot
     head.playing = true;
     QuilloReceiverProcessor receiver;
     receiver.setPlayHead (&head);
-    receiver.prepareToPlay (rate, blockSize);
+    receiver.prepareToPlay (rate, audioThreadBlock);
     ASSERT_EQ (receiver.getSlotIndex(), 0);
     const auto uuid = receiver.getReceiverUuid();
     const auto token = receiver.getRegistration().getOwnerToken();
@@ -84,7 +84,7 @@ TEST (ReceiverAudioThread, ProcessBlockAllocatesLocksAndCallsNothingWhileTheSlot
         }
     });
 
-    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::AudioBuffer<float> audio (2, audioThreadBlock);
     juce::MidiBuffer midi;
     midi.ensureSize (1 << 20);
     int64_t allocations = 0, frees = 0, locks = 0, calls = 0, events = 0;
@@ -101,7 +101,7 @@ TEST (ReceiverAudioThread, ProcessBlockAllocatesLocksAndCallsNothingWhileTheSlot
             calls += hook.systemCalls();
         }
         events += midi.getNumEvents();
-        head.advance (blockSize, rate);
+        head.advance (audioThreadBlock, rate);
         // A jump into a pre-roll now and then, so the re-arms run too.
         if (round % 700 == 699)
             head.ppqPosition = -2.0;

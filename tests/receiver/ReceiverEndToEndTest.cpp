@@ -24,7 +24,7 @@ namespace
 {
 const char* const doruvuChildTest = "ReceiverEndToEndChild.Run";
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = quillo::test::GridRig::blockSize; // both sides, so one block maps to one
+constexpr int endToEndBlock = quillo::test::GridRig::blockSize; // both sides, so one block maps to one
 constexpr double samplesPerBeat = sampleRate / 2.0;         // 120 bpm
 
 // The row's cell: two notes at ticks 0 and 250 of 480 per quarter note.
@@ -97,7 +97,7 @@ struct Link
 {
     Link()
     {
-        if (! receiver.load (juce::File (QUILLO_TEST_VST3_RECEIVER), sampleRate, blockSize))
+        if (! receiver.load (juce::File (QUILLO_TEST_VST3_RECEIVER), sampleRate, endToEndBlock))
             return;
         receiver.playHead().sampleRate = sampleRate;
         receiver.prepare();
@@ -128,7 +128,7 @@ struct Link
             if (m.isNoteOnOrOff() || m.isController())
                 notes.push_back ({ meta.data[0], meta.data[1], meta.numBytes > 2 ? meta.data[2] : 0, samples + meta.samplePosition });
         }
-        samples += blockSize;
+        samples += endToEndBlock;
     }
 
     // The Doruvu renders one block, then the Receiver renders one: lock-step.
@@ -192,7 +192,7 @@ TEST (ReceiverEndToEnd, TheRoutedRowPlaysOnTheReceiversOwnHostClock)
     const double launchPpq = launched[1].getDoubleValue();
     // The Receiver's transport runs from 0 like the Doruvu's: the launch is the same beat on both.
     const auto launchSample = (juce::int64) std::llround (launchPpq * samplesPerBeat);
-    link.lockStep ((int) (launchSample / blockSize) + 40, true);
+    link.lockStep ((int) (launchSample / endToEndBlock) + 40, true);
 
     const auto ons = link.noteOns();
     ASSERT_EQ (ons.size(), 2u) << "nothing comes twice through the ring";

@@ -24,8 +24,8 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = quillo::test::GridRig::blockSize; // both sides: one Doruvu block, one Receiver block
-constexpr double beatsPerBlock = blockSize / (sampleRate / 2.0); // 120 bpm
+constexpr int deliveryBlock = quillo::test::GridRig::blockSize; // both sides: one Doruvu block, one Receiver block
+constexpr double beatsPerBlock = deliveryBlock / (sampleRate / 2.0); // 120 bpm
 constexpr int firstPitch = 40;                                // the row's cell: pitches 40-43 on beats 0-3
 constexpr int cellNotes = 4;
 
@@ -43,7 +43,7 @@ public:
     {
         head.sampleRate = sampleRate;
         receiver.setPlayHead (&head);
-        receiver.prepareToPlay (sampleRate, blockSize);
+        receiver.prepareToPlay (sampleRate, deliveryBlock);
         midi.ensureSize (65536);
         audioThread = std::make_unique<quillo::test::AudioThreadStandIn> ([this] { renderBlock(); });
     }
@@ -71,10 +71,10 @@ private:
             if (m.isNoteOnOrOff())
                 notes.push_back ({ m.isNoteOn(), m.getNoteNumber() });
         }
-        head.advance (blockSize, sampleRate);
+        head.advance (deliveryBlock, sampleRate);
     }
 
-    juce::AudioBuffer<float> audio { 2, blockSize };
+    juce::AudioBuffer<float> audio { 2, deliveryBlock };
     juce::MidiBuffer midi;
     std::unique_ptr<quillo::test::AudioThreadStandIn> audioThread;
 };

@@ -17,7 +17,7 @@ using quillo::registry::atomicStore;
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int streamBlock = 512;
 
 struct Event
 {
@@ -32,7 +32,7 @@ protected:
     {
         receiver.setPlayHead (&head);
         head.sampleRate = rate;
-        receiver.prepareToPlay (rate, blockSize);
+        receiver.prepareToPlay (rate, streamBlock);
         ASSERT_EQ (receiver.getSlotIndex(), 0);
     }
 
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE (quillo::registry::MidiStreamProducer::append (slot(), offset, bytes.data(), (int) bytes.size()));
     }
 
-    std::vector<Event> block (int samples = blockSize)
+    std::vector<Event> block (int samples = streamBlock)
     {
         juce::AudioBuffer<float> audio (2, samples);
         audio.setSample (0, 0, 0.5f);
@@ -183,7 +183,7 @@ TEST_F (ReceiverStreamTest, WithoutAPlayHeadTheStreamStillPlays)
 TEST_F (ReceiverStreamTest, HostMidiPassesThroughWithTheStream)
 {
     send (20, { 0x90, 61, 100 });
-    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::AudioBuffer<float> audio (2, streamBlock);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 99), 5);
     receiver.processBlock (audio, midi);

@@ -16,8 +16,6 @@ using quillo::test::memberNames;
 
 namespace
 {
-constexpr auto patience = std::chrono::seconds (20);
-
 FeedbackSender::Payload payload (bool includeLogs)
 {
     return { "The grid \"froze\"\nafter a drag.", "me@example.org", "v2.3.1", "Linux 6.1", "VST3", includeLogs };
@@ -28,7 +26,7 @@ FeedbackSender::Result sendOnce (const FeedbackSender::Payload& p)
     FeedbackSender sender;
     std::optional<FeedbackSender::Result> result;
     sender.send (p, [&] (FeedbackSender::Result r) { result = r; });
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, patience));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     return result.value_or (FeedbackSender::Result { true, "no result" });
 }
 
@@ -152,15 +150,15 @@ TEST (FeedbackSender, ASecondSendOrTheDestructorAbortsTheRunningOneSilently)
     {
         FeedbackSender sender;
         sender.send (payload (false), [&] (FeedbackSender::Result r) { results.push_back (r); });
-        ASSERT_TRUE (server.waitForRequests (1, patience));
+        ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
         sender.send (payload (false), [&] (FeedbackSender::Result r) { results.push_back (r); });
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! results.empty(); }, patience));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! results.empty(); }, quillo::test::failureDeadline));
 
         // A third send, still held, ends with the sender.
         sender.send (payload (false), [&] (FeedbackSender::Result r) { results.push_back (r); });
-        ASSERT_TRUE (server.waitForRequests (3, patience));
+        ASSERT_TRUE (server.waitForRequests (3, quillo::test::failureDeadline));
     }
-    EXPECT_TRUE (server.waitForHeldClosedByClient (2, patience));
+    EXPECT_TRUE (server.waitForHeldClosedByClient (2, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages(); // what the sender posted before it ended
 
     ASSERT_EQ (results.size(), 1u);

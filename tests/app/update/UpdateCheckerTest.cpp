@@ -15,15 +15,13 @@ using quillo::test::LocalHttpServer;
 
 namespace
 {
-constexpr auto patience = std::chrono::seconds (20);
-
 // Runs one check against the current settings and waits for its answer.
 UpdateChecker::Result checkOnce()
 {
     UpdateChecker checker;
     std::optional<UpdateChecker::Result> result;
     checker.checkForUpdate ([&] (UpdateChecker::Result r) { result = r; });
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, patience));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
     return result.value_or (UpdateChecker::Result {});
 }
 } // namespace
@@ -98,11 +96,11 @@ TEST (UpdateChecker, ASecondCheckCancelsTheFirstAndOnlyItsAnswerArrives)
     UpdateChecker checker;
     std::vector<UpdateChecker::Result> results;
     checker.checkForUpdate ([&] (UpdateChecker::Result r) { results.push_back (r); });
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     checker.checkForUpdate ([&] (UpdateChecker::Result r) { results.push_back (r); });
 
-    EXPECT_TRUE (server.waitForHeldClosedByClient (1, patience)) << "the first request was aborted";
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! results.empty(); }, patience));
+    EXPECT_TRUE (server.waitForHeldClosedByClient (1, quillo::test::failureDeadline)) << "the first request was aborted";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! results.empty(); }, quillo::test::failureDeadline));
     server.releaseHeld();
     // The aborted request's answer, were it read, arrives in this time.
     quillo::test::expectNothingHappensFor (std::chrono::milliseconds (50));
@@ -118,10 +116,10 @@ TEST (UpdateChecker, DestroyingTheCheckerMidRequestAbortsItWithoutACallback)
     bool called = false;
     auto checker = std::make_unique<UpdateChecker>();
     checker->checkForUpdate ([&] (UpdateChecker::Result) { called = true; });
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     checker.reset();
 
-    EXPECT_TRUE (server.waitForHeldClosedByClient (1, patience));
+    EXPECT_TRUE (server.waitForHeldClosedByClient (1, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages(); // what the checker posted before it ended
     EXPECT_FALSE (called);
 }

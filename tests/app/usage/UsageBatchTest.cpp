@@ -10,6 +10,7 @@
 #include "tests/support/ChildProcessPipe.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using quillo::test::UsageFixture;
 
 namespace
 {
-constexpr auto patience = std::chrono::seconds (20);
-
 LocalHttpServer::Reply answer (int status)
 {
     return { status, "" };
@@ -46,7 +45,7 @@ int endedProcessId()
     if (! child.start ("/bin/true"))
         return 0;
     const int pid = (int) child.processId();
-    child.waitForExit (patience);
+    child.waitForExit (quillo::test::failureDeadline);
     return pid;
 }
 
@@ -241,7 +240,7 @@ TEST (UsageBatch, ALateResultAfterATakeOverWritesNothing)
 
     auto first = fixture.makeMetrics();
     UsageFixture::start (*first);
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     const auto claimedFirst = fixture.readState();
     ASSERT_TRUE (claimedFirst.hasClaim);
 
@@ -271,9 +270,9 @@ TEST (UsageBatch, DenyingStopsTheRunningSendAtOnce)
 
     auto metrics = fixture.makeMetrics();
     UsageFixture::start (*metrics);
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     metrics->doConsentChanged ("denied");
-    EXPECT_TRUE (server.waitForHeldClosedByClient (1, patience)) << "the request was aborted, not waited for";
+    EXPECT_TRUE (server.waitForHeldClosedByClient (1, quillo::test::failureDeadline)) << "the request was aborted, not waited for";
     const auto state = fixture.readState();
     EXPECT_FALSE (state.hasClaim);
     EXPECT_TRUE (state.counts.empty());

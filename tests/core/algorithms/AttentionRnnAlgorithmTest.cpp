@@ -40,14 +40,6 @@ juce::File melodySource()
     return builder.writeTo (test::fixtureFile ("attention/Melody Source.mid"));
 }
 
-juce::File emptyFolder (const juce::String& name)
-{
-    auto folder = test::fixtureFile ("attention/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 juce::var params (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
     auto* object = new juce::DynamicObject();
@@ -75,7 +67,7 @@ TEST (AttentionRnnAlgorithm, Identity)
 TEST (AttentionRnnAlgorithm, VariantsDrawFromTheSeedPlusTheirIndex)
 {
     AttentionRnnAlgorithm algorithm ({}, test::fakeAttentionOpener (pitchLogits));
-    const auto folder = emptyFolder ("seeds");
+    const auto folder = quillo::test::freshFixtureFolder ("attention/seeds");
     const auto results = algorithm.process (melodySource(), folder, { params ({ { "count", 2 } }), 1000 });
     ASSERT_EQ (results.size(), 2u);
     for (int v = 0; v < 2; ++v)
@@ -87,7 +79,7 @@ TEST (AttentionRnnAlgorithm, VariantsDrawFromTheSeedPlusTheirIndex)
     }
 
     // Only the low 32 bits of the seed count.
-    const auto wrapped = algorithm.process (melodySource(), emptyFolder ("wrapped"), { params ({ { "count", 1 } }), (1ull << 32) + 5 });
+    const auto wrapped = algorithm.process (melodySource(), quillo::test::freshFixtureFolder ("attention/wrapped"), { params ({ { "count", 1 } }), (1ull << 32) + 5 });
     ASSERT_EQ (wrapped.size(), 1u);
     EXPECT_EQ (eventsIn (wrapped[0].outputPath), expectedDraws (5, 0.8));
 }
@@ -113,7 +105,7 @@ TEST (AttentionRnnAlgorithm, CountAndTemperatureAreClamped)
     int n = 0;
     for (const auto& c : cases)
     {
-        const auto results = algorithm.process (melodySource(), emptyFolder ("clamp" + juce::String (++n)), { c.params, 77 });
+        const auto results = algorithm.process (melodySource(), quillo::test::freshFixtureFolder ("attention/clamp" + juce::String (++n)), { c.params, 77 });
         ASSERT_EQ (results.size(), c.variants) << n;
         EXPECT_EQ (eventsIn (results[0].outputPath), expectedDraws (77, c.temperature)) << n;
     }
@@ -127,7 +119,7 @@ TEST (AttentionRnnAlgorithm, ANotelessSourcePrimesWithOneStep)
     builder.notes (0, {});
     const auto source = builder.writeTo (test::fixtureFile ("attention/empty.mid"));
 
-    const auto results = algorithm.process (source, emptyFolder ("noteless"), { params ({ { "count", 1 } }), 3 });
+    const auto results = algorithm.process (source, quillo::test::freshFixtureFolder ("attention/noteless"), { params ({ { "count", 1 } }), 3 });
     ASSERT_EQ (results.size(), 1u);
     EXPECT_TRUE (results[0].success);
     EXPECT_EQ (runs, 1 + 64);
@@ -141,7 +133,7 @@ TEST (AttentionRnnAlgorithm, EveryFailureIsOneVar1Result)
     // Runs per variant: one per primer step, then 64.
     const auto primerSteps = (int) eventsIn (melodySource().getFullPathName()).size();
     AttentionRnnAlgorithm failing ({}, test::fakeAttentionOpener (pitchLogits, 2 * (primerSteps + 64) + 10));
-    const auto folder = emptyFolder ("midrun");
+    const auto folder = quillo::test::freshFixtureFolder ("attention/midrun");
     auto results = failing.process (melodySource(), folder, { params ({ { "count", 3 } }), 9 });
     ASSERT_EQ (results.size(), 1u);
     EXPECT_EQ (results[0].variantLabel, "var1");
@@ -170,7 +162,7 @@ TEST (AttentionRnnAlgorithm, PeakedModelThroughTheRegistry)
     manager.registerExternalAlgorithm ("melody_ai_attention", std::make_unique<AttentionRnnAlgorithm> (test::attentionModel ("peaked")));
     EXPECT_EQ (manager.getAlgorithmFileTag ("melody_ai_attention"), "AIAttentionMelody");
 
-    const auto folder = emptyFolder ("peaked");
+    const auto folder = quillo::test::freshFixtureFolder ("attention/peaked");
     const auto all = manager.generateAllVariations (melodySource().getFullPathName(), "melody_ai_attention", 0, folder,
                                                     params ({ { "count", 2 }, { "temperature", 1.5 } }));
     ASSERT_TRUE (all.success) << all.error;
@@ -190,7 +182,7 @@ TEST (AttentionRnnAlgorithm, ASilentModelGivesInsufficientContentAfterFiveLogged
 {
     QUILLO_NEEDS_NEURAL_RUNTIME();
     AttentionRnnAlgorithm algorithm (test::attentionModel ("silent"));
-    const auto folder = emptyFolder ("silent");
+    const auto folder = quillo::test::freshFixtureFolder ("attention/silent");
     const auto mark = test::logLineCount();
     const auto results = algorithm.process (melodySource(), folder, { params ({ { "count", 1 } }), 4 });
     ASSERT_EQ (results.size(), 1u);
@@ -210,7 +202,7 @@ TEST (AttentionRnnAlgorithm, AMissingOrDamagedModelGivesOneVar1)
     for (const auto& model : { test::fixtureFile ("attention/missing.onnx"), damaged })
     {
         AttentionRnnAlgorithm algorithm (model);
-        const auto results = algorithm.process (melodySource(), emptyFolder ("nomodel"), {});
+        const auto results = algorithm.process (melodySource(), quillo::test::freshFixtureFolder ("attention/nomodel"), {});
         ASSERT_EQ (results.size(), 1u);
         EXPECT_EQ (results[0].variantLabel, "var1");
         EXPECT_FALSE (results[0].success);

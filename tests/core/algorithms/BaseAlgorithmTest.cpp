@@ -10,18 +10,11 @@ quillo::test::ScriptedAlgorithm algorithm()
     return { "scripted", [] (const auto&, const auto&, const auto&) { return std::vector<BaseAlgorithm::Result>(); } };
 }
 
-juce::File emptyFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("naming/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
 } // namespace
 
 TEST (BaseAlgorithm, OutputFileNames)
 {
-    const auto folder = emptyFolder ("names");
+    const auto folder = quillo::test::freshFixtureFolder ("naming/names");
     const auto tested = algorithm();
 
     struct Case
@@ -51,7 +44,7 @@ TEST (BaseAlgorithm, OutputFileNames)
 
 TEST (BaseAlgorithm, TakenNamesGetCountersUpTo99)
 {
-    const auto folder = emptyFolder ("taken");
+    const auto folder = quillo::test::freshFixtureFolder ("naming/taken");
     const auto tested = algorithm();
 
     folder.getChildFile ("x_T_var1.mid").create();

@@ -40,14 +40,6 @@ juce::File chordSource()
     return builder.writeTo (quillo::test::fixtureFile ("bass/groove.mid"));
 }
 
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("bass/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 juce::var countParams (int count)
 {
     auto* object = new juce::DynamicObject();
@@ -96,7 +88,7 @@ TEST (BassFromChordAlgorithm, SameSeedGivesByteIdenticalFilesWithTheirNames)
     const auto source = chordSource();
     Bass algorithm;
 
-    std::vector<juce::File> folders { freshFolder ("run1"), freshFolder ("run2") };
+    std::vector<juce::File> folders { quillo::test::freshFixtureFolder ("bass/run1"), quillo::test::freshFixtureFolder ("bass/run2") };
     for (const auto& folder : folders)
     {
         const auto results = algorithm.process (source, folder, { {}, 1234 });
@@ -122,7 +114,7 @@ TEST (BassFromChordAlgorithm, SameSeedGivesByteIdenticalFilesWithTheirNames)
 TEST (BassFromChordAlgorithm, TrackLayoutKeptDrumsAndMelodyCopied)
 {
     const auto source = chordSource();
-    const auto folder = freshFolder ("layout");
+    const auto folder = quillo::test::freshFixtureFolder ("bass/layout");
     const auto results = Bass().process (source, folder, { countParams (1), 99 });
     ASSERT_EQ (results.size(), 1u);
 
@@ -152,7 +144,7 @@ TEST (BassFromChordAlgorithm, CountParameterBounds)
     };
     for (const auto& c : { Case { 3, 3 }, Case { 0, 1 }, Case { -5, 1 }, Case { 20, 8 } })
     {
-        const auto results = Bass().process (source, freshFolder ("count"), { countParams (c.count), 5 });
+        const auto results = Bass().process (source, quillo::test::freshFixtureFolder ("bass/count"), { countParams (c.count), 5 });
         ASSERT_EQ (results.size(), c.expected) << c.count;
         EXPECT_EQ (results.back().variantLabel, juce::String (allNames[c.expected - 1]).fromFirstOccurrenceOf ("BassFromChord_", false, false).upToLastOccurrenceOf (".", false, false));
     }
@@ -172,7 +164,7 @@ TEST (BassFromChordAlgorithm, FailureTexts)
         juce::File folder;
         const char* error;
     };
-    for (const auto& c : { Case { missing, freshFolder ("fail"), "Failed to open source file" }, Case { notMidi, freshFolder ("fail"), "Failed to parse MIDI file" },
+    for (const auto& c : { Case { missing, quillo::test::freshFixtureFolder ("bass/fail"), "Failed to open source file" }, Case { notMidi, quillo::test::freshFixtureFolder ("bass/fail"), "Failed to parse MIDI file" },
                            Case { chordSource(), aFile, "Failed to create output file" } })
     {
         const auto results = Bass().process (c.source, c.folder, { {}, 3 });
@@ -189,7 +181,7 @@ TEST (BassFromChordAlgorithm, FailureTexts)
 // With every name up to "_99" taken the variant fails; the file under "_99" stays.
 TEST (BassFromChordAlgorithm, NeverTouchesAFileAlreadyThere)
 {
-    const auto folder = freshFolder ("taken");
+    const auto folder = quillo::test::freshFixtureFolder ("bass/taken");
     quillo::test::takeEveryName (folder, "groove_BassFromChord_v1_root");
 
     const auto results = Bass().process (chordSource(), folder, { countParams (2), 7 });

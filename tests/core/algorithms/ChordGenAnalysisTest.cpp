@@ -14,7 +14,7 @@ using quillo::test::TestTrack;
 
 namespace
 {
-constexpr int drums = 9; // the builder's 0-based channel 10
+constexpr int drumChannel = 9; // the builder's 0-based channel 10
 
 // pitch, start, end, onset of each piece
 std::vector<std::tuple<int, int, int, int>> shapeOf (const std::vector<Note>& pieces)
@@ -49,13 +49,13 @@ TEST (ChordGenAnalysis, MelodyLeavesOutDrumsAndNotesWithoutLength)
 {
     MidiFileBuilder builder;
     builder.notes (0, { { 60, 0, 480 }, { 64, 480, 0 } });
-    builder.notes (drums, { { 90, 0, 1920 } });
+    builder.notes (drumChannel, { { 90, 0, 1920 } });
     const auto analysis = analyse (builder);
     EXPECT_TRUE (analysis.error.isEmpty());
     EXPECT_EQ (shapeOf (analysis.context.melody), (std::vector<std::tuple<int, int, int, int>> { { 60, 0, 480, 0 } }));
 
     MidiFileBuilder drumsOnly;
-    drumsOnly.notes (drums, { { 36, 0, 120 }, { 38, 480, 120 } });
+    drumsOnly.notes (drumChannel, { { 36, 0, 120 }, { 38, 480, 120 } });
     const auto empty = analyse (drumsOnly);
     EXPECT_TRUE (empty.error.isEmpty());
     EXPECT_TRUE (empty.context.melody.empty());
@@ -197,7 +197,7 @@ TEST (ChordGenAnalysis, SourcesLongerThanAnyRealPieceAreRefused)
     {
         MidiFileBuilder builder;
         builder.ticksPerQuarter (c.ticksPerQuarter).timeSignature (c.numerator, c.denominator);
-        builder.notes (0, { { 60, 0, 1 } }).notes (drums, { { 36, c.lastTick - 1, 1 } });
+        builder.notes (0, { { 60, 0, 1 } }).notes (drumChannel, { { 36, c.lastTick - 1, 1 } });
         const auto analysis = analyse (builder, c.rhythm);
         if (c.slots > 0)
         {

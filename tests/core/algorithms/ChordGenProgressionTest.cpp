@@ -23,7 +23,7 @@ Slot slotWith (std::initializer_list<std::pair<int, double>> weights, int index 
     return slot;
 }
 
-Context cMajor (std::vector<Slot> slots)
+Context cMajorContext (std::vector<Slot> slots)
 {
     Context context;
     context.slots = std::move (slots);
@@ -86,9 +86,9 @@ TEST (ChordGenProgression, TiesGoToTheLowerDegree)
 {
     MidiAlgorithms::RandomGenerator random (1);
     // Every fit 0: the prior and the first slot's bonus make it I.
-    EXPECT_EQ (ChordGen::chooseProgression (cMajor ({ slotWith ({}) }), "triad", 0, random, unused (1), 0.3), Progression { 0 });
+    EXPECT_EQ (ChordGen::chooseProgression (cMajorContext ({ slotWith ({}) }), "triad", 0, random, unused (1), 0.3), Progression { 0 });
     // F and G: IV and V both fit 0.5 and share a prior; the lower final degree wins.
-    EXPECT_EQ (ChordGen::chooseProgression (cMajor ({ slotWith ({ { 5, 1.0 }, { 7, 1.0 } }) }), "triad", 0, random, unused (1), 0.3),
+    EXPECT_EQ (ChordGen::chooseProgression (cMajorContext ({ slotWith ({ { 5, 1.0 }, { 7, 1.0 } }) }), "triad", 0, random, unused (1), 0.3),
                Progression { 3 });
 }
 
@@ -96,7 +96,7 @@ TEST (ChordGenProgression, RepeatsAreCheapOnlyWithoutMelody)
 {
     MidiAlgorithms::RandomGenerator random (1);
     // I fits the first bar; the empty second bar keeps I for +0.15 over the listed moves.
-    EXPECT_EQ (ChordGen::chooseProgression (cMajor ({ slotWith ({ { 0, 1.0 }, { 4, 1.0 }, { 7, 1.0 } }), slotWith ({}, 1) }), "triad", 0,
+    EXPECT_EQ (ChordGen::chooseProgression (cMajorContext ({ slotWith ({ { 0, 1.0 }, { 4, 1.0 }, { 7, 1.0 } }), slotWith ({}, 1) }), "triad", 0,
                                             random, unused (2), 0.3),
                (Progression { 0, 0 }));
     // C and E twice: I and vi fit alike; I -> vi earns 0.05 where I -> I costs 0.05.
@@ -104,13 +104,13 @@ TEST (ChordGenProgression, RepeatsAreCheapOnlyWithoutMelody)
     auto second = ce;
     second.start = 1920;
     second.end = 3840;
-    EXPECT_EQ (ChordGen::chooseProgression (cMajor ({ ce, second }), "triad", 0, random, unused (2), 0.3), (Progression { 0, 5 }));
+    EXPECT_EQ (ChordGen::chooseProgression (cMajorContext ({ ce, second }), "triad", 0, random, unused (2), 0.3), (Progression { 0, 5 }));
 }
 
 TEST (ChordGenProgression, UsedGoodDegreesLowerTheBar)
 {
     // I and vi fit 1.0, IV 0.7: IV only comes in once I and vi have both been used here.
-    const auto context = cMajor ({ slotWith ({ { 0, 0.7 }, { 4, 0.3 } }) });
+    const auto context = cMajorContext ({ slotWith ({ { 0, 0.7 }, { 4, 0.3 } }) });
     MidiAlgorithms::RandomGenerator random (1);
 
     ChordGen::UsageCounts bothUsed (1);
@@ -124,7 +124,7 @@ TEST (ChordGenProgression, UsedGoodDegreesLowerTheBar)
 
 TEST (ChordGenProgression, NoiseDrawsSevenValuesPerSlot)
 {
-    const auto context = cMajor ({ slotWith ({}), slotWith ({}, 1), slotWith ({}, 2) });
+    const auto context = cMajorContext ({ slotWith ({}), slotWith ({}, 1), slotWith ({}, 2) });
     MidiAlgorithms::RandomGenerator used (99), reference (99);
     ChordGen::chooseProgression (context, "triad", 2, used, unused (3), 0.3);
     for (int i = 0; i < 21; ++i)
@@ -139,7 +139,7 @@ TEST (ChordGenProgression, NoiseDrawsSevenValuesPerSlot)
 TEST (ChordGenProgression, AFourthDuplicateIsAccepted)
 {
     // Only I reaches 0.6 of the best fit, so every attempt repeats variant 0.
-    const auto context = cMajor ({ slotWith ({ { 0, 1.0 }, { 4, 1.0 }, { 7, 1.5 } }) });
+    const auto context = cMajorContext ({ slotWith ({ { 0, 1.0 }, { 4, 1.0 }, { 7, 1.5 } }) });
     ChordGen::ProgressionSearch search (context);
     MidiAlgorithms::RandomGenerator first (1);
     EXPECT_EQ (search.next ("triad", 0, first), Progression { 0 });
@@ -158,7 +158,7 @@ TEST (ChordGenProgression, LaterVariantsAvoidEarlierProgressions)
     std::vector<Slot> slots;
     for (int i = 0; i < 4; ++i)
         slots.push_back (slotWith ({ { 0, 1.0 }, { 4, 1.0 }, { 9, 0.5 } }, i));
-    const auto context = cMajor (slots);
+    const auto context = cMajorContext (slots);
     ChordGen::ProgressionSearch search (context);
     std::vector<Progression> seen;
     for (int v = 0; v < 4; ++v)

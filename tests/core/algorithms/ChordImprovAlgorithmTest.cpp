@@ -28,7 +28,7 @@ void restLogits (const float*, float* logits)
         logits[i] = i < 2 ? 1.0f : -1000.0f;
 }
 
-neural::SessionOpener opener (test::LogitsFunction logits, int* runs = nullptr)
+neural::SessionOpener improvOpener (test::LogitsFunction logits, int* runs = nullptr)
 {
     return test::fakeOpener (test::chordImprovInputs(), test::chordImprovOutputs(), std::move (logits), 0, runs);
 }
@@ -79,7 +79,7 @@ TEST (ChordImprovAlgorithm, Identity)
 
 TEST (ChordImprovAlgorithm, SeedsCountsAndTemperatures)
 {
-    ChordImprovAlgorithm algorithm ({}, opener (noteLogits));
+    ChordImprovAlgorithm algorithm ({}, improvOpener (noteLogits));
     struct Case
     {
         juce::var params;
@@ -116,7 +116,7 @@ TEST (ChordImprovAlgorithm, SeedsCountsAndTemperatures)
 TEST (ChordImprovAlgorithm, ANotelessOrDrumSourceStillPrimes)
 {
     int runs = 0;
-    ChordImprovAlgorithm algorithm ({}, opener (noteLogits, &runs));
+    ChordImprovAlgorithm algorithm ({}, improvOpener (noteLogits, &runs));
     test::MidiFileBuilder empty;
     empty.notes (0, {});
     auto results = algorithm.process (empty.writeTo (test::fixtureFile ("chordimprov/empty.mid")), test::freshFolder ("chordimprov/e"),
@@ -136,7 +136,7 @@ TEST (ChordImprovAlgorithm, ANotelessOrDrumSourceStillPrimes)
 
 TEST (ChordImprovAlgorithm, RestsOnlyGiveInsufficientContentAfterFiveAttempts)
 {
-    ChordImprovAlgorithm algorithm ({}, opener (restLogits));
+    ChordImprovAlgorithm algorithm ({}, improvOpener (restLogits));
     const auto folder = test::freshFolder ("chordimprov/rests");
     const auto mark = test::logLineCount();
     const auto results = algorithm.process (leadSource(), folder, { test::paramsOf ({ { "count", 2 } }), 3 });
@@ -154,7 +154,7 @@ TEST (ChordImprovAlgorithm, RestsOnlyGiveInsufficientContentAfterFiveAttempts)
 TEST (ChordImprovAlgorithm, EveryFailureIsOneVar1Result)
 {
     const auto mark = test::logLineCount();
-    ChordImprovAlgorithm algorithm ({}, opener (noteLogits));
+    ChordImprovAlgorithm algorithm ({}, improvOpener (noteLogits));
     const auto missing = test::fixtureFile ("chordimprov/none.mid");
     auto results = algorithm.process (missing, test::freshFolder ("chordimprov/f"), {});
     ASSERT_EQ (results.size(), 1u);

@@ -62,14 +62,6 @@ ChordRun runChordPath (const MidiAlgorithms::MidiPattern& pattern, uint64_t seed
     return run;
 }
 
-juce::MidiFile readBack (const juce::String& path)
-{
-    juce::FileInputStream in { juce::File (path) };
-    juce::MidiFile file;
-    EXPECT_TRUE (in.openedOk() && file.readFrom (in)) << path;
-    return file;
-}
-
 std::vector<NoteEvent> trackNotes (const juce::MidiFile& file, int track)
 {
     auto* sequence = file.getTrack (track);
@@ -97,14 +89,6 @@ bool sameEvents (const juce::MidiMessageSequence& a, const juce::MidiMessageSequ
             return false;
     }
     return true;
-}
-
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("shuffle/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
 }
 
 // A tempo track, a two-bar drum track whose hat rings over the bar line, and a three-note lead.
@@ -286,7 +270,7 @@ TEST (ChordMelodyShuffleAlgorithm, VariantCounts)
             params = new juce::DynamicObject();
             params.getDynamicObject()->setProperty ("count", c.count);
         }
-        const auto results = shuffle.process (source, freshFolder ("counts"), { params, 9 });
+        const auto results = shuffle.process (source, quillo::test::freshFixtureFolder ("shuffle/counts"), { params, 9 });
         ASSERT_EQ (results.size(), c.variants) << c.count.toString();
         for (size_t i = 0; i < results.size(); ++i)
         {
@@ -295,8 +279,8 @@ TEST (ChordMelodyShuffleAlgorithm, VariantCounts)
             EXPECT_FALSE (results[i].isNoop);
         }
     }
-    const auto first = shuffle.process (source, freshFolder ("again1"), { {}, 11 });
-    const auto second = shuffle.process (source, freshFolder ("again2"), { {}, 11 });
+    const auto first = shuffle.process (source, quillo::test::freshFixtureFolder ("shuffle/again1"), { {}, 11 });
+    const auto second = shuffle.process (source, quillo::test::freshFixtureFolder ("shuffle/again2"), { {}, 11 });
     EXPECT_EQ (juce::File (first[0].outputPath).getFileName(), "mixed_ChordMelodyShuffle_Shuffle1.mid");
     for (size_t i = 0; i < 3; ++i)
     {
@@ -310,12 +294,12 @@ TEST (ChordMelodyShuffleAlgorithm, VariantCounts)
 TEST (ChordMelodyShuffleAlgorithm, TracksKeptDrumsSqueezedMelodyUnchanged)
 {
     const auto source = mixedFile().writeTo (quillo::test::fixtureFile ("shuffle/src/mixed.mid"));
-    const auto original = readBack (source.getFullPathName());
-    const auto results = Shuffle().process (source, freshFolder ("tracks"), { {}, 21 });
+    const auto original = quillo::test::readWrittenFile (source.getFullPathName());
+    const auto results = Shuffle().process (source, quillo::test::freshFixtureFolder ("shuffle/tracks"), { {}, 21 });
     for (const auto& result : results)
     {
         ASSERT_TRUE (result.success) << result.error;
-        const auto variant = readBack (result.outputPath);
+        const auto variant = quillo::test::readWrittenFile (result.outputPath);
         ASSERT_EQ (variant.getNumTracks(), original.getNumTracks());
         EXPECT_TRUE (sameEvents (*variant.getTrack (0), *original.getTrack (0)));
         EXPECT_TRUE (sameNotes (trackNotes (variant, 2), trackNotes (original, 2)));
@@ -332,13 +316,13 @@ TEST (ChordMelodyShuffleAlgorithm, UncountedDivisionsCopyTracksUnchanged)
     for (const auto division : { 0, -6360 })
     {
         const auto source = mixedFile (division).writeTo (quillo::test::fixtureFile ("shuffle/src/division.mid"));
-        const auto results = Shuffle().process (source, freshFolder ("division"), { {}, 4 });
+        const auto results = Shuffle().process (source, quillo::test::freshFixtureFolder ("shuffle/division"), { {}, 4 });
         ASSERT_EQ (results.size(), 3u);
-        const auto original = readBack (source.getFullPathName());
+        const auto original = quillo::test::readWrittenFile (source.getFullPathName());
         for (const auto& result : results)
         {
             ASSERT_TRUE (result.success) << division << ": " << result.error;
-            const auto variant = readBack (result.outputPath);
+            const auto variant = quillo::test::readWrittenFile (result.outputPath);
             EXPECT_EQ (variant.getTimeFormat(), original.getTimeFormat());
             ASSERT_EQ (variant.getNumTracks(), original.getNumTracks());
             for (int t = 0; t < original.getNumTracks(); ++t)
@@ -363,7 +347,7 @@ TEST (ChordMelodyShuffleAlgorithm, FailedWritesReportFailureWithoutAPath)
     }
 
     // Every name up to "_99" taken: the user's file stays as it was.
-    const auto folder = freshFolder ("taken");
+    const auto folder = quillo::test::freshFixtureFolder ("shuffle/taken");
     folder.getChildFile ("blocked_ChordMelodyShuffle_Shuffle1.mid").replaceWithText ("mine");
     for (int i = 2; i <= 99; ++i)
         folder.getChildFile ("blocked_ChordMelodyShuffle_Shuffle1_" + juce::String (i) + ".mid").replaceWithText ("mine");

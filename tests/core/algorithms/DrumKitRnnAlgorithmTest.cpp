@@ -29,7 +29,7 @@ void silentLogits (const float*, float* logits)
         logits[i] = -1000.0f;
 }
 
-neural::SessionOpener opener (test::LogitsFunction logits, int* runs = nullptr)
+neural::SessionOpener drumKitOpener (test::LogitsFunction logits, int* runs = nullptr)
 {
     return test::fakeOpener (test::drumKitInputs(), test::drumKitOutputs(), std::move (logits), 0, runs);
 }
@@ -62,7 +62,7 @@ TEST (DrumKitRnnAlgorithm, Identity)
 
 TEST (DrumKitRnnAlgorithm, VariantsCountsSeedsAndOutputFiles)
 {
-    DrumKitRnnAlgorithm algorithm ({}, opener (hitLogits));
+    DrumKitRnnAlgorithm algorithm ({}, drumKitOpener (hitLogits));
     for (const auto& [params, variants] : std::vector<std::pair<juce::var, size_t>> {
              { juce::var(), 3 }, { test::paramsOf ({ { "count", 0 } }), 1 }, { test::paramsOf ({ { "count", 9 } }), 8 } })
     {
@@ -97,7 +97,7 @@ TEST (DrumKitRnnAlgorithm, PrimerStepsAndTheirPositions)
         inputs.emplace_back (in, in + 518);
         hitLogits (in, logits);
     };
-    DrumKitRnnAlgorithm algorithm ({}, opener (recording));
+    DrumKitRnnAlgorithm algorithm ({}, drumKitOpener (recording));
     test::MidiFileBuilder builder;
     builder.track ({ {}, 9, -1, { { 36, 0, 60 }, { 35, 0, 60 } }, { { 1920, { 0xff, 0x01, 0x01, 'x' } } } });
     const auto results = algorithm.process (builder.writeTo (test::fixtureFile ("drumalgo/sixteen.mid")), test::freshFolder ("drumalgo/p"),
@@ -126,7 +126,7 @@ TEST (DrumKitRnnAlgorithm, FailureScope)
     const auto mark = test::logLineCount();
 
     // Nothing but "no hit": every variant fails alone, no file.
-    DrumKitRnnAlgorithm silent ({}, opener (silentLogits));
+    DrumKitRnnAlgorithm silent ({}, drumKitOpener (silentLogits));
     const auto quiet = test::freshFolder ("drumalgo/quiet");
     auto results = silent.process (beatSource(), quiet, {});
     ASSERT_EQ (results.size(), 3u);
@@ -136,7 +136,7 @@ TEST (DrumKitRnnAlgorithm, FailureScope)
     EXPECT_EQ (test::logMessagesSince (mark, "DrumKitRnnAlgorithm: drum_kit_rnn variant ").size(), 3);
 
     // An output folder that cannot be written: each variant tried and failed alone.
-    DrumKitRnnAlgorithm algorithm ({}, opener (hitLogits));
+    DrumKitRnnAlgorithm algorithm ({}, drumKitOpener (hitLogits));
     const auto gone = test::fixtureFile ("drumalgo/gone/deeper");
     results = algorithm.process (beatSource(), gone, { test::paramsOf ({ { "count", 2 } }), 1 });
     ASSERT_EQ (results.size(), 2u);

@@ -36,20 +36,12 @@ std::vector<Hit> hitsOf (const juce::String& path)
     return hits;
 }
 
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("drummut/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 std::vector<BaseAlgorithm::Result> run (const MidiFileBuilder& builder, const juce::String& name, uint64_t seed = 7,
                                         const juce::String& folderName = "out")
 {
     const auto source = builder.writeTo (quillo::test::fixtureFile ("drummut/src/" + name));
     DrumMutationAlgorithm algorithm;
-    return algorithm.process (source, freshFolder (folderName), { {}, seed });
+    return algorithm.process (source, quillo::test::freshFixtureFolder ("drummut/" + folderName), { {}, seed });
 }
 
 // Kick, snare and hats over the given bars, with hats just after and just before each bar line.
@@ -164,7 +156,7 @@ TEST (DrumMutationAlgorithm, TwoBarBuildUpAndStripDown)
 
 TEST (DrumMutationAlgorithm, SourceFailures)
 {
-    const auto folder = freshFolder ("failures");
+    const auto folder = quillo::test::freshFixtureFolder ("drummut/failures");
     const auto garbage = quillo::test::fixtureFile ("drummut/src/garbage.mid");
     garbage.replaceWithText ("not a MIDI file at all");
     MidiFileBuilder tempoOnly;
@@ -194,8 +186,8 @@ TEST (DrumMutationAlgorithm, OneSeedGivesTheSameFilesAndSecondRunsGetNewNames)
 {
     const auto source = groove (4).writeTo (quillo::test::fixtureFile ("drummut/src/Groove 01.mid"));
     DrumMutationAlgorithm algorithm;
-    const auto first = algorithm.process (source, freshFolder ("a"), { {}, 42 });
-    const auto folderB = freshFolder ("b");
+    const auto first = algorithm.process (source, quillo::test::freshFixtureFolder ("drummut/a"), { {}, 42 });
+    const auto folderB = quillo::test::freshFixtureFolder ("drummut/b");
     const auto second = algorithm.process (source, folderB, { {}, 42 });
     const auto again = algorithm.process (source, folderB, { {}, 42 });
     ASSERT_EQ (first.size(), 8u);
@@ -255,7 +247,7 @@ TEST (DrumMutationAlgorithm, UnwritableFolderAndTakenNamesFailEachVariant)
     }
 
     // Every name up to "_99" taken: the variant fails and the user's file stays as it was.
-    const auto folder = freshFolder ("taken");
+    const auto folder = quillo::test::freshFixtureFolder ("drummut/taken");
     const juce::String stem = "blocked_DrumMut_less_hats_00000003";
     folder.getChildFile (stem + ".mid").replaceWithText ("mine");
     for (int i = 2; i <= 99; ++i)

@@ -20,7 +20,7 @@ namespace
 {
 const juce::StringArray filterNames { "random", "weak-velocity", "offbeat", "density-based", "melodic-contour", "harmonic-importance" };
 
-std::vector<NoteEvent> line (const std::vector<int>& pitches, int step = 480, int length = 480, int velocity = 100)
+std::vector<NoteEvent> markovLine (const std::vector<int>& pitches, int step = 480, int length = 480, int velocity = 100)
 {
     std::vector<NoteEvent> notes;
     for (size_t i = 0; i < pitches.size(); ++i)
@@ -36,14 +36,6 @@ std::vector<int> pitchesOf (const std::vector<NoteEvent>& notes)
     return pitches;
 }
 
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("markov/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 MidiFileBuilder melodyFile (int bars = 4)
 {
     std::vector<TestNote> notes;
@@ -53,14 +45,6 @@ MidiFileBuilder melodyFile (int bars = 4)
     MidiFileBuilder builder;
     builder.tempo (100).track (TestTrack {}).notes (0, notes);
     return builder;
-}
-
-juce::MidiFile readBack (const juce::String& path)
-{
-    juce::FileInputStream in { juce::File (path) };
-    juce::MidiFile file;
-    EXPECT_TRUE (in.openedOk() && file.readFrom (in)) << path;
-    return file;
 }
 
 std::vector<std::pair<double, juce::String>> eventsOf (const juce::MidiMessageSequence& track, bool (*keep) (const juce::MidiMessage&))
@@ -82,7 +66,7 @@ bool anyEvent (const juce::MidiMessage&)
 TEST (MarkovModel, TransitionWeightsAreShares)
 {
     // One note a bar, so states differ only by pitch: 60 goes to 62 three times, then to 64.
-    const auto notes = line ({ 60, 62, 60, 62, 60, 62, 60, 64 }, 1920, 100);
+    const auto notes = markovLine ({ 60, 62, 60, 62, 60, 62, 60, 64 }, 1920, 100);
     const auto table = Markov().buildTransitionTable (notes, 480);
     ASSERT_EQ (table.size(), 2u);
 
@@ -142,7 +126,7 @@ TEST (MarkovModel, RelativeKeysTieToTheKeyProfile)
 {
     const Markov markov;
     // Seven white keys of equal length: C major and A minor both cover all of it.
-    const auto even = line ({ 60, 62, 64, 65, 67, 69, 71 });
+    const auto even = markovLine ({ 60, 62, 64, 65, 67, 69, 71 });
     const auto ks = MidiAlgorithms::MusicTheory::detectKeyKS (even, 480);
     const auto evenKey = markov.detectKey (even);
     const auto profileSaysAMinor = ks.root == 9 && ks.mode == "Minor";
@@ -207,7 +191,7 @@ TEST (MarkovModel, RepetitionPenaltyDividesByPowersOfTheRecentCount)
 TEST (MarkovModel, PhrasePointSnapsTheLength)
 {
     const Markov markov;
-    const auto notes = line ({ 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, 480, 480);
+    const auto notes = markovLine ({ 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, 480, 480);
     const auto points = markov.detectPhrasePoints (notes, 480);
     EXPECT_EQ (markov.findNearestPhrasePoint (points, 10), 9u);
     // Too far from every point: the target stays.
@@ -235,7 +219,7 @@ TEST (MarkovFilters, HarmonicImportanceKeepsTriadScaleAndChromaticTones)
 {
     const Markov markov;
     const Markov::KeyInfo cMajor { 0, true, { 0, 2, 4, 5, 7, 9, 11 } };
-    const auto notes = line ({ 64, 62, 61 });
+    const auto notes = markovLine ({ 64, 62, 61 });
     struct Case
     {
         std::initializer_list<double> draws;
@@ -258,17 +242,17 @@ TEST (MarkovFilters, ContourDrawsOnlyForLeapingPeaks)
     for (const auto& [u, kept] : std::vector<std::pair<double, size_t>> { { 0.49, 3 }, { 0.51, 2 } })
     {
         auto random = ScriptedDraws().real (u).generator();
-        EXPECT_EQ (markov.applyMelodicContourFilter (line ({ 60, 72, 60 }), random).size(), kept);
+        EXPECT_EQ (markov.applyMelodicContourFilter (markovLine ({ 60, 72, 60 }), random).size(), kept);
     }
     auto random = ScriptedDraws().real (0.99).generator();
-    EXPECT_EQ (markov.applyMelodicContourFilter (line ({ 60, 67, 60 }), random).size(), 3u);
+    EXPECT_EQ (markov.applyMelodicContourFilter (markovLine ({ 60, 67, 60 }), random).size(), 3u);
     EXPECT_NEAR (random.next(), 0.99, 1e-9); // nothing was drawn
 }
 
 TEST (MarkovFilters, DensityRuleFallsBackToTheLighterPass)
 {
     const Markov markov;
-    const auto notes = line ({ 60, 61, 62, 63, 64, 65, 66, 67, 68, 69 });
+    const auto notes = markovLine ({ 60, 61, 62, 63, 64, 65, 66, 67, 68, 69 });
     Markov::MarkovParams params;
     params.filterType = "random";
 
@@ -309,7 +293,7 @@ TEST (MarkovProcess, LabelsCountsAndNames)
     const auto source = melodyFile().writeTo (quillo::test::fixtureFile ("markov/src/Lead 01.mid"));
     Markov markov;
 
-    const auto folder = freshFolder ("labels");
+    const auto folder = quillo::test::freshFixtureFolder ("markov/labels");
     const auto results = markov.process (source, folder, { {}, 11 });
     ASSERT_EQ (results.size(), 3u);
     for (size_t i = 0; i < results.size(); ++i)
@@ -320,14 +304,14 @@ TEST (MarkovProcess, LabelsCountsAndNames)
         EXPECT_TRUE (r.variantLabel.startsWith (prefix) && filterNames.contains (r.variantLabel.fromFirstOccurrenceOf (prefix, false, false)))
             << r.variantLabel;
         EXPECT_EQ (juce::File (r.outputPath).getFileName(), "Lead01_MelodyVariationMarkov_" + r.variantLabel + ".mid");
-        EXPECT_EQ (readBack (r.outputPath).getNumTracks(), 2);
+        EXPECT_EQ (quillo::test::readWrittenFile (r.outputPath).getNumTracks(), 2);
     }
 
     for (const auto& count : { juce::var (0), juce::var (-2), juce::var ("many") })
     {
         auto* object = new juce::DynamicObject();
         object->setProperty ("count", count);
-        const auto empty = freshFolder ("none");
+        const auto empty = quillo::test::freshFixtureFolder ("markov/none");
         EXPECT_TRUE (markov.process (source, empty, { juce::var (object), 11 }).empty()) << count.toString();
         EXPECT_EQ (empty.getNumberOfChildFiles (juce::File::findFiles), 0);
     }
@@ -338,7 +322,7 @@ TEST (MarkovProcess, CountIsCapped)
     const auto source = melodyFile (1).writeTo (quillo::test::fixtureFile ("markov/src/short.mid"));
     auto* object = new juce::DynamicObject();
     object->setProperty ("count", 100);
-    const auto folder = freshFolder ("capped");
+    const auto folder = quillo::test::freshFixtureFolder ("markov/capped");
     const auto results = Markov().process (source, folder, { juce::var (object), 3 });
     EXPECT_EQ (results.size(), (size_t) Markov::maxVariants);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), Markov::maxVariants);
@@ -356,13 +340,13 @@ TEST (MarkovProcess, TempoTrackAndKeySignaturesSurvive)
     withKey.tempo (100).track (TestTrack {}).track (melody);
     const auto source = withKey.writeTo (quillo::test::fixtureFile ("markov/src/keys.mid"));
 
-    const auto results = Markov().process (source, freshFolder ("keys"), { {}, 21 });
+    const auto results = Markov().process (source, quillo::test::freshFixtureFolder ("markov/keys"), { {}, 21 });
     ASSERT_EQ (results.size(), 3u);
-    const auto original = readBack (source.getFullPathName());
+    const auto original = quillo::test::readWrittenFile (source.getFullPathName());
     for (const auto& r : results)
     {
         ASSERT_TRUE (r.success) << r.error;
-        const auto out = readBack (r.outputPath);
+        const auto out = quillo::test::readWrittenFile (r.outputPath);
         ASSERT_EQ (out.getNumTracks(), 2);
         EXPECT_EQ (eventsOf (*out.getTrack (0), anyEvent), eventsOf (*original.getTrack (0), anyEvent));
         const auto keys = eventsOf (*out.getTrack (1), [] (const juce::MidiMessage& m) { return m.isKeySignatureMetaEvent(); });
@@ -378,21 +362,21 @@ TEST (MarkovProcess, SingleNoteTrackIsCopiedWithTwoLogLines)
     builder.notes (0, { { 60, 0, 480, 100 } }).notes (1, { { 62, 0, 480, 100 }, { 64, 480, 480, 100 }, { 65, 960, 480, 100 } });
     const auto source = builder.writeTo (quillo::test::fixtureFile ("markov/src/single.mid"));
     const auto mark = quillo::test::logLineCount();
-    const auto results = Markov().process (source, freshFolder ("single"), { {}, 9 });
+    const auto results = Markov().process (source, quillo::test::freshFixtureFolder ("markov/single"), { {}, 9 });
     ASSERT_EQ (results.size(), 3u);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "Not enough events to build transitions: 1").size(), 3);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MelodyVariationMarkov: No transitions built for track 0, using original").size(), 3);
-    const auto original = readBack (source.getFullPathName());
+    const auto original = quillo::test::readWrittenFile (source.getFullPathName());
     for (const auto& r : results)
-        EXPECT_EQ (eventsOf (*readBack (r.outputPath).getTrack (0), anyEvent), eventsOf (*original.getTrack (0), anyEvent));
+        EXPECT_EQ (eventsOf (*quillo::test::readWrittenFile (r.outputPath).getTrack (0), anyEvent), eventsOf (*original.getTrack (0), anyEvent));
 }
 
 TEST (MarkovProcess, FixedSeedReproducesTheSet)
 {
     const auto source = melodyFile().writeTo (quillo::test::fixtureFile ("markov/src/seeded.mid"));
     Markov markov;
-    const auto first = markov.process (source, freshFolder ("seedA"), { {}, 77 });
-    const auto second = markov.process (source, freshFolder ("seedB"), { {}, 77 });
+    const auto first = markov.process (source, quillo::test::freshFixtureFolder ("markov/seedA"), { {}, 77 });
+    const auto second = markov.process (source, quillo::test::freshFixtureFolder ("markov/seedB"), { {}, 77 });
     ASSERT_EQ (first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
     {
@@ -413,7 +397,7 @@ TEST (MarkovProcess, UnreadableSourcesAndFramesTiming)
     for (const auto& [file, error] : std::vector<std::pair<juce::File, juce::String>> { { missing, "Failed to open source file" },
                                                                                           { garbage, "Failed to parse MIDI file" } })
     {
-        const auto results = markov.process (file, freshFolder ("bad"), { {}, 4 });
+        const auto results = markov.process (file, quillo::test::freshFixtureFolder ("markov/bad"), { {}, 4 });
         ASSERT_EQ (results.size(), 3u);
         for (const auto& r : results)
         {
@@ -429,11 +413,11 @@ TEST (MarkovProcess, UnreadableSourcesAndFramesTiming)
         auto builder = melodyFile();
         builder.ticksPerQuarter (division);
         const auto source = builder.writeTo (quillo::test::fixtureFile ("markov/src/frames.mid"));
-        const auto original = readBack (source.getFullPathName());
-        for (const auto& r : markov.process (source, freshFolder ("frames"), { {}, 4 }))
+        const auto original = quillo::test::readWrittenFile (source.getFullPathName());
+        for (const auto& r : markov.process (source, quillo::test::freshFixtureFolder ("markov/frames"), { {}, 4 }))
         {
             ASSERT_TRUE (r.success) << r.error;
-            const auto out = readBack (r.outputPath);
+            const auto out = quillo::test::readWrittenFile (r.outputPath);
             EXPECT_EQ (out.getTimeFormat(), original.getTimeFormat());
             ASSERT_EQ (out.getNumTracks(), 2);
             EXPECT_EQ (eventsOf (*out.getTrack (1), anyEvent), eventsOf (*original.getTrack (1), anyEvent));

@@ -17,7 +17,7 @@ using quillo::test::TestNote;
 
 namespace
 {
-std::vector<NoteEvent> line (const std::vector<int>& pitches, int step = 480, int length = 480)
+std::vector<NoteEvent> yLine (const std::vector<int>& pitches, int step = 480, int length = 480)
 {
     std::vector<NoteEvent> notes;
     for (size_t i = 0; i < pitches.size(); ++i)
@@ -53,22 +53,6 @@ juce::var countOf (const juce::var& count)
     auto* object = new juce::DynamicObject();
     object->setProperty ("count", count);
     return juce::var (object);
-}
-
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("variationy/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
-juce::MidiFile readBack (const juce::String& path)
-{
-    juce::FileInputStream in { juce::File (path) };
-    juce::MidiFile file;
-    EXPECT_TRUE (in.openedOk() && file.readFrom (in)) << path;
-    return file;
 }
 
 MidiFileBuilder songFile()
@@ -128,7 +112,7 @@ TEST (MelodyVariationYAnalysis, ScaleTiesFollowTheKeyProfile)
     const VariationY y;
     EXPECT_EQ (y.detectScaleAndKey ({}), std::make_pair (juce::String ("Major"), 0));
 
-    auto aMinor = line ({ 60, 62, 64, 65, 67, 69, 71 });
+    auto aMinor = yLine ({ 60, 62, 64, 65, 67, 69, 71 });
     for (const auto pitch : { 57, 60, 64, 57, 69, 57 })
         aMinor.push_back ({ pitch, 4000, 960, 100, 0 });
     const auto ks = MidiAlgorithms::MusicTheory::detectKeyKS (aMinor, 480);
@@ -137,7 +121,7 @@ TEST (MelodyVariationYAnalysis, ScaleTiesFollowTheKeyProfile)
     EXPECT_EQ (y.detectScaleAndKey (aMinor), std::make_pair (juce::String ("Minor"), 9));
 
     // Only G, B and D: every scale holding them ties; the profile's G major wins.
-    const auto gTriad = line ({ 55, 59, 62, 55, 59, 62, 55 });
+    const auto gTriad = yLine ({ 55, 59, 62, 55, 59, 62, 55 });
     const auto gKs = MidiAlgorithms::MusicTheory::detectKeyKS (gTriad, 480);
     ASSERT_EQ (gKs.root, 7);
     ASSERT_EQ (gKs.mode, "Major");
@@ -148,12 +132,12 @@ TEST (MelodyVariationYAnalysis, ScaleTiesFollowTheKeyProfile)
 TEST (MelodyVariationYAnalysis, ContourAndChordNames)
 {
     const VariationY y;
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 60, 62, 64 })), std::make_pair (0, 4));
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 60, 62, 63 })).first, 4);
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 64, 60 })).first, 1);
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 60, 70, 60 })).first, 2);
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 60, 50, 60 })).first, 3);
-    EXPECT_EQ (y.analyzeMelodicContour (line ({ 60 })), std::make_pair (4, 0));
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 60, 62, 64 })), std::make_pair (0, 4));
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 60, 62, 63 })).first, 4);
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 64, 60 })).first, 1);
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 60, 70, 60 })).first, 2);
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 60, 50, 60 })).first, 3);
+    EXPECT_EQ (y.analyzeMelodicContour (yLine ({ 60 })), std::make_pair (4, 0));
 
     struct Case
     {
@@ -278,7 +262,7 @@ TEST (MelodyVariationYGenerators, WalkStaysInTheMiddleAndDissonanceIsDropped)
 {
     const VariationY y;
     VariationY::AnalysisResult analysis;
-    const auto notes = line ({ 30, 100, 45, 90, 20, 110, 64, 50, 88, 33 });
+    const auto notes = yLine ({ 30, 100, 45, 90, 20, 110, 64, 50, 88, 33 });
     std::mt19937 engine (5);
     for (int round = 0; round < 20; ++round)
     {
@@ -306,7 +290,7 @@ TEST (MelodyVariationYGenerators, WalkStaysInTheMiddleAndDissonanceIsDropped)
     // A one-note melody mirrors onto itself plus the noise.
     analysis.scaleName = "Major";
     auto random = ScriptedDraws().reals ({ 0.7, 0.5 }).generator();
-    EXPECT_EQ (y.generateMelodicAnswer (line ({ 64 }), analysis, random, 0.5)[0].pitch, 64);
+    EXPECT_EQ (y.generateMelodicAnswer (yLine ({ 64 }), analysis, random, 0.5)[0].pitch, 64);
 }
 
 TEST (MelodyVariationYProcess, StrengthsLabelsAndNames)
@@ -314,7 +298,7 @@ TEST (MelodyVariationYProcess, StrengthsLabelsAndNames)
     const auto source = songFile().writeTo (quillo::test::fixtureFile ("variationy/src/song.mid"));
     VariationY y;
 
-    const auto defaults = y.process (source, freshFolder ("defaults"), { {}, 5 });
+    const auto defaults = y.process (source, quillo::test::freshFixtureFolder ("variationy/defaults"), { {}, 5 });
     ASSERT_EQ (defaults.size(), 3u);
     EXPECT_EQ (juce::File (defaults[0].outputPath).getFileName(), "song_MelodyVariationY_v1_subtle.mid");
     EXPECT_EQ (defaults[2].variantLabel, "v3_strong");
@@ -322,7 +306,7 @@ TEST (MelodyVariationYProcess, StrengthsLabelsAndNames)
     const auto labelsOf = [&] (const juce::var& count)
     {
         juce::StringArray labels;
-        for (const auto& r : y.process (source, freshFolder ("counts"), { countOf (count), 5 }))
+        for (const auto& r : y.process (source, quillo::test::freshFixtureFolder ("variationy/counts"), { countOf (count), 5 }))
         {
             EXPECT_TRUE (r.success) << r.error;
             labels.add (r.variantLabel);
@@ -340,9 +324,9 @@ TEST (MelodyVariationYProcess, TracksSeedsAndDrums)
 {
     const auto source = songFile().writeTo (quillo::test::fixtureFile ("variationy/src/tracks.mid"));
     VariationY y;
-    const auto first = y.process (source, freshFolder ("seedA"), { {}, 31 });
-    const auto second = y.process (source, freshFolder ("seedB"), { {}, 31 });
-    const auto original = readBack (source.getFullPathName());
+    const auto first = y.process (source, quillo::test::freshFixtureFolder ("variationy/seedA"), { {}, 31 });
+    const auto second = y.process (source, quillo::test::freshFixtureFolder ("variationy/seedB"), { {}, 31 });
+    const auto original = quillo::test::readWrittenFile (source.getFullPathName());
     ASSERT_EQ (first.size(), 3u);
     for (size_t i = 0; i < first.size(); ++i)
     {
@@ -352,7 +336,7 @@ TEST (MelodyVariationYProcess, TracksSeedsAndDrums)
         juce::File (second[i].outputPath).loadFileAsData (b);
         EXPECT_TRUE (a == b);
 
-        const auto out = readBack (first[i].outputPath);
+        const auto out = quillo::test::readWrittenFile (first[i].outputPath);
         ASSERT_EQ (out.getNumTracks(), original.getNumTracks());
         // The drum track (channel 10) keeps every hit in place.
         std::vector<std::pair<int, double>> before, after;
@@ -370,7 +354,7 @@ TEST (MelodyVariationYProcess, UnreadableAndFrameTimedSources)
 {
     VariationY y;
     const auto missing = quillo::test::fixtureFile ("variationy/src/none.mid");
-    for (const auto& r : y.process (missing, freshFolder ("bad"), { {}, 2 }))
+    for (const auto& r : y.process (missing, quillo::test::freshFixtureFolder ("variationy/bad"), { {}, 2 }))
         EXPECT_EQ (r.error, "Failed to open source file");
 
     for (const auto division : { 0, 0xE728 })
@@ -378,11 +362,11 @@ TEST (MelodyVariationYProcess, UnreadableAndFrameTimedSources)
         auto builder = songFile();
         builder.ticksPerQuarter (division);
         const auto source = builder.writeTo (quillo::test::fixtureFile ("variationy/src/frames.mid"));
-        const auto original = readBack (source.getFullPathName());
-        for (const auto& r : y.process (source, freshFolder ("frames"), { {}, 2 }))
+        const auto original = quillo::test::readWrittenFile (source.getFullPathName());
+        for (const auto& r : y.process (source, quillo::test::freshFixtureFolder ("variationy/frames"), { {}, 2 }))
         {
             ASSERT_TRUE (r.success) << r.error;
-            const auto out = readBack (r.outputPath);
+            const auto out = quillo::test::readWrittenFile (r.outputPath);
             EXPECT_EQ (out.getTimeFormat(), original.getTimeFormat());
             ASSERT_EQ (out.getNumTracks(), original.getNumTracks());
             for (int t = 0; t < out.getNumTracks(); ++t)

@@ -44,7 +44,7 @@ std::vector<BaseAlgorithm::Result> run (const juce::File& source, const char* js
     return mirror.process (source, folderFor (source), { juce::JSON::parse (json), 7 });
 }
 
-juce::MidiFile readBack (const juce::String& path, int* type = nullptr)
+juce::MidiFile loadWritten (const juce::String& path, int* type = nullptr)
 {
     juce::MidiFile file;
     const auto loaded = MidiFileLoader::load (juce::File (path), file, false);
@@ -76,7 +76,7 @@ std::vector<int> pitchesOf (const std::vector<BaseAlgorithm::Result>& results, s
 {
     std::vector<int> pitches;
     if (index < results.size() && results[index].success)
-        for (const auto& note : notesOf (readBack (results[index].outputPath)))
+        for (const auto& note : notesOf (loadWritten (results[index].outputPath)))
             pitches.push_back (note.note);
     return pitches;
 }
@@ -202,7 +202,7 @@ TEST (MirrorAlgorithm, PitchMirrorLeavesDrumsAndPairsNoteOffs)
     ASSERT_EQ (results.size(), 1u);
     ASSERT_TRUE (results[0].success) << results[0].error;
 
-    const auto notes = notesOf (readBack (results[0].outputPath));
+    const auto notes = notesOf (loadWritten (results[0].outputPath));
     ASSERT_EQ (notes.size(), 4u);
     for (const auto& n : notes)
     {
@@ -247,7 +247,7 @@ TEST (MirrorAlgorithm, TimeMirrorReversesNotesPedalsAndControllers)
     const auto results = run (source, "{\"types\": [\"time\"], \"axis\": \"rangecenter\", \"scale\": \"chromatic\"}");
     ASSERT_EQ (results.size(), 1u);
     ASSERT_TRUE (results[0].success) << results[0].error;
-    const auto file = readBack (results[0].outputPath);
+    const auto file = loadWritten (results[0].outputPath);
 
     const auto notes = notesOf (file);
     ASSERT_EQ (notes.size(), 1u);
@@ -294,7 +294,7 @@ TEST (MirrorAlgorithm, OutputKeepsTheSourceTypeAndTracks)
         for (const auto& result : results)
         {
             int type = -1;
-            const auto file = readBack (result.outputPath, &type);
+            const auto file = loadWritten (result.outputPath, &type);
             EXPECT_EQ (type, format);
             EXPECT_EQ (file.getNumTracks(), format == 0 ? 1 : 2);
             EXPECT_EQ (notesOf (file).size(), format == 0 ? 2u : 3u);
@@ -330,7 +330,7 @@ TEST (MirrorAlgorithm, SmpteSourcePassesTimeThrough)
     ASSERT_EQ (results.size(), 2u);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "Mirror: SMPTE time format, the time domain is passed through unchanged").size(), 1u);
 
-    const auto copy = readBack (results[0].outputPath);
+    const auto copy = loadWritten (results[0].outputPath);
     EXPECT_EQ (copy.getTimeFormat(), (short) 0xe728);
     const auto copied = notesOf (copy);
     ASSERT_EQ (copied.size(), 2u);
@@ -338,7 +338,7 @@ TEST (MirrorAlgorithm, SmpteSourcePassesTimeThrough)
     EXPECT_EQ (copied[0].note, 60);
     EXPECT_EQ (copied[1].on, 100);
 
-    const auto both = notesOf (readBack (results[1].outputPath));
+    const auto both = notesOf (loadWritten (results[1].outputPath));
     ASSERT_EQ (both.size(), 2u);
     EXPECT_EQ (both[0].on, 0);
     EXPECT_EQ (both[0].note, 64); // only the pitches flipped

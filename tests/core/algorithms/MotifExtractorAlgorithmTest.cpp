@@ -19,11 +19,6 @@ using quillo::test::TestNote;
 
 namespace
 {
-juce::File freshFolder (const juce::String& name)
-{
-    return quillo::test::freshFixtureFolder ("motif/" + name);
-}
-
 juce::File sourceWith (const std::vector<int>& pitches, const juce::String& name = "Lead Line.mid", int step = 240)
 {
     std::vector<TestNote> notes;
@@ -109,7 +104,7 @@ TEST (MotifExtractorAlgorithm, ParseArrangement)
 
 TEST (MotifExtractorAlgorithm, TooFewNotesFailAndNoRecurrenceFallsBack)
 {
-    const auto folder = freshFolder ("few");
+    const auto folder = quillo::test::freshFixtureFolder ("motif/few");
     Motif algorithm;
     const auto five = algorithm.process (sourceWith ({ 60, 62, 64, 65, 67 }, "five.mid"), folder, { paramsOf ({ { "count", 2 } }), 5 });
     ASSERT_EQ (five.size(), 2u);
@@ -150,7 +145,7 @@ TEST (MotifExtractorAlgorithm, LabelsNamesAndTheLogLine)
     const auto source = sourceWith (riff);
     Motif algorithm;
 
-    const auto folder = freshFolder ("labels");
+    const auto folder = quillo::test::freshFixtureFolder ("motif/labels");
     const auto mark = quillo::test::logLineCount();
     const auto three = algorithm.process (source, folder, { paramsOf ({ { "count", 3 }, { "arrangement", "ABAB" }, { "maxMotifLength", 20 } }), 11 });
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MotifExtractor: "),
@@ -165,13 +160,13 @@ TEST (MotifExtractorAlgorithm, LabelsNamesAndTheLogLine)
         EXPECT_FALSE (three[(size_t) i].isNoop);
     }
 
-    const auto one = algorithm.process (source, freshFolder ("one"), { paramsOf ({ { "count", 1 }, { "arrangement", "ABAB" } }), 11 });
+    const auto one = algorithm.process (source, quillo::test::freshFixtureFolder ("motif/one"), { paramsOf ({ { "count", 1 }, { "arrangement", "ABAB" } }), 11 });
     ASSERT_EQ (one.size(), 1u);
     EXPECT_EQ (one[0].variantLabel, "ABAB");
-    EXPECT_TRUE (algorithm.process (source, freshFolder ("none"), { paramsOf ({ { "count", 0 } }), 11 }).empty());
+    EXPECT_TRUE (algorithm.process (source, quillo::test::freshFixtureFolder ("motif/none"), { paramsOf ({ { "count", 0 } }), 11 }).empty());
 
     // The same seed gives the same bytes.
-    const auto again = algorithm.process (source, freshFolder ("again"), { paramsOf ({ { "count", 3 }, { "arrangement", "ABAB" } }), 11 });
+    const auto again = algorithm.process (source, quillo::test::freshFixtureFolder ("motif/again"), { paramsOf ({ { "count", 3 }, { "arrangement", "ABAB" } }), 11 });
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ (juce::File (again[i].outputPath).loadFileAsString(), juce::File (three[i].outputPath).loadFileAsString());
 }
@@ -182,7 +177,7 @@ TEST (MotifExtractorAlgorithm, HugeCountIsCapped)
     Motif algorithm;
     for (const auto& count : { juce::var (1000), juce::var ((juce::int64) 1 << 40), juce::var (1.0e30) })
     {
-        const auto folder = freshFolder ("capped");
+        const auto folder = quillo::test::freshFixtureFolder ("motif/capped");
         const auto results = algorithm.process (source, folder, { paramsOf ({ { "count", count } }), 3 });
         EXPECT_EQ ((int) results.size(), Motif::kMaxVariants);
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), Motif::kMaxVariants);
@@ -195,7 +190,7 @@ TEST (MotifExtractorAlgorithm, NumBarsBoundsTheOutput)
     Motif algorithm;
     for (const auto arrangement : { "Sequential", "ABAB", "AABA", "ABCD" })
     {
-        const auto results = algorithm.process (source, freshFolder ("bars"), { paramsOf ({ { "numBars", 4 }, { "arrangement", arrangement } }), 21 });
+        const auto results = algorithm.process (source, quillo::test::freshFixtureFolder ("motif/bars"), { paramsOf ({ { "numBars", 4 }, { "arrangement", arrangement } }), 21 });
         ASSERT_TRUE (results[0].success) << results[0].error;
         const auto notes = notesOf (results[0].outputPath);
         ASSERT_FALSE (notes.empty());
@@ -214,7 +209,7 @@ TEST (MotifExtractorAlgorithm, NumBarsPastAnyRealLengthIsRefused)
 {
     const auto source = sourceWith (riff, "long.mid");
     Motif algorithm;
-    const auto longest = algorithm.process (source, freshFolder ("longest"), { paramsOf ({ { "numBars", Motif::kMaxBars } }), 5 });
+    const auto longest = algorithm.process (source, quillo::test::freshFixtureFolder ("motif/longest"), { paramsOf ({ { "numBars", Motif::kMaxBars } }), 5 });
     ASSERT_TRUE (longest[0].success) << longest[0].error;
     for (const auto& note : notesOf (longest[0].outputPath))
         EXPECT_LE (note.startTick + note.durationTicks, Motif::kMaxBars * 1920);
@@ -222,7 +217,7 @@ TEST (MotifExtractorAlgorithm, NumBarsPastAnyRealLengthIsRefused)
     for (const auto& bars : { juce::var (Motif::kMaxBars + 1), juce::var (std::numeric_limits<int>::max()),
                               juce::var ((juce::int64) 1 << 40), juce::var (1.0e30) })
     {
-        const auto folder = freshFolder ("too-long");
+        const auto folder = quillo::test::freshFixtureFolder ("motif/too-long");
         const auto results = algorithm.process (source, folder, { paramsOf ({ { "numBars", bars } }), 5 });
         ASSERT_EQ (results.size(), 1u);
         EXPECT_FALSE (results[0].success);
@@ -315,7 +310,7 @@ TEST (MotifExtractorAlgorithm, AFailedWriteLeavesNothingAndNeverTouchesTakenName
     const auto source = sourceWith (riff, "taken.mid");
     Motif algorithm;
 
-    const auto missing = freshFolder ("gone").getChildFile ("no/such/folder");
+    const auto missing = quillo::test::freshFixtureFolder ("motif/gone").getChildFile ("no/such/folder");
     const auto lost = algorithm.process (source, missing, { paramsOf ({ { "count", 2 } }), 3 });
     ASSERT_EQ (lost.size(), 2u);
     for (const auto& result : lost)
@@ -326,7 +321,7 @@ TEST (MotifExtractorAlgorithm, AFailedWriteLeavesNothingAndNeverTouchesTakenName
     }
 
     // Every name up to "_99" taken: the variant fails and the last one stays the user's.
-    const auto folder = freshFolder ("taken");
+    const auto folder = quillo::test::freshFixtureFolder ("motif/taken");
     folder.getChildFile ("taken_MotifExtract_1.mid").replaceWithText ("mine");
     for (int i = 2; i <= 99; ++i)
         folder.getChildFile ("taken_MotifExtract_1_" + juce::String (i) + ".mid").replaceWithText ("mine");
@@ -355,7 +350,7 @@ TEST (MotifExtractorAlgorithm, WriteUnderFileSizeLimitChild)
 TEST (MotifExtractorAlgorithm, AWriteCutShortLeavesNoPartialFile)
 {
     const auto source = sourceWith (riff, "limited.mid");
-    const auto folder = freshFolder ("limited");
+    const auto folder = quillo::test::freshFixtureFolder ("motif/limited");
     // An ignored SIGXFSZ stays ignored through exec: writes past the limit fail instead.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
     quillo::test::ChildProcessPipe child;

@@ -12,7 +12,7 @@ using quillo::test::TestNote;
 
 namespace
 {
-constexpr int drums = 9; // the builder's 0-based channel 10
+constexpr int drumChannel = 9; // the builder's 0-based channel 10
 
 juce::File drumSource (const juce::String& folder, std::vector<int> pitches = { 36, 38, 36, 38 })
 {
@@ -21,7 +21,7 @@ juce::File drumSource (const juce::String& folder, std::vector<int> pitches = { 
         for (size_t i = 0; i < pitches.size(); ++i)
             notes.push_back ({ pitches[i], bar * 1920 + (int) i * 480, 60, 100 });
     MidiFileBuilder builder;
-    builder.timeSignature (4, 4).notes (drums, notes);
+    builder.timeSignature (4, 4).notes (drumChannel, notes);
     return builder.writeTo (fixtureFile ("rhythm_transform/" + folder + "/Beat.mid"));
 }
 
@@ -138,7 +138,7 @@ TEST (RhythmTransformAlgorithm, DeclinesRefusalsAndUnreadableSources)
     EXPECT_TRUE (juce::File (declined[0].outputPath).existsAsFile());
 
     MidiFileBuilder smpte;
-    smpte.ticksPerQuarter (0xe728).notes (drums, { { 36, 0, 10 }, { 38, 40, 10 } });
+    smpte.ticksPerQuarter (0xe728).notes (drumChannel, { { 36, 0, 10 }, { 38, 40, 10 } });
     const auto refused = run (smpte.writeTo (fixtureFile ("rhythm_transform/refused/Beat.mid")), "{\"rework\": \"half_time\"}");
     ASSERT_EQ (refused.size(), 1u);
     EXPECT_FALSE (refused[0].success);

@@ -12,14 +12,6 @@ using quillo::test::TestTrack;
 
 namespace
 {
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("shrink/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
     auto* o = new juce::DynamicObject();
@@ -147,7 +139,7 @@ TEST (ShrinkExpand, FilesKeepTracksAndTempo)
     MidiFileBuilder builder;
     builder.tempo (120).tempo (90, 1920).track (TestTrack {}).notes (0, { { 60, 0, 480, 100 }, { 60, 480, 480, 100 } }).track (TestTrack {});
     const auto source = builder.writeTo (quillo::test::fixtureFile ("shrink/src/Beat.mid"));
-    const auto folder = freshFolder ("files");
+    const auto folder = quillo::test::freshFixtureFolder ("shrink/files");
     const auto results = ShrinkExpandAlgorithm().process (source, folder, { object ({ { "expansionFactor", 0.75 } }), 0 });
     ASSERT_EQ (results.size(), 3u);
     EXPECT_EQ (juce::File (results[1].outputPath).getFileName(), "Beat_ShrinkExpand_0_75x.mid");
@@ -177,7 +169,7 @@ TEST (ShrinkExpand, FilesKeepTracksAndTempo)
 TEST (ShrinkExpand, FailuresKeepTheirLabels)
 {
     const auto missing = quillo::test::fixtureFile ("shrink/src/none.mid");
-    const auto results = ShrinkExpandAlgorithm().process (missing, freshFolder ("fail"), { object ({ { "expansionFactor", 4 } }), 0 });
+    const auto results = ShrinkExpandAlgorithm().process (missing, quillo::test::freshFixtureFolder ("shrink/fail"), { object ({ { "expansionFactor", 4 } }), 0 });
     ASSERT_EQ (results.size(), 3u);
     const char* const labels[] { "2x", "3x", "4x" };
     for (size_t i = 0; i < 3; ++i)

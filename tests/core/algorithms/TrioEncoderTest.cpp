@@ -37,9 +37,9 @@ std::vector<int> column (const std::vector<float>& features, int from, int width
     return events;
 }
 
-std::vector<int> melody (const std::vector<float>& f) { return column (f, 0, 90); }
-std::vector<int> bass (const std::vector<float>& f) { return column (f, 90, 90); }
-std::vector<int> drums (const std::vector<float>& f) { return column (f, 180, 512); }
+std::vector<int> melodyColumn (const std::vector<float>& f) { return column (f, 0, 90); }
+std::vector<int> bassColumn (const std::vector<float>& f) { return column (f, 90, 90); }
+std::vector<int> drumColumn (const std::vector<float>& f) { return column (f, 180, 512); }
 
 std::vector<int> with (std::initializer_list<std::pair<int, int>> steps)
 {
@@ -75,9 +75,9 @@ TEST (TrioEncoder, RolesByProgramAndChannel)
     {
         const auto features = featuresOf (c.tracks);
         ASSERT_EQ (features.size(), 64u * 692u);
-        EXPECT_EQ (melody (features), c.melody) << c.what;
-        EXPECT_EQ (bass (features), c.bass) << c.what;
-        EXPECT_EQ (drums (features), c.drums) << c.what;
+        EXPECT_EQ (melodyColumn (features), c.melody) << c.what;
+        EXPECT_EQ (bassColumn (features), c.bass) << c.what;
+        EXPECT_EQ (drumColumn (features), c.drums) << c.what;
     }
     EXPECT_EQ (quillo::test::thrownText ([] { TrioEncoder::encode ("/no/such.mid"); }), "Failed to read MIDI file: /no/such.mid");
 }
@@ -85,8 +85,8 @@ TEST (TrioEncoder, RolesByProgramAndChannel)
 TEST (TrioEncoder, AProgramChangeBeforeTheNoteOffApplies)
 {
     const auto features = featuresOf ({ { {}, 0, 0, { { 60, 0, 480 } }, { { 240, { 0xc0, 34 } } } } });
-    EXPECT_EQ (melody (features), with ({}));
-    EXPECT_EQ (bass (features), with ({ { 0, 60 - 19 }, { 4, 1 } }));
+    EXPECT_EQ (melodyColumn (features), with ({}));
+    EXPECT_EQ (bassColumn (features), with ({ { 0, 60 - 19 }, { 4, 1 } }));
 }
 
 TEST (TrioEncoder, DecodedFileLayout)

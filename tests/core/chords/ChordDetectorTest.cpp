@@ -27,12 +27,12 @@ std::vector<NoteEvent> fourBarProgression()
     return notes;
 }
 
-juce::String segmentText (const ChordSegment& s)
+juce::String segmentText (const MidiAlgorithms::ChordSegment& s)
 {
     return juce::String (s.root) + s.type + " " + juce::String (s.startTick) + "-" + juce::String (s.endTick);
 }
 
-juce::MidiFile readBack (const quillo::test::MidiFileBuilder& builder)
+juce::MidiFile readBuilt (const quillo::test::MidiFileBuilder& builder)
 {
     const auto bytes = builder.toBytes();
     juce::MemoryInputStream in (bytes, false);
@@ -202,7 +202,7 @@ TEST (ChordDetector, FromMidiFileSkipsDrumsAndClosesOpenNotes)
 
     quillo::test::MidiFileBuilder builder;
     builder.ticksPerQuarter (480).track (drums).track (keys);
-    const auto segments = ChordDetector::detectFromMidiFile (readBack (builder), 4);
+    const auto segments = ChordDetector::detectFromMidiFile (readBuilt (builder), 4);
     ASSERT_EQ (segments.size(), 1u);
     EXPECT_EQ (segments[0].type, "Major");
     EXPECT_EQ (segments[0].notes, (std::vector<int> { 60, 64, 67 }));
@@ -211,7 +211,7 @@ TEST (ChordDetector, FromMidiFileSkipsDrumsAndClosesOpenNotes)
     quillo::test::MidiFileBuilder drumsOnly;
     drumsOnly.track (drums);
     const auto mark = quillo::test::logLineCount();
-    EXPECT_TRUE (ChordDetector::detectFromMidiFile (readBack (drumsOnly), 4).empty());
+    EXPECT_TRUE (ChordDetector::detectFromMidiFile (readBuilt (drumsOnly), 4).empty());
     EXPECT_TRUE (quillo::test::logMessagesSince (mark, "[ChordDetector]").isEmpty());
 
     // Drum notes handed to detect directly count like any others.
@@ -223,7 +223,7 @@ TEST (ChordDetector, FromMidiFileWithFrameBasedTimeGivesNothing)
 {
     quillo::test::MidiFileBuilder builder;
     builder.ticksPerQuarter (0xE728).notes (0, { { 60, 0, 1920 }, { 64, 0, 1920 }, { 67, 0, 1920 } });
-    const auto file = readBack (builder);
+    const auto file = readBuilt (builder);
     ASSERT_LT (file.getTimeFormat(), 0);
     EXPECT_TRUE (ChordDetector::detectFromMidiFile (file, 4).empty());
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-juce::File freshFolder (const juce::String& name)
+juce::File redetectJournalFolder (const juce::String& name)
 {
     auto folder = quillo::test::TestHome::folder().getChildFile ("genre-journal").getChildFile (name);
     folder.deleteRecursively();
@@ -16,7 +16,7 @@ juce::File freshFolder (const juce::String& name)
 
 TEST (GenreRedetectJournal, RoundTripsThroughItsFile)
 {
-    const auto folder = freshFolder ("round-trip").getChildFile ("not yet there");
+    const auto folder = redetectJournalFolder ("round-trip").getChildFile ("not yet there");
     const GenreRedetectJournalFile file (folder);
     EXPECT_FALSE (file.read().has_value()) << "no file: nothing pending";
 
@@ -52,7 +52,7 @@ TEST (GenreRedetectJournal, RoundTripsThroughItsFile)
 
 TEST (GenreRedetectJournal, WritesAnEmptyStepsArray)
 {
-    const GenreRedetectJournalFile file (freshFolder ("empty"));
+    const GenreRedetectJournalFile file (redetectJournalFolder ("empty"));
     ASSERT_TRUE (file.write ({}));
     EXPECT_TRUE (file.getFile().loadFileAsString().contains ("\"steps\": []"));
     const auto back = file.read();
@@ -62,7 +62,7 @@ TEST (GenreRedetectJournal, WritesAnEmptyStepsArray)
 
 TEST (GenreRedetectJournal, ReadsGarbageAsTheZeroRecord)
 {
-    const auto folder = freshFolder ("garbage");
+    const auto folder = redetectJournalFolder ("garbage");
     const GenreRedetectJournalFile file (folder);
     for (const auto* content : { "not json at all {", "[1, 2]", "" })
     {
@@ -89,7 +89,7 @@ TEST (GenreRedetectJournal, ReadsGarbageAsTheZeroRecord)
 
 TEST (GenreRedetectJournal, FailsWhenItsFolderCannotBeMade)
 {
-    const auto blocker = freshFolder ("blocked");
+    const auto blocker = redetectJournalFolder ("blocked");
     ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocker.create()); // a file where the folder should be
     EXPECT_FALSE (GenreRedetectJournalFile (blocker).write ({}));

@@ -38,14 +38,6 @@ private:
     void (*previousHandler) (int) = nullptr;
 };
 
-juce::File freshFolder (const juce::String& name)
-{
-    auto folder = quillo::test::fixtureFile ("library/" + name);
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
-}
-
 GrooveTemplate sampleTemplate()
 {
     GrooveTemplate groove;
@@ -110,7 +102,7 @@ TEST (GrooveLibrary, FactoryGrooves)
 
 TEST (GrooveLibrary, AddingNamesFilesAndSorting)
 {
-    const auto folder = freshFolder ("add");
+    const auto folder = quillo::test::freshFixtureFolder ("library/add");
     GrooveLibrary library (folder.getChildFile ("grooves"));
     EXPECT_TRUE (library.getUserEntries().empty());
 
@@ -219,7 +211,7 @@ TEST (GrooveLibrary, DamagedPresetsAreClampedOrSkipped)
         c.check (GrooveLibrary::entryFromJsonString (json, juce::File ("/x/damaged.json")));
     }
 
-    const auto folder = freshFolder ("damaged");
+    const auto folder = quillo::test::freshFixtureFolder ("library/damaged");
     folder.getChildFile ("zero.json").replaceWithText ("{\"lengthSteps\": 0, \"steps\": [{}]}");
     folder.getChildFile ("nosteps.json").replaceWithText ("{\"lengthSteps\": 4, \"steps\": []}");
     folder.getChildFile ("text.json").replaceWithText ("not json");
@@ -240,7 +232,7 @@ TEST (GrooveLibrary, DamagedPresetsAreClampedOrSkipped)
 
 TEST (GrooveLibrary, RenameAndRemove)
 {
-    const auto folder = freshFolder ("rename");
+    const auto folder = quillo::test::freshFixtureFolder ("library/rename");
     GrooveLibrary library (folder);
     const auto a = library.addUserGroove (sampleTemplate(), "A", "mid", {});
     library.addUserGroove (sampleTemplate(), "B", "mid", {});
@@ -272,7 +264,7 @@ TEST (GrooveLibrary, RenameAndRemove)
 
 TEST (GrooveLibrary, AFailedRewriteMovesThePresetBack)
 {
-    const auto folder = freshFolder ("moveback");
+    const auto folder = quillo::test::freshFixtureFolder ("library/moveback");
     GrooveLibrary library (folder);
     const auto original = library.addUserGroove (sampleTemplate(), "Short", {}, {});
     const auto before = original.file.loadFileAsString();
@@ -300,7 +292,7 @@ TEST (GrooveLibrary, AFailedRewriteMovesThePresetBack)
 
 TEST (GrooveLibrary, ANameStartingWithATildeSavesAndLoadsInTheGroovesFolder)
 {
-    const auto folder = freshFolder ("tilde").getChildFile ("grooves");
+    const auto folder = quillo::test::freshFixtureFolder ("library/tilde").getChildFile ("grooves");
     GrooveLibrary library (folder);
 
     const auto saved = library.addUserGroove (sampleTemplate(), "~groove", "mid", {});
@@ -321,7 +313,7 @@ TEST (GrooveLibrary, ANameStartingWithATildeSavesAndLoadsInTheGroovesFolder)
 
 TEST (GrooveLibrary, PresetNamesThatAreNotUtf8AreLeftOutWithoutHarm)
 {
-    const auto folder = freshFolder ("bad-names");
+    const auto folder = quillo::test::freshFixtureFolder ("library/bad-names");
     GrooveLibrary library (folder);
     library.addUserGroove (sampleTemplate(), "Kept", "mid", {});
     const auto folderBytes = folder.getFullPathName().toStdString();

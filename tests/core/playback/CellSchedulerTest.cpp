@@ -12,7 +12,7 @@ namespace
 using Scheduler = quillo::CellScheduler<CellSnapshot, &emptyCellSnapshot>;
 
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480; // a fifth of a beat at 120 bpm (24,000 samples per beat)
+constexpr int schedulerBlock = 480; // a fifth of a beat at 120 bpm (24,000 samples per beat)
 constexpr double beatsPerBlock = 0.02;
 
 struct Event
@@ -76,7 +76,7 @@ struct Row
     juce::MidiBuffer out;
 
     std::vector<Event> block (const CellSnapshot& s, double ppq, bool playing = true, bool internalClock = false,
-                              Scheduler::Variant variant = Scheduler::Variant::doruvu, int n = blockSize)
+                              Scheduler::Variant variant = Scheduler::Variant::doruvu, int n = schedulerBlock)
     {
         out.clear();
         Scheduler::schedule (s, at (ppq, playing), n, sampleRate, out, *state, true, internalClock, variant);
@@ -312,7 +312,7 @@ TEST (CellSchedulerTest, FullHeldNoteTableSendsTheNoteOffAtTheLastSample)
     const auto events = row.block (*cell, 0.0);
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[1].status & 0xf0, 0x80);
-    EXPECT_EQ (events[1].sample, blockSize - 1);
+    EXPECT_EQ (events[1].sample, schedulerBlock - 1);
 }
 
 TEST (CellSchedulerTest, StopSendsHeldNoteOffsOnceAndStartRepeatsTheProgram)
@@ -334,7 +334,7 @@ TEST (CellSchedulerTest, EmptyBlocksAndBadRatesProduceNothing)
     auto cell = snapshot (1, 1, { { 0.0, 0.001 } });
     EXPECT_TRUE (row.block (*cell, 0.0, true, false, Scheduler::Variant::doruvu, 0).empty());
     row.out.clear();
-    Scheduler::schedule (*cell, at (0.0), blockSize, 0.0, row.out, *row.state, true, false);
+    Scheduler::schedule (*cell, at (0.0), schedulerBlock, 0.0, row.out, *row.state, true, false);
     EXPECT_TRUE (row.out.isEmpty());
 }
 } // namespace

@@ -62,15 +62,15 @@ RhythmTransformRun::Request tresilloRequest (bool companions, int outputChannel 
     return request;
 }
 
-struct Written
+struct WrittenRun
 {
     int format = -1;
     juce::MidiFile file;
 };
 
-Written readBack (const juce::File& file)
+WrittenRun readBack (const juce::File& file)
 {
-    Written written;
+    WrittenRun written;
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes) || bytes.getSize() < 14)
         return written;

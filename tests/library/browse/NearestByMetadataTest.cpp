@@ -147,10 +147,14 @@ TEST_F (NearestByMetadata, ColumnsReadAheadAreAdoptedOnlyWhenNothingWasWrittenSi
         if (c.beforeMark)
             c.beforeMark();
         if (c.markInTransaction)
+        {
             ASSERT_TRUE (db().execute ("BEGIN"));
+        }
         const auto mark = db().markForMetadataReadAhead();
         if (c.markInTransaction)
+        {
             ASSERT_TRUE (db().execute ("COMMIT"));
+        }
         const auto readAhead = reader.readMetadataAhead();
         ASSERT_NE (readAhead, nullptr) << c.name;
         if (c.afterRead)

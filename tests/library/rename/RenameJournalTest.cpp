@@ -9,7 +9,7 @@
 
 namespace
 {
-juce::File freshFolder (const juce::String& name)
+juce::File renameJournalFolder (const juce::String& name)
 {
     auto folder = quillo::test::TestHome::folder().getChildFile ("journals-" + name);
     folder.deleteRecursively();
@@ -27,7 +27,7 @@ juce::var record (std::initializer_list<std::pair<const char*, juce::var>> membe
 
 TEST (RenameJournalTest, LinesAreCompactJsonWithPlainUtf8)
 {
-    const auto folder = freshFolder ("lines");
+    const auto folder = renameJournalFolder ("lines");
     RenameJournal journal;
     ASSERT_TRUE (journal.open (folder.getChildFile ("deep/rename_journal")));
     EXPECT_TRUE (journal.file.getFileName().matchesWildcard ("*.jsonl", false));
@@ -50,7 +50,7 @@ TEST (RenameJournalTest, LinesAreCompactJsonWithPlainUtf8)
 // append to that journal, whose records the repair would then mix with its own.
 TEST (RenameJournalTest, ATakenNameTakesTheNextFreeNumber)
 {
-    const auto folder = freshFolder ("taken");
+    const auto folder = renameJournalFolder ("taken");
     ASSERT_TRUE (folder.createDirectory());
     using namespace std::chrono;
     const auto now = duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
@@ -74,7 +74,7 @@ TEST (RenameJournalTest, ATakenNameTakesTheNextFreeNumber)
 
 TEST (RenameJournalTest, AFolderPathThatIsAFileDoesNotOpen)
 {
-    const auto folder = freshFolder ("file");
+    const auto folder = renameJournalFolder ("file");
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
     RenameJournal journal;
     EXPECT_FALSE (journal.open (folder));
@@ -84,7 +84,7 @@ TEST (RenameJournalTest, AFolderPathThatIsAFileDoesNotOpen)
 
 TEST (RenameJournalTest, PruningKeepsTwentyNewestFinishedAndEveryUnfinished)
 {
-    const auto folder = freshFolder ("prune");
+    const auto folder = renameJournalFolder ("prune");
     ASSERT_TRUE (folder.createDirectory());
     const juce::int64 base = 1700000000000LL;
     // Finished at 0..24, unfinished at 3, 12 and 30 (oldest among them kept too).

@@ -16,7 +16,7 @@ using quillo::master::MidiInputAdapter;
 using Key = MidiInputAdapter::MappingKey;
 using Action = MidiInputAdapter::Mapping::ActionType;
 
-juce::File freshFolder (const char* name)
+juce::File adapterFolder (const char* name)
 {
     auto folder = quillo::test::TestHome::folder().getNonexistentChildFile (name, "");
     folder.createDirectory();
@@ -62,7 +62,7 @@ protected:
         return out;
     }
 
-    juce::File dataFolder = freshFolder ("adapter");
+    juce::File dataFolder = adapterFolder ("adapter");
     int64_t clockMs = 1000;
     juce::StringArray fired;
 };

@@ -122,7 +122,9 @@ TEST_F (GenreRedetectJobTest, ARowSetByHandAfterItWasReadKeepsItsGenre)
     // The last of the names, so written in the last batch of the read.
     onProgress = [this] {
         if (progress.size() == 1)
+        {
             ASSERT_TRUE (setup.execute ("UPDATE midi_files SET genre = 'Jazz', genre_source = 'manual' WHERE file_name = 't9999.mid'"));
+        }
     };
 
     EXPECT_EQ (run(), GenreRedetectJob::done);

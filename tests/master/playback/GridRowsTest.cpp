@@ -17,7 +17,7 @@ using quillo::master::RowSnapshots;
 using quillo::registry::MidiStreamProducer;
 
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480; // 0.02 beats at 120 bpm
+constexpr int rowsBlock = 480; // 0.02 beats at 120 bpm
 
 struct Event
 {
@@ -41,7 +41,7 @@ struct Fixture
     uint64_t nextId = 1;
     bool publishOnHost = true; // the clock a published snapshot belongs to
 
-    Fixture() { grid->prepare (blockSize); }
+    Fixture() { grid->prepare (rowsBlock); }
 
     // Publishes a looping cell on `row` with notes {start, length, pitch}.
     void publish (int row, std::vector<std::tuple<double, double, int>> notes, double loop = 4.0, int program = -1)
@@ -74,7 +74,7 @@ struct Fixture
         position.setPpqPosition (ppq);
         position.setBpm (120.0);
         GridRows::Block block;
-        block.numSamples = blockSize;
+        block.numSamples = rowsBlock;
         block.sampleRate = sampleRate;
         block.hostPosition = &position;
         block.internalClock = ! playing;
@@ -85,7 +85,7 @@ struct Fixture
         return eventsOf (midi);
     }
 
-    std::vector<Event> internalBlock (double ppq, SessionRegistry* registry, int n = blockSize)
+    std::vector<Event> internalBlock (double ppq, SessionRegistry* registry, int n = rowsBlock)
     {
         GridRows::Block block;
         block.numSamples = n;
@@ -130,7 +130,7 @@ TEST (GridRowsTest, CollidingNoteOffIsRepeatedOneSampleLater)
 
 TEST (GridRowsTest, HostPanicSilencesEveryChannelAtTheLastSample)
 {
-    for (const int n : { blockSize, 0 })
+    for (const int n : { rowsBlock, 0 })
     {
         Fixture f;
         f.grid->hostPanicRequested = true;
@@ -320,7 +320,7 @@ TEST (GridRowsTest, ARestartingRowWaitsForTheClocksRestart)
     f.publish (0, { { 0.0, 0.1, 60 } });
     f.grid->rowRestartSnapshotId[0] = f.nextId - 1;
     GridRows::Block block;
-    block.numSamples = blockSize;
+    block.numSamples = rowsBlock;
     block.sampleRate = sampleRate;
     block.internalClockPpq = 3.3;
     f.grid->render (block, *f.rows, f.midi);

@@ -15,10 +15,10 @@ namespace
 {
 using Pick = QuilloMasterProcessor::RandomSetPlacement;
 
-struct EventNames : QuilloActivity::Sink
+struct ApplyCounts : QuilloActivity::Sink
 {
-    EventNames() { QuilloActivity::addSink (this); }
-    ~EventNames() override { QuilloActivity::removeSink (this); }
+    ApplyCounts() { QuilloActivity::addSink (this); }
+    ~ApplyCounts() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         if (event.name == "midistack.randomset.apply")
@@ -69,7 +69,7 @@ TEST_F (RandomSetApplyTest, WritesGoodPicksAsOneUndoStep)
     ASSERT_TRUE (processor.getLibraryOperations().openConnection (PathProvider::forUser().getDatabaseFile()));
     processor.selectStackRowActiveVariation (1, 3);
     const auto before = processor.getMidiStackGridSnapshot();
-    EventNames events;
+    ApplyCounts events;
 
     const std::vector<Pick> picks { { 1, 2, first }, { 4, 0, second }, { 2, -1, second }, { 2, 0, gone },
                                     { 2, 1, 987654 }, { 3, 3, second } };

@@ -22,7 +22,7 @@ namespace
 {
 using Mode = QuilloMasterProcessor::UnifiedOutputMode;
 constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int previewBlock = 512;
 
 struct PreviewFixture : ::testing::Test
 {
@@ -33,20 +33,20 @@ struct PreviewFixture : ::testing::Test
         for (int i = 0; i < 8; ++i)
             notes.push_back ({ 48 + i, i * 480, 440, 110 });
         file = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile ("keys.mid"));
-        processor.prepareToPlay (rate, blockSize);
+        processor.prepareToPlay (rate, previewBlock);
     }
     void TearDown() override { folder.deleteRecursively(); }
 
     float renderBlocks (int count, juce::MidiBuffer* lastMidi = nullptr)
     {
         float loudest = 0.0f;
-        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::AudioBuffer<float> audio (2, previewBlock);
         juce::MidiBuffer midi;
         for (int i = 0; i < count; ++i)
         {
             processor.processBlock (audio, midi);
-            loudest = std::max (loudest, audio.getMagnitude (0, blockSize));
-            head.advance (blockSize, rate);
+            loudest = std::max (loudest, audio.getMagnitude (0, previewBlock));
+            head.advance (previewBlock, rate);
         }
         if (lastMidi != nullptr)
             *lastMidi = midi;

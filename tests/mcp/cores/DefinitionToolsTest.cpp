@@ -26,10 +26,6 @@ using quillo::test::FileRow;
 
 namespace
 {
-juce::var parse (const juce::String& text) { return quillo::test::parseJson (text); }
-
-std::string json (const juce::var& value) { return quillo::test::jsonLine (value); }
-
 struct DefinitionToolsTest : ::testing::Test
 {
     juce::File library = quillo::test::freshLibraryFile ("definitions");
@@ -38,7 +34,7 @@ struct DefinitionToolsTest : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE (db.open (library));
-        QuilloSettings().setGenres (parse (R"([{"name": "Rock", "color": "ff123456", "keywords": ["rock"]},
+        QuilloSettings().setGenres (quillo::test::parseJson (R"([{"name": "Rock", "color": "ff123456", "keywords": ["rock"]},
                                                {"name": "Jazz", "color": "ff003456", "keywords": ["jazz"], "pinnedFolders": ["/lib/smooth"]},
                                                {"name": "Techno", "keywords": ["techno"], "enabled": false}])"));
     }
@@ -90,8 +86,8 @@ TEST_F (DefinitionToolsTest, GenreListCountsAcrossCaseAndWritesColours)
     add ("/lib/d.mid", "");
 
     const auto listed = toolGenreList (library);
-    EXPECT_EQ (json (countsOf (listed)), R"({"Jazz": 0, "Rock": 3, "Techno": 0})");
-    EXPECT_EQ (json (listed["genres"][0]),
+    EXPECT_EQ (quillo::test::jsonLine (countsOf (listed)), R"({"Jazz": 0, "Rock": 3, "Techno": 0})");
+    EXPECT_EQ (quillo::test::jsonLine (listed["genres"][0]),
                R"({"name": "Jazz", "enabled": true, "color": "#003456", "keywords": ["jazz"], "pinned_folders": ["/lib/smooth"], "file_count": 0})");
     EXPECT_EQ (listed["genres"][1]["color"].toString(), "#123456");
     EXPECT_FALSE ((bool) listed["genres"][2]["enabled"]);
@@ -119,13 +115,13 @@ TEST_F (DefinitionToolsTest, UnreadableLibraryIsTheOnlyFailure)
 {
     const auto missing = library.getSiblingFile ("absent.db");
     for (const auto& result : { toolGenreList (missing), toolGenreSuggest (missing, {}),
-                                toolCollectionList (missing, parse (R"({"with_counts": true})")) })
+                                toolCollectionList (missing, quillo::test::parseJson (R"({"with_counts": true})")) })
     {
         EXPECT_EQ (result["status"].toString(), "error");
-        EXPECT_TRUE (result["error"].toString().startsWith ("cannot open library database (read-only): ")) << json (result);
+        EXPECT_TRUE (result["error"].toString().startsWith ("cannot open library database (read-only): ")) << quillo::test::jsonLine (result);
     }
 
-    const auto listed = toolCollectionList (missing, parse ("{}"));
+    const auto listed = toolCollectionList (missing, quillo::test::parseJson ("{}"));
     EXPECT_TRUE ((bool) listed["ok"]);
     EXPECT_EQ (listed["collections"].size(), 7);
     EXPECT_FALSE (listed["collections"][0].hasProperty ("file_count"));
@@ -139,10 +135,10 @@ TEST_F (DefinitionToolsTest, GenreSuggestBoundsLimitAndSkipsCoveredClusters)
         for (int i = 0; i < 3; ++i)
             add ("/lib/" + juce::String (folder) + "/f" + juce::String (files++) + ".mid");
 
-    const auto all = toolGenreSuggest (library, parse (R"({"min_files": 1, "limit": 1000, "include_covered": true})"));
+    const auto all = toolGenreSuggest (library, quillo::test::parseJson (R"({"min_files": 1, "limit": 1000, "include_covered": true})"));
     EXPECT_EQ ((int) all["total_files"], files);
     const int total = all["total_suggestions"];
-    ASSERT_GE (total, 9) << json (all);
+    ASSERT_GE (total, 9) << quillo::test::jsonLine (all);
     EXPECT_EQ (all["suggestions"].size(), total);
     int coveredCount = 0;
     for (const auto& suggestion : *all["suggestions"].getArray())
@@ -153,7 +149,7 @@ TEST_F (DefinitionToolsTest, GenreSuggestBoundsLimitAndSkipsCoveredClusters)
         }
     EXPECT_EQ (coveredCount, 1);
 
-    const auto uncovered = toolGenreSuggest (library, parse (R"({"min_files": 1, "limit": 1000})"));
+    const auto uncovered = toolGenreSuggest (library, quillo::test::parseJson (R"({"min_files": 1, "limit": 1000})"));
     EXPECT_EQ ((int) uncovered["total_suggestions"], total - 1);
     for (const auto& suggestion : *uncovered["suggestions"].getArray())
         EXPECT_FALSE (suggestion.hasProperty ("covered_by"));
@@ -164,29 +160,29 @@ TEST_F (DefinitionToolsTest, GenreSuggestBoundsLimitAndSkipsCoveredClusters)
         int suggestions;
     };
     for (const auto& c : { Case { "0", 1 }, Case { "-4", 1 }, Case { "1", 1 }, Case { "7.9", 7 }, Case { "\"x\"", total - 1 } })
-        EXPECT_EQ (toolGenreSuggest (library, parse (R"({"min_files": 1, "limit": )" + juce::String (c.limit) + "}"))["suggestions"].size(),
+        EXPECT_EQ (toolGenreSuggest (library, quillo::test::parseJson (R"({"min_files": 1, "limit": )" + juce::String (c.limit) + "}"))["suggestions"].size(),
                    c.suggestions)
             << c.limit;
 
-    EXPECT_EQ ((int) toolGenreSuggest (library, parse (R"({"min_files": 4})"))["total_suggestions"], 0);
+    EXPECT_EQ ((int) toolGenreSuggest (library, quillo::test::parseJson (R"({"min_files": 4})"))["total_suggestions"], 0);
 }
 
 TEST_F (DefinitionToolsTest, CollectionCountsTreatASwitchedOffCollectionAsOn)
 {
-    QuilloSettings().setFlexibleCollections (parse (R"({"keys_user_defined": {"name": "Keys", "icon": "K", "enabled": false, "search_terms": ["keys"]}})"));
+    QuilloSettings().setFlexibleCollections (quillo::test::parseJson (R"({"keys_user_defined": {"name": "Keys", "icon": "K", "enabled": false, "search_terms": ["keys"]}})"));
     add ("/lib/keys one.mid");
     add ("/lib/Keys/two.mid");
     add ("/lib/bass.mid");
 
-    const auto listed = toolCollectionList (library, parse (R"({"with_counts": true})"));
+    const auto listed = toolCollectionList (library, quillo::test::parseJson (R"({"with_counts": true})"));
     const juce::var* keys = nullptr;
     for (const auto& collection : *listed["collections"].getArray())
         if (collection["id"] == "keys_user_defined")
             keys = &collection;
-    ASSERT_NE (keys, nullptr) << json (listed);
+    ASSERT_NE (keys, nullptr) << quillo::test::jsonLine (listed);
     EXPECT_FALSE ((bool) (*keys)["enabled"]);
     EXPECT_FALSE ((bool) (*keys)["built_in"]);
-    EXPECT_EQ ((int) (*keys)["file_count"], 1) << json (*keys);
+    EXPECT_EQ ((int) (*keys)["file_count"], 1) << quillo::test::jsonLine (*keys);
 }
 
 TEST_F (DefinitionToolsTest, GenreImpactOfARenameAndACaseOnlyChange)
@@ -195,9 +191,9 @@ TEST_F (DefinitionToolsTest, GenreImpactOfARenameAndACaseOnlyChange)
     add ("/lib/two.mid", "Rock;Jazz", true);
     add ("/lib/three.mid", "Jazz", true);
 
-    const auto arguments = parse (R"({"changes": [{"operation": "update", "name": "Rock", "new_name": "Stone"}]})");
+    const auto arguments = quillo::test::parseJson (R"({"changes": [{"operation": "update", "name": "Rock", "new_name": "Stone"}]})");
     const auto preview = previewGenreEdit (library, arguments);
-    EXPECT_EQ (json (preview["genres"]),
+    EXPECT_EQ (quillo::test::jsonLine (preview["genres"]),
                R"([{"genre": "Jazz", "files_before": 2, "files_after": 2, "gained": 0, "lost": 0}, )"
                R"({"genre": "Rock", "files_before": 2, "files_after": 0, "gained": 0, "lost": 2}, )"
                R"({"genre": "Stone", "files_before": 0, "files_after": 2, "gained": 2, "lost": 0}])");
@@ -206,16 +202,16 @@ TEST_F (DefinitionToolsTest, GenreImpactOfARenameAndACaseOnlyChange)
     EXPECT_EQ (preview["plan_id"].toString(), computeGenrePlanId (loadConfiguredGenres(), arguments["changes"]));
     EXPECT_TRUE (preview["note"].toString().startsWith ("Nothing changed yet."));
 
-    const auto caseOnly = previewGenreEdit (library, parse (R"({"changes": [{"operation": "update", "name": "Jazz", "new_name": "JAZZ"}]})"));
+    const auto caseOnly = previewGenreEdit (library, quillo::test::parseJson (R"({"changes": [{"operation": "update", "name": "Jazz", "new_name": "JAZZ"}]})"));
     EXPECT_EQ ((int) caseOnly["changed_files"], 2);
-    EXPECT_EQ (json (caseOnly["genres"][0]), R"({"genre": "JAZZ", "files_before": 2, "files_after": 2, "gained": 2, "lost": 2})");
+    EXPECT_EQ (quillo::test::jsonLine (caseOnly["genres"][0]), R"({"genre": "JAZZ", "files_before": 2, "files_after": 2, "gained": 2, "lost": 2})");
 }
 
 TEST_F (DefinitionToolsTest, GenreImpactCountsAFileOncePerGenreWhateverItsSpellings)
 {
     add ("/lib/both.mid", "Rock;rock", true);
-    const auto preview = previewGenreEdit (library, parse (R"({"changes": [{"operation": "update", "name": "Rock", "new_name": "Stone"}]})"));
-    EXPECT_EQ (json (preview["genres"]),
+    const auto preview = previewGenreEdit (library, quillo::test::parseJson (R"({"changes": [{"operation": "update", "name": "Rock", "new_name": "Stone"}]})"));
+    EXPECT_EQ (quillo::test::jsonLine (preview["genres"]),
                R"([{"genre": "rock", "files_before": 1, "files_after": 0, "gained": 0, "lost": 1}, )"
                R"({"genre": "Stone", "files_before": 0, "files_after": 1, "gained": 1, "lost": 0}])");
 }
@@ -228,61 +224,61 @@ TEST_F (DefinitionToolsTest, GenreImpactIsTheSameInBatchesAsInOne)
                              " || '/f' || i || '.mid', 'f' || i || '.mid', 1, CASE i % 4 WHEN 0 THEN 'Rock' WHEN 1 THEN 'Jazz;Rock' ELSE '' END,"
                              " CASE i % 5 WHEN 0 THEN 'manual' ELSE 'auto' END FROM n"));
     const auto changes = GenreChangeSet::apply (loadConfiguredGenres(),
-                                                parse (R"([{"operation": "delete", "name": "Rock"}, {"operation": "update", "name": "Techno", "enabled": true}])"));
+                                                quillo::test::parseJson (R"([{"operation": "delete", "name": "Rock"}, {"operation": "update", "name": "Techno", "enabled": true}])"));
     ASSERT_TRUE (changes.error.isEmpty()) << changes.error;
 
     QuilloDatabase reader;
     ASSERT_TRUE (reader.openReadOnly (library));
-    const auto whole = json (computeGenreImpact (reader, changes));
-    EXPECT_EQ (json (computeGenreImpact (reader, changes, 1000)), whole);
-    EXPECT_EQ (json (computeGenreImpact (reader, changes, 7)), whole);
+    const auto whole = quillo::test::jsonLine (computeGenreImpact (reader, changes));
+    EXPECT_EQ (quillo::test::jsonLine (computeGenreImpact (reader, changes, 1000)), whole);
+    EXPECT_EQ (quillo::test::jsonLine (computeGenreImpact (reader, changes, 7)), whole);
     EXPECT_NE (whole.find ("\"Techno\""), std::string::npos) << whole;
 }
 
 TEST_F (DefinitionToolsTest, EditPreviewsPassChangeSetErrorsAndUnreadableLibraries)
 {
-    EXPECT_EQ (previewGenreEdit (library, parse (R"({"changes": []})"))["error"].toString(), "changes must be an array of 1..50 objects");
-    EXPECT_EQ (previewCollectionEdit (library, parse (R"({"changes": [{"operation": "update", "name": "Nope"}]})"))["error"].toString(),
+    EXPECT_EQ (previewGenreEdit (library, quillo::test::parseJson (R"({"changes": []})"))["error"].toString(), "changes must be an array of 1..50 objects");
+    EXPECT_EQ (previewCollectionEdit (library, quillo::test::parseJson (R"({"changes": [{"operation": "update", "name": "Nope"}]})"))["error"].toString(),
                "unknown collection 'Nope'");
     const auto missing = library.getSiblingFile ("absent.db");
-    EXPECT_TRUE (previewGenreEdit (missing, parse (R"({"changes": [{"operation": "delete", "name": "Rock"}]})"))["error"]
+    EXPECT_TRUE (previewGenreEdit (missing, quillo::test::parseJson (R"({"changes": [{"operation": "delete", "name": "Rock"}]})"))["error"]
                      .toString()
                      .startsWith ("cannot open library database (read-only): "));
 }
 
 TEST_F (DefinitionToolsTest, CollectionPreviewShowsCreatedWithExamplesAndDeletedNames)
 {
-    QuilloSettings().setFlexibleCollections (parse (R"({"old_user_defined": {"name": "Old", "icon": "O", "search_terms": ["old"]}})"));
+    QuilloSettings().setFlexibleCollections (quillo::test::parseJson (R"({"old_user_defined": {"name": "Old", "icon": "O", "search_terms": ["old"]}})"));
     for (const auto* name : { "g keys.mid", "a keys.mid", "f keys.mid", "c keys.mid", "e keys.mid", "b keys.mid", "bass.mid" })
         add ("/lib/" + juce::String (name));
 
-    const auto arguments = parse (R"({"changes": [{"operation": "create", "name": "Keys", "search_terms": ["keys"]},
+    const auto arguments = quillo::test::parseJson (R"({"changes": [{"operation": "create", "name": "Keys", "search_terms": ["keys"]},
                                                   {"operation": "delete", "name": "Old"}]})");
     const auto preview = previewCollectionEdit (library, arguments);
-    ASSERT_TRUE ((bool) preview["ok"]) << json (preview);
+    ASSERT_TRUE ((bool) preview["ok"]) << quillo::test::jsonLine (preview);
     ASSERT_EQ (preview["created"].size(), 1);
     const auto& created = preview["created"][0];
     EXPECT_EQ (created["id"].toString(), "keys_user_defined");
     EXPECT_EQ ((int) created["file_count"], 6);
-    EXPECT_EQ (json (created["example_files"]), R"(["a keys.mid", "b keys.mid", "c keys.mid", "e keys.mid", "f keys.mid"])");
+    EXPECT_EQ (quillo::test::jsonLine (created["example_files"]), R"(["a keys.mid", "b keys.mid", "c keys.mid", "e keys.mid", "f keys.mid"])");
     EXPECT_EQ (preview["updated"].size(), 0);
-    EXPECT_EQ (json (preview["deleted"]), R"(["Old"])");
+    EXPECT_EQ (quillo::test::jsonLine (preview["deleted"]), R"(["Old"])");
     EXPECT_EQ (preview["plan_id"].toString(), computeCollectionPlanId (loadConfiguredCollections(), arguments["changes"]));
 }
 
 TEST (DefinitionApply, SendsTheChangesAndTurnsTheReplyIntoTheResult)
 {
     ScriptedDoruvu doruvu;
-    doruvu.replies = { parse (R"({"ok": true})"), parse (R"({"ok": true, "note": "re-assigning 3 files"})"),
-                       parse (R"({"ok": false, "error": "plan is stale"})"), parse (R"({"ok": false})") };
-    const auto arguments = parse (R"({"changes": [{"operation": "delete", "name": "Rock"}], "plan_id": "00ff00ff00ff00ff"})");
+    doruvu.replies = { quillo::test::parseJson (R"({"ok": true})"), quillo::test::parseJson (R"({"ok": true, "note": "re-assigning 3 files"})"),
+                       quillo::test::parseJson (R"({"ok": false, "error": "plan is stale"})"), quillo::test::parseJson (R"({"ok": false})") };
+    const auto arguments = quillo::test::parseJson (R"({"changes": [{"operation": "delete", "name": "Rock"}], "plan_id": "00ff00ff00ff00ff"})");
 
-    EXPECT_EQ (json (applyGenreEdit (arguments, doruvu.send())), R"({"ok": true, "status": "saved", "note": ""})");
-    EXPECT_EQ (json (doruvu.received[0]),
+    EXPECT_EQ (quillo::test::jsonLine (applyGenreEdit (arguments, doruvu.send())), R"({"ok": true, "status": "saved", "note": ""})");
+    EXPECT_EQ (quillo::test::jsonLine (doruvu.received[0]),
                R"({"cmd": "genre_apply", "changes": [{"operation": "delete", "name": "Rock"}], "plan_id": "00ff00ff00ff00ff"})");
     EXPECT_EQ (applyCollectionEdit (arguments, doruvu.send())["note"].toString(), "re-assigning 3 files");
     EXPECT_EQ (doruvu.received[1]["cmd"].toString(), "collection_apply");
-    EXPECT_EQ (json (applyGenreEdit (arguments, doruvu.send())),
+    EXPECT_EQ (quillo::test::jsonLine (applyGenreEdit (arguments, doruvu.send())),
                R"~({"ok": false, "status": "error", "error": "plan is stale (check genre_list / collection_list before trying again)"})~");
     EXPECT_EQ (applyGenreEdit (arguments, doruvu.send())["error"].toString(),
                "Quillo did not answer (check genre_list / collection_list before trying again)");
@@ -307,9 +303,9 @@ TEST_F (DefinitionToolsTest, BrowseShowNamesTheConfiguredGenreOrTheCollectionId)
         { R"({"genre": " ", "collection": ""})", R"({"ok": false, "status": "error", "error": "pass exactly one of genre or collection"})" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (json (makeBrowseShowCommand (parse (c.arguments))), c.expected) << c.arguments;
+        EXPECT_EQ (quillo::test::jsonLine (makeBrowseShowCommand (quillo::test::parseJson (c.arguments))), c.expected) << c.arguments;
 
-    EXPECT_TRUE (makeBrowseShowCommand (parse (R"({"collection": "nothing"})"))["error"].toString().startsWith ("unknown collection: nothing (collections: "));
+    EXPECT_TRUE (makeBrowseShowCommand (quillo::test::parseJson (R"({"collection": "nothing"})"))["error"].toString().startsWith ("unknown collection: nothing (collections: "));
 }
 
 TEST (DefinitionJson, ColourTextDropsAlphaAndPadsWithZeros)

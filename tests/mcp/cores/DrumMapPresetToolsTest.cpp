@@ -10,8 +10,6 @@ using namespace quillo::mcp;
 
 namespace
 {
-juce::var parse (const juce::String& text) { return quillo::test::parseJson (text); }
-
 juce::String errorOf (const juce::var& result) { return result["error"].toString(); }
 
 const char* const noTemplates = "No drum templates found. Open the DrumMap tab in Quillo once; it installs them.";
@@ -45,13 +43,13 @@ struct DrumMapPresetFixture : ::testing::Test
     }
     void TearDown() override { scratch.getFile().deleteRecursively(); }
 
-    juce::var create (const juce::String& arguments) { return toolDrummapCreate (folder, parse (arguments)); }
+    juce::var create (const juce::String& arguments) { return toolDrummapCreate (folder, quillo::test::parseJson (arguments)); }
 };
 } // namespace
 
 TEST_F (DrumMapPresetFixture, ListsTemplatesByNameIgnoringCase)
 {
-    const auto listed = toolDrummapPresets (folder, parse ("{}"));
+    const auto listed = toolDrummapPresets (folder, quillo::test::parseJson ("{}"));
     EXPECT_EQ (juce::JSON::toString (listed, true),
                R"({"ok": true, "status": "listed", "presets": [)"
                R"({"name": "Plain", "vendor": "Plain", "product": "Plain", "row_count": 0}, )"
@@ -61,24 +59,24 @@ TEST_F (DrumMapPresetFixture, ListsTemplatesByNameIgnoringCase)
 
 TEST_F (DrumMapPresetFixture, FindsOneTemplateIgnoringCaseAndCsvEnding)
 {
-    const auto found = toolDrummapPresets (folder, parse (R"({"name":"  VENDORA_KIT1.CSV "})"));
+    const auto found = toolDrummapPresets (folder, quillo::test::parseJson (R"({"name":"  VENDORA_KIT1.CSV "})"));
     EXPECT_EQ (juce::JSON::toString (found, true),
                R"({"ok": true, "status": "found", "name": "VendorA_Kit1", "vendor": "VendorA", "product": "Kit1", )"
                R"("row_count": 4, "rows": [{"note": 36, "instrument": "Kick"}, {"note": 38, "instrument": "Snare"}, )"
                R"({"note": 42, "instrument": "Closed Hat"}, {"note": 51, "instrument": "Ride Cymbal"}]})");
 
-    EXPECT_EQ (errorOf (toolDrummapPresets (folder, parse (R"({"name":" Hidden_Kit "})"))),
+    EXPECT_EQ (errorOf (toolDrummapPresets (folder, quillo::test::parseJson (R"({"name":" Hidden_Kit "})"))),
                "no drum template named 'Hidden_Kit'; call drummap_presets without name for the list");
 }
 
 TEST_F (DrumMapPresetFixture, NoTemplatesRefusesBothTools)
 {
     folder.getChildFile ("presets").deleteRecursively();
-    EXPECT_EQ (errorOf (toolDrummapPresets (folder, parse ("{}"))), noTemplates);
+    EXPECT_EQ (errorOf (toolDrummapPresets (folder, quillo::test::parseJson ("{}"))), noTemplates);
     EXPECT_EQ (errorOf (create (R"({"source_preset":"a","target_preset":"b"})")), noTemplates);
 
     folder.getChildFile ("presets").createDirectory();
-    EXPECT_EQ (errorOf (toolDrummapPresets (folder, parse (R"({"name":"x"})"))), noTemplates);
+    EXPECT_EQ (errorOf (toolDrummapPresets (folder, quillo::test::parseJson (R"({"name":"x"})"))), noTemplates);
 }
 
 TEST_F (DrumMapPresetFixture, CreateWritesTheDefaultNameAndParsesBack)

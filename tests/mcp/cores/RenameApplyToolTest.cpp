@@ -10,10 +10,6 @@ using namespace quillo::mcp;
 
 namespace
 {
-juce::var parse (const juce::String& text) { return quillo::test::parseJson (text); }
-
-std::string json (const juce::var& value) { return quillo::test::jsonLine (value); }
-
 // Replies in order (the last one repeats), the commands received, and a clock
 // that each sleep moves on.
 struct ScriptedDoruvu
@@ -27,7 +23,7 @@ struct ScriptedDoruvu
         return [this] (const juce::var& command) {
             received.add (juce::JSON::parse (juce::JSON::toString (command)));
             const auto index = juce::jmin (received.size() - 1, replies.size() - 1);
-            return index < 0 ? juce::var() : parse (replies[index]);
+            return index < 0 ? juce::var() : quillo::test::parseJson (replies[index]);
         };
     }
 
@@ -47,7 +43,7 @@ juce::String rowsOf (int count)
 
 juce::var applyArguments (const juce::String& rows, const juce::String& planId, const juce::String& expected)
 {
-    return parse (R"({"rows": )" + rows + R"(, "plan_id": )" + planId + R"(, "expected_count": )" + expected + "}");
+    return quillo::test::parseJson (R"({"rows": )" + rows + R"(, "plan_id": )" + planId + R"(, "expected_count": )" + expected + "}");
 }
 } // namespace
 
@@ -112,13 +108,13 @@ TEST (RenameApplyTool, SendsTheRowsThenPollsTheJobToItsOutcome)
     {
         ScriptedDoruvu doruvu;
         doruvu.replies = { R"({"ok": true, "job_id": 7, "state": "running", "kind": "apply"})", R"({"ok": true, "state": "running"})", c.done };
-        EXPECT_EQ (json (toolRenameApply (applyArguments (rowsOf (2), "\"0123456789abcdef\"", "2"), doruvu.send(), doruvu.clock())),
+        EXPECT_EQ (quillo::test::jsonLine (toolRenameApply (applyArguments (rowsOf (2), "\"0123456789abcdef\"", "2"), doruvu.send(), doruvu.clock())),
                    c.expected);
         ASSERT_EQ (doruvu.received.size(), 3);
-        EXPECT_EQ (json (doruvu.received[0]),
+        EXPECT_EQ (quillo::test::jsonLine (doruvu.received[0]),
                    R"({"cmd": "rename_apply", "rows": [{"path": "/lib/f0.mid", "new_name": "n0.mid"}, {"path": "/lib/f1.mid", "new_name": "n1.mid"}], )"
                    R"("plan_id": "0123456789abcdef", "expected_count": 2})");
-        EXPECT_EQ (json (doruvu.received[1]), R"({"cmd": "rename_status", "job_id": 7})");
+        EXPECT_EQ (quillo::test::jsonLine (doruvu.received[1]), R"({"cmd": "rename_status", "job_id": 7})");
         EXPECT_EQ (doruvu.now, 1500);
     }
 }
@@ -143,10 +139,10 @@ TEST (RenameApplyTool, RefusalsAndMissingJobIds)
     {
         ScriptedDoruvu doruvu;
         doruvu.replies = { c.reply };
-        EXPECT_EQ (json (toolRenameUndo (doruvu.send(), doruvu.clock())),
+        EXPECT_EQ (quillo::test::jsonLine (toolRenameUndo (doruvu.send(), doruvu.clock())),
                    R"({"ok": false, "status": "error", "error": ")" + std::string (c.error) + "\"}");
         EXPECT_EQ (doruvu.received.size(), 1);
-        EXPECT_EQ (json (doruvu.received[0]), R"({"cmd": "rename_undo"})");
+        EXPECT_EQ (quillo::test::jsonLine (doruvu.received[0]), R"({"cmd": "rename_undo"})");
     }
 }
 
@@ -154,7 +150,7 @@ TEST (RenameApplyTool, AJobStillRunningAfterAMinuteIsReportedRunning)
 {
     ScriptedDoruvu doruvu;
     doruvu.replies = { R"({"ok": true, "job_id": 12})", R"({"ok": true, "state": "running"})" };
-    EXPECT_EQ (json (toolRenameUndo (doruvu.send(), doruvu.clock())),
+    EXPECT_EQ (quillo::test::jsonLine (toolRenameUndo (doruvu.send(), doruvu.clock())),
                R"({"ok": true, "status": "running", "job_id": 12, "note": "rename still running; outcome unknown; check get_state.rename"})");
     EXPECT_EQ (doruvu.now - 1000, 60000);
     EXPECT_EQ (doruvu.received.size(), 1 + 240);
@@ -167,9 +163,9 @@ TEST (RenameApplyTool, AFailedStatusRequestIsAnErrorNotARunningJob)
         ScriptedDoruvu doruvu;
         doruvu.replies = { R"({"ok": true, "job_id": 12})", R"({"ok": true, "state": "running"})", status };
         const auto outcome = toolRenameApply (applyArguments (rowsOf (1), "\"0123456789abcdef\"", "1"), doruvu.send(), doruvu.clock());
-        EXPECT_FALSE ((bool) outcome["ok"]) << json (outcome);
+        EXPECT_FALSE ((bool) outcome["ok"]) << quillo::test::jsonLine (outcome);
         EXPECT_EQ (outcome["status"].toString(), "error");
-        EXPECT_TRUE (outcome["error"].toString().startsWith ("rename status unavailable for job 12")) << json (outcome);
+        EXPECT_TRUE (outcome["error"].toString().startsWith ("rename status unavailable for job 12")) << quillo::test::jsonLine (outcome);
         EXPECT_EQ (doruvu.received.size(), 3) << "no retry";
     }
 }

@@ -15,10 +15,6 @@ using namespace quillo::mcp;
 
 namespace
 {
-juce::var parse (const juce::String& text) { return quillo::test::parseJson (text); }
-
-std::string json (const juce::var& value) { return quillo::test::jsonLine (value); }
-
 juce::String quoted (const juce::String& text) { return juce::JSON::toString (text); }
 
 struct RenamePreviewTest : ::testing::Test
@@ -47,7 +43,7 @@ struct RenamePreviewTest : ::testing::Test
         return file;
     }
 
-    juce::var preview (const juce::String& arguments) { return toolRenamePreview (library, parse (arguments)); }
+    juce::var preview (const juce::String& arguments) { return toolRenamePreview (library, quillo::test::parseJson (arguments)); }
     juce::String errorOf (const juce::String& arguments) { return preview (arguments)["error"].toString(); }
 };
 } // namespace
@@ -57,8 +53,8 @@ TEST_F (RenamePreviewTest, ExplicitNamesGiveRowsCountsAndNoRulesUsed)
     const auto a = add ("a.mid");
     const auto b = add ("b.mid");
     const auto result = preview (R"({"paths": [)" + quoted (a.getFullPathName()) + ", " + quoted (b.getFullPathName()) + R"(], "names": ["Fresh", "b"]})");
-    ASSERT_TRUE ((bool) result["ok"]) << json (result);
-    EXPECT_EQ (json (result["rows"]),
+    ASSERT_TRUE ((bool) result["ok"]) << quillo::test::jsonLine (result);
+    EXPECT_EQ (quillo::test::jsonLine (result["rows"]),
                R"([{"path": )" + quoted (a.getFullPathName()).toStdString() + R"(, "new_name": "Fresh.mid", "status": "rename", "notes": []}, )"
                R"({"path": )" + quoted (b.getFullPathName()).toStdString() + R"(, "new_name": "b.mid", "status": "unchanged", "notes": []}])");
     EXPECT_FALSE (result.hasProperty ("rules_used"));
@@ -67,7 +63,7 @@ TEST_F (RenamePreviewTest, ExplicitNamesGiveRowsCountsAndNoRulesUsed)
     EXPECT_EQ ((int) result["conflicts"], 0);
     EXPECT_TRUE ((bool) result["can_apply"]);
     EXPECT_EQ (result["plan_id"].toString().length(), 16);
-    EXPECT_EQ (json (result["missing"]), "[]");
+    EXPECT_EQ (quillo::test::jsonLine (result["missing"]), "[]");
 
     const auto nothing = preview (R"({"paths": [)" + quoted (b.getFullPathName()) + R"(], "names": ["b"]})");
     EXPECT_FALSE ((bool) nothing["can_apply"]);
@@ -81,9 +77,9 @@ TEST_F (RenamePreviewTest, SpellingsOfOneFileGiveOneRowAndMissingPathsAreListedO
     const auto result = preview (R"({"paths": [)" + quoted (cafe.getFullPathName()) + ", " + quoted (decomposed) + ", "
                                  + quoted (folder.getFullPathName() + "/./" + cafe.getFileName()) + ", " + quoted (absent) + ", "
                                  + quoted (absent) + R"(], "names": ["Bistro"]})");
-    ASSERT_TRUE ((bool) result["ok"]) << json (result);
+    ASSERT_TRUE ((bool) result["ok"]) << quillo::test::jsonLine (result);
     EXPECT_EQ (result["rows"].size(), 1);
-    EXPECT_EQ (json (result["missing"]), ("[" + quoted (absent) + "]").toStdString());
+    EXPECT_EQ (quillo::test::jsonLine (result["missing"]), ("[" + quoted (absent) + "]").toStdString());
 
     EXPECT_EQ (errorOf (R"({"paths": [)" + quoted (cafe.getFullPathName()) + ", " + quoted (absent) + R"(], "names": ["x", "y"]})"),
                "names must match the number of resolved files");
@@ -109,7 +105,7 @@ TEST_F (RenamePreviewTest, RefusalsThatNeedTheLibrary)
     for (const auto& c : cases)
         EXPECT_EQ (errorOf (c.arguments), c.error) << c.arguments;
 
-    EXPECT_EQ (toolRenamePreview (library.getSiblingFile ("absent.db"), parse (R"({"paths": ["/a.mid"]})"))["error"].toString(),
+    EXPECT_EQ (toolRenamePreview (library.getSiblingFile ("absent.db"), quillo::test::parseJson (R"({"paths": ["/a.mid"]})"))["error"].toString(),
                "cannot read library");
 }
 
@@ -128,17 +124,17 @@ TEST_F (RenamePreviewTest, FolderModeUsesTheSavedRulesInNaturalOrder)
     add ("take2.mid");
     folder.getChildFile ("sub").createDirectory();
     add ("sub/Take3.mid");
-    QuilloSettings().setValue ("batchRename", parse (R"({"card": "oneName", "oneName": "Groove"})"));
+    QuilloSettings().setValue ("batchRename", quillo::test::parseJson (R"({"card": "oneName", "oneName": "Groove"})"));
 
     const auto result = preview (R"({"folder": )" + quoted (folder.getFullPathName()) + "}");
-    ASSERT_TRUE ((bool) result["ok"]) << json (result);
+    ASSERT_TRUE ((bool) result["ok"]) << quillo::test::jsonLine (result);
     juce::StringArray paths;
     for (const auto& row : *result["rows"].getArray())
         paths.add (row["path"].toString().fromFirstOccurrenceOf (folder.getFullPathName() + "/", false, false));
     EXPECT_EQ (paths.joinIntoString ("|"), "sub/Take3.mid|take2.mid|take10.mid");
     EXPECT_EQ (result["rules_used"]["card"].toString(), "oneName");
     EXPECT_EQ (result["rules_used"]["oneName"].toString(), "Groove");
-    EXPECT_TRUE (result["rows"][0]["new_name"].toString().startsWith ("Groove")) << json (result["rows"]);
+    EXPECT_TRUE (result["rows"][0]["new_name"].toString().startsWith ("Groove")) << quillo::test::jsonLine (result["rows"]);
 }
 
 TEST_F (RenamePreviewTest, SavedRulesAreReadFromCheckedText)

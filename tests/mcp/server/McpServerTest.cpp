@@ -12,13 +12,6 @@ using namespace quillo::mcp;
 
 namespace
 {
-juce::var parse (const juce::String& text)
-{
-    juce::var value;
-    EXPECT_TRUE (juce::JSON::parse (text, value).wasOk()) << text;
-    return value;
-}
-
 juce::String canonical (const juce::var& value) { return juce::JSON::toString (value, true, 15); }
 
 struct ServerFixture : ::testing::Test
@@ -86,7 +79,7 @@ TEST_F (ServerFixture, WireTableAnswersEachKindOfLine)
     for (const auto& c : cases)
     {
         const juce::String expected (c.expected);
-        EXPECT_EQ (reply (c.line), expected.isEmpty() ? expected : canonical (parse (expected))) << c.line;
+        EXPECT_EQ (reply (c.line), expected.isEmpty() ? expected : canonical (quillo::test::parseJson (expected))) << c.line;
     }
 }
 
@@ -97,7 +90,7 @@ TEST_F (ServerFixture, HostileLinesGetAParseErrorOrTheirValueAsWritten)
     const juce::String parseError = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})";
     const juce::String deepParams = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":)" + juce::String::repeatedString ("{\"a\":", 600);
     for (const auto& line : { std::string (70000, '['), std::string (70000, '{'), deepParams.toStdString() })
-        EXPECT_EQ (reply (line), canonical (parse (parseError))) << line.substr (0, 60);
+        EXPECT_EQ (reply (line), canonical (quillo::test::parseJson (parseError))) << line.substr (0, 60);
 
     const auto wide = call (R"({"jsonrpc":"2.0","id":18446744073709551623,"method":"ping"})");
     EXPECT_TRUE (wide["id"].isDouble()) << canonical (wide);
@@ -106,7 +99,7 @@ TEST_F (ServerFixture, HostileLinesGetAParseErrorOrTheirValueAsWritten)
     const auto emoji = call (R"({"jsonrpc":"2.0","id":"\ud83c\udfb9","method":"ping"})");
     EXPECT_EQ (emoji["id"].toString(), juce::String::fromUTF8 ("\xF0\x9F\x8E\xB9"));
 
-    EXPECT_EQ (reply (R"({"jsonrpc":"2.0","id":2,"method":"ping"})"), canonical (parse (R"({"jsonrpc":"2.0","id":2,"result":{}})")));
+    EXPECT_EQ (reply (R"({"jsonrpc":"2.0","id":2,"method":"ping"})"), canonical (quillo::test::parseJson (R"({"jsonrpc":"2.0","id":2,"result":{}})")));
 }
 
 TEST_F (ServerFixture, InitializeNegotiatesTheProtocolVersion)
@@ -126,8 +119,8 @@ TEST_F (ServerFixture, InitializeNegotiatesTheProtocolVersion)
         EXPECT_EQ (result["protocolVersion"].toString(), juce::String (c.answered)) << c.asked;
         EXPECT_EQ (quillo::test::memberNames (result),
                    juce::StringArray ({ "protocolVersion", "capabilities", "serverInfo", "instructions" }));
-        EXPECT_EQ (canonical (result["serverInfo"]), canonical (parse (R"({"name":"quillo","version":"2.3.1"})")));
-        EXPECT_EQ (canonical (result["capabilities"]), canonical (parse (R"({"tools":{}})")));
+        EXPECT_EQ (canonical (result["serverInfo"]), canonical (quillo::test::parseJson (R"({"name":"quillo","version":"2.3.1"})")));
+        EXPECT_EQ (canonical (result["capabilities"]), canonical (quillo::test::parseJson (R"({"tools":{}})")));
         EXPECT_TRUE (result["instructions"].toString().startsWith ("Quillo is a MIDI library manager."));
     }
 
@@ -169,17 +162,17 @@ TEST_F (ServerFixture, ToolsCallWrapsResultsAndToolErrors)
 {
     const auto unknown = call (R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"Genre_List"}})");
     EXPECT_EQ (canonical (unknown["result"]),
-               canonical (parse (R"({"content":[{"type":"text","text":"unknown tool: Genre_List"}],"isError":true})")));
+               canonical (quillo::test::parseJson (R"({"content":[{"type":"text","text":"unknown tool: Genre_List"}],"isError":true})")));
 
     const auto refused = call (
         R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source_path":"rel.mid"}}})");
     EXPECT_EQ (canonical (refused["result"]),
-               canonical (parse (R"({"content":[{"type":"text","text":"{\"ok\": false, \"status\": \"error\", \"error\": \"source_path must be an absolute path\"}"}],"isError":false})")));
+               canonical (quillo::test::parseJson (R"({"content":[{"type":"text","text":"{\"ok\": false, \"status\": \"error\", \"error\": \"source_path must be an absolute path\"}"}],"isError":false})")));
 
     const auto wrongType = call (
         R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"drummap_analyze","arguments":{"source_path":5}}})");
     EXPECT_EQ (canonical (wrongType["error"]),
-               canonical (parse (R"({"code":-32602,"message":"missing or non-string required argument 'source_path'"})")));
+               canonical (quillo::test::parseJson (R"({"code":-32602,"message":"missing or non-string required argument 'source_path'"})")));
 }
 
 // Every call stamps the activity time; only a writing tool that returns a result,

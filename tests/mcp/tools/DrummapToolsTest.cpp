@@ -2,6 +2,7 @@
 #include "mcp/tools/DrummapTools.h"
 
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/JsonMembers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@ using quillo::test::MidiFileBuilder;
 
 namespace
 {
-juce::var parse (const juce::String& text)
-{
-    juce::var value;
-    EXPECT_TRUE (juce::JSON::parse (text, value).wasOk()) << text;
-    return value;
-}
-
 juce::String errorOf (const juce::var& result) { return result["error"].toString(); }
 
 struct DrummapFixture : ::testing::Test
@@ -27,7 +21,7 @@ struct DrummapFixture : ::testing::Test
     void SetUp() override { scratch.getFile().createDirectory(); }
     void TearDown() override { scratch.getFile().deleteRecursively(); }
 
-    juce::var write (const juce::String& arguments) { return toolDrummapWrite (folder, parse (arguments)); }
+    juce::var write (const juce::String& arguments) { return toolDrummapWrite (folder, quillo::test::parseJson (arguments)); }
 
     std::string rpcErrorOf (const juce::String& arguments)
     {
@@ -53,7 +47,7 @@ TEST_F (DrummapFixture, AnalyzeListsDistinctSoundingNotesInOrder)
     drums.events = { { 600, { 0x99, 49, 0 } } }; // a note-on of velocity 0 is a note-off
     const auto file = MidiFileBuilder().track (drums).writeTo (scratch.getFile().getChildFile ("beat.mid"));
 
-    const auto result = toolDrummapAnalyze (parse (R"({"source_path":")" + file.getFullPathName() + "\"}"));
+    const auto result = toolDrummapAnalyze (quillo::test::parseJson (R"({"source_path":")" + file.getFullPathName() + "\"}"));
     EXPECT_EQ (juce::JSON::toString (result, true),
                R"({"ok": true, "status": "ok", "note_count": 3, "notes": [{"note": 36, "note_name": "C1", "drum_name": "Bass Drum 1"}, )"
                R"({"note": 38, "note_name": "D1", "drum_name": "Acoustic Snare"}, {"note": 42, "note_name": "F#1", "drum_name": "Closed Hi-Hat"}]})");

@@ -38,7 +38,7 @@ juce::File writeNoRepeats (const juce::File& file)
     return MidiFileBuilder().notes (0, { { 60, 0, 300, 80 }, { 71, 700, 200, 80 }, { 65, 1900, 400, 80 } }).writeTo (file);
 }
 
-juce::var parse (const juce::String& json) { return juce::JSON::parse (json); }
+juce::var parseUnchecked (const juce::String& json) { return juce::JSON::parse (json); }
 
 template <typename Call>
 juce::String refusal (Call&& call)
@@ -80,7 +80,7 @@ protected:
         const std::pair<const char*, const juce::File*> names[] = { { "$song", &song }, { "$flat", &flat }, { "$missing", &missing } };
         for (const auto& [name, file] : names)
             json = json.replace (name, file->getFullPathName());
-        return parse (json.replace ("$out", folder.getChildFile ("hooks").getFullPathName()));
+        return parseUnchecked (json.replace ("$out", folder.getChildFile ("hooks").getFullPathName()));
     }
 
     juce::File folder, song, flat, missing, libraryFile;

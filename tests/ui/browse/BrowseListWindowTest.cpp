@@ -152,10 +152,10 @@ void type (QuilloBrowseEditor& e, const juce::String& text)
     pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
-struct EventNames : QuilloActivity::Sink
+struct BrowseEvents : QuilloActivity::Sink
 {
-    EventNames() { QuilloActivity::addSink (this); }
-    ~EventNames() override { QuilloActivity::removeSink (this); }
+    BrowseEvents() { QuilloActivity::addSink (this); }
+    ~BrowseEvents() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         const juce::ScopedLock lock (guard);
@@ -175,7 +175,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
 {
     auto& e = open();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
-    const EventNames events;
+    const BrowseEvents events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
     e.getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };

@@ -16,10 +16,10 @@ using namespace quillo::ui;
 
 namespace
 {
-struct EventNames : QuilloActivity::Sink
+struct FilterEvents : QuilloActivity::Sink
 {
-    EventNames() { QuilloActivity::addSink (this); }
-    ~EventNames() override { QuilloActivity::removeSink (this); }
+    FilterEvents() { QuilloActivity::addSink (this); }
+    ~FilterEvents() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         if (event.name.startsWith ("columnfilter."))
@@ -59,7 +59,7 @@ struct ColumnFilters : ::testing::Test
     juce::Rectangle<int> anchor;
     int refreshes = 0;
     std::unique_ptr<ColumnFilterControl> control;
-    EventNames events;
+    FilterEvents events;
 };
 } // namespace
 

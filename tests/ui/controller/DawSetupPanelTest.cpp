@@ -6,7 +6,7 @@
 namespace
 {
 using quillo::ui::DawSetupPanel;
-using Kind = DawSetupPanel::PreviewKind;
+using PreviewKind = DawSetupPanel::PreviewKind;
 
 DawSetupPanel::State withReceivers (std::vector<DawSetupPanel::Receiver> receivers)
 {
@@ -41,7 +41,7 @@ TEST (DawSetupPanelTest, HeightsFollowTheReceiversAndTheWiringDrawing)
 TEST (DawSetupPanelTest, ChipsFlowWrapAndChooseTargets)
 {
     auto state = withReceivers ({ { "u1", "", true, false, true }, { "u2", "Keys", false, false, false } });
-    state.previewKind = Kind::receiver;
+    state.previewKind = PreviewKind::receiver;
     DawSetupPanel panel (state, 2000);
     const auto chips = panel.buildChips();
     ASSERT_EQ (chips.size(), 4u);
@@ -54,13 +54,13 @@ TEST (DawSetupPanelTest, ChipsFlowWrapAndChooseTargets)
     EXPECT_EQ (panel.chipBounds (1).getX(), panel.chipBounds (0).getRight() + 6);
     EXPECT_TRUE (panel.chipBounds (9).isEmpty());
 
-    std::vector<std::pair<Kind, juce::String>> chosen;
-    panel.onPreviewTargetChosen = [&chosen] (Kind k, const juce::String& uuid) { chosen.emplace_back (k, uuid); };
+    std::vector<std::pair<PreviewKind, juce::String>> chosen;
+    panel.onPreviewTargetChosen = [&chosen] (PreviewKind k, const juce::String& uuid) { chosen.emplace_back (k, uuid); };
     for (int i : { 0, 2, 3 })
         panel.contentClicked (panel.chipBounds (i).getCentre());
     panel.contentClicked ({ 2, 2 });
     ASSERT_EQ (chosen.size(), 2u) << "the offline Receiver's chip does nothing";
-    EXPECT_EQ (chosen[0].first, Kind::thisTrack);
+    EXPECT_EQ (chosen[0].first, PreviewKind::thisTrack);
     EXPECT_EQ (chosen[1].second, "u1");
 
     const auto wide = panel.contentHeight();

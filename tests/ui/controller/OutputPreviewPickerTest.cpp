@@ -7,7 +7,7 @@ namespace
 {
 using quillo::ui::OutputPreviewPicker;
 using Target = OutputPreviewPicker::Target;
-using Kind = Target::Kind;
+using TargetKind = Target::Kind;
 
 struct Item
 {
@@ -49,7 +49,7 @@ TEST (OutputPreviewPickerTest, NoTargetsGiveTheSynthSubMenuAndItsLabel)
 TEST (OutputPreviewPickerTest, OnlyTheSynthOpensOnTheInstrumentsWithAllProgramNames)
 {
     OutputPreviewPicker picker;
-    picker.targets = { { Kind::internalSynth, {}, "GM", true, false } };
+    picker.targets = { { TargetKind::internalSynth, {}, "GM", true, false } };
     picker.program = 127;
     EXPECT_EQ (picker.selectedLabel(), "Internal Synth (GM) - Auto");
     const auto menu = picker.buildTargetMenu();
@@ -81,10 +81,10 @@ TEST (OutputPreviewPickerTest, OnlyTheSynthOpensOnTheInstrumentsWithAllProgramNa
 TEST (OutputPreviewPickerTest, AnOfflineReceiverIsShownDisabledWithRemove)
 {
     OutputPreviewPicker picker;
-    picker.targets = { { Kind::thisTrack, {}, {}, true, false },
-                       { Kind::internalSynth, {}, "GM", true, false },
-                       { Kind::receiver, "r1", "Bass", true, false },
-                       { Kind::receiver, "r2", "Receiver (offline)", false, false } };
+    picker.targets = { { TargetKind::thisTrack, {}, {}, true, false },
+                       { TargetKind::internalSynth, {}, "GM", true, false },
+                       { TargetKind::receiver, "r1", "Bass", true, false },
+                       { TargetKind::receiver, "r2", "Receiver (offline)", false, false } };
     picker.selectedIndex = 3;
     EXPECT_EQ (picker.selectedLabel(), "Receiver (offline)");
     const auto items = itemsOf (picker.buildTargetMenu());

@@ -18,11 +18,11 @@ namespace
 {
 using namespace std::chrono_literals;
 
-class EventLog : public QuilloActivity::Sink
+class DetailRollEvents : public QuilloActivity::Sink
 {
 public:
-    EventLog() { QuilloActivity::addSink (this); }
-    ~EventLog() override { QuilloActivity::removeSink (this); }
+    DetailRollEvents() { QuilloActivity::addSink (this); }
+    ~DetailRollEvents() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         const std::lock_guard<std::mutex> hold (lock);
@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
     }
 
-    EventLog events;
+    DetailRollEvents events;
     juce::File dir = juce::File::createTempFile ("detailwiring");
     std::array<juce::File, 2> files;
 };

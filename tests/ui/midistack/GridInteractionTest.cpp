@@ -61,10 +61,10 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu, bool deep = true)
 
 using quillo::test::childrenOf;
 
-struct EventLog : QuilloActivity::Sink
+struct GridEvents : QuilloActivity::Sink
 {
-    EventLog() { QuilloActivity::addSink (this); }
-    ~EventLog() override { QuilloActivity::removeSink (this); }
+    GridEvents() { QuilloActivity::addSink (this); }
+    ~GridEvents() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         const juce::ScopedLock hold (lock);
@@ -302,7 +302,7 @@ TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
     EXPECT_TRUE (g.getSnapshot().rows[0].effectivelyMuted);
 
     // The output switch: Synth, then Track; Receiver without one does nothing.
-    EventLog events;
+    GridEvents events;
     window->click ({ 40, 100 });
     EXPECT_TRUE (g.rowEffectiveGmTarget (0));
     EXPECT_EQ (g.getRowTargetLabel (0), "Internal Synth (GM)");
@@ -483,7 +483,7 @@ TEST_F (MidiStackGridInteractionWindow, LargePreviewGetsTheLoopedPatternAndTheSn
 TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
 {
     auto& g = open();
-    EventLog events;
+    GridEvents events;
     g.autoAssignAllRows();
     EXPECT_TRUE (dialogText().contains ("0 of 4 rows assigned to a matching Receiver.\nRows without"));
     answer ("OK");

@@ -4,7 +4,7 @@
 
 namespace
 {
-const juce::String kPath = "/home/u/.local/share/Quillo/bin/QuilloMCP";
+const juce::String claudeToolPath = "/home/u/.local/share/Quillo/bin/QuilloMCP";
 const std::string kEntry = "{\"command\": \"/home/u/.local/share/Quillo/bin/QuilloMCP\"}";
 
 struct Case
@@ -29,8 +29,8 @@ TEST (ClaudeConfigEditTest, SplicesOnlyTheEntryAndRefusesWhatItCannotRead)
         { "empty servers", "{\"mcpServers\": {}}", "{\"mcpServers\": {\n    \"quillo\": " + kEntry + "\n  }}", "", false },
         { "old quillo repaired whole", "{\"mcpServers\": {\"quillo\": {\"command\": \"/old\", \"env\": {\"K\": \"v\"}}, \"y\": 2}}",
           "{\"mcpServers\": {\"quillo\": " + kEntry + ", \"y\": 2}}", "", false },
-        { "current quillo", "{\"mcpServers\":{\"quillo\":{\"command\":\"" + kPath.toStdString() + "\"}}}",
-          "{\"mcpServers\":{\"quillo\":{\"command\":\"" + kPath.toStdString() + "\"}}}", "", true },
+        { "current quillo", "{\"mcpServers\":{\"quillo\":{\"command\":\"" + claudeToolPath.toStdString() + "\"}}}",
+          "{\"mcpServers\":{\"quillo\":{\"command\":\"" + claudeToolPath.toStdString() + "\"}}}", "", true },
         { "two mcpServers: the last", "{\"mcpServers\": {\"a\": 1}, \"mcpServers\": {}}",
           "{\"mcpServers\": {\"a\": 1}, \"mcpServers\": {\n    \"quillo\": " + kEntry + "\n  }}", "", false },
         { "array root", "[1, 2]", "", "the file is not a valid JSON object", false },
@@ -46,7 +46,7 @@ TEST (ClaudeConfigEditTest, SplicesOnlyTheEntryAndRefusesWhatItCannotRead)
         SCOPED_TRACE (c.name);
         bool already = true;
         juce::String error;
-        const auto out = quillo::ai::withClaudeEntry (c.input, kPath, already, error);
+        const auto out = quillo::ai::withClaudeEntry (c.input, claudeToolPath, already, error);
         EXPECT_EQ (out, c.output);
         EXPECT_EQ (error, juce::String (c.error));
         EXPECT_EQ (already, c.already);
@@ -81,7 +81,7 @@ TEST (ClaudeConfigEditTest, DeepNestingIsRefusedWithItsReason)
         SCOPED_TRACE (c.name);
         bool already = true;
         juce::String error;
-        EXPECT_EQ (quillo::ai::withClaudeEntry (c.input, kPath, already, error), c.output);
+        EXPECT_EQ (quillo::ai::withClaudeEntry (c.input, claudeToolPath, already, error), c.output);
         EXPECT_EQ (error, juce::String (c.error));
         EXPECT_EQ (already, c.already);
         EXPECT_TRUE (quillo::ai::detail::parseJson (c.input).isVoid());

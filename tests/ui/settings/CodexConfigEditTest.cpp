@@ -4,7 +4,7 @@
 
 namespace
 {
-const juce::String kPath = "/home/u/.local/share/Quillo/bin/QuilloMCP";
+const juce::String codexToolPath = "/home/u/.local/share/Quillo/bin/QuilloMCP";
 
 TEST (CodexConfigEditTest, ScannerNamesEveryFormItWillNotSplice)
 {
@@ -44,13 +44,13 @@ TEST (CodexConfigEditTest, AddsTheTableAfterOneBlankLineInTheFilesLineBreaks)
 {
     bool already = true;
     juce::String error;
-    EXPECT_EQ (quillo::ai::withCodexEntry ("model = 'o3'\r\n[x]\r\ny = 1", kPath, already, error),
-               "model = 'o3'\r\n[x]\r\ny = 1\r\n\r\n[mcp_servers.quillo]\r\ncommand = '" + kPath.toStdString() + "'\r\n");
+    EXPECT_EQ (quillo::ai::withCodexEntry ("model = 'o3'\r\n[x]\r\ny = 1", codexToolPath, already, error),
+               "model = 'o3'\r\n[x]\r\ny = 1\r\n\r\n[mcp_servers.quillo]\r\ncommand = '" + codexToolPath.toStdString() + "'\r\n");
     EXPECT_FALSE (already);
-    EXPECT_EQ (quillo::ai::withCodexEntry ("", kPath, already, error),
-               "[mcp_servers.quillo]\ncommand = '" + kPath.toStdString() + "'\n");
-    EXPECT_EQ (quillo::ai::withCodexEntry ("\xEF\xBB\xBF", kPath, already, error),
-               "\xEF\xBB\xBF[mcp_servers.quillo]\ncommand = '" + kPath.toStdString() + "'\n");
+    EXPECT_EQ (quillo::ai::withCodexEntry ("", codexToolPath, already, error),
+               "[mcp_servers.quillo]\ncommand = '" + codexToolPath.toStdString() + "'\n");
+    EXPECT_EQ (quillo::ai::withCodexEntry ("\xEF\xBB\xBF", codexToolPath, already, error),
+               "\xEF\xBB\xBF[mcp_servers.quillo]\ncommand = '" + codexToolPath.toStdString() + "'\n");
 }
 
 TEST (CodexConfigEditTest, RepairsOnlyTheQuotedCommand)
@@ -58,8 +58,8 @@ TEST (CodexConfigEditTest, RepairsOnlyTheQuotedCommand)
     const std::string old = "[ mcp_servers . \"quillo\" ]  # ours\ncommand = \"/old/QuilloMCP\" # path\nargs = ['-x']\n";
     bool already = true;
     juce::String error;
-    EXPECT_EQ (quillo::ai::withCodexEntry (old, kPath, already, error),
-               "[ mcp_servers . \"quillo\" ]  # ours\ncommand = '" + kPath.toStdString() + "' # path\nargs = ['-x']\n");
+    EXPECT_EQ (quillo::ai::withCodexEntry (old, codexToolPath, already, error),
+               "[ mcp_servers . \"quillo\" ]  # ours\ncommand = '" + codexToolPath.toStdString() + "' # path\nargs = ['-x']\n");
     EXPECT_FALSE (already);
     EXPECT_TRUE (error.isEmpty());
 }
@@ -93,7 +93,7 @@ TEST (CodexConfigEditTest, RefusesBadBytesBeforeScanning)
 {
     bool already = false;
     juce::String error;
-    EXPECT_TRUE (quillo::ai::withCodexEntry ("a = '\xFF'\n", kPath, already, error).empty());
+    EXPECT_TRUE (quillo::ai::withCodexEntry ("a = '\xFF'\n", codexToolPath, already, error).empty());
     EXPECT_EQ (error, "the file is not valid UTF-8");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ using quillo::ui::FeedbackDialog;
 
 namespace
 {
-constexpr auto patience = std::chrono::seconds (20);
-
 class FeedbackDialogWindow : public quillo::test::EditorWindowFixture
 {
 protected:
@@ -50,7 +49,7 @@ TEST_F (FeedbackDialogWindow, SendsTheFormAndClosesAfterThanks)
     window->pump();
     EXPECT_EQ (dialog->getStatusLine().getText(), "Sending...");
 
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     const auto body = juce::JSON::parse (juce::String::fromUTF8 (server.requests()[0].body.c_str()));
     EXPECT_EQ (body["message"].toString(), juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F" "e"));
     EXPECT_EQ (body["replyEmail"].toString(), "me@example.org");
@@ -59,12 +58,12 @@ TEST_F (FeedbackDialogWindow, SendsTheFormAndClosesAfterThanks)
     EXPECT_EQ (body["dawWrapper"].toString(), "VST3");
     EXPECT_FALSE (body.hasProperty ("log"));
 
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog == nullptr || dialog->getStatusLine().getText().startsWith ("Thanks"); }, patience));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog == nullptr || dialog->getStatusLine().getText().startsWith ("Thanks"); }, quillo::test::failureDeadline));
     ASSERT_NE (dialog, nullptr);
     // Locked until it closes itself.
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_NE (dialog, nullptr);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog == nullptr; }, patience));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog == nullptr; }, quillo::test::failureDeadline));
 }
 
 TEST_F (FeedbackDialogWindow, AFailureUnlocksTheFormAndOffersCopyText)
@@ -100,10 +99,10 @@ TEST_F (FeedbackDialogWindow, AFailureUnlocksTheFormAndOffersCopyText)
     dialog->getSendButton().triggerClick();
     window->pump();
     ASSERT_TRUE (dialog->isSending());
-    ASSERT_TRUE (server.waitForRequests (1, patience));
+    ASSERT_TRUE (server.waitForRequests (1, quillo::test::failureDeadline));
     EXPECT_TRUE (dialog->isSending());
     release.now();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! dialog->isSending(); }, patience));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! dialog->isSending(); }, quillo::test::failureDeadline));
     EXPECT_EQ (dialog->getStatusLine().getText(), "Could not send. No connection?");
     EXPECT_TRUE (dialog->getCopyButton().isVisible());
     EXPECT_TRUE (dialog->getMessageEditor().isEnabled());

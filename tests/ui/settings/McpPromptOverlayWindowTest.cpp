@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/toolkit/StyledButton.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using quillo::ui::McpPromptOverlay;
 
 namespace
 {
-constexpr auto patience = std::chrono::seconds (10);
-
 class McpPromptOverlayWindow : public quillo::test::EditorWindowFixture
 {
 };
@@ -28,7 +27,7 @@ TEST_F (McpPromptOverlayWindow, IdeasOpenOnTheFirstAndCopyShowsCopiedForAWhile)
     window->pump();
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), quillo::ui::kMcpIdeas[0].prompt);
     EXPECT_EQ (overlay->getCopyButton().getButtonText(), "Copied");
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->getCopyButton().getButtonText() == "Copy selected"; }, patience));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->getCopyButton().getButtonText() == "Copy selected"; }, quillo::test::failureDeadline));
 
     overlay->getList()->selectRow (4);
     EXPECT_EQ (overlay->getPreview().getText(), quillo::ui::kMcpIdeas[4].prompt);

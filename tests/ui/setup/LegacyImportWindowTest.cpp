@@ -83,10 +83,10 @@ protected:
     std::unique_ptr<quillo::test::LogSince> log;
 };
 
-struct EventNames : public QuilloActivity::Sink
+struct ImportEvents : public QuilloActivity::Sink
 {
-    EventNames() { QuilloActivity::addSink (this); }
-    ~EventNames() override { QuilloActivity::removeSink (this); }
+    ImportEvents() { QuilloActivity::addSink (this); }
+    ~ImportEvents() override { QuilloActivity::removeSink (this); }
     void onEvent (const ActivityEvent& event, juce::int64) override
     {
         const juce::ScopedLock hold (lock);
@@ -191,7 +191,7 @@ TEST_F (LegacyImportWindow, ClosingMidImportHandsTheLibraryAndTokenBack)
 
 TEST (LegacyImportDialogs, AnIntegrityFailureSendsBothEventsInOrder)
 {
-    EventNames events;
+    ImportEvents events;
     LegacyImportFlow::Outcome outcome;
     outcome.status = 2;
     outcome.error = "INTEGRITY check failed";
