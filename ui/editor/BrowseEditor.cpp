@@ -649,7 +649,7 @@ void QuilloBrowseEditor::buildSidebarController()
     window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
     { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
-    window.fileMenuActions = [this] { return fileMenuActions(); };
+    window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
@@ -876,12 +876,6 @@ void QuilloBrowseEditor::buildGalaxy()
     galaxy->followPoll (*windowEvents);
 }
 
-GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
-GalaxyScope& QuilloBrowseEditor::getGalaxyScope() const noexcept { return galaxy->getGalaxyScope(); }
-const QuilloBrowseEditor::GalaxySimilarityIndex& QuilloBrowseEditor::getGalaxySimilarityIndex() const noexcept
-{
-    return galaxy->getGalaxySimilarityIndex();
-}
 void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
 void QuilloBrowseEditor::syncGalaxyScope()
 {
@@ -955,7 +949,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
     window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
     window.sendRandomSet = [this] { sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
+    window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
@@ -992,6 +986,24 @@ void QuilloBrowseEditor::buildBrowseController()
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
     window.selectRowSilently = [this] (int row) { selectRowSilently (row); };
     window.updateStatusBanner = [this] { updateStatusBanner(); };
+    window.listEngine = [this] { return liveEngine.get(); };
+    window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
+    window.listShown = [this] { return centerTab == 0; };
+    window.queryService = [this] { return queryService.get(); };
+    window.patternCache = [this] { return patternCache.get(); };
+    window.yieldCollectionCounts = [this]
+    {
+        if (sidebar != nullptr)
+            sidebar->getCollectionCounts().yieldToForeground();
+    };
+    window.scheduleMembershipBuild = [this] (std::int64_t ref, FlexibleCollection collection, juce::String token)
+    {
+        if (sidebar != nullptr)
+            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+    };
+    window.updateNoHitsOffer = [this] { updateNoHitsOffer(); };
+    window.trimSelection = [this] { trimFileSelectionSilently(); };
+    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -1020,9 +1032,7 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 {
     browse->runBulkTranspose (std::move (fileIds), action);
 }
-quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
-quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
 void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
 void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
 void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
@@ -1252,6 +1262,8 @@ void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshSta
 DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
 quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
 
+// Adds the row (clamped to the table) to the selection and scrolls it into view;
+// false for an empty table.
 bool QuilloBrowseEditor::selectLibraryFileRow (int row)
 {
     if (liveModel == nullptr || liveModel->getNumRows() <= 0)
@@ -1362,7 +1374,6 @@ void QuilloBrowseEditor::buildDrawer()
                                               [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
-void QuilloBrowseEditor::autoSplitToStack (int64_t dbId) { autoSplit->autoSplitToStack (dbId); }
 void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
                                                bool fromSplitTool)
 {
@@ -1476,173 +1487,9 @@ LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStac
     return midiStack->getActions().recordForStackCell (cell);
 }
 
-QuilloBrowseEditor::TabResources::TabResources() = default;
-QuilloBrowseEditor::TabResources::TabResources (TabResources&&) noexcept = default;
-QuilloBrowseEditor::TabResources::~TabResources()
-{
-    engine.reset();
-    model.reset();
-}
-
 QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
-    BrowseQueryHost host;
-    host.getDatabaseFile = [&p = processorRef] { return p.getDatabaseFile(); };
-    host.libraryChangeCounter = [&p = processorRef]() -> std::uint32_t
-    {
-        auto* registry = p.getSessionRegistry();
-        return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
-    };
-
-    host.isLibraryScanning = [&p = processorRef] { return p.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    host.getLibraryContentSeq = [&p = processorRef] { return p.getLibraryOperations().getCachedContentSeq(); };
-    host.isMembershipEligible = [] (const FlexibleCollection& c) { return isFlexibleCollectionMembershipEligible (c); };
-    host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return computeMembershipToken (seq, c); };
-
-    TabResources resources;
-    resources.engine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
-                                                            tab->cancel, std::make_shared<std::atomic<bool>> (false));
-    const std::weak_ptr<TabState> weak = tab;
-    wireTabEngine (*resources.engine, weak);
-    resources.engine->onMembershipBuildNeeded = [this, weak] (std::int64_t ref, FlexibleCollection collection, juce::String token)
-    {
-        if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()) && sidebar != nullptr)
-            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
-    };
-    resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &live.similarityScores;
-    resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
-    resources.model->patternCache = patternCache.get();
-    resources.model->loopRegions = loopRegionStore.get();
-    wireTableModel (*resources.model, weak);
-    return resources;
-}
-
-void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& weak)
-{
-    engine.onQueryResult = [this, weak] (int g, std::int64_t total, std::int64_t revealId, std::int64_t revealRow, std::int64_t selectedId,
-                                         std::int64_t selectedRow, double start, BrowseQueryEngine::Rows rows)
-    { onTabQueryResult (weak, g, total, revealId, revealRow, selectedId, selectedRow, start, std::move (rows)); };
-    engine.onFirstPage = [this, weak] (int g, std::int64_t totalAtLeast, BrowseQueryEngine::Rows rows)
-    { onTabFirstPage (weak, g, totalAtLeast, std::move (rows)); };
-    engine.onPageLoaded = [this, weak] (int page, BrowseQueryEngine::Rows rows) { onTabPage (weak, page, std::move (rows)); };
-    engine.onPageFailed = [this, weak] (int page)
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) != nullptr && model != nullptr)
-            model->pendingPages.erase (page);
-    };
-    engine.onQueryStarted = [this, weak] (bool slow)
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active)
-            return;
-        stampFileListActivity();
-        if (slow)
-        {
-            if (sidebar != nullptr)
-                sidebar->getCollectionCounts().yieldToForeground();
-            loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
-            loadingLabel.setVisible (true);
-            loadingLabel.toFront (false);
-        }
-        else
-        {
-            loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-        }
-        updateNoHitsOffer();
-    };
-    engine.onBusy = [this, weak]
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active || centerTab != 0)
-            return;
-        stampFileListActivity();
-        if (model != nullptr && model->getNumRows() == 0)
-        {
-            loadingLabel.setVisible (true);
-            loadingLabel.toFront (false);
-            updateNoHitsOffer();
-        }
-    };
-    engine.onIdle = [this, weak]
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active)
-            return;
-        stampFileListActivity();
-        // The offer waits for loading to end; a pass that ends without a result ends it here.
-        if (loadingLabel.isVisible())
-        {
-            loadingLabel.setVisible (false);
-            updateNoHitsOffer();
-        }
-    };
-    engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        const auto tab = liveTabFor (weak, model, active);
-        if (tab == nullptr)
-            return { 0, 0 };
-        const quillo::ui::BrowseLiveState& state = active ? live : *tab;
-        return { state.pendingRevealFileId, state.selectedFileId };
-    };
-    // Membership builds are queued by the sidebar's collection counts, which are not here yet.
-}
-
-void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& weak)
-{
-    model.onPageRequest = [this, weak] (int page)
-    {
-        FileTableModel* m = nullptr;
-        bool active = false;
-        const auto tab = liveTabFor (weak, m, active);
-        if (tab == nullptr || m == nullptr || page < 0)
-            return;
-        const int n = m->getNumRows();
-        if (n <= 0 || (n - 1) / FileTableModel::kFileTablePageSize < page)
-            m->pendingPages.erase (page);
-        else if (auto* engine = active ? liveEngine.get() : tab->engine.get())
-            engine->requestPage (page);
-    };
-    model.onPendingSelectionRow = [this] (int row)
-    {
-        if (row >= 0)
-            processorRef.getLibraryOperations().stampActivity();
-        live.pendingSelectionRow = row;
-    };
-    model.onFileSelected = [this] (std::int64_t fileId)
-    {
-        processorRef.getLibraryOperations().stampActivity();
-        applySelectionEffect (fileId);
-    };
-    model.onSelectionChanged = [this]
-    {
-        fileTable->grabKeyboardFocus();
-        updateStatusBanner();
-    };
-    browse->wireFileActions (model);
-}
-
-std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,
-                                                                              bool& active) const
-{
-    auto tab = weak.lock();
-    if (closedFlag->load() || tab == nullptr || tab->cancel->load())
-        return nullptr;
-    active = juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab] == tab;
-    model = active ? liveModel.get() : tab->model.get();
-    return tab;
-}
-
-void QuilloBrowseEditor::stampFileListActivity()
-{
-    lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes();
+    return browse->createTabResources (std::move (tab));
 }
 
 void QuilloBrowseEditor::selectRowSilently (int row)
@@ -1652,126 +1499,6 @@ void QuilloBrowseEditor::selectRowSilently (int row)
     fileTable->setSelectedRows (rows, juce::dontSendNotification);
     fileTable->scrollToEnsureRowIsOnscreen (row);
     updateStatusBanner();
-}
-
-void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, int generation, std::int64_t total, std::int64_t revealId,
-                                           std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow, double passStartMs,
-                                           std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    const auto tab = liveTabFor (weak, model, active);
-    if (tab == nullptr || model == nullptr)
-        return;
-    if (active)
-        browse->edits().passDelivered (generation);
-
-    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), browse->edits().pendingOverlay());
-
-    const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
-    if (active)
-    {
-        trimFileSelectionSilently();
-        fileTable->updateContent();
-        updateStatusBanner();
-        if (revealId != 0)
-        {
-            if (revealRow < 0)
-            {
-                fileTable->deselectAllRows();
-            }
-            else
-            {
-                live.selectedFileId = revealId;
-                live.selectionFromGalaxy = false;
-                selectRowSilently (clampRow (revealRow));
-                model->requestPageForRow (clampRow (revealRow));
-            }
-            live.pendingRevealFileId = 0;
-        }
-        else if (selectedId != 0 && selectedId == live.selectedFileId)
-        {
-            if (selectedRow < 0)
-            {
-                if (! live.selectionFromGalaxy)
-                    live.selectedFileId = 0;
-                fileTable->deselectAllRows();
-            }
-            else
-            {
-                selectRowSilently (clampRow (selectedRow));
-                model->requestPageForRow (clampRow (selectedRow));
-            }
-        }
-        loadingLabel.setVisible (false);
-        updateNoHitsOffer();
-        fileTable->repaint();
-        updateInspector();
-    }
-    else
-    {
-        if (revealId != 0 && revealRow >= 0)
-        {
-            tab->selectedFileId = revealId;
-            tab->selectionFromGalaxy = false;
-        }
-        tab->pendingRevealFileId = 0;
-        if (revealId == 0 && selectedId != 0 && selectedRow < 0 && selectedId == tab->selectedFileId && ! tab->selectionFromGalaxy)
-            tab->selectedFileId = 0;
-    }
-    QuilloLog::write ("file-list query: pass done (gen " + juce::String (generation) + ") total "
-                      + juce::String (juce::Time::getMillisecondCounterHiRes() - passStartMs, 1) + " ms");
-}
-
-void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, int generation, std::int64_t totalAtLeast,
-                                         std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
-        return;
-    if (active)
-        browse->edits().passDelivered (generation);
-    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), browse->edits().pendingOverlay());
-    if (! active)
-        return;
-    fileTable->updateContent();
-    updateStatusBanner();
-    loadingLabel.setVisible (false);
-    updateNoHitsOffer();
-    fileTable->repaint();
-    QuilloLog::write ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound " + juce::String (totalAtLeast));
-}
-
-void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int page, std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
-        return;
-    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), browse->edits().pendingOverlay());
-    if (! active)
-        return;
-    if (grew)
-    {
-        fileTable->updateContent();
-        updateStatusBanner();
-    }
-
-    const int first = page * FileTableModel::kFileTablePageSize;
-    const int top = fileTable->getRowContainingPosition (0, fileTable->getHeaderComponent() != nullptr ? fileTable->getHeaderHeight() : 0);
-    const int visibleTop = juce::jmax (0, top), visibleEnd = visibleTop + fileTable->getNumRowsOnScreen() + 2;
-    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
-        fileTable->repaintRow (row);
-
-    const int waiting = live.pendingSelectionRow;
-    if (waiting >= 0)
-        if (const auto* row = model->rowAt (waiting))
-        {
-            live.pendingSelectionRow = -1;
-            if (fileTable->getLastRowSelected() == waiting && fileTable->isRowSelected (waiting) && model->onFileSelected)
-                model->onFileSelected (row->id);
-        }
 }
 
 void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
@@ -1900,6 +1627,7 @@ void QuilloBrowseEditor::applyColumnFilterChange() { columnFilterControl->applyC
 
 void QuilloBrowseEditor::updateFilterFunnelState() { columnFilterControl->updateFilterFunnelState(); }
 
+// The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
 {
     const int target = index > 0 ? 1 : 0;
@@ -1929,6 +1657,7 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     updateNoHitsOffer();
 }
 
+// The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
 void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode)
 {
     const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
@@ -2048,6 +1777,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 }
 
 //==== Tabs ========================================================================
+// The new tab always becomes the active one; returns its index.
 int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
 {
     auto resources = createTabResources (tab);
@@ -2120,6 +1850,7 @@ void QuilloBrowseEditor::switchToTab (int index)
     QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
 }
 
+// Never the last tab; the neighbour becomes active when the active tab closes.
 void QuilloBrowseEditor::closeTab (int index)
 {
     if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
@@ -2397,6 +2128,7 @@ void QuilloBrowseEditor::layoutSearchRowIcons()
         searchHistoryButton.toFront (false);
 }
 
+// The magnifier, the search buttons' frame and the welcome text over the content.
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
 {
     namespace Overlays = quillo::ui::ContentOverlays;
@@ -2478,6 +2210,7 @@ void QuilloBrowseEditor::showAllFilesScope()
     refreshFiles();
 }
 
+// Leaves the local list for the query list; the caller refreshes.
 void QuilloBrowseEditor::clearSimilarity()
 {
     // The least of leaving a similarity list: the list's own state goes.
@@ -2534,7 +2267,14 @@ void QuilloBrowseEditor::buildStatusAndTabs()
     browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
     browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
     browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to) { reorderTab (from, to); };
+    browseTabStrip->onReorder = [this] (int from, int to)
+    {
+        if (! quillo::ui::BrowseTabs::reorder (tabs, activeTab, from, to))
+            return;
+        browseTabStrip->repaint();
+        persistBrowseTabs();
+        QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
+    };
 }
 
 void QuilloBrowseEditor::updateStatusBanner()
@@ -2610,6 +2350,7 @@ void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, c
     addTab (std::move (tab), true);
 }
 
+// A new tab on one collection ("All Files" for kind 0), made active.
 void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
 {
     auto tab = std::make_shared<TabState>();
@@ -2619,24 +2360,6 @@ void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
     tab->sortForwards = true;
     tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get());
     addTab (std::move (tab), true);
-}
-
-void QuilloBrowseEditor::reorderTab (int from, int to)
-{
-    if (to < 0 || to > (int) tabs.size() || ! juce::isPositiveAndBelow (from, (int) tabs.size())
-        || ! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    const int dest = from < to ? to - 1 : to;
-    if (dest == from)
-        return;
-    const auto activeState = tabs[(size_t) activeTab];
-    auto moved = tabs[(size_t) from];
-    tabs.erase (tabs.begin() + from);
-    tabs.insert (tabs.begin() + dest, std::move (moved));
-    activeTab = (int) (std::find (tabs.begin(), tabs.end(), activeState) - tabs.begin());
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
 }
 
 //==== Header listener =============================================================

@@ -10,6 +10,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/BrowseTabEngines.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/GalaxyController.h"
@@ -61,9 +62,12 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     copiesWindow.selectedFileId = [this] { return window.selectedFileId(); };
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
+    tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
 }
 
 BrowseController::~BrowseController() = default;
+
+TabResources BrowseController::createTabResources (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); }
 
 //==== The table's callbacks =======================================================
 void BrowseController::wireFileActions (FileTableModel& model)

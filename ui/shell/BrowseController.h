@@ -16,12 +16,17 @@
 #include <vector>
 
 enum class AuditionLaunchMode : int32_t;
+class BrowseQueryEngine;
+class BrowseQueryService;
+struct FlexibleCollection;
+class NotePatternCache;
 struct NotePattern;
 
 namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class BrowseTabEngines;
 class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
@@ -130,6 +135,21 @@ public:
         // The row becomes the table's one selected row without a selection callback.
         std::function<void (int)> selectRowSilently;
         std::function<void()> updateStatusBanner;
+        // The active tab's engine; may be null.
+        std::function<BrowseQueryEngine*()> listEngine;
+        std::function<juce::Label&()> loadingLabel;
+        // The centre shows the List rather than the Galaxy.
+        std::function<bool()> listShown;
+        std::function<BrowseQueryService*()> queryService;
+        std::function<NotePatternCache*()> patternCache;
+        // A slow list read goes first: the sidebar's collection counts give way.
+        std::function<void()> yieldCollectionCounts;
+        std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
+        std::function<void()> updateNoHitsOffer;
+        // Selected rows past the list's end drop out without a selection callback.
+        std::function<void()> trimSelection;
+        // The list is busy now: the sidebar's background passes wait for it.
+        std::function<void()> fileListActivity;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -137,6 +157,9 @@ public:
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
+
+    //==== The tabs' engines and models ===========================================
+    TabResources createTabResources (std::shared_ptr<TabState> tab);
 
     //==== The table's callbacks ====================================================
     void wireFileActions (FileTableModel& model);
@@ -226,6 +249,7 @@ private:
     std::unique_ptr<BrowseEdits> pendingEdits;
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
     std::unique_ptr<ChangedCopies> copies;
+    std::unique_ptr<BrowseTabEngines> tabEngines;
     std::vector<FileContextItem> lastContextMenuItems;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;

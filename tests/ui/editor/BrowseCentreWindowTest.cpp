@@ -17,6 +17,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CenterTabStrip.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/shell/GalaxyCentre.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,9 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
     EXPECT_TRUE (stored ("browseCenterTab").isVoid()) << "the active tab again writes nothing";
     EXPECT_EQ (log.countContaining ("ui: view ->"), 1);
 
-    const auto generation = editor->getGalaxyCentre().galaxyLoadGeneration->load();
+    const auto generation = editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load();
     editor->setActiveCenterTab (0);
-    EXPECT_EQ (editor->getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
+    EXPECT_EQ (editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
     EXPECT_EQ ((int) stored ("browseCenterTab"), 0);
     EXPECT_TRUE (log.contains ("ui: view -> list"));
     EXPECT_TRUE (editor->getFileTable().isVisible());

@@ -10,6 +10,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     editor->setActiveCenterTab (1);
     quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
                                         { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
-                                        editor->fileMenuActions());
+                                        editor->getBrowse().fileMenuActions());
     auto& live = editor->getLiveState();
     ASSERT_TRUE (live.similarityActive);
     EXPECT_TRUE (live.similarityPreserveOrder);
