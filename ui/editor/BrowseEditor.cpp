@@ -113,6 +113,7 @@
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/SearchRowController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
@@ -387,7 +388,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
         live.selectionFromGalaxy = false;
         if (fileTable != nullptr)
         {
-            selectRowSilently (row);
+            browse->selectRowSilently (row);
             fileTable->repaint();
         }
         updateInspector();
@@ -984,7 +985,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.selectRowSilently = [this] (int row) { selectRowSilently (row); };
     window.updateStatusBanner = [this] { updateStatusBanner(); };
     window.listEngine = [this] { return liveEngine.get(); };
     window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
@@ -1034,9 +1034,6 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
 void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
-void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
-void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
-void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards) { browse->onSortChanged (columnId, forwards); }
 juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     return browse->makeLoopAwareDragImage (paths, firstId);
@@ -1192,7 +1189,7 @@ void QuilloBrowseEditor::activateRestoredTab()
     liveEngine = std::move (tab.engine);
     restoreLiveFromTab (tab);
     fileTable->setModel (liveModel.get());
-    searchField.setText (live.search, juce::dontSendNotification);
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -1429,7 +1426,7 @@ void QuilloBrowseEditor::buildKeys()
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { showSettings(); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchField, session->output(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
@@ -1490,15 +1487,6 @@ LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStac
 QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
     return browse->createTabResources (std::move (tab));
-}
-
-void QuilloBrowseEditor::selectRowSilently (int row)
-{
-    juce::SparseSet<int> rows;
-    rows.addRange ({ row, row + 1 });
-    fileTable->setSelectedRows (rows, juce::dontSendNotification);
-    fileTable->scrollToEnsureRowIsOnscreen (row);
-    updateStatusBanner();
 }
 
 void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
@@ -1588,7 +1576,7 @@ void QuilloBrowseEditor::refreshFiles()
             if (liveModel->virtualRows[i].id == live.selectedFileId)
                 found = (int) i;
         if (found >= 0)
-            selectRowSilently (found);
+            browse->selectRowSilently (found);
         else
             fileTable->deselectAllRows();
         fileTable->repaint();
@@ -1740,7 +1728,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 
     setActiveCenterTab (0);
     live.search = {};
-    searchField.setText ({}, juce::dontSendNotification);
+    searchRow->getSearchField().setText ({}, juce::dontSendNotification);
     updateSearchControls();
     live.activeCollections.clear();
     live.folderSelection = {};
@@ -1907,7 +1895,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
-    searchField.setText (live.search, juce::dontSendNotification);
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
     updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
@@ -1927,7 +1915,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     {
         const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
         if (! rows.empty())
-            selectRowSilently (*std::min_element (rows.begin(), rows.end()));
+            browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
     updateStatusBanner();
     updateInspector();
@@ -1985,92 +1973,30 @@ void QuilloBrowseEditor::persistActiveBrowseSource()
 //==== Search row ==================================================================
 void QuilloBrowseEditor::buildSearchRow()
 {
-    searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
-    searchField.setTooltip (TRANS (quillo::ui::searchSyntaxHelp));
-    searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff343434));
-    searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff6a6a6a));
-    searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
-    searchField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
-    searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
-    // The indent holds the magnifier the content paints over the field.
-    searchField.setIndents (24, searchField.getTopIndent());
-    searchField.onTextChange = [this]
+    quillo::ui::SearchRowController::Window window;
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.liveTyping = [this] { return liveTyping; };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
+    window.noHitsInputs = [this]
     {
-        processorRef.getLibraryOperations().stampActivity();
-        live.search = searchField.getText();
-        if (liveTyping)
-            live.searchRefreshPending = true;
-        updateSearchControls();
+        quillo::ui::NoHitsInputs in;
+        in.hasModel = liveModel != nullptr;
+        in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+        in.loadingVisible = loadingLabel.isVisible();
+        in.search = live.search;
+        in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
+                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.scanning = session->library().isLibraryScanning();
+        in.listView = centerTab == 0;
+        return in;
     };
-    searchField.onReturnKey = [this]
-    {
-        processorRef.getLibraryOperations().stampActivity();
-        live.search = searchField.getText();
-        addSearchToHistory (live.search);
-        live.searchRefreshPending = false;
-        clearSimilarity();
-        refreshFiles();
-        if (live.search.isNotEmpty())
-        {
-            ActivityEvent event;
-            event.category = ActivityCategory::Browse;
-            event.name = "search.run";
-            event.message = "Ran search";
-            event.details.set ("query", live.search);
-            QuilloActivity::dispatch (event);
-        }
-    };
-    searchField.onEscapeKey = [this] { clearSearch(); };
-    searchField.onFocusLost = [this] { addSearchToHistory (live.search); };
-    content->addAndMakeVisible (searchField);
-
-    searchClearButton.setLookAndFeel (&searchClearLnF);
-    searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchClearButton.setTooltip (TRANS ("Clear search (ESC)"));
-    searchClearButton.setWantsKeyboardFocus (false);
-    searchClearButton.onClick = [this] { clearSearch(); };
-    content->addChildComponent (searchClearButton);
-
-    const auto icon = quillo::ui::headerImage ("history.png");
-    searchHistoryButton.setImages (false, true, true, icon, 0.6f, {}, icon, 0.8f, {}, icon, 1.0f, {});
-    searchHistoryButton.setTitle (TRANS ("Search history"));
-    searchHistoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchHistoryButton.setTooltip (TRANS ("Recent searches"));
-    searchHistoryButton.setWantsKeyboardFocus (false);
-    searchHistoryButton.onClick = [this] { showRecentSearchesMenu(); };
-    content->addAndMakeVisible (searchHistoryButton);
-
-    noResultsLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-    noResultsLabel.setFont (uiFont (11.0f));
-    noResultsLabel.setJustificationType (juce::Justification::centred);
-    content->addChildComponent (noResultsLabel);
-    allFilesButton = std::make_unique<quillo::ui::StyledButton> (TRANS ("Search all files"), quillo::ui::StyledButton::Primary);
-    allFilesButton->onClick = [this] { showAllFilesScope(); };
-    content->addChildComponent (*allFilesButton);
-}
-
-void QuilloBrowseEditor::showRecentSearchesMenu()
-{
-    const auto terms = settings.getRecentSearchTerms();
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&lookAndFeel);
-    for (int i = 0; i < terms.size(); ++i)
-        menu.addItem (i + 1, terms[i]);
-    if (terms.isEmpty())
-        menu.addItem (1, TRANS ("No recent searches"), false);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&searchHistoryButton),
-                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, terms] (int result)
-                        {
-                            if (result <= 0 || closed->load() || safe == nullptr || ! juce::isPositiveAndBelow (result - 1, terms.size()))
-                                return;
-                            auto& e = *safe;
-                            e.searchField.setText (terms[result - 1], juce::dontSendNotification);
-                            e.live.search = terms[result - 1];
-                            e.live.searchRefreshPending = false;
-                            e.clearSimilarity();
-                            e.refreshFiles();
-                            e.updateSearchControls();
-                        });
+    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
+    searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
 }
 
 void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
@@ -2078,55 +2004,9 @@ void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
     quillo::ui::SearchHistory::add (settings, text);
 }
 
-void QuilloBrowseEditor::clearSearch()
-{
-    const bool hadText = live.search.isNotEmpty();
-    searchField.setText ({}, juce::dontSendNotification);
-    live.search = {};
-    live.searchRefreshPending = false;
-    clearSimilarity();
-    refreshFiles();
-    updateSearchControls();
-    if (hadText)
-    {
-        ActivityEvent event;
-        event.category = ActivityCategory::Browse;
-        event.name = "search.clear";
-        event.message = "Cleared search";
-        QuilloActivity::dispatch (event);
-    }
-}
-
-void QuilloBrowseEditor::updateSearchControls()
-{
-    searchClearButton.setVisible (live.search.isNotEmpty());
-    if (getWidth() < 1 || getHeight() < 1)
-    {
-        searchField.setBorder ({ 1, 1, 3, 22 });
-        searchClearButton.setBounds ({});
-        searchHistoryButton.setBounds ({});
-        return;
-    }
-    layoutSearchRowIcons();
-    const auto area = searchField.getBounds().expanded (2).getIntersection (content->getLocalBounds());
-    if (! area.isEmpty())
-        content->repaint (area);
-}
-
-void QuilloBrowseEditor::layoutSearchRowIcons()
-{
-    const auto icons = quillo::ui::layoutSearchRowIcons (searchField.getBounds(), live.search.isNotEmpty());
-    searchField.setBorder ({ 1, 1, 3, icons.rightBorder });
-    searchClearButton.setBounds (icons.clear);
-    searchHistoryButton.setVisible (icons.historyShown);
-    searchHistoryButton.setBounds (icons.history);
-    if (icons.clear.isEmpty() || live.search.isEmpty())
-        searchClearButton.setVisible (false);
-    else
-        searchClearButton.toFront (false);
-    if (icons.historyShown)
-        searchHistoryButton.toFront (false);
-}
+void QuilloBrowseEditor::clearSearch() { searchRow->clearSearch(); }
+void QuilloBrowseEditor::updateSearchControls() { searchRow->updateSearchControls(); }
+void QuilloBrowseEditor::layoutSearchRowIcons() { searchRow->layoutSearchRowIcons(); }
 
 // The magnifier, the search buttons' frame and the welcome text over the content.
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
@@ -2134,10 +2014,12 @@ void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
     namespace Overlays = quillo::ui::ContentOverlays;
     if (helpOverlay() == nullptr)
     {
-        if (searchField.isVisible())
-            Overlays::paintMagnifier (g, searchField.getBounds());
-        const bool clearShown = searchClearButton.isVisible() && ! searchClearButton.getBounds().isEmpty();
-        Overlays::paintSearchButtonsFrame (g, searchHistoryButton.getBounds(), clearShown ? searchClearButton.getBounds() : juce::Rectangle<int>());
+        auto& field = searchRow->getSearchField();
+        if (field.isVisible())
+            Overlays::paintMagnifier (g, field.getBounds());
+        const auto& clear = searchRow->getSearchClearButton();
+        const bool clearShown = clear.isVisible() && ! clear.getBounds().isEmpty();
+        Overlays::paintSearchButtonsFrame (g, searchRow->getSearchHistoryButton().getBounds(), clearShown ? clear.getBounds() : juce::Rectangle<int>());
     }
     welcomeWasShown = welcomeShown();
     if (welcomeWasShown)
@@ -2153,46 +2035,18 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
     in.scanning = session->library().isLibraryScanning();
     in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
-    in.emptyStateShown = noResultsLabel.isVisible();
+    in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
     in.helpOpen = helpOverlay() != nullptr;
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
 
-void QuilloBrowseEditor::updateNoHitsOffer()
-{
-    quillo::ui::NoHitsInputs in;
-    in.hasModel = liveModel != nullptr;
-    in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
-    in.loadingVisible = loadingLabel.isVisible();
-    in.search = live.search;
-    in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
-                      || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-    in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
-    in.scanning = session->library().isLibraryScanning();
-    in.listView = centerTab == 0;
-    const bool visible = quillo::ui::noHitsOfferVisible (in);
-    noResultsLabel.setVisible (visible);
-    allFilesButton->setVisible (visible);
-    if (visible)
-    {
-        noResultsLabel.toFront (false);
-        allFilesButton->toFront (false);
-        auto source = sourceTitleFor (live.activeCollections, live.folderSelection, false);
-        noResultsLabel.setText (TRANS ("No results in {source}").replace ("{source}", source) + "\n"
-                                    + TRANS ("The search only covers the selected folder."),
-                                juce::dontSendNotification);
-    }
-    layoutNoHitsOffer();
-}
+void QuilloBrowseEditor::updateNoHitsOffer() { searchRow->updateNoHitsOffer(); }
 
 void QuilloBrowseEditor::layoutNoHitsOffer()
 {
-    if (fileTable == nullptr || allFilesButton == nullptr)
-        return;
-    const auto place = quillo::ui::layoutNoHitsOffer (fileTable->getBounds(), allFilesButton->getButtonText());
-    noResultsLabel.setBounds (place.label);
-    allFilesButton->setBounds (place.button);
+    if (searchRow != nullptr)
+        searchRow->layoutNoHitsOffer();
 }
 
 void QuilloBrowseEditor::showAllFilesScope()
@@ -2404,7 +2258,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
-                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
+                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchRow->getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -2665,7 +2519,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const bool switchFits = mid - 16 - switchW - 6 > 85;
     const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
     centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
-    searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxyShown);
@@ -3147,7 +3001,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.centerTab = [this] { return centerTab; };
     window.clearSearchSilently = [this]
     {
-        searchField.setText ({}, juce::dontSendNotification);
+        searchRow->getSearchField().setText ({}, juce::dontSendNotification);
         live.search = {};
         live.searchRefreshPending = false;
         updateSearchControls();

@@ -120,6 +120,7 @@ class TransportStartStaging;
 class SidebarController;
 class LastClickArea;
 class BrowseController;
+class SearchRowController;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
@@ -330,7 +331,6 @@ public:
     void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
     void sortSimilarityRowsLocal();
     void clearSimilarity();
-    int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
     void syncGalaxyScope();
@@ -422,11 +422,7 @@ public:
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     const juce::Label& getLoadingLabel() const noexcept { return loadingLabel; }
-    juce::TextEditor& getSearchField() noexcept { return searchField; }
-    juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
-    juce::ImageButton& getSearchHistoryButton() noexcept { return searchHistoryButton; }
-    const juce::Label& getNoResultsLabel() const noexcept { return noResultsLabel; }
-    StyledButton& getAllFilesButton() const noexcept { return *allFilesButton; }
+    quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
     StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
@@ -633,19 +629,13 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void buildMidiStack();
-    // The file table's callbacks that act on files (the browse controller's).
-    void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
-    void onFileContextMenu (int row, juce::Point<int> screenPos);
-    void onSortChanged (int columnId, bool forwards);
     void saveWindowGeometry();
     void stopPools();
     void activateRestoredTab();
     void buildFileTable();
     void storeTableLayout();
-    void selectRowSilently (int row);
     void buildSearchRow();
     void buildStatusAndTabs();
-    void showRecentSearchesMenu();
 
     void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
@@ -716,12 +706,7 @@ private:
     int dragStartInspectorWidth = 0;
 
     // Search and centre.
-    SearchClearLnF searchClearLnF; // before the button that uses it
-    juce::TextEditor searchField { "Search" };
-    juce::TextButton searchClearButton { "x" };
-    juce::ImageButton searchHistoryButton { "Recent searches" };
-    juce::Label noResultsLabel;
-    std::unique_ptr<StyledButton> allFilesButton;
+    std::unique_ptr<quillo::ui::SearchRowController> searchRow;
     std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;

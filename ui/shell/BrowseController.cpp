@@ -69,6 +69,16 @@ BrowseController::~BrowseController() = default;
 
 TabResources BrowseController::createTabResources (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); }
 
+void BrowseController::selectRowSilently (int row)
+{
+    juce::SparseSet<int> rows;
+    rows.addRange ({ row, row + 1 });
+    auto& table = window.table();
+    table.setSelectedRows (rows, juce::dontSendNotification);
+    table.scrollToEnsureRowIsOnscreen (row);
+    window.updateStatusBanner();
+}
+
 //==== The table's callbacks =======================================================
 void BrowseController::wireFileActions (FileTableModel& model)
 {
@@ -184,7 +194,7 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
     if (! rows.empty())
     {
-        window.selectRowSilently (rows.front());
+        selectRowSilently (rows.front());
     }
     else
     {

@@ -132,8 +132,6 @@ public:
         std::function<GalaxyController*()> galaxy;
         // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
         std::function<void (juce::int64)> autoPlaySelection;
-        // The row becomes the table's one selected row without a selection callback.
-        std::function<void (int)> selectRowSilently;
         std::function<void()> updateStatusBanner;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
@@ -174,6 +172,8 @@ public:
     void applySelectionEffect (juce::int64 fileId);
     // A galaxy pick becomes the selected file, in the list when it is loaded there.
     void selectGalaxyPick (juce::int64 fileId);
+    // The row becomes the table's one selected row without a selection callback.
+    void selectRowSilently (int row);
 
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).

@@ -205,7 +205,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             {
                 live.selectedFileId = revealId;
                 live.selectionFromGalaxy = false;
-                window.selectRowSilently (clampRow (revealRow));
+                browse.selectRowSilently (clampRow (revealRow));
                 model->requestPageForRow (clampRow (revealRow));
             }
             live.pendingRevealFileId = 0;
@@ -220,7 +220,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             }
             else
             {
-                window.selectRowSilently (clampRow (selectedRow));
+                browse.selectRowSilently (clampRow (selectedRow));
                 model->requestPageForRow (clampRow (selectedRow));
             }
         }

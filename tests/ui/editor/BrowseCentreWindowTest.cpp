@@ -77,13 +77,13 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
 
 TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad)
 {
-    ASSERT_EQ (editor->getActiveCenterTab(), 0);
+    ASSERT_EQ (editor->getCenterTabStrip().getActiveIndex(), 0);
     const ScopedLogCapture log;
     auto& strip = editor->getCenterTabStrip();
     EXPECT_FALSE (strip.getBounds().isEmpty());
 
     editor->setActiveCenterTab (2);
-    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
     EXPECT_EQ ((int) stored ("browseCenterTab"), 1);
     EXPECT_TRUE (log.contains ("ui: view -> galaxy"));
 
@@ -101,7 +101,7 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
 
     // A press on the Galaxy tab switches through the strip.
     strip.mouseDown (mouseEventAt (strip, strip.tabBounds (1).getCentre().toFloat()));
-    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
     EXPECT_FALSE (editor->getFileTable().isVisible());
 }
 
