@@ -941,7 +941,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
-    window.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
         if (getChordFitPanel() != nullptr)
@@ -1002,7 +1001,6 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     window.updateNoHitsOffer = [this] { updateNoHitsOffer(); };
-    window.trimSelection = [this] { trimFileSelectionSilently(); };
     window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
@@ -1259,17 +1257,7 @@ void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshSta
 DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
 quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
 
-// Adds the row (clamped to the table) to the selection and scrolls it into view;
-// false for an empty table.
-bool QuilloBrowseEditor::selectLibraryFileRow (int row)
-{
-    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
-        return false;
-    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
-    fileTable->selectRow (row, true, false);
-    fileTable->scrollToEnsureRowIsOnscreen (row);
-    return true;
-}
+bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
 
 void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
@@ -1645,76 +1633,11 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     updateNoHitsOffer();
 }
 
-// The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
-void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode)
-{
-    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
-    auto& library = processorRef.getLibraryOperations();
-    const auto source = library.getLibraryFileById (fileId);
-    if (! source.found)
-    {
-        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
-        return;
-    }
-    if (liveModel == nullptr)
-        return;
-    const auto started = juce::Time::getHighResolutionTicks();
-    std::vector<QuilloDatabase::SuggestionRecord> results;
-    if (auto* db = library.getConnection())
-        results = db->findSimilarWithFingerprints (fileId, 199, mode);
-    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
-    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
-                      + juce::String (elapsedMs, 1));
-    ActivityEvent event;
-    event.category = ActivityCategory::Browse;
-    event.name = "similar.run";
-    event.message = "Find similar files";
-    event.details.set ("mode", juce::String ((int) mode));
-    event.details.set ("source", juce::String (fileId));
-    event.details.set ("resultCount", juce::String ((int) results.size()));
-    QuilloActivity::dispatch (event);
+void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode) { browse->findSimilarInList (fileId, similarityMode); }
 
-    live.similarityActive = true;
-    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    quillo::ui::SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
-    live.similaritySourceName = source.fileName;
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    live.randomSetKey = {};
-    liveModel->randomSetActive = false;
-    liveModel->randomSetReferenceId = 0;
-    live.pendingSelectionRow = -1;
-    live.sortColumnId = 10;
-    live.sortForwards = false;
-    fileTable->getHeader().setSortColumnId (10, false);
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
-    setActiveCenterTab (0);
-    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
-    if (const int row = fileTable->getSelectedRow(); row >= 0)
-        fileTable->scrollToEnsureRowIsOnscreen (row);
-}
+void QuilloBrowseEditor::sortSimilarityRowsLocal() { browse->sortSimilarityRowsLocal(); }
 
-void QuilloBrowseEditor::sortSimilarityRowsLocal()
-{
-    if (! live.similarityActive || liveModel == nullptr)
-        return;
-    auto& rows = liveModel->virtualRows;
-    quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-    live.similarityResultIds = quillo::ui::SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
-    trimFileSelectionSilently();
-    fileTable->updateContent();
-    fileTable->repaint();
-}
-
-void QuilloBrowseEditor::trimFileSelectionSilently()
-{
-    const int n = liveModel != nullptr ? liveModel->getNumRows() : 0;
-    auto selected = fileTable->getSelectedRows();
-    if (selected.isEmpty() || selected[selected.size() - 1] < n)
-        return;
-    selected.removeRange ({ n, INT_MAX });
-    fileTable->setSelectedRows (selected, juce::dontSendNotification);
-}
+void QuilloBrowseEditor::trimFileSelectionSilently() { browse->trimFileSelectionSilently(); }
 
 void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 {
@@ -2064,32 +1987,7 @@ void QuilloBrowseEditor::showAllFilesScope()
     refreshFiles();
 }
 
-// Leaves the local list for the query list; the caller refreshes.
-void QuilloBrowseEditor::clearSimilarity()
-{
-    // The least of leaving a similarity list: the list's own state goes.
-    if (! live.similarityActive && (liveModel == nullptr || ! liveModel->randomSetActive))
-        return;
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    live.similarityResultIds.clear();
-    live.similarityScores.clear();
-    live.similaritySourceName = {};
-    live.randomSetKey = {};
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    // A query list cannot sort by score.
-    if (live.sortColumnId == 10)
-    {
-        live.sortColumnId = 2;
-        live.sortForwards = true;
-    }
-    if (liveModel != nullptr)
-    {
-        liveModel->randomSetActive = false;
-        liveModel->randomSetReferenceId = 0;
-        liveModel->showSimilarityColumn = false;
-    }
-    quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), false);
-}
+void QuilloBrowseEditor::clearSimilarity() { browse->clearSimilarity(); }
 
 //==== Status banner and tab strip ==================================================
 void QuilloBrowseEditor::buildStatusAndTabs()
@@ -2855,7 +2753,6 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (liveEngine != nullptr)
         liveEngine->closeTab();
     fileTable->setModel (nullptr);
-    liveCancel->store (true);
     galaxy->cancelScopePass();
     stopPools();
 

@@ -730,7 +730,6 @@ private:
 
     // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
-    std::shared_ptr<std::atomic<bool>> liveCancel = std::make_shared<std::atomic<bool>> (false);
     // The smart collections as stored when the window opened (the processor keeps its own).
     std::unique_ptr<FlexibleCollectionManager> smartCollections;
     quillo::ui::TabList tabs;

@@ -100,7 +100,6 @@ public:
         // The file menu's entries that other areas of the window run.
         std::function<void (juce::int64)> revealInList;
         std::function<void (juce::int64)> findSimilarInGalaxy;
-        std::function<void (juce::int64, int)> findSimilarInList;
         std::function<void (const juce::String&)> useAsChordFitReference;
         // The type card that patches the loaded rows in place.
         std::function<void (std::vector<FileContextItem>)> showFileTypes;
@@ -144,8 +143,6 @@ public:
         std::function<void()> yieldCollectionCounts;
         std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
         std::function<void()> updateNoHitsOffer;
-        // Selected rows past the list's end drop out without a selection callback.
-        std::function<void()> trimSelection;
         // The list is busy now: the sidebar's background passes wait for it.
         std::function<void()> fileListActivity;
     };
@@ -174,6 +171,18 @@ public:
     void selectGalaxyPick (juce::int64 fileId);
     // The row becomes the table's one selected row without a selection callback.
     void selectRowSilently (int row);
+
+    //==== The tab's local lists ===================================================
+    // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
+    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
+    void sortSimilarityRowsLocal();
+    // Leaves the local list for the query list; the caller refreshes.
+    void clearSimilarity();
+    // Selected rows past the list's end drop out without a selection callback.
+    void trimFileSelectionSilently();
+    // Adds the row (clamped to the table) to the selection and scrolls it into view;
+    // false for an empty table.
+    bool selectLibraryFileRow (int row);
 
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).

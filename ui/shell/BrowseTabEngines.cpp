@@ -192,7 +192,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
     {
         auto& live = window.liveState();
         auto& fileTable = window.table();
-        window.trimSelection();
+        browse.trimFileSelectionSilently();
         fileTable.updateContent();
         window.updateStatusBanner();
         if (revealId != 0)
