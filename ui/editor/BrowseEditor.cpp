@@ -1150,8 +1150,6 @@ void QuilloBrowseEditor::buildFileTable()
     header.addListener (this);
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
-    columnFilterChips = std::make_unique<quillo::ui::ColumnFilterChipsBar>();
-    content->addChildComponent (*columnFilterChips);
     quillo::ui::ColumnFilterControl::Hooks hooks;
     hooks.refreshFiles = [this] { refreshFiles(); };
     hooks.layoutContent = [this] { layoutContent(); };
@@ -1163,9 +1161,7 @@ void QuilloBrowseEditor::buildFileTable()
         return names;
     };
     hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (processorRef.getLibraryOperations().getConnection()); };
-    columnFilterControl = std::make_unique<quillo::ui::ColumnFilterControl> (live.columnFilters, settings, lookAndFeel, funnels,
-                                                                             *columnFilterChips, std::move (hooks), closedFlag);
-    columnFilterControl->restore();
+    browse->buildColumnFilters (*content, settings, lookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     loadingLabel.setFont (uiFont (12.0f));
@@ -1596,12 +1592,12 @@ void QuilloBrowseEditor::refreshFiles()
 
 void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
 {
-    columnFilterControl->showColumnFilterPopup (columnId, anchorArea);
+    browse->getColumnFilterControl().showColumnFilterPopup (columnId, anchorArea);
 }
 
-void QuilloBrowseEditor::applyColumnFilterChange() { columnFilterControl->applyColumnFilterChange(); }
+void QuilloBrowseEditor::applyColumnFilterChange() { browse->getColumnFilterControl().applyColumnFilterChange(); }
 
-void QuilloBrowseEditor::updateFilterFunnelState() { columnFilterControl->updateFilterFunnelState(); }
+void QuilloBrowseEditor::updateFilterFunnelState() { browse->getColumnFilterControl().updateFilterFunnelState(); }
 
 // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
@@ -1825,7 +1821,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
-    columnFilterControl->showLiveState();
+    browse->getColumnFilterControl().showLiveState();
     layoutContent();
     updateActiveTabTitle();
     updateStatusBanner();
@@ -2086,7 +2082,7 @@ void QuilloBrowseEditor::updateStatusBanner()
     if (browseTabStrip != nullptr)
         browseTabStrip->repaint();
     // The banner's text decides whether the filter chips share its row.
-    if (centerTab == 0 && columnFilterChips != nullptr && ! columnFilterChips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+    if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
         layoutContent();
 }
 
@@ -2432,7 +2428,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     }
     else
     {
-        columnFilterChips->setBounds ({});
+        browse->getColumnFilterChips()->setBounds ({});
     }
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
@@ -2452,6 +2448,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
 
 int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
 {
+    auto* columnFilterChips = browse->getColumnFilterChips();
     const bool hasChips = ! columnFilterChips->chips.empty();
     const int combinedWidth = statusBanner->getCombinedWidth();
     const bool combine = hasChips && combinedWidth >= 0;

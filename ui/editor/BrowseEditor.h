@@ -335,8 +335,6 @@ public:
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
     void syncGalaxyScope();
     juce::String displayNameForActiveSet() const;
-    quillo::ui::ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
-    quillo::ui::ColumnFilterChipsBar& getColumnFilterChips() const noexcept { return *columnFilterChips; }
     void trimFileSelectionSilently();
     void revealFileInList (juce::int64 fileId);
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
@@ -715,8 +713,6 @@ private:
 
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
-    std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
-    std::unique_ptr<quillo::ui::ColumnFilterControl> columnFilterControl;
     int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
     double lastFileListActivityMs = 0.0;

@@ -5,6 +5,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
@@ -80,6 +81,17 @@ void BrowseController::selectRowSilently (int row)
     table.setSelectedRows (rows, juce::dontSendNotification);
     table.scrollToEnsureRowIsOnscreen (row);
     window.updateStatusBanner();
+}
+
+//==== The column filters ==========================================================
+void BrowseController::buildColumnFilters (juce::Component& content, QuilloSettings& settings, QuilloLookAndFeel& filterLookAndFeel,
+                                           FilterableBrowseHeader& funnels, ColumnFilterControl::Hooks hooks)
+{
+    columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
+    content.addChildComponent (*columnFilterChips);
+    columnFilterControl = std::make_unique<ColumnFilterControl> (window.liveState().columnFilters, settings, filterLookAndFeel, funnels,
+                                                                 *columnFilterChips, std::move (hooks), closedFlag);
+    columnFilterControl->restore();
 }
 
 //==== The tab's local lists =======================================================

@@ -3,6 +3,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
+#include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/shell/BrowseTabs.h"
 
@@ -27,6 +28,9 @@ namespace quillo::ui
 class AuditionPort;
 class BrowseEdits;
 class BrowseTabEngines;
+class ColumnFilterChipsBar;
+class FilterableBrowseHeader;
+class QuilloLookAndFeel;
 class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
@@ -172,6 +176,15 @@ public:
     // The row becomes the table's one selected row without a selection callback.
     void selectRowSilently (int row);
 
+    //==== The column filters ======================================================
+    // The chips bar goes into content; the control works on the live state's filters
+    // through the table's funnels and restores the saved ones.
+    void buildColumnFilters (juce::Component& content, QuilloSettings& settings, QuilloLookAndFeel& filterLookAndFeel,
+                             FilterableBrowseHeader& funnels, ColumnFilterControl::Hooks hooks);
+    ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
+    // Null until built.
+    ColumnFilterChipsBar* getColumnFilterChips() const noexcept { return columnFilterChips.get(); }
+
     //==== The tab's local lists ===================================================
     // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
     void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
@@ -259,6 +272,8 @@ private:
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
     std::unique_ptr<ChangedCopies> copies;
     std::unique_ptr<BrowseTabEngines> tabEngines;
+    std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
+    std::unique_ptr<ColumnFilterControl> columnFilterControl;
     std::vector<FileContextItem> lastContextMenuItems;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;

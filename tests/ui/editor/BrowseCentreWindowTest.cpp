@@ -15,6 +15,7 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CenterTabStrip.h"
 #include "ui/shell/GalaxyController.h"
@@ -52,7 +53,7 @@ protected:
 
 TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
 {
-    auto& control = editor->getColumnFilterControl();
+    auto& control = editor->getBrowse().getColumnFilterControl();
     auto popup = control.buildPopup (5);
     auto& tempo = dynamic_cast<quillo::ui::TempoFilterPopupContent&> (*popup);
     tempo.minInput.setText ("150");
@@ -62,7 +63,7 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
     const auto saved = ColumnFilterState::fromVar (stored ("browseColumnFilters"));
     EXPECT_EQ (saved.tempo.min, 90);
     EXPECT_EQ (saved.tempo.max, 150);
-    auto& chips = editor->getColumnFilterChips();
+    auto& chips = *editor->getBrowse().getColumnFilterChips();
     ASSERT_EQ (chips.chips.size(), 1u);
     EXPECT_EQ (chips.chips[0].text, "90-150 BPM");
     EXPECT_TRUE (chips.isVisible());
@@ -126,7 +127,7 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     const auto shown = editor->getLiveModel()->virtualRows.size();
     EXPECT_EQ (shown, members);
 
-    auto& control = editor->getColumnFilterControl();
+    auto& control = editor->getBrowse().getColumnFilterControl();
     live.columnFilters.tempo.type = NumberFilterState::belowType;
     live.columnFilters.tempo.max = 85;
     control.applyColumnFilterChange();
