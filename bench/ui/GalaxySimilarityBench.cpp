@@ -15,6 +15,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/GalaxyController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,7 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
             state.ResumeTiming();
             editor.findSimilarInGalaxy (source);
             state.PauseTiming();
-            vectors = editor.getGalaxySimilarityIndex() != nullptr ? editor.getGalaxySimilarityIndex()->size() : 0;
+            vectors = editor.getGalaxy().getGalaxySimilarityIndex() != nullptr ? editor.getGalaxy().getGalaxySimilarityIndex()->size() : 0;
             pump (200); // the neighbour search finishes on its pool
             state.ResumeTiming();
         }

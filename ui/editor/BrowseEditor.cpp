@@ -113,6 +113,7 @@
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/SearchRowController.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
@@ -387,7 +388,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
         live.selectionFromGalaxy = false;
         if (fileTable != nullptr)
         {
-            selectRowSilently (row);
+            browse->selectRowSilently (row);
             fileTable->repaint();
         }
         updateInspector();
@@ -649,7 +650,7 @@ void QuilloBrowseEditor::buildSidebarController()
     window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
     { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
-    window.fileMenuActions = [this] { return fileMenuActions(); };
+    window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
@@ -876,12 +877,6 @@ void QuilloBrowseEditor::buildGalaxy()
     galaxy->followPoll (*windowEvents);
 }
 
-GalaxyCentre& QuilloBrowseEditor::getGalaxyCentre() const noexcept { return galaxy->getGalaxyCentre(); }
-GalaxyScope& QuilloBrowseEditor::getGalaxyScope() const noexcept { return galaxy->getGalaxyScope(); }
-const QuilloBrowseEditor::GalaxySimilarityIndex& QuilloBrowseEditor::getGalaxySimilarityIndex() const noexcept
-{
-    return galaxy->getGalaxySimilarityIndex();
-}
 void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
 void QuilloBrowseEditor::syncGalaxyScope()
 {
@@ -946,7 +941,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
-    window.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
         if (getChordFitPanel() != nullptr)
@@ -955,7 +949,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
     window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
     window.sendRandomSet = [this] { sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { autoSplitToStack (id); };
+    window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
@@ -990,8 +984,24 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.selectRowSilently = [this] (int row) { selectRowSilently (row); };
     window.updateStatusBanner = [this] { updateStatusBanner(); };
+    window.listEngine = [this] { return liveEngine.get(); };
+    window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
+    window.listShown = [this] { return centerTab == 0; };
+    window.queryService = [this] { return queryService.get(); };
+    window.patternCache = [this] { return patternCache.get(); };
+    window.yieldCollectionCounts = [this]
+    {
+        if (sidebar != nullptr)
+            sidebar->getCollectionCounts().yieldToForeground();
+    };
+    window.scheduleMembershipBuild = [this] (std::int64_t ref, FlexibleCollection collection, juce::String token)
+    {
+        if (sidebar != nullptr)
+            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+    };
+    window.updateNoHitsOffer = [this] { updateNoHitsOffer(); };
+    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -1020,13 +1030,8 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
 {
     browse->runBulkTranspose (std::move (fileIds), action);
 }
-quillo::ui::TransposeCoalescer* QuilloBrowseEditor::getTransposeCoalescer() const noexcept { return browse->getTransposeCoalescer(); }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
-quillo::ui::FileMenuActions QuilloBrowseEditor::fileMenuActions() { return browse->fileMenuActions(); }
 void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
-void QuilloBrowseEditor::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods) { browse->onPlayClicked (fileId, mods); }
-void QuilloBrowseEditor::onFileContextMenu (int row, juce::Point<int> screenPos) { browse->onFileContextMenu (row, screenPos); }
-void QuilloBrowseEditor::onSortChanged (int columnId, bool forwards) { browse->onSortChanged (columnId, forwards); }
 juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     return browse->makeLoopAwareDragImage (paths, firstId);
@@ -1145,8 +1150,6 @@ void QuilloBrowseEditor::buildFileTable()
     header.addListener (this);
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
-    columnFilterChips = std::make_unique<quillo::ui::ColumnFilterChipsBar>();
-    content->addChildComponent (*columnFilterChips);
     quillo::ui::ColumnFilterControl::Hooks hooks;
     hooks.refreshFiles = [this] { refreshFiles(); };
     hooks.layoutContent = [this] { layoutContent(); };
@@ -1158,9 +1161,7 @@ void QuilloBrowseEditor::buildFileTable()
         return names;
     };
     hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (processorRef.getLibraryOperations().getConnection()); };
-    columnFilterControl = std::make_unique<quillo::ui::ColumnFilterControl> (live.columnFilters, settings, lookAndFeel, funnels,
-                                                                             *columnFilterChips, std::move (hooks), closedFlag);
-    columnFilterControl->restore();
+    browse->buildColumnFilters (*content, settings, lookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
     loadingLabel.setFont (uiFont (12.0f));
@@ -1182,7 +1183,7 @@ void QuilloBrowseEditor::activateRestoredTab()
     liveEngine = std::move (tab.engine);
     restoreLiveFromTab (tab);
     fileTable->setModel (liveModel.get());
-    searchField.setText (live.search, juce::dontSendNotification);
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -1252,15 +1253,7 @@ void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshSta
 DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
 quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
 
-bool QuilloBrowseEditor::selectLibraryFileRow (int row)
-{
-    if (liveModel == nullptr || liveModel->getNumRows() <= 0)
-        return false;
-    row = juce::jlimit (0, liveModel->getNumRows() - 1, row);
-    fileTable->selectRow (row, true, false);
-    fileTable->scrollToEnsureRowIsOnscreen (row);
-    return true;
-}
+bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
 
 void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
@@ -1362,7 +1355,6 @@ void QuilloBrowseEditor::buildDrawer()
                                               [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
-void QuilloBrowseEditor::autoSplitToStack (int64_t dbId) { autoSplit->autoSplitToStack (dbId); }
 void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
                                                bool fromSplitTool)
 {
@@ -1418,7 +1410,7 @@ void QuilloBrowseEditor::buildKeys()
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { showSettings(); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchField, session->output(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
@@ -1476,302 +1468,9 @@ LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStac
     return midiStack->getActions().recordForStackCell (cell);
 }
 
-QuilloBrowseEditor::TabResources::TabResources() = default;
-QuilloBrowseEditor::TabResources::TabResources (TabResources&&) noexcept = default;
-QuilloBrowseEditor::TabResources::~TabResources()
-{
-    engine.reset();
-    model.reset();
-}
-
 QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
-    BrowseQueryHost host;
-    host.getDatabaseFile = [&p = processorRef] { return p.getDatabaseFile(); };
-    host.libraryChangeCounter = [&p = processorRef]() -> std::uint32_t
-    {
-        auto* registry = p.getSessionRegistry();
-        return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
-    };
-
-    host.isLibraryScanning = [&p = processorRef] { return p.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    host.getLibraryContentSeq = [&p = processorRef] { return p.getLibraryOperations().getCachedContentSeq(); };
-    host.isMembershipEligible = [] (const FlexibleCollection& c) { return isFlexibleCollectionMembershipEligible (c); };
-    host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return computeMembershipToken (seq, c); };
-
-    TabResources resources;
-    resources.engine = std::make_unique<BrowseQueryEngine> (queryService.get(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
-                                                            tab->cancel, std::make_shared<std::atomic<bool>> (false));
-    const std::weak_ptr<TabState> weak = tab;
-    wireTabEngine (*resources.engine, weak);
-    resources.engine->onMembershipBuildNeeded = [this, weak] (std::int64_t ref, FlexibleCollection collection, juce::String token)
-    {
-        if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()) && sidebar != nullptr)
-            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
-    };
-    resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &live.similarityScores;
-    resources.model->header = fileTable != nullptr ? &fileTable->getHeader() : nullptr;
-    resources.model->patternCache = patternCache.get();
-    resources.model->loopRegions = loopRegionStore.get();
-    wireTableModel (*resources.model, weak);
-    return resources;
-}
-
-void QuilloBrowseEditor::wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& weak)
-{
-    engine.onQueryResult = [this, weak] (int g, std::int64_t total, std::int64_t revealId, std::int64_t revealRow, std::int64_t selectedId,
-                                         std::int64_t selectedRow, double start, BrowseQueryEngine::Rows rows)
-    { onTabQueryResult (weak, g, total, revealId, revealRow, selectedId, selectedRow, start, std::move (rows)); };
-    engine.onFirstPage = [this, weak] (int g, std::int64_t totalAtLeast, BrowseQueryEngine::Rows rows)
-    { onTabFirstPage (weak, g, totalAtLeast, std::move (rows)); };
-    engine.onPageLoaded = [this, weak] (int page, BrowseQueryEngine::Rows rows) { onTabPage (weak, page, std::move (rows)); };
-    engine.onPageFailed = [this, weak] (int page)
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) != nullptr && model != nullptr)
-            model->pendingPages.erase (page);
-    };
-    engine.onQueryStarted = [this, weak] (bool slow)
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active)
-            return;
-        stampFileListActivity();
-        if (slow)
-        {
-            if (sidebar != nullptr)
-                sidebar->getCollectionCounts().yieldToForeground();
-            loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
-            loadingLabel.setVisible (true);
-            loadingLabel.toFront (false);
-        }
-        else
-        {
-            loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-        }
-        updateNoHitsOffer();
-    };
-    engine.onBusy = [this, weak]
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active || centerTab != 0)
-            return;
-        stampFileListActivity();
-        if (model != nullptr && model->getNumRows() == 0)
-        {
-            loadingLabel.setVisible (true);
-            loadingLabel.toFront (false);
-            updateNoHitsOffer();
-        }
-    };
-    engine.onIdle = [this, weak]
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active)
-            return;
-        stampFileListActivity();
-        // The offer waits for loading to end; a pass that ends without a result ends it here.
-        if (loadingLabel.isVisible())
-        {
-            loadingLabel.setVisible (false);
-            updateNoHitsOffer();
-        }
-    };
-    engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
-    {
-        FileTableModel* model = nullptr;
-        bool active = false;
-        const auto tab = liveTabFor (weak, model, active);
-        if (tab == nullptr)
-            return { 0, 0 };
-        const quillo::ui::BrowseLiveState& state = active ? live : *tab;
-        return { state.pendingRevealFileId, state.selectedFileId };
-    };
-    // Membership builds are queued by the sidebar's collection counts, which are not here yet.
-}
-
-void QuilloBrowseEditor::wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& weak)
-{
-    model.onPageRequest = [this, weak] (int page)
-    {
-        FileTableModel* m = nullptr;
-        bool active = false;
-        const auto tab = liveTabFor (weak, m, active);
-        if (tab == nullptr || m == nullptr || page < 0)
-            return;
-        const int n = m->getNumRows();
-        if (n <= 0 || (n - 1) / FileTableModel::kFileTablePageSize < page)
-            m->pendingPages.erase (page);
-        else if (auto* engine = active ? liveEngine.get() : tab->engine.get())
-            engine->requestPage (page);
-    };
-    model.onPendingSelectionRow = [this] (int row)
-    {
-        if (row >= 0)
-            processorRef.getLibraryOperations().stampActivity();
-        live.pendingSelectionRow = row;
-    };
-    model.onFileSelected = [this] (std::int64_t fileId)
-    {
-        processorRef.getLibraryOperations().stampActivity();
-        applySelectionEffect (fileId);
-    };
-    model.onSelectionChanged = [this]
-    {
-        fileTable->grabKeyboardFocus();
-        updateStatusBanner();
-    };
-    browse->wireFileActions (model);
-}
-
-std::shared_ptr<QuilloBrowseEditor::TabState> QuilloBrowseEditor::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model,
-                                                                              bool& active) const
-{
-    auto tab = weak.lock();
-    if (closedFlag->load() || tab == nullptr || tab->cancel->load())
-        return nullptr;
-    active = juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab] == tab;
-    model = active ? liveModel.get() : tab->model.get();
-    return tab;
-}
-
-void QuilloBrowseEditor::stampFileListActivity()
-{
-    lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes();
-}
-
-void QuilloBrowseEditor::selectRowSilently (int row)
-{
-    juce::SparseSet<int> rows;
-    rows.addRange ({ row, row + 1 });
-    fileTable->setSelectedRows (rows, juce::dontSendNotification);
-    fileTable->scrollToEnsureRowIsOnscreen (row);
-    updateStatusBanner();
-}
-
-void QuilloBrowseEditor::onTabQueryResult (const std::weak_ptr<TabState>& weak, int generation, std::int64_t total, std::int64_t revealId,
-                                           std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow, double passStartMs,
-                                           std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    const auto tab = liveTabFor (weak, model, active);
-    if (tab == nullptr || model == nullptr)
-        return;
-    if (active)
-        browse->edits().passDelivered (generation);
-
-    quillo::ui::TabResults::takeQueryResult (*model, total, std::move (rows), browse->edits().pendingOverlay());
-
-    const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
-    if (active)
-    {
-        trimFileSelectionSilently();
-        fileTable->updateContent();
-        updateStatusBanner();
-        if (revealId != 0)
-        {
-            if (revealRow < 0)
-            {
-                fileTable->deselectAllRows();
-            }
-            else
-            {
-                live.selectedFileId = revealId;
-                live.selectionFromGalaxy = false;
-                selectRowSilently (clampRow (revealRow));
-                model->requestPageForRow (clampRow (revealRow));
-            }
-            live.pendingRevealFileId = 0;
-        }
-        else if (selectedId != 0 && selectedId == live.selectedFileId)
-        {
-            if (selectedRow < 0)
-            {
-                if (! live.selectionFromGalaxy)
-                    live.selectedFileId = 0;
-                fileTable->deselectAllRows();
-            }
-            else
-            {
-                selectRowSilently (clampRow (selectedRow));
-                model->requestPageForRow (clampRow (selectedRow));
-            }
-        }
-        loadingLabel.setVisible (false);
-        updateNoHitsOffer();
-        fileTable->repaint();
-        updateInspector();
-    }
-    else
-    {
-        if (revealId != 0 && revealRow >= 0)
-        {
-            tab->selectedFileId = revealId;
-            tab->selectionFromGalaxy = false;
-        }
-        tab->pendingRevealFileId = 0;
-        if (revealId == 0 && selectedId != 0 && selectedRow < 0 && selectedId == tab->selectedFileId && ! tab->selectionFromGalaxy)
-            tab->selectedFileId = 0;
-    }
-    QuilloLog::write ("file-list query: pass done (gen " + juce::String (generation) + ") total "
-                      + juce::String (juce::Time::getMillisecondCounterHiRes() - passStartMs, 1) + " ms");
-}
-
-void QuilloBrowseEditor::onTabFirstPage (const std::weak_ptr<TabState>& weak, int generation, std::int64_t totalAtLeast,
-                                         std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
-        return;
-    if (active)
-        browse->edits().passDelivered (generation);
-    quillo::ui::TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), browse->edits().pendingOverlay());
-    if (! active)
-        return;
-    fileTable->updateContent();
-    updateStatusBanner();
-    loadingLabel.setVisible (false);
-    updateNoHitsOffer();
-    fileTable->repaint();
-    QuilloLog::write ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound " + juce::String (totalAtLeast));
-}
-
-void QuilloBrowseEditor::onTabPage (const std::weak_ptr<TabState>& weak, int page, std::vector<LibraryBrowse::BrowseRow> rows)
-{
-    FileTableModel* model = nullptr;
-    bool active = false;
-    if (liveTabFor (weak, model, active) == nullptr || model == nullptr)
-        return;
-    const bool grew = quillo::ui::TabResults::takePage (*model, page, std::move (rows), browse->edits().pendingOverlay());
-    if (! active)
-        return;
-    if (grew)
-    {
-        fileTable->updateContent();
-        updateStatusBanner();
-    }
-
-    const int first = page * FileTableModel::kFileTablePageSize;
-    const int top = fileTable->getRowContainingPosition (0, fileTable->getHeaderComponent() != nullptr ? fileTable->getHeaderHeight() : 0);
-    const int visibleTop = juce::jmax (0, top), visibleEnd = visibleTop + fileTable->getNumRowsOnScreen() + 2;
-    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
-        fileTable->repaintRow (row);
-
-    const int waiting = live.pendingSelectionRow;
-    if (waiting >= 0)
-        if (const auto* row = model->rowAt (waiting))
-        {
-            live.pendingSelectionRow = -1;
-            if (fileTable->getLastRowSelected() == waiting && fileTable->isRowSelected (waiting) && model->onFileSelected)
-                model->onFileSelected (row->id);
-        }
+    return browse->createTabResources (std::move (tab));
 }
 
 void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
@@ -1861,7 +1560,7 @@ void QuilloBrowseEditor::refreshFiles()
             if (liveModel->virtualRows[i].id == live.selectedFileId)
                 found = (int) i;
         if (found >= 0)
-            selectRowSilently (found);
+            browse->selectRowSilently (found);
         else
             fileTable->deselectAllRows();
         fileTable->repaint();
@@ -1893,13 +1592,14 @@ void QuilloBrowseEditor::refreshFiles()
 
 void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
 {
-    columnFilterControl->showColumnFilterPopup (columnId, anchorArea);
+    browse->getColumnFilterControl().showColumnFilterPopup (columnId, anchorArea);
 }
 
-void QuilloBrowseEditor::applyColumnFilterChange() { columnFilterControl->applyColumnFilterChange(); }
+void QuilloBrowseEditor::applyColumnFilterChange() { browse->getColumnFilterControl().applyColumnFilterChange(); }
 
-void QuilloBrowseEditor::updateFilterFunnelState() { columnFilterControl->updateFilterFunnelState(); }
+void QuilloBrowseEditor::updateFilterFunnelState() { browse->getColumnFilterControl().updateFilterFunnelState(); }
 
+// The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
 {
     const int target = index > 0 ? 1 : 0;
@@ -1929,75 +1629,11 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
     updateNoHitsOffer();
 }
 
-void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode)
-{
-    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
-    auto& library = processorRef.getLibraryOperations();
-    const auto source = library.getLibraryFileById (fileId);
-    if (! source.found)
-    {
-        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
-        return;
-    }
-    if (liveModel == nullptr)
-        return;
-    const auto started = juce::Time::getHighResolutionTicks();
-    std::vector<QuilloDatabase::SuggestionRecord> results;
-    if (auto* db = library.getConnection())
-        results = db->findSimilarWithFingerprints (fileId, 199, mode);
-    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
-    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
-                      + juce::String (elapsedMs, 1));
-    ActivityEvent event;
-    event.category = ActivityCategory::Browse;
-    event.name = "similar.run";
-    event.message = "Find similar files";
-    event.details.set ("mode", juce::String ((int) mode));
-    event.details.set ("source", juce::String (fileId));
-    event.details.set ("resultCount", juce::String ((int) results.size()));
-    QuilloActivity::dispatch (event);
+void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode) { browse->findSimilarInList (fileId, similarityMode); }
 
-    live.similarityActive = true;
-    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    quillo::ui::SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
-    live.similaritySourceName = source.fileName;
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    live.randomSetKey = {};
-    liveModel->randomSetActive = false;
-    liveModel->randomSetReferenceId = 0;
-    live.pendingSelectionRow = -1;
-    live.sortColumnId = 10;
-    live.sortForwards = false;
-    fileTable->getHeader().setSortColumnId (10, false);
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
-    setActiveCenterTab (0);
-    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
-    if (const int row = fileTable->getSelectedRow(); row >= 0)
-        fileTable->scrollToEnsureRowIsOnscreen (row);
-}
+void QuilloBrowseEditor::sortSimilarityRowsLocal() { browse->sortSimilarityRowsLocal(); }
 
-void QuilloBrowseEditor::sortSimilarityRowsLocal()
-{
-    if (! live.similarityActive || liveModel == nullptr)
-        return;
-    auto& rows = liveModel->virtualRows;
-    quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-    live.similarityResultIds = quillo::ui::SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
-    trimFileSelectionSilently();
-    fileTable->updateContent();
-    fileTable->repaint();
-}
-
-void QuilloBrowseEditor::trimFileSelectionSilently()
-{
-    const int n = liveModel != nullptr ? liveModel->getNumRows() : 0;
-    auto selected = fileTable->getSelectedRows();
-    if (selected.isEmpty() || selected[selected.size() - 1] < n)
-        return;
-    selected.removeRange ({ n, INT_MAX });
-    fileTable->setSelectedRows (selected, juce::dontSendNotification);
-}
+void QuilloBrowseEditor::trimFileSelectionSilently() { browse->trimFileSelectionSilently(); }
 
 void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 {
@@ -2011,7 +1647,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 
     setActiveCenterTab (0);
     live.search = {};
-    searchField.setText ({}, juce::dontSendNotification);
+    searchRow->getSearchField().setText ({}, juce::dontSendNotification);
     updateSearchControls();
     live.activeCollections.clear();
     live.folderSelection = {};
@@ -2048,6 +1684,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 }
 
 //==== Tabs ========================================================================
+// The new tab always becomes the active one; returns its index.
 int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
 {
     auto resources = createTabResources (tab);
@@ -2120,6 +1757,7 @@ void QuilloBrowseEditor::switchToTab (int index)
     QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
 }
 
+// Never the last tab; the neighbour becomes active when the active tab closes.
 void QuilloBrowseEditor::closeTab (int index)
 {
     if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
@@ -2176,14 +1814,14 @@ void QuilloBrowseEditor::applyTabStateToUi()
     refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
-    searchField.setText (live.search, juce::dontSendNotification);
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
     updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
-    columnFilterControl->showLiveState();
+    browse->getColumnFilterControl().showLiveState();
     layoutContent();
     updateActiveTabTitle();
     updateStatusBanner();
@@ -2196,7 +1834,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     {
         const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
         if (! rows.empty())
-            selectRowSilently (*std::min_element (rows.begin(), rows.end()));
+            browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
     updateStatusBanner();
     updateInspector();
@@ -2254,92 +1892,30 @@ void QuilloBrowseEditor::persistActiveBrowseSource()
 //==== Search row ==================================================================
 void QuilloBrowseEditor::buildSearchRow()
 {
-    searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
-    searchField.setTooltip (TRANS (quillo::ui::searchSyntaxHelp));
-    searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff343434));
-    searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff6a6a6a));
-    searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
-    searchField.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe8e8e8));
-    searchField.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x40ff8c00));
-    // The indent holds the magnifier the content paints over the field.
-    searchField.setIndents (24, searchField.getTopIndent());
-    searchField.onTextChange = [this]
+    quillo::ui::SearchRowController::Window window;
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.liveTyping = [this] { return liveTyping; };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
+    window.noHitsInputs = [this]
     {
-        processorRef.getLibraryOperations().stampActivity();
-        live.search = searchField.getText();
-        if (liveTyping)
-            live.searchRefreshPending = true;
-        updateSearchControls();
+        quillo::ui::NoHitsInputs in;
+        in.hasModel = liveModel != nullptr;
+        in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+        in.loadingVisible = loadingLabel.isVisible();
+        in.search = live.search;
+        in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
+                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.scanning = session->library().isLibraryScanning();
+        in.listView = centerTab == 0;
+        return in;
     };
-    searchField.onReturnKey = [this]
-    {
-        processorRef.getLibraryOperations().stampActivity();
-        live.search = searchField.getText();
-        addSearchToHistory (live.search);
-        live.searchRefreshPending = false;
-        clearSimilarity();
-        refreshFiles();
-        if (live.search.isNotEmpty())
-        {
-            ActivityEvent event;
-            event.category = ActivityCategory::Browse;
-            event.name = "search.run";
-            event.message = "Ran search";
-            event.details.set ("query", live.search);
-            QuilloActivity::dispatch (event);
-        }
-    };
-    searchField.onEscapeKey = [this] { clearSearch(); };
-    searchField.onFocusLost = [this] { addSearchToHistory (live.search); };
-    content->addAndMakeVisible (searchField);
-
-    searchClearButton.setLookAndFeel (&searchClearLnF);
-    searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchClearButton.setTooltip (TRANS ("Clear search (ESC)"));
-    searchClearButton.setWantsKeyboardFocus (false);
-    searchClearButton.onClick = [this] { clearSearch(); };
-    content->addChildComponent (searchClearButton);
-
-    const auto icon = quillo::ui::headerImage ("history.png");
-    searchHistoryButton.setImages (false, true, true, icon, 0.6f, {}, icon, 0.8f, {}, icon, 1.0f, {});
-    searchHistoryButton.setTitle (TRANS ("Search history"));
-    searchHistoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    searchHistoryButton.setTooltip (TRANS ("Recent searches"));
-    searchHistoryButton.setWantsKeyboardFocus (false);
-    searchHistoryButton.onClick = [this] { showRecentSearchesMenu(); };
-    content->addAndMakeVisible (searchHistoryButton);
-
-    noResultsLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-    noResultsLabel.setFont (uiFont (11.0f));
-    noResultsLabel.setJustificationType (juce::Justification::centred);
-    content->addChildComponent (noResultsLabel);
-    allFilesButton = std::make_unique<quillo::ui::StyledButton> (TRANS ("Search all files"), quillo::ui::StyledButton::Primary);
-    allFilesButton->onClick = [this] { showAllFilesScope(); };
-    content->addChildComponent (*allFilesButton);
-}
-
-void QuilloBrowseEditor::showRecentSearchesMenu()
-{
-    const auto terms = settings.getRecentSearchTerms();
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&lookAndFeel);
-    for (int i = 0; i < terms.size(); ++i)
-        menu.addItem (i + 1, terms[i]);
-    if (terms.isEmpty())
-        menu.addItem (1, TRANS ("No recent searches"), false);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&searchHistoryButton),
-                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, terms] (int result)
-                        {
-                            if (result <= 0 || closed->load() || safe == nullptr || ! juce::isPositiveAndBelow (result - 1, terms.size()))
-                                return;
-                            auto& e = *safe;
-                            e.searchField.setText (terms[result - 1], juce::dontSendNotification);
-                            e.live.search = terms[result - 1];
-                            e.live.searchRefreshPending = false;
-                            e.clearSimilarity();
-                            e.refreshFiles();
-                            e.updateSearchControls();
-                        });
+    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
+    searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
 }
 
 void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
@@ -2347,65 +1923,22 @@ void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
     quillo::ui::SearchHistory::add (settings, text);
 }
 
-void QuilloBrowseEditor::clearSearch()
-{
-    const bool hadText = live.search.isNotEmpty();
-    searchField.setText ({}, juce::dontSendNotification);
-    live.search = {};
-    live.searchRefreshPending = false;
-    clearSimilarity();
-    refreshFiles();
-    updateSearchControls();
-    if (hadText)
-    {
-        ActivityEvent event;
-        event.category = ActivityCategory::Browse;
-        event.name = "search.clear";
-        event.message = "Cleared search";
-        QuilloActivity::dispatch (event);
-    }
-}
+void QuilloBrowseEditor::clearSearch() { searchRow->clearSearch(); }
+void QuilloBrowseEditor::updateSearchControls() { searchRow->updateSearchControls(); }
+void QuilloBrowseEditor::layoutSearchRowIcons() { searchRow->layoutSearchRowIcons(); }
 
-void QuilloBrowseEditor::updateSearchControls()
-{
-    searchClearButton.setVisible (live.search.isNotEmpty());
-    if (getWidth() < 1 || getHeight() < 1)
-    {
-        searchField.setBorder ({ 1, 1, 3, 22 });
-        searchClearButton.setBounds ({});
-        searchHistoryButton.setBounds ({});
-        return;
-    }
-    layoutSearchRowIcons();
-    const auto area = searchField.getBounds().expanded (2).getIntersection (content->getLocalBounds());
-    if (! area.isEmpty())
-        content->repaint (area);
-}
-
-void QuilloBrowseEditor::layoutSearchRowIcons()
-{
-    const auto icons = quillo::ui::layoutSearchRowIcons (searchField.getBounds(), live.search.isNotEmpty());
-    searchField.setBorder ({ 1, 1, 3, icons.rightBorder });
-    searchClearButton.setBounds (icons.clear);
-    searchHistoryButton.setVisible (icons.historyShown);
-    searchHistoryButton.setBounds (icons.history);
-    if (icons.clear.isEmpty() || live.search.isEmpty())
-        searchClearButton.setVisible (false);
-    else
-        searchClearButton.toFront (false);
-    if (icons.historyShown)
-        searchHistoryButton.toFront (false);
-}
-
+// The magnifier, the search buttons' frame and the welcome text over the content.
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
 {
     namespace Overlays = quillo::ui::ContentOverlays;
     if (helpOverlay() == nullptr)
     {
-        if (searchField.isVisible())
-            Overlays::paintMagnifier (g, searchField.getBounds());
-        const bool clearShown = searchClearButton.isVisible() && ! searchClearButton.getBounds().isEmpty();
-        Overlays::paintSearchButtonsFrame (g, searchHistoryButton.getBounds(), clearShown ? searchClearButton.getBounds() : juce::Rectangle<int>());
+        auto& field = searchRow->getSearchField();
+        if (field.isVisible())
+            Overlays::paintMagnifier (g, field.getBounds());
+        const auto& clear = searchRow->getSearchClearButton();
+        const bool clearShown = clear.isVisible() && ! clear.getBounds().isEmpty();
+        Overlays::paintSearchButtonsFrame (g, searchRow->getSearchHistoryButton().getBounds(), clearShown ? clear.getBounds() : juce::Rectangle<int>());
     }
     welcomeWasShown = welcomeShown();
     if (welcomeWasShown)
@@ -2421,46 +1954,18 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
     in.scanning = session->library().isLibraryScanning();
     in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
-    in.emptyStateShown = noResultsLabel.isVisible();
+    in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
     in.helpOpen = helpOverlay() != nullptr;
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
 
-void QuilloBrowseEditor::updateNoHitsOffer()
-{
-    quillo::ui::NoHitsInputs in;
-    in.hasModel = liveModel != nullptr;
-    in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
-    in.loadingVisible = loadingLabel.isVisible();
-    in.search = live.search;
-    in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
-                      || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-    in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
-    in.scanning = session->library().isLibraryScanning();
-    in.listView = centerTab == 0;
-    const bool visible = quillo::ui::noHitsOfferVisible (in);
-    noResultsLabel.setVisible (visible);
-    allFilesButton->setVisible (visible);
-    if (visible)
-    {
-        noResultsLabel.toFront (false);
-        allFilesButton->toFront (false);
-        auto source = sourceTitleFor (live.activeCollections, live.folderSelection, false);
-        noResultsLabel.setText (TRANS ("No results in {source}").replace ("{source}", source) + "\n"
-                                    + TRANS ("The search only covers the selected folder."),
-                                juce::dontSendNotification);
-    }
-    layoutNoHitsOffer();
-}
+void QuilloBrowseEditor::updateNoHitsOffer() { searchRow->updateNoHitsOffer(); }
 
 void QuilloBrowseEditor::layoutNoHitsOffer()
 {
-    if (fileTable == nullptr || allFilesButton == nullptr)
-        return;
-    const auto place = quillo::ui::layoutNoHitsOffer (fileTable->getBounds(), allFilesButton->getButtonText());
-    noResultsLabel.setBounds (place.label);
-    allFilesButton->setBounds (place.button);
+    if (searchRow != nullptr)
+        searchRow->layoutNoHitsOffer();
 }
 
 void QuilloBrowseEditor::showAllFilesScope()
@@ -2478,31 +1983,7 @@ void QuilloBrowseEditor::showAllFilesScope()
     refreshFiles();
 }
 
-void QuilloBrowseEditor::clearSimilarity()
-{
-    // The least of leaving a similarity list: the list's own state goes.
-    if (! live.similarityActive && (liveModel == nullptr || ! liveModel->randomSetActive))
-        return;
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    live.similarityResultIds.clear();
-    live.similarityScores.clear();
-    live.similaritySourceName = {};
-    live.randomSetKey = {};
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    // A query list cannot sort by score.
-    if (live.sortColumnId == 10)
-    {
-        live.sortColumnId = 2;
-        live.sortForwards = true;
-    }
-    if (liveModel != nullptr)
-    {
-        liveModel->randomSetActive = false;
-        liveModel->randomSetReferenceId = 0;
-        liveModel->showSimilarityColumn = false;
-    }
-    quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), false);
-}
+void QuilloBrowseEditor::clearSimilarity() { browse->clearSimilarity(); }
 
 //==== Status banner and tab strip ==================================================
 void QuilloBrowseEditor::buildStatusAndTabs()
@@ -2534,7 +2015,14 @@ void QuilloBrowseEditor::buildStatusAndTabs()
     browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
     browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
     browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to) { reorderTab (from, to); };
+    browseTabStrip->onReorder = [this] (int from, int to)
+    {
+        if (! quillo::ui::BrowseTabs::reorder (tabs, activeTab, from, to))
+            return;
+        browseTabStrip->repaint();
+        persistBrowseTabs();
+        QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
+    };
 }
 
 void QuilloBrowseEditor::updateStatusBanner()
@@ -2594,7 +2082,7 @@ void QuilloBrowseEditor::updateStatusBanner()
     if (browseTabStrip != nullptr)
         browseTabStrip->repaint();
     // The banner's text decides whether the filter chips share its row.
-    if (centerTab == 0 && columnFilterChips != nullptr && ! columnFilterChips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+    if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
         layoutContent();
 }
 
@@ -2610,6 +2098,7 @@ void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, c
     addTab (std::move (tab), true);
 }
 
+// A new tab on one collection ("All Files" for kind 0), made active.
 void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
 {
     auto tab = std::make_shared<TabState>();
@@ -2619,24 +2108,6 @@ void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
     tab->sortForwards = true;
     tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get());
     addTab (std::move (tab), true);
-}
-
-void QuilloBrowseEditor::reorderTab (int from, int to)
-{
-    if (to < 0 || to > (int) tabs.size() || ! juce::isPositiveAndBelow (from, (int) tabs.size())
-        || ! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    const int dest = from < to ? to - 1 : to;
-    if (dest == from)
-        return;
-    const auto activeState = tabs[(size_t) activeTab];
-    auto moved = tabs[(size_t) from];
-    tabs.erase (tabs.begin() + from);
-    tabs.insert (tabs.begin() + dest, std::move (moved));
-    activeTab = (int) (std::find (tabs.begin(), tabs.end(), activeState) - tabs.begin());
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
 }
 
 //==== Header listener =============================================================
@@ -2681,7 +2152,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
-                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchField,
+                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchRow->getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -2942,7 +2413,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const bool switchFits = mid - 16 - switchW - 6 > 85;
     const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
     centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
-    searchField.setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
     layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxyShown);
@@ -2957,7 +2428,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     }
     else
     {
-        columnFilterChips->setBounds ({});
+        browse->getColumnFilterChips()->setBounds ({});
     }
 
     const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
@@ -2977,6 +2448,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
 
 int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
 {
+    auto* columnFilterChips = browse->getColumnFilterChips();
     const bool hasChips = ! columnFilterChips->chips.empty();
     const int combinedWidth = statusBanner->getCombinedWidth();
     const bool combine = hasChips && combinedWidth >= 0;
@@ -3278,7 +2750,6 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (liveEngine != nullptr)
         liveEngine->closeTab();
     fileTable->setModel (nullptr);
-    liveCancel->store (true);
     galaxy->cancelScopePass();
     stopPools();
 
@@ -3424,7 +2895,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.centerTab = [this] { return centerTab; };
     window.clearSearchSilently = [this]
     {
-        searchField.setText ({}, juce::dontSendNotification);
+        searchRow->getSearchField().setText ({}, juce::dontSendNotification);
         live.search = {};
         live.searchRefreshPending = false;
         updateSearchControls();

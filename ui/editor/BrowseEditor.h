@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "core/galaxy/GalaxySimilaritySearch.h"
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
@@ -121,6 +120,7 @@ class TransportStartStaging;
 class SidebarController;
 class LastClickArea;
 class BrowseController;
+class SearchRowController;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
@@ -153,15 +153,7 @@ public:
     using SearchClearLnF = quillo::ui::SearchClearLnF;
     using StyledButton = quillo::ui::StyledButton;
 
-    // A tab's model and engine; the engine goes first.
-    struct TabResources
-    {
-        TabResources();
-        TabResources (TabResources&&) noexcept;
-        ~TabResources();
-        std::unique_ptr<FileTableModel> model;
-        std::unique_ptr<BrowseQueryEngine> engine;
-    };
+    using TabResources = quillo::ui::TabResources;
 
     using ContentComp = quillo::ui::WindowContent;
     using Panel = quillo::ui::StatusPanel;
@@ -307,10 +299,8 @@ public:
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
-    // The new tab always becomes the active one; returns its index.
     int addTab (std::shared_ptr<TabState> tab, bool fromUser);
     void switchToTab (int index);
-    // Never the last tab; the neighbour becomes active when the active tab closes.
     void closeTab (int index);
     void saveLiveIntoTab (TabState& tab);
     void restoreLiveFromTab (TabState& tab);
@@ -318,14 +308,11 @@ public:
     void updateActiveTabTitle();
     void persistBrowseTabs();
     void persistActiveBrowseSource();
-    // A new tab on one collection ("All Files" for kind 0), made active.
     void openInNewTab (const ActiveCollection& collection);
-    void reorderTab (int from, int to);
 
     //==== Search row and status ===================================================
     void updateSearchControls();
     void layoutSearchRowIcons();
-    // The magnifier, the search buttons' frame and the welcome text over the content.
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
     void clearSearch();
@@ -337,42 +324,30 @@ public:
 
     //==== The file list ===========================================================
     void refreshFiles();
-    // Column filters: a funnel's popup, the commit of every change, the funnels' colours.
     void showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea);
     void applyColumnFilterChange();
     void updateFilterFunnelState();
-    // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
     void setActiveCenterTab (int index);
-    // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
     void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
     void sortSimilarityRowsLocal();
-    // Leaves the local list for the query list; the caller refreshes.
     void clearSimilarity();
-    int getActiveCenterTab() const noexcept { return centerTab; }
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
-    GalaxyCentre& getGalaxyCentre() const noexcept;
-    // Galaxy scope: the galaxy dimmed to the tab's folders, collections, filters and search.
+    quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
     void syncGalaxyScope();
     juce::String displayNameForActiveSet() const;
-    GalaxyScope& getGalaxyScope() const noexcept;
-    quillo::ui::ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
-    quillo::ui::ColumnFilterChipsBar& getColumnFilterChips() const noexcept { return *columnFilterChips; }
     void trimFileSelectionSilently();
     void revealFileInList (juce::int64 fileId);
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
     void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
     void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
     void applyRatingVisual (juce::int64 fileId, int rating);
-    // The edits the library has not confirmed yet, as the browse controller holds them.
     const std::map<juce::int64, int>& pendingRatings() const noexcept;
     const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
     const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
     //==== Acting on files from the list (the browse controller's) ===================
-    // Every decision reads the processor's audition state afresh.
     void startOrStopAudition (juce::int64 fileId);
     void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
-    // A click at a fraction of the file's thumbnail axis.
     void seekAudition (juce::int64 fileId, double position);
     void applySelectionEffect (juce::int64 fileId);
     bool handleSpaceKey();
@@ -381,29 +356,18 @@ public:
     void updatePlayhead();
     void stopAuditionForDragIfNeeded();
     juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    // The type menu over the area; its result replaces the type list of every target.
     void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
-    // Until the file operations build the menu, the request is only kept.
     void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
-    // The file menu's "Split tracks automatically" for one library file.
-    void autoSplitToStack (int64_t dbId);
-    // One overlay at a time; a second request is dropped.
     void showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
                                bool fromSplitTool);
     void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
                         const std::vector<int>& rows);
-    // The 20 nearest files by galaxy vector, highlighted in the galaxy; again for the same file clears it.
     void findSimilarInGalaxy (juce::int64 dbId);
-    using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
-    const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept;
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
-    // The reference and up to 5 drum, bass, chord and melody files in a key of it, as the tab's list.
     void createRandomSetInList (juce::int64 referenceId);
-    // The actions the file menu's entries run in this window.
-    quillo::ui::FileMenuActions fileMenuActions();
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
@@ -456,11 +420,7 @@ public:
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     const juce::Label& getLoadingLabel() const noexcept { return loadingLabel; }
-    juce::TextEditor& getSearchField() noexcept { return searchField; }
-    juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
-    juce::ImageButton& getSearchHistoryButton() noexcept { return searchHistoryButton; }
-    const juce::Label& getNoResultsLabel() const noexcept { return noResultsLabel; }
-    StyledButton& getAllFilesButton() const noexcept { return *allFilesButton; }
+    quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
     StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
@@ -566,24 +526,15 @@ public:
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
                                                           const std::optional<TransformChain>& chain) const;
-    // The file's display axis in beats; 0 when unknown.
     double loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const;
-    // exportPath cut to the trimmed loop region stored for sourcePath, else exportPath.
     juce::String loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath, const juce::String& exportPath) const;
-    // The changed copy to write with its name (no extension), or an empty File
-    // when the file leaves unchanged.
     juce::File changedExportFile (juce::int64 libraryId, juce::String& outName) const;
     void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
     using TransposeAction = quillo::ui::TransposeAction;
     using TransposeCoalescer = quillo::ui::TransposeCoalescer;
-    // The "Transpose" submenu (ids 100000 + the action) of the folder and file menus.
     void addTransposeMenu (juce::PopupMenu& menu);
-    // Both menus' entry: one file steps through the coalescer, 100 files or more ask first.
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
-    TransposeCoalescer* getTransposeCoalescer() const noexcept;
-    // Adds the row (clamped to the table) to the selection and scrolls it into view;
-    // false for an empty table.
     bool selectLibraryFileRow (int row);
     DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
@@ -676,31 +627,13 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void clearProcessorCallbacks();
     void buildMidiStack();
-    // The file table's callbacks that act on files (the browse controller's).
-    void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
-    void onFileContextMenu (int row, juce::Point<int> screenPos);
-    void onSortChanged (int columnId, bool forwards);
     void saveWindowGeometry();
     void stopPools();
     void activateRestoredTab();
     void buildFileTable();
     void storeTableLayout();
-    void wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& tab);
-    void wireTabEngine (BrowseQueryEngine& engine, const std::weak_ptr<TabState>& tab);
-    void selectRowSilently (int row);
     void buildSearchRow();
     void buildStatusAndTabs();
-    void showRecentSearchesMenu();
-    void stampFileListActivity();
-
-    // The tab's model and whether it is the active tab; null when gone or cancelled.
-    std::shared_ptr<TabState> liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const;
-    void onTabQueryResult (const std::weak_ptr<TabState>& tab, int generation, std::int64_t total, std::int64_t revealId,
-                           std::int64_t revealRow, std::int64_t selectedId, std::int64_t selectedRow, double passStartMs,
-                           std::vector<LibraryBrowse::BrowseRow> rows);
-    void onTabFirstPage (const std::weak_ptr<TabState>& tab, int generation, std::int64_t totalAtLeast,
-                         std::vector<LibraryBrowse::BrowseRow> rows);
-    void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
     void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
@@ -771,12 +704,7 @@ private:
     int dragStartInspectorWidth = 0;
 
     // Search and centre.
-    SearchClearLnF searchClearLnF; // before the button that uses it
-    juce::TextEditor searchField { "Search" };
-    juce::TextButton searchClearButton { "x" };
-    juce::ImageButton searchHistoryButton { "Recent searches" };
-    juce::Label noResultsLabel;
-    std::unique_ptr<StyledButton> allFilesButton;
+    std::unique_ptr<quillo::ui::SearchRowController> searchRow;
     std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
@@ -785,8 +713,6 @@ private:
 
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
-    std::unique_ptr<quillo::ui::ColumnFilterChipsBar> columnFilterChips;
-    std::unique_ptr<quillo::ui::ColumnFilterControl> columnFilterControl;
     int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
     double lastFileListActivityMs = 0.0;
@@ -800,7 +726,6 @@ private:
 
     // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
-    std::shared_ptr<std::atomic<bool>> liveCancel = std::make_shared<std::atomic<bool>> (false);
     // The smart collections as stored when the window opened (the processor keeps its own).
     std::unique_ptr<FlexibleCollectionManager> smartCollections;
     quillo::ui::TabList tabs;

@@ -2,14 +2,18 @@
 // a shift-click on a Type cell and the file menu of the list and the galaxy.
 #include "ui/shell/BrowseController.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/browse/SimilarityList.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/BrowseTabEngines.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/GalaxyController.h"
@@ -25,6 +29,7 @@
 #include "ui/sidebar/FolderTree.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace quillo::ui
 {
@@ -61,9 +66,150 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     copiesWindow.selectedFileId = [this] { return window.selectedFileId(); };
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
+    tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
 }
 
 BrowseController::~BrowseController() = default;
+
+TabResources BrowseController::createTabResources (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); }
+
+void BrowseController::selectRowSilently (int row)
+{
+    juce::SparseSet<int> rows;
+    rows.addRange ({ row, row + 1 });
+    auto& table = window.table();
+    table.setSelectedRows (rows, juce::dontSendNotification);
+    table.scrollToEnsureRowIsOnscreen (row);
+    window.updateStatusBanner();
+}
+
+//==== The column filters ==========================================================
+void BrowseController::buildColumnFilters (juce::Component& content, QuilloSettings& settings, QuilloLookAndFeel& filterLookAndFeel,
+                                           FilterableBrowseHeader& funnels, ColumnFilterControl::Hooks hooks)
+{
+    columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
+    content.addChildComponent (*columnFilterChips);
+    columnFilterControl = std::make_unique<ColumnFilterControl> (window.liveState().columnFilters, settings, filterLookAndFeel, funnels,
+                                                                 *columnFilterChips, std::move (hooks), closedFlag);
+    columnFilterControl->restore();
+}
+
+//==== The tab's local lists =======================================================
+void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMode)
+{
+    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
+    const auto source = library.getLibraryFileById (fileId);
+    if (! source.found)
+    {
+        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
+        return;
+    }
+    auto* listModel = window.listModel();
+    if (listModel == nullptr)
+        return;
+    const auto started = juce::Time::getHighResolutionTicks();
+    std::vector<QuilloDatabase::SuggestionRecord> results;
+    if (auto* db = library.getConnection())
+        results = db->findSimilarWithFingerprints (fileId, 199, mode);
+    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
+                      + juce::String (elapsedMs, 1));
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "similar.run";
+    event.message = "Find similar files";
+    event.details.set ("mode", juce::String ((int) mode));
+    event.details.set ("source", juce::String (fileId));
+    event.details.set ("resultCount", juce::String ((int) results.size()));
+    QuilloActivity::dispatch (event);
+
+    auto& live = window.liveState();
+    live.similarityActive = true;
+    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
+    SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
+    live.similaritySourceName = source.fileName;
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    live.randomSetKey = {};
+    listModel->randomSetActive = false;
+    listModel->randomSetReferenceId = 0;
+    live.pendingSelectionRow = -1;
+    live.sortColumnId = 10;
+    live.sortForwards = false;
+    auto& table = window.table();
+    table.getHeader().setSortColumnId (10, false);
+    live.selectedFileId = fileId;
+    live.selectionFromGalaxy = false;
+    window.showList();
+    window.refreshFiles(); // fetches, sorts and shows the local list, selecting the source
+    if (const int row = table.getSelectedRow(); row >= 0)
+        table.scrollToEnsureRowIsOnscreen (row);
+}
+
+void BrowseController::sortSimilarityRowsLocal()
+{
+    auto& live = window.liveState();
+    auto* listModel = window.listModel();
+    if (! live.similarityActive || listModel == nullptr)
+        return;
+    auto& rows = listModel->virtualRows;
+    SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+    live.similarityResultIds = SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
+    trimFileSelectionSilently();
+    window.table().updateContent();
+    window.table().repaint();
+}
+
+void BrowseController::clearSimilarity()
+{
+    auto& live = window.liveState();
+    auto* listModel = window.listModel();
+    // The least of leaving a similarity list: the list's own state goes.
+    if (! live.similarityActive && (listModel == nullptr || ! listModel->randomSetActive))
+        return;
+    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
+    live.similarityResultIds.clear();
+    live.similarityScores.clear();
+    live.similaritySourceName = {};
+    live.randomSetKey = {};
+    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    // A query list cannot sort by score.
+    if (live.sortColumnId == 10)
+    {
+        live.sortColumnId = 2;
+        live.sortForwards = true;
+    }
+    if (listModel != nullptr)
+    {
+        listModel->randomSetActive = false;
+        listModel->randomSetReferenceId = 0;
+        listModel->showSimilarityColumn = false;
+    }
+    FileTableColumns::syncSimilarityColumn (window.table().getHeader(), false);
+}
+
+void BrowseController::trimFileSelectionSilently()
+{
+    auto* listModel = window.listModel();
+    const int n = listModel != nullptr ? listModel->getNumRows() : 0;
+    auto& table = window.table();
+    auto selected = table.getSelectedRows();
+    if (selected.isEmpty() || selected[selected.size() - 1] < n)
+        return;
+    selected.removeRange ({ n, INT_MAX });
+    table.setSelectedRows (selected, juce::dontSendNotification);
+}
+
+bool BrowseController::selectLibraryFileRow (int row)
+{
+    auto* listModel = window.listModel();
+    if (listModel == nullptr || listModel->getNumRows() <= 0)
+        return false;
+    row = juce::jlimit (0, listModel->getNumRows() - 1, row);
+    auto& table = window.table();
+    table.selectRow (row, true, false);
+    table.scrollToEnsureRowIsOnscreen (row);
+    return true;
+}
 
 //==== The table's callbacks =======================================================
 void BrowseController::wireFileActions (FileTableModel& model)
@@ -180,7 +326,7 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
     if (! rows.empty())
     {
-        window.selectRowSilently (rows.front());
+        selectRowSilently (rows.front());
     }
     else
     {
@@ -447,7 +593,7 @@ FileMenuActions BrowseController::fileMenuActions()
     actions.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
     actions.revealInList = window.revealInList;
     actions.findSimilarInGalaxy = window.findSimilarInGalaxy;
-    actions.findSimilarInList = window.findSimilarInList;
+    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
     actions.useAsChordFitReference = window.useAsChordFitReference;
     actions.setType = [this] (const std::vector<FileContextItem>& items) { window.showFileTypes (items); };

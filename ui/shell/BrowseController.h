@@ -3,6 +3,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
+#include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/shell/BrowseTabs.h"
 
@@ -16,12 +17,20 @@
 #include <vector>
 
 enum class AuditionLaunchMode : int32_t;
+class BrowseQueryEngine;
+class BrowseQueryService;
+struct FlexibleCollection;
+class NotePatternCache;
 struct NotePattern;
 
 namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class BrowseTabEngines;
+class ColumnFilterChipsBar;
+class FilterableBrowseHeader;
+class QuilloLookAndFeel;
 class ChangedCopies;
 class FileMenuEdits;
 class FileTextInputOverlay;
@@ -95,7 +104,6 @@ public:
         // The file menu's entries that other areas of the window run.
         std::function<void (juce::int64)> revealInList;
         std::function<void (juce::int64)> findSimilarInGalaxy;
-        std::function<void (juce::int64, int)> findSimilarInList;
         std::function<void (const juce::String&)> useAsChordFitReference;
         // The type card that patches the loaded rows in place.
         std::function<void (std::vector<FileContextItem>)> showFileTypes;
@@ -127,9 +135,20 @@ public:
         std::function<GalaxyController*()> galaxy;
         // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
         std::function<void (juce::int64)> autoPlaySelection;
-        // The row becomes the table's one selected row without a selection callback.
-        std::function<void (int)> selectRowSilently;
         std::function<void()> updateStatusBanner;
+        // The active tab's engine; may be null.
+        std::function<BrowseQueryEngine*()> listEngine;
+        std::function<juce::Label&()> loadingLabel;
+        // The centre shows the List rather than the Galaxy.
+        std::function<bool()> listShown;
+        std::function<BrowseQueryService*()> queryService;
+        std::function<NotePatternCache*()> patternCache;
+        // A slow list read goes first: the sidebar's collection counts give way.
+        std::function<void()> yieldCollectionCounts;
+        std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
+        std::function<void()> updateNoHitsOffer;
+        // The list is busy now: the sidebar's background passes wait for it.
+        std::function<void()> fileListActivity;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -137,6 +156,9 @@ public:
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
+
+    //==== The tabs' engines and models ===========================================
+    TabResources createTabResources (std::shared_ptr<TabState> tab);
 
     //==== The table's callbacks ====================================================
     void wireFileActions (FileTableModel& model);
@@ -151,6 +173,29 @@ public:
     void applySelectionEffect (juce::int64 fileId);
     // A galaxy pick becomes the selected file, in the list when it is loaded there.
     void selectGalaxyPick (juce::int64 fileId);
+    // The row becomes the table's one selected row without a selection callback.
+    void selectRowSilently (int row);
+
+    //==== The column filters ======================================================
+    // The chips bar goes into content; the control works on the live state's filters
+    // through the table's funnels and restores the saved ones.
+    void buildColumnFilters (juce::Component& content, QuilloSettings& settings, QuilloLookAndFeel& filterLookAndFeel,
+                             FilterableBrowseHeader& funnels, ColumnFilterControl::Hooks hooks);
+    ColumnFilterControl& getColumnFilterControl() const noexcept { return *columnFilterControl; }
+    // Null until built.
+    ColumnFilterChipsBar* getColumnFilterChips() const noexcept { return columnFilterChips.get(); }
+
+    //==== The tab's local lists ===================================================
+    // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
+    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
+    void sortSimilarityRowsLocal();
+    // Leaves the local list for the query list; the caller refreshes.
+    void clearSimilarity();
+    // Selected rows past the list's end drop out without a selection callback.
+    void trimFileSelectionSilently();
+    // Adds the row (clamped to the table) to the selection and scrolls it into view;
+    // false for an empty table.
+    bool selectLibraryFileRow (int row);
 
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
@@ -226,6 +271,9 @@ private:
     std::unique_ptr<BrowseEdits> pendingEdits;
     std::unique_ptr<FileMenuEdits> fileMenuEdits;
     std::unique_ptr<ChangedCopies> copies;
+    std::unique_ptr<BrowseTabEngines> tabEngines;
+    std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
+    std::unique_ptr<ColumnFilterControl> columnFilterControl;
     std::vector<FileContextItem> lastContextMenuItems;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;

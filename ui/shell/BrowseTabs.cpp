@@ -4,10 +4,20 @@
 #include "library/browse/BrowseQueryEngine.h"
 #include "ui/browse/FileTableModel.h"
 
+#include <algorithm>
+
 namespace quillo::ui
 {
 TabState::TabState() = default;
 TabState::~TabState() = default;
+
+TabResources::TabResources() = default;
+TabResources::TabResources (TabResources&&) noexcept = default;
+TabResources::~TabResources()
+{
+    engine.reset();
+    model.reset();
+}
 
 namespace BrowseTabs
 {
@@ -95,6 +105,22 @@ Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, 
     }
     result.activeIndex = savedActiveIndex < 0 ? 0 : juce::jmin (savedActiveIndex, (int) result.tabs.size() - 1);
     return result;
+}
+
+bool reorder (TabList& tabs, int& activeIndex, int from, int to)
+{
+    if (to < 0 || to > (int) tabs.size() || ! juce::isPositiveAndBelow (from, (int) tabs.size())
+        || ! juce::isPositiveAndBelow (activeIndex, (int) tabs.size()))
+        return false;
+    const int dest = from < to ? to - 1 : to;
+    if (dest == from)
+        return false;
+    const auto activeState = tabs[(size_t) activeIndex];
+    auto moved = tabs[(size_t) from];
+    tabs.erase (tabs.begin() + from);
+    tabs.insert (tabs.begin() + dest, std::move (moved));
+    activeIndex = (int) (std::find (tabs.begin(), tabs.end(), activeState) - tabs.begin());
+    return true;
 }
 
 QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab)

@@ -72,6 +72,16 @@ struct TabState : BrowseLiveState
 
 using TabList = std::vector<std::shared_ptr<TabState>>;
 
+// A tab's model and engine; the engine goes first.
+struct TabResources
+{
+    TabResources();
+    TabResources (TabResources&&) noexcept;
+    ~TabResources();
+    std::unique_ptr<FileTableModel> model;
+    std::unique_ptr<BrowseQueryEngine> engine;
+};
+
 namespace BrowseTabs
 {
 // The saved collection text of a kind ("all", "favorites", ... "flexible").
@@ -92,6 +102,11 @@ struct Restored
 // At least one tab; the active index within the list.
 Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, int savedActiveIndex,
                   const FlexibleCollectionManager* smartCollections, const SourceTitles::WatchedFolderRead& readFolders = {});
+
+// Moves the tab at from to the gap before to (the strip's drop position, 0..size); the
+// active index follows the active tab. False, and nothing moved, for a drop in place or
+// an index out of range.
+bool reorder (TabList& tabs, int& activeIndex, int from, int to);
 
 // The saved form; a Sim% sort outside a similarity list is saved as Name ascending.
 QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab);

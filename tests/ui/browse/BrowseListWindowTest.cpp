@@ -1,6 +1,7 @@
 // The browse list of a window over a real library: refresh, results, reveal and tabs,
 // through the window's own query engines and the settings file.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SearchRowController.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
@@ -148,7 +149,7 @@ namespace
 // Typed text reaches the window on the message loop.
 void type (QuilloBrowseEditor& e, const juce::String& text)
 {
-    e.getSearchField().setText (text, juce::sendNotification);
+    e.getSearchRow().getSearchField().setText (text, juce::sendNotification);
     pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
@@ -180,31 +181,31 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     // Return runs the search and stores it; nothing matches inside the subfolder.
     e.getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
     type (e, "  kick");
-    EXPECT_TRUE (e.getSearchClearButton().isVisible());
-    e.getSearchField().onReturnKey();
+    EXPECT_TRUE (e.getSearchRow().getSearchClearButton().isVisible());
+    e.getSearchRow().getSearchField().onReturnKey();
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getAllFilesButton().isVisible(); }, 180000ms));
-    EXPECT_TRUE (e.getNoResultsLabel().isVisible());
-    EXPECT_TRUE (e.getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
+    EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().isVisible());
+    EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
 
     // The offer keeps the search and widens the scope to the whole library.
-    e.getAllFilesButton().triggerClick();
+    e.getSearchRow().getAllFilesButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->totalRows == 100 && ! e.getLiveEngine()->isRunning(); }, 180000ms));
     EXPECT_EQ (e.getLiveState().search, "  kick");
     EXPECT_TRUE (e.getLiveState().folderSelection.folderPathPrefixes.empty());
-    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+    EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
     EXPECT_TRUE (events.get().contains ("search.run"));
     EXPECT_TRUE (events.get().contains ("search.fallback_all"));
 
     // The same empty result over all files offers nothing.
     type (e, "zzz-none");
-    e.getSearchField().onReturnKey();
+    e.getSearchRow().getSearchField().onReturnKey();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 0; }, 180000ms));
     drainQueuedMessages();
-    EXPECT_FALSE (e.getAllFilesButton().isVisible());
+    EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
 
     // Escape clears; a cleared text is not stored.
-    e.getSearchField().onEscapeKey();
+    e.getSearchRow().getSearchField().onEscapeKey();
     EXPECT_EQ (e.getLiveState().search, "");
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
     EXPECT_TRUE (events.get().contains ("search.clear"));
@@ -217,7 +218,7 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 1200; }, 180000ms));
 
     // The field reports the change on the message loop; the timer's third tick searches.
-    e.getSearchField().setText ("kick", juce::sendNotification);
+    e.getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 100; }, 180000ms));

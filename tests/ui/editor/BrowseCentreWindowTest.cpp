@@ -15,8 +15,10 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CenterTabStrip.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/shell/GalaxyCentre.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ protected:
 
 TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
 {
-    auto& control = editor->getColumnFilterControl();
+    auto& control = editor->getBrowse().getColumnFilterControl();
     auto popup = control.buildPopup (5);
     auto& tempo = dynamic_cast<quillo::ui::TempoFilterPopupContent&> (*popup);
     tempo.minInput.setText ("150");
@@ -61,7 +63,7 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
     const auto saved = ColumnFilterState::fromVar (stored ("browseColumnFilters"));
     EXPECT_EQ (saved.tempo.min, 90);
     EXPECT_EQ (saved.tempo.max, 150);
-    auto& chips = editor->getColumnFilterChips();
+    auto& chips = *editor->getBrowse().getColumnFilterChips();
     ASSERT_EQ (chips.chips.size(), 1u);
     EXPECT_EQ (chips.chips[0].text, "90-150 BPM");
     EXPECT_TRUE (chips.isVisible());
@@ -76,13 +78,13 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
 
 TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad)
 {
-    ASSERT_EQ (editor->getActiveCenterTab(), 0);
+    ASSERT_EQ (editor->getCenterTabStrip().getActiveIndex(), 0);
     const ScopedLogCapture log;
     auto& strip = editor->getCenterTabStrip();
     EXPECT_FALSE (strip.getBounds().isEmpty());
 
     editor->setActiveCenterTab (2);
-    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
     EXPECT_EQ ((int) stored ("browseCenterTab"), 1);
     EXPECT_TRUE (log.contains ("ui: view -> galaxy"));
 
@@ -91,16 +93,16 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
     EXPECT_TRUE (stored ("browseCenterTab").isVoid()) << "the active tab again writes nothing";
     EXPECT_EQ (log.countContaining ("ui: view ->"), 1);
 
-    const auto generation = editor->getGalaxyCentre().galaxyLoadGeneration->load();
+    const auto generation = editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load();
     editor->setActiveCenterTab (0);
-    EXPECT_EQ (editor->getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
+    EXPECT_EQ (editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
     EXPECT_EQ ((int) stored ("browseCenterTab"), 0);
     EXPECT_TRUE (log.contains ("ui: view -> list"));
     EXPECT_TRUE (editor->getFileTable().isVisible());
 
     // A press on the Galaxy tab switches through the strip.
     strip.mouseDown (mouseEventAt (strip, strip.tabBounds (1).getCentre().toFloat()));
-    EXPECT_EQ (editor->getActiveCenterTab(), 1);
+    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
     EXPECT_FALSE (editor->getFileTable().isVisible());
 }
 
@@ -125,7 +127,7 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     const auto shown = editor->getLiveModel()->virtualRows.size();
     EXPECT_EQ (shown, members);
 
-    auto& control = editor->getColumnFilterControl();
+    auto& control = editor->getBrowse().getColumnFilterControl();
     live.columnFilters.tempo.type = NumberFilterState::belowType;
     live.columnFilters.tempo.max = 85;
     control.applyColumnFilterChange();

@@ -86,3 +86,44 @@ TEST (BrowseTabs, SavedFormRoundTrips)
     EXPECT_EQ (again.similarityScores, saved.similarityScores);
     EXPECT_EQ (BrowseTabs::toPersisted (quillo::ui::TabState()).kind, "all");
 }
+
+TEST (BrowseTabs, ReorderMovesTheTabToTheDropGapAndTheActiveIndexFollows)
+{
+    struct Case
+    {
+        int from, to, active;
+        bool moved;
+        const char* order; // the tabs' titles after the move
+        int activeAfter;
+    };
+    const Case cases[] = {
+        { 0, 2, 0, true, "BAC", 1 },  // forwards: the gap before index 2
+        { 0, 3, 1, true, "BCA", 0 },  // to the end; the active tab shifts left
+        { 2, 0, 2, true, "CAB", 0 },  // backwards, the active tab itself
+        { 2, 1, 0, true, "ACB", 0 },  // a tab before the active one stays put
+        { 1, 1, 1, false, "ABC", 1 }, // dropped where it is
+        { 1, 2, 1, false, "ABC", 1 }, // the gap right after it is the same place
+        { 3, 0, 0, false, "ABC", 0 }, // from out of range
+        { 0, 4, 0, false, "ABC", 0 }, // to past the end
+        { 0, -1, 0, false, "ABC", 0 },
+        { 0, 2, 3, false, "ABC", 3 }, // no active tab
+    };
+    for (const auto& c : cases)
+    {
+        quillo::ui::TabList tabs;
+        for (const char* title : { "A", "B", "C" })
+        {
+            tabs.push_back (std::make_shared<quillo::ui::TabState>());
+            tabs.back()->title = title;
+        }
+        int active = c.active;
+        const bool moved = BrowseTabs::reorder (tabs, active, c.from, c.to);
+        juce::String order;
+        for (const auto& tab : tabs)
+            order << tab->title;
+        const auto label = juce::String (c.from) + " -> " + juce::String (c.to) + ", active " + juce::String (c.active);
+        EXPECT_EQ (moved, c.moved) << label;
+        EXPECT_EQ (order, c.order) << label;
+        EXPECT_EQ (active, c.activeAfter) << label;
+    }
+}

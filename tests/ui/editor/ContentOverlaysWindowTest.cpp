@@ -5,6 +5,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/editor/ContentOverlays.h"
+#include "ui/shell/SearchRowController.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/VResizer.h"
 #include "ui/help/HelpOverlay.h"
@@ -46,7 +47,7 @@ protected:
 
 TEST_F (ContentOverlaysWindow, TheSearchFieldShowsAMagnifierInItsIndentBeforeTheText)
 {
-    auto& field = editor->getSearchField();
+    auto& field = editor->getSearchRow().getSearchField();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! paintedOver (field).empty(); }, quillo::test::failureDeadline));
     const auto over = paintedOver (field);
     // A ring round (13, centre - 2.5) with its handle: every painted pixel near it, and enough of them.
@@ -68,12 +69,12 @@ TEST_F (ContentOverlaysWindow, TheSearchFieldShowsAMagnifierInItsIndentBeforeThe
 
 TEST_F (ContentOverlaysWindow, TheSearchButtonsHaveOneFrameWithADividerOnceAClearButtonShows)
 {
-    auto& field = editor->getSearchField();
+    auto& field = editor->getSearchRow().getSearchField();
     ASSERT_TRUE (window->focus (field));
     field.insertTextAtCaret ("bass");
-    auto& clear = editor->getSearchClearButton();
+    auto& clear = editor->getSearchRow().getSearchClearButton();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clear.isShowing(); }, quillo::test::failureDeadline));
-    auto& recent = editor->getSearchHistoryButton();
+    auto& recent = editor->getSearchRow().getSearchHistoryButton();
     const auto frame = inWindow (recent).getUnion (inWindow (clear)).expanded (2);
     const auto outline = [] (juce::Colour c) { return closeColour (c, juce::Colour (0xff3a3a3a), 1); };
     // The top edge of the frame, and the divider between the two buttons.

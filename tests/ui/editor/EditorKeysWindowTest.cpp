@@ -1,6 +1,7 @@
 // The window's keys through the peer over a real library: Space, the rating digits,
 // the search and settings shortcuts, Escape and the arrows.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SearchRowController.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/HeaderController.h"
 
@@ -94,10 +95,10 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
 
     // In the search field Space types.
-    ASSERT_TRUE (window->focus (e.getSearchField()));
+    ASSERT_TRUE (window->focus (e.getSearchRow().getSearchField()));
     const auto playing = e.getLibraryAudition().getCurrentAuditionFileId();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
-    EXPECT_EQ (e.getSearchField().getText(), " ");
+    EXPECT_EQ (e.getSearchRow().getSearchField().getText(), " ");
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), playing);
 }
 
@@ -140,7 +141,7 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
         ASSERT_TRUE (window->focus (e.getFileTable())) << mods;
         // Read at once: a focus event of the display still queued may move the focus later.
         EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress ('f', mods, 0)));
-        EXPECT_TRUE (e.getSearchField().hasKeyboardFocus (false)) << mods;
+        EXPECT_TRUE (e.getSearchRow().getSearchField().hasKeyboardFocus (false)) << mods;
     }
 
     // Cmd+comma is declined while a modal component runs, then opens the settings.

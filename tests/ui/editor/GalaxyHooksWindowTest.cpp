@@ -14,6 +14,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 
@@ -130,7 +131,7 @@ TEST_F (GalaxyHooksWindow, TooltipsTakeTheRecordTheListedRowAndTheFileTime)
 
 TEST_F (GalaxyHooksWindow, AFileOutsideTheLoadedLayoutGetsItsRowFromTheRecord)
 {
-    auto& centre = editor->getGalaxyCentre();
+    auto& centre = editor->getGalaxy().getGalaxyCentre();
     centre.galaxyMemberMeta.clear();
     const auto meta = centre.galaxyMemberMetaFor (ids[4]);
     EXPECT_EQ (meta.name, "f4.mid");
@@ -213,7 +214,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
     const ScopedLogCapture log;
     editor->findSimilarInGalaxy (ids[0]);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
-    EXPECT_EQ (editor->getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
+    EXPECT_EQ (editor->getGalaxy().getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
     EXPECT_FALSE (view().similarActive);
 }
 

@@ -11,6 +11,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/GalaxyController.h"
 #include "ui/shell/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
@@ -49,7 +50,7 @@ protected:
 
     bool settled()
     {
-        return pumpMessagesUntil ([this] { return ! editor->getGalaxyScope().galaxyScopePassRunning.load(); }, 5000ms);
+        return pumpMessagesUntil ([this] { return ! editor->getGalaxy().getGalaxyScope().galaxyScopePassRunning.load(); }, 5000ms);
     }
 
     GalaxyRenderer* galaxy = nullptr;
@@ -64,7 +65,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     editor->getLiveState().search = "kick";
     editor->refreshFiles();
     editor->setActiveCenterTab (1);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_EQ (galaxy->dimmingIds, (std::set<juce::int64> (kicks.begin(), kicks.end())));

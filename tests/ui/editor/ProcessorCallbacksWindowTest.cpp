@@ -1,4 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SearchRowController.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -127,7 +128,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
     if (model.isGroupExpanded (Group::Genre))
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
-    e.getSearchField().setText ("f0", juce::dontSendNotification);
+    e.getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
     e.getLiveState().search = "f0";
     ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
     EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
@@ -257,7 +258,7 @@ TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
     ticksUntilSearched(); // finds the phase of the tick counter
     const int before = generation();
     live.search = "f0";
-    e.getSearchField().setText ("f0", juce::dontSendNotification);
+    e.getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
     EXPECT_EQ (ticksUntilSearched(), 3);
     EXPECT_EQ (ticksUntilSearched(), 3);
     EXPECT_EQ (generation(), before + 2) << "one query per slow tick";

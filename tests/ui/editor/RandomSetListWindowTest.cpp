@@ -10,6 +10,8 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/CenterTabStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +85,12 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     editor->setActiveCenterTab (1);
     quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
                                         { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
-                                        editor->fileMenuActions());
+                                        editor->getBrowse().fileMenuActions());
     auto& live = editor->getLiveState();
     ASSERT_TRUE (live.similarityActive);
     EXPECT_TRUE (live.similarityPreserveOrder);
     EXPECT_TRUE (live.similarityIsRandomSet);
-    EXPECT_EQ (editor->getActiveCenterTab(), 0) << "the set shows in the List";
+    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 0) << "the set shows in the List";
     EXPECT_EQ (live.randomSetKey, "A minor") << "only the part before the bracket";
     EXPECT_EQ (live.randomSetDrums, 3);
     EXPECT_EQ (live.randomSetBass, 2) << "the C major bass is in another key";
