@@ -71,6 +71,7 @@
 #include "ui/sidebar/FolderCopy.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
+#include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
@@ -172,7 +173,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                                [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
-    buildFolderDrag();
+    buildFilesInOut();
     followPoll();
 
     queryService = std::make_unique<BrowseQueryService>();
@@ -215,7 +216,9 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildCentre();
     buildInspector();
     buildDrawer();
-    wireFilesInOut();
+    filesInOut->attachDrop (*content);
+    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
+    { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
@@ -533,7 +536,6 @@ void QuilloBrowseEditor::buildSidebar()
     s.keyShowMinor = startSettings.keyShowMinor;
     sidebar->buildCollections (collectionsCollapsed);
     sidebar->buildFolders (foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
-    wireFolderCopy();
     sidebar->buildHighlights();
 
     auto& sectionResizer = sidebar->getSectionResizer();
@@ -850,8 +852,8 @@ void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::i
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
     sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
-    if (windowFolderDrop != nullptr)
-        windowFolderDrop->onFolderScanFinished (folderId, completed);
+    if (filesInOut->hasWindowFolderDrop())
+        filesInOut->getWindowFolderDrop().onFolderScanFinished (folderId, completed);
 }
 
 void QuilloBrowseEditor::buildGalaxy()
@@ -3075,9 +3077,17 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
         sidebar->updateSelectionHighlights();
 }
 
-void QuilloBrowseEditor::wireFolderCopy()
+void QuilloBrowseEditor::buildFilesInOut()
 {
-    quillo::ui::FolderCopy::Hooks hooks;
+    quillo::ui::FilesInOut::Window window;
+    auto& drag = window.drag;
+    drag.parent = this;
+    drag.dragActive = [this] { return isDragAndDropActive(); };
+    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    drag.loopRegions = [this] { return loopRegionStore.get(); };
+
+    auto& hooks = window.copy;
     hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
     { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
@@ -3111,38 +3121,8 @@ void QuilloBrowseEditor::wireFolderCopy()
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
-    hooks.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
-    folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
-}
 
-void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
-{
-    folderCopy->copyFolderIntoFolder (source, target);
-}
-
-void QuilloBrowseEditor::buildFolderDrag()
-{
-    quillo::ui::FolderDragOut::Window window;
-    window.parent = this;
-    window.dragActive = [this] { return isDragAndDropActive(); };
-    window.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
-    folderDrag = std::make_unique<quillo::ui::FolderDragOut> (session->library(), session->toolSettings(), session->output(), std::move (window));
-    folderDrag->followPoll (*windowEvents);
-}
-void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { folderDrag->beginPreparation (folder); }
-void QuilloBrowseEditor::advanceFolderDragPreparation() { folderDrag->advancePreparation(); }
-bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
-{
-    return folderDrag->wouldChange (files);
-}
-juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return folderDrag->exportFiles (folder); }
-void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { folderDrag->showNotice (text); }
-
-void QuilloBrowseEditor::wireFilesInOut()
-{
-    quillo::ui::WindowFolderDrop::Window dropWindow;
+    auto& dropWindow = window.drop;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
     dropWindow.watchedRoots = [this] { return currentWatchedRoots(); };
@@ -3168,16 +3148,12 @@ void QuilloBrowseEditor::wireFilesInOut()
         openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
-    windowFolderDrop = std::make_unique<quillo::ui::WindowFolderDrop> (session->library(), *content, closedFlag, std::move (dropWindow));
 
-    quillo::ui::FolderExport::Window exportWindow;
+    auto& exportWindow = window.exportWindow;
     exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
-    folderExport = std::make_unique<quillo::ui::FolderExport> (session->library(), session->toolSettings(), *overlays, closedFlag,
-                                                               std::move (exportWindow));
     // One system chooser at a time; it is destroyed only after its own callback returned.
-    folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done)
+    window.chooseExportTarget = [this] (std::function<void (juce::File)> done)
     {
         if (activeFileChooser != nullptr)
             return;
@@ -3197,24 +3173,37 @@ void QuilloBrowseEditor::wireFilesInOut()
                                             done (result);
                                         });
     };
-    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
-    { onFolderScanFinished (id, ok, changed); };
+    filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
+                                                           *windowEvents, closedFlag, std::move (window));
 }
 
-bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return windowFolderDrop->isInterestedInFileDrag (paths); }
-void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { windowFolderDrop->fileDragEnter (paths); }
-void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { windowFolderDrop->fileDragMove(); }
-void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { windowFolderDrop->fileDragExit(); }
-void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { windowFolderDrop->filesDropped (paths); }
+void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
+{
+    filesInOut->getFolderCopy().copyFolderIntoFolder (source, target);
+}
+void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { filesInOut->getFolderDrag().beginPreparation (folder); }
+void QuilloBrowseEditor::advanceFolderDragPreparation() { filesInOut->getFolderDrag().advancePreparation(); }
+bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+{
+    return filesInOut->getFolderDrag().wouldChange (files);
+}
+juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return filesInOut->getFolderDrag().exportFiles (folder); }
+void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { filesInOut->getFolderDrag().showNotice (text); }
+
+bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
+void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().fileDragEnter (paths); }
+void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { filesInOut->getWindowFolderDrop().fileDragMove(); }
+void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { filesInOut->getWindowFolderDrop().fileDragExit(); }
+void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().filesDropped (paths); }
 void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder,
                                                   bool move)
 {
-    windowFolderDrop->importMidiFilesToFolder (paths, ids, folder, move);
+    filesInOut->getWindowFolderDrop().importMidiFilesToFolder (paths, ids, folder, move);
 }
-void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { windowFolderDrop->saveChangedCopies (ids); }
+void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); }
 
-void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { folderExport->exportFolderWithChanges (folder); }
-void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { folderExport->runBulkExportStep (std::move (job)); }
+void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); }
+void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { filesInOut->getFolderExport().runBulkExportStep (std::move (job)); }
 
 void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
 {
@@ -3222,24 +3211,24 @@ void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::So
     QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
                       + " mouse=" + mouse.toString());
     if (sidebar != nullptr)
-        getFolderTree().beginInternalDragFeedback (details.description);
-    folderDrag->dragStarted (details.description);
+        sidebar->getFolderTree().beginInternalDragFeedback (details.description);
+    filesInOut->getFolderDrag().dragStarted (details.description);
 }
 
 void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
     QuilloLog::write ("drag ended");
     if (! closedFlag->load() && sidebar != nullptr)
-        getFolderTree().endMidiDragFeedback();
-    folderDrag->dragEnded();
+        sidebar->getFolderTree().endMidiDragFeedback();
+    filesInOut->getFolderDrag().dragEnded();
 }
 
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.activeSmartCollectionId = {};
-    if (folderExport != nullptr)
-        folderExport->cancel();
+    if (filesInOut != nullptr)
+        filesInOut->getFolderExport().cancel();
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;

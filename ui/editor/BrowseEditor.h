@@ -83,7 +83,6 @@ class CollectionsListModel;
 class FolderTreeNode;
 class FolderTreeRefresh;
 class QuilloFolderTree;
-class FolderCopy;
 struct BackgroundActivity;
 class FolderOpTiming;
 struct SidebarState;
@@ -99,10 +98,8 @@ class DrawerTabStrip;
 class GenreEditorPanel;
 class StartupSetup;
 class UpdateNotice;
-class FolderDragOut;
+class FilesInOut;
 struct FolderDragSnapshot;
-class WindowFolderDrop;
-class FolderExport;
 struct BulkExportJob;
 class ProcessorCallbacks;
 class StatusFooter;
@@ -249,7 +246,6 @@ public:
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
     // A subfolder row dropped on a folder row: copied in as a new subfolder.
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
-    quillo::ui::FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
@@ -605,29 +601,19 @@ public:
     // The window's keys and the last-click tracker.
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
-    //==== Files in and out of the window: folder drags, drops, copies in ==========
-    // Folder drag preparation (shell/FolderDragOut): the snapshot built in 8 ms slices,
-    // then rendered by a FolderDragPreparer on its own thread.
+    //==== Files in and out of the window (shell/FilesInOut) ========================
     void beginFolderDragPreparation (const juce::File& folder);
     void advanceFolderDragPreparation();
-    // Whether the current settings would change any of these files when dragged or exported.
     bool folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
-    // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
     juce::StringArray folderDragExportFiles (const juce::File& folder);
     void showFolderDragNotice (const juce::String& text);
     using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
-    quillo::ui::FolderDragOut& getFolderDrag() const noexcept { return *folderDrag; }
-    // A changed copy of each file written next to it (the file menu's "Save Copy with Transformations").
     void saveChangedCopies (const std::vector<juce::int64>& ids);
-    // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    // Folders and files dropped on the window, and the smart import after their scans.
-    quillo::ui::WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
-    // Folder export with transformations (shell/FolderExport): the card, then the job in 30 ms steps.
     void exportFolderWithChanges (const juce::File& folder);
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
-    quillo::ui::FolderExport& getFolderExport() const noexcept { return *folderExport; }
+    quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
     //==== The MidiStack grid (GridController) =====================================
     void showMidiStackSetMenu();
@@ -753,8 +739,6 @@ private:
     std::unique_ptr<quillo::ui::SidebarState> sidebarState;
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     void buildSidebarController();
-    std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
-    void wireFolderCopy();
     // The scan and file-list busy rules the sidebar's background jobs share.
     quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
@@ -873,12 +857,9 @@ private:
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
 
-    // Files in and out of the window: folder drag preparation, notice, drops, smart import.
-    void wireFilesInOut();
-    void buildFolderDrag();
-    std::unique_ptr<quillo::ui::FolderDragOut> folderDrag;
-    std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
-    std::unique_ptr<quillo::ui::FolderExport> folderExport;
+    // Files in and out of the window, and the window's one file chooser.
+    void buildFilesInOut();
+    std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
     //==== Live window (start-up, the poll, the processor's callbacks) ============
     void installProcessorCallbacks();
