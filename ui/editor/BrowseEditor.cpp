@@ -237,7 +237,7 @@ void QuilloBrowseEditor::finishStartup()
     scanCancelButton.setButtonText (TRANS ("Cancel"));
     content->addChildComponent (scanCancelButton);
     sidebar->buildSectionButtons();
-    scanCancelButton.onClick = [this] { cancelLibraryScan(); };
+    scanCancelButton.onClick = [this] { sidebar->cancelLibraryScan(); };
     updateLeftButtons();
     buildKeys();
 
@@ -276,7 +276,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 live.pendingRevealFileId = id;
     }
@@ -522,11 +522,70 @@ void QuilloBrowseEditor::showHelp()
 
 void QuilloBrowseEditor::buildSidebar()
 {
-    sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
-    buildSidebarController();
+    quillo::ui::SidebarController::Window window;
+    window.parent = this;
+    window.menuLook = &lookAndFeel;
+    window.overlays = overlays.get();
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
+    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
+    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.toggleSection = [this] (bool collections)
+    {
+        if (collections)
+            quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
+        else
+            quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
+        sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
+        settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
+        settings.setBrowseFoldersCollapsed (foldersCollapsed);
+        layoutContent();
+    };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.watchedRoots = [this] { return currentWatchedRoots(); };
+    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
+    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { importMidiFilesToFolder (p, ids, f, move); };
+    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
+    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
+                                      const juce::String& confirmText, std::function<void()> action)
+    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
+    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
+    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
+    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
+    window.fileMenuActions = [this] { return fileMenuActions(); };
+    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
+    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.clearNotePatternCache = [this] { patternCache->clear(); };
+    window.now = [this] { return pollClock(); };
+    auto& activity = window.activity;
+    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
+    activity.queryEngineBusy = [this]
+    {
+        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
+            return tabs[(size_t) activeTab]->engine->isRunning();
+        return liveEngine != nullptr && liveEngine->isRunning();
+    };
+    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
+    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, live.activeCollections,
+                                                               live.folderSelection, closedFlag, std::move (window));
+    sidebar->followPoll (*windowEvents);
     sidebar->buildPinnedChips();
 
-    auto& s = *sidebarState;
+    auto& s = sidebar->getState();
     s.collectionCountsOn = startSettings.showCollectionCounts;
     s.keyExpanded = startSettings.collKeyExpanded;
     s.tempoExpanded = startSettings.collTempoExpanded;
@@ -547,50 +606,33 @@ void QuilloBrowseEditor::buildSidebar()
     };
     sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
 
-    leftResizer = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
+    auto widthHandle = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
     {
         settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, leftPanelWidth));
         settings.setBrowseInspectorWidth (inspectorWidth);
     });
-    leftResizer->onDragStart = [this]
+    widthHandle->onDragStart = [this]
     {
         dragStartValue = leftPanelLaidOutWidth;
         dragStartInspectorWidth = inspectorLaidOutWidth;
     };
-    leftResizer->onDrag = [this] (int dx)
+    widthHandle->onDrag = [this] (int dx)
     {
         const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, logicalW);
         leftPanelWidth = widths.left;
         inspectorWidth = widths.inspector;
         layoutContent();
     };
-
-    leftRail = std::make_unique<LeftCollapsedRail>();
-    content->addChildComponent (*leftRail);
-    leftRail->onClick = [this] { leftToggle.triggerClick(); };
-    content->addAndMakeVisible (leftToggle);
-    leftToggle.onClick = [this]
+    sidebar->buildEdge (std::move (widthHandle), [this]
     {
         leftCollapsed = ! leftCollapsed;
         settings.setBrowseLeftCollapsed (leftCollapsed);
         layoutContent();
-    };
+    });
 
     sidebar->watchScrolling();
     sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
-}
-
-void QuilloBrowseEditor::toggleSidebarSection (bool collections)
-{
-    if (collections)
-        quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
-    else
-        quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
-    sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
-    settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
-    settings.setBrowseFoldersCollapsed (foldersCollapsed);
-    layoutContent();
 }
 
 bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
@@ -617,52 +659,6 @@ void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId
     sidebar->getCollectionEditing().renameSmartCollection (collectionId, newName);
 }
 
-void QuilloBrowseEditor::buildSidebarController()
-{
-    quillo::ui::SidebarController::Window window;
-    window.parent = this;
-    window.menuLook = &lookAndFeel;
-    window.overlays = overlays.get();
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
-    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
-    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
-    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
-    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.toggleSection = [this] (bool collections) { toggleSidebarSection (collections); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.watchedRoots = [this] { return currentWatchedRoots(); };
-    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
-    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { importMidiFilesToFolder (p, ids, f, move); };
-    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
-    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
-                                      const juce::String& confirmText, std::function<void()> action)
-    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
-    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
-    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
-    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
-    window.fileMenuActions = [this] { return fileMenuActions(); };
-    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
-    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
-    window.clearNotePatternCache = [this] { patternCache->clear(); };
-    window.now = [this] { return pollClock(); };
-    window.activity = backgroundActivity();
-    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
-                                                               live.folderSelection, closedFlag, std::move (window));
-    sidebar->followPoll (*windowEvents);
-}
-
 // The pinned chips are the sidebar's.
 juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
 {
@@ -683,21 +679,6 @@ void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
 const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
 {
     return sidebar->getBrowsePinnedItems();
-}
-
-quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
-{
-    quillo::ui::BackgroundActivity activity;
-    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
-    activity.queryEngineBusy = [this]
-    {
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
-            return tabs[(size_t) activeTab]->engine->isRunning();
-        return liveEngine != nullptr && liveEngine->isRunning();
-    };
-    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
-    return activity;
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -725,7 +706,7 @@ void QuilloBrowseEditor::onLibraryChanged()
         refreshFiles();
 
     if (galaxy != nullptr)
-        galaxy->libraryChanged (backgroundActivity().libraryBusy());
+        galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
     updateLeftButtons();
 }
 
@@ -739,7 +720,7 @@ void QuilloBrowseEditor::refreshCollectionBuckets()
 
 const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
 {
-    return sidebarState->primaryActiveCollection();
+    return sidebar->getState().primaryActiveCollection();
 }
 
 void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
@@ -771,7 +752,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     live.selectionFromGalaxy = false;
     if (! additive)
     {
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
     clearSimilarity();
@@ -811,8 +792,6 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
 }
 
 // The folder tree and the folder actions are the sidebar's.
-quillo::ui::QuilloFolderTree& QuilloBrowseEditor::getFolderTree() const noexcept { return sidebar->getFolderTree(); }
-quillo::ui::FolderTreeRefresh& QuilloBrowseEditor::getFolderRefresh() const noexcept { return sidebar->getFolderRefresh(); }
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
@@ -832,17 +811,6 @@ void QuilloBrowseEditor::updateLeftButtons()
 {
     if (sidebar != nullptr)
         sidebar->updateSectionButtons();
-}
-void QuilloBrowseEditor::cancelLibraryScan()
-{
-    if (processorRef.getLibraryOperations().libraryOpen().cancelRunningScan())
-    {
-        ActivityEvent event;
-        event.category = ActivityCategory::Library;
-        event.name = "scan.cancel";
-        event.message = "User cancelled library scan";
-        QuilloActivity::dispatch (event);
-    }
 }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
@@ -872,7 +840,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
-    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
@@ -976,9 +944,9 @@ void QuilloBrowseEditor::buildBrowseController()
     window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         bool first = true;
-        if (auto* root = getFolderTree().getRootItem())
+        if (auto* root = sidebar->getFolderTree().getRootItem())
             for (int i = 0; i < root->getNumSubItems(); ++i)
                 if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
                     node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
@@ -1439,7 +1407,7 @@ void QuilloBrowseEditor::buildSettingsHost()
 void QuilloBrowseEditor::buildLegacyImportHost()
 {
     quillo::ui::LegacyImportHost::Window window;
-    window.sidebarState = [this] { return sidebarState.get(); };
+    window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.cancelTabQueries = [this]
@@ -2031,7 +1999,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     persistActiveBrowseSource();
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (-1);
         sidebar->getFolderTree().clearSelectedItems();
         if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
@@ -2169,7 +2137,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
 {
     {
         // The sidebar shows this tab's source, not the one left behind.
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
         sidebar->getFolderTree().clearSelectedItems();
     }
@@ -2422,7 +2390,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
     in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
     in.scanning = session->library().isLibraryScanning();
-    in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
+    in.legacyImportRunning = sidebar != nullptr && sidebar->getState().legacyImportRunning;
     in.emptyStateShown = noResultsLabel.isVisible();
     in.helpOpen = helpOverlay() != nullptr;
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
@@ -2884,13 +2852,13 @@ void QuilloBrowseEditor::layoutContent()
     const int left = juce::jmin (columns.left, W);
     leftPanelLaidOutWidth = left;
 
-    layoutSidebar (left, headerH, bodyH);
+    sidebar->layout (left, headerH, bodyH, leftCollapsed, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
     layoutMiddle (left, columns.mid, headerH, bodyH);
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
 
-    for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
-                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) &sidebar->getSectionResizer(),
+    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
+                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
     if (auto* importOverlay = legacyImportHost->getOverlay())
@@ -2900,27 +2868,6 @@ void QuilloBrowseEditor::layoutContent()
     }
     // Last, so an open help layer veils the toggles and handles raised above.
     updateHelpRegions (W, headerH, left, columns.mid, bodyH);
-}
-
-void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
-{
-    if (leftCollapsed)
-    {
-        leftRail->setBounds (0, headerH, 30, bodyH);
-        leftRail->setVisible (true);
-        leftToggle.setBounds (6, headerH, 18, 18);
-        leftResizer->setVisible (false);
-        sidebar->hideSections (left);
-        return;
-    }
-
-    leftRail->setBounds ({});
-    leftRail->setVisible (false);
-    const int chipsH = sidebar->layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
-    const int chipsX = juce::jmin (24, left);
-    leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
-    leftResizer->setVisible (true);
-    leftResizer->setBounds (left - 3, headerH, 6, bodyH);
 }
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
@@ -3015,21 +2962,23 @@ void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
 {
+    auto& leftToggle = sidebar->getLeftToggle();
+    auto& leftRail = sidebar->getLeftRail();
     inspectorToggle.setBounds (inspector->getX() + 8, inspector->getY() + 6, 18, 18);
     if (leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
-        if (leftRail->topInset != start)
+        if (leftRail.topInset != start)
         {
-            leftRail->topInset = start;
-            leftRail->repaint();
+            leftRail.topInset = start;
+            leftRail.repaint();
         }
     }
     const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
     leftToggle.collapsed = leftCollapsed;
     leftToggle.setTooltip (tip (leftCollapsed, "Expand folders", "Collapse folders"));
-    leftRail->tooltip = leftToggle.getTooltip();
+    leftRail.tooltip = leftToggle.getTooltip();
     inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
     if (inspectorToggle.collapsed != inspectorCollapsed)
     {
@@ -3339,7 +3288,7 @@ void QuilloBrowseEditor::followPoll()
                 {
                     attentionPulsePending = false;
                     settings.setValue ("chevronAttentionPulseSeen", true);
-                    leftToggle.startAttention();
+                    sidebar->getLeftToggle().startAttention();
                     inspectorToggle.chevron.startAttention();
                     drawer->getDrawerToggle().startAttention();
                 }
@@ -3426,7 +3375,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
     window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
-    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
@@ -3634,14 +3583,14 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     QuilloActivity::dispatch (event);
     if (saved != nullptr)
     {
-        sidebarState->flexibleExpanded = true;
+        sidebar->getState().flexibleExpanded = true;
         settings.setValue ("browseCollFlexibleExpanded", true);
     }
     if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
     {
         live.folderSelection = {};
         live.selectedFileId = 0;
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
     persistActiveBrowseSource();

@@ -81,11 +81,7 @@ class LeftScrollWatcher;
 class CollectionsListBox;
 class CollectionsListModel;
 class FolderTreeNode;
-class FolderTreeRefresh;
-class QuilloFolderTree;
-struct BackgroundActivity;
 class FolderOpTiming;
-struct SidebarState;
 class InspectorPanel;
 class InspectorActions;
 class LoopRegionStore;
@@ -400,11 +396,9 @@ public:
     void createRandomSetInList (juce::int64 referenceId);
     // The actions the file menu's entries run in this window.
     quillo::ui::FileMenuActions fileMenuActions();
-    // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
+    //==== The sidebar (shell/SidebarController) ===================================
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
-    //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
-    // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
     void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
@@ -412,8 +406,6 @@ public:
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
-    //==== Library sidebar ========================================================
-    // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
     void refreshFolders (bool force);
     void refreshCollectionBuckets();
@@ -424,8 +416,6 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
-    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept;
-    //==== Pinned chips ===========================================================
     juce::String pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const;
     void refreshPinnedBrowseChips();
     void pinCollectionToTop (const ActiveCollection& collection);
@@ -433,9 +423,6 @@ public:
     void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
     void showPinMenu();
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
-    quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
-
-    //==== Browse source titles ===================================================
     juce::StringArray selectedFolderPaths() const;
     juce::Array<juce::File> currentWatchedRoots() const;
     juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
@@ -591,11 +578,7 @@ public:
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
-    // The footer's Cancel: the running scan job and the backfill stop.
-    void cancelLibraryScan();
-    // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    // The sidebar's tree, chips, section buttons and folder actions.
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
     // The window's keys and the last-click tracker.
@@ -646,7 +629,6 @@ private:
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
-    void toggleSidebarSection (bool collections);
     void buildCentre();
     void buildGalaxy();
     void buildInspector();
@@ -688,7 +670,6 @@ private:
                          std::vector<LibraryBrowse::BrowseRow> rows);
     void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
-    void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
     // The status banner's row, shared with the column filter chips when the banner's neutral
     // text leaves room, else the chips below it; gives the height used.
@@ -734,25 +715,13 @@ private:
     void buildHeaderControls();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
-    // Sidebar: its state, then the headers, collections, pinned chips, the folder tree with
-    // its refresh, counts and reveal, the folder actions, highlights and count line.
-    std::unique_ptr<quillo::ui::SidebarState> sidebarState;
+    // Sidebar: its controller, then its width, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
-    void buildSidebarController();
-    // The scan and file-list busy rules the sidebar's background jobs share.
-    quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    std::unique_ptr<VResizer> leftResizer;
-    std::unique_ptr<LeftCollapsedRail> leftRail;
-    quillo::ui::SidebarToggleButton leftToggle { "Left collapse", quillo::ui::SidebarToggleButton::Left };
-    int leftPanelWidth = 184;
-    bool leftCollapsed = false;
-    int collectionsSplitPermille = 400;
-    bool collectionsCollapsed = false;
-    bool foldersCollapsed = false;
-    int dragStartValue = 0;
-    int dragStartInspectorWidth = 0;
+    int leftPanelWidth = 184, collectionsSplitPermille = 400;
+    bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
+    int dragStartValue = 0, dragStartInspectorWidth = 0;
 
     // Search and centre.
     SearchClearLnF searchClearLnF; // before the button that uses it
