@@ -9,6 +9,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
 #include "ui/shell/FolderDragSnapshot.h"
 
@@ -118,13 +119,13 @@ void BM_FolderDragPreparation (benchmark::State& state)
         editor->beginFolderDragPreparation (folder);
         const auto t1 = juce::Time::getMillisecondCounterHiRes();
         startMs += t1 - t0;
-        while (editor->getFolderDrag().getFolderDragSnapshot() != nullptr)
+        while (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() != nullptr)
         {
             const auto s0 = juce::Time::getMillisecondCounterHiRes();
             editor->advanceFolderDragPreparation();
             longestSliceMs = juce::jmax (longestSliceMs, juce::Time::getMillisecondCounterHiRes() - s0);
         }
-        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
+        auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
         while (prep != nullptr && ! prep->finished.load())
             juce::Thread::sleep (2);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;

@@ -71,6 +71,7 @@
 #include "ui/sidebar/FolderCopy.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
+#include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
@@ -173,7 +174,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
                                                              quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                                [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
-    buildFolderDrag();
+    buildFilesInOut();
     followPoll();
 
     queryService = std::make_unique<BrowseQueryService>();
@@ -216,7 +217,9 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildCentre();
     buildInspector();
     buildDrawer();
-    wireFilesInOut();
+    filesInOut->attachDrop (*content);
+    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
+    { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
     showUpdateNotification (processorRef.getAvailableUpdateVersion());
@@ -235,7 +238,7 @@ void QuilloBrowseEditor::finishStartup()
     scanCancelButton.setButtonText (TRANS ("Cancel"));
     content->addChildComponent (scanCancelButton);
     sidebar->buildSectionButtons();
-    scanCancelButton.onClick = [this] { cancelLibraryScan(); };
+    scanCancelButton.onClick = [this] { sidebar->cancelLibraryScan(); };
     updateLeftButtons();
     buildKeys();
 
@@ -274,7 +277,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 live.pendingRevealFileId = id;
     }
@@ -520,11 +523,70 @@ void QuilloBrowseEditor::showHelp()
 
 void QuilloBrowseEditor::buildSidebar()
 {
-    sidebarState = std::make_unique<quillo::ui::SidebarState> (live.activeCollections, live.folderSelection);
-    buildSidebarController();
+    quillo::ui::SidebarController::Window window;
+    window.parent = this;
+    window.menuLook = &lookAndFeel;
+    window.overlays = overlays.get();
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
+    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
+    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
+    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.toggleSection = [this] (bool collections)
+    {
+        if (collections)
+            quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
+        else
+            quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
+        sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
+        settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
+        settings.setBrowseFoldersCollapsed (foldersCollapsed);
+        layoutContent();
+    };
+    window.updateLeftButtons = [this] { updateLeftButtons(); };
+    window.watchedRoots = [this] { return currentWatchedRoots(); };
+    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
+    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { importMidiFilesToFolder (p, ids, f, move); };
+    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
+    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
+                                      const juce::String& confirmText, std::function<void()> action)
+    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
+    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
+    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
+    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
+    window.fileMenuActions = [this] { return browse->fileMenuActions(); };
+    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
+    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.clearNotePatternCache = [this] { patternCache->clear(); };
+    window.now = [this] { return pollClock(); };
+    auto& activity = window.activity;
+    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
+    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
+    activity.queryEngineBusy = [this]
+    {
+        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
+            return tabs[(size_t) activeTab]->engine->isRunning();
+        return liveEngine != nullptr && liveEngine->isRunning();
+    };
+    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
+    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, live.activeCollections,
+                                                               live.folderSelection, closedFlag, std::move (window));
+    sidebar->followPoll (*windowEvents);
     sidebar->buildPinnedChips();
 
-    auto& s = *sidebarState;
+    auto& s = sidebar->getState();
     s.collectionCountsOn = startSettings.showCollectionCounts;
     s.keyExpanded = startSettings.collKeyExpanded;
     s.tempoExpanded = startSettings.collTempoExpanded;
@@ -534,7 +596,6 @@ void QuilloBrowseEditor::buildSidebar()
     s.keyShowMinor = startSettings.keyShowMinor;
     sidebar->buildCollections (collectionsCollapsed);
     sidebar->buildFolders (foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
-    wireFolderCopy();
     sidebar->buildHighlights();
 
     auto& sectionResizer = sidebar->getSectionResizer();
@@ -546,50 +607,33 @@ void QuilloBrowseEditor::buildSidebar()
     };
     sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
 
-    leftResizer = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
+    auto widthHandle = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
     {
         settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, leftPanelWidth));
         settings.setBrowseInspectorWidth (inspectorWidth);
     });
-    leftResizer->onDragStart = [this]
+    widthHandle->onDragStart = [this]
     {
         dragStartValue = leftPanelLaidOutWidth;
         dragStartInspectorWidth = inspectorLaidOutWidth;
     };
-    leftResizer->onDrag = [this] (int dx)
+    widthHandle->onDrag = [this] (int dx)
     {
         const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, logicalW);
         leftPanelWidth = widths.left;
         inspectorWidth = widths.inspector;
         layoutContent();
     };
-
-    leftRail = std::make_unique<LeftCollapsedRail>();
-    content->addChildComponent (*leftRail);
-    leftRail->onClick = [this] { leftToggle.triggerClick(); };
-    content->addAndMakeVisible (leftToggle);
-    leftToggle.onClick = [this]
+    sidebar->buildEdge (std::move (widthHandle), [this]
     {
         leftCollapsed = ! leftCollapsed;
         settings.setBrowseLeftCollapsed (leftCollapsed);
         layoutContent();
-    };
+    });
 
     sidebar->watchScrolling();
     sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
-}
-
-void QuilloBrowseEditor::toggleSidebarSection (bool collections)
-{
-    if (collections)
-        quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
-    else
-        quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
-    sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
-    settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
-    settings.setBrowseFoldersCollapsed (foldersCollapsed);
-    layoutContent();
 }
 
 bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
@@ -616,52 +660,6 @@ void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId
     sidebar->getCollectionEditing().renameSmartCollection (collectionId, newName);
 }
 
-void QuilloBrowseEditor::buildSidebarController()
-{
-    quillo::ui::SidebarController::Window window;
-    window.parent = this;
-    window.menuLook = &lookAndFeel;
-    window.overlays = overlays.get();
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
-    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
-    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
-    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
-    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.toggleSection = [this] (bool collections) { toggleSidebarSection (collections); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.watchedRoots = [this] { return currentWatchedRoots(); };
-    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
-    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { importMidiFilesToFolder (p, ids, f, move); };
-    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
-    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
-                                      const juce::String& confirmText, std::function<void()> action)
-    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
-    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
-    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
-    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
-    window.fileMenuActions = [this] { return browse->fileMenuActions(); };
-    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
-    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
-    window.clearNotePatternCache = [this] { patternCache->clear(); };
-    window.now = [this] { return pollClock(); };
-    window.activity = backgroundActivity();
-    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, *sidebarState, live.activeCollections,
-                                                               live.folderSelection, closedFlag, std::move (window));
-    sidebar->followPoll (*windowEvents);
-}
-
 // The pinned chips are the sidebar's.
 juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
 {
@@ -682,21 +680,6 @@ void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
 const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
 {
     return sidebar->getBrowsePinnedItems();
-}
-
-quillo::ui::BackgroundActivity QuilloBrowseEditor::backgroundActivity()
-{
-    quillo::ui::BackgroundActivity activity;
-    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
-    activity.queryEngineBusy = [this]
-    {
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
-            return tabs[(size_t) activeTab]->engine->isRunning();
-        return liveEngine != nullptr && liveEngine->isRunning();
-    };
-    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
-    return activity;
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -724,7 +707,7 @@ void QuilloBrowseEditor::onLibraryChanged()
         refreshFiles();
 
     if (galaxy != nullptr)
-        galaxy->libraryChanged (backgroundActivity().libraryBusy());
+        galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
     updateLeftButtons();
 }
 
@@ -738,7 +721,7 @@ void QuilloBrowseEditor::refreshCollectionBuckets()
 
 const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
 {
-    return sidebarState->primaryActiveCollection();
+    return sidebar->getState().primaryActiveCollection();
 }
 
 void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
@@ -770,7 +753,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     live.selectionFromGalaxy = false;
     if (! additive)
     {
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
     clearSimilarity();
@@ -810,8 +793,6 @@ QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce
 }
 
 // The folder tree and the folder actions are the sidebar's.
-quillo::ui::QuilloFolderTree& QuilloBrowseEditor::getFolderTree() const noexcept { return sidebar->getFolderTree(); }
-quillo::ui::FolderTreeRefresh& QuilloBrowseEditor::getFolderRefresh() const noexcept { return sidebar->getFolderRefresh(); }
 void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                                       std::function<void()> action)
 {
@@ -832,17 +813,6 @@ void QuilloBrowseEditor::updateLeftButtons()
     if (sidebar != nullptr)
         sidebar->updateSectionButtons();
 }
-void QuilloBrowseEditor::cancelLibraryScan()
-{
-    if (processorRef.getLibraryOperations().libraryOpen().cancelRunningScan())
-    {
-        ActivityEvent event;
-        event.category = ActivityCategory::Library;
-        event.name = "scan.cancel";
-        event.message = "User cancelled library scan";
-        QuilloActivity::dispatch (event);
-    }
-}
 void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
 void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
 {
@@ -851,8 +821,8 @@ void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::i
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
     sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
-    if (windowFolderDrop != nullptr)
-        windowFolderDrop->onFolderScanFinished (folderId, completed);
+    if (filesInOut->hasWindowFolderDrop())
+        filesInOut->getWindowFolderDrop().onFolderScanFinished (folderId, completed);
 }
 
 void QuilloBrowseEditor::buildGalaxy()
@@ -871,7 +841,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
-    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
@@ -968,9 +938,9 @@ void QuilloBrowseEditor::buildBrowseController()
     window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         bool first = true;
-        if (auto* root = getFolderTree().getRootItem())
+        if (auto* root = sidebar->getFolderTree().getRootItem())
             for (int i = 0; i < root->getNumSubItems(); ++i)
                 if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
                     node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
@@ -1429,7 +1399,7 @@ void QuilloBrowseEditor::buildSettingsHost()
 void QuilloBrowseEditor::buildLegacyImportHost()
 {
     quillo::ui::LegacyImportHost::Window window;
-    window.sidebarState = [this] { return sidebarState.get(); };
+    window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.cancelTabQueries = [this]
@@ -1665,7 +1635,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     persistActiveBrowseSource();
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (-1);
         sidebar->getFolderTree().clearSelectedItems();
         if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
@@ -1805,7 +1775,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
 {
     {
         // The sidebar shows this tab's source, not the one left behind.
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
         sidebar->getFolderTree().clearSelectedItems();
     }
@@ -1953,7 +1923,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
     in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
     in.scanning = session->library().isLibraryScanning();
-    in.legacyImportRunning = sidebarState != nullptr && sidebarState->legacyImportRunning;
+    in.legacyImportRunning = sidebar != nullptr && sidebar->getState().legacyImportRunning;
     in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
     in.helpOpen = helpOverlay() != nullptr;
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
@@ -2353,13 +2323,13 @@ void QuilloBrowseEditor::layoutContent()
     const int left = juce::jmin (columns.left, W);
     leftPanelLaidOutWidth = left;
 
-    layoutSidebar (left, headerH, bodyH);
+    sidebar->layout (left, headerH, bodyH, leftCollapsed, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
     layoutMiddle (left, columns.mid, headerH, bodyH);
     layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
     layoutToggles (headerH);
 
-    for (auto* c : { (juce::Component*) &leftToggle, (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
-                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) leftResizer.get(), (juce::Component*) &sidebar->getSectionResizer(),
+    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
+                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
     if (auto* importOverlay = legacyImportHost->getOverlay())
@@ -2369,27 +2339,6 @@ void QuilloBrowseEditor::layoutContent()
     }
     // Last, so an open help layer veils the toggles and handles raised above.
     updateHelpRegions (W, headerH, left, columns.mid, bodyH);
-}
-
-void QuilloBrowseEditor::layoutSidebar (int left, int headerH, int bodyH)
-{
-    if (leftCollapsed)
-    {
-        leftRail->setBounds (0, headerH, 30, bodyH);
-        leftRail->setVisible (true);
-        leftToggle.setBounds (6, headerH, 18, 18);
-        leftResizer->setVisible (false);
-        sidebar->hideSections (left);
-        return;
-    }
-
-    leftRail->setBounds ({});
-    leftRail->setVisible (false);
-    const int chipsH = sidebar->layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
-    const int chipsX = juce::jmin (24, left);
-    leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
-    leftResizer->setVisible (true);
-    leftResizer->setBounds (left - 3, headerH, 6, bodyH);
 }
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
@@ -2485,21 +2434,23 @@ void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
 {
+    auto& leftToggle = sidebar->getLeftToggle();
+    auto& leftRail = sidebar->getLeftRail();
     inspectorToggle.setBounds (inspector->getX() + 8, inspector->getY() + 6, 18, 18);
     if (leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
-        if (leftRail->topInset != start)
+        if (leftRail.topInset != start)
         {
-            leftRail->topInset = start;
-            leftRail->repaint();
+            leftRail.topInset = start;
+            leftRail.repaint();
         }
     }
     const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
     leftToggle.collapsed = leftCollapsed;
     leftToggle.setTooltip (tip (leftCollapsed, "Expand folders", "Collapse folders"));
-    leftRail->tooltip = leftToggle.getTooltip();
+    leftRail.tooltip = leftToggle.getTooltip();
     inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
     if (inspectorToggle.collapsed != inspectorCollapsed)
     {
@@ -2547,9 +2498,17 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
         sidebar->updateSelectionHighlights();
 }
 
-void QuilloBrowseEditor::wireFolderCopy()
+void QuilloBrowseEditor::buildFilesInOut()
 {
-    quillo::ui::FolderCopy::Hooks hooks;
+    quillo::ui::FilesInOut::Window window;
+    auto& drag = window.drag;
+    drag.parent = this;
+    drag.dragActive = [this] { return isDragAndDropActive(); };
+    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    drag.loopRegions = [this] { return loopRegionStore.get(); };
+
+    auto& hooks = window.copy;
     hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
     { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
@@ -2583,38 +2542,8 @@ void QuilloBrowseEditor::wireFolderCopy()
     { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
-    hooks.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
-    folderCopy = std::make_unique<quillo::ui::FolderCopy> (std::move (hooks), closedFlag);
-}
 
-void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
-{
-    folderCopy->copyFolderIntoFolder (source, target);
-}
-
-void QuilloBrowseEditor::buildFolderDrag()
-{
-    quillo::ui::FolderDragOut::Window window;
-    window.parent = this;
-    window.dragActive = [this] { return isDragAndDropActive(); };
-    window.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
-    folderDrag = std::make_unique<quillo::ui::FolderDragOut> (session->library(), session->toolSettings(), session->output(), std::move (window));
-    folderDrag->followPoll (*windowEvents);
-}
-void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { folderDrag->beginPreparation (folder); }
-void QuilloBrowseEditor::advanceFolderDragPreparation() { folderDrag->advancePreparation(); }
-bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
-{
-    return folderDrag->wouldChange (files);
-}
-juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return folderDrag->exportFiles (folder); }
-void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { folderDrag->showNotice (text); }
-
-void QuilloBrowseEditor::wireFilesInOut()
-{
-    quillo::ui::WindowFolderDrop::Window dropWindow;
+    auto& dropWindow = window.drop;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
     dropWindow.watchedRoots = [this] { return currentWatchedRoots(); };
@@ -2640,16 +2569,12 @@ void QuilloBrowseEditor::wireFilesInOut()
         openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
-    windowFolderDrop = std::make_unique<quillo::ui::WindowFolderDrop> (session->library(), *content, closedFlag, std::move (dropWindow));
 
-    quillo::ui::FolderExport::Window exportWindow;
+    auto& exportWindow = window.exportWindow;
     exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
-    folderExport = std::make_unique<quillo::ui::FolderExport> (session->library(), session->toolSettings(), *overlays, closedFlag,
-                                                               std::move (exportWindow));
     // One system chooser at a time; it is destroyed only after its own callback returned.
-    folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done)
+    window.chooseExportTarget = [this] (std::function<void (juce::File)> done)
     {
         if (activeFileChooser != nullptr)
             return;
@@ -2669,24 +2594,37 @@ void QuilloBrowseEditor::wireFilesInOut()
                                             done (result);
                                         });
     };
-    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
-    { onFolderScanFinished (id, ok, changed); };
+    filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
+                                                           *windowEvents, closedFlag, std::move (window));
 }
 
-bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return windowFolderDrop->isInterestedInFileDrag (paths); }
-void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { windowFolderDrop->fileDragEnter (paths); }
-void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { windowFolderDrop->fileDragMove(); }
-void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { windowFolderDrop->fileDragExit(); }
-void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { windowFolderDrop->filesDropped (paths); }
+void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
+{
+    filesInOut->getFolderCopy().copyFolderIntoFolder (source, target);
+}
+void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { filesInOut->getFolderDrag().beginPreparation (folder); }
+void QuilloBrowseEditor::advanceFolderDragPreparation() { filesInOut->getFolderDrag().advancePreparation(); }
+bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+{
+    return filesInOut->getFolderDrag().wouldChange (files);
+}
+juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return filesInOut->getFolderDrag().exportFiles (folder); }
+void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { filesInOut->getFolderDrag().showNotice (text); }
+
+bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
+void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().fileDragEnter (paths); }
+void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { filesInOut->getWindowFolderDrop().fileDragMove(); }
+void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { filesInOut->getWindowFolderDrop().fileDragExit(); }
+void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().filesDropped (paths); }
 void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder,
                                                   bool move)
 {
-    windowFolderDrop->importMidiFilesToFolder (paths, ids, folder, move);
+    filesInOut->getWindowFolderDrop().importMidiFilesToFolder (paths, ids, folder, move);
 }
-void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { windowFolderDrop->saveChangedCopies (ids); }
+void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); }
 
-void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { folderExport->exportFolderWithChanges (folder); }
-void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { folderExport->runBulkExportStep (std::move (job)); }
+void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); }
+void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { filesInOut->getFolderExport().runBulkExportStep (std::move (job)); }
 
 void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
 {
@@ -2694,24 +2632,24 @@ void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::So
     QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
                       + " mouse=" + mouse.toString());
     if (sidebar != nullptr)
-        getFolderTree().beginInternalDragFeedback (details.description);
-    folderDrag->dragStarted (details.description);
+        sidebar->getFolderTree().beginInternalDragFeedback (details.description);
+    filesInOut->getFolderDrag().dragStarted (details.description);
 }
 
 void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
     QuilloLog::write ("drag ended");
     if (! closedFlag->load() && sidebar != nullptr)
-        getFolderTree().endMidiDragFeedback();
-    folderDrag->dragEnded();
+        sidebar->getFolderTree().endMidiDragFeedback();
+    filesInOut->getFolderDrag().dragEnded();
 }
 
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     processorRef.activeSmartCollectionId = {};
-    if (folderExport != nullptr)
-        folderExport->cancel();
+    if (filesInOut != nullptr)
+        filesInOut->getFolderExport().cancel();
     processorRef.onLoopRegionKeysMoved = nullptr;
     processorRef.onStackCellFlash = nullptr;
     processorRef.onStackColumnFill = nullptr;
@@ -2821,7 +2759,7 @@ void QuilloBrowseEditor::followPoll()
                 {
                     attentionPulsePending = false;
                     settings.setValue ("chevronAttentionPulseSeen", true);
-                    leftToggle.startAttention();
+                    sidebar->getLeftToggle().startAttention();
                     inspectorToggle.chevron.startAttention();
                     drawer->getDrawerToggle().startAttention();
                 }
@@ -2908,7 +2846,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
     window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
-    window.libraryBusy = [this] { return backgroundActivity().libraryBusy(); };
+    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
@@ -3116,14 +3054,14 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     QuilloActivity::dispatch (event);
     if (saved != nullptr)
     {
-        sidebarState->flexibleExpanded = true;
+        sidebar->getState().flexibleExpanded = true;
         settings.setValue ("browseCollFlexibleExpanded", true);
     }
     if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
     {
         live.folderSelection = {};
         live.selectedFileId = 0;
-        const quillo::ui::ScopedRaise quiet (sidebarState->suppressSelectionCallbacks);
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
     persistActiveBrowseSource();

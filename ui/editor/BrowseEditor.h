@@ -80,12 +80,7 @@ class LeftScrollWatcher;
 class CollectionsListBox;
 class CollectionsListModel;
 class FolderTreeNode;
-class FolderTreeRefresh;
-class QuilloFolderTree;
-class FolderCopy;
-struct BackgroundActivity;
 class FolderOpTiming;
-struct SidebarState;
 class InspectorPanel;
 class InspectorActions;
 class LoopRegionStore;
@@ -98,10 +93,8 @@ class DrawerTabStrip;
 class GenreEditorPanel;
 class StartupSetup;
 class UpdateNotice;
-class FolderDragOut;
+class FilesInOut;
 struct FolderDragSnapshot;
-class WindowFolderDrop;
-class FolderExport;
 struct BulkExportJob;
 class ProcessorCallbacks;
 class StatusFooter;
@@ -241,7 +234,6 @@ public:
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
     // A subfolder row dropped on a folder row: copied in as a new subfolder.
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
-    quillo::ui::FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
@@ -368,11 +360,9 @@ public:
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
     void createRandomSetInList (juce::int64 referenceId);
-    // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
+    //==== The sidebar (shell/SidebarController) ===================================
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
-    //==== Folder actions: the folder menu, bulk confirmations, relocation, adding (the sidebar's) ====
-    // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
     void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
@@ -380,8 +370,6 @@ public:
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
-    //==== Library sidebar ========================================================
-    // The sidebar follows the library: rows in place, collections rebuilt.
     void onLibraryChanged();
     void refreshFolders (bool force);
     void refreshCollectionBuckets();
@@ -392,8 +380,6 @@ public:
     FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
     FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
     const ActiveCollection& primaryActiveCollection() const;
-    quillo::ui::QuilloFolderTree& getFolderTree() const noexcept;
-    //==== Pinned chips ===========================================================
     juce::String pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const;
     void refreshPinnedBrowseChips();
     void pinCollectionToTop (const ActiveCollection& collection);
@@ -401,9 +387,6 @@ public:
     void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
     void showPinMenu();
     const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
-    quillo::ui::FolderTreeRefresh& getFolderRefresh() const noexcept;
-
-    //==== Browse source titles ===================================================
     juce::StringArray selectedFolderPaths() const;
     juce::Array<juce::File> currentWatchedRoots() const;
     juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
@@ -546,39 +529,25 @@ public:
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
-    // The footer's Cancel: the running scan job and the backfill stop.
-    void cancelLibraryScan();
-    // New watched roots in a tab of their own; the previous untouched one gives way.
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
-    // The sidebar's tree, chips, section buttons and folder actions.
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
     // The window's keys and the last-click tracker.
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
-    //==== Files in and out of the window: folder drags, drops, copies in ==========
-    // Folder drag preparation (shell/FolderDragOut): the snapshot built in 8 ms slices,
-    // then rendered by a FolderDragPreparer on its own thread.
+    //==== Files in and out of the window (shell/FilesInOut) ========================
     void beginFolderDragPreparation (const juce::File& folder);
     void advanceFolderDragPreparation();
-    // Whether the current settings would change any of these files when dragged or exported.
     bool folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
-    // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
     juce::StringArray folderDragExportFiles (const juce::File& folder);
     void showFolderDragNotice (const juce::String& text);
     using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
-    quillo::ui::FolderDragOut& getFolderDrag() const noexcept { return *folderDrag; }
-    // A changed copy of each file written next to it (the file menu's "Save Copy with Transformations").
     void saveChangedCopies (const std::vector<juce::int64>& ids);
-    // A finished folder scan: open subfolders recounted, copied folders revealed, the smart import.
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    // Folders and files dropped on the window, and the smart import after their scans.
-    quillo::ui::WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
-    // Folder export with transformations (shell/FolderExport): the card, then the job in 30 ms steps.
     void exportFolderWithChanges (const juce::File& folder);
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
-    quillo::ui::FolderExport& getFolderExport() const noexcept { return *folderExport; }
+    quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
     //==== The MidiStack grid (GridController) =====================================
     void showMidiStackSetMenu();
@@ -611,7 +580,6 @@ private:
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
-    void toggleSidebarSection (bool collections);
     void buildCentre();
     void buildGalaxy();
     void buildInspector();
@@ -635,7 +603,6 @@ private:
     void buildSearchRow();
     void buildStatusAndTabs();
 
-    void layoutSidebar (int left, int headerH, int bodyH);
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
     // The status banner's row, shared with the column filter chips when the banner's neutral
     // text leaves room, else the chips below it; gives the height used.
@@ -681,27 +648,13 @@ private:
     void buildHeaderControls();
     void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
-    // Sidebar: its state, then the headers, collections, pinned chips, the folder tree with
-    // its refresh, counts and reveal, the folder actions, highlights and count line.
-    std::unique_ptr<quillo::ui::SidebarState> sidebarState;
+    // Sidebar: its controller, then its width, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
-    void buildSidebarController();
-    std::unique_ptr<quillo::ui::FolderCopy> folderCopy;
-    void wireFolderCopy();
-    // The scan and file-list busy rules the sidebar's background jobs share.
-    quillo::ui::BackgroundActivity backgroundActivity();
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    std::unique_ptr<VResizer> leftResizer;
-    std::unique_ptr<LeftCollapsedRail> leftRail;
-    quillo::ui::SidebarToggleButton leftToggle { "Left collapse", quillo::ui::SidebarToggleButton::Left };
-    int leftPanelWidth = 184;
-    bool leftCollapsed = false;
-    int collectionsSplitPermille = 400;
-    bool collectionsCollapsed = false;
-    bool foldersCollapsed = false;
-    int dragStartValue = 0;
-    int dragStartInspectorWidth = 0;
+    int leftPanelWidth = 184, collectionsSplitPermille = 400;
+    bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
+    int dragStartValue = 0, dragStartInspectorWidth = 0;
 
     // Search and centre.
     std::unique_ptr<quillo::ui::SearchRowController> searchRow;
@@ -798,12 +751,9 @@ private:
     bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
 
-    // Files in and out of the window: folder drag preparation, notice, drops, smart import.
-    void wireFilesInOut();
-    void buildFolderDrag();
-    std::unique_ptr<quillo::ui::FolderDragOut> folderDrag;
-    std::unique_ptr<quillo::ui::WindowFolderDrop> windowFolderDrop;
-    std::unique_ptr<quillo::ui::FolderExport> folderExport;
+    // Files in and out of the window, and the window's one file chooser.
+    void buildFilesInOut();
+    std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
     //==== Live window (start-up, the poll, the processor's callbacks) ============
     void installProcessorCallbacks();

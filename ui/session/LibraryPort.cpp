@@ -88,6 +88,12 @@ bool LibraryPort::isLibraryScanning() const
     return processor.getLibraryOperations().libraryOpen().isLibraryScanning();
 }
 
+bool LibraryPort::cancelRunningScan()
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().libraryOpen().cancelRunningScan();
+}
+
 std::uint32_t LibraryPort::libraryChangeCounter() const
 {
     messageThread.assertCurrentThread();

@@ -64,6 +64,8 @@ public:
     quillo::master::FolderRelocation& relocation();
     quillo::master::FolderRemoval& removal();
     bool isLibraryScanning() const;
+    // The running scan job and the backfill stop; false when none ran.
+    bool cancelRunningScan();
     // The counters the sidebar's count and membership passes compare their answers with.
     std::uint32_t libraryChangeCounter() const;
     // The registry's library change counter, for the port and the session's poll; 0 while

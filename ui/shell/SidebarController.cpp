@@ -4,6 +4,7 @@
 // reveal of copied folders once their scan ended.
 #include "ui/shell/SidebarController.h"
 
+#include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/UserFolders.h"
 #include "app/platform/VolumeClassifier.h"
@@ -78,12 +79,13 @@ void eraseFolderFromSelection (FolderSelection& selection, const juce::String& r
 } // namespace
 
 SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, juce::Component& contentToUse,
-                                      SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
-                                      FolderSelection& folderSelectionToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+                                      std::vector<ActiveCollection>& activeCollectionsToUse, FolderSelection& folderSelectionToUse,
+                                      std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : library (libraryToUse),
       settings (settingsToUse),
       content (contentToUse),
-      state (stateToUse),
+      ownedState (std::make_unique<SidebarState> (activeCollectionsToUse, folderSelectionToUse)),
+      state (*ownedState),
       activeCollections (activeCollectionsToUse),
       folderSelection (folderSelectionToUse),
       closedFlag (std::move (closed)),
@@ -147,6 +149,38 @@ void SidebarController::setSectionsCollapsed (bool collectionsCollapsed, bool fo
 {
     collectionsHeader->setCollapsed (collectionsCollapsed, true);
     foldersHeader->setCollapsed (foldersCollapsed, true);
+}
+
+void SidebarController::buildEdge (std::unique_ptr<VResizer> widthHandle, std::function<void()> toggleCollapsed)
+{
+    leftResizer = std::move (widthHandle);
+    leftRail = std::make_unique<LeftCollapsedRail>();
+    content.addChildComponent (*leftRail);
+    leftRail->onClick = [this] { leftToggle.triggerClick(); };
+    content.addAndMakeVisible (leftToggle);
+    leftToggle.onClick = std::move (toggleCollapsed);
+}
+
+void SidebarController::layout (int left, int headerH, int bodyH, bool leftCollapsed, bool collectionsCollapsed, bool foldersCollapsed,
+                                int splitPermille)
+{
+    if (leftCollapsed)
+    {
+        leftRail->setBounds (0, headerH, 30, bodyH);
+        leftRail->setVisible (true);
+        leftToggle.setBounds (6, headerH, 18, 18);
+        leftResizer->setVisible (false);
+        hideSections (left);
+        return;
+    }
+
+    leftRail->setBounds ({});
+    leftRail->setVisible (false);
+    const int chipsH = layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, splitPermille);
+    const int chipsX = juce::jmin (24, left);
+    leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
+    leftResizer->setVisible (true);
+    leftResizer->setBounds (left - 3, headerH, 6, bodyH);
 }
 
 void SidebarController::hideSections (int left)
@@ -1245,6 +1279,18 @@ void SidebarController::removePendingFolderReveal (juce::int64 folderId, const j
 {
     if (folderReveal != nullptr)
         folderReveal->remove (folderId, path);
+}
+
+void SidebarController::cancelLibraryScan()
+{
+    if (library.cancelRunningScan())
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::Library;
+        event.name = "scan.cancel";
+        event.message = "User cancelled library scan";
+        QuilloActivity::dispatch (event);
+    }
 }
 
 void SidebarController::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)

@@ -8,6 +8,7 @@
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/toolkit/HeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +33,7 @@ class FolderReveal;
 class FolderTreeLnF;
 class FolderTreeNode;
 class FolderTreeRefresh;
+class LeftCollapsedRail;
 class LeftScrollWatcher;
 class LibraryPort;
 class MembershipBuilds;
@@ -42,6 +44,7 @@ class SectionHeader;
 class SectionResizer;
 class SlidingSelectionHighlight;
 class StyledButton;
+class VResizer;
 struct FileMenuActions;
 struct SidebarState;
 
@@ -106,7 +109,7 @@ public:
     };
 
     // The sidebar follows the live source's collections and folders.
-    SidebarController (LibraryPort& library, QuilloSettings& settings, juce::Component& content, SidebarState& state,
+    SidebarController (LibraryPort& library, QuilloSettings& settings, juce::Component& content,
                        std::vector<ActiveCollection>& activeCollections, FolderSelection& folderSelection,
                        std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
     ~SidebarController();
@@ -122,8 +125,13 @@ public:
     void buildSectionButtons();
     // The highlights follow the lists' scrolling.
     void watchScrolling();
+    // The sidebar's edge: the width handle the window made, then the collapsed rail and
+    // the collapse toggle, which join content.
+    void buildEdge (std::unique_ptr<VResizer> widthHandle, std::function<void()> toggleCollapsed);
 
     //==== Layout =================================================================
+    // The edge and the sections; the folded sidebar shows the rail alone.
+    void layout (int left, int headerH, int bodyH, bool leftCollapsed, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille);
     // The chips, the two sections and the handle between them; gives the chips' height.
     int layoutSections (int left, int top, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille);
     // The folded sidebar shows none of them.
@@ -135,6 +143,13 @@ public:
     SectionHeader& getCollectionsHeader() const noexcept { return *collectionsHeader; }
     SectionResizer& getSectionResizer() const noexcept { return *sectionResizer; }
     CountUpLabel& getFileCountLabel() const noexcept { return *fileCountLabel; }
+    VResizer& getLeftResizer() const noexcept { return *leftResizer; }
+    LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
+    SidebarToggleButton& getLeftToggle() noexcept { return leftToggle; }
+    // The scan and file-list busy rules the sidebar's background jobs share.
+    const BackgroundActivity& getActivity() const noexcept { return window.activity; }
+    // What the collections list and the folder tree read besides the live source.
+    SidebarState& getState() const noexcept { return state; }
 
     //==== Collections ============================================================
     // The list rebuilt from the library, the primary collection selected, counts refreshed.
@@ -212,6 +227,8 @@ public:
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
     void addFolderFromPath (const juce::File& folder);
+    // The footer's Cancel: the running scan job and the backfill stop.
+    void cancelLibraryScan();
     bool isAddFolderChooserOpen() const noexcept { return addFolderChooserOpen; }
     // The dialogs and choosers of the folder flows (tests put in their own).
     void setFolderQuestions (std::unique_ptr<FolderQuestions> questions);
@@ -238,6 +255,7 @@ private:
     LibraryPort& library;
     QuilloSettings& settings;
     juce::Component& content;
+    const std::unique_ptr<SidebarState> ownedState;
     SidebarState& state;
     // The live source's collections and folders.
     std::vector<ActiveCollection>& activeCollections;
@@ -275,6 +293,9 @@ private:
     std::unique_ptr<CollectionCounts> collectionCounts;
     std::unique_ptr<CountUpLabel> fileCountLabel;
     std::vector<WindowEventSubscription> pollSubscriptions;
+    std::unique_ptr<VResizer> leftResizer;
+    std::unique_ptr<LeftCollapsedRail> leftRail;
+    SidebarToggleButton leftToggle { "Left collapse", SidebarToggleButton::Left };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

@@ -4,6 +4,7 @@
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/BrowseTabStrip.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 using namespace quillo::test;
@@ -83,7 +84,7 @@ TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
     e.applyCollectionActivation ({ 1, {}, 0 }, false);
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
-    EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
+    EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
     EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
 }
 

@@ -51,13 +51,13 @@ protected:
 
     quillo::ui::FolderTreeNode* copiedNode() const
     {
-        return quillo::ui::FolderTreeRefresh::findRealizedFolderNodeByPath (editor->getFolderTree().getRootItem(), copied.getFullPathName());
+        return quillo::ui::FolderTreeRefresh::findRealizedFolderNodeByPath (editor->getSidebar().getFolderTree().getRootItem(), copied.getFullPathName());
     }
 
     // The row's left edge, inside the row but before its icon, in window pixels.
     juce::Colour copiedRowColour() const
     {
-        auto& tree = editor->getFolderTree();
+        auto& tree = editor->getSidebar().getFolderTree();
         const auto row = copiedNode()->getItemPosition (true);
         return window->colourAt (editor->getLocalPoint (&tree, juce::Point<int> (row.getX() + 3, row.getCentreY())));
     }
@@ -143,9 +143,9 @@ TEST_F (FolderRevealWindow, AnUnfinishedScanOrAFolderWithoutLibraryFilesKeepsThe
 TEST_F (FolderRevealWindow, AChangingScanRecountsTheOpenSubfolders)
 {
     auto& e = openWithClock();
-    auto& context = e.getFolderRefresh().context;
+    auto& context = e.getSidebar().getFolderRefresh().context;
     const auto key = copied.getFullPathName();
-    auto* row = e.getFolderRefresh().rootNode()->childNode (0);
+    auto* row = e.getSidebar().getFolderRefresh().rootNode()->childNode (0);
     ASSERT_NE (row, nullptr);
     row->setOpen (true);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return context.folderCountCache.count (key) != 0 && context.folderCountCache[key] == 1; }, quillo::test::failureDeadline));
@@ -175,13 +175,13 @@ TEST_F (FolderRevealWindow, ACollapsedFoldersSectionDropsTheEntry)
 TEST_F (FolderRevealWindow, AFolderOnANetworkVolumeIsInsertedInNameOrder)
 {
     auto& e = openWithClock();
-    auto& context = e.getFolderRefresh().context;
+    auto& context = e.getSidebar().getFolderRefresh().context;
     // Open the watched folder while "Copied" is not on disk yet, as a network volume lists once.
     ASSERT_TRUE (copied.deleteRecursively());
     ASSERT_TRUE (music.getChildFile ("Alpha").createDirectory());
     ASSERT_TRUE (music.getChildFile ("delta").createDirectory());
     context.isNetworkPath = [root = music.getFullPathName()] (const juce::String& p) { return p.startsWith (root); };
-    auto* row = e.getFolderRefresh().rootNode()->childNode (0);
+    auto* row = e.getSidebar().getFolderRefresh().rootNode()->childNode (0);
     ASSERT_NE (row, nullptr);
     row->setOpen (true);
     ASSERT_EQ (row->getNumSubItems(), 2);

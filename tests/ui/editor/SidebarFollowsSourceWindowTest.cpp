@@ -2,6 +2,7 @@
 // library" and after a switch of tabs, not the source left behind.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
+#include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 
@@ -19,7 +20,7 @@ protected:
     juce::StringArray selectedFolders() const
     {
         juce::StringArray out;
-        auto& tree = editor->getFolderTree();
+        auto& tree = editor->getSidebar().getFolderTree();
         for (int i = 0; i < tree.getNumSelectedItems(); ++i)
             if (auto* node = dynamic_cast<quillo::ui::FolderTreeNode*> (tree.getSelectedItem (i)))
                 out.add (node->path.getFullPathName());
@@ -33,8 +34,8 @@ protected:
 TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
 {
     auto& e = *editor;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFolderTree().getRootItem() != nullptr
-                                                 && e.getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderTree().getRootItem() != nullptr
+                                                 && e.getSidebar().getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
     e.applyCollectionActivation ({ 1, {}, 0 }, false);
     ASSERT_GE (collections().getSelectedRow(), 0) << "Favorites is selected";
 
@@ -48,8 +49,8 @@ TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
 TEST_F (SidebarFollowsSourceWindow, ASwitchOfTabsShowsTheTabsOwnSource)
 {
     auto& e = *editor;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFolderTree().getRootItem() != nullptr
-                                                 && e.getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderTree().getRootItem() != nullptr
+                                                 && e.getSidebar().getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
     e.revealFileInList (ids[0]);
     ASSERT_EQ (selectedFolders(), juce::StringArray (folder()));
 

@@ -1,6 +1,7 @@
 // Files in and out of the window: a folder drag prepared in the background and
 // handed over, folders dropped from the file manager, changed copies saved in place.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
 #include "ui/shell/FolderDragSnapshot.h"
 #include "ui/shell/FolderExport.h"
@@ -72,8 +73,8 @@ protected:
     FolderDragPreparer* prepare (const juce::File& folder)
     {
         editor->beginFolderDragPreparation (folder);
-        pumpMessagesUntil ([this] { return editor->getFolderDrag().getFolderDragSnapshot() == nullptr; }, 20000ms);
-        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
+        pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; }, 20000ms);
+        auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
         if (prep != nullptr)
             pumpMessagesUntil ([prep] { return prep->finished.load(); }, 60000ms);
         return prep;
@@ -89,7 +90,7 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     // Nothing changes the subfolder's files: it is dragged as it is, with no preparer.
     const auto sub = root.getChildFile ("sub");
     EXPECT_EQ (prepare (sub), nullptr);
-    EXPECT_TRUE (editor->getFolderDrag().isFolderDragUnchanged());
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragUnchanged());
     EXPECT_EQ (editor->folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
 
     editor->getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
@@ -106,9 +107,9 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     const auto handed = editor->folderDragExportFiles (root);
     EXPECT_EQ (handed, juce::StringArray { first->outputFolder.getFullPathName() });
     EXPECT_TRUE (first->consumed);
-    ASSERT_NE (editor->getFolderDrag().getFolderDragNotice(), nullptr);
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->getWidth(), 560);
+    ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice(), nullptr);
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getWidth(), 560);
 
     // The same folder unchanged: the same preparer.
     EXPECT_EQ (prepare (root), first);
@@ -143,20 +144,20 @@ TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefuse
 
     // 1999 files are prepared; the first slice leaves most of them to later ticks.
     editor->beginFolderDragPreparation (big);
-    EXPECT_FALSE (editor->getFolderDrag().isFolderDragTooMany());
-    ASSERT_NE (editor->getFolderDrag().getFolderDragSnapshot(), nullptr);
+    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
+    ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
     EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFolderDrag().getFolderDragNotice()->text;
-    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text;
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
 
     addFile (db, rootId, big.getChildFile ("f1999.mid").getFullPathName());
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET octave_offset = 1"));
     editor->beginFolderDragPreparation (root.getChildFile ("sub"));
     EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->getFolderDrag().isFolderDragTooMany());
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragSnapshot(), nullptr);
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragPreparer(), nullptr);
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragPreparer(), nullptr);
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
 }
 
 TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
@@ -180,22 +181,22 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
                                     outside.getChildFile ("Bass").getFullPathName() };
     ASSERT_TRUE (editor->isInterestedInFileDrag (three));
     editor->fileDragEnter (three, 10, 10);
-    ASSERT_TRUE (editor->getWindowFolderDrop().getWindowDropOverlay()->isVisible());
-    EXPECT_EQ (editor->getWindowFolderDrop().getWindowDropOverlay()->text, "Drop 3 folders");
-    EXPECT_TRUE (editor->getWindowFolderDrop().getWindowDropOverlay()->accepted);
+    ASSERT_TRUE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->isVisible());
+    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->text, "Drop 3 folders");
+    EXPECT_TRUE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->accepted);
     editor->filesDropped (three, 10, 10);
-    EXPECT_FALSE (editor->getWindowFolderDrop().getWindowDropOverlay()->isVisible());
+    EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->isVisible());
     EXPECT_EQ (editor->getReceipt().getText(), "Folders added: 3");
     ASSERT_EQ (editor->getTabs().size(), tabsBefore + 1);
     EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
     EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", true));
     EXPECT_FALSE (editor->isLeftSidebarCollapsed());
-    EXPECT_EQ (editor->getWindowFolderDrop().getSmartImportOffer().pendingFolders().size(), 3u);
+    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getSmartImportOffer().pendingFolders().size(), 3u);
 
     // An already watched folder: refused caption, nothing on release.
     editor->fileDragEnter ({ three[0] }, 10, 10);
-    EXPECT_EQ (editor->getWindowFolderDrop().getWindowDropOverlay()->text, "Folder already watched");
-    EXPECT_FALSE (editor->getWindowFolderDrop().getWindowDropOverlay()->accepted);
+    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->text, "Folder already watched");
+    EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->accepted);
     editor->filesDropped ({ three[0] }, 10, 10);
     EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
     EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
@@ -227,7 +228,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     const auto target = juce::File::createTempFile ("export-target");
     ASSERT_TRUE (target.createDirectory());
     juce::File answer = root.getChildFile ("sub");
-    editor->getFolderExport().chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
+    editor->getFilesInOut().getFolderExport().chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
 
     for (int round = 0; round < 2; ++round)
     {
@@ -274,29 +275,29 @@ TEST_F (FilesInOutWindow, ADragStartBeginsThePreparationAndTheExternalDragHandsO
     description->setProperty ("folderPath", root.getFullPathName());
     const juce::DragAndDropTarget::SourceDetails details { juce::var (description.release()), editor.get(), {} };
     editor->dragOperationStarted (details);
-    EXPECT_TRUE (editor->getFolderDrag().getFolderDragSnapshot() != nullptr || editor->getFolderDrag().getFolderDragPreparer() != nullptr);
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() != nullptr || editor->getFilesInOut().getFolderDrag().getFolderDragPreparer() != nullptr);
 
     juce::StringArray handed;
     bool canMove = true;
     ASSERT_TRUE (pumpMessagesUntil ([this]
     {
-        auto* prep = editor->getFolderDrag().getFolderDragPreparer();
-        return editor->getFolderDrag().getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
+        auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
+        return editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
     }, 60000ms));
     EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally (details, handed, canMove));
     EXPECT_FALSE (canMove);
-    EXPECT_EQ (handed, juce::StringArray { editor->getFolderDrag().getFolderDragPreparer()->outputFolder.getFullPathName() });
+    EXPECT_EQ (handed, juce::StringArray { editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->outputFolder.getFullPathName() });
     // The notice lets clicks through only while a drag runs.
     editor->dragOperationEnded (details);
-    EXPECT_TRUE (editor->getFolderDrag().getFolderDragNotice()->isVisible());
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->isVisible());
     bool self = false, children = false;
-    editor->getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_TRUE (self && children);
     editor->dragOperationStarted (details);
-    editor->getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self || children);
     editor->dragOperationEnded (details);
-    editor->getFolderDrag().getFolderDragPreparer()->tempRoot.deleteRecursively();
+    editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->tempRoot.deleteRecursively();
 }
 
 TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindowCleansUp)
@@ -310,13 +311,13 @@ TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindow
     ASSERT_NE (prep, nullptr);
     EXPECT_EQ (prep->copied.load(), 0);
     EXPECT_TRUE (editor->folderDragExportFiles (empty).isEmpty());
-    EXPECT_EQ (editor->getFolderDrag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
 
     // A preparation running when the window closes: joined, its folder removed.
     editor->beginFolderDragPreparation (root);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFolderDrag().getFolderDragPreparer() != nullptr && editor->getFolderDrag().getFolderDragSnapshot() == nullptr; },
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragPreparer() != nullptr && editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; },
                                     20000ms));
-    const auto running = editor->getFolderDrag().getFolderDragPreparer()->tempRoot;
+    const auto running = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->tempRoot;
     window.reset();
     editor.reset();
     EXPECT_FALSE (running.exists());

@@ -75,13 +75,13 @@ protected:
 
     int rootCount() const
     {
-        auto* root = editor->getFolderTree().getRootItem();
+        auto* root = editor->getSidebar().getFolderTree().getRootItem();
         return root != nullptr ? root->getNumSubItems() : 0;
     }
 
     quillo::ui::FolderTreeNode* row (int index) const
     {
-        return dynamic_cast<quillo::ui::FolderTreeNode*> (editor->getFolderTree().getRootItem()->getSubItem (index));
+        return dynamic_cast<quillo::ui::FolderTreeNode*> (editor->getSidebar().getFolderTree().getRootItem()->getSubItem (index));
     }
 
     void addFiles (std::int64_t folder, const juce::String& folderPath, int count)
@@ -124,7 +124,7 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
     editor->repaint();
     window->pump();
 
-    auto& tree = editor->getFolderTree();
+    auto& tree = editor->getSidebar().getFolderTree();
     auto* missing = row (1);
     ASSERT_NE (missing, nullptr);
     ASSERT_EQ (missing->folderId, goneId);
@@ -179,7 +179,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
     // The rebuilt tree places its rows on its own queued update (until then they sit a row
     // lower, where the hidden root was): settled before a row's point is read.
     window->pump();
-    auto& tree = editor->getFolderTree();
+    auto& tree = editor->getSidebar().getFolderTree();
     const auto onRow = [&] (std::int64_t id) { return editor->getLocalPoint (&tree, tree.rowOrigin (*rowOf (id)) + juce::Point<int> (30, 10)); };
     // The point lands on the row once the window and the tree are laid out.
     const auto laidOut = [&] (std::int64_t id) {

@@ -54,7 +54,7 @@ protected:
         editor = std::make_unique<QuilloBrowseEditor> (*processor);
         window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
         EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
-        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, quillo::test::failureDeadline);
+        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getSidebar().getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, quillo::test::failureDeadline);
         drainQueuedMessages();
         return *editor;
     }
@@ -104,14 +104,14 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getActivePinKey(), "collection:static:favorites");
     EXPECT_EQ (e.getSidebar().getCollectionsList().getSelectedRow(), -1);
-    EXPECT_EQ (e.getFolderTree().getNumSelectedItems(), 0);
+    EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
     EXPECT_TRUE (bar.pinnedChips[0].active);
 
     // A subfolder chip opens the tree down to it and makes it the source.
     clickPinned ("kicks");
     EXPECT_EQ (e.getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty());
-    EXPECT_TRUE (e.getFolderTree().getRootItem()->getSubItem (0)->isOpen());
+    EXPECT_TRUE (e.getSidebar().getFolderTree().getRootItem()->getSubItem (0)->isOpen());
     EXPECT_EQ (e.getSidebar().getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
 
     // An unavailable chip is unpinned by a click anywhere on it.

@@ -56,7 +56,7 @@ protected:
 
     int rootRows() const
     {
-        auto* root = editor->getFolderTree().getRootItem();
+        auto* root = editor->getSidebar().getFolderTree().getRootItem();
         return root != nullptr ? root->getNumSubItems() : 0;
     }
 
@@ -72,7 +72,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
 {
     auto& e = open();
     ASSERT_EQ (rootRows(), 2);
-    auto& tree = e.getFolderTree();
+    auto& tree = e.getSidebar().getFolderTree();
     auto* drumsRow = dynamic_cast<quillo::ui::FolderTreeNode*> (tree.getRootItem()->getSubItem (0));
     ASSERT_NE (drumsRow, nullptr);
     EXPECT_EQ (drumsRow->displayName, "Drums");
@@ -115,7 +115,7 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     EXPECT_FALSE ((bool) settings.getValue ("browseFoldersCollapsed", true));
 
     window->click (at (folders, { 30, folders.getHeight() / 2 }));
-    EXPECT_FALSE (e.getFolderTree().isVisible());
+    EXPECT_FALSE (e.getSidebar().getFolderTree().isVisible());
     EXPECT_TRUE (e.getSidebar().getCollectionsList().isVisible()) << "collapsing both opens the other";
     EXPECT_FALSE ((bool) settings.getValue ("browseCollectionsCollapsed", true));
     EXPECT_TRUE ((bool) settings.getValue ("browseFoldersCollapsed", false));
@@ -160,7 +160,7 @@ TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)
 TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
 {
     auto& e = open();
-    auto& tree = e.getFolderTree();
+    auto& tree = e.getSidebar().getFolderTree();
     const auto src = freshFolder ("sidebar-drop-src");
     ASSERT_TRUE (src.getChildFile ("groove.mid").replaceWithText ("MThd"));
     const juce::StringArray files { src.getChildFile ("groove.mid").getFullPathName(), src.getChildFile ("notes.txt").getFullPathName() };

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/shell/FolderDragOut.h"
+#include "ui/shell/FolderExport.h"
+#include "ui/shell/WindowFolderDrop.h"
+#include "ui/sidebar/FolderCopy.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace quillo::ui
+{
+class LibraryPort;
+class OutputPort;
+class OverlayHost;
+class ToolSettingsPort;
+struct WindowEvents;
+
+// Files in and out of the window: a folder dragged out, folders and files dropped on
+// the window, a folder copied into a folder and a folder exported with transformations.
+// The folder copy and the folder export never run side by side.
+//
+// Threads: message thread, like the parts it owns.
+class FilesInOut
+{
+public:
+    // What the window answers its parts; the copy's and the export's check of each
+    // other is this object's own.
+    struct Window
+    {
+        FolderDragOut::Window drag;
+        FolderCopy::Hooks copy;
+        WindowFolderDrop::Window drop;
+        FolderExport::Window exportWindow;
+        std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
+    };
+
+    // The folder drag follows the poll from here on. The drop waits for the content
+    // (attachDrop): its overlay joins the content then.
+    FilesInOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, OverlayHost& overlays, WindowEvents& events,
+                std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    ~FilesInOut();
+
+    void attachDrop (juce::Component& content);
+
+    FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
+    FolderDragOut& getFolderDrag() const noexcept { return *folderDrag; }
+    WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
+    FolderExport& getFolderExport() const noexcept { return *folderExport; }
+    bool hasWindowFolderDrop() const noexcept { return windowFolderDrop != nullptr; }
+
+private:
+    LibraryPort& library;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    WindowFolderDrop::Window dropWindow;
+
+    std::unique_ptr<FolderCopy> folderCopy;
+    std::unique_ptr<FolderDragOut> folderDrag;
+    std::unique_ptr<WindowFolderDrop> windowFolderDrop;
+    std::unique_ptr<FolderExport> folderExport;
+
+    JUCE_DECLARE_NON_COPYABLE (FilesInOut)
+};
+} // namespace quillo::ui
