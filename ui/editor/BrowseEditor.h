@@ -15,7 +15,6 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
-#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/shell/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -43,7 +42,6 @@ class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
-class AutoSplitOverlay;
 namespace quillo::master { struct AutoSplitProposal; }
 class VariationsPanel;
 class KeyShiftPanel;
@@ -63,13 +61,10 @@ class CenterTabStrip;
 class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
-class BatchRenameDialog;
 class SmartCollectionDeleteOverlay;
-class SmartCollectionEditorModal;
 class CollectionRenameOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
-class HelpOverlay;
 class DrumMapPanel;
 class SectionHeader;
 class SectionResizer;
@@ -96,7 +91,6 @@ class ToolDrawer;
 class AutoSplitActions;
 class BatchRenameHost;
 class DrawerTabStrip;
-class GenreEditorPanel;
 class StartupSetup;
 class UpdateNotice;
 class FolderDragOut;
@@ -126,6 +120,7 @@ class WindowKeys;
 class SettingsHost;
 class LegacyImportHost;
 class WindowContent;
+class WindowGeometry;
 class StatusPanel;
 } // namespace quillo::ui
 
@@ -223,10 +218,6 @@ public:
     //==== Layout and scale ======================================================
     void applyScale (float scale);
     bool scaleStepFits (float step) const;
-    // The window pixels the display under the window leaves once its frame and the
-    // host's chrome are taken off; none when the window is on no display.
-    std::optional<juce::Point<int>> windowRoomOnDisplay() const;
-    std::pair<juce::Point<int>, juce::Point<int>> frameAndChrome() const;
     void reconcileLogicalSizeFromCurrentBounds (const juce::String& reason);
     void layoutContent();
     void updateLeftButtons();
@@ -249,7 +240,6 @@ public:
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
     // A subfolder row dropped on a folder row: copied in as a new subfolder.
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
-    quillo::ui::FolderCopy& getFolderCopy() const noexcept { return *folderCopy; }
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
@@ -449,13 +439,12 @@ public:
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
-    juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
+    juce::Point<int> getLogicalSize() const noexcept;
     const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
     quillo::ui::BrowseLiveState& getLiveState() noexcept { return live; }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
-    const juce::Label& getLoadingLabel() const noexcept { return loadingLabel; }
     juce::TextEditor& getSearchField() noexcept { return searchField; }
     juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
     juce::ImageButton& getSearchHistoryButton() noexcept { return searchHistoryButton; }
@@ -464,11 +453,10 @@ public:
     StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
-    const quillo::ui::EditorSettings& getStartSettings() const noexcept { return startSettings; }
-    bool wasShownOnce() const noexcept { return shownOnce; }
+    bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
-    Panel& getFooter() const noexcept { return *footer; }
+    Panel& getFooter() const noexcept;
 
     // The header's output picker and texts; rebuilt only when their inputs changed.
     void refreshOutputChoices();
@@ -511,12 +499,10 @@ public:
     // a second call while one is open does nothing.
     void showMidiControllerPopover (juce::Rectangle<int> targetArea);
     juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
-    quillo::ui::LearnPillsOverlay* getLearnPillsOverlay() const noexcept { return learnPills.get(); }
 
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
-    ChordFitPanel* getChordFitPanel() const noexcept;
 
     //==== Transform tools ========================================================
     // The chain every audition, drag and export of a library file goes through: the
@@ -588,7 +574,6 @@ public:
     DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
-    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
     //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, shell/WindowKeys) ====
     // The About box over the window.
@@ -601,7 +586,7 @@ public:
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
     // The sidebar's tree, chips, section buttons and folder actions.
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
-    juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
+    juce::TextButton& getScanCancelButton() noexcept;
     // The window's keys and the last-click tracker.
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
@@ -636,13 +621,10 @@ public:
     LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
     // Null until the drawer is built.
     MidiStackGridComponent* getMidiStackGrid() const noexcept;
-    void refreshDetailRollOfStackCell();
 
     //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
     // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
     void finishStartup();
-    // Composes the footer from the window's state; repaints it only on a change.
-    void updateStatusFooter();
     // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
     void triggerPlayStop();
     void triggerOctaveShift (int delta);
@@ -656,7 +638,6 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
@@ -667,20 +648,16 @@ private:
     void buildDrawer();
     // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
     void revealToolTab (int tool);
-    // The display holding the window's peer (by its centre, else the nearest); null without one.
-    const juce::Displays::Display* displayUnderWindow() const;
     // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
     int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
-    void clearProcessorCallbacks();
     void buildMidiStack();
     // The file table's callbacks that act on files (the browse controller's).
     void onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods);
     void onFileContextMenu (int row, juce::Point<int> screenPos);
     void onSortChanged (int columnId, bool forwards);
-    void saveWindowGeometry();
     void stopPools();
     void activateRestoredTab();
     void buildFileTable();
@@ -707,12 +684,7 @@ private:
     // The status banner's row, shared with the column filter chips when the banner's neutral
     // text leaves room, else the chips below it; gives the height used.
     int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
-    void layoutDrawer (int x, int right, int headerH, int bodyH);
     void layoutToggles (int headerH);
-
-    juce::Component* topLevelForKeys() const;
-    juce::DocumentWindow* hostDocumentWindow() const;
-    bool hostIsFullScreen() const;
 
     // The processor; it outlives the window. The session whose ports the window's parts
     // reach it through, the poll that reads its counters and the events it raises.
@@ -729,24 +701,17 @@ private:
     std::unique_ptr<quillo::ui::SettingsHost> settingsHost;
     void buildSettingsHost();
     float uiScale = 1.0f;
-    int logicalW = 880, logicalH = 620;
-    int savedLogicalW = 880, savedLogicalH = 620;
-    bool hostAttachHandled = false;
-    bool shownOnce = false;
-    bool firstShowChecked = false;
+    // The logical size, the size outside full screen and how far the window has shown.
+    std::unique_ptr<quillo::ui::WindowGeometry> geometry;
     juce::WeakReference<juce::Component> keyListenerTarget;
     quillo::ui::EditorSettings startSettings;
 
     // The content.
     std::unique_ptr<ContentComp> content;
 
-    // Header: its controls, output choices, DAW setup callout and scale menu.
+    // Header: its controls, output choices, DAW setup callout, scale menu and help layer.
     std::unique_ptr<quillo::ui::HeaderController> header;
-    // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
-    juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
-    int helpDividerY = -1;
     void buildHeaderControls();
-    void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
     // Sidebar: its state, then the headers, collections, pinned chips, the folder tree with
     // its refresh, counts and reveal, the folder actions, highlights and count line.
@@ -847,25 +812,12 @@ private:
     void buildBrowseController();
     juce::String browserNoticeText;
 
-    // The status footer.
-    std::unique_ptr<Panel> footer;
-    juce::TextButton scanCancelButton;
-
     // The window's keys and the last-click tracker.
     std::unique_ptr<quillo::ui::WindowKeys> keys;
     void buildKeys();
 
-    // The modal cards, one slot each, and the open card of the slots the flows name.
+    // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    MessageOverlay* messageOverlay() const;
-    SmartCollectionDeleteOverlay* confirmOverlay() const;
-    FileTextInputOverlay* fileTextInputOverlay() const;
-    FileTypeOverlay* fileTypeOverlay() const;
-    AutoSplitOverlay* autoSplitOverlay() const;
-    quillo::ui::BatchRenameDialog* batchRenameDialog() const;
-    quillo::ui::GenreEditorPanel* genreEditorPanel() const;
-    quillo::ui::SmartCollectionEditorModal* smartCollectionEditorModal() const;
-    quillo::ui::HelpOverlay* helpOverlay() const;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
@@ -903,9 +855,8 @@ public:
     void clearAuditionTransportStartArm();
     // The processor's transport-start commit of the staged clip; true when committed.
     bool onCommitArmedAudition();
-    // The poll's arm step: refresh, or after a consumed clip ended, arm again.
-    void maintainTransportStartArm();
-    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept;
+    // The staged clip and the poll's arm step (refresh, or after a consumed clip ended, arm again).
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
     // The audition of library files, its state and the views that follow it.
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
 
