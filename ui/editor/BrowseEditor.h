@@ -225,16 +225,13 @@ public:
     void refreshScaleBox();
 
     //==== Reports and confirmations ============================================
-    // The window's modal cards; tests ask it for the open one.
     quillo::ui::OverlayHost& getOverlays() const noexcept { return *overlays; }
     // Replaces the message card showing, if any.
     void showMessageOverlay (juce::String title, juce::String text);
-    // The yes/no card; dropped (false) while one is showing. The action runs on
-    // confirm only, and never once the window is closing or gone.
+    // The yes/no card, dropped (false) while one shows; the action never runs once the window closes.
     bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                            const juce::String& confirmText, std::function<void()> action);
-    // A short outcome text in the status banner; wide lets it take the banner's
-    // whole free width. Callers translate it.
+    // A short, translated outcome text; wide takes the banner's whole free width.
     void showReceipt (const juce::String& text, bool wide);
     // MIDI files dropped onto a folder row; ids are -1 where a file has none.
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
@@ -243,14 +240,11 @@ public:
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
-    // Shows a built text input (its flow has set its check box); dropped (false)
-    // while one is open. The handler gets each text the validator accepted and ends
-    // the card's modal state with 1 itself; it never runs once the window is
-    // closing or the card is gone.
+    // Dropped (false) while one is open; the handler gets each accepted text, ends the modal state itself
+    // and never runs once the window closes or the card is gone.
     bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
-    // The type card for the files (dropped while one is open, or for no files). With
-    // patchInPlace the loaded rows take the new types without a fresh query.
+    // Dropped while one is open or for no files; patchInPlace updates the loaded rows without a query.
     void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
     // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
     void showFileDeleteConfirm (std::vector<FileContextItem> items);
@@ -276,12 +270,10 @@ public:
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    // The drawer's tabs, panels and their wiring.
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
 
     //==== Genre editor ============================================================
-    // The one genre editor over the whole window, modal; the named genre (exact name)
-    // is selected when given. A second call while one is open does nothing.
+    // Modal over the whole window, on the named genre when given; nothing while one is open.
     void showGenreEditor (const juce::String& genreName);
     // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
     void showSmartCollectionEditor (const juce::String& collectionId);
@@ -462,9 +454,7 @@ public:
     void refreshOutputChoices();
     // The DAW setup callout under its button; one at a time.
     void showDawSetupCallout();
-    // The header bar's controls and actions.
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
-    // The browse list and what acts on its files.
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
     // The help layer over the whole window; one at a time.
     void showHelp();
@@ -483,8 +473,7 @@ public:
     void maybeShowDiskSpaceWarning();
     // The plug-in overview page alone, on a later turn of the message loop.
     void showV1NoticeFromSettings();
-    // Imports the earlier generation's data in the background; the completion runs
-    // on the message thread once it has ended.
+    // The earlier generation's data, imported in the background; the completion runs on the message thread.
     void startLegacyImport (bool overwrite, std::function<void()> completion);
     // Asks, then imports over the current data (the settings' Maintenance page).
     void startLegacyReimport();
@@ -495,8 +484,7 @@ public:
     void showUpdateNotification (const juce::String& newVersion);
     quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
-    // The controller panel in a call-out box over the given area (window coordinates);
-    // a second call while one is open does nothing.
+    // The controller panel in a call-out box over the area; nothing while one is open.
     void showMidiControllerPopover (juce::Rectangle<int> targetArea);
     juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
 
@@ -505,8 +493,7 @@ public:
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Transform tools ========================================================
-    // The chain every audition, drag and export of a library file goes through: the
-    // tool settings plus the selected file's stored shift.
+    // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
     TransformChain activeTransform() const;
     TransformChain drumMapOnlyTransform() const;
     // The drum mapping alone while the Drum Map panel's audition runs, else activeTransform.
@@ -524,8 +511,7 @@ public:
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     // The groove stage on or off, with its panel, tab and pill (the drawer's).
     void setGrooveEnabled (bool on);
-    // The running audition restarts in place through the new groove (the drum mapping
-    // alone while the Drum Map panel's mapped preview plays).
+    // The running audition restarts in place (the drum mapping alone while the mapped preview plays).
     void reAuditionAfterGrooveChange();
 
     //==== The selected file ========================================================
@@ -536,10 +522,8 @@ public:
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
-    //==== The detail piano roll (DetailRollActions.cpp) =============================
-    // The full-window piano roll of a library row (the selected file), a grid cell or
-    // any other file; a second open while one is showing does nothing. It closes
-    // through its own modal state.
+    //==== The detail piano roll (shell/DetailRollController) =========================
+    // Full-window, for a library row, a grid cell or any file; nothing while one shows.
     void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
                                      ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
                                      bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
@@ -575,8 +559,7 @@ public:
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
 
-    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, shell/WindowKeys) ====
-    // The About box over the window.
+    //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
@@ -587,7 +570,6 @@ public:
     // The sidebar's tree, chips, section buttons and folder actions.
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept;
-    // The window's keys and the last-click tracker.
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
     //==== Files in and out of the window: folder drags, drops, copies in ==========
@@ -845,7 +827,6 @@ private:
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-
 
 public:
     //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm.cpp) ====
