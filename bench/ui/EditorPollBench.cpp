@@ -9,6 +9,7 @@
 #include "ui/editor/BrowseEditor.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/StatusFooterText.h"
+#include "ui/shell/TransportStartArm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +89,7 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     for (auto _ : state)
     {
         editor->updatePlayhead();
-        editor->maintainTransportStartArm();
+        editor->getTransportStart().maintain();
         editor->updateAuditionUi();
     }
     processor->stopAudition();

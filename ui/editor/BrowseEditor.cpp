@@ -77,6 +77,7 @@
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/shell/FolderExport.h"
 #include "ui/shell/WindowFolderDrop.h"
+#include "ui/shell/WindowGeometry.h"
 #include "core/rename/RenameSettingsJson.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/PinnedChips.h"
@@ -163,7 +164,8 @@ juce::AudioProcessorEditor* quillo::ui::createBrowseEditor (QuilloMasterProcesso
 QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     : juce::AudioProcessorEditor (p), processorRef (p), session (std::make_unique<quillo::ui::WindowSession> (p))
 {
-    cleanDragCache();
+    geometry = std::make_unique<quillo::ui::WindowGeometry> (*this, settings);
+    quillo::ui::DragCache::removeStale (quillo::ui::DragCache::folder(), juce::Time::currentTimeMillis());
 
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
@@ -233,12 +235,8 @@ void QuilloBrowseEditor::finishStartup()
 {
     // Callbacks and the footer.
     installProcessorCallbacks();
-    footer = std::make_unique<Panel>(); // in the content, so the footer is scaled with everything else
-    content->addAndMakeVisible (*footer);
-    scanCancelButton.setButtonText (TRANS ("Cancel"));
-    content->addChildComponent (scanCancelButton);
+    statusFooter->buildPanel (*content, [this] { sidebar->cancelLibraryScan(); });
     sidebar->buildSectionButtons();
-    scanCancelButton.onClick = [this] { sidebar->cancelLibraryScan(); };
     updateLeftButtons();
     buildKeys();
 
@@ -250,14 +248,10 @@ void QuilloBrowseEditor::finishStartup()
     const auto step = quillo::ui::Ui::snapScale (scale);
     if (! startSettings.windowSizeStored)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        {
-            const auto fitted = quillo::ui::Ui::fittedDefaultSize (display->userArea, step);
-            logicalW = savedLogicalW = fitted.x;
-            logicalH = savedLogicalH = fitted.y;
-        }
+            geometry->openAt (quillo::ui::Ui::fittedDefaultSize (display->userArea, step));
     applyScale (scale);
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
-    updateStatusFooter(); // composed before the first paint, so the first poll repaints nothing
+    statusFooter->update(); // composed before the first paint, so the first poll repaints nothing
 
     // The start-up continuation runs on a later turn of the message loop.
     startupSetup->beginLater();
@@ -312,11 +306,6 @@ void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
         quillo::ui::DiskSpaceWarning::maybeShow (*this, session->library().getDatabaseFile());
 }
 
-void QuilloBrowseEditor::cleanDragCache()
-{
-    quillo::ui::DragCache::removeStale (quillo::ui::DragCache::folder(), juce::Time::currentTimeMillis());
-}
-
 void QuilloBrowseEditor::restoreBrowseTabs()
 {
     const auto activeValue = settings.getValue ("activeBrowseTab", 0);
@@ -333,8 +322,7 @@ void QuilloBrowseEditor::restoreBrowseTabs()
 void QuilloBrowseEditor::readWindowSettings()
 {
     const auto& s = startSettings;
-    logicalW = savedLogicalW = s.windowW;
-    logicalH = savedLogicalH = s.windowH;
+    geometry->openAt ({ s.windowW, s.windowH });
     leftPanelWidth = s.leftPanelWidth;
     inspectorWidth = s.inspectorWidth;
     leftCollapsed = s.leftCollapsed;
@@ -350,8 +338,8 @@ void QuilloBrowseEditor::buildHeaderControls()
 {
     quillo::ui::HeaderController::Window window;
     window.showSettings = [this] { showSettings(); };
-    window.showHelp = [this] { showHelp(); };
     window.layoutContent = [this] { layoutContent(); };
+    window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
     window.grid = [this] { return getMidiStackGrid(); };
@@ -371,7 +359,7 @@ void QuilloBrowseEditor::buildHeaderControls()
         layoutContent();
         drawer->repaintTabs();
     };
-    header = std::make_unique<quillo::ui::HeaderController> (*content, *this, session->audition(), session->grid(), session->output(),
+    header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
@@ -407,7 +395,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.galaxy = [this] { return galaxy.get(); };
     window.detailRoll = [this] { return detailRoll.get(); };
     window.header = [this] { return header.get(); };
-    window.autoSplitOverlay = [this] { return autoSplitOverlay(); };
+    window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
     window.activeTransform = [this] { return activeTransform(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
@@ -451,8 +439,6 @@ void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::
 void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
 void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
 bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
-void QuilloBrowseEditor::maintainTransportStartArm() { transportStart->maintain(); }
-const quillo::ui::TransportStartArm& QuilloBrowseEditor::getTransportStartArm() const noexcept { return transportStart->getArm(); }
 
 void QuilloBrowseEditor::showAbout() { header->showAbout(); }
 void QuilloBrowseEditor::refreshOutputChoices()
@@ -469,57 +455,7 @@ void QuilloBrowseEditor::showDawSetupCallout()
 void QuilloBrowseEditor::stopAll() { header->stopAll(); }
 void QuilloBrowseEditor::chooseScaleId (int id) { header->chooseScaleId (id); }
 
-void QuilloBrowseEditor::updateHelpRegions (int W, int headerH, int left, int mid, int bodyH)
-{
-    helpHeader = { 0, 0, W, 50 };
-    helpLibrary = { 0, headerH, left, bodyH };
-    helpBrowse = { left, headerH, mid, bodyH };
-    helpTools = { left + mid, headerH, juce::jmax (0, W - left - mid), bodyH };
-    const auto* divider = sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr;
-    const bool dividerShown = divider != nullptr && divider->isVisible() && divider->getWidth() > 0 && divider->getHeight() > 0;
-    helpDividerY = dividerShown ? divider->getBounds().getCentreY() : -1;
-    auto* help = helpOverlay();
-    if (help == nullptr)
-        return;
-    help->headerArea = helpHeader;
-    help->libraryArea = helpLibrary;
-    help->browseArea = helpBrowse;
-    help->toolsArea = helpTools;
-    help->collectionsDividerY = helpDividerY;
-    help->setBounds (0, 0, content->getWidth(), content->getHeight());
-    help->resized();
-    help->repaint();
-    help->toFront (false);
-}
-
-void QuilloBrowseEditor::showHelp()
-{
-    if (helpOverlay() != nullptr)
-        return;
-    // Over the content; the layout pass copies the regions in.
-    auto& help = overlays->showOverlay (quillo::ui::OverlayTag::help, std::make_unique<quillo::ui::HelpOverlay>(), { .parent = content.get() });
-    layoutContent();
-
-    const auto safe = juce::Component::SafePointer<QuilloBrowseEditor> (this);
-    const auto closed = closedFlag;
-    help.onClose = [safe, closed]
-    {
-        if (! closed->load() && safe != nullptr && safe->helpOverlay() != nullptr)
-            safe->helpOverlay()->exitModalState (0);
-    };
-    help.onOpenDawSetup = [safe, closed]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        if (auto* open = safe->helpOverlay())
-            open->exitModalState (0);
-        juce::MessageManager::callAsync ([safe, closed]
-        {
-            if (! closed->load() && safe != nullptr)
-                safe->showDawSetupCallout();
-        });
-    };
-}
+void QuilloBrowseEditor::showHelp() { header->showHelp(); }
 
 void QuilloBrowseEditor::buildSidebar()
 {
@@ -602,7 +538,7 @@ void QuilloBrowseEditor::buildSidebar()
     sectionResizer.onDragStart = [this] { dragStartValue = collectionsSplitPermille; };
     sectionResizer.onDrag = [this] (int dy)
     {
-        collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (dragStartValue, dy, uiScale, logicalH);
+        collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (dragStartValue, dy, uiScale, geometry->logicalH);
         layoutContent();
     };
     sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
@@ -619,7 +555,7 @@ void QuilloBrowseEditor::buildSidebar()
     };
     widthHandle->onDrag = [this] (int dx)
     {
-        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, logicalW);
+        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, geometry->logicalW);
         leftPanelWidth = widths.left;
         inspectorWidth = widths.inspector;
         layoutContent();
@@ -903,18 +839,18 @@ void QuilloBrowseEditor::buildBrowseController()
     };
     window.showConfirmation = [this] (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)
     { return showConfirmation ({}, title, message, confirmText, std::move (action)); };
-    window.confirmationShowing = [this] { return confirmOverlay() != nullptr; };
+    window.confirmationShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::confirmation); };
     window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
     { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
-    window.textInputShowing = [this] { return fileTextInputOverlay() != nullptr; };
+    window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
-        if (getChordFitPanel() != nullptr)
-            getChordFitPanel()->loadReference (path, true);
+        if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
+            chordFit->loadReference (path, true);
     };
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
     window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
@@ -1219,9 +1155,7 @@ void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern,
 void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta) { detailRoll->navigate (delta); }
 double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRoll->snapNormToAxis (norm); }
 void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
-void QuilloBrowseEditor::refreshDetailRollOfStackCell() { detailRoll->refreshStackCellPattern(); }
 DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
-quillo::ui::WindowWorkers::Lane& QuilloBrowseEditor::getDetailOverlayPool() noexcept { return detailRoll->getPool(); }
 
 bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
 
@@ -1354,7 +1288,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
     { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
-    window.cellDisplayPatternsChanged = [this] { refreshDetailRollOfStackCell(); };
+    window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
@@ -1425,7 +1359,6 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*
 bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
 void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
-ChordFitPanel* QuilloBrowseEditor::getChordFitPanel() const noexcept { return drawer != nullptr ? drawer->chordFit() : nullptr; }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
 void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
 
@@ -1901,7 +1834,7 @@ void QuilloBrowseEditor::layoutSearchRowIcons() { searchRow->layoutSearchRowIcon
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
 {
     namespace Overlays = quillo::ui::ContentOverlays;
-    if (helpOverlay() == nullptr)
+    if (! overlays->isOpen (quillo::ui::OverlayTag::help))
     {
         auto& field = searchRow->getSearchField();
         if (field.isVisible())
@@ -1925,7 +1858,7 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.scanning = session->library().isLibraryScanning();
     in.legacyImportRunning = sidebar != nullptr && sidebar->getState().legacyImportRunning;
     in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
-    in.helpOpen = helpOverlay() != nullptr;
+    in.helpOpen = overlays->isOpen (quillo::ui::OverlayTag::help);
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
@@ -2153,15 +2086,9 @@ void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::
     });
 }
 
-juce::Component* QuilloBrowseEditor::topLevelForKeys() const
-{
-    auto* c = const_cast<QuilloBrowseEditor*> (this)->getTopLevelComponent();
-    return c;
-}
-
 void QuilloBrowseEditor::parentHierarchyChanged()
 {
-    auto* top = topLevelForKeys();
+    auto* top = getTopLevelComponent();
     if (keyListenerTarget.get() != top)
     {
         if (auto* old = keyListenerTarget.get())
@@ -2177,13 +2104,13 @@ void QuilloBrowseEditor::parentHierarchyChanged()
     if (getPeer() != nullptr)
         refreshScaleBox();
 
-    if (hostAttachHandled || getPeer() == nullptr)
+    if (geometry->hostAttachHandled || getPeer() == nullptr)
         return;
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
-        if (closed->load() || safe == nullptr || safe->hostAttachHandled || safe->getPeer() == nullptr)
+        if (closed->load() || safe == nullptr || safe->geometry->hostAttachHandled || safe->getPeer() == nullptr)
             return;
-        safe->hostAttachHandled = true;
+        safe->geometry->hostAttachHandled = true;
         for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
             QuilloLog::write ("Screen (logical pixels): " + quillo::ui::QuilloScreenInfo::formatDisplayLine (display));
         QuilloLog::write ("Browse window restore (hosted): keeping host bounds=" + safe->getBounds().toString() + " persisted="
@@ -2198,10 +2125,7 @@ void QuilloBrowseEditor::refreshScaleBox()
     if (header != nullptr)
         header->refreshScaleBox();
 }
-const juce::Displays::Display* QuilloBrowseEditor::displayUnderWindow() const { return quillo::ui::ScaleMenu::displayUnderWindow (*this); }
 bool QuilloBrowseEditor::scaleStepFits (float step) const { return quillo::ui::ScaleMenu::scaleStepFits (*this, step); }
-std::pair<juce::Point<int>, juce::Point<int>> QuilloBrowseEditor::frameAndChrome() const { return quillo::ui::ScaleMenu::frameAndChrome (*this); }
-std::optional<juce::Point<int>> QuilloBrowseEditor::windowRoomOnDisplay() const { return quillo::ui::ScaleMenu::windowRoomOnDisplay (*this); }
 
 void QuilloBrowseEditor::applyScale (float scale)
 {
@@ -2216,17 +2140,17 @@ void QuilloBrowseEditor::applyScale (float scale)
     setResizable (true, true);
 
     // A bigger step must not push the window past the screen, out of reach of this menu.
-    if (const auto room = windowRoomOnDisplay())
+    if (const auto room = quillo::ui::ScaleMenu::windowRoomOnDisplay (*this))
     {
-        const auto fitted = Ui::logicalSizeFitting ({ logicalW, logicalH }, *room, step);
-        logicalW = fitted.x;
-        logicalH = fitted.y;
+        const auto fitted = Ui::logicalSizeFitting ({ geometry->logicalW, geometry->logicalH }, *room, step);
+        geometry->logicalW = fitted.x;
+        geometry->logicalH = fitted.y;
     }
-    setSize (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
+    setSize (Ui::scaledCeil (geometry->logicalW, step), Ui::scaledCeil (geometry->logicalH, step));
     if (header != nullptr)
         header->showScaleStep (index);
 
-    const juce::Point<int> expected (Ui::scaledCeil (logicalW, step), Ui::scaledCeil (logicalH, step));
+    const juce::Point<int> expected (Ui::scaledCeil (geometry->logicalW, step), Ui::scaledCeil (geometry->logicalH, step));
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, expected]
     {
         if (closed->load() || safe == nullptr)
@@ -2238,42 +2162,22 @@ void QuilloBrowseEditor::applyScale (float scale)
     });
 }
 
-juce::DocumentWindow* QuilloBrowseEditor::hostDocumentWindow() const
-{
-    return findParentComponentOfClass<juce::DocumentWindow>();
-}
-
-bool QuilloBrowseEditor::hostIsFullScreen() const
-{
-    auto* window = hostDocumentWindow();
-    return window != nullptr && window->isFullScreen();
-}
-
 void QuilloBrowseEditor::resized()
 {
     if (getPeer() != nullptr && getWidth() > 0 && getHeight() > 0)
-    {
-        const auto logical = Ui::logicalSizeFor (getWidth(), getHeight(), uiScale);
-        logicalW = logical.x;
-        logicalH = logical.y;
-        if (! hostIsFullScreen())
-        {
-            savedLogicalW = logicalW;
-            savedLogicalH = logicalH;
-        }
-    }
+        geometry->followHostSize (Ui::logicalSizeFor (getWidth(), getHeight(), uiScale));
 
-    if (! shownOnce)
+    if (! geometry->shownOnce)
     {
-        QuilloLog::write ("Browse resized pre-show: bounds=" + getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
-                          + juce::String (logicalH) + " scale=" + juce::String (uiScale) + " peer=" + (getPeer() != nullptr ? "yes" : "no")
+        QuilloLog::write ("Browse resized pre-show: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW) + "x"
+                          + juce::String (geometry->logicalH) + " scale=" + juce::String (uiScale) + " peer=" + (getPeer() != nullptr ? "yes" : "no")
                           + " showing=" + (isShowing() ? "yes" : "no"));
         if (isShowing() && getPeer() != nullptr)
-            shownOnce = true;
+            geometry->shownOnce = true;
     }
 
     if (content != nullptr)
-        content->setBounds (0, 0, logicalW, logicalH);
+        content->setBounds (0, 0, geometry->logicalW, geometry->logicalH);
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
@@ -2286,25 +2190,28 @@ void QuilloBrowseEditor::resized()
         updateNotice->layout();
 }
 
+juce::Point<int> QuilloBrowseEditor::getLogicalSize() const noexcept { return geometry->getLogicalSize(); }
+bool QuilloBrowseEditor::wasShownOnce() const noexcept { return geometry->shownOnce; }
+
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
 {
     if (getPeer() == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return;
     const auto logical = Ui::logicalSizeFor (getWidth(), getHeight(), uiScale);
-    if (logical.x == logicalW && logical.y == logicalH && content != nullptr && content->getWidth() == logicalW
-        && content->getHeight() == logicalH)
+    if (logical.x == geometry->logicalW && logical.y == geometry->logicalH && content != nullptr && content->getWidth() == geometry->logicalW
+        && content->getHeight() == geometry->logicalH)
         return;
-    QuilloLog::write ("Browse size reconcile (" + reason + "): bounds=" + getBounds().toString() + " logical " + juce::String (logicalW)
-                      + "x" + juce::String (logicalH) + " -> " + juce::String (logical.x) + "x" + juce::String (logical.y));
-    logicalW = logical.x;
-    logicalH = logical.y;
+    QuilloLog::write ("Browse size reconcile (" + reason + "): bounds=" + getBounds().toString() + " logical " + juce::String (geometry->logicalW)
+                      + "x" + juce::String (geometry->logicalH) + " -> " + juce::String (logical.x) + "x" + juce::String (logical.y));
+    geometry->logicalW = logical.x;
+    geometry->logicalH = logical.y;
     resized();
 }
 
 //==============================================================================
 void QuilloBrowseEditor::layoutContent()
 {
-    if (content == nullptr || footer == nullptr || drawer == nullptr || ! drawer->isBuilt())
+    if (content == nullptr || statusFooter == nullptr || statusFooter->getPanel() == nullptr || drawer == nullptr || ! drawer->isBuilt())
         return; // still being built
     const int W = content->getWidth(), H = content->getHeight();
 
@@ -2312,10 +2219,7 @@ void QuilloBrowseEditor::layoutContent()
     header->layout (W, headerH);
 
     const int footerH = juce::jmin (22, H - headerH);
-    footer->setBounds (0, H - footerH, W, footerH);
-    const int cancelW = juce::jmin (92, W - 16);
-    scanCancelButton.setBounds (W - 8 - cancelW, H - footerH + 1, cancelW, juce::jmax (0, footerH - 2));
-    footer->reserveRightWidth (scanCancelButton.isVisible() ? 100 : 0);
+    statusFooter->layout (W, H, footerH);
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
     const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawer->isCollapsed());
@@ -2325,7 +2229,10 @@ void QuilloBrowseEditor::layoutContent()
 
     sidebar->layout (left, headerH, bodyH, leftCollapsed, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
     layoutMiddle (left, columns.mid, headerH, bodyH);
-    layoutDrawer (left + columns.mid, columns.right, headerH, bodyH);
+    const int drawerX = left + columns.mid;
+    drawer->layout (drawerX, columns.right, headerH, bodyH);
+    rightResizer->setVisible (! drawer->isCollapsed());
+    rightResizer->setBounds (drawerX - 3, headerH, 6, bodyH);
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
@@ -2338,7 +2245,7 @@ void QuilloBrowseEditor::layoutContent()
         importOverlay->toFront (false);
     }
     // Last, so an open help layer veils the toggles and handles raised above.
-    updateHelpRegions (W, headerH, left, columns.mid, bodyH);
+    header->layoutHelp (W, headerH, left, columns.mid, bodyH);
 }
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
@@ -2423,13 +2330,6 @@ int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int ba
     const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
     columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
     return bannerH + chipsH;
-}
-
-void QuilloBrowseEditor::layoutDrawer (int x, int right, int headerH, int bodyH)
-{
-    drawer->layout (x, right, headerH, bodyH);
-    rightResizer->setVisible (! drawer->isCollapsed());
-    rightResizer->setBounds (x - 3, headerH, 6, bodyH);
 }
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
@@ -2691,8 +2591,9 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     galaxy->cancelScopePass();
     stopPools();
 
-    clearProcessorCallbacks();
-    saveWindowGeometry();
+    if (processorCallbacks != nullptr)
+        processorCallbacks->clear();
+    geometry->save();
     sessionPoll->stop();
 
     setLookAndFeel (nullptr);
@@ -2742,19 +2643,19 @@ void QuilloBrowseEditor::followPoll()
             session->library().stampActivity();
 
         updateNotice->tick();
-        if (receipt.expireIfDue() && footer != nullptr)
-            footer->showNotice ({}, false);
+        if (receipt.expireIfDue())
+            statusFooter->showNotice ({}, false);
 
         // The first tick on screen takes the size the host gave the window.
-        if (! firstShowChecked && isShowing() && getPeer() != nullptr)
+        if (! geometry->firstShowChecked && isShowing() && getPeer() != nullptr)
         {
-            firstShowChecked = true;
+            geometry->firstShowChecked = true;
             reconcileLogicalSizeFromCurrentBounds ("first-show");
-            if (! shownOnce)
+            if (! geometry->shownOnce)
             {
-                shownOnce = true;
-                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (logicalW)
-                                  + "x" + juce::String (logicalH));
+                geometry->shownOnce = true;
+                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW)
+                                  + "x" + juce::String (geometry->logicalH));
                 if (attentionPulsePending)
                 {
                     attentionPulsePending = false;
@@ -2774,13 +2675,7 @@ void QuilloBrowseEditor::followPoll()
             noHitsOfferSawScan = work.scanning;
             updateNoHitsOffer();
         }
-        if (scanCancelButton.isVisible() != work.busy)
-        {
-            scanCancelButton.setVisible (work.busy);
-            scanCancelButton.setEnabled (work.busy);
-        }
-        if (footer != nullptr)
-            footer->reserveRightWidth (work.busy ? 100 : 0);
+        statusFooter->showBusy (work.busy);
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
@@ -2793,7 +2688,7 @@ void QuilloBrowseEditor::followPoll()
             clearSimilarity();
             refreshFiles();
         }
-        maintainTransportStartArm();
+        transportStart->maintain();
         refreshOutputChoices();
         updateAuditionUi();
         if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
@@ -2814,12 +2709,11 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.statusHint = [this] { return browserNoticeText; };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
-    window.footerBuilt = [this] { return footer != nullptr; };
-    window.showStatus = [this] (const quillo::ui::StatusFooterText& text) { footer->showStatus (text); };
     statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
 }
 
-void QuilloBrowseEditor::updateStatusFooter() { statusFooter->update(); }
+QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
+juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return statusFooter->getCancelButton(); }
 
 void QuilloBrowseEditor::installProcessorCallbacks()
 {
@@ -2855,72 +2749,13 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     processorCallbacks->install();
 }
 
-void QuilloBrowseEditor::clearProcessorCallbacks()
-{
-    if (processorCallbacks != nullptr)
-        processorCallbacks->clear();
-}
 
 void QuilloBrowseEditor::triggerPlayStop() { processorCallbacks->triggerPlayStop(); }
 void QuilloBrowseEditor::triggerOctaveShift (int delta) { processorCallbacks->triggerOctaveShift (delta); }
 void QuilloBrowseEditor::triggerSemitoneShift (int delta) { processorCallbacks->triggerSemitoneShift (delta); }
 
-void QuilloBrowseEditor::saveWindowGeometry()
-{
-    if (! shownOnce)
-    {
-        QuilloLog::write ("Browse editor closed before ever showing; keeping persisted window layout");
-        return;
-    }
-    int w = logicalW, h = logicalH;
-    auto* peer = getPeer();
-    auto position = peer != nullptr ? peer->getBounds().getTopLeft() : juce::Point<int> (-1, -1);
-    if (hostIsFullScreen())
-    {
-        w = savedLogicalW;
-        h = savedLogicalH;
-        if (peer != nullptr)
-            if (const auto normal = peer->getNonFullScreenBounds(); normal.getWidth() > 0 && normal.getHeight() > 0)
-                position = normal.getTopLeft();
-        QuilloLog::write ("Browse window persist: maximised at quit -> keeping last normal " + juce::String (w) + "x" + juce::String (h)
-                          + " at " + juce::String (position.x) + ", " + juce::String (position.y));
-    }
-    settings.updateObject ([&] (juce::DynamicObject& object)
-    {
-        object.setProperty ("browseWindowW", juce::jlimit (Ui::kMinLogicalW, Ui::kMaxWindowSize, w));
-        object.setProperty ("browseWindowH", juce::jlimit (Ui::kMinLogicalH, Ui::kMaxWindowSize, h));
-        object.setProperty ("browseWindowX", position.x);
-        object.setProperty ("browseWindowY", position.y);
-    });
-}
-
 //==============================================================================
 using quillo::ui::OverlayTag;
-
-QuilloBrowseEditor::MessageOverlay* QuilloBrowseEditor::messageOverlay() const { return overlays->getOverlayIfOpen<MessageOverlay> (OverlayTag::message); }
-QuilloBrowseEditor::SmartCollectionDeleteOverlay* QuilloBrowseEditor::confirmOverlay() const
-{
-    return overlays->getOverlayIfOpen<SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
-}
-QuilloBrowseEditor::FileTextInputOverlay* QuilloBrowseEditor::fileTextInputOverlay() const
-{
-    return overlays->getOverlayIfOpen<FileTextInputOverlay> (OverlayTag::fileTextInput);
-}
-QuilloBrowseEditor::FileTypeOverlay* QuilloBrowseEditor::fileTypeOverlay() const { return overlays->getOverlayIfOpen<FileTypeOverlay> (OverlayTag::fileType); }
-AutoSplitOverlay* QuilloBrowseEditor::autoSplitOverlay() const { return overlays->getOverlayIfOpen<AutoSplitOverlay> (OverlayTag::autoSplit); }
-quillo::ui::BatchRenameDialog* QuilloBrowseEditor::batchRenameDialog() const
-{
-    return overlays->getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
-}
-quillo::ui::GenreEditorPanel* QuilloBrowseEditor::genreEditorPanel() const
-{
-    return overlays->getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
-}
-quillo::ui::SmartCollectionEditorModal* QuilloBrowseEditor::smartCollectionEditorModal() const
-{
-    return overlays->getOverlayIfOpen<quillo::ui::SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
-}
-quillo::ui::HelpOverlay* QuilloBrowseEditor::helpOverlay() const { return overlays->getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help); }
 
 void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
 {
@@ -2931,7 +2766,7 @@ void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String te
 bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                                            const juce::String& confirmText, std::function<void()> action)
 {
-    if (confirmOverlay() != nullptr)
+    if (overlays->isOpen (OverlayTag::confirmation))
         return false;
     auto& shown = overlays->showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
     shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
@@ -2945,14 +2780,14 @@ bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce:
 void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 {
     receipt.show (text, wide);
-    if (footer != nullptr)
-        footer->showNotice (text, wide);
+    if (statusFooter != nullptr)
+        statusFooter->showNotice (text, wide);
 }
 
 bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
 {
-    if (fileTextInputOverlay() != nullptr || overlay == nullptr)
+    if (overlays->isOpen (OverlayTag::fileTextInput) || overlay == nullptr)
         return false;
     auto& shown = overlays->showOverlay (OverlayTag::fileTextInput, std::move (overlay));
     // Entering the modal state focused the card itself: typing belongs in the field.
@@ -2970,7 +2805,7 @@ bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay
 
 void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace)
 {
-    if (fileTypeOverlay() != nullptr || items.empty())
+    if (overlays->isOpen (OverlayTag::fileType) || items.empty())
         return;
     FileTypeOverlay::TypeList files;
     for (const auto& item : items)
@@ -2996,7 +2831,7 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
 
 void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
 {
-    if (genreEditorPanel() != nullptr)
+    if (overlays->isOpen (OverlayTag::genreEditor))
         return;
     auto& panel = overlays->showOverlay (OverlayTag::genreEditor,
                                          std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), session->library()));
@@ -3019,7 +2854,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
 
 void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collectionId)
 {
-    if (smartCollectionEditorModal() != nullptr)
+    if (overlays->isOpen (OverlayTag::smartCollectionEditor))
         return;
     auto& manager = processorRef.getFlexibleCollectionManager();
     const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };

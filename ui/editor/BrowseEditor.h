@@ -14,7 +14,6 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
-#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/shell/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -42,7 +41,6 @@ class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
 class SplitPanel;
-class AutoSplitOverlay;
 namespace quillo::master { struct AutoSplitProposal; }
 class VariationsPanel;
 class KeyShiftPanel;
@@ -62,13 +60,10 @@ class CenterTabStrip;
 class ColumnFilterControl;
 class StyledButton;
 class MessageOverlay;
-class BatchRenameDialog;
 class SmartCollectionDeleteOverlay;
-class SmartCollectionEditorModal;
 class CollectionRenameOverlay;
 class FileTextInputOverlay;
 class FileTypeOverlay;
-class HelpOverlay;
 class DrumMapPanel;
 class SectionHeader;
 class SectionResizer;
@@ -90,7 +85,6 @@ class ToolDrawer;
 class AutoSplitActions;
 class BatchRenameHost;
 class DrawerTabStrip;
-class GenreEditorPanel;
 class StartupSetup;
 class UpdateNotice;
 class FilesInOut;
@@ -119,6 +113,7 @@ class WindowKeys;
 class SettingsHost;
 class LegacyImportHost;
 class WindowContent;
+class WindowGeometry;
 class StatusPanel;
 } // namespace quillo::ui
 
@@ -208,10 +203,6 @@ public:
     //==== Layout and scale ======================================================
     void applyScale (float scale);
     bool scaleStepFits (float step) const;
-    // The window pixels the display under the window leaves once its frame and the
-    // host's chrome are taken off; none when the window is on no display.
-    std::optional<juce::Point<int>> windowRoomOnDisplay() const;
-    std::pair<juce::Point<int>, juce::Point<int>> frameAndChrome() const;
     void reconcileLogicalSizeFromCurrentBounds (const juce::String& reason);
     void layoutContent();
     void updateLeftButtons();
@@ -219,16 +210,13 @@ public:
     void refreshScaleBox();
 
     //==== Reports and confirmations ============================================
-    // The window's modal cards; tests ask it for the open one.
     quillo::ui::OverlayHost& getOverlays() const noexcept { return *overlays; }
     // Replaces the message card showing, if any.
     void showMessageOverlay (juce::String title, juce::String text);
-    // The yes/no card; dropped (false) while one is showing. The action runs on
-    // confirm only, and never once the window is closing or gone.
+    // The yes/no card, dropped (false) while one shows; the action never runs once the window closes.
     bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                            const juce::String& confirmText, std::function<void()> action);
-    // A short outcome text in the status banner; wide lets it take the banner's
-    // whole free width. Callers translate it.
+    // A short, translated outcome text; wide takes the banner's whole free width.
     void showReceipt (const juce::String& text, bool wide);
     // MIDI files dropped onto a folder row; ids are -1 where a file has none.
     void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
@@ -237,14 +225,11 @@ public:
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
-    // Shows a built text input (its flow has set its check box); dropped (false)
-    // while one is open. The handler gets each text the validator accepted and ends
-    // the card's modal state with 1 itself; it never runs once the window is
-    // closing or the card is gone.
+    // Dropped (false) while one is open; the handler gets each accepted text, ends the modal state itself
+    // and never runs once the window closes or the card is gone.
     bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                             std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
-    // The type card for the files (dropped while one is open, or for no files). With
-    // patchInPlace the loaded rows take the new types without a fresh query.
+    // Dropped while one is open or for no files; patchInPlace updates the loaded rows without a query.
     void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
     // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
     void showFileDeleteConfirm (std::vector<FileContextItem> items);
@@ -270,12 +255,10 @@ public:
     void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    // The drawer's tabs, panels and their wiring.
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
 
     //==== Genre editor ============================================================
-    // The one genre editor over the whole window, modal; the named genre (exact name)
-    // is selected when given. A second call while one is open does nothing.
+    // Modal over the whole window, on the named genre when given; nothing while one is open.
     void showGenreEditor (const juce::String& genreName);
     // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
     void showSmartCollectionEditor (const juce::String& collectionId);
@@ -396,30 +379,26 @@ public:
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
-    juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
+    juce::Point<int> getLogicalSize() const noexcept;
     const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
     quillo::ui::BrowseLiveState& getLiveState() noexcept { return live; }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
-    const juce::Label& getLoadingLabel() const noexcept { return loadingLabel; }
     quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
     StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
-    const quillo::ui::EditorSettings& getStartSettings() const noexcept { return startSettings; }
-    bool wasShownOnce() const noexcept { return shownOnce; }
+    bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
-    Panel& getFooter() const noexcept { return *footer; }
+    Panel& getFooter() const noexcept;
 
     // The header's output picker and texts; rebuilt only when their inputs changed.
     void refreshOutputChoices();
     // The DAW setup callout under its button; one at a time.
     void showDawSetupCallout();
-    // The header bar's controls and actions.
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
-    // The browse list and what acts on its files.
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
     // The help layer over the whole window; one at a time.
     void showHelp();
@@ -438,8 +417,7 @@ public:
     void maybeShowDiskSpaceWarning();
     // The plug-in overview page alone, on a later turn of the message loop.
     void showV1NoticeFromSettings();
-    // Imports the earlier generation's data in the background; the completion runs
-    // on the message thread once it has ended.
+    // The earlier generation's data, imported in the background; the completion runs on the message thread.
     void startLegacyImport (bool overwrite, std::function<void()> completion);
     // Asks, then imports over the current data (the settings' Maintenance page).
     void startLegacyReimport();
@@ -450,20 +428,16 @@ public:
     void showUpdateNotification (const juce::String& newVersion);
     quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
-    // The controller panel in a call-out box over the given area (window coordinates);
-    // a second call while one is open does nothing.
+    // The controller panel in a call-out box over the area; nothing while one is open.
     void showMidiControllerPopover (juce::Rectangle<int> targetArea);
     juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
-    quillo::ui::LearnPillsOverlay* getLearnPillsOverlay() const noexcept { return learnPills.get(); }
 
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
-    ChordFitPanel* getChordFitPanel() const noexcept;
 
     //==== Transform tools ========================================================
-    // The chain every audition, drag and export of a library file goes through: the
-    // tool settings plus the selected file's stored shift.
+    // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
     TransformChain activeTransform() const;
     TransformChain drumMapOnlyTransform() const;
     // The drum mapping alone while the Drum Map panel's audition runs, else activeTransform.
@@ -481,8 +455,7 @@ public:
     void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
     // The groove stage on or off, with its panel, tab and pill (the drawer's).
     void setGrooveEnabled (bool on);
-    // The running audition restarts in place through the new groove (the drum mapping
-    // alone while the Drum Map panel's mapped preview plays).
+    // The running audition restarts in place (the drum mapping alone while the mapped preview plays).
     void reAuditionAfterGrooveChange();
 
     //==== The selected file ========================================================
@@ -493,10 +466,8 @@ public:
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
-    //==== The detail piano roll (DetailRollActions.cpp) =============================
-    // The full-window piano roll of a library row (the selected file), a grid cell or
-    // any other file; a second open while one is showing does nothing. It closes
-    // through its own modal state.
+    //==== The detail piano roll (shell/DetailRollController) =========================
+    // Full-window, for a library row, a grid cell or any file; nothing while one shows.
     void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
                                      ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
                                      bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
@@ -522,17 +493,14 @@ public:
     DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
-    quillo::ui::WindowWorkers::Lane& getDetailOverlayPool() noexcept;
 
-    //==== Header, sidebar buttons, keys and activation (EditorHeaderActions.cpp, shell/SidebarController, shell/WindowKeys) ====
-    // The About box over the window.
+    //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     void showAbout();
     // A running browser preview moves to the output just chosen.
     void republishAuditionForOutputChange();
     void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
-    juce::TextButton& getScanCancelButton() noexcept { return scanCancelButton; }
-    // The window's keys and the last-click tracker.
+    juce::TextButton& getScanCancelButton() noexcept;
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
     //==== Files in and out of the window (shell/FilesInOut) ========================
@@ -556,13 +524,10 @@ public:
     LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
     // Null until the drawer is built.
     MidiStackGridComponent* getMidiStackGrid() const noexcept;
-    void refreshDetailRollOfStackCell();
 
     //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
     // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
     void finishStartup();
-    // Composes the footer from the window's state; repaints it only on a change.
-    void updateStatusFooter();
     // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
     void triggerPlayStop();
     void triggerOctaveShift (int delta);
@@ -576,7 +541,6 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    void cleanDragCache();
     void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
@@ -586,16 +550,12 @@ private:
     void buildDrawer();
     // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
     void revealToolTab (int tool);
-    // The display holding the window's peer (by its centre, else the nearest); null without one.
-    const juce::Displays::Display* displayUnderWindow() const;
     // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
     int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
-    void clearProcessorCallbacks();
     void buildMidiStack();
-    void saveWindowGeometry();
     void stopPools();
     void activateRestoredTab();
     void buildFileTable();
@@ -607,12 +567,7 @@ private:
     // The status banner's row, shared with the column filter chips when the banner's neutral
     // text leaves room, else the chips below it; gives the height used.
     int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
-    void layoutDrawer (int x, int right, int headerH, int bodyH);
     void layoutToggles (int headerH);
-
-    juce::Component* topLevelForKeys() const;
-    juce::DocumentWindow* hostDocumentWindow() const;
-    bool hostIsFullScreen() const;
 
     // The processor; it outlives the window. The session whose ports the window's parts
     // reach it through, the poll that reads its counters and the events it raises.
@@ -629,24 +584,17 @@ private:
     std::unique_ptr<quillo::ui::SettingsHost> settingsHost;
     void buildSettingsHost();
     float uiScale = 1.0f;
-    int logicalW = 880, logicalH = 620;
-    int savedLogicalW = 880, savedLogicalH = 620;
-    bool hostAttachHandled = false;
-    bool shownOnce = false;
-    bool firstShowChecked = false;
+    // The logical size, the size outside full screen and how far the window has shown.
+    std::unique_ptr<quillo::ui::WindowGeometry> geometry;
     juce::WeakReference<juce::Component> keyListenerTarget;
     quillo::ui::EditorSettings startSettings;
 
     // The content.
     std::unique_ptr<ContentComp> content;
 
-    // Header: its controls, output choices, DAW setup callout and scale menu.
+    // Header: its controls, output choices, DAW setup callout, scale menu and help layer.
     std::unique_ptr<quillo::ui::HeaderController> header;
-    // The regions the help layer outlines, in content coordinates, and the sidebar divider's y.
-    juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
-    int helpDividerY = -1;
     void buildHeaderControls();
-    void updateHelpRegions (int W, int headerH, int left, int mid, int bodyH);
 
     // Sidebar: its controller, then its width, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
@@ -725,25 +673,12 @@ private:
     void buildBrowseController();
     juce::String browserNoticeText;
 
-    // The status footer.
-    std::unique_ptr<Panel> footer;
-    juce::TextButton scanCancelButton;
-
     // The window's keys and the last-click tracker.
     std::unique_ptr<quillo::ui::WindowKeys> keys;
     void buildKeys();
 
-    // The modal cards, one slot each, and the open card of the slots the flows name.
+    // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    MessageOverlay* messageOverlay() const;
-    SmartCollectionDeleteOverlay* confirmOverlay() const;
-    FileTextInputOverlay* fileTextInputOverlay() const;
-    FileTypeOverlay* fileTypeOverlay() const;
-    AutoSplitOverlay* autoSplitOverlay() const;
-    quillo::ui::BatchRenameDialog* batchRenameDialog() const;
-    quillo::ui::GenreEditorPanel* genreEditorPanel() const;
-    quillo::ui::SmartCollectionEditorModal* smartCollectionEditorModal() const;
-    quillo::ui::HelpOverlay* helpOverlay() const;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
@@ -769,7 +704,6 @@ private:
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
 
-
 public:
     //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm.cpp) ====
     // Stages the selected file to start with the host transport, keeps it current or drops it.
@@ -778,9 +712,8 @@ public:
     void clearAuditionTransportStartArm();
     // The processor's transport-start commit of the staged clip; true when committed.
     bool onCommitArmedAudition();
-    // The poll's arm step: refresh, or after a consumed clip ended, arm again.
-    void maintainTransportStartArm();
-    const quillo::ui::TransportStartArm& getTransportStartArm() const noexcept;
+    // The staged clip and the poll's arm step (refresh, or after a consumed clip ended, arm again).
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
     // The audition of library files, its state and the views that follow it.
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
 

@@ -13,7 +13,9 @@
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/header/DawSetupState.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "ui/help/HelpOverlay.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/OutputPort.h"
@@ -82,11 +84,12 @@ void HeaderSeparator::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xbf3a3a3a));
 }
 
-HeaderController::HeaderController (juce::Component& contentToFill, juce::Component& editorToAnchor, AuditionPort& auditionToUse,
-                                    GridPort& gridToUse, OutputPort& outputToUse, QuilloSettings& settingsToUse,
+HeaderController::HeaderController (juce::Component& contentToFill, juce::Component& editorToAnchor, OverlayHost& overlaysToUse,
+                                    AuditionPort& auditionToUse, GridPort& gridToUse, OutputPort& outputToUse, QuilloSettings& settingsToUse,
                                     QuilloLookAndFeel& lookAndFeelToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : content (contentToFill),
       editor (editorToAnchor),
+      overlays (overlaysToUse),
       audition (auditionToUse),
       gridPort (gridToUse),
       output (outputToUse),
@@ -146,7 +149,7 @@ void HeaderController::build()
     helpButton = std::make_unique<HelpChipButton>();
     helpButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     helpButton->setTooltip (TRANS ("Help"));
-    helpButton->onClick = [this] { window.showHelp(); };
+    helpButton->onClick = [this] { showHelp(); };
     content.addAndMakeVisible (*helpButton);
 
     buildOutputBar();
@@ -406,6 +409,60 @@ void HeaderController::layout (int W, int headerH)
 }
 
 //==== The output choices and the DAW setup callout =================================
+void HeaderController::layoutHelp (int W, int headerH, int left, int mid, int bodyH)
+{
+    helpHeader = { 0, 0, W, 50 };
+    helpLibrary = { 0, headerH, left, bodyH };
+    helpBrowse = { left, headerH, mid, bodyH };
+    helpTools = { left + mid, headerH, juce::jmax (0, W - left - mid), bodyH };
+    const auto* divider = window.sectionDivider();
+    const bool dividerShown = divider != nullptr && divider->isVisible() && divider->getWidth() > 0 && divider->getHeight() > 0;
+    helpDividerY = dividerShown ? divider->getBounds().getCentreY() : -1;
+    auto* help = overlays.getOverlayIfOpen<HelpOverlay> (OverlayTag::help);
+    if (help == nullptr)
+        return;
+    help->headerArea = helpHeader;
+    help->libraryArea = helpLibrary;
+    help->browseArea = helpBrowse;
+    help->toolsArea = helpTools;
+    help->collectionsDividerY = helpDividerY;
+    help->setBounds (0, 0, content.getWidth(), content.getHeight());
+    help->resized();
+    help->repaint();
+    help->toFront (false);
+}
+
+void HeaderController::showHelp()
+{
+    if (overlays.isOpen (OverlayTag::help))
+        return;
+    // Over the content; the layout pass copies the regions in.
+    auto& help = overlays.showOverlay (OverlayTag::help, std::make_unique<HelpOverlay>(), { .parent = &content });
+    window.layoutContent();
+
+    const auto weak = juce::WeakReference<HeaderController> (this);
+    const auto closed = closedFlag;
+    help.onClose = [weak, closed]
+    {
+        if (closed->load() || weak == nullptr)
+            return;
+        if (auto* open = weak->overlays.getOverlayIfOpen (OverlayTag::help))
+            open->exitModalState (0);
+    };
+    help.onOpenDawSetup = [weak, closed]
+    {
+        if (closed->load() || weak == nullptr)
+            return;
+        if (auto* open = weak->overlays.getOverlayIfOpen (OverlayTag::help))
+            open->exitModalState (0);
+        juce::MessageManager::callAsync ([weak, closed]
+        {
+            if (! closed->load() && weak != nullptr)
+                weak->showDawSetupCallout();
+        });
+    };
+}
+
 void HeaderController::buildOutputBar()
 {
     outputBar = std::make_unique<HeaderOutputBar>();

@@ -27,11 +27,12 @@ class HelpChipButton;
 class IconPlateButton;
 class McpActivityIndicator;
 class OutputPort;
+class OverlayHost;
 class QuilloLookAndFeel;
 
 // The window's header bar: the About plate and version, help, the output picker and
 // its texts, the DAW setup callout, Stop All, the UI Scale menu and settings, laid
-// out in their row.
+// out in their row; and the help layer its help button opens over the content.
 //
 // Threads: message thread. The callout's callbacks and their later turns check a weak
 // reference to the controller and the window's closed flag first.
@@ -42,8 +43,9 @@ public:
     struct Window
     {
         std::function<void()> showSettings;
-        std::function<void()> showHelp;
         std::function<void()> layoutContent;
+        // The sidebar's section divider the help layer marks; null while there is none.
+        std::function<const juce::Component*()> sectionDivider;
         std::function<float()> uiScale;
         std::function<void (float)> applyScale;
         std::function<MidiStackGridComponent*()> grid;
@@ -60,12 +62,18 @@ public:
     };
 
     // The controls go into content; the editor anchors the About box and the callout.
-    HeaderController (juce::Component& content, juce::Component& editor, AuditionPort& audition, GridPort& grid, OutputPort& output,
-                      QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel, std::shared_ptr<std::atomic<bool>> closedFlag,
-                      Window window);
+    HeaderController (juce::Component& content, juce::Component& editor, OverlayHost& overlays, AuditionPort& audition, GridPort& grid,
+                      OutputPort& output, QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel,
+                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
     ~HeaderController();
 
     void layout (int W, int headerH);
+    // The regions the help layer outlines, from the layout pass (content coordinates);
+    // an open help layer takes them and the whole content.
+    void layoutHelp (int W, int headerH, int left, int mid, int bodyH);
+
+    // The help layer over the content; one at a time.
+    void showHelp();
 
     void showAbout();
     // The output picker and texts; rebuilt only when their inputs changed.
@@ -121,6 +129,7 @@ private:
 
     juce::Component& content;
     juce::Component& editor;
+    OverlayHost& overlays;
     AuditionPort& audition;
     GridPort& gridPort;
     OutputPort& output;
@@ -145,6 +154,8 @@ private:
     std::unique_ptr<HelpChipButton> helpButton;
     std::unique_ptr<HeaderSeparator> secondSeparator;
     juce::Rectangle<int> lastDisplayUserArea;
+    juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
+    int helpDividerY = -1;
     std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderController)

@@ -7,6 +7,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/shell/StatusPanel.h"
 
 namespace quillo::ui
 {
@@ -23,6 +24,42 @@ StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& event
         expireNotices();
         update();
     }));
+}
+
+StatusFooter::~StatusFooter() = default;
+
+void StatusFooter::buildPanel (juce::Component& content, std::function<void()> cancelScan)
+{
+    panel = std::make_unique<StatusPanel>();
+    content.addAndMakeVisible (*panel);
+    cancelButton.setButtonText (TRANS ("Cancel"));
+    content.addChildComponent (cancelButton);
+    cancelButton.onClick = std::move (cancelScan);
+}
+
+void StatusFooter::layout (int W, int H, int footerH)
+{
+    panel->setBounds (0, H - footerH, W, footerH);
+    const int cancelW = juce::jmin (92, W - 16);
+    cancelButton.setBounds (W - 8 - cancelW, H - footerH + 1, cancelW, juce::jmax (0, footerH - 2));
+    panel->reserveRightWidth (cancelButton.isVisible() ? 100 : 0);
+}
+
+void StatusFooter::showBusy (bool busy)
+{
+    if (cancelButton.isVisible() != busy)
+    {
+        cancelButton.setVisible (busy);
+        cancelButton.setEnabled (busy);
+    }
+    if (panel != nullptr)
+        panel->reserveRightWidth (busy ? 100 : 0);
+}
+
+void StatusFooter::showNotice (const juce::String& text, bool wide)
+{
+    if (panel != nullptr)
+        panel->showNotice (text, wide);
 }
 
 void StatusFooter::expireNotices()
@@ -97,7 +134,7 @@ StatusFooterInputs StatusFooter::inputs() const
 
 void StatusFooter::update()
 {
-    if (window.footerBuilt())
-        window.showStatus (StatusFooterText::compose (inputs(), scanPhaseTiming));
+    if (panel != nullptr)
+        panel->showStatus (StatusFooterText::compose (inputs(), scanPhaseTiming));
 }
 } // namespace quillo::ui

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class MidiStackGridComponent;
@@ -18,8 +19,9 @@ class FileTableModel;
 class HeaderController;
 class LibraryPort;
 class SelectedFileModel;
+class StatusPanel;
 
-// The footer's status line: composed on every slow tick of the window's poll from the
+// The footer: its panel and the scan's Cancel button, and its status line, composed on every slow tick of the window's poll from the
 // grid, the audition, the output choice, the library's work, the list and the notices,
 // among them a grid cell cut to its note limit (shown for 8 s). It subscribes after the
 // window's other parts, so it reads what their slow ticks changed.
@@ -42,14 +44,24 @@ public:
         std::function<juce::String()> transientNotice;
         // The pointer is over the window or drags from it.
         std::function<bool()> pointerOverWindow;
-        // The footer exists, and shows the composed line (it repaints only on a change).
-        std::function<bool()> footerBuilt;
-        std::function<void (const StatusFooterText&)> showStatus;
     };
 
     StatusFooter (AuditionPort& audition, LibraryPort& library, WindowEvents& events, Window window);
+    ~StatusFooter();
 
-    // Composes the footer from the window's state.
+    // The panel and the hidden Cancel button go into content, so they scale with it.
+    void buildPanel (juce::Component& content, std::function<void()> cancelScan);
+    // Null until built.
+    StatusPanel* getPanel() const noexcept { return panel.get(); }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    // The footer's row at the bottom of content, footerH high.
+    void layout (int W, int H, int footerH);
+    // The Cancel button shows while the library works.
+    void showBusy (bool busy);
+    // The transient notice in the panel; an empty text clears it.
+    void showNotice (const juce::String& text, bool wide);
+
+    // Composes the footer from the window's state; the panel repaints only on a change.
     void update();
     StatusFooterInputs inputs() const;
 
@@ -62,6 +74,8 @@ private:
     ScanPhaseTiming scanPhaseTiming;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
+    std::unique_ptr<StatusPanel> panel;
+    juce::TextButton cancelButton;
     std::vector<WindowEventSubscription> subscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (StatusFooter)

@@ -36,7 +36,7 @@ protected:
     // The panel shown in the drawer with a four-bar reference, over a host that plays.
     ChordFitPanel& panelWithReference (bool dawSync)
     {
-        auto& panel = *editor->getChordFitPanel();
+        auto& panel = *editor->getToolDrawer().chordFit();
         panel.loadReference (triads ("reference.mid").getFullPathName(), false);
         editor->getToolDrawer().getTabs().onSelect (4);
         settings.setDawSyncEnabled (dawSync);
@@ -76,7 +76,7 @@ TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProc
 {
     auto* panel = dynamic_cast<ChordFitPanel*> (editor->findArea ("Chord Fit"));
     ASSERT_NE (panel, nullptr);
-    ASSERT_EQ (panel, editor->getChordFitPanel());
+    ASSERT_EQ (panel, editor->getToolDrawer().chordFit());
 
     quillo::test::ActivityCapture events;
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
@@ -180,7 +180,7 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
 {
     const auto reference = triads ("last.mid");
     QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
-    auto* panel = editor->getChordFitPanel();
+    auto* panel = editor->getToolDrawer().chordFit();
     panel->recentRefs = QuilloSettings().getBrowseChordFitRecentRefs();
     editor->getToolDrawer().getTabs().onSelect (1);
     EXPECT_TRUE (config().referenceFile.isEmpty());

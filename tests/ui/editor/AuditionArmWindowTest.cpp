@@ -87,14 +87,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     head.playing = true;
     render (1);
     e.refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
     head.playing = false;
     render (1);
 
     auto mark = logMark();
     e.refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStartArm().armDbId, ids[0]);
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
     EXPECT_EQ (processorArm(), ids[0]);
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("Pre-staged audition dbId=" + juce::String (ids[0])));
@@ -109,10 +109,10 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     mark = logMark();
     e.refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("restageStale"));
-    EXPECT_EQ (e.getTransportStartArm().staged.speed, 1.0);
+    EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.0);
     e.refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
-    EXPECT_EQ (e.getTransportStartArm().staged.speed, 1.5);
+    EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.5);
     EXPECT_EQ (processorArm(), ids[0]);
 
     // Another selection: the old clip is stopped and the new file staged in the same refresh.
@@ -128,14 +128,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // DAW sync off: the next refresh drops the arm.
     processor->setDawSyncEnabled (false);
     e.refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 
     // No selection: no arm either.
     processor->setDawSyncEnabled (true);
     live.selectedFileId = 0;
     e.refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStartArm().armDbId, -1);
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 }
 
@@ -144,12 +144,12 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
     auto& e = open();
     followTheBrowser();
     e.getLiveState().selectedFileId = ids[0];
-    e.maintainTransportStartArm();
+    e.getTransportStart().maintain();
     ASSERT_EQ (processorArm(), ids[0]);
 
     auto mark = logMark();
     EXPECT_TRUE (e.onCommitArmedAudition());
-    EXPECT_TRUE (e.getTransportStartArm().armConsumed);
+    EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), -1);
     EXPECT_TRUE (logSince (mark).contains ("Committed pre-armed audition dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (ids[0]) + " result=1"));
@@ -160,18 +160,18 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
     head.playing = true;
     render (4);
     ASSERT_TRUE (processor->getAuditionState().active);
-    e.maintainTransportStartArm();
-    EXPECT_TRUE (e.getTransportStartArm().armConsumed);
+    e.getTransportStart().maintain();
+    EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
 
     // The host stops and the clip with it: armed again for the next start.
     head.playing = false;
     processor->stopAudition();
     render (2);
     mark = logMark();
-    e.maintainTransportStartArm();
+    e.getTransportStart().maintain();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] ownershipResetAfterStop"));
-    EXPECT_EQ (e.getTransportStartArm().armDbId, ids[0]);
-    EXPECT_FALSE (e.getTransportStartArm().armConsumed);
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
+    EXPECT_FALSE (e.getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), ids[0]);
 }
 

@@ -122,7 +122,7 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getToolDrawer().variations());
     EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getToolDrawer().split());
     EXPECT_EQ (area (Tool::KeyShift), (juce::Component*) editor->getToolDrawer().keyShift());
-    EXPECT_EQ (area (Tool::ChordFit), (juce::Component*) editor->getChordFitPanel());
+    EXPECT_EQ (area (Tool::ChordFit), (juce::Component*) editor->getToolDrawer().chordFit());
     EXPECT_EQ (area (Tool::DrumMap), (juce::Component*) editor->getToolDrawer().drumMap());
     EXPECT_EQ (area (Tool::Groove), (juce::Component*) editor->getToolDrawer().groove());
     EXPECT_NE (dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis)), nullptr);

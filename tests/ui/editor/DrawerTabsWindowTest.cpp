@@ -136,7 +136,7 @@ TEST_F (DrawerTabsWindow, TheStatusTextsFollowTheProcessor)
     EXPECT_EQ (strip().getStatusText (6), "Off");
 
     EXPECT_EQ (strip().getStatusText (4), "Off");
-    auto* chordFit = e.getChordFitPanel();
+    auto* chordFit = e.getToolDrawer().chordFit();
     ASSERT_NE (chordFit, nullptr);
     auto config = processor->getChordFitConfig();
     config.enabled = true;

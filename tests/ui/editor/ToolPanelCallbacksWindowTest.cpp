@@ -122,8 +122,8 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_TRUE (inspector.chordFitToggle.getToggleState());
     editor->getToolDrawer().applyDrumMapEnabled (true);
     EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
-    ASSERT_NE (editor->getChordFitPanel(), nullptr);
-    EXPECT_TRUE ((bool) editor->getChordFitPanel()->onOpenDetail);
+    ASSERT_NE (editor->getToolDrawer().chordFit(), nullptr);
+    EXPECT_TRUE ((bool) editor->getToolDrawer().chordFit()->onOpenDetail);
 }
 
 class ToolDrawerSettingsWindow : public EditorWindowFixture

@@ -106,7 +106,7 @@ protected:
             }
 
         auto* analysis = childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).empty() ? nullptr : childrenOf<quillo::ui::QuilloAnalysisPanel> (*editor).front();
-        for (auto* panel : { (juce::Component*) editor->getChordFitPanel(), (juce::Component*) analysis, (juce::Component*) editor->getToolDrawer().split(),
+        for (auto* panel : { (juce::Component*) editor->getToolDrawer().chordFit(), (juce::Component*) analysis, (juce::Component*) editor->getToolDrawer().split(),
                              (juce::Component*) editor->getToolDrawer().drumMap() })
         {
             if (panel == nullptr || ! panel->isShowing())
@@ -122,7 +122,7 @@ protected:
                 if (tab->isShowing() && quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption) > (float) tab->getWidth())
                     found.add ("cut split mode tab: \"" + tab->caption + "\" in " + juce::String (tab->getWidth()) + " px");
         }
-        if (auto* chordFit = editor->getChordFitPanel(); chordFit != nullptr && chordFit->isShowing())
+        if (auto* chordFit = editor->getToolDrawer().chordFit(); chordFit != nullptr && chordFit->isShowing())
             for (int i = 0; i < 3; ++i)
             {
                 const auto texts = chordFit->modeCardTexts (i);
