@@ -60,7 +60,7 @@ struct RenameBenchFolder
 
 void batchOf2000 (benchmark::State& state)
 {
-    constexpr int count = 2000;
+    const int count = quillo::bench::smokeSized (2000, 200);
     RenameBenchFolder bench (count);
     const auto items = bench.items (count);
     const std::atomic<bool> stop { false };

@@ -372,7 +372,7 @@ void BM_ScanScale (benchmark::State& state)
 
 void scaleSizes (benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg (10000)->Arg (100000);
+    benchmark->Arg (quillo::bench::smokeSized (10000, 500))->Arg (100000);
     if (std::getenv ("QUILLO_BENCH_MILLION_FILES") != nullptr)
         benchmark->Arg (1000000);
 }

@@ -102,7 +102,7 @@ BENCHMARK (BM_Backfill_RhythmStage)->Iterations (quillo::bench::smokeRuns (3))->
 
 void BM_Backfill_TimeSignatureStage (benchmark::State& state)
 {
-    constexpr int fileCount = 2000;
+    const int fileCount = quillo::bench::smokeSized (2000, 200);
     if (! SyntheticLibrary::get().ready)
     {
         state.SkipWithError ("synthetic library not built");

@@ -37,15 +37,16 @@ private:
 
         file = folder.getChildFile ("library.db");
         QuilloDatabase db;
-        ready = db.open (file)
-                && db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250000)"
-                               " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, genre, genre_source)"
-                               " SELECT 'loop ' || i || '.mid',"
-                               " '/music/' || (CASE i % 7 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'minimal techno' WHEN 2 THEN 'Trap Kits'"
-                               " WHEN 3 THEN 'swing' WHEN 4 THEN 'Pads' ELSE 'misc' END) || '/pack ' || (i % 400) || '/loop ' || i || '.mid',"
-                               " 'loop ' || i || '.mid', 1,"
-                               " CASE i % 5 WHEN 0 THEN 'House' WHEN 1 THEN 'Techno;House' WHEN 2 THEN 'Trap' ELSE '' END,"
-                               " CASE i % 9 WHEN 0 THEN 'manual' ELSE 'auto' END FROM n");
+        const std::string rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                 + std::to_string (quillo::bench::smokeSized (250000, 5000)) + ")"
+                                 " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, genre, genre_source)"
+                                 " SELECT 'loop ' || i || '.mid',"
+                                 " '/music/' || (CASE i % 7 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'minimal techno' WHEN 2 THEN 'Trap Kits'"
+                                 " WHEN 3 THEN 'swing' WHEN 4 THEN 'Pads' ELSE 'misc' END) || '/pack ' || (i % 400) || '/loop ' || i || '.mid',"
+                                 " 'loop ' || i || '.mid', 1,"
+                                 " CASE i % 5 WHEN 0 THEN 'House' WHEN 1 THEN 'Techno;House' WHEN 2 THEN 'Trap' ELSE '' END,"
+                                 " CASE i % 9 WHEN 0 THEN 'manual' ELSE 'auto' END FROM n";
+        ready = db.open (file) && db.execute (rows.c_str());
     }
 
     ~GenreLibrary() { folder.deleteRecursively(); }

@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr int fileCount = 1999;
+const int fileCount = quillo::bench::smokeSized (1999, 200);
 
 void pump (int milliseconds)
 {
