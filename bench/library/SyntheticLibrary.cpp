@@ -19,7 +19,7 @@ const char* const fillSql
       "   WHEN 4 THEN 'Chords' WHEN 5 THEN 'Arp' ELSE 'Groove' END) || ' ' || (i * 7919 % 100000) || '.mid' FROM n)"
       " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added, key, tempo, duration,"
       "   track_count, note_count, rating, genre, midi_classification, time_signature, instruments_data)"
-      " SELECT name, '/bench/Library/' || (i % 100) || '/' || i || '_' || name, ?1, name, 1,"
+      " SELECT name, ?3 || '/' || (i % 100) || '/' || i || '_' || name, ?1, name, 1,"
       "   CASE WHEN i % 29 = 0 THEN NULL ELSE"
       "   (CASE i % 12 WHEN 0 THEN 'C' WHEN 1 THEN 'C#' WHEN 2 THEN 'D' WHEN 3 THEN 'Eb' WHEN 4 THEN 'E' WHEN 5 THEN 'F'"
       "    WHEN 6 THEN 'F#' WHEN 7 THEN 'G' WHEN 8 THEN 'Ab' WHEN 9 THEN 'A' WHEN 10 THEN 'Bb' ELSE 'B' END)"
@@ -54,13 +54,17 @@ SyntheticLibrary::SyntheticLibrary()
     // Where every job of the processor looks for the library.
     file = PathProvider::forUser().getDatabaseFile();
 
+    // The watched root exists, as a user's does: a window finding it missing would mark it
+    // offline, a write that lands in whatever the benchmark measures next.
+    const auto root = folder.getChildFile ("Library");
     QuilloDatabase db;
-    if (! db.open (file))
+    if (! root.createDirectory() || ! db.open (file))
         return;
     QuilloDatabase::Statement fill (db.connection(), fillSql);
-    watchedFolderId = db.upsertWatchedFolder ("/bench/Library", "Library", false);
+    watchedFolderId = db.upsertWatchedFolder (root.getFullPathName(), "Library", false);
     fill.bind (1, watchedFolderId);
     fill.bind (2, files - 1);
+    fill.bind (3, root.getFullPathName());
     ready = fill.stepDone() && db.execute ("ANALYZE");
 }
 

@@ -220,6 +220,9 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarWithFin
                                                                                           SimilarityMode mode) const
 {
     std::vector<SuggestionRecord> result;
+    // One read transaction for the whole search: each fingerprint read would otherwise
+    // take and drop the file's read lock, most of the time it cost.
+    const SharedRead shared (db);
     auto candidates = findSimilarByMetadata (fileId, candidatePool);
     if (candidates.empty())
         return result;
