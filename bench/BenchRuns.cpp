@@ -1,5 +1,7 @@
 #include "bench/BenchRuns.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -19,4 +21,9 @@ bool isSmokeRun()
 int smokeRuns (int runs) { return isSmokeRun() ? 1 : runs; }
 
 int smokeSized (int full, int small) { return isSmokeRun() ? small : full; }
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 } // namespace quillo::bench

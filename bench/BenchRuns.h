@@ -12,4 +12,7 @@ int smokeRuns (int runs);
 
 // A fixture's size: `small` in a smoke run.
 int smokeSized (int full, int small);
+
+// Runs the message loop for a time: how the window benchmarks let a window settle.
+void pump (int milliseconds);
 } // namespace quillo::bench

@@ -11,14 +11,14 @@
 
 namespace
 {
-juce::File benchFolder()
+juce::File attentionFolder()
 {
     return quillo::bench::neuralBenchFolder ("quillo_attention_bench");
 }
 
 juce::File peakedModel()
 {
-    return quillo::bench::writeBenchModel ("peaked", benchFolder().getChildFile ("attention_peaked.onnx"));
+    return quillo::bench::writeBenchModel ("peaked", attentionFolder().getChildFile ("attention_peaked.onnx"));
 }
 
 juce::File source()
@@ -32,7 +32,7 @@ juce::File source()
     juce::MidiFile file;
     file.setTicksPerQuarterNote (480);
     file.addTrack (track);
-    const auto path = benchFolder().getChildFile ("source.mid");
+    const auto path = attentionFolder().getChildFile ("source.mid");
     path.deleteFile();
     juce::FileOutputStream out (path);
     file.writeTo (out, 0);
@@ -64,7 +64,7 @@ void BM_AttentionThreeVariants (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        auto folder = benchFolder().getChildFile ("out");
+        auto folder = attentionFolder().getChildFile ("out");
         folder.deleteRecursively();
         folder.createDirectory();
         const auto results = algorithm.process (input, folder, parameters);

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr int blockSamples = 512;
-constexpr double sampleRate = 48000.0;
+constexpr int auditionBlock = 512;
+constexpr double auditionRate = 48000.0;
 constexpr double tempo = 120.0;
 
 // Four bars of thirty-second notes: a four-note chord on each of 16 channels
@@ -46,7 +46,7 @@ void AuditionRenderDenseBlock (benchmark::State& state)
     juce::MidiBuffer buffer;
     buffer.ensureSize (1 << 16);
 
-    const double blockBeats = blockSamples * tempo / (60.0 * sampleRate);
+    const double blockBeats = auditionBlock * tempo / (60.0 * auditionRate);
     double ppq = 0.0;
     AuditionHostSync sync;
     sync.hostPlaying = sync.hostRunning = sync.hostHasPpq = true;
@@ -58,7 +58,7 @@ void AuditionRenderDenseBlock (benchmark::State& state)
         buffer.clear();
         sync.hostPpq = ppq;
         sync.hostPpqEnd = ppq + blockBeats;
-        engine.fillNextBlock (buffer, blockSamples, tempo, sampleRate, sync, true);
+        engine.fillNextBlock (buffer, auditionBlock, tempo, auditionRate, sync, true);
         messages += buffer.getNumEvents();
         benchmark::DoNotOptimize (buffer.data.getRawDataPointer());
         ppq += blockBeats;
@@ -66,7 +66,7 @@ void AuditionRenderDenseBlock (benchmark::State& state)
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     const double perBlock = seconds / (double) state.iterations();
     state.counters["messages_per_block"] = (double) messages / (double) state.iterations();
-    state.counters["share_of_block_duration"] = perBlock / (blockSamples / sampleRate);
+    state.counters["share_of_block_duration"] = perBlock / (auditionBlock / auditionRate);
 }
 } // namespace
 

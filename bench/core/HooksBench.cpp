@@ -65,7 +65,7 @@ void BM_HookFinderFind (benchmark::State& state)
 }
 BENCHMARK (BM_HookFinderFind)->Unit (benchmark::kMillisecond);
 
-juce::File benchFolder()
+juce::File hooksFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_motifs");
     folder.deleteRecursively();
@@ -94,7 +94,7 @@ juce::File longLine (const juce::File& folder)
 
 void BM_MotifExtractorProcess (benchmark::State& state)
 {
-    const auto folder = benchFolder();
+    const auto folder = hooksFolder();
     const auto source = longLine (folder);
     MotifExtractorAlgorithm algorithm;
     for (auto _ : state)

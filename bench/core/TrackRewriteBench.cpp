@@ -33,7 +33,7 @@ juce::File melodySong()
     return file;
 }
 
-juce::File cleanFolder()
+juce::File rewriteFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_track_rewrite");
     folder.deleteRecursively();
@@ -48,11 +48,11 @@ void BM_ShrinkExpandFactor2 (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto folder = cleanFolder();
+        const auto folder = rewriteFolder();
         state.ResumeTiming();
         benchmark::DoNotOptimize (algorithm.processWithFactor (source, folder, 2.0).success);
     }
-    cleanFolder();
+    rewriteFolder();
 }
 BENCHMARK (BM_ShrinkExpandFactor2)->Unit (benchmark::kMillisecond);
 
@@ -71,12 +71,12 @@ void BM_MarkovVariant (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto folder = cleanFolder();
+        const auto folder = rewriteFolder();
         MidiAlgorithms::RandomGenerator random (42);
         state.ResumeTiming();
         benchmark::DoNotOptimize (algorithm.processVariant (source, folder, params, "v1", random).success);
     }
-    cleanFolder();
+    rewriteFolder();
 }
 BENCHMARK (BM_MarkovVariant)->DenseRange (0, 5)->Unit (benchmark::kMillisecond);
 } // namespace

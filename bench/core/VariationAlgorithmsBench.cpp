@@ -48,7 +48,7 @@ juce::File longSong()
     return file;
 }
 
-juce::File cleanFolder()
+juce::File variationsFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_variations");
     folder.deleteRecursively();
@@ -64,11 +64,11 @@ void BM_Process (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const auto folder = cleanFolder();
+        const auto folder = variationsFolder();
         state.ResumeTiming();
         benchmark::DoNotOptimize (algorithm.process (source, folder, { {}, 42 }).size());
     }
-    cleanFolder();
+    variationsFolder();
 }
 BENCHMARK_TEMPLATE (BM_Process, DrumMutationAlgorithm)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (BM_Process, ChordMelodyShuffleAlgorithm)->Unit (benchmark::kMillisecond);

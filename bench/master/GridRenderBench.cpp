@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int blockSamples = 512;
-constexpr double sampleRate = 48000.0;
+constexpr int renderBlock = 512;
+constexpr double renderRate = 48000.0;
 
 // 256 notes over a loop of 1-4 beats, launched at once on the internal clock.
 std::unique_ptr<CellSnapshot> denseCell (uint64_t id, int row)
@@ -49,7 +49,7 @@ void GridRenderFourBusyRows (benchmark::State& state)
 
     {
         QuilloMasterProcessor processor;
-        processor.prepareToPlay (sampleRate, blockSamples);
+        processor.prepareToPlay (renderRate, renderBlock);
         auto& registry = *processor.getSessionRegistry();
 
         // A Receiver adopted on row 3, which the Doruvu streams to on its internal clock.
@@ -64,7 +64,7 @@ void GridRenderFourBusyRows (benchmark::State& state)
         for (int row = 0; row < 4; ++row)
             processor.publishLocallyAndBroadcast (row, *denseCell ((uint64_t) row + 1, row), nullptr);
 
-        juce::AudioBuffer<float> audio (2, blockSamples);
+        juce::AudioBuffer<float> audio (2, renderBlock);
         juce::MidiBuffer midi;
         midi.ensureSize (1 << 20);
 
@@ -84,7 +84,7 @@ void GridRenderFourBusyRows (benchmark::State& state)
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
         const double perBlock = seconds / (double) state.iterations();
         state.counters["host_events_per_block"] = (double) events / (double) state.iterations();
-        state.counters["share_of_block_duration"] = perBlock / (blockSamples / sampleRate);
+        state.counters["share_of_block_duration"] = perBlock / (renderBlock / renderRate);
         state.counters["receiver_streaming"] = receiverSlot >= 0 ? 1.0 : 0.0;
     }
     home.deleteRecursively();

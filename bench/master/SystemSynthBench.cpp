@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr int blockSamples = 512;
-constexpr double sampleRate = 48000.0;
+constexpr int synthBlock = 512;
+constexpr double synthRate = 48000.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,7 +35,7 @@ void SynthFirstReadyLoadsTheSoundFont (benchmark::State& state)
     for (auto _ : state)
     {
         quillo::master::SystemSynthEngine engine;
-        engine.prepare (sampleRate, blockSamples);
+        engine.prepare (synthRate, synthBlock);
         const auto start = Clock::now();
         engine.ensureReadyForAudition();
         state.SetIterationTime (secondsSince (start));
@@ -50,7 +50,7 @@ void SynthRePrepare (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        engine.prepare (sampleRate, blockSamples);
+        engine.prepare (synthRate, synthBlock);
         engine.ensureReadyForAudition();
         state.SetIterationTime (secondsSince (start));
     }
@@ -60,7 +60,7 @@ void SynthRePrepare (benchmark::State& state)
 void SynthRenderSixtyFourVoices (benchmark::State& state)
 {
     quillo::master::SystemSynthEngine engine;
-    engine.prepare (sampleRate, blockSamples);
+    engine.prepare (synthRate, synthBlock);
     engine.ensureReadyForAudition();
     if (! waitForGate (engine))
     {
@@ -68,22 +68,22 @@ void SynthRenderSixtyFourVoices (benchmark::State& state)
         return;
     }
 
-    juce::AudioBuffer<float> audio (2, blockSamples);
+    juce::AudioBuffer<float> audio (2, synthBlock);
     juce::MidiBuffer midi;
     midi.ensureSize (1 << 16);
     // Sustained strings, pads and organs on eight channels, four notes each (about 64 voices).
     const int programs[] = { 48, 49, 89, 90, 16, 19, 52, 91 };
     for (int c = 0; c < 8; ++c)
         midi.addEvent (juce::MidiMessage::programChange (c + 1, programs[c]), 0);
-    engine.renderBlock (midi, blockSamples, audio);
+    engine.renderBlock (midi, synthBlock, audio);
     midi.clear();
     for (int c = 0; c < 8; ++c)
         for (int i = 0; i < 4; ++i)
             midi.addEvent (juce::MidiMessage::noteOn (c + 1, 40 + c * 5 + i * 4, (juce::uint8) 90), i * 16);
-    engine.renderBlock (midi, blockSamples, audio); // deferred by the program push
+    engine.renderBlock (midi, synthBlock, audio); // deferred by the program push
     midi.clear();
     for (int i = 0; i < 8; ++i)
-        engine.renderBlock (midi, blockSamples, audio);
+        engine.renderBlock (midi, synthBlock, audio);
 
     double voices = 0.0;
     int64_t blocks = 0;
@@ -91,14 +91,14 @@ void SynthRenderSixtyFourVoices (benchmark::State& state)
     for (auto _ : state)
     {
         audio.clear();
-        engine.renderBlock (midi, blockSamples, audio);
+        engine.renderBlock (midi, synthBlock, audio);
         benchmark::DoNotOptimize (audio.getReadPointer (0));
         voices += engine.backend()->activeVoices();
         ++blocks;
     }
     const double perBlock = secondsSince (started) / (double) blocks;
     state.counters["voices"] = voices / (double) blocks;
-    state.counters["share_of_block_duration"] = perBlock / (blockSamples / sampleRate);
+    state.counters["share_of_block_duration"] = perBlock / (synthBlock / synthRate);
     state.SetLabel (quillo::master::SharedSoundFont::locate().getFileName().toStdString());
 }
 } // namespace

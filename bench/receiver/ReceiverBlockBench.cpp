@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int blockSamples = 512;
-constexpr double sampleRate = 48000.0;
+constexpr int receiverBlock = 512;
+constexpr double receiverRate = 48000.0;
 
 class PlayingHead : public juce::AudioPlayHead
 {
@@ -63,14 +63,14 @@ void ReceiverBlockFreshSnapshotFullRing (benchmark::State& state)
         PlayingHead head;
         QuilloReceiverProcessor receiver;
         receiver.setPlayHead (&head);
-        receiver.prepareToPlay (sampleRate, blockSamples);
+        receiver.prepareToPlay (receiverRate, receiverBlock);
         const int slotIndex = receiver.getSlotIndex();
         const auto uuid = receiver.getReceiverUuid();
         const bool adopted = slotIndex >= 0
                              && registry.adoptReceiver (slotIndex, uuid, receiver.getRegistration().getOwnerToken(),
                                                         "bench-session", 0);
 
-        juce::AudioBuffer<float> audio (2, blockSamples);
+        juce::AudioBuffer<float> audio (2, receiverBlock);
         juce::MidiBuffer midi;
         midi.ensureSize (1 << 20);
         SessionRegistry::SnapshotProducerCursor cursor;
@@ -100,9 +100,9 @@ void ReceiverBlockFreshSnapshotFullRing (benchmark::State& state)
             receiver.processBlock (audio, midi);
             inBlock += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
             benchmark::DoNotOptimize (midi.data.getRawDataPointer());
-            head.ppq += blockSamples / sampleRate * 2.0;
+            head.ppq += receiverBlock / receiverRate * 2.0;
         }
-        state.counters["share_of_block_duration"] = inBlock / (double) state.iterations() / (blockSamples / sampleRate);
+        state.counters["share_of_block_duration"] = inBlock / (double) state.iterations() / (receiverBlock / receiverRate);
         state.counters["receiver_adopted"] = adopted ? 1.0 : 0.0;
     }
     home.deleteRecursively();

@@ -17,11 +17,11 @@
 
 namespace
 {
-constexpr int blockSamples = 480;
-constexpr double sampleRate = 48000.0;
+constexpr int launchBlock = 480;
+constexpr double launchRate = 48000.0;
 constexpr int cellNotes = 4; // pitches 60-63 on beats 0-3
 constexpr int firstPitch = 60;
-constexpr int barBlocks = (int) (4 * sampleRate / 2.0 / blockSamples); // 120 bpm
+constexpr int barBlocks = (int) (4 * launchRate / 2.0 / launchBlock); // 120 bpm
 
 void ReceiverLaunchesInARow (benchmark::State& state)
 {
@@ -29,9 +29,9 @@ void ReceiverLaunchesInARow (benchmark::State& state)
 
     {
         QuilloMasterProcessor doruvu;
-        doruvu.prepareToPlay (sampleRate, blockSamples);
+        doruvu.prepareToPlay (launchRate, launchBlock);
         QuilloReceiverProcessor receiver;
-        receiver.prepareToPlay (sampleRate, blockSamples);
+        receiver.prepareToPlay (launchRate, launchBlock);
 
         MidiStack::Cell cell;
         cell.state = MidiStack::Cell::Filled;
@@ -47,7 +47,7 @@ void ReceiverLaunchesInARow (benchmark::State& state)
         doruvu.pollOnce();
         doruvu.setRowTarget (0, receiver.getReceiverUuid());
 
-        juce::AudioBuffer<float> audio (2, blockSamples);
+        juce::AudioBuffer<float> audio (2, launchBlock);
         juce::MidiBuffer doruvuMidi, receiverMidi;
         doruvuMidi.ensureSize (65536);
         receiverMidi.ensureSize (65536);

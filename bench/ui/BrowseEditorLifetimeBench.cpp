@@ -25,10 +25,7 @@ using quillo::bench::SyntheticLibrary;
 
 constexpr int runs = 30;
 
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using quillo::bench::pump;
 
 // Five tabs of different kinds, searches and sorts; no update check leaves the machine.
 void writeSettings()

@@ -10,6 +10,7 @@
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/StatusFooterText.h"
 #include "ui/shell/TransportStartArm.h"
+#include "bench/BenchRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +18,7 @@
 
 namespace
 {
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using quillo::bench::pump;
 
 void BM_EditorPollSlowTick (benchmark::State& state)
 {

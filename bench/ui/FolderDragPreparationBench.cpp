@@ -23,12 +23,9 @@
 
 namespace
 {
-const int fileCount = quillo::bench::smokeSized (1999, 200);
+const int dragFileCount = quillo::bench::smokeSized (1999, 200);
 
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using quillo::bench::pump;
 
 void writeMidi (const juce::File& file, int seed)
 {
@@ -93,7 +90,7 @@ void BM_FolderDragPreparation (benchmark::State& state)
         }
         const auto folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Pack", false);
         db.execute ("BEGIN");
-        for (int i = 0; i < fileCount; ++i)
+        for (int i = 0; i < dragFileCount; ++i)
         {
             const auto file = folder.getChildFile ("part" + juce::String (i % 10)).getChildFile ("clip " + juce::String (i) + ".mid");
             writeMidi (file, i);

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int fileCount = 50000;
+constexpr int galaxyFileCount = 50000;
 
 std::unique_ptr<GalaxyRenderer> makeGalaxy (GalaxyRenderer::ViewMode mode)
 {
@@ -19,9 +19,9 @@ std::unique_ptr<GalaxyRenderer> makeGalaxy (GalaxyRenderer::ViewMode mode)
     juce::Random random (57);
     const juce::StringArray keys { "C", "Am", "F# minor", "Bb major", "E major (C# minor)", "" };
     const juce::StringArray genres { "House", "Techno;House", "Hip Hop", "Ambient; Drone", "" };
-    std::vector<GalaxyPointData> points ((size_t) fileCount);
-    const int side = (int) std::ceil (std::sqrt ((double) fileCount));
-    for (int i = 0; i < fileCount; ++i)
+    std::vector<GalaxyPointData> points ((size_t) galaxyFileCount);
+    const int side = (int) std::ceil (std::sqrt ((double) galaxyFileCount));
+    for (int i = 0; i < galaxyFileCount; ++i)
     {
         auto& p = points[(size_t) i];
         p.fileId = i + 1;
@@ -93,9 +93,9 @@ void GalaxyPointLayerRebuildGridBinned50k (benchmark::State& state)
 void GalaxyVisibilityPass50k (benchmark::State& state)
 {
     auto r = makeGalaxy (GalaxyRenderer::ViewMode::Galaxy);
-    for (juce::int64 id = 1; id <= fileCount; id += 2)
+    for (juce::int64 id = 1; id <= galaxyFileCount; id += 2)
         r->scopeIds.insert (id);
-    for (juce::int64 id = 1; id <= fileCount; id += 3)
+    for (juce::int64 id = 1; id <= galaxyFileCount; id += 3)
         r->dimmingIds.insert (id);
     r->scopeActive = r->dimmingActive = true;
     r->keyFilter = 9;

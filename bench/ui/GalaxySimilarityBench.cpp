@@ -26,10 +26,7 @@ namespace
 using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using quillo::bench::pump;
 
 // Runs body with a window on the analysed library, or marks the run skipped.
 template <typename Body>

@@ -32,7 +32,7 @@ juce::File writeDrumFile (const juce::File& folder, int bars)
     return target;
 }
 
-juce::File benchFolder()
+juce::File rhythmFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo-bench-rhythm-" + juce::Uuid().toString());
     folder.createDirectory();
@@ -53,7 +53,7 @@ RhythmRuns::JobInput fullRun (const juce::File& source, const juce::File& folder
 // 8 bars (128 notes) and 500 bars (8,000 notes).
 void BM_RhythmFullRun (benchmark::State& state)
 {
-    const auto folder = benchFolder();
+    const auto folder = rhythmFolder();
     const auto source = writeDrumFile (folder, (int) state.range (0));
     int generation = 0;
     for (auto _ : state)
@@ -68,7 +68,7 @@ BENCHMARK (BM_RhythmFullRun)->Arg (8)->Arg (500)->Unit (benchmark::kMillisecond)
 
 void BM_RhythmReworkRecompute (benchmark::State& state)
 {
-    const auto folder = benchFolder();
+    const auto folder = rhythmFolder();
     const auto source = writeDrumFile (folder, 8);
     RhythmRuns::SourceCache cache;
     RhythmRuns::runRows (fullRun (source, folder, 1), cache);
