@@ -6,7 +6,7 @@
 
 using quillo::test::MidiFileBuilder;
 using quillo::test::TestNote;
-using Note = ChordImprovEncoder::Note;
+using EncoderNote = ChordImprovEncoder::Note;
 
 namespace
 {
@@ -24,7 +24,7 @@ std::vector<int> eventsOf (std::vector<TestNote> notes, int channel = 0)
     return ChordImprovEncoder::midiToMelodyEvents (sourceOf ({ { {}, channel, -1, std::move (notes), {} } }).getFullPathName().toStdString());
 }
 
-bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
+bool sameNotes (const std::vector<EncoderNote>& a, const std::vector<EncoderNote>& b)
 {
     if (a.size() != b.size())
         return false;
@@ -37,7 +37,7 @@ bool sameNotes (const std::vector<Note>& a, const std::vector<Note>& b)
 
 TEST (ChordImprovEncoder, RoundTripOfTwoNotes)
 {
-    const std::vector<Note> notes { { 60, 0, 4 }, { 62, 4, 8 } };
+    const std::vector<EncoderNote> notes { { 60, 0, 4 }, { 62, 4, 8 } };
     const auto events = ChordImprovEncoder::notesToMelodyEvents (notes, 8);
     EXPECT_EQ (events, (std::vector<int> { 14, 0, 0, 0, 16, 0, 0, 0 }));
     EXPECT_TRUE (sameNotes (ChordImprovEncoder::melodyEventsToNotes (events, 8), notes));
