@@ -17,7 +17,7 @@
 #include "library/browse/CollectionMembershipTokens.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
+#include "master/playback/TransportFollow.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "registry/SessionRegistry.h"
 #include "ui/browse/BrowseQueryBuilding.h"
@@ -162,7 +162,7 @@ juce::AudioProcessorEditor* quillo::ui::createBrowseEditor (QuilloMasterProcesso
 
 //==============================================================================
 QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
-    : juce::AudioProcessorEditor (p), processorRef (p), session (std::make_unique<quillo::ui::WindowSession> (p))
+    : juce::AudioProcessorEditor (quillo::ui::WindowSession::audioProcessorOf (p)), session (std::make_unique<quillo::ui::WindowSession> (p))
 {
     geometry = std::make_unique<quillo::ui::WindowGeometry> (*this, settings);
     quillo::ui::DragCache::removeStale (quillo::ui::DragCache::folder(), juce::Time::currentTimeMillis());
@@ -172,9 +172,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     buildLegacyImportHost();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
-    sessionPoll = std::make_unique<quillo::ui::SessionPoll> (processorRef, *windowEvents,
-                                                             quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
-                                                                                               [this] { return isDragAndDropActive(); } });
+    sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
+                                                                                   [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
     buildFilesInOut();
     followPoll();
@@ -194,7 +193,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     liveTyping = startSettings.searchLiveTyping;
     centerTab = startSettings.centerTab;
-    processorRef.getAuditionEngine().setLooping (startSettings.loopPlaybackEnabled);
+    session->audition().setEngineLooping (startSettings.loopPlaybackEnabled);
 
     content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { paintOverContent (g); });
     addAndMakeVisible (*content);
@@ -203,15 +202,15 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
         this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
         [this] { maybeShowDiskSpaceWarning(); } });
 
-    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { processorRef.clearAvailableUpdateVersion(); });
-    processorRef.onUpdateAvailable = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
+    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { session->clearAvailableUpdateVersion(); });
+    session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
             return;
-        QuilloLog::write ("Update available: " + safe->processorRef.getAvailableUpdateVersion());
-        safe->showUpdateNotification (safe->processorRef.getAvailableUpdateVersion());
-    };
-    processorRef.startStartupUpdateCheckOnce();
+        QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
+        safe->showUpdateNotification (safe->session->getAvailableUpdateVersion());
+    });
+    session->startStartupUpdateCheckOnce();
 
     buildLibraryAudition();
     buildHeaderControls();
@@ -220,11 +219,11 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildInspector();
     buildDrawer();
     filesInOut->attachDrop (*content);
-    processorRef.getLibraryOperations().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
+    session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
-    showUpdateNotification (processorRef.getAvailableUpdateVersion());
+    showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
 }
 
@@ -508,8 +507,8 @@ void QuilloBrowseEditor::buildSidebar()
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     auto& activity = window.activity;
-    activity.isLibraryScanning = [this] { return processorRef.getLibraryOperations().libraryOpen().isLibraryScanning(); };
-    activity.lastScanActivityMs = [this] { return (std::int64_t) processorRef.getLibraryOperations().libraryOpen().lastScanActivityMs.load(); };
+    activity.isLibraryScanning = [this] { return session->library().isLibraryScanning(); };
+    activity.lastScanActivityMs = [this] { return session->library().lastScanActivityMs(); };
     activity.queryEngineBusy = [this]
     {
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
@@ -1010,7 +1009,7 @@ void QuilloBrowseEditor::buildCentre()
     centerTabStrip->getActiveIndex = [this] { return centerTab; };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
     content->addAndMakeVisible (*centerTabStrip);
-    if (auto* adapter = processorRef.getMidiInputAdapter())
+    if (auto* adapter = session->output().getMidiInputAdapter())
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
             *adapter, quillo::ui::LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
@@ -1023,7 +1022,7 @@ void QuilloBrowseEditor::buildCentre()
 
 void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
 {
-    auto* adapter = processorRef.getMidiInputAdapter();
+    auto* adapter = session->output().getMidiInputAdapter();
     if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
         return;
     auto popup = std::make_unique<quillo::ui::MidiControllerPopup> (*adapter, adapter->destroyedFlag);
@@ -1062,11 +1061,11 @@ void QuilloBrowseEditor::buildFileTable()
     hooks.genreNames = [this]
     {
         std::set<juce::String> names;
-        for (const auto& genre : processorRef.getGenreManager().getAllGenres())
+        for (const auto& genre : session->library().getGenreManager().getAllGenres())
             names.insert (genre.name);
         return names;
     };
-    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (processorRef.getLibraryOperations().getConnection()); };
+    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (session->library().getConnection()); };
     browse->buildColumnFilters (*content, settings, lookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
@@ -1415,7 +1414,8 @@ void QuilloBrowseEditor::refreshFiles()
 {
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
-    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
+    session->audition().setBrowsedCollectionId (
+        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
@@ -1431,7 +1431,7 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->clearVirtualRows();
 
         const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
-        auto rows = processorRef.getLibraryOperations().getBrowseRowsByIds (ids);
+        auto rows = session->library().getBrowseRowsByIds (ids);
         if (! live.similarityPreserveOrder)
         {
             // Sorted before the column filters, so a filter only hides members: files
@@ -1696,7 +1696,8 @@ void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
 void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
 {
     live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
-    processorRef.activeSmartCollectionId = quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive);
+    session->audition().setBrowsedCollectionId (
+        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = tab.randomSetActive;
@@ -2363,7 +2364,7 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 //==============================================================================
 quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
 {
-    return [&p = processorRef] { return p.getLibraryOperations().getWatchedFolders(); };
+    return [&library = session->library()] { return library.getWatchedFolders(); };
 }
 
 juce::StringArray QuilloBrowseEditor::selectedFolderPaths() const
@@ -2411,7 +2412,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     auto& hooks = window.copy;
     hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
     { return watchedFolderIdForFolder (f); };
-    hooks.fileItemsUnderPath = [this] (const juce::String& p) { return processorRef.getLibraryOperations().getFileItemsUnderPath (p); };
+    hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
     hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
     hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
     hooks.hasLoopRegion = [this] (const juce::String& path)
@@ -2439,7 +2440,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
     hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
-    { return processorRef.getLibraryOperations().watchedFolders().requestLibraryFolderScan (f, id); };
+    { return session->library().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
 
@@ -2547,12 +2548,11 @@ void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::Sour
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
-    processorRef.activeSmartCollectionId = {};
+    session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
-    processorRef.onLoopRegionKeysMoved = nullptr;
-    processorRef.onStackCellFlash = nullptr;
-    processorRef.onStackColumnFill = nullptr;
+    session->audition().setLoopRegionKeysMovedHandler (nullptr);
+    session->output().clearStackFeedbackHandlers();
     // Their modal callbacks arrive after this and find the flag set.
     if (processorCallbacks != nullptr)
         processorCallbacks->dropLearnConflictPrompt();
@@ -2564,10 +2564,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
         header->dismissDawSetupCallout();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
-    processorRef.onCommitArmedAudition = nullptr;
-    processorRef.setAutoFollowTarget (QuilloMasterProcessor::AutoFollowTarget::None);
-    processorRef.onHostTransportStart = nullptr;
-    processorRef.onCommitArmedAudition = nullptr;
+    session->audition().setTransportStartHandlers (nullptr, nullptr);
+    session->output().setAutoFollowTarget (quillo::master::AutoFollowTarget::None);
     if (auto* top = keyListenerTarget.get())
         top->removeKeyListener (this);
     keyListenerTarget = nullptr;
@@ -2576,7 +2574,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     persistBrowseTabs();
 
     legacyImportHost->flow().shutdown();
-    processorRef.onUpdateAvailable = nullptr;
+    session->setOnUpdateAvailable (nullptr);
 
     QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
     for (auto& tab : tabs)
@@ -2817,7 +2815,7 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
         if (closed->load() || safe == nullptr || card == nullptr || result.empty())
             return;
         safe->patchTypesInPlace = patchInPlace;
-        safe->processorRef.getLibraryOperations().classification().updateFileTypes (
+        safe->session->library().updateFileTypes (
             result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
                 if (closed->load() || safe == nullptr)
                     return;
@@ -2834,7 +2832,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
     if (overlays->isOpen (OverlayTag::genreEditor))
         return;
     auto& panel = overlays->showOverlay (OverlayTag::genreEditor,
-                                         std::make_unique<quillo::ui::GenreEditorPanel> (processorRef.getGenreManager(), session->library()));
+                                         std::make_unique<quillo::ui::GenreEditorPanel> (session->library().getGenreManager(), session->library()));
     if (genreName.isNotEmpty())
         for (size_t i = 0; i < panel.workingGenres.size(); ++i)
             if (panel.workingGenres[i].name == genreName)
@@ -2856,7 +2854,7 @@ void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collecti
 {
     if (overlays->isOpen (OverlayTag::smartCollectionEditor))
         return;
-    auto& manager = processorRef.getFlexibleCollectionManager();
+    auto& manager = session->library().getSmartCollections();
     const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
     const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
     const bool createMode = initialId.isEmpty();
@@ -2877,7 +2875,7 @@ void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collecti
 
 void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
 {
-    auto& manager = processorRef.getFlexibleCollectionManager();
+    auto& manager = session->library().getSmartCollections();
     const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
     const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
     ActivityEvent event;
@@ -2980,13 +2978,14 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
                                                                        std::move (actions));
     inspectorActions->wire (inspectorCollapsed);
-    processorRef.onLoopRegionKeysMoved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-                                         (const juce::Array<std::pair<juce::String, juce::String>>& moves)
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->selectedFile->loopKeysMoved (moves);
-    };
+    session->audition().setLoopRegionKeysMovedHandler (
+        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
+         closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+        {
+            if (closed->load() || safe == nullptr)
+                return;
+            safe->selectedFile->loopKeysMoved (moves);
+        });
 }
 
 void QuilloBrowseEditor::setChordFitEnabled (bool on) { libraryAudition->setChordFitEnabled (on); }

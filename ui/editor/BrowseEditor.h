@@ -569,9 +569,8 @@ private:
     int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
     void layoutToggles (int headerH);
 
-    // The processor; it outlives the window. The session whose ports the window's parts
-    // reach it through, the poll that reads its counters and the events it raises.
-    QuilloMasterProcessor& processorRef;
+    // The session whose ports the window's parts reach the processor through (the
+    // processor outlives the window), the poll that reads its counters and the events it raises.
     std::unique_ptr<quillo::ui::WindowSession> session;
     std::unique_ptr<quillo::ui::WindowEvents> windowEvents;
     std::unique_ptr<quillo::ui::SessionPoll> sessionPoll;

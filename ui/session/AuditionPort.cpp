@@ -79,6 +79,12 @@ void AuditionPort::setAuditionLooping (bool on)
     processor.getAuditionEngine().setLooping (on);
 }
 
+void AuditionPort::setEngineLooping (bool on)
+{
+    messageThread.assertCurrentThread();
+    processor.getAuditionEngine().setLooping (on);
+}
+
 void AuditionPort::setAuditionUsesFileTempo (bool enabled)
 {
     messageThread.assertCurrentThread();
@@ -101,6 +107,12 @@ juce::String AuditionPort::getBrowsedCollectionId() const
 {
     messageThread.assertCurrentThread();
     return processor.activeSmartCollectionId;
+}
+
+void AuditionPort::setBrowsedCollectionId (const juce::String& collectionId)
+{
+    messageThread.assertCurrentThread();
+    processor.activeSmartCollectionId = collectionId;
 }
 
 void AuditionPort::setDrumsPreview (bool on, int programAfter)
@@ -244,5 +256,11 @@ void AuditionPort::setTransportStartHandlers (std::function<bool()> hostStart, s
     messageThread.assertCurrentThread();
     processor.onHostTransportStart = std::move (hostStart);
     processor.onCommitArmedAudition = std::move (commitArmed);
+}
+
+void AuditionPort::setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved)
+{
+    messageThread.assertCurrentThread();
+    processor.onLoopRegionKeysMoved = std::move (moved);
 }
 } // namespace quillo::ui

@@ -63,6 +63,8 @@ public:
     void setBrowserLoopRegion (bool active, double start, double end);
     // The stored looping choice and the running audition's flag, so a playing file follows at once.
     void setAuditionLooping (bool on);
+    // The running audition's flag alone (the window's start takes the stored choice).
+    void setEngineLooping (bool on);
     void setAuditionUsesFileTempo (bool enabled);
     // The selected file's tempo for the file-tempo audition, 0 for none.
     void setSelectedFileTempo (double bpm);
@@ -70,6 +72,7 @@ public:
     // window browses: what a file's automatic instrument reads besides the file.
     bool isInDrumFolder (const juce::String& path) const;
     juce::String getBrowsedCollectionId() const;
+    void setBrowsedCollectionId (const juce::String& collectionId);
     // The Play cell's drums preview on the built-in synthesiser: held notes end and every
     // channel's program override goes; off forces the program given again (-1 for none).
     void setDrumsPreview (bool on, int programAfter);
@@ -110,6 +113,8 @@ public:
     bool isShuttingDown() const;
     // What the window does when the host transport starts, and its commit of the staged clip.
     void setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed);
+    // Told the loop regions whose keys moved (old key, new key) when a file was renamed or moved.
+    void setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved);
 
 private:
     QuilloMasterProcessor& processor;

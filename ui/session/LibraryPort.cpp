@@ -88,6 +88,12 @@ bool LibraryPort::isLibraryScanning() const
     return processor.getLibraryOperations().libraryOpen().isLibraryScanning();
 }
 
+std::int64_t LibraryPort::lastScanActivityMs() const
+{
+    messageThread.assertCurrentThread();
+    return (std::int64_t) processor.getLibraryOperations().libraryOpen().lastScanActivityMs.load();
+}
+
 bool LibraryPort::cancelRunningScan()
 {
     messageThread.assertCurrentThread();
@@ -180,6 +186,12 @@ const FlexibleCollectionManager& LibraryPort::getSmartCollections() const
     return processor.getFlexibleCollectionManager();
 }
 
+FlexibleCollectionManager& LibraryPort::getSmartCollections()
+{
+    messageThread.assertCurrentThread();
+    return processor.getFlexibleCollectionManager();
+}
+
 std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataForFile (const juce::File& file) const
 {
     messageThread.assertCurrentThread();
@@ -187,6 +199,12 @@ std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataF
 }
 
 const GenreManager& LibraryPort::getGenreManager() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager();
+}
+
+GenreManager& LibraryPort::getGenreManager()
 {
     messageThread.assertCurrentThread();
     return processor.getGenreManager();

@@ -64,6 +64,8 @@ public:
     quillo::master::FolderRelocation& relocation();
     quillo::master::FolderRemoval& removal();
     bool isLibraryScanning() const;
+    // When the running scan last reported a file (ms); the activity line waits for it to settle.
+    std::int64_t lastScanActivityMs() const;
     // The running scan job and the backfill stop; false when none ran.
     bool cancelRunningScan();
     // The counters the sidebar's count and membership passes compare their answers with.
@@ -95,8 +97,12 @@ public:
     void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow);
     bool smartCollectionExists (const juce::String& collectionId) const;
     const FlexibleCollectionManager& getSmartCollections() const;
+    // The smart-collection editor edits the collections in place.
+    FlexibleCollectionManager& getSmartCollections();
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
     const GenreManager& getGenreManager() const;
+    // The genre editor edits the genres in place.
+    GenreManager& getGenreManager();
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     // A play of the file counts toward its statistics.

@@ -284,6 +284,13 @@ void OutputPort::setControllerHandlers (std::function<void (int)> action, std::f
     processor.onStackCellFlash = std::move (cellFlash);
 }
 
+void OutputPort::clearStackFeedbackHandlers()
+{
+    messageThread.assertCurrentThread();
+    processor.onStackCellFlash = nullptr;
+    processor.onStackColumnFill = nullptr;
+}
+
 void OutputPort::clearRemoteAndControllerHandlers()
 {
     messageThread.assertCurrentThread();

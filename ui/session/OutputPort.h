@@ -106,6 +106,8 @@ public:
                                 std::function<void (int row, int column)> cellFlash);
     // Both above, and the controller input's learn-conflict question, are emptied.
     void clearRemoteAndControllerHandlers();
+    // The cell flash and column fill alone: the window's teardown drops them first.
+    void clearStackFeedbackHandlers();
 
 private:
     QuilloMasterProcessor& processor;

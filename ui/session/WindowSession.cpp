@@ -1,5 +1,6 @@
 #include "ui/session/WindowSession.h"
 
+#include "master/processor/MasterProcessor.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
@@ -19,4 +20,36 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
 }
 
 WindowSession::~WindowSession() = default;
+
+juce::AudioProcessor& WindowSession::audioProcessorOf (QuilloMasterProcessor& p) noexcept { return p; }
+
+std::unique_ptr<SessionPoll> WindowSession::makePoll (WindowEvents& events, SessionPoll::Window window)
+{
+    messageThread.assertCurrentThread();
+    return std::make_unique<SessionPoll> (processor, events, std::move (window));
+}
+
+void WindowSession::setOnUpdateAvailable (std::function<void()> handler)
+{
+    messageThread.assertCurrentThread();
+    processor.onUpdateAvailable = std::move (handler);
+}
+
+void WindowSession::startStartupUpdateCheckOnce()
+{
+    messageThread.assertCurrentThread();
+    processor.startStartupUpdateCheckOnce();
+}
+
+juce::String WindowSession::getAvailableUpdateVersion() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getAvailableUpdateVersion();
+}
+
+void WindowSession::clearAvailableUpdateVersion()
+{
+    messageThread.assertCurrentThread();
+    processor.clearAvailableUpdateVersion();
+}
 } // namespace quillo::ui

@@ -1,10 +1,19 @@
 #pragma once
 
 #include "app/threads/ThreadRole.h"
+#include "ui/session/SessionPoll.h"
 
+#include <juce_core/juce_core.h>
+
+#include <functional>
 #include <memory>
 
 class QuilloMasterProcessor;
+
+namespace juce
+{
+class AudioProcessor;
+}
 
 namespace quillo::ui
 {
@@ -42,6 +51,18 @@ public:
     GridPort& grid() noexcept { return *gridPort; }
     ToolSettingsPort& toolSettings() noexcept { return *toolSettingsPort; }
     OutputPort& output() noexcept { return *outputPort; }
+
+    // The processor as the editor's base class takes it, before any session exists.
+    static juce::AudioProcessor& audioProcessorOf (QuilloMasterProcessor& processor) noexcept;
+
+    // The window's one poll, reading this session's processor.
+    std::unique_ptr<SessionPoll> makePoll (WindowEvents& events, SessionPoll::Window window);
+
+    // The update check: the window installs the handler, then starts the check once.
+    void setOnUpdateAvailable (std::function<void()> handler);
+    void startStartupUpdateCheckOnce();
+    juce::String getAvailableUpdateVersion() const;
+    void clearAvailableUpdateVersion();
 
 private:
     QuilloMasterProcessor& processor;
