@@ -76,7 +76,7 @@ void AuditionPort::setAuditionLooping (bool on)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().auditionLoop = on;
-    processor.getAuditionEngine().setLooping (on);
+    setEngineLooping (on);
 }
 
 void AuditionPort::setEngineLooping (bool on)
