@@ -1,5 +1,6 @@
 // A full genre re-detection pass over the 100,000-file synthetic library: rows per
-// second, and the longest batch (its read, matching and write transaction together).
+// second, the longest write transaction (how long a batch held the write lock), and the
+// longest batch (its read, matching, write transaction and checkpoint together).
 #include "bench/BenchRuns.h"
 #include "app/paths/PathProvider.h"
 #include "bench/library/SyntheticLibrary.h"
@@ -33,7 +34,7 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     db.execute ("INSERT INTO saved_redetect SELECT id, genre, genre_source FROM midi_files");
     std::int64_t rows = 0;
     int passRows = 0;
-    double longestBatchMs = 0.0, batchStart = 0.0;
+    double longestBatchMs = 0.0, batchStart = 0.0, longestWriteMs = 0.0;
     GenreRedetectJob::Hooks hooks;
     // A batch is timed from the pass's start: the connection's open before it is not a batch.
     hooks.loadGenreSnapshot = [&snapshot, &batchStart]
@@ -41,6 +42,7 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
         batchStart = juce::Time::getMillisecondCounterHiRes();
         return snapshot;
     };
+    hooks.onBatchWritten = [&longestWriteMs] (double transactionMs) { longestWriteMs = juce::jmax (longestWriteMs, transactionMs); };
     hooks.onProgress = [&] (int processed, int) {
         const double at = juce::Time::getMillisecondCounterHiRes();
         longestBatchMs = juce::jmax (longestBatchMs, at - batchStart);
@@ -61,6 +63,7 @@ void BM_GenreRedetect_FullPass (benchmark::State& state)
     db.execute ("UPDATE midi_files SET genre = (SELECT genre FROM saved_redetect s WHERE s.id = midi_files.id),"
                 " genre_source = (SELECT genre_source FROM saved_redetect s WHERE s.id = midi_files.id)");
     state.counters["rows_per_s"] = benchmark::Counter ((double) rows, benchmark::Counter::kIsRate);
+    state.counters["longest_write_ms"] = longestWriteMs;
     state.counters["longest_batch_ms"] = longestBatchMs;
 }
 // Rows per second of wall time: the pass waits on its commits and checkpoints too.

@@ -8,6 +8,26 @@
 
 #include <algorithm>
 
+namespace
+{
+// In place of the connection's own commit hook: notes when the commit let the write lock
+// go, then checkpoints exactly as that hook would.
+struct CommitWatch
+{
+    int autoCheckpointPages = 0;
+    double committedAt = 0.0;
+};
+
+int noteCommit (void* context, sqlite3* connection, const char* schema, int logPages)
+{
+    auto& watch = *static_cast<CommitWatch*> (context);
+    watch.committedAt = juce::Time::getMillisecondCounterHiRes();
+    if (watch.autoCheckpointPages > 0 && logPages >= watch.autoCheckpointPages)
+        sqlite3_wal_checkpoint (connection, schema);
+    return SQLITE_OK;
+}
+} // namespace
+
 namespace AutoGenreRows
 {
 std::optional<int> count (QuilloDatabase& db)
@@ -101,12 +121,23 @@ int writeBatch (QuilloDatabase& db, const std::vector<std::pair<std::int64_t, ju
     }
     if (! setAside.restore (db))
         return rollBack ("Genre re-detection: write failed: ");
-    if (! db.execute ("COMMIT"))
+    CommitWatch watch;
+    {
+        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
+        if (pages && pages.stepRow())
+            watch.autoCheckpointPages = pages.columnInt (0);
+    }
+    sqlite3_wal_hook (db.connection(), noteCommit, &watch);
+    const bool committed = db.execute ("COMMIT");
+    // The pragma puts the connection's own hook back.
+    db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (watch.autoCheckpointPages)).toRawUTF8());
+    if (! committed)
     {
         db.execute ("ROLLBACK");
         return -1;
     }
     times.writeMs = juce::Time::getMillisecondCounterHiRes() - afterBegin;
+    times.transactionMs = watch.committedAt > 0.0 ? watch.committedAt - afterBegin : times.writeMs;
     return changed;
 }
 

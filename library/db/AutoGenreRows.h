@@ -36,10 +36,11 @@ bool readBatch (QuilloDatabase& db, std::int64_t cursor, int limit, std::vector<
 // ASCII case, then id), so that a write of a run of them changes few index pages.
 void sortByName (std::vector<Row>& rows);
 
-// How long a batch waited for the write lock and then wrote.
+// How long a batch waited for the write lock and then wrote: transactionMs until the
+// write lock was let go, writeMs until the commit's checkpoint (if any) was done too.
 struct BatchTimes
 {
-    double lockMs = 0.0, writeMs = 0.0;
+    double lockMs = 0.0, transactionMs = 0.0, writeMs = 0.0;
 };
 
 // The new genre lists (id, list) in one short write transaction; a row set by hand since

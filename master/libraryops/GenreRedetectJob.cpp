@@ -144,6 +144,8 @@ PassEnd runPass (QuilloDatabase& db, const GenreRedetectJournalFile& journal, co
                 if (written < 0)
                     return PassEnd::interrupted;
                 changed += written;
+                if (hooks.onBatchWritten)
+                    hooks.onBatchWritten (times.transactionMs);
             }
             if (juce::Time::getMillisecondCounterHiRes() - blockStart > 2000.0)
                 QuilloLog::write ("Genre re-detection: slow block, read=" + juce::String (std::lround (readEnd - blockStart))

@@ -21,6 +21,8 @@ public:
         std::function<bool()> shouldStop;
         std::function<GenreManager::MatchSnapshot()> loadGenreSnapshot;
         std::function<void (int processed, int total)> onProgress;
+        // After each batch's write transaction: how long it held the write lock.
+        std::function<void (double transactionMs)> onBatchWritten;
     };
 
     enum Outcome : int

@@ -114,6 +114,40 @@ TEST_F (GenreRedetectJobTest, APassLongerThanOneReadWritesEveryRowOnce)
     EXPECT_TRUE (log.contains ("Genre re-detection complete: " + juce::String (total) + " files checked, " + juce::String (total) + " changed"));
 }
 
+// Each batch tells how long it held the write lock, and its commit still checkpoints as the
+// connection would by itself: the log starts again after a long batch instead of growing.
+TEST_F (GenreRedetectJobTest, EachBatchTellsItsWriteAndItsCommitStillCheckpoints)
+{
+    // Long names and paths, so that one batch logs more pages than a commit lets stay.
+    const auto longPart = juce::String::repeatedString ("x", 300);
+    const auto sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12001)"
+                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+                     " SELECT 't' || i || '" + longPart + ".mid', '/lib/house/" + longPart + "/t' || i || '.mid', "
+                     + juce::String (folderId) + ", 't' || i || '.mid', 1 FROM n";
+    ASSERT_TRUE (setup.execute (sql.toRawUTF8()));
+    ASSERT_TRUE (setup.execute ("PRAGMA wal_checkpoint(TRUNCATE)"));
+    writeJournal (1);
+
+    const auto log = juce::File (libraryFile().getFullPathName() + "-wal");
+    std::vector<double> writes;
+    std::vector<juce::int64> logSizes;
+    GenreRedetectJob::Hooks hooks;
+    hooks.loadGenreSnapshot = [this] { return snapshot; };
+    hooks.onBatchWritten = [&] (double transactionMs) {
+        writes.push_back (transactionMs);
+        logSizes.push_back (log.getSize());
+    };
+    ASSERT_EQ (GenreRedetectJob::run (libraryFile(), journal, hooks), GenreRedetectJob::done);
+
+    ASSERT_EQ (writes.size(), 3u);
+    for (const double ms : writes)
+        EXPECT_GT (ms, 0.0);
+    ASSERT_GT (logSizes.front(), (juce::int64) 1000 * queryText ("PRAGMA page_size").getLargeIntValue())
+        << "the first batch must log more than the commit's checkpoint threshold";
+    EXPECT_LT (logSizes.back(), logSizes.front() + logSizes.front() / 2) << "a checkpointed log is written again from its start";
+    EXPECT_EQ (countWhere ("genre = 'House' AND genre_source = 'auto'"), 12001);
+}
+
 // A row is written a batch or more after it was read; set by hand meanwhile, it keeps its genre.
 TEST_F (GenreRedetectJobTest, ARowSetByHandAfterItWasReadKeepsItsGenre)
 {
