@@ -5,6 +5,7 @@
 #include "bench/library/SyntheticLibrary.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/QuilloDatabase.h"
 #include "ui/sidebar/CollectionCountPass.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +57,10 @@ BENCHMARK (BM_CollectionCountPassFull)
 void BM_CollectionCountPassCancel (benchmark::State& state)
 {
     const auto& library = SyntheticLibrary::get();
-    if (! library.ready)
+    // The window's own connection stays open while its passes run, so a pass's close is
+    // not the file's last (which would fold the whole log into the file).
+    QuilloDatabase window;
+    if (! library.ready || ! SyntheticLibrary::openConnection (window))
         return state.SkipWithError ("could not build the library");
     for (auto _ : state)
     {
