@@ -346,7 +346,8 @@ void QuilloBrowseEditor::buildHeaderControls()
     {
         if (liveModel == nullptr)
             return std::nullopt;
-        return libraryAudition->isDrumMapPreviewAudition() ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        return libraryAudition->isDrumMapPreviewAudition() ? libraryAudition->drumMapOnlyTransform()
+                                                            : quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), liveModel.get(), id, 0);
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
@@ -365,7 +366,7 @@ void QuilloBrowseEditor::buildHeaderControls()
         session->audition(), session->output(), closedFlag,
         quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
-                                                    [this] { return activeTransform(); } });
+                                                    [this] { return libraryAudition->activeTransform(); } });
 }
 
 void QuilloBrowseEditor::buildLibraryAudition()
@@ -395,9 +396,8 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.detailRoll = [this] { return detailRoll.get(); };
     window.header = [this] { return header.get(); };
     window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
-    window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { transportStart->refresh(); };
+    window.clearTransportStartArm = [this] { transportStart->clear(); };
     window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
     window.focusGalaxyLater = [this]
     {
@@ -420,24 +420,6 @@ void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position) { li
 void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAuditionForDragIfNeeded(); }
 void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
 void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
-void QuilloBrowseEditor::reAuditionAfterDrumMapChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::reAuditionAfterGrooveChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::reAuditionAfterKeyShiftChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double position, bool mapped)
-{
-    libraryAudition->seekDrumMapAudition (fileId, position, mapped);
-}
-void QuilloBrowseEditor::setKeyShiftEnabled (bool on) { libraryAudition->setKeyShiftEnabled (on); }
-void QuilloBrowseEditor::syncInspectorTransforms() { libraryAudition->syncInspectorTransforms(); }
-void QuilloBrowseEditor::applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end)
-{
-    libraryAudition->applyLoopChangedForFile (fileId, path, start, end);
-}
-void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::String& path) { libraryAudition->applyLoopResetForFile (fileId, path); }
-
-void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
-void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
-bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
 
 void QuilloBrowseEditor::showAbout() { header->showAbout(); }
 void QuilloBrowseEditor::refreshOutputChoices()
@@ -804,19 +786,19 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showList = [this] { setActiveCenterTab (0); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.selectedFileId = [this] { return live.selectedFileId; };
-    window.selectedFileChanged = [this] { ++selectedFileRevision; };
+    window.selectedFileChanged = [] {};
     window.refreshTable = [this]
     {
         fileTable->updateContent();
         fileTable->repaint();
     };
-    window.activeTransform = [this] { return activeTransform(); };
+    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
-    window.refreshDetailRoll = [this] { refreshDetailOverlayPattern(); };
+    window.refreshDetailRoll = [this] { detailRoll->refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
     {
@@ -853,7 +835,7 @@ void QuilloBrowseEditor::buildBrowseController()
     };
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
     window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { sendRandomSetToStack(); };
+    window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
@@ -1098,7 +1080,7 @@ void QuilloBrowseEditor::buildInspector()
     inspector->patternCache = patternCache.get();
     inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     {
-        openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt);
+        detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt);
     };
     content->addAndMakeVisible (*inspector);
     content->addAndMakeVisible (inspectorToggle);
@@ -1122,15 +1104,15 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.grid = [this] { return getMidiStackGrid(); };
     window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    window.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
-    window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
+    window.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
     window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
     window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
@@ -1142,23 +1124,7 @@ void QuilloBrowseEditor::buildDetailRoll()
                                                                      std::move (window));
 }
 
-void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
-                                                     bool isLibraryFile, ThumbLoopAccessor loopAccessor,
-                                                     std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
-                                                     std::optional<TransformChain> chainOverride)
-{
-    detailRoll->open (pattern, file, std::move (name), isLibraryFile, std::move (loopAccessor), std::move (stackCell),
-                      patternIncludesStoredShift, std::move (chainOverride));
-}
-
-void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta) { detailRoll->navigate (delta); }
-double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRoll->snapNormToAxis (norm); }
-void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
-DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
-
 bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
-
-void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
@@ -1184,48 +1150,49 @@ void QuilloBrowseEditor::buildDrawer()
     window.layoutContent = [this] { layoutContent(); };
     window.chordFitChanged = [this]
     {
-        reAuditionAfterChordFitChange();
+        libraryAudition->reAuditionAfterChordFitChange();
         drawer->repaintTabs();
-        syncInspectorTransforms();
+        libraryAudition->syncInspectorTransforms();
     };
-    window.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
+    window.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
     window.keyShiftChanged = [this]
     {
-        reAuditionAfterKeyShiftChange();
+        libraryAudition->reAuditionAfterToolChange();
         drawer->repaintTabs();
-        syncInspectorTransforms();
+        libraryAudition->syncInspectorTransforms();
     };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
-    { openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
-    window.reAuditionAfterGrooveChange = [this] { reAuditionAfterGrooveChange(); };
-    window.syncInspectorTransforms = [this] { syncInspectorTransforms(); };
+    window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
+    window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
+    window.syncInspectorTransforms = [this] { libraryAudition->syncInspectorTransforms(); };
     window.transformChanged = [this] { libraryAudition->transformChanged(); };
     window.transformGeneration = [this] { return libraryAudition->getTransformChangeCounter(); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    window.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     window.loopChangedForFile = [this] (juce::int64 id, const juce::String& path, double start, double end)
-    { applyLoopChangedForFile (id, path, start, end); };
-    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { applyLoopResetForFile (id, path); };
+    { libraryAudition->applyLoopChangedForFile (id, path, start, end); };
+    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { libraryAudition->applyLoopResetForFile (id, path); };
     window.refreshGrid = [this]
     {
         if (auto* grid = getMidiStackGrid())
             grid->refresh();
     };
-    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return recordForStackCell (cell); };
+    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return midiStack->getActions().recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { showAutoSplitOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
-    window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
+    window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (live.selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
-    window.showDrumMapSaveAsInput = [this] (juce::String initial, std::function<void (juce::String)> completion)
-    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
+                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
     window.clock = [this] { return pollClock(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
@@ -1237,13 +1204,13 @@ void QuilloBrowseEditor::buildDrawer()
         std::move (window));
     buildMidiStack();
     drawer->build (*getMidiStackGrid());
-    syncInspectorTransforms();
+    libraryAudition->syncInspectorTransforms();
     midiStack->wire();
     drawer->buildToggles();
 
     quillo::ui::AutoSplitActions::Window split;
     split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { refreshMidiStackAfterSetChange(); };
+    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshGridAfterSetChange(); };
     split.grid = [this] { return getMidiStackGrid(); };
     split.stopSplitAudition = [this]
     {
@@ -1284,9 +1251,9 @@ void QuilloBrowseEditor::buildMidiStack()
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
     window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
@@ -1309,7 +1276,7 @@ void QuilloBrowseEditor::buildKeys()
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return centerTab; };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
-    window.triggerPlayStop = [this] { triggerPlayStop(); };
+    window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { showSettings(); };
@@ -1324,7 +1291,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
     window.inspector = [this] { return inspector.get(); };
     window.sidebar = [this] { return sidebar.get(); };
-    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { transportStart->refresh(); };
     window.setLiveTyping = [this] (bool on) { liveTyping = on; };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
@@ -1357,18 +1324,7 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->k
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
-void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
-void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
-
-
-void QuilloBrowseEditor::showMidiStackSetMenu() { midiStack->getActions().showSetMenu(); }
-void QuilloBrowseEditor::sendRandomSetToStack() { midiStack->getActions().sendRandomSetToStack(); }
-void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { midiStack->getActions().refreshGridAfterSetChange(); }
-LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStack::Cell& cell) const
-{
-    return midiStack->getActions().recordForStackCell (cell);
-}
 
 QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
@@ -2072,21 +2028,6 @@ void QuilloBrowseEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff1a1a1a));
 }
 
-void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
-{
-    auto overlay = std::make_unique<FileTextInputOverlay> (
-        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
-        juce::translate ("Save"),
-        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
-        false, juce::String());
-    openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
-    {
-        card.exitModalState (1);
-        if (completion)
-            completion (text);
-    });
-}
-
 void QuilloBrowseEditor::parentHierarchyChanged()
 {
     auto* top = getTopLevelComponent();
@@ -2737,7 +2678,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
+    window.commitArmedAudition = [this] { return transportStart->commit(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
@@ -2746,11 +2687,6 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         closedFlag, std::move (window));
     processorCallbacks->install();
 }
-
-
-void QuilloBrowseEditor::triggerPlayStop() { processorCallbacks->triggerPlayStop(); }
-void QuilloBrowseEditor::triggerOctaveShift (int delta) { processorCallbacks->triggerOctaveShift (delta); }
-void QuilloBrowseEditor::triggerSemitoneShift (int delta) { processorCallbacks->triggerSemitoneShift (delta); }
 
 //==============================================================================
 using quillo::ui::OverlayTag;
@@ -2903,36 +2839,6 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     updateLeftButtons();
 }
 
-TransformChain QuilloBrowseEditor::activeTransform() const
-{
-    auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
-    if (liveModel == nullptr)
-        return chain;
-    return withOctave (std::move (chain), liveModel.get(), live.selectedFileId, 0);
-}
-
-TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
-{
-    return quillo::ui::WindowTransform::drumMapOnly (session->toolSettings());
-}
-
-TransformChain QuilloBrowseEditor::mappedPreviewTransform() const { return libraryAudition->mappedPreviewTransform(); }
-
-TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
-{
-    return quillo::ui::WindowTransform::withOctave (std::move (chain), model, fileId, extraOctaves);
-}
-
-bool QuilloBrowseEditor::chainRemapsPitch() const
-{
-    return quillo::ui::WindowTransform::chainRemapsPitch (session->toolSettings());
-}
-
-bool QuilloBrowseEditor::detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const
-{
-    return quillo::ui::WindowTransform::detailOverlayNeedsChainRender (session->toolSettings(), octaveOffset, semitoneOffset);
-}
-
 void QuilloBrowseEditor::updateInspector()
 {
     selectedFile->update (live.selectedFileId);
@@ -2959,7 +2865,7 @@ void QuilloBrowseEditor::wireSelectedFile()
 
     drawer->joinSelectedFile (*selectedFile, loopRegionStore.get());
 
-    inspector->transformProvider = [this] { return mappedPreviewTransform(); };
+    inspector->transformProvider = [this] { return libraryAudition->mappedPreviewTransform(); };
     inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
@@ -2968,11 +2874,11 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.selectedFileId = [this] { return live.selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
-    actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
+    actions.snapNormToAxis = [this] (double position) { return detailRoll->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };
-    actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
-    actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    actions.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
+    actions.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
     inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
@@ -2987,6 +2893,3 @@ void QuilloBrowseEditor::wireSelectedFile()
             safe->selectedFile->loopKeysMoved (moves);
         });
 }
-
-void QuilloBrowseEditor::setChordFitEnabled (bool on) { libraryAudition->setChordFitEnabled (on); }
-void QuilloBrowseEditor::reAuditionAfterChordFitChange() { libraryAudition->reAuditionAfterChordFitChange(); }

@@ -249,13 +249,11 @@ public:
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
-    //==== Drum map ================================================================
-    // The drum map panel's audition of the selected file and the restart after a map change (shell/LibraryAudition).
-    void reAuditionAfterDrumMapChange();
-    void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
-    // The drum map's Save As name over the window (dropped while a text input is open).
-    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
+    //==== The right side: tools, grid, detail roll (shell/ToolDrawer, GridController, DetailRollController) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
+    // Null until the drawer is built.
+    MidiStackGridComponent* getMidiStackGrid() const noexcept;
+    quillo::ui::DetailRollController& getDetailRoll() const noexcept { return *detailRoll; }
 
     //==== Genre editor ============================================================
     // Modal over the whole window, on the named genre when given; nothing while one is open.
@@ -436,28 +434,6 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
 
-    //==== Transform tools ========================================================
-    // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
-    TransformChain activeTransform() const;
-    TransformChain drumMapOnlyTransform() const;
-    // The drum mapping alone while the Drum Map panel's audition runs, else activeTransform.
-    TransformChain mappedPreviewTransform() const;
-    static TransformChain withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves);
-    bool chainRemapsPitch() const;
-    bool detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const;
-    void setChordFitEnabled (bool on);
-    void reAuditionAfterChordFitChange();
-    void setKeyShiftEnabled (bool on);
-    // Key Shift's restart, the pills of every tool switch, and loops of files other than the selected one (shell/LibraryAudition).
-    void reAuditionAfterKeyShiftChange();
-    void syncInspectorTransforms();
-    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
-    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
-    // The groove stage on or off, with its panel, tab and pill (the drawer's).
-    void setGrooveEnabled (bool on);
-    // The running audition restarts in place (the drum mapping alone while the mapped preview plays).
-    void reAuditionAfterGrooveChange();
-
     //==== The selected file ========================================================
     // Hands the selected file to the inspector and the tool panels.
     void updateInspector();
@@ -466,16 +442,6 @@ public:
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
-    //==== The detail piano roll (shell/DetailRollController) =========================
-    // Full-window, for a library row, a grid cell or any file; nothing while one shows.
-    void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
-                                     ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
-                                     bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
-    // Steps the open overlay to the previous (-1) or next (+1) row of the file list.
-    void navigateDetailPianoRollOverlay (int delta);
-    // A fraction of the selected file's axis snapped to whole beats.
-    double snapNormToAxis (double norm) const;
-    void applyLoopRegionForAudition (juce::int64 libraryId);
     //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
@@ -490,9 +456,6 @@ public:
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
     bool selectLibraryFileRow (int row);
-    DetailPianoRollOverlay* getDetailOverlay() const noexcept;
-    // Replaces the open overlay's pattern with the selected file through the window's chain.
-    void refreshDetailOverlayPattern();
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     void showAbout();
@@ -517,21 +480,7 @@ public:
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
-    //==== The MidiStack grid (GridController) =====================================
-    void showMidiStackSetMenu();
-    void sendRandomSetToStack();
-    void refreshMidiStackAfterSetChange();
-    LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
-    // Null until the drawer is built.
-    MidiStackGridComponent* getMidiStackGrid() const noexcept;
-
-    //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
-    // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
-    void finishStartup();
-    // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
-    void triggerPlayStop();
-    void triggerOctaveShift (int delta);
-    void triggerSemitoneShift (int delta);
+    //==== Live window: the poll, the processor's callbacks ====
     // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
@@ -540,6 +489,8 @@ public:
 
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
+    // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
+    void finishStartup();
     void wireSelectedFile();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -548,8 +499,6 @@ private:
     void buildGalaxy();
     void buildInspector();
     void buildDrawer();
-    // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
-    void revealToolTab (int tool);
     // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
     int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
@@ -666,7 +615,6 @@ private:
     // The audition of library files and the views that follow it.
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
-    int selectedFileRevision = 0;
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
@@ -704,13 +652,7 @@ private:
     bool welcomeWasShown = false;
 
 public:
-    //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm.cpp) ====
-    // Stages the selected file to start with the host transport, keeps it current or drops it.
-    void refreshAuditionTransportStartArm();
-    // Drops the arm; a staged clip that has not started is stopped.
-    void clearAuditionTransportStartArm();
-    // The processor's transport-start commit of the staged clip; true when committed.
-    bool onCommitArmedAudition();
+    //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm) ====
     // The staged clip and the poll's arm step (refresh, or after a consumed clip ended, arm again).
     quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
     // The audition of library files, its state and the views that follow it.

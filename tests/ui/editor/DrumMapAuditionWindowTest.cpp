@@ -93,7 +93,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     panel->onPlayMapping();
     ASSERT_TRUE (within (notesHeard(), 36, 40));
 
-    editor->setGrooveEnabled (true);
+    editor->getToolDrawer().setGrooveEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
 
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());

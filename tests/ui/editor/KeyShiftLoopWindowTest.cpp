@@ -47,7 +47,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     {
         setKeyShift (true, 4, 0, c.known, c.chosen);
         ActivityCapture events;
-        editor->setKeyShiftEnabled (false);
+        editor->getLibraryAudition().setKeyShiftEnabled (false);
         EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
         EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, c.expectedTarget) << c.chosen << c.known;
         EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
@@ -62,7 +62,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     }
 
     ActivityCapture events;
-    editor->setKeyShiftEnabled (true);
+    editor->getLibraryAudition().setKeyShiftEnabled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
     EXPECT_TRUE (panel->enableToggle.getToggleState());
@@ -79,7 +79,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     const float at = processor->getAuditionState().progress;
     ASSERT_GT (at, 0.05f);
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
-    editor->setKeyShiftEnabled (true);
+    editor->getLibraryAudition().setKeyShiftEnabled (true);
     render (1);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
@@ -89,7 +89,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     processor->stopAudition();
     render (2);
     ASSERT_EQ (sounding(), -1);
-    editor->setKeyShiftEnabled (false);
+    editor->getLibraryAudition().setKeyShiftEnabled (false);
     render (2);
     EXPECT_EQ (sounding(), -1) << "a switch with nothing playing starts nothing";
 }
@@ -102,28 +102,28 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
     render (2);
     ASSERT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[1]);
 
-    editor->applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
+    editor->getLibraryAudition().applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
     ASSERT_TRUE (store->findRegion (paths[1]).has_value());
     EXPECT_FLOAT_EQ (store->findRegion (paths[1])->start, 0.2f);
     EXPECT_FALSE (auditionLoop().enabled) << "id 0 never names the audition, even of its own path";
 
-    editor->applyLoopChangedForFile (ids[2], paths[2], 0.1, 0.3);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[2], paths[2], 0.1, 0.3);
     EXPECT_TRUE (store->findRegion (paths[2]).has_value());
     EXPECT_FALSE (auditionLoop().enabled) << "another file's loop leaves the audition alone";
 
-    editor->applyLoopChangedForFile (ids[1], paths[1], 0.3, 0.7);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[1], paths[1], 0.3, 0.7);
     EXPECT_TRUE (auditionLoop().enabled);
     EXPECT_DOUBLE_EQ (auditionLoop().start, 0.3);
     EXPECT_DOUBLE_EQ (auditionLoop().end, 0.7);
 
-    editor->applyLoopResetForFile (ids[2], paths[2]);
+    editor->getLibraryAudition().applyLoopResetForFile (ids[2], paths[2]);
     EXPECT_FALSE (store->findRegion (paths[2]).has_value());
     EXPECT_TRUE (auditionLoop().enabled);
-    editor->applyLoopResetForFile (ids[1], paths[1]);
+    editor->getLibraryAudition().applyLoopResetForFile (ids[1], paths[1]);
     EXPECT_FALSE (store->findRegion (paths[1]).has_value());
     EXPECT_FALSE (auditionLoop().enabled);
 
-    editor->applyLoopChangedForFile (ids[1], {}, 0.3, 0.7);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[1], {}, 0.3, 0.7);
     EXPECT_FALSE (auditionLoop().enabled) << "an empty path does nothing";
 }
 
