@@ -125,6 +125,7 @@
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -152,6 +153,16 @@ namespace
 {
 constexpr int splitTool = 2;
 constexpr int headerHeight = 50;
+
+// The inspector's parts, null until the area is built or the selected file joins it.
+quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? &area->getInspector() : nullptr;
+}
+quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getSelectedFile() : nullptr;
+}
 
 } // namespace
 
@@ -328,9 +339,6 @@ void QuilloBrowseEditor::readWindowSettings()
     collectionsSplitPermille = s.collectionsSplitPermille;
     collectionsCollapsed = s.collectionsCollapsed;
     foldersCollapsed = s.foldersCollapsed;
-    inspectorCollapsed = s.inspectorCollapsed;
-    inspectorToggle.collapsed = inspectorCollapsed;
-    inspectorToggle.chevron.setFlipped (inspectorCollapsed, false);
 }
 
 void QuilloBrowseEditor::buildHeaderControls()
@@ -365,7 +373,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
         quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
-                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
+                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
                                                     [this] { return libraryAudition->activeTransform(); } });
 }
 
@@ -387,9 +395,9 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.listModel = [this] { return liveModel.get(); };
     window.fileTable = [this] { return fileTable.get(); };
-    window.inspector = [this] { return inspector.get(); };
-    window.inspectorActions = [this] { return inspectorActions.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
+    window.inspector = [this] { return inspectorOf (inspectorArea); };
+    window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
+    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.drawer = [this] { return drawer.get(); };
     window.galaxy = [this] { return galaxy.get(); };
@@ -812,7 +820,8 @@ void QuilloBrowseEditor::buildBrowseController()
     {
         if (galaxy != nullptr)
             galaxy->applyRating (fileId, rating);
-        if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+        if (auto* inspector = inspectorOf (inspectorArea);
+            inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
         {
             inspector->rating = juce::jlimit (0, 5, rating);
             inspector->repaint();
@@ -1075,22 +1084,15 @@ void QuilloBrowseEditor::activateRestoredTab()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    inspector = std::make_unique<InspectorPanel>();
-    inspector->setName ("Inspector");
-    inspector->patternCache = patternCache.get();
-    inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    {
-        detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt);
-    };
-    content->addAndMakeVisible (*inspector);
-    content->addAndMakeVisible (inspectorToggle);
-    inspectorToggle.onClick = [this]
-    {
-        inspectorCollapsed = ! inspectorCollapsed;
-        settings.setValue ("browseInspectorCollapsed", inspectorCollapsed);
-        inspector->setCollapsed (inspectorCollapsed);
-        layoutContent();
-    };
+    quillo::ui::InspectorArea::Window window;
+    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
+    window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
+    window.layoutContent = [this] { layoutContent(); };
+    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
+                                                                 std::move (window));
     buildDetailRoll();
 }
 
@@ -1100,7 +1102,7 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.uiScale = [this] { return uiScale; };
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.listModel = [this] { return liveModel.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
+    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.grid = [this] { return getMidiStackGrid(); };
     window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
@@ -1113,8 +1115,8 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
     window.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
-    window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
+    window.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
+    window.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
     window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
     window.auditionLeft = [this] { libraryAudition->auditionLeft(); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
@@ -1289,7 +1291,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startLegacyReimport(); };
     window.showPluginOverview = [this] { showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
-    window.inspector = [this] { return inspector.get(); };
+    window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refresh(); };
     window.setLiveTyping = [this] (bool on) { liveTyping = on; };
@@ -2011,7 +2013,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) &inspectorArea->getInspector(),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchRow->getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
@@ -2177,7 +2179,7 @@ void QuilloBrowseEditor::layoutContent()
     rightResizer->setBounds (drawerX - 3, headerH, 6, bodyH);
     layoutToggles (headerH);
 
-    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
+    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
@@ -2192,9 +2194,10 @@ void QuilloBrowseEditor::layoutContent()
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
 {
-    const int inspectorH = inspectorCollapsed ? 30 : 186;
-    inspector->setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
-    inspector->setVisible (true);
+    auto& inspector = inspectorArea->getInspector();
+    const int inspectorH = inspectorArea->isCollapsed() ? 30 : 186;
+    inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
+    inspector.setVisible (true);
 
     const int space = juce::jmax (0, bodyH - inspectorH);
     const bool galaxyShown = centerTab == 1;
@@ -2278,7 +2281,9 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 {
     auto& leftToggle = sidebar->getLeftToggle();
     auto& leftRail = sidebar->getLeftRail();
-    inspectorToggle.setBounds (inspector->getX() + 8, inspector->getY() + 6, 18, 18);
+    auto& inspectorToggle = inspectorArea->getToggle();
+    const bool inspectorCollapsed = inspectorArea->isCollapsed();
+    inspectorToggle.setBounds (inspectorArea->getInspector().getX() + 8, inspectorArea->getInspector().getY() + 6, 18, 18);
     if (leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
@@ -2600,7 +2605,7 @@ void QuilloBrowseEditor::followPoll()
                     attentionPulsePending = false;
                     settings.setValue ("chevronAttentionPulseSeen", true);
                     sidebar->getLeftToggle().startAttention();
-                    inspectorToggle.chevron.startAttention();
+                    inspectorArea->getToggle().chevron.startAttention();
                     drawer->getDrawerToggle().startAttention();
                 }
             }
@@ -2641,7 +2646,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     quillo::ui::StatusFooter::Window window;
     window.stackGrid = [this] { return getMidiStackGrid(); };
     window.header = [this] { return header.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
+    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return liveModel.get(); };
     window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
     window.loadingVisible = [this] { return loadingLabel.isVisible(); };
@@ -2839,37 +2844,18 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     updateLeftButtons();
 }
 
-void QuilloBrowseEditor::updateInspector()
-{
-    selectedFile->update (live.selectedFileId);
-}
-
-void QuilloBrowseEditor::applySelectedFileLoopChanged (double start, double end)
-{
-    selectedFile->loopChanged (live.selectedFileId, start, end);
-}
-
-void QuilloBrowseEditor::applySelectedFileLoopReset()
-{
-    selectedFile->loopReset (live.selectedFileId);
-}
+void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
-    selectedFile = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return liveModel.get(); },
-        [this] { if (fileTable != nullptr) fileTable->repaint(); },
+    auto model = std::make_unique<Model> (Model::Owner {
+        session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
+        [this] { return liveModel.get(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
+    drawer->joinSelectedFile (*model, loopRegionStore.get());
 
-    drawer->joinSelectedFile (*selectedFile, loopRegionStore.get());
-
-    inspector->transformProvider = [this] { return libraryAudition->mappedPreviewTransform(); };
-    inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
-    inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
-    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return live.selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
@@ -2881,15 +2867,14 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
-    inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
-                                                                       std::move (actions));
-    inspectorActions->wire (inspectorCollapsed);
+    inspectorArea->join (std::move (model), std::make_unique<quillo::ui::InspectorActions> (inspectorArea->getInspector(), session->audition(),
+                                                                                            session->output(), *drawer, settings, std::move (actions)));
     session->audition().setLoopRegionKeysMovedHandler (
         [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
          closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
         {
             if (closed->load() || safe == nullptr)
                 return;
-            safe->selectedFile->loopKeysMoved (moves);
+            safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
         });
 }

@@ -78,6 +78,7 @@ class FolderTreeNode;
 class FolderOpTiming;
 class InspectorPanel;
 class InspectorActions;
+class InspectorArea;
 class LoopRegionStore;
 class SelectedFileModel;
 class GridController;
@@ -337,8 +338,6 @@ public:
     void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
                         const std::vector<int>& rows);
     void findSimilarInGalaxy (juce::int64 dbId);
-    // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
-    quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
     void createRandomSetInList (juce::int64 referenceId);
     //==== The sidebar (shell/SidebarController) ===================================
@@ -434,13 +433,9 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
 
-    //==== The selected file ========================================================
-    // Hands the selected file to the inspector and the tool panels.
+    //==== The selected file and the inspector (shell/InspectorArea) ====
     void updateInspector();
-    void applySelectedFileLoopChanged (double start, double end);
-    void applySelectedFileLoopReset();
-    InspectorPanel& getInspector() const noexcept { return *inspector; }
-    quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
+    quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
     //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
@@ -593,18 +588,13 @@ private:
     void buildLegacyImportHost();
 
 
-    // Right side.
+    // Right side: the inspector column's width, the stored loops, the inspector, the detail roll.
     int inspectorWidth = 400;
-    bool inspectorCollapsed = false;
     std::unique_ptr<LoopRegionStore> loopRegionStore;
-    std::unique_ptr<InspectorPanel> inspector;
-    std::unique_ptr<quillo::ui::InspectorActions> inspectorActions;
-    std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
-    // The detail piano roll, its renders and navigation.
+    std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
     void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
-    quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
 
     // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;

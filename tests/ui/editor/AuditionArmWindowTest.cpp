@@ -3,6 +3,7 @@
 // the processor holds after each refresh. The window's own timer is stopped, so
 // every refresh is the test's.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 
 #include "app/log/QuilloLog.h"
@@ -225,12 +226,12 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
-    EXPECT_TRUE (e.getInspector().auditionPlaying);
+    EXPECT_TRUE (e.getInspectorArea().getInspector().auditionPlaying);
 
     e.updatePlayhead();
     EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
     EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
-    EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
+    EXPECT_GE (e.getInspectorArea().getInspector().thumbnail.playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
@@ -239,7 +240,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
     e.updatePlayhead();
-    EXPECT_EQ (e.getInspector().thumbnail.playheadFraction, -1.0f);
+    EXPECT_EQ (e.getInspectorArea().getInspector().thumbnail.playheadFraction, -1.0f);
 
     processor->stopAudition();
     render (2);
@@ -254,15 +255,15 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
     e.getLiveState().selectedFileId = ids[1];
     e.updateInspector();
-    ASSERT_TRUE (e.getSelectedFile().missingNoticeActive);
+    ASSERT_TRUE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
     EXPECT_EQ (e.getFooter().rightText, "File not found: b-keys.mid");
 
     // Eight seconds later the next slow tick ends it.
-    e.getSelectedFile().missingCheckTimeMs = juce::Time::getMillisecondCounter() - 8001;
+    e.getInspectorArea().getSelectedFile()->missingCheckTimeMs = juce::Time::getMillisecondCounter() - 8001;
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
-    EXPECT_FALSE (e.getSelectedFile().missingNoticeActive);
+    EXPECT_FALSE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     EXPECT_TRUE (e.getFooter().rightText.isEmpty());
 }

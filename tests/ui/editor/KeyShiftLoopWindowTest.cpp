@@ -8,6 +8,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/split/SplitPanel.h"
@@ -53,7 +54,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
         EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
         EXPECT_FALSE (panel->enabled);
         EXPECT_FALSE (panel->enableToggle.getToggleState());
-        EXPECT_FALSE (editor->getInspector().keyShiftToggle.getToggleState());
+        EXPECT_FALSE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState());
         int switches = 0;
         for (const auto& e : events.events())
             switches += e.name == "transform.keyshift.enable" ? 1 : 0;
@@ -66,8 +67,8 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
     EXPECT_TRUE (panel->enableToggle.getToggleState());
-    EXPECT_TRUE (editor->getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
-    EXPECT_TRUE (editor->getInspector().keyShiftBadge.startsWith ("E"));
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftBadge.startsWith ("E"));
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=1");
 }
 
@@ -130,7 +131,7 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
 TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
 {
     editor->applySelectionEffect (ids[0]);
-    auto& selected = editor->getSelectedFile();
+    auto& selected = *editor->getInspectorArea().getSelectedFile();
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
     auto* store = editor->getLoopRegionStore();
 
