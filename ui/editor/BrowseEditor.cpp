@@ -1093,37 +1093,33 @@ void QuilloBrowseEditor::buildInspector()
     window.layoutContent = [this] { layoutContent(); };
     inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
                                                                  std::move (window));
-    buildDetailRoll();
-}
 
-void QuilloBrowseEditor::buildDetailRoll()
-{
-    quillo::ui::DetailRollController::Window window;
-    window.uiScale = [this] { return uiScale; };
-    window.selectedFileId = [this] { return live.selectedFileId; };
-    window.listModel = [this] { return liveModel.get(); };
-    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.grid = [this] { return getMidiStackGrid(); };
-    window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
-    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
-    window.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
-    window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
+    quillo::ui::DetailRollController::Window roll;
+    roll.uiScale = [this] { return uiScale; };
+    roll.selectedFileId = [this] { return live.selectedFileId; };
+    roll.listModel = [this] { return liveModel.get(); };
+    roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
+    roll.grid = [this] { return getMidiStackGrid(); };
+    roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
+    roll.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
+    roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    roll.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
+    roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
-    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
-    window.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
-    window.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
-    window.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
-    window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
-    window.auditionLeft = [this] { libraryAudition->auditionLeft(); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    roll.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
+    roll.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
+    roll.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    roll.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
+    roll.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
+    roll.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
+    roll.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
+    roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
+    roll.updateAuditionUi = [this] { updateAuditionUi(); };
+    roll.updatePlayhead = [this] { updatePlayhead(); };
     detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
                                                                      session->toolSettings(), settings, *patternCache, closedFlag,
-                                                                     std::move (window));
+                                                                     std::move (roll));
 }
 
 bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }

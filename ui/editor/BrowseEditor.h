@@ -250,11 +250,19 @@ public:
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
-    //==== The right side: tools, grid, detail roll (shell/ToolDrawer, GridController, DetailRollController) ====
+    //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
-    // Null until the drawer is built.
-    MidiStackGridComponent* getMidiStackGrid() const noexcept;
+    MidiStackGridComponent* getMidiStackGrid() const noexcept; // null until the drawer is built
     quillo::ui::DetailRollController& getDetailRoll() const noexcept { return *detailRoll; }
+    quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
+    void updateInspector();
+    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
+    quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
+    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
+    bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
+    // The poll's high-resolution clock in ms; tests replace it.
+    std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     //==== Genre editor ============================================================
     // Modal over the whole window, on the named genre when given; nothing while one is open.
@@ -433,10 +441,6 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
 
-    //==== The selected file and the inspector (shell/InspectorArea) ====
-    void updateInspector();
-    quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
-    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
     //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
@@ -475,16 +479,9 @@ public:
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
-    //==== Live window: the poll, the processor's callbacks ====
-    // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
-    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
-    bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
-    // The poll's high-resolution clock in ms; tests replace it.
-    std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
-    // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
     void finishStartup();
     void wireSelectedFile();
     void restoreBrowseTabs();
@@ -562,7 +559,6 @@ private:
     double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
-    // The galaxy area: its view, loads, scope passes and lanes.
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
@@ -593,16 +589,13 @@ private:
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
-    void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
 
-    // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
+    // The tool drawer, the grid (its tool 0), a file's tracks sent to the grid, the batch-rename dialog, the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
     std::unique_ptr<quillo::ui::GridController> midiStack;
-    // A file's tracks sent to the grid's rows, and the batch-rename dialog's hosting.
     std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
     std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
-    // The audition of library files and the views that follow it.
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
     // The browse list and what acts on its files.
@@ -627,7 +620,6 @@ private:
     void buildFilesInOut();
     std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (start-up, the poll, the processor's callbacks) ============
     void installProcessorCallbacks();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
@@ -640,15 +632,6 @@ private:
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-
-public:
-    //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm) ====
-    // The staged clip and the poll's arm step (refresh, or after a consumed clip ended, arm again).
-    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
-    // The audition of library files, its state and the views that follow it.
-    quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
-
-private:
     std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
