@@ -354,8 +354,9 @@ void QuilloBrowseEditor::buildHeaderControls()
     {
         if (liveModel == nullptr)
             return std::nullopt;
-        return libraryAudition->isDrumMapPreviewAudition() ? libraryAudition->drumMapOnlyTransform()
-                                                            : quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), liveModel.get(), id, 0);
+        if (libraryAudition->isDrumMapPreviewAudition())
+            return libraryAudition->drumMapOnlyTransform();
+        return quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), liveModel.get(), id, 0);
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
@@ -404,8 +405,8 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.detailRoll = [this] { return detailRoll.get(); };
     window.header = [this] { return header.get(); };
     window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
-    window.refreshTransportStartArm = [this] { transportStart->refresh(); };
-    window.clearTransportStartArm = [this] { transportStart->clear(); };
+    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
+    window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
     window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
     window.focusGalaxyLater = [this]
     {
@@ -1208,7 +1209,7 @@ void QuilloBrowseEditor::buildDrawer()
 
     quillo::ui::AutoSplitActions::Window split;
     split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshGridAfterSetChange(); };
+    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
     split.grid = [this] { return getMidiStackGrid(); };
     split.stopSplitAudition = [this]
     {
@@ -1289,7 +1290,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
-    window.refreshTransportStartArm = [this] { transportStart->refresh(); };
+    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
     window.setLiveTyping = [this] (bool on) { liveTyping = on; };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
@@ -2679,7 +2680,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return transportStart->commit(); };
+    window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };

@@ -479,7 +479,6 @@ public:
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
-
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void finishStartup();

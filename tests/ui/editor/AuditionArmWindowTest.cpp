@@ -87,14 +87,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // A playing host stages nothing.
     head.playing = true;
     render (1);
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
     head.playing = false;
     render (1);
 
     auto mark = logMark();
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
     EXPECT_EQ (processorArm(), ids[0]);
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[0])));
@@ -102,16 +102,16 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // Nothing changed: nothing happens.
     mark = logMark();
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("BROWSER-ARM"));
 
     // A speed change is only noted on the first refresh, re-staged on the second.
     processor->setAuditionSpeed (1.5);
     mark = logMark();
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("restageStale"));
     EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.0);
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
     EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.5);
     EXPECT_EQ (processorArm(), ids[0]);
@@ -119,7 +119,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // Another selection: the old clip is stopped and the new file staged in the same refresh.
     live.selectedFileId = ids[1];
     mark = logMark();
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     const auto log = logSince (mark);
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
@@ -128,14 +128,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // DAW sync off: the next refresh drops the arm.
     processor->setDawSyncEnabled (false);
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 
     // No selection: no arm either.
     processor->setDawSyncEnabled (true);
     live.selectedFileId = 0;
-    e.getTransportStart().refresh();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 }
@@ -149,13 +149,13 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
     ASSERT_EQ (processorArm(), ids[0]);
 
     auto mark = logMark();
-    EXPECT_TRUE (e.getTransportStart().commit());
+    EXPECT_TRUE (e.getTransportStart().onCommitArmedAudition());
     EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), -1);
     EXPECT_TRUE (logSince (mark).contains ("Committed pre-armed audition dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (ids[0]) + " result=1"));
     // Consumed: a second commit does nothing.
-    EXPECT_FALSE (e.getTransportStart().commit());
+    EXPECT_FALSE (e.getTransportStart().onCommitArmedAudition());
 
     // The host plays the clip; the arm is left alone while it plays.
     head.playing = true;
