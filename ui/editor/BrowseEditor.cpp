@@ -125,6 +125,7 @@
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -152,6 +153,16 @@ namespace
 {
 constexpr int splitTool = 2;
 constexpr int headerHeight = 50;
+
+// The inspector's parts, null until the area is built or the selected file joins it.
+quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? &area->getInspector() : nullptr;
+}
+quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getSelectedFile() : nullptr;
+}
 
 } // namespace
 
@@ -328,9 +339,6 @@ void QuilloBrowseEditor::readWindowSettings()
     collectionsSplitPermille = s.collectionsSplitPermille;
     collectionsCollapsed = s.collectionsCollapsed;
     foldersCollapsed = s.foldersCollapsed;
-    inspectorCollapsed = s.inspectorCollapsed;
-    inspectorToggle.collapsed = inspectorCollapsed;
-    inspectorToggle.chevron.setFlipped (inspectorCollapsed, false);
 }
 
 void QuilloBrowseEditor::buildHeaderControls()
@@ -346,7 +354,9 @@ void QuilloBrowseEditor::buildHeaderControls()
     {
         if (liveModel == nullptr)
             return std::nullopt;
-        return libraryAudition->isDrumMapPreviewAudition() ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        if (libraryAudition->isDrumMapPreviewAudition())
+            return libraryAudition->drumMapOnlyTransform();
+        return quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), liveModel.get(), id, 0);
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
@@ -364,8 +374,8 @@ void QuilloBrowseEditor::buildHeaderControls()
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
         quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
-                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
-                                                    [this] { return activeTransform(); } });
+                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
+                                                    [this] { return libraryAudition->activeTransform(); } });
 }
 
 void QuilloBrowseEditor::buildLibraryAudition()
@@ -386,18 +396,17 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.listModel = [this] { return liveModel.get(); };
     window.fileTable = [this] { return fileTable.get(); };
-    window.inspector = [this] { return inspector.get(); };
-    window.inspectorActions = [this] { return inspectorActions.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
+    window.inspector = [this] { return inspectorOf (inspectorArea); };
+    window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
+    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.drawer = [this] { return drawer.get(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.detailRoll = [this] { return detailRoll.get(); };
     window.header = [this] { return header.get(); };
     window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
-    window.clearTransportStartArm = [this] { clearAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
+    window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
     window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
     window.focusGalaxyLater = [this]
     {
@@ -420,24 +429,6 @@ void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position) { li
 void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAuditionForDragIfNeeded(); }
 void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
 void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
-void QuilloBrowseEditor::reAuditionAfterDrumMapChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::reAuditionAfterGrooveChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::reAuditionAfterKeyShiftChange() { libraryAudition->reAuditionAfterToolChange(); }
-void QuilloBrowseEditor::seekDrumMapAudition (juce::int64 fileId, double position, bool mapped)
-{
-    libraryAudition->seekDrumMapAudition (fileId, position, mapped);
-}
-void QuilloBrowseEditor::setKeyShiftEnabled (bool on) { libraryAudition->setKeyShiftEnabled (on); }
-void QuilloBrowseEditor::syncInspectorTransforms() { libraryAudition->syncInspectorTransforms(); }
-void QuilloBrowseEditor::applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end)
-{
-    libraryAudition->applyLoopChangedForFile (fileId, path, start, end);
-}
-void QuilloBrowseEditor::applyLoopResetForFile (juce::int64 fileId, const juce::String& path) { libraryAudition->applyLoopResetForFile (fileId, path); }
-
-void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->refresh(); }
-void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
-bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
 
 void QuilloBrowseEditor::showAbout() { header->showAbout(); }
 void QuilloBrowseEditor::refreshOutputChoices()
@@ -804,19 +795,19 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showList = [this] { setActiveCenterTab (0); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.selectedFileId = [this] { return live.selectedFileId; };
-    window.selectedFileChanged = [this] { ++selectedFileRevision; };
+    window.selectedFileChanged = [] {};
     window.refreshTable = [this]
     {
         fileTable->updateContent();
         fileTable->repaint();
     };
-    window.activeTransform = [this] { return activeTransform(); };
+    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.updateAuditionUi = [this] { updateAuditionUi(); };
     window.updatePlayhead = [this] { updatePlayhead(); };
-    window.refreshDetailRoll = [this] { refreshDetailOverlayPattern(); };
+    window.refreshDetailRoll = [this] { detailRoll->refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
     {
@@ -830,7 +821,8 @@ void QuilloBrowseEditor::buildBrowseController()
     {
         if (galaxy != nullptr)
             galaxy->applyRating (fileId, rating);
-        if (inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+        if (auto* inspector = inspectorOf (inspectorArea);
+            inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
         {
             inspector->rating = juce::jlimit (0, 5, rating);
             inspector->repaint();
@@ -853,7 +845,7 @@ void QuilloBrowseEditor::buildBrowseController()
     };
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
     window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { sendRandomSetToStack(); };
+    window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
@@ -1093,72 +1085,45 @@ void QuilloBrowseEditor::activateRestoredTab()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    inspector = std::make_unique<InspectorPanel>();
-    inspector->setName ("Inspector");
-    inspector->patternCache = patternCache.get();
-    inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    {
-        openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt);
-    };
-    content->addAndMakeVisible (*inspector);
-    content->addAndMakeVisible (inspectorToggle);
-    inspectorToggle.onClick = [this]
-    {
-        inspectorCollapsed = ! inspectorCollapsed;
-        settings.setValue ("browseInspectorCollapsed", inspectorCollapsed);
-        inspector->setCollapsed (inspectorCollapsed);
-        layoutContent();
-    };
-    buildDetailRoll();
-}
-
-void QuilloBrowseEditor::buildDetailRoll()
-{
-    quillo::ui::DetailRollController::Window window;
-    window.uiScale = [this] { return uiScale; };
+    quillo::ui::InspectorArea::Window window;
     window.selectedFileId = [this] { return live.selectedFileId; };
-    window.listModel = [this] { return liveModel.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
-    window.grid = [this] { return getMidiStackGrid(); };
-    window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
-    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
-    window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
+    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
+    window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
+    window.layoutContent = [this] { layoutContent(); };
+    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
+                                                                 std::move (window));
+
+    quillo::ui::DetailRollController::Window roll;
+    roll.uiScale = [this] { return uiScale; };
+    roll.selectedFileId = [this] { return live.selectedFileId; };
+    roll.listModel = [this] { return liveModel.get(); };
+    roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
+    roll.grid = [this] { return getMidiStackGrid(); };
+    roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
+    roll.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
+    roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    roll.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
+    roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
-    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
-    window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
-    window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
-    window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
-    window.auditionLeft = [this] { libraryAudition->auditionLeft(); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    roll.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
+    roll.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
+    roll.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    roll.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
+    roll.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
+    roll.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
+    roll.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
+    roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
+    roll.updateAuditionUi = [this] { updateAuditionUi(); };
+    roll.updatePlayhead = [this] { updatePlayhead(); };
     detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
                                                                      session->toolSettings(), settings, *patternCache, closedFlag,
-                                                                     std::move (window));
+                                                                     std::move (roll));
 }
-
-void QuilloBrowseEditor::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
-                                                     bool isLibraryFile, ThumbLoopAccessor loopAccessor,
-                                                     std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
-                                                     std::optional<TransformChain> chainOverride)
-{
-    detailRoll->open (pattern, file, std::move (name), isLibraryFile, std::move (loopAccessor), std::move (stackCell),
-                      patternIncludesStoredShift, std::move (chainOverride));
-}
-
-void QuilloBrowseEditor::navigateDetailPianoRollOverlay (int delta) { detailRoll->navigate (delta); }
-double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRoll->snapNormToAxis (norm); }
-void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
-DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
 
 bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
-
-void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
@@ -1184,48 +1149,49 @@ void QuilloBrowseEditor::buildDrawer()
     window.layoutContent = [this] { layoutContent(); };
     window.chordFitChanged = [this]
     {
-        reAuditionAfterChordFitChange();
+        libraryAudition->reAuditionAfterChordFitChange();
         drawer->repaintTabs();
-        syncInspectorTransforms();
+        libraryAudition->syncInspectorTransforms();
     };
-    window.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
+    window.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
     window.keyShiftChanged = [this]
     {
-        reAuditionAfterKeyShiftChange();
+        libraryAudition->reAuditionAfterToolChange();
         drawer->repaintTabs();
-        syncInspectorTransforms();
+        libraryAudition->syncInspectorTransforms();
     };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
-    { openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
-    window.reAuditionAfterGrooveChange = [this] { reAuditionAfterGrooveChange(); };
-    window.syncInspectorTransforms = [this] { syncInspectorTransforms(); };
+    window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
+    window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
+    window.syncInspectorTransforms = [this] { libraryAudition->syncInspectorTransforms(); };
     window.transformChanged = [this] { libraryAudition->transformChanged(); };
     window.transformGeneration = [this] { return libraryAudition->getTransformChangeCounter(); };
-    window.activeTransform = [this] { return activeTransform(); };
-    window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
+    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    window.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     window.loopChangedForFile = [this] (juce::int64 id, const juce::String& path, double start, double end)
-    { applyLoopChangedForFile (id, path, start, end); };
-    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { applyLoopResetForFile (id, path); };
+    { libraryAudition->applyLoopChangedForFile (id, path, start, end); };
+    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { libraryAudition->applyLoopResetForFile (id, path); };
     window.refreshGrid = [this]
     {
         if (auto* grid = getMidiStackGrid())
             grid->refresh();
     };
-    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return recordForStackCell (cell); };
+    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return midiStack->getActions().recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { showAutoSplitOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
-    window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
+    window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (live.selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
-    window.showDrumMapSaveAsInput = [this] (juce::String initial, std::function<void (juce::String)> completion)
-    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
+                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
+    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
     window.clock = [this] { return pollClock(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
@@ -1237,13 +1203,13 @@ void QuilloBrowseEditor::buildDrawer()
         std::move (window));
     buildMidiStack();
     drawer->build (*getMidiStackGrid());
-    syncInspectorTransforms();
+    libraryAudition->syncInspectorTransforms();
     midiStack->wire();
     drawer->buildToggles();
 
     quillo::ui::AutoSplitActions::Window split;
     split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { refreshMidiStackAfterSetChange(); };
+    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
     split.grid = [this] { return getMidiStackGrid(); };
     split.stopSplitAudition = [this]
     {
@@ -1284,9 +1250,9 @@ void QuilloBrowseEditor::buildMidiStack()
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
-    window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
     window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
@@ -1309,7 +1275,7 @@ void QuilloBrowseEditor::buildKeys()
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return centerTab; };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
-    window.triggerPlayStop = [this] { triggerPlayStop(); };
+    window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { showSettings(); };
@@ -1322,9 +1288,9 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startLegacyReimport(); };
     window.showPluginOverview = [this] { showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
-    window.inspector = [this] { return inspector.get(); };
+    window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
-    window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
     window.setLiveTyping = [this] (bool on) { liveTyping = on; };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
@@ -1357,18 +1323,7 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->k
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
-void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
-void QuilloBrowseEditor::setGrooveEnabled (bool on) { drawer->setGrooveEnabled (on); }
-
-
-void QuilloBrowseEditor::showMidiStackSetMenu() { midiStack->getActions().showSetMenu(); }
-void QuilloBrowseEditor::sendRandomSetToStack() { midiStack->getActions().sendRandomSetToStack(); }
-void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { midiStack->getActions().refreshGridAfterSetChange(); }
-LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStack::Cell& cell) const
-{
-    return midiStack->getActions().recordForStackCell (cell);
-}
 
 QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
 {
@@ -2055,7 +2010,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspector.get(),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspectorOf (inspectorArea),
                      (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchRow->getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
@@ -2070,21 +2025,6 @@ juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 void QuilloBrowseEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff1a1a1a));
-}
-
-void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
-{
-    auto overlay = std::make_unique<FileTextInputOverlay> (
-        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
-        juce::translate ("Save"),
-        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
-        false, juce::String());
-    openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
-    {
-        card.exitModalState (1);
-        if (completion)
-            completion (text);
-    });
 }
 
 void QuilloBrowseEditor::parentHierarchyChanged()
@@ -2236,7 +2176,7 @@ void QuilloBrowseEditor::layoutContent()
     rightResizer->setBounds (drawerX - 3, headerH, 6, bodyH);
     layoutToggles (headerH);
 
-    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorToggle, (juce::Component*) &drawer->getToolHeaderToggle(),
+    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) rightResizer.get() })
         c->toFront (false);
@@ -2251,9 +2191,10 @@ void QuilloBrowseEditor::layoutContent()
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
 {
-    const int inspectorH = inspectorCollapsed ? 30 : 186;
-    inspector->setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
-    inspector->setVisible (true);
+    auto& inspector = inspectorArea->getInspector();
+    const int inspectorH = inspectorArea->isCollapsed() ? 30 : 186;
+    inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
+    inspector.setVisible (true);
 
     const int space = juce::jmax (0, bodyH - inspectorH);
     const bool galaxyShown = centerTab == 1;
@@ -2337,7 +2278,9 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 {
     auto& leftToggle = sidebar->getLeftToggle();
     auto& leftRail = sidebar->getLeftRail();
-    inspectorToggle.setBounds (inspector->getX() + 8, inspector->getY() + 6, 18, 18);
+    auto& inspectorToggle = inspectorArea->getToggle();
+    const bool inspectorCollapsed = inspectorArea->isCollapsed();
+    inspectorToggle.setBounds (inspectorArea->getInspector().getX() + 8, inspectorArea->getInspector().getY() + 6, 18, 18);
     if (leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
@@ -2659,7 +2602,7 @@ void QuilloBrowseEditor::followPoll()
                     attentionPulsePending = false;
                     settings.setValue ("chevronAttentionPulseSeen", true);
                     sidebar->getLeftToggle().startAttention();
-                    inspectorToggle.chevron.startAttention();
+                    inspectorArea->getToggle().chevron.startAttention();
                     drawer->getDrawerToggle().startAttention();
                 }
             }
@@ -2700,7 +2643,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     quillo::ui::StatusFooter::Window window;
     window.stackGrid = [this] { return getMidiStackGrid(); };
     window.header = [this] { return header.get(); };
-    window.selectedFile = [this] { return selectedFile.get(); };
+    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return liveModel.get(); };
     window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
     window.loadingVisible = [this] { return loadingLabel.isVisible(); };
@@ -2737,7 +2680,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
+    window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
@@ -2746,11 +2689,6 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         closedFlag, std::move (window));
     processorCallbacks->install();
 }
-
-
-void QuilloBrowseEditor::triggerPlayStop() { processorCallbacks->triggerPlayStop(); }
-void QuilloBrowseEditor::triggerOctaveShift (int delta) { processorCallbacks->triggerOctaveShift (delta); }
-void QuilloBrowseEditor::triggerSemitoneShift (int delta) { processorCallbacks->triggerSemitoneShift (delta); }
 
 //==============================================================================
 using quillo::ui::OverlayTag;
@@ -2903,90 +2841,37 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     updateLeftButtons();
 }
 
-TransformChain QuilloBrowseEditor::activeTransform() const
-{
-    auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
-    if (liveModel == nullptr)
-        return chain;
-    return withOctave (std::move (chain), liveModel.get(), live.selectedFileId, 0);
-}
-
-TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
-{
-    return quillo::ui::WindowTransform::drumMapOnly (session->toolSettings());
-}
-
-TransformChain QuilloBrowseEditor::mappedPreviewTransform() const { return libraryAudition->mappedPreviewTransform(); }
-
-TransformChain QuilloBrowseEditor::withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves)
-{
-    return quillo::ui::WindowTransform::withOctave (std::move (chain), model, fileId, extraOctaves);
-}
-
-bool QuilloBrowseEditor::chainRemapsPitch() const
-{
-    return quillo::ui::WindowTransform::chainRemapsPitch (session->toolSettings());
-}
-
-bool QuilloBrowseEditor::detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const
-{
-    return quillo::ui::WindowTransform::detailOverlayNeedsChainRender (session->toolSettings(), octaveOffset, semitoneOffset);
-}
-
-void QuilloBrowseEditor::updateInspector()
-{
-    selectedFile->update (live.selectedFileId);
-}
-
-void QuilloBrowseEditor::applySelectedFileLoopChanged (double start, double end)
-{
-    selectedFile->loopChanged (live.selectedFileId, start, end);
-}
-
-void QuilloBrowseEditor::applySelectedFileLoopReset()
-{
-    selectedFile->loopReset (live.selectedFileId);
-}
+void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
-    selectedFile = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return liveModel.get(); },
-        [this] { if (fileTable != nullptr) fileTable->repaint(); },
+    auto model = std::make_unique<Model> (Model::Owner {
+        session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
+        [this] { return liveModel.get(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
+    drawer->joinSelectedFile (*model, loopRegionStore.get());
 
-    drawer->joinSelectedFile (*selectedFile, loopRegionStore.get());
-
-    inspector->transformProvider = [this] { return mappedPreviewTransform(); };
-    inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
-    inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
-    inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
-    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return live.selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
-    actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
+    actions.snapNormToAxis = [this] (double position) { return detailRoll->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };
-    actions.setChordFitEnabled = [this] (bool on) { setChordFitEnabled (on); };
-    actions.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
+    actions.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
+    actions.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
-    inspectorActions = std::make_unique<quillo::ui::InspectorActions> (*inspector, session->audition(), session->output(), *drawer, settings,
-                                                                       std::move (actions));
-    inspectorActions->wire (inspectorCollapsed);
+    inspectorArea->join (std::move (model), std::make_unique<quillo::ui::InspectorActions> (inspectorArea->getInspector(), session->audition(),
+                                                                                            session->output(), *drawer, settings, std::move (actions)));
     session->audition().setLoopRegionKeysMovedHandler (
         [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
          closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
         {
             if (closed->load() || safe == nullptr)
                 return;
-            safe->selectedFile->loopKeysMoved (moves);
+            safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
         });
 }
-
-void QuilloBrowseEditor::setChordFitEnabled (bool on) { libraryAudition->setChordFitEnabled (on); }
-void QuilloBrowseEditor::reAuditionAfterChordFitChange() { libraryAudition->reAuditionAfterChordFitChange(); }

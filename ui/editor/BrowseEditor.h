@@ -78,6 +78,7 @@ class FolderTreeNode;
 class FolderOpTiming;
 class InspectorPanel;
 class InspectorActions;
+class InspectorArea;
 class LoopRegionStore;
 class SelectedFileModel;
 class GridController;
@@ -249,13 +250,19 @@ public:
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
-    //==== Drum map ================================================================
-    // The drum map panel's audition of the selected file and the restart after a map change (shell/LibraryAudition).
-    void reAuditionAfterDrumMapChange();
-    void seekDrumMapAudition (juce::int64 fileId, double position, bool mapped);
-    // The drum map's Save As name over the window (dropped while a text input is open).
-    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
+    //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
+    MidiStackGridComponent* getMidiStackGrid() const noexcept; // null until the drawer is built
+    quillo::ui::DetailRollController& getDetailRoll() const noexcept { return *detailRoll; }
+    quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
+    void updateInspector();
+    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
+    quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
+    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
+    bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
+    // The poll's high-resolution clock in ms; tests replace it.
+    std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     //==== Genre editor ============================================================
     // Modal over the whole window, on the named genre when given; nothing while one is open.
@@ -339,8 +346,6 @@ public:
     void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
                         const std::vector<int>& rows);
     void findSimilarInGalaxy (juce::int64 dbId);
-    // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
-    quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
     //==== Random sets (BrowseController) ===========================================
     void createRandomSetInList (juce::int64 referenceId);
     //==== The sidebar (shell/SidebarController) ===================================
@@ -436,46 +441,6 @@ public:
     // "Search", "Pinned", or a tool panel's title); null when unknown.
     juce::Component* findArea (const juce::String& name) const;
 
-    //==== Transform tools ========================================================
-    // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
-    TransformChain activeTransform() const;
-    TransformChain drumMapOnlyTransform() const;
-    // The drum mapping alone while the Drum Map panel's audition runs, else activeTransform.
-    TransformChain mappedPreviewTransform() const;
-    static TransformChain withOctave (TransformChain chain, const FileTableModel* model, juce::int64 fileId, int extraOctaves);
-    bool chainRemapsPitch() const;
-    bool detailOverlayNeedsChainRender (int octaveOffset, int semitoneOffset) const;
-    void setChordFitEnabled (bool on);
-    void reAuditionAfterChordFitChange();
-    void setKeyShiftEnabled (bool on);
-    // Key Shift's restart, the pills of every tool switch, and loops of files other than the selected one (shell/LibraryAudition).
-    void reAuditionAfterKeyShiftChange();
-    void syncInspectorTransforms();
-    void applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end);
-    void applyLoopResetForFile (juce::int64 fileId, const juce::String& path);
-    // The groove stage on or off, with its panel, tab and pill (the drawer's).
-    void setGrooveEnabled (bool on);
-    // The running audition restarts in place (the drum mapping alone while the mapped preview plays).
-    void reAuditionAfterGrooveChange();
-
-    //==== The selected file ========================================================
-    // Hands the selected file to the inspector and the tool panels.
-    void updateInspector();
-    void applySelectedFileLoopChanged (double start, double end);
-    void applySelectedFileLoopReset();
-    InspectorPanel& getInspector() const noexcept { return *inspector; }
-    quillo::ui::SelectedFileModel& getSelectedFile() const noexcept { return *selectedFile; }
-    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
-    //==== The detail piano roll (shell/DetailRollController) =========================
-    // Full-window, for a library row, a grid cell or any file; nothing while one shows.
-    void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
-                                     ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
-                                     bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
-    // Steps the open overlay to the previous (-1) or next (+1) row of the file list.
-    void navigateDetailPianoRollOverlay (int delta);
-    // A fraction of the selected file's axis snapped to whole beats.
-    double snapNormToAxis (double norm) const;
-    void applyLoopRegionForAudition (juce::int64 libraryId);
     //==== Changed copies (the browse controller's) ===================================
     // How a library file leaves the window: chain, render flag, tempo, metre and name.
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
@@ -490,9 +455,6 @@ public:
     void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
     void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
     bool selectLibraryFileRow (int row);
-    DetailPianoRollOverlay* getDetailOverlay() const noexcept;
-    // Replaces the open overlay's pattern with the selected file through the window's chain.
-    void refreshDetailOverlayPattern();
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     void showAbout();
@@ -517,29 +479,9 @@ public:
     void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
-    //==== The MidiStack grid (GridController) =====================================
-    void showMidiStackSetMenu();
-    void sendRandomSetToStack();
-    void refreshMidiStackAfterSetChange();
-    LibraryBrowse::FileRecord recordForStackCell (const MidiStack::Cell& cell) const;
-    // Null until the drawer is built.
-    MidiStackGridComponent* getMidiStackGrid() const noexcept;
-
-    //==== Live window: start-up finish, poll, footer, processor callbacks, learned actions ====
-    // The last construction phases: callbacks, first refreshes, timer, scale, continuation.
-    void finishStartup();
-    // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
-    void triggerPlayStop();
-    void triggerOctaveShift (int delta);
-    void triggerSemitoneShift (int delta);
-    // What the processor tells the window: remote commands, controller actions, the host transport, library notices.
-    quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
-    bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
-    // The poll's high-resolution clock in ms; tests replace it.
-    std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
-
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
+    void finishStartup();
     void wireSelectedFile();
     void restoreBrowseTabs();
     void readWindowSettings();
@@ -548,8 +490,6 @@ private:
     void buildGalaxy();
     void buildInspector();
     void buildDrawer();
-    // Brings a tool's drawer tab forward (the grid stays while a row is muted or soloed).
-    void revealToolTab (int tool);
     // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
     int leftPanelLaidOutWidth = 0;
     int inspectorLaidOutWidth = 0;
@@ -618,7 +558,6 @@ private:
     double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
-    // The galaxy area: its view, loads, scope passes and lanes.
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
@@ -644,29 +583,20 @@ private:
     void buildLegacyImportHost();
 
 
-    // Right side.
+    // Right side: the inspector column's width, the stored loops, the inspector, the detail roll.
     int inspectorWidth = 400;
-    bool inspectorCollapsed = false;
     std::unique_ptr<LoopRegionStore> loopRegionStore;
-    std::unique_ptr<InspectorPanel> inspector;
-    std::unique_ptr<quillo::ui::InspectorActions> inspectorActions;
-    std::unique_ptr<quillo::ui::SelectedFileModel> selectedFile;
-    // The detail piano roll, its renders and navigation.
+    std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
-    void buildDetailRoll();
     std::unique_ptr<VResizer> rightResizer;
-    quillo::ui::ChevronToggleButton inspectorToggle { "Inspector collapse", quillo::ui::AnimatedChevron::Up };
 
-    // The tool drawer: its tabs, panels and collapsed states; then the grid, its tool 0.
+    // The tool drawer, the grid (its tool 0), a file's tracks sent to the grid, the batch-rename dialog, the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
     std::unique_ptr<quillo::ui::GridController> midiStack;
-    // A file's tracks sent to the grid's rows, and the batch-rename dialog's hosting.
     std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
     std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
-    // The audition of library files and the views that follow it.
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
-    int selectedFileRevision = 0;
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
@@ -689,7 +619,6 @@ private:
     void buildFilesInOut();
     std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
-    //==== Live window (start-up, the poll, the processor's callbacks) ============
     void installProcessorCallbacks();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
@@ -702,21 +631,6 @@ private:
     bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
-
-public:
-    //==== Audition state, transport-start arm and playheads (shell/LibraryAudition, shell/TransportStartArm.cpp) ====
-    // Stages the selected file to start with the host transport, keeps it current or drops it.
-    void refreshAuditionTransportStartArm();
-    // Drops the arm; a staged clip that has not started is stopped.
-    void clearAuditionTransportStartArm();
-    // The processor's transport-start commit of the staged clip; true when committed.
-    bool onCommitArmedAudition();
-    // The staged clip and the poll's arm step (refresh, or after a consumed clip ended, arm again).
-    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
-    // The audition of library files, its state and the views that follow it.
-    quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
-
-private:
     std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)

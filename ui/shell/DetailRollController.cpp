@@ -88,9 +88,10 @@ void DetailRollController::closeIfOpen()
 }
 
 //==== Opening and closing ==========================================================
-void DetailRollController::open (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
-                                 ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
-                                 std::optional<TransformChain> chainOverride)
+void DetailRollController::openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name,
+                                                      bool isLibraryFile, ThumbLoopAccessor loopAccessor,
+                                                      std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
+                                                      std::optional<TransformChain> chainOverride)
 {
     if (detailOverlay != nullptr)
         return;
@@ -165,7 +166,7 @@ void DetailRollController::open (const NotePattern& pattern, const juce::File& f
 
     wireAudition (isLibraryFile, stackCell.has_value(), loopAccessor);
     if (! stackCell && ! chainOverride)
-        overlay.onNavigate = [this] (int delta) { navigate (delta); };
+        overlay.onNavigate = [this] (int delta) { navigateDetailPianoRollOverlay (delta); };
     overlay.onShowHelp = [this]
     {
         window.showMessage (TRANS ("Piano Roll Help"),
@@ -216,7 +217,7 @@ void DetailRollController::open (const NotePattern& pattern, const juce::File& f
         overlay.updateTransposeDisplay();
         overlay.fitViewToNotes();
     }
-    refreshPattern();
+    refreshDetailOverlayPattern();
 
     overlay.enterModalState (true,
                              juce::ModalCallbackFunction::create (
@@ -264,7 +265,7 @@ double DetailRollController::snapNormToAxis (double norm) const
 }
 
 //==== Previous and next file ========================================================
-void DetailRollController::navigate (int delta)
+void DetailRollController::navigateDetailPianoRollOverlay (int delta)
 {
     auto* model = window.listModel();
     if (detailOverlay == nullptr || model == nullptr || delta == 0)
@@ -644,7 +645,7 @@ void DetailRollController::updateOverlayTempo()
         refreshTempo (*detailOverlay, window.auditionTempo());
 }
 
-void DetailRollController::refreshPattern()
+void DetailRollController::refreshDetailOverlayPattern()
 {
     auto* overlay = detailOverlay.get();
     const auto* model = window.listModel();

@@ -74,15 +74,15 @@ public:
     ~DetailRollController();
 
     // A second open while one is showing does nothing. It closes through its own modal state.
-    void open (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
-               ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell, bool patternIncludesStoredShift,
-               std::optional<TransformChain> chainOverride);
+    void openDetailPianoRollOverlay (const NotePattern& pattern, const juce::File& file, juce::String name, bool isLibraryFile,
+                                     ThumbLoopAccessor loopAccessor, std::optional<StackCellContext> stackCell,
+                                     bool patternIncludesStoredShift, std::optional<TransformChain> chainOverride);
     // Steps the open roll to the previous (-1) or next (+1) row of the file list.
-    void navigate (int delta);
+    void navigateDetailPianoRollOverlay (int delta);
     // A step waiting for its row's plain pattern ends once the cache holds it.
     void completePendingNavigation();
     // Replaces the open roll's pattern with the selected file through the window's chain.
-    void refreshPattern();
+    void refreshDetailOverlayPattern();
     // A grid cell's changed display pattern reaches the roll open on it.
     void refreshStackCellPattern();
     // The open roll's share of the audition refreshes.
@@ -92,7 +92,7 @@ public:
     double snapNormToAxis (double norm) const;
     void closeIfOpen();
 
-    DetailPianoRollOverlay* getOverlay() const noexcept { return detailOverlay.get(); }
+    DetailPianoRollOverlay* getDetailOverlay() const noexcept { return detailOverlay.get(); }
     WindowWorkers::Lane& getPool() noexcept { return detailPool; }
 
 private:

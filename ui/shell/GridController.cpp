@@ -31,7 +31,7 @@ void GridController::wire()
     grid.onRateLibraryFile = [this] (int64_t id, int rating) { window.rateLibraryFile (id, rating); };
     grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { window.openCellInTool (cell, true); };
     grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { window.openCellInTool (cell, false); };
-    grid.onShowSetMenu = [this] { actions->showSetMenu(); };
+    grid.onShowSetMenu = [this] { actions->showMidiStackSetMenu(); };
     grid.getLoopRegionBeats = [this] (int64_t id) { return loopRegionBeatsForFile (id); };
     grid.onKeyShiftToggled = [this] (bool on) { window.setKeyShiftEnabled (on); };
     grid.onShowMidiController = [this] { window.showMidiControllerPopover (view->getMidiControllerButton().getScreenBounds()); };

@@ -82,7 +82,7 @@ void LibraryAudition::startAudition (juce::int64 fileId, AuditionLaunchMode mode
     window.clearTransportStartArm();
     drumMapOnlyAudition = false;
     currentAuditionFileId = fileId;
-    ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), window.listModel(), fileId, 0), 0.0,
+    ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, mode, true, true, false);
     handOverLoopRegion (fileId);
 }
@@ -107,7 +107,7 @@ void LibraryAudition::seekAudition (juce::int64 fileId, double position)
         lastAutoPlayedFileId = 0;
         drumMapOnlyAudition = false;
         currentAuditionFileId = fileId;
-        ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), window.listModel(), fileId, 0),
+        ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0),
                                                position, true, mode, true, remembered != fileId, false);
         handOverLoopRegion (fileId);
         return;
@@ -133,7 +133,7 @@ void LibraryAudition::autoPlaySelection (juce::int64 fileId)
     drumMapOnlyAudition = false;
     currentAuditionFileId = fileId;
     lastAutoPlayedFileId = fileId;
-    ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), window.listModel(), fileId, 0), 0.0,
+    ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, browserLaunchMode(), true, true, false);
     handOverLoopRegion (fileId);
 }
@@ -168,7 +168,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
     currentAuditionFileId = fileId;
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
-        ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), window.listModel(), fileId, 0), 0.0,
+        ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                                true, AuditionLaunchMode::Immediate, true, true, false);
         applyLoopRegionForAudition (fileId);
     }
@@ -183,13 +183,22 @@ void LibraryAudition::auditionTaken (juce::int64 fileId)
     currentAuditionFileId = fileId;
 }
 
+TransformChain LibraryAudition::activeTransform() const
+{
+    auto chain = WindowTransform::toolChain (ports.tools);
+    auto* model = window.listModel();
+    if (model == nullptr)
+        return chain;
+    return WindowTransform::withOctave (std::move (chain), model, window.selectedFileId(), 0);
+}
+
 //==== The drum map's auditions =====================================================
 TransformChain LibraryAudition::drumMapOnlyTransform() const { return WindowTransform::drumMapOnly (ports.tools); }
 
 TransformChain LibraryAudition::mappedPreviewTransform() const
 {
     return drumMapOnlyAudition && currentAuditionFileId > 0 && currentAuditionFileId == window.selectedFileId() ? drumMapOnlyTransform()
-                                                                                                               : window.activeTransform();
+                                                                                                               : activeTransform();
 }
 
 void LibraryAudition::playOrStopDrumMapAudition (bool mapped)
@@ -236,7 +245,7 @@ void LibraryAudition::seekDrumMapAudition (juce::int64 fileId, double position, 
         if (! thisPlaying && ! (bool) settings.getValue ("autoPlayEnabled", false))
             return;
         currentAuditionFileId = fileId;
-        const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : window.activeTransform()) : TransformChain {};
+        const auto chain = mapped ? (drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform()) : TransformChain {};
         audition.publishLibraryAudition (fileId, chain, position, ! mapped, mode, true, true, false);
         drumMapOnlyAudition = mapped;
         applyLoopRegionForAudition (fileId);
@@ -316,7 +325,7 @@ void LibraryAudition::reAuditionAfterToolChange()
     // A preview, mix or split card has no library id and must not come back as file 0.
     if (! state.playing || state.dbId <= 0)
         return;
-    restartLibraryAudition (state.dbId, drumMapOnlyAudition ? drumMapOnlyTransform() : window.activeTransform(),
+    restartLibraryAudition (state.dbId, drumMapOnlyAudition ? drumMapOnlyTransform() : activeTransform(),
                             juce::jlimit (0.0, 1.0, (double) state.progress));
 }
 
@@ -326,7 +335,7 @@ void LibraryAudition::reAuditionAfterChordFitChange()
     const auto state = ports.audition.getAuditionState();
     if (! state.playing || state.dbId <= 0)
         return;
-    restartLibraryAudition (state.dbId, window.activeTransform(), juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress)));
+    restartLibraryAudition (state.dbId, activeTransform(), juce::jlimit (0.0, 1.0, (double) juce::jmax (0.0f, state.progress)));
 }
 
 void LibraryAudition::syncInspectorTransforms()
@@ -370,7 +379,7 @@ void LibraryAudition::syncInspectorTransforms()
     if (auto* split = drawer != nullptr ? drawer->split() : nullptr)
         split->refreshTransformPill();
     if (auto* detailRoll = window.detailRoll())
-        if (auto* overlay = detailRoll->getOverlay())
+        if (auto* overlay = detailRoll->getDetailOverlay())
             overlay->setKeyShift (keyShift.enabled, badge);
 }
 

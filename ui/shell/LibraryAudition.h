@@ -60,8 +60,6 @@ public:
         std::function<DetailRollController*()> detailRoll;
         std::function<HeaderController*()> header;
         std::function<AutoSplitOverlay*()> autoSplitOverlay;
-        // The window's chain for a library file, with the selected file's stored shift.
-        std::function<TransformChain()> activeTransform;
         // A stopped host's next start plays the staged selection; a new start drops the arm.
         std::function<void()> refreshTransportStartArm;
         std::function<void()> clearTransportStartArm;
@@ -106,6 +104,9 @@ public:
     void auditionOwned (juce::int64 fileId) noexcept { currentAuditionFileId = fileId; }
     void auditionLeft() noexcept { currentAuditionFileId = -1; }
     void clearDrumMapPreview() noexcept { drumMapOnlyAudition = false; }
+
+    // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
+    TransformChain activeTransform() const;
 
     //==== The drum map's two auditions of the selected file ====================
     void playOrStopDrumMapAudition (bool mapped);

@@ -60,7 +60,7 @@ bool MidiStackEditorActions::windowGone (const juce::Component::SafePointer<juce
     return safe == nullptr || (checkFlag && owner.closedFlag != nullptr && owner.closedFlag->load());
 }
 
-void MidiStackEditorActions::refreshGridAfterSetChange()
+void MidiStackEditorActions::refreshMidiStackAfterSetChange()
 {
     if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
     {
@@ -95,7 +95,7 @@ juce::PopupMenu MidiStackEditorActions::buildSetMenu (SetMenuContext& context) c
     return menu;
 }
 
-void MidiStackEditorActions::showSetMenu()
+void MidiStackEditorActions::showMidiStackSetMenu()
 {
     SetMenuContext context;
     auto menu = buildSetMenu (context);
@@ -128,7 +128,7 @@ void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int r
             return saveSetAs (context);
         case 3:
             port.newSet();
-            return refreshGridAfterSetChange();
+            return refreshMidiStackAfterSetChange();
         case 4:
             return port.exportAsMidiFile();
         case 5:
@@ -145,7 +145,7 @@ void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int r
                                if (windowGone (safe, false) || chosen == juce::File())
                                    return;
                                owner.grid.loadSet (chosen);
-                               refreshGridAfterSetChange();
+                               refreshMidiStackAfterSetChange();
                            });
             return;
         }
@@ -153,7 +153,7 @@ void MidiStackEditorActions::setMenuChosen (const SetMenuContext& context, int r
             if (result >= 100 && result - 100 < (int) context.listed.size())
             {
                 port.loadSet (context.listed[(size_t) (result - 100)]);
-                refreshGridAfterSetChange();
+                refreshMidiStackAfterSetChange();
             }
             return;
     }
@@ -209,7 +209,7 @@ void MidiStackEditorActions::deleteSet (const SetMenuContext& context)
                                            if (file.existsAsFile())
                                                file.deleteFile();
                                            owner.grid.newSet();
-                                           refreshGridAfterSetChange();
+                                           refreshMidiStackAfterSetChange();
                                        });
 }
 

@@ -51,9 +51,9 @@ public:
     explicit MidiStackEditorActions (Owner owner);
 
     juce::PopupMenu buildSetMenu (SetMenuContext& context) const;
-    void showSetMenu();
+    void showMidiStackSetMenu();
     void setMenuChosen (const SetMenuContext& context, int result);
-    void refreshGridAfterSetChange();
+    void refreshMidiStackAfterSetChange();
 
     void sendRandomSetToStack();
     void applyRandomSet (bool fillEmptyOnly);

@@ -9,6 +9,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/hooks/HooksPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -482,7 +483,22 @@ void ToolDrawer::wireDrumMap()
         window.openDetail (pattern, file, name, selected, {}, false, mapped ? WindowTransform::drumMapOnly (ports.tools) : TransformChain {});
     };
     panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
-    { window.showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+    { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
+}
+
+void ToolDrawer::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
+{
+    auto overlay = std::make_unique<FileTextInputOverlay> (
+        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
+        juce::translate ("Save"),
+        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
+        false, juce::String());
+    window.openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
+    {
+        card.exitModalState (1);
+        if (completion)
+            completion (text);
+    });
 }
 
 void ToolDrawer::wireGroove()

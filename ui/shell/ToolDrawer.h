@@ -39,6 +39,7 @@ namespace quillo::ui
 class AuditionPort;
 class DrawerTabStrip;
 class DrumMapPanel;
+class FileTextInputOverlay;
 class GroovePresetMenu;
 class GridPort;
 class LibraryPort;
@@ -92,11 +93,13 @@ public:
         std::function<void()> refreshGrid;
         std::function<LibraryBrowse::FileRecord (const MidiStack::Cell&)> recordForStackCell;
         std::function<void (const LibraryBrowse::FileRecord&, quillo::master::AutoSplitProposal)> showAutoSplitOverlay;
-        // The drum map's two auditions of the selected file and its Save As name.
+        // The drum map's two auditions of the selected file.
         std::function<void (bool mapped)> playOrStopDrumMapAudition;
         std::function<void (double, bool mapped)> seekDrumMapAudition;
         std::function<bool()> drumMapPreviewPlays;
-        std::function<void (juce::String, std::function<void (juce::String)>)> showDrumMapSaveAsInput;
+        // The window's text card (false: dropped while one is open).
+        std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
+            openFileTextInput;
         // The groove panel read the settings as it was built: that change is not an outside one.
         std::function<void()> grooveChangeSeen;
         // The poll's clock in ms.
@@ -171,6 +174,8 @@ public:
     // The groove and drum-map stages on or off, with their panels, tabs and pills.
     void setGrooveEnabled (bool on);
     void applyDrumMapEnabled (bool on);
+    // The drum map's Save As name over the window (dropped while a text input is open).
+    void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     // The pattern cache finished patterns: the chord fit's reference and the analysis's similar files show them.
     void patternsReady();
     // The groove preview follows a new chain; the panels' playheads follow the audition.

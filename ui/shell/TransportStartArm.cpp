@@ -26,19 +26,19 @@ bool TransportStartStaging::followsBrowser() const
            && output.getAutoFollowTarget() == quillo::master::AutoFollowTarget::Browser;
 }
 
-void TransportStartStaging::refresh()
+void TransportStartStaging::refreshAuditionTransportStartArm()
 {
     const auto id = window.selectedFileId();
     if (id <= 0)
     {
-        clear();
+        clearAuditionTransportStartArm();
         return;
     }
     // Without a play head there is no host timeline: the internal clock runs.
     const bool conditions = audition.hasHostTimeline() && followsBrowser() && ! audition.isHostPlaying() && ! audition.isClipSounding();
     if (! conditions)
     {
-        clear();
+        clearAuditionTransportStartArm();
         return;
     }
 
@@ -63,7 +63,7 @@ void TransportStartStaging::refresh()
         }
         QuilloLog::write (armLog + "restageStale dbId=" + juce::String (id));
     }
-    clear();
+    clearAuditionTransportStartArm();
 
     audition.setBrowserLoopRegion (key.regionActive, key.regionStart, key.regionEnd);
     audition.publishLibraryAudition (id, window.activeTransform(), 0.0, true, AuditionLaunchMode::TransportStart, false, false, false);
@@ -82,7 +82,7 @@ void TransportStartStaging::refresh()
     }
 }
 
-void TransportStartStaging::clear()
+void TransportStartStaging::clearAuditionTransportStartArm()
 {
     const auto id = arm.armDbId;
     const bool silent = id >= 1 && ! arm.armConsumed && id == audition.getArmedAuditionId() && ! audition.isClipSounding();
@@ -93,7 +93,7 @@ void TransportStartStaging::clear()
     audition.stopAudition();
 }
 
-bool TransportStartStaging::commit()
+bool TransportStartStaging::onCommitArmedAudition()
 {
     if (audition.isShuttingDown() || closedFlag->load() || arm.armDbId <= 0 || arm.armConsumed)
         return false;
@@ -122,7 +122,7 @@ void TransportStartStaging::maintain()
         return;
     if (! arm.armConsumed)
     {
-        refresh();
+        refreshAuditionTransportStartArm();
         return;
     }
     if (arm.armDbId <= 0)
@@ -133,6 +133,6 @@ void TransportStartStaging::maintain()
     arm.armDbId = -1;
     arm.armConsumed = false;
     QuilloLog::write (armLog + "ownershipResetAfterStop");
-    refresh();
+    refreshAuditionTransportStartArm();
 }
 } // namespace quillo::ui

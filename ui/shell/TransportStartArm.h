@@ -73,11 +73,11 @@ public:
     TransportStartStaging (AuditionPort& audition, OutputPort& output, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
 
     // Stages the selected file to start with the host transport, keeps it current or drops it.
-    void refresh();
+    void refreshAuditionTransportStartArm();
     // Drops the arm; a staged clip that has not started is stopped.
-    void clear();
+    void clearAuditionTransportStartArm();
     // The processor's transport-start commit of the staged clip; true when committed.
-    bool commit();
+    bool onCommitArmedAudition();
     // The poll's arm step: refresh, or after a consumed clip ended, arm again.
     void maintain();
 

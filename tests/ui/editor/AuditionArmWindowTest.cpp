@@ -3,6 +3,7 @@
 // the processor holds after each refresh. The window's own timer is stopped, so
 // every refresh is the test's.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 
 #include "app/log/QuilloLog.h"
@@ -86,14 +87,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // A playing host stages nothing.
     head.playing = true;
     render (1);
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
     head.playing = false;
     render (1);
 
     auto mark = logMark();
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
     EXPECT_EQ (processorArm(), ids[0]);
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[0])));
@@ -101,16 +102,16 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // Nothing changed: nothing happens.
     mark = logMark();
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("BROWSER-ARM"));
 
     // A speed change is only noted on the first refresh, re-staged on the second.
     processor->setAuditionSpeed (1.5);
     mark = logMark();
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("restageStale"));
     EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.0);
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
     EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.5);
     EXPECT_EQ (processorArm(), ids[0]);
@@ -118,7 +119,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // Another selection: the old clip is stopped and the new file staged in the same refresh.
     live.selectedFileId = ids[1];
     mark = logMark();
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     const auto log = logSince (mark);
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
@@ -127,14 +128,14 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // DAW sync off: the next refresh drops the arm.
     processor->setDawSyncEnabled (false);
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 
     // No selection: no arm either.
     processor->setDawSyncEnabled (true);
     live.selectedFileId = 0;
-    e.refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 }
@@ -148,13 +149,13 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
     ASSERT_EQ (processorArm(), ids[0]);
 
     auto mark = logMark();
-    EXPECT_TRUE (e.onCommitArmedAudition());
+    EXPECT_TRUE (e.getTransportStart().onCommitArmedAudition());
     EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), -1);
     EXPECT_TRUE (logSince (mark).contains ("Committed pre-armed audition dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (ids[0]) + " result=1"));
     // Consumed: a second commit does nothing.
-    EXPECT_FALSE (e.onCommitArmedAudition());
+    EXPECT_FALSE (e.getTransportStart().onCommitArmedAudition());
 
     // The host plays the clip; the arm is left alone while it plays.
     head.playing = true;
@@ -225,12 +226,12 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
-    EXPECT_TRUE (e.getInspector().auditionPlaying);
+    EXPECT_TRUE (e.getInspectorArea().getInspector().auditionPlaying);
 
     e.updatePlayhead();
     EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
     EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
-    EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
+    EXPECT_GE (e.getInspectorArea().getInspector().thumbnail.playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
@@ -239,7 +240,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
     e.updatePlayhead();
-    EXPECT_EQ (e.getInspector().thumbnail.playheadFraction, -1.0f);
+    EXPECT_EQ (e.getInspectorArea().getInspector().thumbnail.playheadFraction, -1.0f);
 
     processor->stopAudition();
     render (2);
@@ -254,15 +255,15 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
     e.getLiveState().selectedFileId = ids[1];
     e.updateInspector();
-    ASSERT_TRUE (e.getSelectedFile().missingNoticeActive);
+    ASSERT_TRUE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
     EXPECT_EQ (e.getFooter().rightText, "File not found: b-keys.mid");
 
     // Eight seconds later the next slow tick ends it.
-    e.getSelectedFile().missingCheckTimeMs = juce::Time::getMillisecondCounter() - 8001;
+    e.getInspectorArea().getSelectedFile()->missingCheckTimeMs = juce::Time::getMillisecondCounter() - 8001;
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
-    EXPECT_FALSE (e.getSelectedFile().missingNoticeActive);
+    EXPECT_FALSE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     EXPECT_TRUE (e.getFooter().rightText.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/shell/StatusPanel.h"
@@ -331,7 +332,7 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
         adapter->learnMode = c.learn;
         // The inspector's button hands its screen bounds over. It is clicked where it is
         // placed: a layout pass between placing and a posted click could move it.
-        auto& button = e.getInspector().midiLearnButton;
+        auto& button = e.getInspectorArea().getInspector().midiLearnButton;
         button.setBounds (10, 10, 24, 20);
         ASSERT_TRUE ((bool) button.onClick);
         button.onClick();

@@ -3,6 +3,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/analysis/AnalysisPanel.h"
+#include "ui/shell/DetailRollController.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
@@ -65,17 +66,17 @@ protected:
 
 TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRenders)
 {
-    editor->openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
-    auto* overlay = editor->getDetailOverlay();
+    editor->getDetailRoll().openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
+    auto* overlay = editor->getDetailRoll().getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->pattern.lowestPitch == 40; }, 20s))
         << "nothing cached: a render through the empty chain";
     EXPECT_DOUBLE_EQ (overlay->pattern.beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
 
     setShift (1);
-    editor->refreshDetailOverlayPattern();
+    editor->getDetailRoll().refreshDetailOverlayPattern();
     setShift (2);
-    editor->refreshDetailOverlayPattern();
+    editor->getDetailRoll().refreshDetailOverlayPattern();
     // One render at a time in request order: the newest one is what stays.
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->bakedSemitones == 24; }, 20s));
     settle();
@@ -85,26 +86,26 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     // Another selection: the overlay stays on its file and nothing is rendered.
     editor->getLiveState().selectedFileId = 8;
     setShift (0);
-    editor->refreshDetailOverlayPattern();
+    editor->getDetailRoll().refreshDetailOverlayPattern();
     settle();
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
     editor->getLiveState().selectedFileId = 7;
-    editor->refreshDetailOverlayPattern();
+    editor->getDetailRoll().refreshDetailOverlayPattern();
     overlay->exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
     settle();
 
     // A plain file's overlay (matched by path) never follows the chain.
     setShift (1);
-    editor->openDetailPianoRollOverlay ({}, file, {}, false, {}, std::nullopt, false, std::nullopt);
-    editor->refreshDetailOverlayPattern();
+    editor->getDetailRoll().openDetailPianoRollOverlay ({}, file, {}, false, {}, std::nullopt, false, std::nullopt);
+    editor->getDetailRoll().refreshDetailOverlayPattern();
     settle();
-    ASSERT_NE (editor->getDetailOverlay(), nullptr);
-    EXPECT_TRUE (editor->getDetailOverlay()->pattern.notes.empty());
-    editor->getDetailOverlay()->exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_NE (editor->getDetailRoll().getDetailOverlay(), nullptr);
+    EXPECT_TRUE (editor->getDetailRoll().getDetailOverlay()->pattern.notes.empty());
+    editor->getDetailRoll().getDetailOverlay()->exitModalState (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/inspector/InspectorPanel.h"
 
@@ -156,7 +157,7 @@ TEST_F (DrawerTabsWindow, TheStatusTextsFollowTheProcessor)
 TEST_F (DrawerTabsWindow, SwitchingATransformOnRevealsItsTabUnlessTheGridHoldsARow)
 {
     auto& e = open (false);
-    auto& inspector = e.getInspector();
+    auto& inspector = e.getInspectorArea().getInspector();
     set ("autoRevealToolTab", true);
     strip().onSelect (1);
     inspector.onKeyShiftToggled (true);
@@ -211,7 +212,7 @@ TEST_F (DrawerTabsWindow, ALowStripShowsIconsAndSelectsOnPress)
 TEST_F (DrawerTabsWindow, TheSpeedIsStoredClampedAndReportedAsPassed)
 {
     auto& e = open (false);
-    auto& inspector = e.getInspector();
+    auto& inspector = e.getInspectorArea().getInspector();
     SpeedEvents events;
     const struct
     {
@@ -262,7 +263,7 @@ TEST_F (DrawerTabsWindow, TheInspectorChevronCollapsesAndPersists)
 {
     auto& e = open();
     window->click (control ("Inspector collapse").getCentre());
-    quillo::test::pumpMessagesUntil ([&e] { return e.getInspector().collapsed; }, quillo::test::failureDeadline);
-    EXPECT_TRUE (e.getInspector().collapsed);
+    quillo::test::pumpMessagesUntil ([&e] { return e.getInspectorArea().getInspector().collapsed; }, quillo::test::failureDeadline);
+    EXPECT_TRUE (e.getInspectorArea().getInspector().collapsed);
     EXPECT_TRUE ((bool) saved ("browseInspectorCollapsed"));
 }

@@ -10,6 +10,7 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 
@@ -93,7 +94,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     panel->onPlayMapping();
     ASSERT_TRUE (within (notesHeard(), 36, 40));
 
-    editor->setGrooveEnabled (true);
+    editor->getToolDrawer().setGrooveEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
 
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
@@ -120,7 +121,7 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
     editor->getToolDrawer().applyDrumMapEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40)) << "the playing file follows the switch";
-    EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().drumMapToggle.getToggleState());
 }
 
 TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
@@ -135,7 +136,7 @@ TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
     ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, quillo::test::failureDeadline));
     EXPECT_TRUE (panel->enableToggle.getToggleState());
     EXPECT_EQ (panel->rows.size(), 5u);
-    EXPECT_TRUE (editor->getInspector().drumMapToggle.getToggleState());
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().drumMapToggle.getToggleState());
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40));
 }

@@ -4,6 +4,7 @@
 
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/shell/DetailRollController.h"
 #include "ui/shell/ToolDrawer.h"
 
 using namespace quillo::test;
@@ -31,7 +32,7 @@ TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
     NotePattern pattern;
     pattern.notes.push_back ({ 0.0, 1.0, 50, 100, 0 });
     groove->onOpenDetail (pattern, juce::File (row->filePath), "riff", {});
-    auto* overlay = editor->getDetailOverlay();
+    auto* overlay = editor->getDetailRoll().getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->octaveOffset, -1);
     EXPECT_EQ (overlay->semitoneOffset, 2);

@@ -17,6 +17,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +94,12 @@ TEST_F (InspectorGalaxyWindow, APickOnTheMapCountsAsUserActivity)
 
 TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnTheInternalSynth)
 {
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (inspector.onBpmEdited);
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick()) << "the preview goes straight to the host";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->getInspectorActions().syncTempoField();
+    editor->getInspectorArea().getInspectorActions()->syncTempoField();
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.bpmField.isEditableOnDoubleClick());
 
@@ -113,11 +114,11 @@ TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnThe
 
     inspector.bpmField.setText ("140", juce::sendNotificationSync);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
-    editor->getInspectorActions().syncTempoField();
+    editor->getInspectorArea().getInspectorActions()->syncTempoField();
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_FALSE (inspector.customTempoActive) << "a Receiver never shows the typed state";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->getInspectorActions().syncTempoField();
+    editor->getInspectorArea().getInspectorActions()->syncTempoField();
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.customTempoActive);
 }
@@ -126,7 +127,7 @@ TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAudition
 {
     // The output changes elsewhere (the header, a remote command): the window's next
     // audition update shows and offers the field, or takes it away, without a tempo edit.
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
     ASSERT_FALSE (inspector.bpmField.isEditableOnSingleClick());
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
@@ -144,7 +145,7 @@ TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAudition
 
 TEST_F (InspectorGalaxyWindow, TheSpeedChipWrapsAndClearsTheTypedTempo)
 {
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     inspector.bpmField.setText ("140", juce::sendNotificationSync);
     ASSERT_TRUE (inspector.customTempoActive);
@@ -162,7 +163,7 @@ TEST_F (InspectorGalaxyWindow, TheSpeedChipWrapsAndClearsTheTypedTempo)
 
 TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
 {
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     inspector.onNotesChanged (ids[0], juce::String::repeatedString ("n", 600));
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingDescription (ids[0]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
@@ -177,7 +178,7 @@ TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
 TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 {
     QuilloSettings().setAutoRevealToolTab (true);
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_NE (editor->getToolDrawer().getActiveTab(), 3);
     inspector.onKeyShiftToggled (true);
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 3);
@@ -196,7 +197,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
     editor->selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);
     editor->setActiveCenterTab (1);

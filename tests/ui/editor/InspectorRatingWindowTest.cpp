@@ -3,6 +3,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/InspectorArea.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     ASSERT_TRUE (settleList());
     ASSERT_EQ (e.getLiveModel()->totalRows, 1);
     e.getFileTable().selectRow (0);
-    auto& inspector = e.getInspector();
+    auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.thumbnail.hasPattern; }, 20000ms));
     const auto stars = e.getLocalArea (&inspector, inspector.computeExpandedLayout().stars);

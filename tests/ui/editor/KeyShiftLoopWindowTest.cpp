@@ -8,6 +8,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/split/SplitPanel.h"
@@ -47,13 +48,13 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     {
         setKeyShift (true, 4, 0, c.known, c.chosen);
         ActivityCapture events;
-        editor->setKeyShiftEnabled (false);
+        editor->getLibraryAudition().setKeyShiftEnabled (false);
         EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
         EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, c.expectedTarget) << c.chosen << c.known;
         EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
         EXPECT_FALSE (panel->enabled);
         EXPECT_FALSE (panel->enableToggle.getToggleState());
-        EXPECT_FALSE (editor->getInspector().keyShiftToggle.getToggleState());
+        EXPECT_FALSE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState());
         int switches = 0;
         for (const auto& e : events.events())
             switches += e.name == "transform.keyshift.enable" ? 1 : 0;
@@ -62,12 +63,12 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     }
 
     ActivityCapture events;
-    editor->setKeyShiftEnabled (true);
+    editor->getLibraryAudition().setKeyShiftEnabled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
     EXPECT_TRUE (panel->enableToggle.getToggleState());
-    EXPECT_TRUE (editor->getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
-    EXPECT_TRUE (editor->getInspector().keyShiftBadge.startsWith ("E"));
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftBadge.startsWith ("E"));
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=1");
 }
 
@@ -79,7 +80,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     const float at = processor->getAuditionState().progress;
     ASSERT_GT (at, 0.05f);
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
-    editor->setKeyShiftEnabled (true);
+    editor->getLibraryAudition().setKeyShiftEnabled (true);
     render (1);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
@@ -89,7 +90,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     processor->stopAudition();
     render (2);
     ASSERT_EQ (sounding(), -1);
-    editor->setKeyShiftEnabled (false);
+    editor->getLibraryAudition().setKeyShiftEnabled (false);
     render (2);
     EXPECT_EQ (sounding(), -1) << "a switch with nothing playing starts nothing";
 }
@@ -102,35 +103,35 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
     render (2);
     ASSERT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[1]);
 
-    editor->applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
+    editor->getLibraryAudition().applyLoopChangedForFile (0, paths[1], 0.2, 0.6);
     ASSERT_TRUE (store->findRegion (paths[1]).has_value());
     EXPECT_FLOAT_EQ (store->findRegion (paths[1])->start, 0.2f);
     EXPECT_FALSE (auditionLoop().enabled) << "id 0 never names the audition, even of its own path";
 
-    editor->applyLoopChangedForFile (ids[2], paths[2], 0.1, 0.3);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[2], paths[2], 0.1, 0.3);
     EXPECT_TRUE (store->findRegion (paths[2]).has_value());
     EXPECT_FALSE (auditionLoop().enabled) << "another file's loop leaves the audition alone";
 
-    editor->applyLoopChangedForFile (ids[1], paths[1], 0.3, 0.7);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[1], paths[1], 0.3, 0.7);
     EXPECT_TRUE (auditionLoop().enabled);
     EXPECT_DOUBLE_EQ (auditionLoop().start, 0.3);
     EXPECT_DOUBLE_EQ (auditionLoop().end, 0.7);
 
-    editor->applyLoopResetForFile (ids[2], paths[2]);
+    editor->getLibraryAudition().applyLoopResetForFile (ids[2], paths[2]);
     EXPECT_FALSE (store->findRegion (paths[2]).has_value());
     EXPECT_TRUE (auditionLoop().enabled);
-    editor->applyLoopResetForFile (ids[1], paths[1]);
+    editor->getLibraryAudition().applyLoopResetForFile (ids[1], paths[1]);
     EXPECT_FALSE (store->findRegion (paths[1]).has_value());
     EXPECT_FALSE (auditionLoop().enabled);
 
-    editor->applyLoopChangedForFile (ids[1], {}, 0.3, 0.7);
+    editor->getLibraryAudition().applyLoopChangedForFile (ids[1], {}, 0.3, 0.7);
     EXPECT_FALSE (auditionLoop().enabled) << "an empty path does nothing";
 }
 
 TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
 {
     editor->applySelectionEffect (ids[0]);
-    auto& selected = editor->getSelectedFile();
+    auto& selected = *editor->getInspectorArea().getSelectedFile();
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
     auto* store = editor->getLoopRegionStore();
 

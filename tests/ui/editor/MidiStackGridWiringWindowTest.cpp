@@ -6,6 +6,7 @@
 #include "tests/support/TestHome.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 
 namespace
@@ -35,8 +36,8 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
 
     grid->onSendToVariations (cell); // the drawer's stand-in takes the file until the panel exists
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 1);
-    EXPECT_TRUE (editor->getSelectedFile().variationsHold);
-    EXPECT_EQ (editor->getSelectedFile().variationsHoldId, 11);
+    EXPECT_TRUE (editor->getInspectorArea().getSelectedFile()->variationsHold);
+    EXPECT_EQ (editor->getInspectorArea().getSelectedFile()->variationsHoldId, 11);
 
     auto gone = cell;
     gone.filePath = cell.filePath + ".gone";
@@ -45,8 +46,8 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
 
     grid->onSendToSplit (cell);
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 2);
-    EXPECT_TRUE (editor->getSelectedFile().splitHold);
-    EXPECT_EQ (editor->getSelectedFile().splitHoldId, 11);
+    EXPECT_TRUE (editor->getInspectorArea().getSelectedFile()->splitHold);
+    EXPECT_EQ (editor->getInspectorArea().getSelectedFile()->splitHoldId, 11);
     EXPECT_EQ ((int) QuilloSettings().getValue ("drawerActiveTab", -1), 2);
 }
 } // namespace

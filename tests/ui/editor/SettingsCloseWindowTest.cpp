@@ -6,6 +6,7 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
@@ -62,7 +63,7 @@ TEST_F (SettingsCloseWindow, TheOverlayFollowsTheUiScaleCappedAtTheFullLayout)
 
 TEST_F (SettingsCloseWindow, ClosingRereadsAutoplayAndTooltips)
 {
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_FALSE (inspector.autoPlayToggle.getToggleState());
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("autoPlayEnabled", true);

@@ -8,6 +8,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/keyshift/KeyShiftBadge.h"
@@ -93,7 +94,7 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_EQ (grid->getLoopRegionBeats (0), std::make_pair (0.0, 0.0));
     EXPECT_EQ (grid->getLoopRegionBeats (-4), std::make_pair (0.0, 0.0));
 
-    auto& inspector = editor->getInspector();
+    auto& inspector = editor->getInspectorArea().getInspector();
     grid->onKeyShiftToggled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
@@ -176,6 +177,6 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     EXPECT_TRUE (keyShift->transposeToggle.getToggleState());
     EXPECT_EQ (keyShift->targetRoot, 7);
     EXPECT_EQ (keyShift->scaleType, "minor");
-    EXPECT_TRUE (editor->getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill starts from the processor";
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill starts from the processor";
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
     const Case cases[] = {
         { "message", OverlayTag::message, [&] { editor->showMessageOverlay ("Title", "Text"); } },
         { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
-        { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
+        { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->getToolDrawer().showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
         { "fileType", OverlayTag::fileType, [&] { editor->showFileTypeOverlay ({ item }, false); } },
         { "autoSplit", OverlayTag::autoSplit, [&] { editor->showAutoSplitOverlay ({}, proposal, false); } },
         { "collectionRename", OverlayTag::collectionRename, [&] { editor->showCollectionRename ({}, "Rock", true); } },
