@@ -1156,7 +1156,7 @@ void QuilloBrowseEditor::buildDrawer()
     window.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
     window.keyShiftChanged = [this]
     {
-        libraryAudition->reAuditionAfterToolChange();
+        libraryAudition->reAuditionAfterKeyShiftChange();
         drawer->repaintTabs();
         libraryAudition->syncInspectorTransforms();
     };
@@ -1168,8 +1168,8 @@ void QuilloBrowseEditor::buildDrawer()
     window.selectedFileId = [this] { return live.selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
-    window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterToolChange(); };
+    window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
+    window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
     window.syncInspectorTransforms = [this] { libraryAudition->syncInspectorTransforms(); };
     window.transformChanged = [this] { libraryAudition->transformChanged(); };
     window.transformGeneration = [this] { return libraryAudition->getTransformChangeCounter(); };

@@ -273,7 +273,7 @@ void LibraryAudition::setKeyShiftEnabled (bool on)
     if (snapBack)
         ports.tools.setKeyShiftTargetRootInPlace (juce::jlimit (0, 11, (int) config.sourceRoot));
 
-    reAuditionAfterToolChange();
+    reAuditionAfterKeyShiftChange();
     auto* drawer = window.drawer();
     if (auto* panel = drawer != nullptr ? drawer->keyShift() : nullptr)
     {
@@ -318,7 +318,7 @@ void LibraryAudition::restartLibraryAudition (juce::int64 fileId, const Transfor
     ports.audition.publishLibraryAudition (fileId, chain, position, false, AuditionLaunchMode::Immediate, true, false, false);
 }
 
-void LibraryAudition::reAuditionAfterToolChange()
+void LibraryAudition::reAuditionAfterKeyShiftChange()
 {
     ++transformChangeCounter;
     const auto state = ports.audition.getAuditionState();

@@ -118,8 +118,9 @@ public:
     //==== Tool changes =========================================================
     void setKeyShiftEnabled (bool on);
     void setChordFitEnabled (bool on);
-    // The running library audition restarts in place through the new chain.
-    void reAuditionAfterToolChange();
+    // The running library audition restarts in place through the new chain; a groove or
+    // drum-map change runs the same.
+    void reAuditionAfterKeyShiftChange();
     void reAuditionAfterChordFitChange();
     // The pattern column's title and the pills that mirror every tool switch.
     void syncInspectorTransforms();
