@@ -117,6 +117,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileEditCards.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
@@ -170,6 +171,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
+    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
+    { showMessageOverlay (std::move (title), std::move (text)); });
     buildLegacyImportHost();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -199,8 +202,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     addAndMakeVisible (*content);
 
     startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
-        this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
-        [this] { maybeShowDiskSpaceWarning(); } });
+        this, closedFlag, [this] (std::function<void()> completion) { legacyImportHost->flow().startLegacyImport (false, std::move (completion)); },
+        [this] { return session->library().getDatabaseFile(); } });
 
     updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { session->clearAvailableUpdateVersion(); });
     session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
@@ -208,7 +211,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
-        safe->showUpdateNotification (safe->session->getAvailableUpdateVersion());
+        safe->updateNotice->showUpdateNotification (safe->session->getAvailableUpdateVersion());
     });
     session->startStartupUpdateCheckOnce();
 
@@ -223,7 +226,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
-    showUpdateNotification (session->getAvailableUpdateVersion());
+    updateNotice->showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
 }
 
@@ -260,7 +263,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
 {
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
-        refreshFolders (false);
+        sidebar->refreshFolders (false);
     }
     if (tabsFromSaved)
     {
@@ -275,8 +278,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
                 live.pendingRevealFileId = id;
     }
     applyTabStateToUi();
-    refreshCollectionBuckets();
-    refreshPinnedBrowseChips();
+    sidebar->refreshCollectionBuckets();
+    sidebar->refreshPinnedBrowseChips();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         refreshFiles();
@@ -285,24 +288,12 @@ void QuilloBrowseEditor::runFirstRefreshes()
         getMidiStackGrid()->refresh();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
-        refreshOutputChoices();
+        header->refreshOutputChoices();
     }
     if (centerTab == 1 && galaxy != nullptr)
         galaxy->getGalaxyCentre().loadGalaxyLayout();
     header->applyStoredFollowSide();
     session->output().refreshTransportStartArm();
-}
-
-void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
-void QuilloBrowseEditor::showSetupPager() { startupSetup->showSetupPager(); }
-void QuilloBrowseEditor::resumeSetupPagerAfterImport() { startupSetup->resumeSetupPagerAfterImport(); }
-void QuilloBrowseEditor::continueStartupAfterSetup() { startupSetup->continueStartupAfterSetup(); }
-void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1NoticeFromSettings(); }
-
-void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
-{
-    if (! closedFlag->load())
-        quillo::ui::DiskSpaceWarning::maybeShow (*this, session->library().getDatabaseFile());
 }
 
 void QuilloBrowseEditor::restoreBrowseTabs()
@@ -336,7 +327,7 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeaderControls()
 {
     quillo::ui::HeaderController::Window window;
-    window.showSettings = [this] { showSettings(); };
+    window.showSettings = [this] { settingsHost->showSettings(); };
     window.layoutContent = [this] { layoutContent(); };
     window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
@@ -439,23 +430,6 @@ void QuilloBrowseEditor::refreshAuditionTransportStartArm() { transportStart->re
 void QuilloBrowseEditor::clearAuditionTransportStartArm() { transportStart->clear(); }
 bool QuilloBrowseEditor::onCommitArmedAudition() { return transportStart->commit(); }
 
-void QuilloBrowseEditor::showAbout() { header->showAbout(); }
-void QuilloBrowseEditor::refreshOutputChoices()
-{
-    if (header != nullptr)
-        header->refreshOutputChoices();
-}
-void QuilloBrowseEditor::republishAuditionForOutputChange() { header->republishAuditionForOutputChange(); }
-void QuilloBrowseEditor::showDawSetupCallout()
-{
-    if (header != nullptr)
-        header->showDawSetupCallout();
-}
-void QuilloBrowseEditor::stopAll() { header->stopAll(); }
-void QuilloBrowseEditor::chooseScaleId (int id) { header->chooseScaleId (id); }
-
-void QuilloBrowseEditor::showHelp() { header->showHelp(); }
-
 void QuilloBrowseEditor::buildSidebar()
 {
     quillo::ui::SidebarController::Window window;
@@ -489,21 +463,21 @@ void QuilloBrowseEditor::buildSidebar()
     window.watchedRoots = [this] { return currentWatchedRoots(); };
     window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
     window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { importMidiFilesToFolder (p, ids, f, move); };
-    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (p, ids, f, move); };
+    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { filesInOut->getFolderCopy().copyFolderIntoFolder (s, t); };
     window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
     window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
                                       const juce::String& confirmText, std::function<void()> action)
     { return showConfirmation (name, title, message, confirmText, std::move (action)); };
     window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
     { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
-    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
-    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { batchRename->showBatchRenameDialogForFolder (path); };
+    window.exportFolderWithChanges = [this] (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     auto& activity = window.activity;
@@ -571,52 +545,6 @@ void QuilloBrowseEditor::buildSidebar()
     sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
 }
 
-bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
-{
-    return sidebar != nullptr && sidebar->canDeleteSelectedSmartCollection();
-}
-void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation() { sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation(); }
-void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
-{
-    sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation (collectionId);
-}
-void QuilloBrowseEditor::showGenreWizard() { sidebar->getCollectionEditing().showGenreWizard(); }
-void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName) { sidebar->getCollectionEditing().showGenreDeleteConfirmation (genreName); }
-void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
-{
-    sidebar->getCollectionEditing().showCollectionRename (collectionId, currentName, isGenre);
-}
-void QuilloBrowseEditor::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
-{
-    sidebar->getCollectionEditing().renameGenreCollection (oldName, newName);
-}
-void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
-{
-    sidebar->getCollectionEditing().renameSmartCollection (collectionId, newName);
-}
-
-// The pinned chips are the sidebar's.
-juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
-{
-    return quillo::ui::PinnedChips::pinKeyForItem (item);
-}
-void QuilloBrowseEditor::refreshPinnedBrowseChips()
-{
-    if (sidebar != nullptr)
-        sidebar->refreshPinnedBrowseChips();
-}
-void QuilloBrowseEditor::pinCollectionToTop (const ActiveCollection& collection) { sidebar->pinCollectionToTop (collection); }
-void QuilloBrowseEditor::pinFolderToTop (FolderTreeNode& node) { sidebar->pinFolderToTop (node); }
-void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
-{
-    sidebar->selectPinnedBrowseChip (key, collection);
-}
-void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
-const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
-{
-    return sidebar->getBrowsePinnedItems();
-}
-
 void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
@@ -636,27 +564,14 @@ void QuilloBrowseEditor::onLibraryChanged()
     }
     patternCache->clear();
 
-    refreshFolders (false);
-    refreshCollectionBuckets();
+    sidebar->refreshFolders (false);
+    sidebar->refreshCollectionBuckets();
     if (! skipFiles)
         refreshFiles();
 
     if (galaxy != nullptr)
         galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
     updateLeftButtons();
-}
-
-void QuilloBrowseEditor::refreshFolders (bool force) { sidebar->refreshFolders (force); }
-
-void QuilloBrowseEditor::refreshCollectionBuckets()
-{
-    if (sidebar != nullptr)
-        sidebar->refreshCollectionBuckets();
-}
-
-const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
-{
-    return sidebar->getState().primaryActiveCollection();
 }
 
 void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
@@ -695,7 +610,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     refreshFiles();
     updateLeftButtons();
     sidebar->getCollectionsList().repaint();
-    refreshPinnedBrowseChips();
+    sidebar->refreshPinnedBrowseChips();
     ActivityEvent event;
     event.category = ActivityCategory::Collection;
     event.name = "collection.select";
@@ -705,53 +620,10 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     QuilloActivity::dispatch (event);
 }
 
-void QuilloBrowseEditor::applyFolderSelection (const FolderSelection& selection, bool additive)
-{
-    sidebar->getFolderRefresh().applyFolderSelection (selection, additive);
-}
-
-void QuilloBrowseEditor::scheduleFolderTreeSelectionUpdate (bool additive)
-{
-    sidebar->getFolderRefresh().scheduleFolderTreeSelectionUpdate (additive);
-}
-
-void QuilloBrowseEditor::toggleKeyMode (bool major) { sidebar->toggleKeyMode (major); }
-
-QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
-{
-    return sidebar->findRealizedFolderNodeByPath (item, path);
-}
-
-QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
-{
-    return sidebar->expandToFolderNode (root, path);
-}
-
-// The folder tree and the folder actions are the sidebar's.
-void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                                                      std::function<void()> action)
-{
-    sidebar->showFolderBulkActionConfirm (title, message, confirmText, std::move (action));
-}
-void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
-{
-    sidebar->showPinFolderToGenreOverlay (folder, genreName);
-}
-void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
-{
-    sidebar->beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
-}
-void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
-void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
 void QuilloBrowseEditor::updateLeftButtons()
 {
     if (sidebar != nullptr)
         sidebar->updateSectionButtons();
-}
-void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
-void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
-{
-    sidebar->showRemoveFolderConfirmation (ids, paths);
 }
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
@@ -841,7 +713,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.confirmationShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::confirmation); };
     window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
+    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
@@ -851,11 +723,11 @@ void QuilloBrowseEditor::buildBrowseController()
         if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
             chordFit->loadReference (path, true);
     };
-    window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
+    window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { batchRename->showBatchRenameDialog (std::move (items)); };
     window.sendRandomSet = [this] { sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
-    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
+    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
     window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
@@ -865,7 +737,7 @@ void QuilloBrowseEditor::buildBrowseController()
         updateStatusBanner();
     };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
-    window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
+    window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
     window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
     window.activeTabIndex = [this] { return activeTab; };
     window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
@@ -936,7 +808,6 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
     browse->runBulkTranspose (std::move (fileIds), action);
 }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
-void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
 juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     return browse->makeLoopAwareDragImage (paths, firstId);
@@ -968,14 +839,6 @@ juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, 
 juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
 {
     return browse->changedCopies().changedExportFile (libraryId, outName);
-}
-void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
-void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
-void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }
-void QuilloBrowseEditor::showFileRenameInput (FileContextItem item) { browse->fileEdits().showFileRenameInput (std::move (item)); }
-juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& folder) const
-{
-    return quillo::ui::FolderFileImport::watchedFolderIdForFolder (session->library().getWatchedFolders(), folder);
 }
 
 void QuilloBrowseEditor::buildCentre()
@@ -1268,13 +1131,6 @@ void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record,
 {
     autoSplit->send (record, proposal, rows);
 }
-bool QuilloBrowseEditor::canOpenBatchRenameDialog() { return batchRename->canOpen(); }
-std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
-{
-    return batchRename->open (fileCount, state);
-}
-void QuilloBrowseEditor::showBatchRenameDialog (std::vector<FileContextItem> items) { batchRename->showForFiles (std::move (items)); }
-void QuilloBrowseEditor::showBatchRenameDialogForFolder (const juce::String& folderPath) { batchRename->showForFolder (folderPath); }
 
 void QuilloBrowseEditor::buildMidiStack()
 {
@@ -1312,15 +1168,15 @@ void QuilloBrowseEditor::buildKeys()
     window.triggerPlayStop = [this] { triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.showSettings = [this] { showSettings(); };
+    window.showSettings = [this] { settingsHost->showSettings(); };
     keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
     quillo::ui::SettingsHost::Window window;
     window.uiScale = [this] { return uiScale; };
-    window.startLegacyReimport = [this] { startLegacyReimport(); };
-    window.showPluginOverview = [this] { showV1NoticeFromSettings(); };
+    window.startLegacyReimport = [this] { legacyImportHost->flow().startLegacyReimport(); };
+    window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
     window.inspector = [this] { return inspector.get(); };
     window.sidebar = [this] { return sidebar.get(); };
@@ -1347,12 +1203,6 @@ void QuilloBrowseEditor::buildLegacyImportHost()
     window.loopRegions = [this] { return loopRegionStore.get(); };
     legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
 }
-void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
-{
-    legacyImportHost->flow().startLegacyImport (overwrite, std::move (completion));
-}
-void QuilloBrowseEditor::startLegacyReimport() { legacyImportHost->flow().startLegacyReimport(); }
-void QuilloBrowseEditor::showSettings() { settingsHost->showSettings(); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
@@ -1571,7 +1421,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (-1);
         sidebar->getFolderTree().clearSelectedItems();
-        if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
+        if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
         {
             node->setSelected (true, true, juce::dontSendNotification);
             sidebar->getFolderTree().scrollToKeepItemVisible (node);
@@ -1713,9 +1563,9 @@ void QuilloBrowseEditor::applyTabStateToUi()
         sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
         sidebar->getFolderTree().clearSelectedItems();
     }
-    refreshFolders (false);
+    sidebar->refreshFolders (false);
     sidebar->getFolderRefresh().selectLiveSelectionRows();
-    refreshPinnedBrowseChips();
+    sidebar->refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
     searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
@@ -1744,7 +1594,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     updateInspector();
     loadingLabel.setVisible (false);
     updateNoHitsOffer();
-    refreshPinnedBrowseChips();
+    sidebar->refreshPinnedBrowseChips();
 }
 
 void QuilloBrowseEditor::updateActiveTabTitle()
@@ -2079,7 +1929,7 @@ void QuilloBrowseEditor::showDrumMapSaveAsInput (juce::String initialName, std::
         juce::translate ("Save"),
         [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
         false, juce::String());
-    openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
+    fileEditCards->openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
     {
         card.exitModalState (1);
         if (completion)
@@ -2410,8 +2260,6 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.loopRegions = [this] { return loopRegionStore.get(); };
 
     auto& hooks = window.copy;
-    hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
-    { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
     hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
     hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
@@ -2456,77 +2304,32 @@ void QuilloBrowseEditor::buildFilesInOut()
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };
-    dropWindow.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    dropWindow.refreshFolders = [this] (bool force) { sidebar->refreshFolders (force); };
     dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
-    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
-        if (! canOpenBatchRenameDialog())
+        if (! batchRename->canOpenBatchRenameDialog())
             return false;
         const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
-        openBatchRenameDialog (count, state) (std::move (inputs));
+        batchRename->openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
 
     auto& exportWindow = window.exportWindow;
     exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    // One system chooser at a time; it is destroyed only after its own callback returned.
-    window.chooseExportTarget = [this] (std::function<void (juce::File)> done)
-    {
-        if (activeFileChooser != nullptr)
-            return;
-        activeFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."));
-        activeFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
-                                         done = std::move (done)] (const juce::FileChooser& chooser)
-                                        {
-                                            if (closed->load() || safe == nullptr)
-                                                return;
-                                            const auto result = chooser.getResult();
-                                            juce::MessageManager::callAsync ([safe, closed]
-                                            {
-                                                if (! closed->load() && safe != nullptr)
-                                                    safe->activeFileChooser.reset();
-                                            });
-                                            done (result);
-                                        });
-    };
     filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
                                                            *windowEvents, closedFlag, std::move (window));
 }
-
-void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
-{
-    filesInOut->getFolderCopy().copyFolderIntoFolder (source, target);
-}
-void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { filesInOut->getFolderDrag().beginPreparation (folder); }
-void QuilloBrowseEditor::advanceFolderDragPreparation() { filesInOut->getFolderDrag().advancePreparation(); }
-bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
-{
-    return filesInOut->getFolderDrag().wouldChange (files);
-}
-juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return filesInOut->getFolderDrag().exportFiles (folder); }
-void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { filesInOut->getFolderDrag().showNotice (text); }
 
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
 void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().fileDragEnter (paths); }
 void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { filesInOut->getWindowFolderDrop().fileDragMove(); }
 void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { filesInOut->getWindowFolderDrop().fileDragExit(); }
 void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().filesDropped (paths); }
-void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder,
-                                                  bool move)
-{
-    filesInOut->getWindowFolderDrop().importMidiFilesToFolder (paths, ids, folder, move);
-}
-void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); }
-
-void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); }
-void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { filesInOut->getFolderExport().runBulkExportStep (std::move (job)); }
-
 void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
@@ -2687,7 +2490,7 @@ void QuilloBrowseEditor::followPoll()
             refreshFiles();
         }
         transportStart->maintain();
-        refreshOutputChoices();
+        header->refreshOutputChoices();
         updateAuditionUi();
         if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
             content->repaint (fileTable->getBounds());
@@ -2732,7 +2535,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
@@ -2782,51 +2585,6 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
         statusFooter->showNotice (text, wide);
 }
 
-bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
-                                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-{
-    if (overlays->isOpen (OverlayTag::fileTextInput) || overlay == nullptr)
-        return false;
-    auto& shown = overlays->showOverlay (OverlayTag::fileTextInput, std::move (overlay));
-    // Entering the modal state focused the card itself: typing belongs in the field.
-    shown.textEditor.grabKeyboardFocus();
-    shown.textEditor.selectAll();
-    shown.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-                      card = juce::Component::SafePointer<FileTextInputOverlay> (&shown), closed = closedFlag,
-                      handler = std::move (onSubmit)] (juce::String text) {
-        if (closed->load() || safe == nullptr || card == nullptr || ! handler)
-            return;
-        handler (*card, text);
-    };
-    return true;
-}
-
-void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace)
-{
-    if (overlays->isOpen (OverlayTag::fileType) || items.empty())
-        return;
-    FileTypeOverlay::TypeList files;
-    for (const auto& item : items)
-        files.emplace_back (item.dbId, item.classification);
-    auto& shown = overlays->showOverlay (OverlayTag::fileType, std::make_unique<FileTypeOverlay> (std::move (files)));
-    shown.onApply = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-                     card = juce::Component::SafePointer<FileTypeOverlay> (&shown), closed = closedFlag,
-                     patchInPlace] (const FileTypeOverlay::TypeList& result) {
-        if (closed->load() || safe == nullptr || card == nullptr || result.empty())
-            return;
-        safe->patchTypesInPlace = patchInPlace;
-        safe->session->library().updateFileTypes (
-            result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
-                if (closed->load() || safe == nullptr)
-                    return;
-                if (patchInPlace)
-                    safe->patchTypesInPlace = false;
-                if (! ok && error.isNotEmpty())
-                    safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
-            });
-    };
-}
-
 void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
 {
     if (overlays->isOpen (OverlayTag::genreEditor))
@@ -2843,7 +2601,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
     panel.onGenresSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
         if (closed->load() || safe == nullptr)
             return;
-        safe->refreshCollectionBuckets();
+        safe->sidebar->refreshCollectionBuckets();
         safe->galaxy->pushGenreColours();
         safe->refreshFiles();
         safe->updateLeftButtons();
@@ -2898,7 +2656,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
         sidebar->getFolderTree().clearSelectedItems();
     }
     persistActiveBrowseSource();
-    refreshCollectionBuckets();
+    sidebar->refreshCollectionBuckets();
     refreshFiles();
     updateLeftButtons();
 }

@@ -6,6 +6,7 @@
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -113,19 +114,19 @@ TEST_F (CollectionActivationWindow, TwoFolderAddsInARowLeaveOneAutoOpenedTab)
 {
     auto& e = *editor;
     const auto before = e.getTabs().size();
-    e.openAddedFoldersInNewTab ({});
+    e.getBrowse().openAddedFoldersInNewTab ({});
     EXPECT_EQ (e.getTabs().size(), before);
 
-    e.openAddedFoldersInNewTab ({ 11 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 11 });
     ASSERT_EQ (e.getTabs().size(), before + 1);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 11 }));
-    e.openAddedFoldersInNewTab ({ 12, 13 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 12, 13 });
     EXPECT_EQ (e.getTabs().size(), before + 1);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 12, 13 }));
     EXPECT_EQ (e.getActiveTabIndex(), (int) e.getTabs().size() - 1);
 
     // A tab the user touched stays: searching in it keeps it beside the next one.
     e.getLiveState().search = "kick";
-    e.openAddedFoldersInNewTab ({ 14 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 14 });
     EXPECT_EQ (e.getTabs().size(), before + 2);
 }

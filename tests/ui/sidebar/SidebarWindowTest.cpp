@@ -18,6 +18,8 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/FilesInOut.h"
+#include "ui/shell/WindowFolderDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +173,7 @@ TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
     EXPECT_EQ (e.getReceipt().getText(), "Copied 1 MIDI file");
 
     const auto unwatched = freshFolder ("sidebar-drop-unwatched");
-    e.importMidiFilesToFolder (files, {}, unwatched, false);
+    e.getFilesInOut().getWindowFolderDrop().importMidiFilesToFolder (files, {}, unwatched, false);
     EXPECT_EQ (e.getReceipt().getText(), "Drop target is not watched");
     EXPECT_FALSE (unwatched.getChildFile ("groove.mid").exists());
 }
